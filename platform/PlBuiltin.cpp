@@ -1,0 +1,9 @@
+#include "platform/PlBuiltin.h"
+
+#include <cstring>
+
+PlDeviceFactory PlBuiltinDevice(const char* path)
+{
+    (void)path;
+    return {};
+}

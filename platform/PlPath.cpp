@@ -1,0 +1,164 @@
+#include "platform/PlSystem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_root_lock;
+std::string g_root;
+
+std::string RootFromEnvironment()
+{
+    if (const char* r = getenv("VARN_ROOT"); r && *r)
+        return r;
+    if (const char* x = getenv("XDG_STATE_HOME"); x && *x)
+        return std::string(x) + "/varn";
+    if (const char* h = getenv("HOME"); h && *h)
+        return std::string(h) + "/.local/state/varn";
+    return "./varn-state";
+}
+
+int MakeDirsResolved(const std::string& dir)
+{
+    if (dir.empty())
+        return 1;
+    std::string part;
+    for (size_t i = 0; i <= dir.size(); ++i) {
+        if (i == dir.size() || (dir[i] == '/' && i > 0)) {
+            part = dir.substr(0, i);
+            if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
+                return 0;
+        }
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string Resolve(const char* path)
+{
+    char buf[4096];
+    if (!PlResolvePath(path, buf, sizeof buf))
+        return {};
+    return buf;
+}
+
+std::string ParentOf(const std::string& p)
+{
+    size_t slash = p.find_last_of('/');
+    return slash == std::string::npos || slash == 0 ? std::string() : p.substr(0, slash);
+}
+
+} // namespace
+
+void PlSetRoot(const char* dir)
+{
+    std::lock_guard<std::mutex> lock(g_root_lock);
+    g_root = dir ? dir : "";
+}
+
+const char* PlGetRoot()
+{
+    std::lock_guard<std::mutex> lock(g_root_lock);
+    if (g_root.empty())
+        g_root = RootFromEnvironment();
+    return g_root.c_str();
+}
+
+int PlResolvePath(const char* path, char* out, size_t cap)
+{
+    if (!path || !out || cap == 0)
+        return 0;
+    int n;
+    if (path[0] == '/')
+        n = snprintf(out, cap, "%s%s", PlGetRoot(), path);
+    else
+        n = snprintf(out, cap, "%s", path);
+    return n >= 0 && static_cast<size_t>(n) < cap;
+}
+
+FILE* PlFopen(const char* path, const char* mode)
+{
+    std::string r = Resolve(path);
+    if (r.empty()) {
+        errno = ENAMETOOLONG;
+        return nullptr;
+    }
+    if (mode && (strchr(mode, 'w') || strchr(mode, 'a')))
+        MakeDirsResolved(ParentOf(r));
+    return fopen(r.c_str(), mode);
+}
+
+int PlMakeDirs(const char* path)
+{
+    std::string r = Resolve(path);
+    return !r.empty() && MakeDirsResolved(r);
+}
+
+int PlCreateEmptyFile(const char* path)
+{
+    FILE* f = PlFopen(path, "wb");
+    if (!f)
+        return 0;
+    return fclose(f) == 0;
+}
+
+int PlFileExists(const char* path)
+{
+    std::string r = Resolve(path);
+    struct stat st;
+    return !r.empty() && stat(r.c_str(), &st) == 0;
+}
+
+int PlRemoveFile(const char* path)
+{
+    std::string r = Resolve(path);
+    return !r.empty() && unlink(r.c_str()) == 0;
+}
+
+int PlWriteFileAtomic(const char* path, const void* data, size_t size)
+{
+    std::string r = Resolve(path);
+    if (r.empty())
+        return 0;
+    std::string parent = ParentOf(r);
+    if (!MakeDirsResolved(parent))
+        return 0;
+    std::string tmpl = r + ".XXXXXX";
+    int fd = mkstemp(tmpl.data());
+    if (fd < 0)
+        return 0;
+    const char* p = static_cast<const char*>(data);
+    size_t left = size;
+    bool ok = true;
+    while (left > 0) {
+        ssize_t w = write(fd, p, left);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            ok = false;
+            break;
+        }
+        p += w;
+        left -= static_cast<size_t>(w);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = (close(fd) == 0) && ok;
+    if (ok && rename(tmpl.c_str(), r.c_str()) == 0) {
+        // The rename itself must reach the disk before the write counts as done.
+        int dfd = open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dfd >= 0) {
+            fsync(dfd);
+            close(dfd);
+        }
+        return 1;
+    }
+    unlink(tmpl.c_str());
+    return 0;
+}

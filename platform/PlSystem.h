@@ -1,0 +1,176 @@
+// The one door between the system and the machine it runs on.
+//
+// Only this library touches device files, ioctls, port I/O, sysctl, external
+// programs, fixed absolute paths, clocks and sleeps. The board's devices that a PC
+// lacks are answered by in-process simulators; tests can register fakes of their own
+// and install a manual clock so that nothing waits for real.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sys/time.h>
+#include <sys/types.h>
+
+static_assert(sizeof(void*) == 4, "the system builds for 32-bit x86 only");
+
+// ---------------------------------------------------------------------------
+// Fixed absolute paths
+//
+// The programs name a few fixed places ("/tmp/orvoboot/test", "/var/tmp/warning",
+// the simulators' state files). They are resolved under one state folder: the
+// environment variable VARN_ROOT, else $XDG_STATE_HOME/varn, else
+// $HOME/.local/state/varn. Relative paths are left as they are.
+
+void PlSetRoot(const char* dir); // null returns to the environment's choice
+const char* PlGetRoot();
+// Writes the resolved path; 1 on success, 0 when it does not fit in cap.
+int PlResolvePath(const char* path, char* out, size_t cap);
+// fopen of a resolved path; for a writing mode the parent folders are made first.
+FILE* PlFopen(const char* path, const char* mode);
+// Makes the folder and its parents (resolved); 1 on success.
+int PlMakeDirs(const char* path);
+// Creates (or truncates) an empty file, making its folders; 1 on success.
+int PlCreateEmptyFile(const char* path);
+int PlFileExists(const char* path);
+int PlRemoveFile(const char* path);
+// Replaces a file's content as one step: a private temporary beside it, written,
+// synced and renamed over the target, so a reader sees the old or the new bytes.
+int PlWriteFileAtomic(const char* path, const void* data, size_t size);
+
+// ---------------------------------------------------------------------------
+// Clocks and sleeps
+
+// The time-stamp counter's fixed rate. The counter is derived from the monotonic
+// clock so that durations are true on any processor.
+constexpr uint64_t PL_TSC_FREQUENCY = 2992610000ULL;
+
+class PlClock {
+public:
+    virtual ~PlClock() = default;
+    virtual uint64_t MonotonicNanos() = 0;
+    virtual void WallClock(struct timeval* tv) = 0;
+    virtual void SleepMicro(uint32_t usec) = 0;
+};
+
+// A clock that moves only when told to, or when someone sleeps on it.
+class PlManualClock : public PlClock {
+public:
+    explicit PlManualClock(uint64_t start_nanos = 1000000000ULL, int64_t wall_sec = 1700000000);
+    uint64_t MonotonicNanos() override;
+    void WallClock(struct timeval* tv) override;
+    void SleepMicro(uint32_t usec) override;
+    void AdvanceNanos(uint64_t ns);
+    void AdvanceMicro(uint64_t us) { AdvanceNanos(us * 1000ULL); }
+    uint64_t SleptMicro() const { return slept_us_; }
+
+private:
+    uint64_t now_ns_;
+    uint64_t start_ns_;
+    int64_t wall_sec_;
+    uint64_t slept_us_ = 0;
+};
+
+// Installs a clock (null restores the real one). The caller keeps ownership.
+void PlSetClock(PlClock* clock);
+PlClock* PlGetClock();
+
+uint64_t PlReadTsc();
+uint64_t PlMonotonicMicro();
+void PlGetTimeOfDay(struct timeval* tv);
+void PlSleepMicro(uint32_t usec);
+
+// ---------------------------------------------------------------------------
+// Device files
+
+// A simulated device, one object per open. Unimplemented requests fail with ENOTTY
+// (ioctl) or EINVAL (the others), as a driver that does not know them would.
+class PlDevice {
+public:
+    virtual ~PlDevice() = default;
+    virtual int Ioctl(unsigned long request, void* arg);
+    virtual ssize_t Read(void* buf, size_t size);
+    virtual ssize_t Write(const void* buf, size_t size);
+    virtual off_t Lseek(off_t offset, int whence);
+    virtual int Fsync();
+    // 1 when a read would not block, 0 after timeout_us without data.
+    virtual int PollRead(int timeout_us);
+};
+
+// Makes the simulator for a path; null means the device does not exist.
+using PlDeviceFactory = std::function<std::unique_ptr<PlDevice>(const char* path, int flags)>;
+
+enum PlDeviceMode {
+    PL_DEVICE_AUTO,      // the real device when its file exists, else the simulator
+    PL_DEVICE_SIMULATED, // always the simulator (tests; also VARN_SIMULATE=1)
+};
+void PlSetDeviceMode(PlDeviceMode mode);
+
+// Registers a simulator for an exact path, or for every path with this prefix when
+// the text ends in '*'. A later registration for the same text replaces the earlier;
+// a null factory removes it. Registrations win over the built-in simulators.
+void PlRegisterDevice(const char* path, PlDeviceFactory factory);
+// Drops every registration made with PlRegisterDevice.
+void PlResetDevices();
+
+// POSIX-like calls: a file descriptor or -1 with errno set.
+int PlOpen(const char* path, int flags);
+int PlClose(int fd);
+int PlIoctl(int fd, unsigned long request, void* arg);
+ssize_t PlRead(int fd, void* buf, size_t size);
+ssize_t PlWrite(int fd, const void* buf, size_t size);
+off_t PlLseek(int fd, off_t offset, int whence);
+int PlFsync(int fd);
+// select() for reading on one descriptor: 1 readable, 0 timed out, -1 error.
+int PlSelectRead(int fd, int timeout_us);
+
+// ---------------------------------------------------------------------------
+// Port I/O
+
+class PlPortHandler {
+public:
+    virtual ~PlPortHandler() = default;
+    // width is 1, 2 or 4 bytes.
+    virtual uint32_t In(uint16_t port, int width) = 0;
+    virtual void Out(uint16_t port, uint32_t value, int width) = 0;
+};
+
+// Raises the I/O privilege; on a PC without the board the simulated ports answer
+// and the call succeeds. 0 on success, -1 on failure.
+int PlIopl(int level);
+// Ports in [first, last] are answered by the handler (null removes them). Ports no
+// handler claims read as all ones and swallow writes, like an empty bus.
+void PlRegisterPorts(uint16_t first, uint16_t last, std::shared_ptr<PlPortHandler> handler);
+uint8_t PlInb(uint16_t port);
+uint16_t PlInw(uint16_t port);
+uint32_t PlInl(uint16_t port);
+void PlOutb(uint8_t value, uint16_t port);
+void PlOutw(uint16_t value, uint16_t port);
+void PlOutl(uint32_t value, uint16_t port);
+
+// ---------------------------------------------------------------------------
+// sysctl (the sensor chip of the hardware monitor)
+
+using PlSysctlHandler = std::function<int(const int* name, int nlen, void* oldval, size_t* oldlen,
+                                          const void* newval, size_t newlen)>;
+void PlSetSysctlHandler(PlSysctlHandler handler);
+// 0 on success, -1 with errno set (ENOTDIR when nothing answers the name).
+int PlSysctl(const int* name, int nlen, void* oldval, size_t* oldlen, const void* newval,
+             size_t newlen);
+
+// ---------------------------------------------------------------------------
+// External programs
+//
+// Programs run from an argument vector, never through a shell, so that no text the
+// system composes can change what runs.
+
+// Runs argv[0] (searched on PATH) with the given arguments, standard output (and
+// standard error) captured into out (NUL-terminated, cut at cap - 1). Returns the
+// exit status, or -1 when the program could not run.
+int PlRunProgram(const char* const argv[], char* out, size_t cap);
+
+// Tests replace program runs by a fake; null restores real execution.
+using PlProgramRunner = std::function<int(const char* const argv[], char* out, size_t cap)>;
+void PlSetProgramRunner(PlProgramRunner runner);

@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "platform/PlSystem.h"
+#include "tests/fixtures/TempDir.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+
+TEST(PlPath, FixedPathsResolveUnderTheRootAndRelativeOnesStay)
+{
+    PlSetRoot("/state/root");
+    char buf[64];
+    ASSERT_EQ(1, PlResolvePath("/tmp/orvoboot/test", buf, sizeof buf));
+    EXPECT_STREQ("/state/root/tmp/orvoboot/test", buf);
+    ASSERT_EQ(1, PlResolvePath("../fs/dat/a.bnk", buf, sizeof buf));
+    EXPECT_STREQ("../fs/dat/a.bnk", buf);
+    char small[8];
+    EXPECT_EQ(0, PlResolvePath("/tmp/orvoboot/test", small, sizeof small));
+    PlSetRoot(nullptr);
+}
+
+TEST(PlPath, MarkerAndAtomicWriteMakeTheirFolders)
+{
+    TempDir dir;
+    PlSetRoot(dir.path().c_str());
+    EXPECT_FALSE(PlFileExists("/tmp/orvoboot/test"));
+    ASSERT_EQ(1, PlCreateEmptyFile("/tmp/orvoboot/test"));
+    EXPECT_TRUE(PlFileExists("/tmp/orvoboot/test"));
+    EXPECT_EQ(0u, dir.Read("tmp/orvoboot/test").size());
+
+    ASSERT_EQ(1, PlWriteFileAtomic("/sim/eeprom.bin", "abc", 3));
+    ASSERT_EQ(1, PlWriteFileAtomic("/sim/eeprom.bin", "defg", 4));
+    EXPECT_EQ("defg", dir.Read("sim/eeprom.bin"));
+    EXPECT_EQ(1u, dir.List("sim").size()) << "no temporary file is left behind";
+    PlSetRoot(nullptr);
+}
+
+TEST(PlClock, TscRunsAtTheFixedRateOfTheInstalledClock)
+{
+    PlManualClock clock(0);
+    PlSetClock(&clock);
+    EXPECT_EQ(0u, PlReadTsc());
+    clock.AdvanceMicro(1000);
+    EXPECT_EQ(PL_TSC_FREQUENCY / 1000, PlReadTsc());
+    // Many hours in: no overflow in the conversion.
+    clock.AdvanceNanos(100ULL * 3600 * 1000000000ULL);
+    EXPECT_EQ(100ULL * 3600 * PL_TSC_FREQUENCY + PL_TSC_FREQUENCY / 1000, PlReadTsc());
+
+    PlSleepMicro(15000);
+    EXPECT_EQ(15000u, clock.SleptMicro());
+    timeval tv;
+    PlGetTimeOfDay(&tv);
+    EXPECT_EQ(1700000000 + 100 * 3600, tv.tv_sec);
+    EXPECT_EQ(16000, tv.tv_usec);
+    PlSetClock(nullptr);
+    EXPECT_GT(PlReadTsc(), 0u);
+}
+
+namespace {
+struct EchoDevice : PlDevice {
+    std::string data;
+    int* closed;
+    explicit EchoDevice(int* c) : closed(c) {}
+    ~EchoDevice() override { ++*closed; }
+    ssize_t Write(const void* b, size_t n) override
+    {
+        data.append(static_cast<const char*>(b), n);
+        return static_cast<ssize_t>(n);
+    }
+    ssize_t Read(void* b, size_t n) override
+    {
+        size_t k = std::min(n, data.size());
+        memcpy(b, data.data(), k);
+        data.erase(0, k);
+        return static_cast<ssize_t>(k);
+    }
+    int Ioctl(unsigned long req, void* arg) override
+    {
+        if (req != 0x1234)
+            return PlDevice::Ioctl(req, arg);
+        *static_cast<int*>(arg) = 77;
+        return 0;
+    }
+};
+} // namespace
+
+TEST(PlDevice, SimulatorsAnswerRegisteredPathsAndUnknownOnesDoNotExist)
+{
+    PlSetDeviceMode(PL_DEVICE_SIMULATED);
+    int closed = 0;
+    PlRegisterDevice("/dev/fake0", [&](const char*, int) { return std::make_unique<EchoDevice>(&closed); });
+    PlRegisterDevice("/dev/input/js*", [](const char*, int) { return std::unique_ptr<PlDevice>(); });
+
+    int fd = PlOpen("/dev/fake0", O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(3, PlWrite(fd, "xyz", 3));
+    char buf[8] = {};
+    EXPECT_EQ(3, PlRead(fd, buf, sizeof buf));
+    EXPECT_STREQ("xyz", buf);
+    int v = 0;
+    EXPECT_EQ(0, PlIoctl(fd, 0x1234, &v));
+    EXPECT_EQ(77, v);
+    errno = 0;
+    EXPECT_EQ(-1, PlIoctl(fd, 0x9999, &v));
+    EXPECT_EQ(ENOTTY, errno);
+    EXPECT_EQ(1, PlSelectRead(fd, 0));
+    EXPECT_EQ(0, PlClose(fd));
+    EXPECT_EQ(1, closed);
+    EXPECT_EQ(-1, PlClose(fd));
+    EXPECT_EQ(EBADF, errno);
+
+    EXPECT_EQ(-1, PlOpen("/dev/input/js0", O_RDONLY));
+    EXPECT_EQ(ENOENT, errno);
+    EXPECT_EQ(-1, PlOpen("/dev/nothing-here", O_RDONLY));
+    PlResetDevices();
+    EXPECT_EQ(-1, PlOpen("/dev/fake0", O_RDWR));
+    PlSetDeviceMode(PL_DEVICE_AUTO);
+}
+
+TEST(PlPorts, HandlersAnswerTheirRangeAndTheRestReadsAsAnEmptyBus)
+{
+    struct Latch : PlPortHandler {
+        uint32_t last = 0;
+        uint32_t In(uint16_t port, int width) override { return port + static_cast<uint32_t>(width); }
+        void Out(uint16_t, uint32_t value, int) override { last = value; }
+    };
+    auto latch = std::make_shared<Latch>();
+    PlRegisterPorts(0x500, 0x50F, latch);
+    EXPECT_EQ(0, PlIopl(3));
+    EXPECT_EQ(0x504u + 4, PlInl(0x504));
+    EXPECT_EQ(static_cast<uint8_t>(0x50F + 1), PlInb(0x50F));
+    EXPECT_EQ(0xFFu, PlInb(0x510));
+    EXPECT_EQ(0xFFFFu, PlInw(0x4FF));
+    PlOutl(0xDEADBEEF, 0x508);
+    EXPECT_EQ(0xDEADBEEFu, latch->last);
+    PlRegisterPorts(0x500, 0x50F, nullptr);
+    EXPECT_EQ(0xFFFFFFFFu, PlInl(0x504));
+}
+
+TEST(PlProgram, RunsFromAnArgumentVectorWithoutAShell)
+{
+    char out[64];
+    const char* echo[] = {"echo", "a;b", "$(x)", nullptr};
+    EXPECT_EQ(0, PlRunProgram(echo, out, sizeof out));
+    EXPECT_STREQ("a;b $(x)\n", out);
+    const char* missing[] = {"no-such-program-here", nullptr};
+    EXPECT_EQ(-1, PlRunProgram(missing, out, sizeof out));
+    char tiny[4];
+    const char* seq[] = {"seq", "1", "10000", nullptr};
+    EXPECT_EQ(0, PlRunProgram(seq, tiny, sizeof tiny));
+    EXPECT_STREQ("1\n2", tiny);
+
+    PlSetProgramRunner([](const char* const argv[], char* o, size_t cap) {
+        snprintf(o, cap, "fake %s", argv[0]);
+        return 5;
+    });
+    EXPECT_EQ(5, PlRunProgram(echo, out, sizeof out));
+    EXPECT_STREQ("fake echo", out);
+    PlSetProgramRunner(nullptr);
+}
