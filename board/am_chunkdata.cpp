@@ -1,0 +1,245 @@
+#include "board/am_chunkdata.h"
+
+#include "platform/PlSystem.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+const char* amChunkDataVersion = "am_chunkdata ver.1.00 build:" __DATE__ " " __TIME__;
+int amChunkDataDebugLevel = 0;
+
+namespace {
+
+int g_started = 0;
+
+// Files larger than this are not chunk-data files.
+constexpr size_t kFileLimit = 16u << 20;
+
+std::string Resolve(const char* path)
+{
+    char buf[4096];
+    return PlResolvePath(path, buf, sizeof buf) ? std::string(buf) : std::string();
+}
+
+// The whole file; -2 when it cannot be read.
+int Slurp(const std::string& file, std::vector<uint8_t>& out)
+{
+    FILE* f = fopen(file.c_str(), "rb");
+    if (!f)
+        return AM_CHUNKDATA_ERR_FILE;
+    out.clear();
+    uint8_t buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
+        out.insert(out.end(), buf, buf + n);
+        if (out.size() > kFileLimit)
+            break;
+    }
+    bool bad = ferror(f) != 0 || out.size() > kFileLimit;
+    fclose(f);
+    return bad ? AM_CHUNKDATA_ERR_FILE : 0;
+}
+
+bool WriteAll(int fd, const void* data, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    while (size > 0) {
+        ssize_t n = write(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void PutBig32(uint8_t* p, uint32_t v)
+{
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+} // namespace
+
+int amChunkDataInit()
+{
+    g_started = 1;
+    return 0;
+}
+
+int amChunkDataExit()
+{
+    g_started = 0;
+    return 0;
+}
+
+int amChunkDataGetDirectoryPath(const char* path, char* out, size_t cap)
+{
+    if (!out || cap == 0)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    out[0] = '\0';
+    const char* slash = path ? strrchr(path, '/') : nullptr;
+    if (!slash)
+        return AM_CHUNKDATA_ERR_OTHER;
+    size_t n = static_cast<size_t>(slash - path);
+    if (n >= cap)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    memcpy(out, path, n);
+    out[n] = '\0';
+    return 0;
+}
+
+int amChunkDataCheckFile(const char* path)
+{
+    if (!path)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    FILE* f = fopen(Resolve(path).c_str(), "rb");
+    if (!f)
+        return AM_CHUNKDATA_ERR_FILE;
+    fclose(f);
+    return 0;
+}
+
+int amChunkDataCreateFile(const char* path)
+{
+    if (!path || !*path)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    char dir[1024];
+    if (amChunkDataGetDirectoryPath(path, dir, sizeof dir) == 0 && dir[0] && !PlMakeDirs(dir))
+        return AM_CHUNKDATA_ERR_FILE;
+    int fd = open(Resolve(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    if (fd < 0)
+        return AM_CHUNKDATA_ERR_FILE;
+    close(fd);
+    return 0;
+}
+
+int amChunkDataDeleteFile(const char* path)
+{
+    if (!path)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    std::string file = Resolve(path);
+    int fd = open(file.c_str(), O_RDONLY);
+    if (fd < 0)
+        return AM_CHUNKDATA_ERR_FILE;
+    close(fd);
+    return unlink(file.c_str()) == 0 ? 0 : AM_CHUNKDATA_ERR_FILE;
+}
+
+int amChunkDataFind(const uint8_t* bytes, size_t length, const char* name, uint32_t* start, uint32_t* size)
+{
+    if (!bytes && length)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    if (!name)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    // The window slides by one byte, so a name also matches inside another chunk's
+    // data; the boot system writes its files the same way and relies on the order.
+    for (size_t at = 0; at + 4 <= length; ++at) {
+        if (memcmp(bytes + at, name, 4) != 0)
+            continue;
+        if (at + 8 > length)
+            return AM_CHUNKDATA_ERR_NOT_FOUND;
+        const uint8_t* s = bytes + at + 4;
+        uint32_t n = (uint32_t(s[0]) << 24) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 8) | s[3];
+        if (start)
+            *start = static_cast<uint32_t>(at);
+        if (size)
+            *size = n;
+        if (n > length - (at + 8))
+            return AM_CHUNKDATA_ERR_SHORT;
+        return 0;
+    }
+    return AM_CHUNKDATA_ERR_NOT_FOUND;
+}
+
+int amChunkDataGetWithPosition(const char* path, const char* name, void* buffer, uint32_t capacity,
+                               uint32_t* size, uint32_t* start, uint32_t* end)
+{
+    if (!path || !name || (!buffer && capacity))
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    std::vector<uint8_t> bytes;
+    if (int r = Slurp(Resolve(path), bytes); r < 0)
+        return r;
+    uint32_t at = 0, n = 0;
+    int r = amChunkDataFind(bytes.data(), bytes.size(), name, &at, &n);
+    if (r == AM_CHUNKDATA_ERR_NOT_FOUND)
+        return r;
+    if (size)
+        *size = n;
+    if (start)
+        *start = at;
+    if (n > capacity)
+        return AM_CHUNKDATA_ERR_TOO_LARGE;
+    if (r < 0)
+        return r;
+    if (n)
+        memcpy(buffer, bytes.data() + at + 8, n);
+    if (end)
+        *end = at + 8 + n;
+    return 0;
+}
+
+int amChunkDataGet(const char* path, const char* name, void* buffer, uint32_t capacity, uint32_t* size)
+{
+    return amChunkDataGetWithPosition(path, name, buffer, capacity, size, nullptr, nullptr);
+}
+
+int amChunkDataSet(const char* path, const char* name, const void* data, uint32_t size)
+{
+    if (!path || !name || (!data && size) || size > AM_CHUNKDATA_MAX_SIZE)
+        return AM_CHUNKDATA_ERR_ARGUMENT;
+    std::string file = Resolve(path);
+    std::vector<uint8_t> bytes;
+    if (Slurp(file, bytes) < 0) {
+        if (amChunkDataDebugLevel > 0)
+            printf("amChunkDataSet : Failed Open Data File\n");
+        return AM_CHUNKDATA_ERR_FILE;
+    }
+    uint32_t at = 0, old = 0;
+    int r = amChunkDataFind(bytes.data(), bytes.size(), name, &at, &old);
+    if (r < 0 && r != AM_CHUNKDATA_ERR_NOT_FOUND)
+        return r;
+
+    uint8_t head[8];
+    memcpy(head, name, 4);
+    PutBig32(head + 4, size);
+    if (r == AM_CHUNKDATA_ERR_NOT_FOUND) {
+        int fd = open(file.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return AM_CHUNKDATA_ERR_FILE;
+        bool ok = WriteAll(fd, head, 8) && WriteAll(fd, data, size);
+        ok = close(fd) == 0 && ok;
+        return ok ? 0 : AM_CHUNKDATA_ERR_FILE;
+    }
+
+    // Replace through a private temporary beside the file and one rename, so a reader
+    // (the boot system) sees the old or the new file, never a half-written one.
+    std::string tmp = file.substr(0, file.find_last_of('/') + 1) + ".orvotemp.XXXXXX";
+    int fd = mkstemp(tmp.data());
+    if (fd < 0) {
+        if (amChunkDataDebugLevel > 0)
+            printf("amChunkDataSet : Failed Open Temp File\n");
+        return AM_CHUNKDATA_ERR_FILE;
+    }
+    size_t after = static_cast<size_t>(at) + 8 + old;
+    bool ok = WriteAll(fd, bytes.data(), at) && WriteAll(fd, head, 8) && WriteAll(fd, data, size) &&
+              WriteAll(fd, bytes.data() + after, bytes.size() - after);
+    ok = fchmod(fd, 0644) == 0 && ok;
+    ok = fsync(fd) == 0 && ok;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(tmp.c_str(), file.c_str()) != 0) {
+        unlink(tmp.c_str());
+        return AM_CHUNKDATA_ERR_FILE;
+    }
+    return 0;
+}

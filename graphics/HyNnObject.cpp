@@ -1,0 +1,43 @@
+#include "graphics/HyNnObject.h"
+
+#include <cstring>
+
+namespace {
+
+uint64_t _nnobj_drawflag = 0xF0000;
+
+} // namespace
+
+void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value)
+{
+    _nnobj_drawflag = (_nnobj_drawflag & mask) | value;
+}
+
+uint64_t HyNnObjectGetDrawFlag() { return _nnobj_drawflag; }
+
+void* HyNnBinResolvePointer(void* image)
+{
+    uint8_t* info = static_cast<uint8_t*>(image);
+    HyNnBinInfoHeader head;
+    memcpy(&head, info, sizeof head);
+    uint8_t* first = info + head.data_offset;
+    const uint8_t* nof0 = info + head.nof0_offset;
+
+    uint32_t count;
+    memcpy(&count, nof0 + 8, sizeof count);
+    // The stored pointer words are offsets from the first data chunk; a 32-bit image
+    // turns them into addresses by adding that chunk's address.
+    const uint32_t base = uint32_t(reinterpret_cast<uintptr_t>(first));
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t entry;
+        memcpy(&entry, nof0 + sizeof(HyNnBinNof0Header) + 4 * i, sizeof entry);
+        uint8_t* word = first + (entry & ~3u);
+        uint32_t value;
+        memcpy(&value, word, sizeof value);
+        value += base;
+        memcpy(word, &value, sizeof value);
+    }
+    uint32_t main_offset;
+    memcpy(&main_offset, first + 8, sizeof main_offset);
+    return first + main_offset;
+}

@@ -1,0 +1,23 @@
+// The simulated JVS bus as the simulated baseboard's firmware drives it.
+#pragma once
+
+#include "platform/PlSimBoard.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+// Delivers one unescaped packet (SYNC to SUM) to the bus and returns the unescaped
+// response frame, or an empty one when no board answers (broadcast reset, unknown
+// address). fault, when given, shapes the response.
+std::vector<uint8_t> PlSimJvsDeliver(const uint8_t* packet, size_t length, const PlSimJvsFault* fault);
+// The sense line: 1 all boards addressed, 2 no board, 3 an unaddressed board remains.
+uint32_t PlSimJvsSense();
+// Takes the first queued fault that applies to a packet for node; false when none.
+bool PlSimJvsTakeFault(int node, PlSimJvsFault* fault);
+// Power-on state with the given number of boards.
+void PlSimJvsReset(int boards);
+
+// The parts of the board's power cycle (PlSimBoardReset) kept by the other units.
+void PlSimBaseboardResetState();
+void PlSimChipsetResetState();

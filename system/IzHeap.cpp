@@ -1,0 +1,780 @@
+#include "system/IzHeap.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "system/IzError.h"
+#include "system/IzMemory.h"
+
+IzHeap* _iz_global_heap = nullptr;
+
+namespace {
+
+// Fill settings of the process-heap path.
+uint32_t _fill_mode = 0;
+uint32_t _fill_random_seed = 0;
+uint8_t _fill_pattern = 0;
+uint8_t _fill_random_mask = 0;
+
+inline IzHeapBlock* HeaderOf(void* ptr)
+{
+    return reinterpret_cast<IzHeapBlock*>(static_cast<char*>(ptr) - IZ_HEAP_HEADER_SIZE);
+}
+
+inline char* UserOf(IzHeapBlock* block) { return reinterpret_cast<char*>(block) + IZ_HEAP_HEADER_SIZE; }
+
+inline uintptr_t Addr(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+
+inline uintptr_t RoundDown(uintptr_t value, uint32_t align)
+{
+    return (align & (align - 1)) == 0 ? value & ~uintptr_t(align - 1) : value - value % align;
+}
+
+// Headers are read and written as words, so every alignment is kept a multiple of 4;
+// 0 would make every rounding a division by zero.
+inline uint32_t UsableAlign(uint32_t align)
+{
+    if (align == 0) {
+        return 4;
+    }
+    return align + (4 - align % 4) % 4;
+}
+
+inline bool IsAreaMagic(uint32_t magic) { return (magic & ~IZ_HEAP_BLOCK_IN_USE) == IZ_HEAP_BLOCK_FREE; }
+
+IzHeapArea* ValidArea(void* area)
+{
+    if (area == nullptr || Addr(area) % 4 != 0) {
+        return nullptr;
+    }
+    IzHeapArea* a = static_cast<IzHeapArea*>(area);
+    return a->magic == IZ_HEAP_AREA_MAGIC ? a : nullptr;
+}
+
+// A header pointer that could be read inside the area without leaving it.
+bool InsideArea(const IzHeapArea* area, const IzHeapBlock* block)
+{
+    uintptr_t p = Addr(block);
+    uintptr_t lo = Addr(area) + sizeof(IzHeapArea);
+    uintptr_t hi = Addr(area) + area->size;
+    return p % 4 == 0 && p >= lo && p <= hi - IZ_HEAP_HEADER_SIZE;
+}
+
+// The header in front of a user pointer, or null when the pointer cannot carry one.
+IzHeapBlock* BlockOf(void* ptr)
+{
+    if (ptr == nullptr || Addr(ptr) % 4 != 0 || Addr(ptr) < IZ_HEAP_HEADER_SIZE) {
+        return nullptr;
+    }
+    return HeaderOf(ptr);
+}
+
+bool IsUsedAreaBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_BLOCK_USED && b->area; }
+bool IsFreeAreaBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_BLOCK_FREE && b->area; }
+bool IsSystemBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_SYSTEM_USED && !b->area; }
+
+uint64_t TakeId(IzHeapArea* area)
+{
+    uint64_t id = uint64_t(area->id_high) << 32 | area->id_low;
+    uint64_t next = id + 1;
+    area->id_low = uint32_t(next);
+    area->id_high = uint32_t(next >> 32);
+    return id;
+}
+
+// The free list and the use list share the header's list links.
+void ListUnlink(IzHeapBlock*& head, IzHeapBlock* b)
+{
+    if (b->list_prev) {
+        b->list_prev->list_next = b->list_next;
+    } else {
+        head = b->list_next;
+    }
+    if (b->list_next) {
+        b->list_next->list_prev = b->list_prev;
+    }
+    b->list_prev = b->list_next = nullptr;
+}
+
+void FreeListUnlink(IzHeapArea* area, IzHeapBlock* b) { ListUnlink(area->free_head, b); }
+
+// Before the first block whose size is not smaller, so among equal sizes the newest
+// comes first.
+void FreeListInsert(IzHeapArea* area, IzHeapBlock* b)
+{
+    IzHeapBlock* prev = nullptr;
+    IzHeapBlock* cur = area->free_head;
+    while (cur && cur->size < b->size) {
+        prev = cur;
+        cur = cur->list_next;
+    }
+    b->list_prev = prev;
+    b->list_next = cur;
+    if (prev) {
+        prev->list_next = b;
+    } else {
+        area->free_head = b;
+    }
+    if (cur) {
+        cur->list_prev = b;
+    }
+}
+
+void UseListUnlink(IzHeapArea* area, IzHeapBlock* b) { ListUnlink(area->use_head, b); }
+
+void UseListPush(IzHeapArea* area, IzHeapBlock* b)
+{
+    b->list_prev = nullptr;
+    b->list_next = area->use_head;
+    if (area->use_head) {
+        area->use_head->list_prev = b;
+    }
+    area->use_head = b;
+}
+
+void MarkUsed(IzHeapArea* area, IzHeapBlock* b, unsigned int caller)
+{
+    uint64_t id = TakeId(area);
+    b->magic = IZ_HEAP_BLOCK_USED;
+    b->caller = caller;
+    b->area = area;
+    b->id_low = uint32_t(id);
+    b->id_high = uint32_t(id >> 32);
+    b->ref_count = 0;
+    b->reserved = 0;
+}
+
+// `upper` lies directly above `lower` in the area; `lower` takes its bytes.
+void Absorb(IzHeapBlock* lower, IzHeapBlock* upper)
+{
+    lower->size += IZ_HEAP_HEADER_SIZE + upper->size;
+    lower->addr_next = upper->addr_next;
+    if (upper->addr_next) {
+        upper->addr_next->addr_prev = lower;
+    }
+    upper->magic = 0;
+}
+
+uint32_t _fillBlock(void* ptr, uint32_t seed, uint8_t pattern, uint8_t random_mask)
+{
+    IzHeapBlock* b = HeaderOf(ptr);
+    uint8_t* p = static_cast<uint8_t*>(ptr);
+    if (random_mask == 0) {
+        std::memset(p, pattern, b->size);
+        return seed;
+    }
+    for (uint32_t i = 0; i < b->size; ++i) {
+        seed ^= IzErrorGetRandom();
+        p[i] = uint8_t((pattern & ~random_mask) | (random_mask & uint8_t(seed)));
+    }
+    return seed;
+}
+
+bool FillableOnFree(void* ptr)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    return (IsUsedAreaBlock(b) || IsSystemBlock(b)) && b->ref_count == 0;
+}
+
+void ZeroStatus(IzHeapStatus* status) { std::memset(status, 0, sizeof(*status)); }
+
+} // namespace
+
+// --- Area core ---------------------------------------------------------------
+
+int _izHeapInit(void* area, unsigned int size, unsigned int align, unsigned int creator)
+{
+    // The area header is read as words, so a misaligned area is refused like a null one.
+    if (area == nullptr || Addr(area) % 4 != 0) {
+        IzErrorPrint("Illegal memory area @ %x", creator);
+        return 0;
+    }
+    align = UsableAlign(align);
+    uintptr_t start = Addr(area);
+    uint32_t u = IZ_HEAP_FIRST_USER_OFFSET + (align - (start + IZ_HEAP_FIRST_USER_OFFSET) % align) % align;
+    if (size <= u) {
+        IzErrorPrintFatal("too small heap area @ %x", creator);
+        return 0;
+    }
+
+    IzHeapArea* a = static_cast<IzHeapArea*>(area);
+    IzHeapBlock* b = reinterpret_cast<IzHeapBlock*>(static_cast<char*>(area) + u - IZ_HEAP_HEADER_SIZE);
+    a->magic = IZ_HEAP_AREA_MAGIC;
+    a->format = IZ_HEAP_AREA_FORMAT;
+    a->self = a;
+    a->size = size;
+    a->align = align;
+    a->first = b;
+    a->free_head = b;
+    a->use_head = nullptr;
+    a->block_count = 1;
+    a->used_count = 0;
+    a->free_count = 1;
+    a->creator = creator;
+    a->id_low = IZ_HEAP_FIRST_BLOCK_ID;
+    a->id_high = 0;
+
+    std::memset(b, 0, sizeof(*b));
+    b->magic = IZ_HEAP_BLOCK_FREE;
+    b->area = a;
+    b->size = size - u;
+    return 1;
+}
+
+void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
+{
+    IzHeapArea* a = ValidArea(area);
+    if (!a) {
+        IzErrorPrint("Illegal heap area @ %x", caller);
+        return nullptr;
+    }
+    IzHeapBlock* f = a->free_head;
+    while (f && f->size < size) {
+        f = f->list_next;
+    }
+    if (!f) {
+        return nullptr;
+    }
+    FreeListUnlink(a, f);
+
+    // Cut from the top so free space gathers at the low end, where compaction frees it.
+    uintptr_t end = Addr(UserOf(f)) + f->size;
+    uintptr_t user = RoundDown(end - size, a->align);
+    if (user - Addr(UserOf(f)) <= 2 * IZ_HEAP_HEADER_SIZE) {
+        MarkUsed(a, f, caller);
+        UseListPush(a, f);
+        a->used_count++;
+        a->free_count--;
+        return UserOf(f);
+    }
+
+    IzHeapBlock* nb = HeaderOf(reinterpret_cast<void*>(user));
+    MarkUsed(a, nb, caller);
+    nb->size = uint32_t(end - user);
+    nb->addr_prev = f;
+    nb->addr_next = f->addr_next;
+    if (f->addr_next) {
+        f->addr_next->addr_prev = nb;
+    }
+    f->addr_next = nb;
+    f->size = uint32_t(Addr(nb) - Addr(UserOf(f)));
+    UseListPush(a, nb);
+    FreeListInsert(a, f);
+    a->block_count++;
+    a->used_count++;
+    return reinterpret_cast<void*>(user);
+}
+
+void _izHeapFree(void* ptr, unsigned int caller)
+{
+    if (ptr == nullptr) {
+        IzLogPrint("INFO: pointer is NULL. @ %x.", caller);
+        return;
+    }
+    IzHeapBlock* b = BlockOf(ptr);
+    IzHeapArea* a = b && b->magic == IZ_HEAP_BLOCK_USED ? ValidArea(b->area) : nullptr;
+    if (!a) {
+        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        return;
+    }
+    if (b->ref_count > 0) {
+        b->ref_count--;
+        return;
+    }
+    b->magic &= ~IZ_HEAP_BLOCK_IN_USE;
+    UseListUnlink(a, b);
+
+    IzHeapBlock* above = b->addr_next;
+    if (above && above->magic == IZ_HEAP_BLOCK_FREE) {
+        FreeListUnlink(a, above);
+        Absorb(b, above);
+        a->free_count--;
+        a->block_count--;
+    }
+    IzHeapBlock* result = b;
+    IzHeapBlock* below = b->addr_prev;
+    if (below && below->magic == IZ_HEAP_BLOCK_FREE) {
+        FreeListUnlink(a, below);
+        Absorb(below, b);
+        a->block_count--;
+        result = below;
+    } else {
+        a->free_count++;
+    }
+    a->used_count--;
+    FreeListInsert(a, result);
+}
+
+void* _izHeapShare(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (!IsUsedAreaBlock(b) && !IsSystemBlock(b)) {
+        IzErrorPrint("Illegal heap block @ %x", caller);
+        return nullptr;
+    }
+    if (b->ref_count == 0xFFFFFFFFu) {
+        IzLogPrint("INFO: Too many references. @ %x", caller);
+        return nullptr;
+    }
+    b->ref_count++;
+    return ptr;
+}
+
+unsigned int _izHeapGetBlockSize(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (!IsUsedAreaBlock(b) && !IsFreeAreaBlock(b) && !IsSystemBlock(b)) {
+        IzErrorPrint("Illegal heap block @ %x", caller);
+        return 0;
+    }
+    return b->size;
+}
+
+int _izHeapGetBlockStatus(void* ptr)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (IsUsedAreaBlock(b) || IsSystemBlock(b)) {
+        return 2;
+    }
+    return IsFreeAreaBlock(b) ? 1 : 0;
+}
+
+namespace {
+
+IzHeapBlock* UsedBlockOrReport(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (!IsUsedAreaBlock(b) && !IsSystemBlock(b)) {
+        IzErrorPrint("Illegal heap block @ %x", caller);
+        return nullptr;
+    }
+    return b;
+}
+
+IzHeapArea* AreaOrReport(void* area, unsigned int caller)
+{
+    IzHeapArea* a = ValidArea(area);
+    if (!a) {
+        IzErrorPrint("Illegal heap area @ %x", caller);
+    }
+    return a;
+}
+
+} // namespace
+
+unsigned int _izHeapGetAllocAddress(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = UsedBlockOrReport(ptr, caller);
+    return b ? b->caller : 0;
+}
+
+unsigned int _izHeapGetReferenceCount(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = UsedBlockOrReport(ptr, caller);
+    return b ? b->ref_count : 0;
+}
+
+uint64_t _izHeapGetBlockId(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = UsedBlockOrReport(ptr, caller);
+    return b ? (uint64_t(b->id_high) << 32 | b->id_low) : 0;
+}
+
+void _izHeapGetStatus(void* area, IzHeapStatus* status, unsigned int caller)
+{
+    ZeroStatus(status);
+    IzHeapArea* a = AreaOrReport(area, caller);
+    if (!a) {
+        return;
+    }
+    status->area_size = a->size;
+    for (IzHeapBlock* b = a->first; b; b = b->addr_next) {
+        if (b->magic & IZ_HEAP_BLOCK_IN_USE) {
+            status->used_bytes += b->size;
+            status->used_count++;
+            if (b->size > status->used_largest) {
+                status->used_largest = b->size;
+            }
+        } else {
+            status->free_bytes += b->size;
+            status->free_count++;
+            if (b->size > status->free_largest) {
+                status->free_largest = b->size;
+            }
+        }
+    }
+    status->block_count = status->used_count + status->free_count;
+}
+
+unsigned int _izHeapGetSize(void* area, unsigned int)
+{
+    IzHeapArea* a = ValidArea(area);
+    return a ? a->size : 0;
+}
+
+unsigned int _izHeapGetAlign(void* area, unsigned int)
+{
+    IzHeapArea* a = ValidArea(area);
+    return a ? a->align : 0;
+}
+
+unsigned int _izHeapGetCreateAddress(void* area, unsigned int)
+{
+    IzHeapArea* a = ValidArea(area);
+    return a ? a->creator : 0;
+}
+
+// Every link is bounds-checked before it is followed, so a corrupted header is
+// reported instead of sending the check into wild memory.
+int _izHeapCheckConsistency(void* area, unsigned int caller)
+{
+    IzHeapArea* a = ValidArea(area);
+    if (!a || a->self != a) {
+        IzLogPrint("Bad heap area @ %x", caller);
+        return 0;
+    }
+    if (a->block_count != a->used_count + a->free_count) {
+        IzLogPrint("Bad heap block count @ %x", caller);
+        return 0;
+    }
+
+    const uintptr_t area_end = Addr(a) + a->size;
+    IzHeapBlock* prev = nullptr;
+    IzHeapBlock* b = a->first;
+    for (uint32_t i = 0; b && i < a->block_count; ++i) {
+        bool ok = InsideArea(a, b) && IsAreaMagic(b->magic) && b->area == a && b->addr_prev == prev &&
+                  b->size <= area_end - Addr(UserOf(b));
+        if (ok) {
+            uintptr_t end = Addr(UserOf(b)) + b->size;
+            ok = b->addr_next ? Addr(b->addr_next) == end : end == area_end;
+        }
+        if (!ok) {
+            IzLogPrint("Bad heap block chain @ %x", caller);
+            return 0;
+        }
+        prev = b;
+        b = b->addr_next;
+    }
+
+    prev = nullptr;
+    b = a->use_head;
+    for (uint32_t i = 0; b && i < a->used_count; ++i) {
+        if (!InsideArea(a, b) || b->magic != IZ_HEAP_BLOCK_USED || b->list_prev != prev) {
+            IzLogPrint("Bad heap use block chain @ %x", caller);
+            return 0;
+        }
+        prev = b;
+        b = b->list_next;
+    }
+
+    prev = nullptr;
+    b = a->free_head;
+    for (uint32_t i = 0; b && i < a->free_count; ++i) {
+        if (!InsideArea(a, b) || b->magic != IZ_HEAP_BLOCK_FREE || b->list_prev != prev ||
+            (prev && prev->size > b->size) || b->ref_count != 0) {
+            IzLogPrint("Bad heap free block chain @ %x", caller);
+            return 0;
+        }
+        prev = b;
+        b = b->list_next;
+    }
+    return 1;
+}
+
+void* _izHeapFindFirstFreeBlock(void* area, unsigned int caller)
+{
+    IzHeapArea* a = AreaOrReport(area, caller);
+    return a && a->free_head ? UserOf(a->free_head) : nullptr;
+}
+
+void* _izHeapFindFirstUseBlock(void* area, unsigned int caller)
+{
+    IzHeapArea* a = AreaOrReport(area, caller);
+    return a && a->use_head ? UserOf(a->use_head) : nullptr;
+}
+
+void* _izHeapFindNextBlock(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (IsSystemBlock(b)) {
+        return nullptr;
+    }
+    if (!IsUsedAreaBlock(b) && !IsFreeAreaBlock(b)) {
+        IzErrorPrint("Illegal heap block @ %x", caller);
+        return nullptr;
+    }
+    return b->addr_next ? UserOf(b->addr_next) : nullptr;
+}
+
+int _izHeapCollectGarbage(void* area, IzHeapGCQueryCallback query, IzHeapGCNotifyCallback notify,
+                          void* user_data, unsigned int caller)
+{
+    IzHeapArea* a = AreaOrReport(area, caller);
+    if (!a || !a->first) {
+        return 0;
+    }
+    IzHeapBlock* b = a->first;
+    while (b->addr_next) {
+        b = b->addr_next;
+    }
+
+    int moved = 0;
+    while (b) {
+        IzHeapBlock* below = b->addr_prev;
+        IzHeapBlock* n = b->addr_next;
+        if (b->magic != IZ_HEAP_BLOCK_USED || !n || n->magic != IZ_HEAP_BLOCK_FREE) {
+            b = below;
+            continue;
+        }
+        uintptr_t n_end = Addr(UserOf(n)) + n->size;
+        uintptr_t dest = RoundDown(n_end - b->size, a->align);
+        IzHeapBlock* dh = HeaderOf(reinterpret_cast<void*>(dest));
+        if (Addr(dh) < Addr(b) + IZ_HEAP_HEADER_SIZE) {
+            b = below;
+            continue;
+        }
+        void* old_user = UserOf(b);
+        unsigned int answer = query ? query(old_user, reinterpret_cast<void*>(dest), user_data) : 5;
+        if (answer & IZ_HEAP_GC_MOVE) {
+            IzHeapBlock* n_next = n->addr_next;
+            FreeListUnlink(a, n);
+            a->free_count--;
+
+            // The block keeps its id, caller address, reference count and place in the
+            // use list; only the list neighbours learn its new address.
+            IzMemCopy(dh, b, IZ_HEAP_HEADER_SIZE + b->size);
+            dh->size = uint32_t(n_end - dest);
+            dh->addr_next = n_next;
+            if (n_next) {
+                n_next->addr_prev = dh;
+            }
+            if (dh->list_prev) {
+                dh->list_prev->list_next = dh;
+            } else {
+                a->use_head = dh;
+            }
+            if (dh->list_next) {
+                dh->list_next->list_prev = dh;
+            }
+
+            // The room left behind becomes a block of its own, released through the
+            // ordinary free so that it merges downward and is sorted into the free list.
+            IzHeapBlock* f = b;
+            std::memset(f, 0, sizeof(*f));
+            f->magic = IZ_HEAP_BLOCK_USED;
+            f->caller = caller;
+            f->area = a;
+            f->addr_prev = below;
+            f->addr_next = dh;
+            f->size = uint32_t(Addr(dh) - Addr(UserOf(f)));
+            dh->addr_prev = f;
+            UseListPush(a, f);
+            a->used_count++;
+            _izHeapFree(UserOf(f), caller);
+
+            moved++;
+            if (notify) {
+                notify(old_user, reinterpret_cast<void*>(dest), user_data);
+            }
+            below = dh->addr_prev;
+        }
+        if (answer & IZ_HEAP_GC_STOP) {
+            break;
+        }
+        b = below;
+    }
+    return moved;
+}
+
+void* _izHeapSystemAlloc(unsigned int size, unsigned int align, unsigned int caller)
+{
+    align = UsableAlign(align);
+    // The sum must not wrap, or a short allocation would be handed out as a long one.
+    if (size > 0xFFFFFFFFu - IZ_HEAP_HEADER_SIZE - align) {
+        return nullptr;
+    }
+    char* start = static_cast<char*>(std::malloc(size + align + IZ_HEAP_HEADER_SIZE));
+    if (!start) {
+        return nullptr;
+    }
+    uintptr_t user = RoundDown(Addr(start) + IZ_HEAP_HEADER_SIZE + align, align);
+    IzHeapBlock* b = HeaderOf(reinterpret_cast<void*>(user));
+    std::memset(b, 0, sizeof(*b));
+    b->magic = IZ_HEAP_SYSTEM_USED;
+    b->caller = caller;
+    b->size = size;
+    b->addr_prev = reinterpret_cast<IzHeapBlock*>(start);
+    return reinterpret_cast<void*>(user);
+}
+
+void _izHeapSystemFree(void* ptr, unsigned int caller)
+{
+    IzHeapBlock* b = BlockOf(ptr);
+    if (!b) {
+        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        return;
+    }
+    if (IsAreaMagic(b->magic) && b->area) {
+        _izHeapFree(ptr, caller);
+        return;
+    }
+    if (!IsSystemBlock(b)) {
+        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        return;
+    }
+    if (b->ref_count > 0) {
+        b->ref_count--;
+        return;
+    }
+    b->magic = IZ_HEAP_SYSTEM_FREED;
+    std::free(b->addr_prev);
+}
+
+unsigned int _izHeapSystemGetCount() { return 0; }
+
+void _izHeapSystemInit()
+{
+    _fill_mode = 0;
+    _fill_random_seed = 0;
+    _fill_pattern = 0;
+    _fill_random_mask = 0;
+    _iz_global_heap = nullptr;
+}
+
+void _izHeapSystemFinish() { _izHeapSystemInit(); }
+
+// --- Heap object ---------------------------------------------------------------
+
+IzHeap::IzHeap(void* area, unsigned int size, unsigned int align)
+    : m_area(nullptr), m_fill_mode(0), m_fill_seed(0), m_fill_pattern(0), m_fill_random_mask(0)
+{
+    SetTag(IZ_TAG_HEAP);
+    if (_izHeapInit(area, size, align, 0)) {
+        m_area = area;
+        m_status |= IZ_STATUS_DONE;
+    } else {
+        m_status |= IZ_STATUS_FAILED;
+    }
+}
+
+// The area is left as it is: its owner simply stops using it.
+IzHeap::~IzHeap() = default;
+
+void* IzHeap::Alloc(unsigned int size, unsigned int caller)
+{
+    if (!m_area) {
+        return nullptr;
+    }
+    void* p = _izHeapAlloc(m_area, size, caller);
+    if (!p) {
+        IzLogPrint("izheap alloc fail @ %x", caller);
+        return nullptr;
+    }
+    if (m_fill_mode & IZ_HEAP_FILL_ON_ALLOC) {
+        m_fill_seed = _fillBlock(p, m_fill_seed, m_fill_pattern, m_fill_random_mask);
+    }
+    return p;
+}
+
+void IzHeap::Free(void* ptr, unsigned int caller)
+{
+    if ((m_fill_mode & IZ_HEAP_FILL_ON_FREE) && FillableOnFree(ptr)) {
+        m_fill_seed = _fillBlock(ptr, m_fill_seed, m_fill_pattern, m_fill_random_mask);
+    }
+    _izHeapFree(ptr, caller);
+}
+
+void IzHeap::GetStatus(IzHeapStatus* status, unsigned int caller)
+{
+    if (!m_area) {
+        ZeroStatus(status);
+        return;
+    }
+    _izHeapGetStatus(m_area, status, caller);
+}
+
+unsigned int IzHeap::GetSize() { return _izHeapGetSize(m_area, 0); }
+
+unsigned int IzHeap::GetAlign() { return _izHeapGetAlign(m_area, 0); }
+
+int IzHeap::CheckConsistency() { return _izHeapCheckConsistency(m_area, 0); }
+
+void* IzHeap::FindFirstFreeBlock() { return m_area ? _izHeapFindFirstFreeBlock(m_area, 0) : nullptr; }
+
+void* IzHeap::FindFirstUseBlock() { return m_area ? _izHeapFindFirstUseBlock(m_area, 0) : nullptr; }
+
+int IzHeap::CollectGarbage(IzHeapGCQueryCallback query, IzHeapGCNotifyCallback notify, void* user_data,
+                           unsigned int caller)
+{
+    return m_area ? _izHeapCollectGarbage(m_area, query, notify, user_data, caller) : 0;
+}
+
+// --- The system's allocation functions -----------------------------------------
+
+void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
+{
+    if (_iz_global_heap) {
+        return _iz_global_heap->Alloc(size, caller);
+    }
+    void* p = _izHeapSystemAlloc(size, align, caller);
+    if (!p) {
+        IzLogPrint("izheap alloc fail @ %x", caller);
+        return nullptr;
+    }
+    if (_fill_mode & IZ_HEAP_FILL_ON_ALLOC) {
+        _fill_random_seed = _fillBlock(p, _fill_random_seed, _fill_pattern, _fill_random_mask);
+    }
+    return p;
+}
+
+void* IzHeapAlloc(unsigned int size, unsigned int caller) { return IzHeapAlign(size, IZ_HEAP_SYSTEM_ALIGN, caller); }
+
+void IzHeapFree(void* ptr, unsigned int caller)
+{
+    if (_iz_global_heap) {
+        _iz_global_heap->Free(ptr, caller);
+        return;
+    }
+    if ((_fill_mode & IZ_HEAP_FILL_ON_FREE) && FillableOnFree(ptr)) {
+        _fill_random_seed = _fillBlock(ptr, _fill_random_seed, _fill_pattern, _fill_random_mask);
+    }
+    _izHeapSystemFree(ptr, caller);
+}
+
+void IzHeapGetStatus(IzHeapStatus* status, unsigned int caller)
+{
+    if (_iz_global_heap) {
+        _iz_global_heap->GetStatus(status, caller);
+    } else {
+        ZeroStatus(status);
+    }
+}
+
+void* IzHeapShare(void* ptr, unsigned int caller) { return _izHeapShare(ptr, caller); }
+
+unsigned int IzHeapGetBlockSize(void* ptr, unsigned int caller) { return _izHeapGetBlockSize(ptr, caller); }
+
+int IzHeapGetBlockType(void* ptr, unsigned int) { return _izHeapGetBlockStatus(ptr); }
+
+unsigned int IzHeapGetAllocAddress(void* ptr, unsigned int caller) { return _izHeapGetAllocAddress(ptr, caller); }
+
+unsigned int IzHeapGetReferenceCount(void* ptr, unsigned int caller)
+{
+    return _izHeapGetReferenceCount(ptr, caller);
+}
+
+uint64_t IzHeapGetBlockId(void* ptr, unsigned int caller) { return _izHeapGetBlockId(ptr, caller); }
+
+void* IzHeapFindNextBlock(void* ptr, unsigned int caller) { return _izHeapFindNextBlock(ptr, caller); }
+
+void IzHeapSetFillMode(uint32_t mode) { _fill_mode = mode; }
+
+void IzHeapSetFillPattern(uint8_t pattern, uint8_t random_mask)
+{
+    _fill_pattern = pattern;
+    _fill_random_mask = random_mask;
+}
+
+void IzHeapSetGlobal(IzHeap* heap) { _iz_global_heap = heap; }
+
+IzHeap* IzHeapGetGlobal() { return _iz_global_heap; }

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "board/am_chunkdata.h"
+#include "platform/PlSystem.h"
+#include "tests/fixtures/TempDir.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Chunk(const std::string& name, const std::string& data)
+{
+    uint32_t n = static_cast<uint32_t>(data.size());
+    std::string size = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    return name + size + data;
+}
+
+class ChunkDataTest : public ::testing::Test {
+protected:
+    ChunkDataTest() { PlSetRoot(dir.path().c_str()); }
+    ~ChunkDataTest() override { PlSetRoot(nullptr); }
+    void Put(const std::string& bytes) { dir.Write("tmp/orvoboot/orvoboot", bytes); }
+    std::string Stored() const { return dir.Read("tmp/orvoboot/orvoboot"); }
+    TempDir dir;
+    const char* file = AM_CHUNKDATA_BOOT_FILE;
+};
+
+TEST_F(ChunkDataTest, LookupSlidesByOneByteAndReportsPositions)
+{
+    Put(Chunk("ABCD", "EF") + Chunk("EFGH", ""));
+    char buf[16] = {};
+    uint32_t size = 99, start = 0, end = 0;
+    EXPECT_EQ(0, amChunkDataGetWithPosition(file, "EFGH", buf, sizeof buf, &size, &start, &end));
+    EXPECT_EQ(0u, size);
+    EXPECT_EQ(10u, start);
+    EXPECT_EQ(18u, end);
+    EXPECT_EQ(0, amChunkDataGet(file, "ABCD", buf, sizeof buf, &size));
+    EXPECT_EQ(std::string("EF"), std::string(buf, size));
+
+    // A name inside another chunk's data matches there and takes the next four bytes as its size.
+    Put(Chunk("ABCD", "WXYZ") + std::string("\0\0\0\x01Q", 5));
+    EXPECT_EQ(0, amChunkDataGetWithPosition(file, "WXYZ", buf, sizeof buf, &size, &start, &end));
+    EXPECT_EQ(8u, start);
+    EXPECT_EQ(1u, size);
+    EXPECT_EQ('Q', buf[0]);
+
+    struct {
+        const char* what;
+        std::string bytes;
+        int want;
+    } cases[] = {
+        {"absent", Chunk("ABCD", "xy"), AM_CHUNKDATA_ERR_NOT_FOUND},
+        {"name at the very end", std::string("abc") + "GBID", AM_CHUNKDATA_ERR_NOT_FOUND},
+        {"size cut short", std::string("GBID\0\0", 6), AM_CHUNKDATA_ERR_NOT_FOUND},
+        {"data cut short", Chunk("GBID", "12345678").substr(0, 10), AM_CHUNKDATA_ERR_SHORT},
+        {"larger than the buffer", Chunk("GBID", std::string(17, 'z')), AM_CHUNKDATA_ERR_TOO_LARGE},
+        {"huge size word", std::string("GBID\xff\xff\xff\xff", 8), AM_CHUNKDATA_ERR_TOO_LARGE},
+    };
+    for (auto& c : cases) {
+        Put(c.bytes);
+        char small[16];
+        memset(small, '#', sizeof small);
+        EXPECT_EQ(c.want, amChunkDataGet(file, "GBID", small, sizeof small, &size)) << c.what;
+        EXPECT_EQ(std::string(16, '#'), std::string(small, 16)) << c.what << ": buffer untouched";
+    }
+    EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataGet("/tmp/orvoboot/none", "GBID", buf, sizeof buf, &size));
+}
+
+TEST_F(ChunkDataTest, SetAppendsReplacesInPlaceAndLeavesNoTemporary)
+{
+    EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataCheckFile(file));
+    EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataSet(file, "GBID", "x", 1));
+    ASSERT_EQ(0, amChunkDataCreateFile(file));
+    EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataCreateFile(file)) << "an existing file is not created again";
+    EXPECT_EQ(0, amChunkDataCheckFile(file));
+
+    EXPECT_EQ(0, amChunkDataSet(file, "GBID", nullptr, 0));
+    EXPECT_EQ(Chunk("GBID", ""), Stored());
+    EXPECT_EQ(0, amChunkDataSet(file, "UNIN", "abc", 3));
+    EXPECT_EQ(0, amChunkDataSet(file, "GBID", "longer data", 11));
+    EXPECT_EQ(Chunk("GBID", "longer data") + Chunk("UNIN", "abc"), Stored());
+    EXPECT_EQ(0, amChunkDataSet(file, "UNIN", "", 0));
+    EXPECT_EQ(Chunk("GBID", "longer data") + Chunk("UNIN", ""), Stored());
+    EXPECT_EQ((std::vector<std::string>{"orvoboot"}), dir.List("tmp/orvoboot"));
+
+    std::string big(AM_CHUNKDATA_MAX_SIZE + 1, 'b');
+    EXPECT_EQ(AM_CHUNKDATA_ERR_ARGUMENT, amChunkDataSet(file, "GBID", big.data(), uint32_t(big.size())));
+    EXPECT_EQ(AM_CHUNKDATA_ERR_ARGUMENT, amChunkDataSet(file, nullptr, "a", 1));
+    // A broken chunk is not replaced over.
+    Put(Chunk("GBID", "123456").substr(0, 9));
+    EXPECT_EQ(AM_CHUNKDATA_ERR_SHORT, amChunkDataSet(file, "GBID", "a", 1));
+
+    EXPECT_EQ(0, amChunkDataDeleteFile(file));
+    EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataDeleteFile(file));
+}
+
+TEST(ChunkDataPaths, DirectoryPathIsTheTextBeforeTheLastSlash)
+{
+    char out[32];
+    EXPECT_EQ(0, amChunkDataGetDirectoryPath("/tmp/orvoboot/orvoboot", out, sizeof out));
+    EXPECT_STREQ("/tmp/orvoboot", out);
+    EXPECT_EQ(0, amChunkDataGetDirectoryPath("/file", out, sizeof out));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(-1, amChunkDataGetDirectoryPath("file", out, sizeof out));
+    EXPECT_STREQ("", out);
+    EXPECT_EQ(AM_CHUNKDATA_ERR_ARGUMENT, amChunkDataGetDirectoryPath("/a/very/long/directory/name/x", out, 8));
+}
+
+} // namespace
