@@ -1,4 +1,5 @@
 #include "platform/PlSimJvs.h"
+#include "platform/PlSimCabinet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -37,6 +38,7 @@ struct Bus {
     std::mutex lock;
     std::vector<Board> boards = std::vector<Board>(1);
     std::deque<PlSimJvsFault> faults;
+    bool scripted = false;
 };
 
 Bus& TheBus()
@@ -225,6 +227,9 @@ uint32_t PlSimJvsSense()
 
 std::vector<uint8_t> PlSimJvsDeliver(const uint8_t* packet, size_t length, const PlSimJvsFault* fault)
 {
+    // Outside the bus lock: the desk writes the board through it.
+    if (packet && length >= 2 && packet[1] != 0xFF)
+        PlSimCabinetPoll();
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> lock(bus.lock);
     std::vector<uint8_t> none;
@@ -320,6 +325,36 @@ void PlSimJvsReset(int boards)
     std::lock_guard<std::mutex> lock(bus.lock);
     bus.boards.assign(static_cast<size_t>(std::clamp(boards, 0, PL_SIM_JVS_MAX_CHAIN)), Board{});
     bus.faults.clear();
+    bus.scripted = true;
+}
+
+bool PlSimJvsApplyDesk(const PlSimJvsDeskInput& input)
+{
+    Bus& bus = TheBus();
+    std::lock_guard<std::mutex> lock(bus.lock);
+    Board* b = BoardAt(bus, 0);
+    if (bus.scripted || !b)
+        return false;
+    b->system = input.system;
+    std::memcpy(b->player, input.player, sizeof b->player);
+    std::copy(std::begin(input.analog), std::end(input.analog), b->analog);
+    for (int s = 0; s < kCoinSlots; ++s)
+        b->coin[s] = static_cast<uint16_t>(std::min(0x3FFF, b->coin[s] + input.coinsAdded[s]));
+    return true;
+}
+
+bool PlSimJvsIsScripted()
+{
+    Bus& bus = TheBus();
+    std::lock_guard<std::mutex> lock(bus.lock);
+    return bus.scripted;
+}
+
+void PlSimJvsSetScripted(bool scripted)
+{
+    Bus& bus = TheBus();
+    std::lock_guard<std::mutex> lock(bus.lock);
+    bus.scripted = scripted;
 }
 
 int PlSimJvsGetBoardCount()
@@ -341,6 +376,7 @@ void PlSimJvsSetSystemSwitches(int board, uint8_t bits)
 {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> lock(bus.lock);
+    bus.scripted = true;
     if (Board* b = BoardAt(bus, board))
         b->system = bits;
 }
@@ -349,6 +385,7 @@ void PlSimJvsSetPlayerSwitches(int board, int player, uint8_t first, uint8_t sec
 {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> lock(bus.lock);
+    bus.scripted = true;
     Board* b = BoardAt(bus, board);
     if (b && player >= 0 && player < kPlayers) {
         b->player[player][0] = first;
@@ -360,6 +397,7 @@ void PlSimJvsSetAnalog(int board, int channel, uint16_t value)
 {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> lock(bus.lock);
+    bus.scripted = true;
     Board* b = BoardAt(bus, board);
     if (b && channel >= 0 && channel < kAnalogChannels)
         b->analog[channel] = value;
@@ -369,6 +407,7 @@ void PlSimJvsSetCoin(int board, int slot, uint16_t count)
 {
     Bus& bus = TheBus();
     std::lock_guard<std::mutex> lock(bus.lock);
+    bus.scripted = true;
     Board* b = BoardAt(bus, board);
     if (b && slot >= 1 && slot <= kCoinSlots)
         b->coin[slot - 1] = static_cast<uint16_t>(count & 0x3FFF);

@@ -18,6 +18,20 @@ bool PlSimJvsTakeFault(int node, PlSimJvsFault* fault);
 // Power-on state with the given number of boards.
 void PlSimJvsReset(int boards);
 
+// What the desk (PlSimCabinet) reads into board 0: its switches and analog channels
+// replace the board's, its coins are added to the slot counters.
+struct PlSimJvsDeskInput {
+    uint8_t system = 0;
+    uint8_t player[2][2] = {};
+    uint16_t analog[8] = {};
+    uint16_t coinsAdded[2] = {};
+};
+// Applies desk input to board 0 unless a script holds the board; false when refused.
+bool PlSimJvsApplyDesk(const PlSimJvsDeskInput& input);
+// Whether a test took the board (reset or any input setter); the desk leaves it alone.
+bool PlSimJvsIsScripted();
+void PlSimJvsSetScripted(bool scripted);
+
 // The parts of the board's power cycle (PlSimBoardReset) kept by the other units.
 void PlSimBaseboardResetState();
 void PlSimChipsetResetState();

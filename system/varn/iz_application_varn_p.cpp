@@ -3,6 +3,7 @@
 #include <GL/glx.h>
 #include <X11/cursorfont.h>
 
+#include "platform/PlSimCabinet.h"
 #include "platform/PlSystem.h"
 #include "system/IzMouse.h"
 #include "system/varn/IzKeybd.h"
@@ -144,6 +145,7 @@ bool OmbraApplication::GenerateWindow(int*)
                                         CWBorderPixel | CWColormap | CWEventMask, &attr);
     XFree(visual);
     m_window = window;
+    PlSimCabinetAttachWindow(window);
     XSetStandardProperties(display, window, m_title, m_title, None, m_argv, m_argc, nullptr);
     glXMakeCurrent(display, window, m_context);
     XMapWindow(display, window);

@@ -63,20 +63,6 @@ public:
     int fd;
 };
 
-std::vector<uint8_t> Packet(uint8_t node, const std::vector<uint8_t>& commands)
-{
-    std::vector<uint8_t> f(commands.size() + 4);
-    f[0] = 0xE0;
-    f[1] = node;
-    f[2] = static_cast<uint8_t>(commands.size() + 1);
-    std::copy(commands.begin(), commands.end(), f.begin() + 3);
-    uint8_t sum = 0;
-    for (size_t i = 1; i + 1 < f.size(); ++i)
-        sum = static_cast<uint8_t>(sum + f[i]);
-    f.back() = sum;
-    return f;
-}
-
 } // namespace
 
 TEST(PlSimBaseboard, DriverRequestsAndRecords)
@@ -151,17 +137,17 @@ TEST(PlSimJvsBus, FollowsTheJvsProtocol)
     Driver d;
     int result = 0;
     // Nobody answers before addressing.
-    d.Jvs(Packet(1, {0x10}), &result);
+    d.Jvs(JvsPacket(1, {0x10}), &result);
     EXPECT_LT(result, 0);
     // Reset, then two address assignments: the farthest board answers first.
-    d.Jvs(Packet(0xFF, {0xF0, 0xD9}), &result);
+    d.Jvs(JvsPacket(0xFF, {0xF0, 0xD9}), &result);
     EXPECT_LT(result, 0) << "a reset has no answer";
-    std::vector<uint8_t> ans = d.Jvs(Packet(0xFF, {0xF1, 0x01}), &result);
+    std::vector<uint8_t> ans = d.Jvs(JvsPacket(0xFF, {0xF1, 0x01}), &result);
     EXPECT_EQ(1, result);
     EXPECT_EQ(JvsFrame({1}), ans);
     EXPECT_EQ(1, PlSimJvsGetAddress(1));
     EXPECT_EQ(0, PlSimJvsGetAddress(0));
-    d.Jvs(Packet(0xFF, {0xF1, 0xE0}), &result);
+    d.Jvs(JvsPacket(0xFF, {0xF1, 0xE0}), &result);
     EXPECT_EQ(0xE0, PlSimJvsGetAddress(0)) << "an address that needs escaping";
 
     struct Case {
@@ -169,13 +155,13 @@ TEST(PlSimJvsBus, FollowsTheJvsProtocol)
         std::vector<uint8_t> packet;
         std::vector<uint8_t> frame;
     } cases[] = {
-        {"revisions", Packet(1, {0x11, 0x12, 0x13}), JvsFrame({1, 0x13, 1, 0x30, 1, 0x10})},
-        {"switches", Packet(1, {0x20, 2, 1}), JvsFrame({1, 0, 0, 0})},
-        {"too many players", Packet(1, {0x20, 3, 2}), JvsFrame({2})},
-        {"coins", Packet(1, {0x21, 1}), JvsFrame({1, 0, 0})},
-        {"unknown command", Packet(1, {0x21, 1, 0x77}), JvsFrame({}, 2)},
-        {"sum error", [] { auto p = Packet(1, {0x11}); p.back() ^= 1; return p; }(), JvsFrame({}, 3)},
-        {"escaped address", Packet(0xE0, {0x12}), JvsFrame({1, 0x30})},
+        {"revisions", JvsPacket(1, {0x11, 0x12, 0x13}), JvsFrame({1, 0x13, 1, 0x30, 1, 0x10})},
+        {"switches", JvsPacket(1, {0x20, 2, 1}), JvsFrame({1, 0, 0, 0})},
+        {"too many players", JvsPacket(1, {0x20, 3, 2}), JvsFrame({2})},
+        {"coins", JvsPacket(1, {0x21, 1}), JvsFrame({1, 0, 0})},
+        {"unknown command", JvsPacket(1, {0x21, 1, 0x77}), JvsFrame({}, 2)},
+        {"sum error", [] { auto p = JvsPacket(1, {0x11}); p.back() ^= 1; return p; }(), JvsFrame({}, 3)},
+        {"escaped address", JvsPacket(0xE0, {0x12}), JvsFrame({1, 0x30})},
     };
     for (const Case& c : cases)
         EXPECT_EQ(JvsEscape(c.frame), d.Jvs(c.packet, &result)) << c.name;

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "platform/PlSimBoard.h"
+#include "platform/PlSimCabinet.h"
+#include "platform/PlSimJvs.h"
+#include "tests/fixtures/JvsFrames.h"
+#include "tests/fixtures/SimBoard.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Odd sizes put the centre pixel exactly half way between the edges.
+constexpr int kWidth = 321;
+constexpr int kHeight = 241;
+constexpr int kLeft = 40;
+constexpr int kTop = 30;
+
+// What board 0 reports to one input poll, as a game's request asks for it.
+struct Reading {
+    uint8_t system = 0;
+    uint8_t player[2][2] = {};
+    uint16_t analog[8] = {};
+    uint16_t coin[2] = {};
+};
+
+Reading Poll()
+{
+    std::vector<uint8_t> p = JvsPacket(1, {0x20, 2, 2, 0x22, 8, 0x21, 2});
+    std::vector<uint8_t> f = PlSimJvsDeliver(p.data(), p.size(), nullptr);
+    Reading r;
+    // SYNC, node, N, status; then report+6 switch bytes, report+16 analog, report+4 coin.
+    EXPECT_EQ(4u + 6 + 17 + 5 + 1, f.size());
+    if (f.size() != 4u + 6 + 17 + 5 + 1)
+        return r;
+    EXPECT_EQ(1, f[3]);
+    const uint8_t* b = f.data() + 5;
+    r.system = b[0];
+    r.player[0][0] = b[1];
+    r.player[0][1] = b[2];
+    r.player[1][0] = b[3];
+    r.player[1][1] = b[4];
+    b += 6;
+    for (int c = 0; c < 8; ++c)
+        r.analog[c] = static_cast<uint16_t>(b[2 * c] << 8 | b[2 * c + 1]);
+    b += 17;
+    for (int s = 0; s < 2; ++s)
+        r.coin[s] = static_cast<uint16_t>((b[2 * s] & 0x3F) << 8 | b[2 * s + 1]);
+    return r;
+}
+
+// A window of the "game" on a connection of its own, the board addressed and handed
+// to the desk.
+class Desk : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dpy_ = XOpenDisplay(nullptr);
+        ASSERT_NE(nullptr, dpy_);
+        int event, error, major, minor;
+        ASSERT_TRUE(XTestQueryExtension(dpy_, &event, &error, &major, &minor));
+        XSetWindowAttributes attr{};
+        attr.override_redirect = True; // placed exactly where asked, with or without a manager
+        attr.event_mask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask;
+        win_ = XCreateWindow(dpy_, DefaultRootWindow(dpy_), kLeft, kTop, kWidth, kHeight, 0, CopyFromParent,
+                             InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attr);
+        XMapRaised(dpy_, win_);
+        XSync(dpy_, False);
+        XSetInputFocus(dpy_, win_, RevertToParent, CurrentTime);
+        XSync(dpy_, False);
+
+        std::vector<uint8_t> assign = JvsPacket(0xFF, {0xF1, 0x01});
+        PlSimJvsDeliver(assign.data(), assign.size(), nullptr);
+        ASSERT_EQ(1, PlSimJvsGetAddress(0));
+        PlSimCabinetReleaseScriptedControl();
+        ASSERT_TRUE(PlSimCabinetAttachWindow(win_));
+        ASSERT_TRUE(PlSimCabinetIsActive());
+    }
+    void TearDown() override
+    {
+        PlSimCabinetDetach();
+        if (dpy_) {
+            XDestroyWindow(dpy_, win_);
+            XCloseDisplay(dpy_);
+        }
+    }
+    void Warp(int x, int y)
+    {
+        XWarpPointer(dpy_, None, win_, 0, 0, 0, 0, x, y);
+        XSync(dpy_, False);
+    }
+    void WarpRoot(int x, int y)
+    {
+        XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, x, y);
+        XSync(dpy_, False);
+    }
+    void Key(KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent(dpy_, XKeysymToKeycode(dpy_, sym), down, CurrentTime);
+        XSync(dpy_, False);
+    }
+    void Button(unsigned int button, bool down)
+    {
+        XTestFakeButtonEvent(dpy_, button, down, CurrentTime);
+        XSync(dpy_, False);
+    }
+    // Events of the given type the game's own connection received since the last call.
+    int Received(int type)
+    {
+        int n = 0;
+        XSync(dpy_, False);
+        while (XPending(dpy_)) {
+            XEvent e;
+            XNextEvent(dpy_, &e);
+            n += e.type == type;
+        }
+        return n;
+    }
+
+    SimBoard sim_{1};
+    Display* dpy_ = nullptr;
+    Window win_ = 0;
+};
+
+TEST(PlSimCabinetGunValue, LinearBetweenTheCalibrationEdges)
+{
+    struct Case {
+        int position, extent;
+        uint16_t value;
+    } cases[] = {
+        {0, kWidth, 0x0C00},         {kWidth - 1, kWidth, 0xF400}, {160, kWidth, 0x8000},
+        {80, kWidth, 0x4600},        {240, kWidth, 0xBA00},        {-5, kWidth, 0x0C00},
+        {kWidth + 9, kWidth, 0xF400}, {0, 1, 0x8000},              {0, 0, 0x8000},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.value, PlSimCabinetGunValue(c.position, c.extent)) << c.position << " of " << c.extent;
+    // Every value carries only the ten bits the board sends.
+    for (int x = 0; x < 1024; ++x)
+        EXPECT_EQ(0, PlSimCabinetGunValue(x, 1024) & 0x3F) << x;
+}
+
+TEST_F(Desk, PointerOverTheWindowIsGunOne)
+{
+    struct Case {
+        const char* name;
+        int x, y;
+        uint16_t ax, ay;
+    } cases[] = {
+        {"top left", 0, 0, 0x0C00, 0x0C00},
+        {"top right", kWidth - 1, 0, 0xF400, 0x0C00},
+        {"bottom left", 0, kHeight - 1, 0x0C00, 0xF400},
+        {"bottom right", kWidth - 1, kHeight - 1, 0xF400, 0xF400},
+        {"centre", kWidth / 2, kHeight / 2, 0x8000, 0x8000},
+        {"quarter", kWidth / 4, 3 * (kHeight - 1) / 4, 0x4600, 0xBA00},
+    };
+    for (const Case& c : cases) {
+        Warp(c.x, c.y);
+        Reading r = Poll();
+        EXPECT_EQ(c.ax, r.analog[0]) << c.name;
+        EXPECT_EQ(c.ay, r.analog[1]) << c.name;
+        EXPECT_EQ(0, r.player[0][0] & 0x01) << c.name << ": on the screen";
+        // The second gun and both speed sensors rest.
+        for (int ch : {2, 3, 4, 5, 6, 7})
+            EXPECT_EQ(0x8000, r.analog[ch]) << c.name << " channel " << ch;
+        EXPECT_EQ(0x01, r.player[1][0]) << c.name << ": no second gun";
+    }
+
+    // Off the window the gun points off the screen (a reload), its channels at the
+    // nearest edge.
+    WarpRoot(kLeft + kWidth + 20, kTop + 5 + 10);
+    Reading r = Poll();
+    EXPECT_EQ(0x01, r.player[0][0] & 0x01);
+    EXPECT_EQ(0xF400, r.analog[0]);
+    EXPECT_EQ(PlSimCabinetGunValue(15, kHeight), r.analog[1]);
+}
+
+TEST_F(Desk, ButtonsAndKeysAreSwitchesAndTheGameStillSeesThem)
+{
+    Warp(10, 10);
+    Received(KeyPress);
+    struct Case {
+        const char* name;
+        bool key;
+        unsigned long what; // key sym or button
+        int player, byte;   // -1: system byte
+        uint8_t bit;
+    } cases[] = {
+        {"trigger", false, 1, 0, 0, 0x02},
+        {"gun button", false, 3, 0, 1, 0x80},
+        {"player 1 start", true, XK_1, 0, 0, 0x80},
+        {"player 2 start", true, XK_2, 1, 0, 0x80},
+        {"service", true, XK_F1, 0, 0, 0x40},
+        {"test", true, XK_F2, -1, 0, 0x80},
+    };
+    for (const Case& c : cases) {
+        auto bit = [&](const Reading& r) {
+            uint8_t v = c.player < 0 ? r.system : r.player[c.player][c.byte];
+            return v & c.bit;
+        };
+        EXPECT_EQ(0, bit(Poll())) << c.name << " before";
+        if (c.key)
+            Key(c.what, true);
+        else
+            Button(unsigned(c.what), true);
+        Reading held = Poll();
+        EXPECT_EQ(c.bit, bit(held)) << c.name << " held";
+        // Nothing else in its byte moves with it (bit 0 is the screen-out signal).
+        uint8_t whole = c.player < 0 ? held.system : held.player[c.player][c.byte];
+        EXPECT_EQ(c.bit, whole & 0xFE) << c.name;
+        if (c.key)
+            Key(c.what, false);
+        else
+            Button(unsigned(c.what), false);
+        EXPECT_EQ(0, bit(Poll())) << c.name << " released";
+        // The game's own connection got the press although the desk read the state.
+        EXPECT_EQ(1, Received(c.key ? KeyPress : ButtonPress)) << c.name;
+    }
+}
+
+TEST_F(Desk, CoinKeysCountOncePerPress)
+{
+    Reading r = Poll();
+    ASSERT_EQ(0, r.coin[0]);
+    ASSERT_EQ(0, r.coin[1]);
+    struct Step {
+        KeySym key;
+        int polls;
+        uint16_t coin1, coin2;
+    } steps[] = {
+        {XK_5, 3, 1, 0}, // held over three polls: one coin
+        {XK_5, 1, 2, 0},
+        {XK_6, 2, 2, 1},
+        {XK_6, 1, 2, 2},
+    };
+    for (const Step& s : steps) {
+        Key(s.key, true);
+        for (int i = 0; i < s.polls; ++i)
+            r = Poll();
+        Key(s.key, false);
+        r = Poll();
+        EXPECT_EQ(s.coin1, r.coin[0]);
+        EXPECT_EQ(s.coin2, r.coin[1]);
+    }
+    // The game's decrements still take effect; the desk only adds.
+    std::vector<uint8_t> dec = JvsPacket(1, {0x30, 1, 0x00, 0x01});
+    PlSimJvsDeliver(dec.data(), dec.size(), nullptr);
+    EXPECT_EQ(1, Poll().coin[0]);
+}
+
+TEST_F(Desk, ScriptedControlWins)
+{
+    Warp(0, 0);
+    Key(XK_F2, true);
+    EXPECT_EQ(0x80, Poll().system);
+    // A test setting an input takes the board; the desk's state no longer shows.
+    PlSimJvsSetAnalog(0, 0, 0x1234);
+    EXPECT_FALSE(PlSimCabinetIsActive());
+    Reading r = Poll();
+    EXPECT_EQ(0x1234, r.analog[0]);
+    EXPECT_EQ(0x80, r.system) << "left as the desk last set it";
+    PlSimJvsSetSystemSwitches(0, 0);
+    Key(XK_5, true);
+    r = Poll();
+    EXPECT_EQ(0, r.system);
+    EXPECT_EQ(0, r.coin[0]);
+    Key(XK_5, false);
+    Key(XK_F2, false);
+
+    // A reset keeps the desk away too, even when a window is attached afterwards.
+    PlSimBoardReset(1);
+    EXPECT_FALSE(PlSimCabinetAttachWindow(win_));
+    EXPECT_FALSE(PlSimCabinetIsActive());
+}
+
+TEST_F(Desk, StaysOffWithoutDisplayOrWhenTurnedOff)
+{
+    PlSimCabinetDetach();
+    EXPECT_FALSE(PlSimCabinetIsActive());
+
+    setenv("VARN_DESK", "0", 1);
+    EXPECT_FALSE(PlSimCabinetAttachWindow(win_));
+    unsetenv("VARN_DESK");
+
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":4093", 1);
+    EXPECT_FALSE(PlSimCabinetAttachWindow(win_));
+    EXPECT_FALSE(PlSimCabinetIsActive());
+    setenv("DISPLAY", display.c_str(), 1);
+    Warp(0, 0);
+    EXPECT_EQ(0, Poll().analog[0]) << "a board nobody drives";
+
+    // The root window when the program has none of its own.
+    ASSERT_TRUE(PlSimCabinetAttachWindow(0));
+    WarpRoot(0, 0);
+    EXPECT_EQ(0x0C00, Poll().analog[0]);
+}
+
+TEST_F(Desk, AWindowThatIsGoneLeavesTheBoardAlone)
+{
+    Warp(kWidth - 1, 0);
+    EXPECT_EQ(0xF400, Poll().analog[0]);
+    XDestroyWindow(dpy_, win_);
+    XSync(dpy_, False);
+    Reading r = Poll();
+    EXPECT_EQ(0xF400, r.analog[0]);
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+}
+
+} // namespace
