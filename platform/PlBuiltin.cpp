@@ -6,7 +6,6 @@
 
 PlDeviceFactory PlBuiltinDevice(const char* path)
 {
-    (void)path;
     if (path && strcmp(path, PL_SIM_EEPROM_DEVICE) == 0)
         return PlSimEepromFactory();
     if (path && strcmp(path, PL_SIM_BASEBOARD_DEVICE) == 0)
