@@ -699,7 +699,7 @@ int amDiskVolumeCopyDiskEx(AM_DISK_VOLUME* v, int index, AM_DISK_PROGRESS* progr
             err = AM_DISK_ERR_DEVICE;
         if (err == 0)
             err = amDiskSegmentCopy(s.fd, r.fd, &r.header, i);
-        if (err < 0)
+        if (err < 0 && amDiskDebugLevel > 0)
             printf("amDiskVolumeCopyDiskEx(fd=%d): copy failed.(err=%d)\n", r.fd, err);
         return err;
     });
@@ -722,7 +722,8 @@ int amDiskVolumeVerifyDiskEx(AM_DISK_VOLUME* v, int index, AM_DISK_PROGRESS* pro
             err = ok < 0 ? ok : AM_DISK_ERR_INVALID;
         if (err == 0)
             return 0;
-        printf("amDiskVolumeVerifyDiskEx(fd=%d): verify failed.(err=%d)\n", r.fd, err);
+        if (amDiskDebugLevel > 0)
+            printf("amDiskVolumeVerifyDiskEx(fd=%d): verify failed.(err=%d)\n", r.fd, err);
         return AM_DISK_ERR_INVALID;
     });
     // Every segment that was missing now checks.
@@ -788,11 +789,13 @@ int amDiskVolumeDelete(AM_DISK_VOLUME* v, int index)
         AM_DISK_RELEASE& r = v->release[i];
         --v->count;
         if (amDiskSeek(r.fd, r.sector) < 0) {
-            printf("amDiskVolumeDelete: lseek failed, exit.(sec=%08X)\n", r.sector);
+            if (amDiskDebugLevel > 0)
+                printf("amDiskVolumeDelete: lseek failed, exit.(sec=%08X)\n", r.sector);
             return AM_DISK_ERR_DEVICE;
         }
         if (amDiskClear(r.fd, 0, r.header.headerSize) < 0) {
-            printf("amDiskVolumeDelete: clear failed, exit.(sec=%08X)\n", r.sector);
+            if (amDiskDebugLevel > 0)
+                printf("amDiskVolumeDelete: clear failed, exit.(sec=%08X)\n", r.sector);
             return AM_DISK_ERR_DEVICE;
         }
         if (r.fd != v->fd && !amDiskVolumeFindDevice(v, r.fd))

@@ -377,15 +377,14 @@ int amJvsGetSense(uint32_t* sense)
     if (ticket < 0)
         return -1;
     uint32_t value = 0;
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         int r = bcCmdJvsSenseRet(ticket, &value);
         if (r > 0)
             break;
         if (r < 0)
             return -1;
-        if (bcElapsedUsec(&start) > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
+        if (bcWaitExpired(start, AM_JVS_START_ACK_LIMIT_USEC))
             return -1;
         PlSleepMicro(AM_JVS_START_POLL_PAUSE_USEC);
     }
@@ -413,13 +412,12 @@ int amJvsGetNodes()
 // Polls the acknowledge of a start-up packet within the start's time limit.
 static int amJvsWaitStartAck(const AM_JVS_REQ* req, AM_JVS_ACK* ack)
 {
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         int r = amJvsRecvAcknowledge(req, ack);
         if (r != AM_JVS_NOT_YET)
             return r;
-        if (bcElapsedUsec(&start) > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
+        if (bcWaitExpired(start, AM_JVS_START_ACK_LIMIT_USEC))
             return AM_JVS_NOT_YET;
         PlSleepMicro(AM_JVS_START_POLL_PAUSE_USEC);
     }

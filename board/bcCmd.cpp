@@ -54,13 +54,12 @@ static int bcCmdSend(uint32_t code, uint32_t a1 = 0, uint32_t a2 = 0, uint32_t a
 template <typename Poll>
 static int bcCmdPollUntilDone(Poll poll)
 {
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         int r = poll();
         if (r != 0)
             return r;
-        if (bcElapsedUsec(&start) > static_cast<int>(BC_WAIT_LIMIT_USEC))
+        if (bcWaitExpired(start, BC_WAIT_LIMIT_USEC))
             return BC_ERR_TIMEOUT;
         PlSleepMicro(BC_WAIT_POLL_PAUSE_USEC);
     }

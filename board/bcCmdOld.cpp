@@ -33,13 +33,12 @@ int bcWriteHostCommand(const BC_COMMAND* cmd)
 {
     if (!cmd)
         return BC_ERR_GENERAL;
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         uint32_t status = 0;
         if (PlIoctl(g_fdBb, BC_IOCTL_HOST_STATUS, &status) == 0 && (status & 0x80000000u) == 0)
             break;
-        if (bcElapsedUsec(&start) > BC_HOST_BUSY_LIMIT_USEC)
+        if (bcWaitExpired(start, BC_HOST_BUSY_LIMIT_USEC))
             return BC_ERR_HOST_BUSY;
         PlSleepMicro(BC_WAIT_POLL_PAUSE_USEC);
     }
@@ -107,8 +106,7 @@ int bcWaitAckOld(uint32_t slot, uint32_t* out, uint32_t flags)
 {
     if (slot > 127)
         return BC_ERR_ARGUMENT;
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         bcReadTargetCommand();
         int result = 0;
@@ -119,7 +117,7 @@ int bcWaitAckOld(uint32_t slot, uint32_t* out, uint32_t flags)
         }
         if ((flags & BC_WAIT_POLL_ONCE) || result != 0)
             return result;
-        if (bcElapsedUsec(&start) > static_cast<int>(BC_WAIT_LIMIT_USEC))
+        if (bcWaitExpired(start, BC_WAIT_LIMIT_USEC))
             return BC_ERR_TIMEOUT;
         PlSleepMicro(BC_WAIT_POLL_PAUSE_USEC);
     }

@@ -155,6 +155,10 @@ int bcElapsedUsec(const struct timeval* start)
     return bcSubTv(&now, start);
 }
 
+uint64_t bcWaitStart() { return PlMonotonicMicro(); }
+
+int bcWaitExpired(uint64_t start, uint32_t limit_usec) { return PlMonotonicMicro() - start > limit_usec; }
+
 int bcWaitAck(int ticket, uint32_t* out, uint32_t flags)
 {
     BcSemLock lock;
@@ -164,8 +168,7 @@ int bcWaitAck(int ticket, uint32_t* out, uint32_t flags)
         bcLog(1, "[%s] ID=%08X\n", "bcWaitAck", static_cast<unsigned>(ticket));
         return BC_ERR_DRIVER;
     }
-    struct timeval start;
-    PlGetTimeOfDay(&start);
+    uint64_t start = bcWaitStart();
     for (;;) {
         BC_COMMAND ack = {};
         ack.word[0] = static_cast<uint32_t>(ticket);
@@ -178,7 +181,7 @@ int bcWaitAck(int ticket, uint32_t* out, uint32_t flags)
         }
         if ((flags & BC_WAIT_POLL_ONCE) || result != 0)
             return result;
-        if (bcElapsedUsec(&start) > static_cast<int>(BC_WAIT_LIMIT_USEC))
+        if (bcWaitExpired(start, BC_WAIT_LIMIT_USEC))
             return BC_ERR_TIMEOUT;
         PlSleepMicro(BC_WAIT_POLL_PAUSE_USEC);
     }

@@ -97,5 +97,9 @@ int bcSubTv(const struct timeval* a, const struct timeval* b);
 // Copies the return values that flags selects (bits 0-2: 2 to 6 values, else one)
 // from an acknowledge record to out; shared by both command paths.
 void bcCopyAckValues(const BC_COMMAND* ack, uint32_t* out, uint32_t flags);
-// A blocking wait's clock: microseconds since the wall-clock time start.
+// Microseconds since the wall-clock time start.
 int bcElapsedUsec(const struct timeval* start);
+// The time limits of the blocking waits run on the monotonic clock, so that setting
+// the wall clock back cannot hold a wait (and the frame loop) until it catches up.
+uint64_t bcWaitStart();
+int bcWaitExpired(uint64_t start, uint32_t limit_usec);

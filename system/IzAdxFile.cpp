@@ -210,7 +210,9 @@ unsigned int IzAdxFile::_readPoll(bool synch, bool fifo)
         m_readState = IZ_ADXFILE_OTHER;
         return _procError(IZFS_ERROR_READ);
     }
-    if (synch) {
+    // A queued read ahead of a synchronous request runs inside that request's loop,
+    // where no frame step runs the kit: it keeps the kit running as the request would.
+    if (synch || _synchRequestQueued()) {
         ADXM_ExecMain();
         _IzAdxSystemSynchWait();
     }
@@ -223,6 +225,17 @@ unsigned int IzAdxFile::_readPoll(bool synch, bool fifo)
         return 0;
     }
     return 1;
+}
+
+// While a synchronous request is queued, its caller's loop is the only thing that
+// steps this file (the loop does not return before the queue is empty).
+bool IzAdxFile::_synchRequestQueued() const
+{
+    for (const IzFileRequest* r = m_queue; r; r = r->next)
+        if (r->proc == &IzAdxFile::_execReadSizeSynch || r->proc == &IzAdxFile::_execReadSynch ||
+            r->proc == &IzAdxFile::_execHeapReadSynch || r->proc == &IzAdxFile::_execWriteSynch)
+            return true;
+    return false;
 }
 
 // The read slots: start the kit read, then poll it (the synchronous form keeping

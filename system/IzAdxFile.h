@@ -56,6 +56,7 @@ private:
     int _startRead(void* target, uint32_t size);
     int _pollRead();
     unsigned int _readPoll(bool synch, bool fifo);
+    bool _synchRequestQueued() const;
     unsigned int _readSteps(bool synch);
 
     // A read whose size is not whole sectors takes its last partial sector through

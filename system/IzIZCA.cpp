@@ -192,9 +192,12 @@ int IzIZCA_ClrAdrInfo(void* container, IzChunkUtility* utility, void* arg, unsig
     return 1;
 }
 
-int IzIZCA_Release(void* container, IzChunkUtility* utility, void* arg, unsigned int)
+int IzIZCA_Release(void* container, IzChunkUtility* utility, void* arg, unsigned int length)
 {
-    Dispatch(container, utility, arg, Pass::Release);
+    // Only a relocated container holds pointers; a nested one that its own check
+    // refused is still in stored form and its offsets must not be followed.
+    if (utility && IsContainer(container, length) && Relocated(container) && CheckContainer(container, length))
+        Dispatch(container, utility, arg, Pass::Release);
     return 1;
 }
 

@@ -54,7 +54,11 @@ int WaitAcknowledge(AM_JVS_REQ* req, AM_JVS_ACK* ack)
     amTimerGet(&start);
     int r = amJvsRecvAcknowledge(req, ack);
     while (r == AM_JVS_NOT_YET) {
-        if (amTimerDiffUsec(&start, amTimerGet(&now)) > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
+        int waited = amTimerDiffUsec(&start, amTimerGet(&now));
+        // The wall clock may be set back meanwhile; the wait then counts from now.
+        if (waited < 0)
+            start = now;
+        else if (waited > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
             return AM_JVS_ERR_GENERAL;
         PlSleepMicro(AM_JVS_START_POLL_PAUSE_USEC);
         r = amJvsRecvAcknowledge(req, ack);
@@ -301,7 +305,14 @@ void JvsReceive()
         int r = amJvsRecvAcknowledge(&node.request, &node.ack);
         while (r == AM_JVS_NOT_YET) {
             timeval now;
-            if (amTimerDiffUsec(&node.sendTime, amTimerGet(&now)) >= IZ_ARCADE_ACK_WAIT_USEC)
+            int waited = amTimerDiffUsec(&node.sendTime, amTimerGet(&now));
+            if (waited < 0) {
+                // The wall clock was set back: waiting for it to catch up would stall
+                // the frame for as long; the request stays out, its wait counted from now.
+                node.sendTime = now;
+                break;
+            }
+            if (waited >= IZ_ARCADE_ACK_WAIT_USEC)
                 break;
             PlSleepMicro(kAckPollPauseUsec);
             r = amJvsRecvAcknowledge(&node.request, &node.ack);

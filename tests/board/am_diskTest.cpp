@@ -216,7 +216,20 @@ TEST_F(DiskTest, AppendPlacesAnImageAfterTheLastAndChecksHonourAbort)
     ASSERT_EQ(0, amDiskDstVolumeOpen(vol.get(), AM_DISK_DEVICE));
     ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
     amDiskVolumeInvalidateDiskState(vol.get(), 1);
-    EXPECT_EQ(AM_DISK_ERR_INVALID, amDiskVolumeVerifyDisk(vol.get(), 1));
+    // The failure is reported by its result; the message only at a raised debug level.
+    for (int level : {0, 1}) {
+        SCOPED_TRACE(level);
+        amDiskDebugLevel = level;
+        amDiskVolumeInvalidateDiskState(vol.get(), 1);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(AM_DISK_ERR_INVALID, amDiskVolumeVerifyDisk(vol.get(), 1));
+        std::string printed = testing::internal::GetCapturedStdout();
+        if (level == 0)
+            EXPECT_EQ("", printed);
+        else
+            EXPECT_NE(std::string::npos, printed.find("): verify failed.(err=-3)\n")) << printed;
+    }
+    amDiskDebugLevel = 0;
 }
 
 TEST_F(DiskTest, DeleteClearsHeadersFromTheEndDown)
@@ -237,7 +250,16 @@ TEST_F(DiskTest, DeleteClearsHeadersFromTheEndDown)
     Store("dev/hdb3", DiskMakeImage(Layout("ABCD", 0)));
     ASSERT_EQ(0, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
     ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
+    testing::internal::CaptureStdout();
     EXPECT_EQ(AM_DISK_ERR_DEVICE, amDiskVolumeDelete(vol.get(), 0));
+    EXPECT_EQ("", testing::internal::GetCapturedStdout()) << "silent at debug level 0";
+
+    ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
+    amDiskDebugLevel = 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(AM_DISK_ERR_DEVICE, amDiskVolumeDelete(vol.get(), 0));
+    EXPECT_EQ("amDiskVolumeDelete: clear failed, exit.(sec=00000000)\n", testing::internal::GetCapturedStdout());
+    amDiskDebugLevel = 0;
 }
 
 TEST_F(DiskTest, UpdatedComparesTheReleaseDateFieldByField)

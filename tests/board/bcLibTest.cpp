@@ -138,6 +138,37 @@ TEST(bcLib, BlockingWaitsEndAtTheirTimeLimit)
     }
 }
 
+TEST(bcLib, AWallClockSetBackDoesNotHoldABlockingWait)
+{
+    // Every pause of the wait sets the wall clock back ten minutes; the limit is
+    // still reached after ten seconds of real waiting, not never.
+    struct BackwardWallClock : PlManualClock {
+        int64_t back = 0;
+        void WallClock(struct timeval* tv) override
+        {
+            PlManualClock::WallClock(tv);
+            tv->tv_sec -= static_cast<time_t>(back);
+        }
+        void SleepMicro(uint32_t usec) override
+        {
+            PlManualClock::SleepMicro(usec);
+            back += 600;
+        }
+    };
+    for (uint8_t minor : {0x20, 0x14}) {
+        OpenBoard board(0x00, minor);
+        ASSERT_EQ(1, board.opened);
+        BackwardWallClock clock;
+        PlSetClock(&clock);
+        PlSimBaseboardSetCommandDelay(-1);
+        uint32_t v = 0;
+        EXPECT_EQ(BC_ERR_TIMEOUT, bcCmdJvsSense(&v)) << "driver 0." << std::hex << int(minor);
+        EXPECT_LE(clock.SleptMicro(), 3ULL * BC_WAIT_LIMIT_USEC);
+        PlSimBaseboardSetCommandDelay(0);
+        PlSetClock(&board.sim.Clock());
+    }
+}
+
 TEST(bcLib, OlderInterfaceSharesBusyBitsBetweenSlotRanges)
 {
     OpenBoard board(0x00, 0x14);

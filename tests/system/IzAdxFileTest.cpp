@@ -370,6 +370,20 @@ TEST_F(AdxFiles, SynchronousOpensAreNotCountedButClosesAre)
     EXPECT_EQ(0u, counted._closeFile());
 }
 
+// A synchronous request behind a queued one runs that one first, inside its own loop:
+// nothing else runs the kit meanwhile, so the queued read must not wait on it.
+TEST_F(AdxFiles, ASynchronousReadBehindAQueuedOneCompletesBoth)
+{
+    const std::string content = dir.Read("k8.bin");
+    IzAdxFile f("afs+", "k8.bin");
+    std::vector<char> queued(4096, '#'), synch(2048, '#');
+    ASSERT_EQ(1, f.Read(queued.data(), 0, 4096));
+    ASSERT_EQ(1, f.ReadSynch(synch.data(), 4096, 2048));
+    EXPECT_FALSE(f.m_status & (kBusy | kFailed));
+    EXPECT_EQ(content.substr(0, 4096), std::string(queued.data(), 4096));
+    EXPECT_EQ(content.substr(4096, 2048), std::string(synch.data(), 2048));
+}
+
 TEST_F(AdxFiles, ReadErrorsFailTheRequest)
 {
     IzFile file("afs+", "k8.bin");

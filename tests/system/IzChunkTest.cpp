@@ -220,27 +220,42 @@ int CountInit(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[0]
 int CountRelease(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[1]; }
 int CountClear(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[2]; }
 
-} // namespace
-
-TEST(IzIZCA, NestedContainersFollowThroughTheUtility)
+// An outer container of an inner container and a leaf; the inner one holds a leaf in
+// each of its two lists (entries at 40 and 44 pointing to 48 and 72). `change` may
+// alter the inner chunk's bytes before it is packed.
+Built NestedContainer(const std::string& leaf, void (*change)(std::string&) = nullptr)
 {
-    const std::string leaf = MakeChunkBytes("LEAF", std::string(6, 'l'));
     IzChunkArray inner;
     inner.AttachChunk(leaf.data(), 0);
     inner.AttachChunk(leaf.data(), 1);
     Built in = Write(inner);
     // The inner container travels as a chunk: its own extent, without its end chunk.
     std::string innerChunk = in.bytes.substr(0, in.size - 16);
+    if (change)
+        change(innerChunk);
     IzChunkArray outer;
     outer.AttachChunk(innerChunk.data(), 0);
     outer.AttachChunk(leaf.data(), 0);
-    Built out = Write(outer);
+    return Write(outer);
+}
 
-    IzChunkUtility utility;
+// The IZCA plug-in and a counting one for the leaves; the counts start at 0.
+void AttachCountingPlugins(IzChunkUtility& utility)
+{
     ASSERT_EQ(1, utility.PluginAttach(IzIZCA_GetPluginInfo()));
     const _t_IzChunkPlugin counter = {IzCnkMakeId("LEAF"), CountInit, CountRelease, CountClear};
     ASSERT_EQ(1, utility.PluginAttach(&counter));
     memset(g_calls, 0, sizeof g_calls);
+}
+
+} // namespace
+
+TEST(IzIZCA, NestedContainersFollowThroughTheUtility)
+{
+    const std::string leaf = MakeChunkBytes("LEAF", std::string(6, 'l'));
+    Built out = NestedContainer(leaf);
+    IzChunkUtility utility;
+    AttachCountingPlugins(utility);
 
     Block block(out.bytes);
     ASSERT_EQ(1, IzIZCA_Initialize(block.data(), &utility, nullptr, out.size));
@@ -258,6 +273,31 @@ TEST(IzIZCA, NestedContainersFollowThroughTheUtility)
     ASSERT_EQ(1, IzIZCA_ClrAdrInfo(block.data(), &utility, nullptr, out.size));
     EXPECT_EQ(3, g_calls[2]);
     EXPECT_EQ(out.bytes, block.Bytes()) << "both levels back in stored form";
+}
+
+// A nested container that its own check refused stays in stored form inside a
+// relocated one: releasing the outer one must not follow its offsets as pointers.
+TEST(IzIZCA, ABrokenNestedContainerIsLeftAloneOnRelease)
+{
+    const std::string leaf = MakeChunkBytes("LEAF", std::string(6, 'l'));
+    // The first inner leaf's header size: broken.
+    Built out = NestedContainer(leaf, [](std::string& inner) { SetWordAt(inner, 48 + 8, 0); });
+    IzChunkUtility utility;
+    AttachCountingPlugins(utility);
+
+    Block block(out.bytes);
+    IzErrorCapture capture;
+    ASSERT_EQ(1, IzIZCA_Initialize(block.data(), &utility, nullptr, out.size));
+    EXPECT_NE(std::string::npos, capture.Take().find("IZCA container is broken"));
+    IzChunk* nested = IzIZCA_GetCnk(block.data(), 0, 0);
+    ASSERT_NE(nullptr, nested);
+    EXPECT_FALSE(nested->word0 & IZ_IZCA_FLAG_RELOCATED);
+    EXPECT_EQ(1, g_calls[0]) << "only the outer leaf";
+
+    EXPECT_EQ(1, IzIZCA_Release(block.data(), &utility));
+    EXPECT_EQ(1, g_calls[1]) << "only the outer leaf";
+    ASSERT_EQ(1, IzIZCA_ClrAdrInfo(block.data(), &utility, nullptr, out.size));
+    EXPECT_EQ(out.bytes, block.Bytes());
 }
 
 TEST(IzChunkUtility, PluginsAttachRemoveAndDispatch)

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace {
@@ -297,6 +298,77 @@ TEST_F(ArcadeServer, ASlowBoardKeepsItsRequestAndDataUntilItAnswers)
     EXPECT_EQ(600, n.successes);
     Frame();
     EXPECT_EQ(0x03, n.player1[0].on);
+}
+
+// A wall clock that can be set back (the operator's clock setting) at a sleep, once
+// jumpWhen says so, with a way out after many sleeps so that a wait that never ends
+// shows as a count.
+class SettableWallClock : public PlManualClock {
+public:
+    void WallClock(struct timeval* tv) override
+    {
+        PlManualClock::WallClock(tv);
+        tv->tv_sec = static_cast<time_t>(tv->tv_sec + offsetSec);
+    }
+    void SleepMicro(uint32_t usec) override
+    {
+        PlManualClock::SleepMicro(usec);
+        if (jumpAtSleep && (!jumpWhen || jumpWhen())) {
+            offsetSec += jumpAtSleep;
+            jumpAtSleep = 0;
+        }
+        if (++sleeps == 20000)
+            offsetSec = 0;
+    }
+    int64_t offsetSec = 0;
+    int64_t jumpAtSleep = 0;
+    std::function<bool()> jumpWhen;
+    int sleeps = 0;
+};
+
+struct ClockGuard {
+    explicit ClockGuard(PlClock* c) : previous(PlGetClock()) { PlSetClock(c); }
+    ~ClockGuard() { PlSetClock(previous); }
+    PlClock* previous;
+};
+
+TEST_F(ArcadeServer, AClockSetBackDoesNotStallTheAcknowledgeWaits)
+{
+    SettableWallClock clock;
+    ClockGuard guard(&clock);
+    ASSERT_EQ(0, Boot(1));
+    Frame();
+    Frame();
+    JVS_NODE& n = Ctx().node[0];
+    PlSimJvsFault mute;
+    mute.node = 1;
+    mute.never = true;
+    PlSimJvsInjectFault(mute);
+    IzArcadeServerExecute();
+    clock.jumpAtSleep = -600;
+    clock.sleeps = 0;
+    IzArcadeServerIdleExecute();
+    EXPECT_EQ(1, n.pending);
+    EXPECT_LE(clock.sleeps, 150) << "the idle step waits at most 15000 us";
+    clock.sleeps = 0;
+    IzArcadeServerIdleExecute();
+    EXPECT_LE(clock.sleeps, 150);
+
+    // The same at start: the identity wait has its own limit.
+    PlSimJvsClearFaults();
+    clock.offsetSec = 0;
+    IzArcadeServerFinish();
+    PlSimBoardReset(1);
+    ASSERT_EQ(0, IzArcadeServerStart());
+    PlSimJvsFault slow;
+    slow.node = 1;
+    slow.never = true;
+    PlSimJvsInjectFault(slow);
+    clock.jumpAtSleep = -600;
+    clock.jumpWhen = [this] { return Ctx().nodeCount > 0; }; // once the node reads begin
+    clock.sleeps = 0;
+    EXPECT_EQ(-1, IzArcadeServerInitialize());
+    EXPECT_LE(clock.sleeps, 1100) << "the start waits at most its own limit";
 }
 
 TEST_F(ArcadeServer, AnErrorAnswerCountsAndTheNextFrameAsksAgain)
