@@ -46,20 +46,7 @@ int Slurp(const std::string& file, std::vector<uint8_t>& out)
     return bad ? AM_CHUNKDATA_ERR_FILE : 0;
 }
 
-bool WriteAll(int fd, const void* data, size_t size)
-{
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
+bool WriteAll(int fd, const void* data, size_t size) { return PlWriteFull(fd, data, size) != 0; }
 
 void PutBig32(uint8_t* p, uint32_t v)
 {

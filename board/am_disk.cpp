@@ -106,32 +106,12 @@ int amDiskSeek(int fd, uint32_t sector)
 
 int amDiskRead(int fd, void* buffer, uint32_t size)
 {
-    uint8_t* p = static_cast<uint8_t*>(buffer);
-    while (size > 0) {
-        ssize_t n = read(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return AM_DISK_ERR_DEVICE;
-        p += n;
-        size -= static_cast<uint32_t>(n);
-    }
-    return 0;
+    return PlReadFull(fd, buffer, size) ? 0 : AM_DISK_ERR_DEVICE;
 }
 
 int amDiskWrite(int fd, const void* buffer, uint32_t size)
 {
-    const uint8_t* p = static_cast<const uint8_t*>(buffer);
-    while (size > 0) {
-        ssize_t n = write(fd, p, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return AM_DISK_ERR_DEVICE;
-        p += n;
-        size -= static_cast<uint32_t>(n);
-    }
-    return 0;
+    return PlWriteFull(fd, buffer, size) ? 0 : AM_DISK_ERR_DEVICE;
 }
 
 int amDiskClear(int fd, uint8_t fill, uint32_t bytes)

@@ -222,3 +222,33 @@ static int RealSelectRead(int fd, int timeout_us)
 int PlSelectRead(int fd, int timeout_us) { PL_DISPATCH(RealSelectRead(fd, timeout_us), dev->PollRead(timeout_us)); }
 
 #undef PL_DISPATCH
+
+int PlReadFull(int fd, void* buf, size_t size)
+{
+    uint8_t* p = static_cast<uint8_t*>(buf);
+    while (size > 0) {
+        ssize_t n = PlRead(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 1;
+}
+
+int PlWriteFull(int fd, const void* buf, size_t size)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(buf);
+    while (size > 0) {
+        ssize_t n = PlWrite(fd, p, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return 0;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 1;
+}

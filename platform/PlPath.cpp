@@ -134,21 +134,7 @@ int PlWriteFileAtomic(const char* path, const void* data, size_t size)
     int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return 0;
-    const char* p = static_cast<const char*>(data);
-    size_t left = size;
-    bool ok = true;
-    while (left > 0) {
-        ssize_t w = write(fd, p, left);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            ok = false;
-            break;
-        }
-        p += w;
-        left -= static_cast<size_t>(w);
-    }
-    ok = ok && fsync(fd) == 0;
+    bool ok = PlWriteFull(fd, data, size) && fsync(fd) == 0;
     ok = (close(fd) == 0) && ok;
     if (ok && rename(tmpl.c_str(), r.c_str()) == 0) {
         // The rename itself must reach the disk before the write counts as done.

@@ -125,6 +125,10 @@ off_t PlLseek(int fd, off_t offset, int whence);
 int PlFsync(int fd);
 // select() for reading on one descriptor: 1 readable, 0 timed out, -1 error.
 int PlSelectRead(int fd, int timeout_us);
+// Whole transfers: repeat the call over short counts and EINTR until size bytes have
+// moved. 1 on success, 0 on an error or an early end of file.
+int PlReadFull(int fd, void* buf, size_t size);
+int PlWriteFull(int fd, const void* buf, size_t size);
 
 // ---------------------------------------------------------------------------
 // Port I/O

@@ -160,3 +160,39 @@ TEST(PlProgram, RunsFromAnArgumentVectorWithoutAShell)
     EXPECT_STREQ("fake echo", out);
     PlSetProgramRunner(nullptr);
 }
+
+TEST(PlDevice, WholeTransfersRepeatShortCountsAndStopAtTheEnd)
+{
+    // A device that moves one byte per call and holds five bytes.
+    struct Trickle : PlDevice {
+        std::string data = "abcde";
+        ssize_t Read(void* b, size_t n) override
+        {
+            if (data.empty() || n == 0)
+                return 0;
+            *static_cast<char*>(b) = data[0];
+            data.erase(0, 1);
+            return 1;
+        }
+        ssize_t Write(const void* b, size_t n) override
+        {
+            if (n == 0 || data.size() >= 8)
+                return -1;
+            data.push_back(*static_cast<const char*>(b));
+            return 1;
+        }
+    };
+    PlSetDeviceMode(PL_DEVICE_SIMULATED);
+    PlRegisterDevice("/dev/trickle", [](const char*, int) { return std::make_unique<Trickle>(); });
+    int fd = PlOpen("/dev/trickle", O_RDWR);
+    ASSERT_GE(fd, 0);
+    char buf[8] = {};
+    EXPECT_EQ(1, PlReadFull(fd, buf, 3));
+    EXPECT_STREQ("abc", buf);
+    EXPECT_EQ(0, PlReadFull(fd, buf, 3)) << "only two bytes are left";
+    EXPECT_EQ(1, PlWriteFull(fd, "xyz", 3));
+    EXPECT_EQ(0, PlWriteFull(fd, "123456789", 9)) << "the device refuses past eight bytes";
+    PlClose(fd);
+    PlResetDevices();
+    PlSetDeviceMode(PL_DEVICE_AUTO);
+}
