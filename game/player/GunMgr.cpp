@@ -350,47 +350,25 @@ int GunMgr_GetGunTarget(float* x, float* y, unsigned char player, unsigned int f
     return r ? 1 : 0;
 }
 
-int GunMgr_GetShotOn(unsigned char player, unsigned int flag)
+namespace {
+
+// One field of a record; 0 without a gun manager or for another player number.
+template <typename T>
+T Field(T CGunMgr::INPUT_SET::*field, unsigned char player, unsigned int flag)
 {
     const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->shotOn : 0;
+    return r ? r->*field : T{};
 }
 
-int GunMgr_GetReloadOn(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->reloadOn : 0;
-}
+} // namespace
 
-int GunMgr_GetSWOn(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->swOn : 0;
-}
-
-int GunMgr_GetSwingOn(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->swingOn : 0;
-}
-
-int GunMgr_GetYSwingOn(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->ySwingOn : 0;
-}
-
-int GunMgr_GetStartOn(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->startOn : 0;
-}
-
-float GunMgr_GetSwingRate(unsigned char player, unsigned int flag)
-{
-    const CGunMgr::INPUT_SET* r = Record(player, flag);
-    return r ? r->swingRate : 0.0f;
-}
+int GunMgr_GetShotOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::shotOn, player, flag); }
+int GunMgr_GetReloadOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::reloadOn, player, flag); }
+int GunMgr_GetSWOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::swOn, player, flag); }
+int GunMgr_GetSwingOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::swingOn, player, flag); }
+int GunMgr_GetYSwingOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::ySwingOn, player, flag); }
+int GunMgr_GetStartOn(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::startOn, player, flag); }
+float GunMgr_GetSwingRate(unsigned char player, unsigned int flag) { return Field(&CGunMgr::INPUT_SET::swingRate, player, flag); }
 
 int GetAdjstGunPos(unsigned char* x, unsigned char* y, unsigned short rawX, unsigned short rawY,
                    const GunAdjustValueType* c, int /*player*/)
