@@ -17,10 +17,13 @@ namespace {
 CGunMgrHost s_NeutralHost;
 CGunMgrHost* s_Host = &s_NeutralHost;
 
+#if !VARN_TESTMODE_BUILD
+// Main modes the gun step treats apart, and the tutorial's recording slot.
 constexpr int kModeTutorial = 5;
 constexpr int kModeDemo = 6;
 constexpr int kModeGame = 8;
 constexpr int kTutorialSlot = 3;
+#endif
 
 // One axis of the position calibration; 1 when inside the calibrated area.
 int AdjustAxis(unsigned char* out, unsigned short raw, float lo, float centre, float hi, unsigned screen)
