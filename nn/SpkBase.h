@@ -36,8 +36,9 @@ public:
     SpkBase();
     virtual ~SpkBase() = default;
 
-    static void* operator new(size_t size);
-    static void* operator new[](size_t size);
+    // noexcept, so that a new expression tests for null before it constructs.
+    static void* operator new(size_t size) noexcept;
+    static void* operator new[](size_t size) noexcept;
     static void operator delete(void* ptr);
     static void operator delete[](void* ptr);
 

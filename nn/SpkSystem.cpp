@@ -14,9 +14,9 @@ SpkEnv* _gpCurrentEnv = nullptr;
 
 SpkBase::SpkBase() : m_tag(SPK_TAG_BASE), m_reserved(0), m_status(0) { _pHeap = _gpSpkHeap; }
 
-void* SpkBase::operator new(size_t size) { return SpkHeapAlloc(unsigned(size), 0); }
+void* SpkBase::operator new(size_t size) noexcept { return SpkHeapAlloc(unsigned(size), 0); }
 
-void* SpkBase::operator new[](size_t size) { return SpkHeapAlloc(unsigned(size), 0); }
+void* SpkBase::operator new[](size_t size) noexcept { return SpkHeapAlloc(unsigned(size), 0); }
 
 void SpkBase::operator delete(void* ptr) { SpkHeapFree(ptr, 0); }
 
