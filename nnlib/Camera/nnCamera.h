@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "nnlib/Math/nnMotion.h"
 #include "nnlib/nnMath.h"
 
 // Kind words of NNS_CAMERAPTR.
@@ -101,6 +102,32 @@ NNS_MATRIX* nnMakeVectorCameraViewMatrix(NNS_MATRIX* out, const NNS_VECTOR* posi
 // The record's field of view, aspect and clip distances; an unknown kind passes
 // zeros to the perspective builder.
 void nnMakeCameraPointerPerspectiveMatrix(NNS_MATRIX* out, const NNS_CAMERAPTR* camera);
+
+// Camera motion channels (sub-motion channel bits; the first that matches wins,
+// in the order position, rotation, target, field of view, roll, up target, up
+// vector, near, far, aspect).
+constexpr uint32_t NN_CAMERA_CH_POSITION = 0x700;
+constexpr uint32_t NN_CAMERA_CH_ROTATION = 0x7800;
+constexpr uint32_t NN_CAMERA_CH_TARGET = 0x1C0000;
+constexpr uint32_t NN_CAMERA_CH_FOVY = 0x10000000;
+constexpr uint32_t NN_CAMERA_CH_ROLL = 0x200000;
+constexpr uint32_t NN_CAMERA_CH_UPTARGET = 0x1C00000;
+constexpr uint32_t NN_CAMERA_CH_UPVECTOR = 0xE000000;
+constexpr uint32_t NN_CAMERA_CH_ZNEAR = 0x20000000;
+constexpr uint32_t NN_CAMERA_CH_ZFAR = 0x40000000;
+constexpr uint32_t NN_CAMERA_CH_ASPECT = 0x80000000;
+
+// Evaluates a camera motion into work: work's record is laid right after its
+// own 8-byte head (the caller's buffer holds 8 + nnEstimateCameraBufferSize
+// bytes) and starts as a copy of source's record; the channels whose window
+// holds the frame are written over it.
+void nnCalcCameraMotion(NNS_CAMERAPTR* work, const NNS_CAMERAPTR* source,
+                        const NNS_MOTION* motion, float frame);
+// Channel readers of the camera motion step. Kinds a reader does not support
+// write nothing.
+void nnCalcMotionCameraAngle(const NNS_SUBMOTION* sub, int32_t* out, float frame);
+void nnCalcMotionCameraXYZ(const NNS_SUBMOTION* sub, float* out, float frame);
+void nnCalcMotionCameraScalar(const NNS_SUBMOTION* sub, float* out, float frame);
 
 // Any kind to the up-vector form; an unknown kind fills only the common head.
 void nnConvertCameraPointerUpVectorCamera(NNS_CAMERA_TARGET_UPVECTOR* out,

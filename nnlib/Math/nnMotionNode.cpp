@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "nnlib/Math/nnMotion.h"
+#include "nnlib/Math/nnMotionRead.h"
 
 int nnCalcMotionFrame(float* out, uint32_t flags, float start, float end, float frame) {
     if (flags & NN_MOTION_IP_TRIGGER) {
@@ -61,44 +62,6 @@ int Axis(uint32_t channel, uint32_t x, uint32_t y, uint32_t z) {
     return -1;
 }
 
-// One float from F1-family keys: linear, constant, Bezier or SI spline.
-int FloatChannel(const NNS_SUBMOTION* sub, float frame, float* out) {
-    const uint32_t n = Count(sub);
-    switch (Kind(sub)) {
-    case NN_MOTION_IP_LINEAR:
-        nnInterpolateLinearF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
-        return 1;
-    case NN_MOTION_IP_CONSTANT:
-        nnInterpolateConstantF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
-        return 1;
-    case NN_MOTION_IP_BEZIER:
-        nnInterpolateBezierF1(static_cast<const NNS_MOTION_KEY_BEZIER_F1*>(sub->keys), n, frame,
-                              out);
-        return 1;
-    case NN_MOTION_IP_SISPLINE:
-        nnInterpolateSISplineF1(static_cast<const NNS_MOTION_KEY_SISPLINE_F1*>(sub->keys), n,
-                                frame, out);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// Three floats from F3 keys: linear or constant.
-int Float3Channel(const NNS_SUBMOTION* sub, float frame, float* out) {
-    const auto* keys = static_cast<const NNS_MOTION_KEY_F3*>(sub->keys);
-    switch (Kind(sub)) {
-    case NN_MOTION_IP_LINEAR:
-        nnInterpolateLinearF3(keys, Count(sub), frame, out);
-        return 1;
-    case NN_MOTION_IP_CONSTANT:
-        nnInterpolateConstantF3(keys, Count(sub), frame, out);
-        return 1;
-    default:
-        return 0;
-    }
-}
-
 // Translation and scale share their shape: a three-bit group with F3 keys or one
 // of its bits with F1 keys.
 int VectorChannel(const NNS_SUBMOTION* sub, float frame, float* out, uint32_t group,
@@ -108,13 +71,13 @@ int VectorChannel(const NNS_SUBMOTION* sub, float frame, float* out, uint32_t gr
     }
     const uint32_t ch = sub->channel & group;
     if (ch == group) {
-        return Float3Channel(sub, frame, out);
+        return nnMotionReadF3(sub, frame, out);
     }
     const int axis = Axis(ch, x, y, z);
     if (axis < 0) {
         return 0;
     }
-    return FloatChannel(sub, frame, &out[axis]);
+    return nnMotionReadF1(sub, frame, &out[axis]);
 }
 
 }  // namespace
@@ -139,49 +102,16 @@ int nnCalcMotionRotate(const NNS_SUBMOTION* sub, float frame, int32_t* angles,
 
     const int axis = Axis(ch, NN_MOTION_CH_ROTATE_X, NN_MOTION_CH_ROTATE_Y, NN_MOTION_CH_ROTATE_Z);
     if (axis >= 0) {
-        int32_t* out = &angles[axis];
         if (a16) {
+            // Short-angle tracks report the component as handled even when
+            // their kind is not one they support.
             int16_t v;
-            switch (kind) {
-            case NN_MOTION_IP_LINEAR:
-                nnInterpolateLinearA16_1(static_cast<const NNS_MOTION_KEY_A16_1*>(keys), n, frame,
-                                         &v);
-                break;
-            case NN_MOTION_IP_CONSTANT:
-                nnInterpolateConstantA16_1(static_cast<const NNS_MOTION_KEY_A16_1*>(keys), n,
-                                           frame, &v);
-                break;
-            case NN_MOTION_IP_SISPLINE:
-                nnInterpolateSISplineA16_1(static_cast<const NNS_MOTION_KEY_SISPLINE_A16_1*>(keys),
-                                           n, frame, &v);
-                break;
-            default:
-                // Short-angle tracks report the component as handled even when
-                // their kind is not one they support.
-                return 1;
+            if (nnMotionReadA16(sub, frame, &v)) {
+                angles[axis] = v;
             }
-            *out = v;
             return 1;
         }
-        switch (kind) {
-        case NN_MOTION_IP_LINEAR:
-            nnInterpolateLinearA32_1(static_cast<const NNS_MOTION_KEY_A32_1*>(keys), n, frame, out);
-            return 1;
-        case NN_MOTION_IP_CONSTANT:
-            nnInterpolateConstantA32_1(static_cast<const NNS_MOTION_KEY_A32_1*>(keys), n, frame,
-                                       out);
-            return 1;
-        case NN_MOTION_IP_BEZIER:
-            nnInterpolateBezierA32_1(static_cast<const NNS_MOTION_KEY_BEZIER_A32_1*>(keys), n,
-                                     frame, out);
-            return 1;
-        case NN_MOTION_IP_SISPLINE:
-            nnInterpolateSISplineA32_1(static_cast<const NNS_MOTION_KEY_SISPLINE_A32_1*>(keys), n,
-                                       frame, out);
-            return 1;
-        default:
-            return 0;
-        }
+        return nnMotionReadA32(sub, frame, &angles[axis]);
     }
 
     if (ch == NN_MOTION_CH_ROTATE_XYZ) {
@@ -251,7 +181,7 @@ int nnCalcMotionUserData(NNS_USERMOTION_CALLBACK_VAL* val, const NNS_SUBMOTION* 
         }
     } else if (sub->channel & NN_MOTION_CH_USER_FLOAT) {
         float f = 0.0f;
-        if (FloatChannel(sub, frame, &f)) {
+        if (nnMotionReadF1(sub, frame, &f)) {
             static_assert(sizeof(f) == sizeof(val->value));
             std::memcpy(&val->value, &f, sizeof(f));
         }
@@ -267,4 +197,82 @@ int nnCalcMotionNodeHide(const NNS_SUBMOTION* sub, float frame) {
     nnInterpolateConstantS32_1(static_cast<const NNS_MOTION_KEY_S32_1*>(sub->keys), Count(sub),
                                frame, &v);
     return v;
+}
+
+int nnMotionReadF1(const NNS_SUBMOTION* sub, float frame, float* out) {
+    const uint32_t n = Count(sub);
+    switch (Kind(sub)) {
+    case NN_MOTION_IP_LINEAR:
+        nnInterpolateLinearF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_CONSTANT:
+        nnInterpolateConstantF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_BEZIER:
+        nnInterpolateBezierF1(static_cast<const NNS_MOTION_KEY_BEZIER_F1*>(sub->keys), n, frame,
+                              out);
+        return 1;
+    case NN_MOTION_IP_SISPLINE:
+        nnInterpolateSISplineF1(static_cast<const NNS_MOTION_KEY_SISPLINE_F1*>(sub->keys), n,
+                                frame, out);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int nnMotionReadF3(const NNS_SUBMOTION* sub, float frame, float* out) {
+    const auto* keys = static_cast<const NNS_MOTION_KEY_F3*>(sub->keys);
+    switch (Kind(sub)) {
+    case NN_MOTION_IP_LINEAR:
+        nnInterpolateLinearF3(keys, Count(sub), frame, out);
+        return 1;
+    case NN_MOTION_IP_CONSTANT:
+        nnInterpolateConstantF3(keys, Count(sub), frame, out);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int nnMotionReadA32(const NNS_SUBMOTION* sub, float frame, int32_t* out) {
+    const uint32_t n = Count(sub);
+    const void* keys = sub->keys;
+    switch (Kind(sub)) {
+    case NN_MOTION_IP_LINEAR:
+        nnInterpolateLinearA32_1(static_cast<const NNS_MOTION_KEY_A32_1*>(keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_CONSTANT:
+        nnInterpolateConstantA32_1(static_cast<const NNS_MOTION_KEY_A32_1*>(keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_BEZIER:
+        nnInterpolateBezierA32_1(static_cast<const NNS_MOTION_KEY_BEZIER_A32_1*>(keys), n, frame,
+                                 out);
+        return 1;
+    case NN_MOTION_IP_SISPLINE:
+        nnInterpolateSISplineA32_1(static_cast<const NNS_MOTION_KEY_SISPLINE_A32_1*>(keys), n,
+                                   frame, out);
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int nnMotionReadA16(const NNS_SUBMOTION* sub, float frame, int16_t* out) {
+    const uint32_t n = Count(sub);
+    const void* keys = sub->keys;
+    switch (Kind(sub)) {
+    case NN_MOTION_IP_LINEAR:
+        nnInterpolateLinearA16_1(static_cast<const NNS_MOTION_KEY_A16_1*>(keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_CONSTANT:
+        nnInterpolateConstantA16_1(static_cast<const NNS_MOTION_KEY_A16_1*>(keys), n, frame, out);
+        return 1;
+    case NN_MOTION_IP_SISPLINE:
+        nnInterpolateSISplineA16_1(static_cast<const NNS_MOTION_KEY_SISPLINE_A16_1*>(keys), n,
+                                   frame, out);
+        return 1;
+    default:
+        return 0;
+    }
 }
