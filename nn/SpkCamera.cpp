@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "nnlib/Camera/nnCamera.h"
+
 namespace {
 
 void Set3(SpVector* v, float x, float y, float z)
@@ -115,3 +117,26 @@ void SpkCamera::_GetCameraMatrix()
     m[15] = 1.0f;
     m_rebuild = 0;
 }
+
+// The renderer turns a target-and-roll camera into the up-vector form; only the
+// resulting up vector is kept.
+void SpkCamera::SetRoll(int roll)
+{
+    NNS_CAMERA_TARGET_ROLL source;
+    source.head.user = 0;
+    source.head.fovy = m_fovy;
+    source.head.aspect = m_aspect;
+    source.head.znear = m_near;
+    source.head.zfar = m_far;
+    source.head.position = NNS_VECTOR{m_position.x, m_position.y, m_position.z};
+    source.target = NNS_VECTOR{m_target.x, m_target.y, m_target.z};
+    source.roll = roll;
+    const NNS_CAMERAPTR pointer = {NN_CAMERA_KIND_TARGET_ROLL, &source};
+    NNS_CAMERA_TARGET_UPVECTOR converted;
+    nnConvertCameraPointerUpVectorCamera(&converted, &pointer);
+    Set3(&m_up, converted.up.x, converted.up.y, converted.up.z);
+    m_roll = 0;
+    MarkChanged();
+}
+
+void SpkCamera::AddRoll(int roll) { SetRoll(m_roll + roll); }

@@ -71,6 +71,23 @@ void SpkEnv::SetApplicationCamera(SpVector* position, SpVector* target, SpVector
     m_camera->m_changed = 0;
 }
 
+void SpkEnv::SetApplicationCamera(SpVector* position, SpVector* target, int fovy, float zNear, float zFar,
+                                  float aspect, int roll)
+{
+    if (!m_camera) {
+        return;
+    }
+    m_camera->SetPosition(position);
+    m_camera->SetTarget(target);
+    m_camera->m_fovy = fovy;
+    m_camera->m_near = zNear;
+    m_camera->m_far = zFar;
+    m_camera->m_aspect = aspect;
+    m_camera->SetRoll(roll);
+    m_camera->UpdateMatrix();
+    m_camera->m_changed = 0;
+}
+
 _spkSpangleLightData* SpkEnv::GetEmptyLightData()
 {
     for (unsigned int i = 0; i < m_lightCount; ++i) {
