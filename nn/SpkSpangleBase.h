@@ -12,7 +12,8 @@
 class SpkCamera;
 class SpkEssenceBase;
 
-enum SPK_COLOR_BLEND_MODE {
+// A fixed underlying type: effect data may carry other values, which do nothing.
+enum SPK_COLOR_BLEND_MODE : int {
     SPK_COLOR_BLEND_MUL = 0,
     SPK_COLOR_BLEND_ADD = 1,
     SPK_COLOR_BLEND_SUB = 2,
