@@ -5,6 +5,25 @@
 #include "nn/SpkCamera.h"
 #include "nn/SpkMatrixStack.h"
 
+namespace {
+
+void SetLens(SpkCamera* camera, int fovy, float zNear, float zFar, float aspect)
+{
+    camera->m_fovy = fovy;
+    camera->m_near = zNear;
+    camera->m_far = zFar;
+    camera->m_aspect = aspect;
+}
+
+// The application's camera is the reference the changed flag is measured from.
+void Settle(SpkCamera* camera)
+{
+    camera->UpdateMatrix();
+    camera->m_changed = 0;
+}
+
+} // namespace
+
 SpkEnv::SpkEnv(int depth, unsigned int lights)
     : m_stack(nullptr), m_camera(nullptr), m_lightCount(lights), m_lights(nullptr), m_fogSwitch(0),
       m_fogColor{0.0f, 0.0f, 0.0f, 0.0f}, m_fogStart(300.0f), m_fogEnd(1000.0f), m_backColor(0),
@@ -63,12 +82,8 @@ void SpkEnv::SetApplicationCamera(SpVector* position, SpVector* target, SpVector
     m_camera->SetPosition(position);
     m_camera->SetTarget(target);
     m_camera->SetUpVector(up);
-    m_camera->m_fovy = fovy;
-    m_camera->m_near = zNear;
-    m_camera->m_far = zFar;
-    m_camera->m_aspect = aspect;
-    m_camera->UpdateMatrix();
-    m_camera->m_changed = 0;
+    SetLens(m_camera, fovy, zNear, zFar, aspect);
+    Settle(m_camera);
 }
 
 void SpkEnv::SetApplicationCamera(SpVector* position, SpVector* target, int fovy, float zNear, float zFar,
@@ -79,13 +94,9 @@ void SpkEnv::SetApplicationCamera(SpVector* position, SpVector* target, int fovy
     }
     m_camera->SetPosition(position);
     m_camera->SetTarget(target);
-    m_camera->m_fovy = fovy;
-    m_camera->m_near = zNear;
-    m_camera->m_far = zFar;
-    m_camera->m_aspect = aspect;
+    SetLens(m_camera, fovy, zNear, zFar, aspect);
     m_camera->SetRoll(roll);
-    m_camera->UpdateMatrix();
-    m_camera->m_changed = 0;
+    Settle(m_camera);
 }
 
 _spkSpangleLightData* SpkEnv::GetEmptyLightData()

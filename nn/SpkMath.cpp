@@ -83,7 +83,8 @@ unsigned int SpkRandomI(unsigned int n)
     }
     const int k = std::rand() % 30000;
     const float v = float(k) * float(n) / 29999.0f;
-    return static_cast<unsigned int>(nnTruncateToInt(v) < 0 ? double(v) : v) % n;
+    // v may round up to 2^32 for the largest n; 64 bits hold it.
+    return unsigned(static_cast<uint64_t>(v) % n);
 }
 
 int SpkRandomRangeI(float a, float b)

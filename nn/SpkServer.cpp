@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "nn/SpkEffectHooks.h"
+#include "nn/SpkList.h"
 #include "nn/SpkSortManager.h"
 
 SpkEssenceServer* _gpDefEssenceServer = nullptr;
@@ -20,13 +21,7 @@ template <typename Factory>
 void _spkServerBuckets<Factory>::Clear()
 {
     for (auto& h : head) {
-        auto* n = h;
-        while (n) {
-            auto* next = n->next;
-            _spkFree(n);
-            n = next;
-        }
-        h = nullptr;
+        _spkListClear(h, [](_spkServerNode<Factory>* n) { _spkFree(n); });
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "nn/SpkBase.h"
+#include "nn/SpkMath.h"
 
 class SpkArenaTest : public ::testing::Test {
 protected:
@@ -23,3 +24,13 @@ protected:
 
     alignas(32) static inline unsigned char arena_[kArenaSize];
 };
+
+inline SpVector V(float x, float y, float z, float w = 0.0f)
+{
+    SpVector v;
+    v.x = x;
+    v.y = y;
+    v.z = z;
+    v.w = w;
+    return v;
+}

@@ -16,16 +16,6 @@
 
 namespace {
 
-SpVector V(float x, float y, float z, float w = 1.0f)
-{
-    SpVector v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = w;
-    return v;
-}
-
 void ExpectLookAt(SpkCamera* camera, glm::vec3 eye, glm::vec3 target, glm::vec3 up, const std::string& what)
 {
     const glm::mat4 g = glm::lookAt(eye, target, up);

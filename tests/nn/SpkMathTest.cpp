@@ -22,16 +22,6 @@ namespace {
 constexpr long double kPi = 3.14159265358979323846264338327950288L;
 constexpr float kUnitRad = float(2 * kPi / 65536); // radians of one angle unit
 
-SpVector V(float x, float y, float z, float w = 0.0f)
-{
-    SpVector v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = w;
-    return v;
-}
-
 SpMatrix FromGlm(const glm::mat4& g)
 {
     SpMatrix m;
