@@ -36,7 +36,7 @@ public:
     float m_depth;
 };
 
-struct Spec {
+struct Placed {
     const char* name;
     float depth;
     uint32_t priority;
@@ -50,12 +50,12 @@ using Log = std::vector<std::string>;
 class SpkSortManagerTest : public SpkArenaTest {
 protected:
     // Attaches the spangles in order, sorts with a camera and runs the calls.
-    Log Run(const std::vector<Spec>& specs, const Calls& calls)
+    Log Run(const std::vector<Placed>& placed, const Calls& calls)
     {
         auto* manager = new SpkSpangleSortManager(64);
         EXPECT_NE(manager, nullptr);
         std::vector<std::unique_ptr<Recorder>> spangles;
-        for (const Spec& s : specs) {
+        for (const Placed& s : placed) {
             spangles.push_back(std::make_unique<Recorder>(s.name, s.depth, s.priority, s.pass, s.draw));
             EXPECT_EQ(manager->AttachSpangle(spangles.back().get()), 1);
         }
@@ -75,11 +75,11 @@ TEST_F(SpkSortManagerTest, DrawWalks)
 {
     struct Case {
         const char* what;
-        std::vector<Spec> specs;
+        std::vector<Placed> placed;
         Calls calls;
         Log expected;
     };
-    const std::vector<Spec> plain = {{"c", 20, 0, 1, 0}, {"a", 5, 0, 1, 0}, {"b", 10, 0, 1, 0}};
+    const std::vector<Placed> plain = {{"c", 20, 0, 1, 0}, {"a", 5, 0, 1, 0}, {"b", 10, 0, 1, 0}};
     const std::vector<Case> cases = {
         {"priority comes before depth", {{"far", 20, 0, 1, 0}, {"near", 10, 1, 1, 0}},
          [](auto& m) { m.DrawOpaque(1e9f, NEAR_TO_FAR); }, {"near:1", "far:1"}},
@@ -119,7 +119,7 @@ TEST_F(SpkSortManagerTest, DrawWalks)
          {"t3:2", "t2:2", "|", "t1:2"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Run(c.specs, c.calls), c.expected) << c.what;
+        EXPECT_EQ(Run(c.placed, c.calls), c.expected) << c.what;
     }
 }
 
@@ -127,11 +127,11 @@ TEST_F(SpkSortManagerTest, NextDistances)
 {
     struct Case {
         const char* what;
-        std::vector<Spec> specs;
+        std::vector<Placed> placed;
         std::function<float(SpkSpangleSortManager&)> query;
         float expected;
     };
-    const std::vector<Spec> mix = {{"o1", 10, 0, 0x10, 0}, {"t1", 20, 0, 0x10, 8}, {"o2", 30, 1, 1, 0}, {"t2", 40, 0, 1, 8}};
+    const std::vector<Placed> mix = {{"o1", 10, 0, 0x10, 0}, {"t1", 20, 0, 0x10, 8}, {"o2", 30, 1, 1, 0}, {"t2", 40, 0, 1, 8}};
     const std::vector<Case> cases = {
         {"empty", {}, [](auto& m) { return m.GetNextOpaqueDistance(1); }, -1.0f},
         {"empty translucent", {}, [](auto& m) { return m.GetNextTranslucentDistance(0, 0); }, -1.0f},
@@ -146,7 +146,7 @@ TEST_F(SpkSortManagerTest, NextDistances)
          [](auto& m) { m.DrawTranslucent(-2, 0); return m.GetNextTranslucentDistance(0); }, 20.0f},
     };
     for (const Case& c : cases) {
-        Run(c.specs, [&](auto& m) { EXPECT_EQ(c.query(m), c.expected) << c.what; });
+        Run(c.placed, [&](auto& m) { EXPECT_EQ(c.query(m), c.expected) << c.what; });
     }
 }
 
