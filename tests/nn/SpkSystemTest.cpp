@@ -177,3 +177,30 @@ TEST_F(SpkSystemTest, PreBranchCallbackListAppendsAndReleases)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SpkMemory, CopyIsOverlapSafeAndSetFillsBytes)
+{
+    struct Case {
+        int dst, src, bytes;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {2, 0, 6, "ababcdefij"}, // forward overlap
+        {0, 2, 6, "cdefghghij"}, // backward overlap
+        {3, 3, 4, "abcdefghij"}, // onto itself
+        {0, 5, 0, "abcdefghij"}, // nothing
+    };
+    for (const Case& c : cases) {
+        char text[] = "abcdefghij";
+        SpkMemCopy(text + c.dst, text + c.src, unsigned(c.bytes));
+        EXPECT_STREQ(text, c.expected) << c.dst << " " << c.src;
+    }
+    unsigned char bytes[6] = {1, 2, 3, 4, 5, 6};
+    SpkMemSet(bytes + 1, 0xEE, 4);
+    const unsigned char expected[6] = {1, 0xEE, 0xEE, 0xEE, 0xEE, 6};
+    EXPECT_EQ(std::memcmp(bytes, expected, 6), 0);
+}
+
+} // namespace
