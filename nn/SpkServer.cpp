@@ -1,0 +1,153 @@
+#include "nn/SpkServer.h"
+
+#include <GL/gl.h>
+
+#include "nn/SpkEffectHooks.h"
+#include "nn/SpkList.h"
+#include "nn/SpkSortManager.h"
+
+SpkEssenceServer* _gpDefEssenceServer = nullptr;
+SpkSpangleServer* _gpDefSpangleServer = nullptr;
+
+template <typename Factory>
+void _spkServerBuckets<Factory>::Init()
+{
+    for (auto& h : head) {
+        h = nullptr;
+    }
+}
+
+template <typename Factory>
+void _spkServerBuckets<Factory>::Clear()
+{
+    for (auto& h : head) {
+        _spkListClear(h, [](_spkServerNode<Factory>* n) { _spkFree(n); });
+    }
+}
+
+template <typename Factory>
+int _spkServerBuckets<Factory>::Attach(Factory factory, SpkMatchingId getId)
+{
+    if (!factory || !getId) {
+        return 0;
+    }
+    const unsigned int id = getId();
+    _spkServerNode<Factory>** link = &head[id % SPK_SERVER_BUCKETS];
+    for (; *link; link = &(*link)->next) {
+        if ((*link)->id == id) {
+            return 0;
+        }
+    }
+    auto* node = static_cast<_spkServerNode<Factory>*>(_spkAlloc(sizeof(_spkServerNode<Factory>)));
+    if (node) {
+        node->factory = factory;
+        node->id = id;
+        node->next = nullptr;
+        *link = node;
+    }
+    return 1;
+}
+
+template <typename Factory>
+Factory _spkServerBuckets<Factory>::Find(unsigned int id) const
+{
+    for (auto* n = head[id % SPK_SERVER_BUCKETS]; n; n = n->next) {
+        if (n->id == id) {
+            return n->factory;
+        }
+    }
+    return nullptr;
+}
+
+template struct _spkServerBuckets<SpkEssenceSetup>;
+template struct _spkServerBuckets<SpkSpangleSetup>;
+
+SpkEssenceServer::SpkEssenceServer()
+{
+    m_tag = SPK_TAG_ESSENCE_SERVER;
+    m_status &= ~0x3;
+    m_buckets.Init();
+}
+
+SpkEssenceServer::~SpkEssenceServer() { m_buckets.Clear(); }
+
+int SpkEssenceServer::AttachEssence(SpkEssenceSetup factory, SpkMatchingId getId)
+{
+    return m_buckets.Attach(factory, getId);
+}
+
+SpkEssenceSetup SpkEssenceServer::_GetEssenceSetup(unsigned int id) const { return m_buckets.Find(id); }
+
+SpkSpangleServer::SpkSpangleServer(unsigned int count) : m_sortManager(nullptr)
+{
+    m_tag = SPK_TAG_SPANGLE_SERVER;
+    m_status &= ~0x3;
+    m_buckets.Init();
+    if (count > 0) {
+        m_sortManager = new SpkSpangleSortManager(int(count));
+    }
+}
+
+SpkSpangleServer::~SpkSpangleServer()
+{
+    m_buckets.Clear();
+    delete m_sortManager;
+    m_sortManager = nullptr;
+}
+
+int SpkSpangleServer::AttachSpangle(SpkSpangleSetup factory, SpkMatchingId getId)
+{
+    return m_buckets.Attach(factory, getId);
+}
+
+SpkSpangleSetup SpkSpangleServer::_GetSpangleSetup(unsigned int id) const { return m_buckets.Find(id); }
+
+SpkEssenceServer* _spkGetDefaultEssenceServer() { return _gpDefEssenceServer; }
+
+SpkSpangleServer* _spkGetDefaultSpangleServer() { return _gpDefSpangleServer; }
+
+int SpkSetDefaultEssenceServer(SpkEssenceServer* server)
+{
+    if (_gpDefEssenceServer) {
+        return 0;
+    }
+    _gpDefEssenceServer = server;
+    return 1;
+}
+
+int SpkSetDefaultSpangleServer(SpkSpangleServer* server)
+{
+    if (_gpDefSpangleServer) {
+        return 0;
+    }
+    _gpDefSpangleServer = server;
+    return 1;
+}
+
+void SpkEraseDefaultEssenceServer() { _gpDefEssenceServer = nullptr; }
+
+void SpkEraseDefaultSpangleServer() { _gpDefSpangleServer = nullptr; }
+
+// The layer's own essences ('NLIF', 'DDM ', 'DDS ' in that order), its spangle kinds
+// (0, 5, 8, 7 in that order) and the primitive drawer's pre-branch reset are
+// registered here as their modules arrive.
+int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* spangles)
+{
+    SpkSetDefaultEssenceServer(essences);
+    SpkSetDefaultSpangleServer(spangles);
+    return 1;
+}
+
+int SpkExitCorvennaVMLSystem()
+{
+    AckReleasePreBranchDrawCallback(nullptr);
+    SpkEraseDefaultSpangleServer();
+    SpkEraseDefaultEssenceServer();
+    return 1;
+}
+
+void SpkClearDepthBuff()
+{
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+}
