@@ -293,10 +293,12 @@ int CSpritePlayer::InitializeFamily(CFamily* family)
         s->colour = face->colour;
         memcpy(s->vertexColours, face->vertexColours, sizeof(s->vertexColours));
         s->hide = 0;
-        s->texture = face->cropList;
-        if (face->cropList >= 0 && face->crop >= 0 && texCrops_) {
-            const CCropList* list = texCrops_->GetCropList(face->cropList);
-            const TCROPDATA* crop = list ? list->GetCrop(face->crop) : nullptr;
+        // A crop list the table does not have gives no texture rather than an index
+        // past the end of the texture list.
+        const CCropList* list = texCrops_->GetCropList(face->cropList);
+        s->texture = (face->cropList < 0 || list) ? face->cropList : -1;
+        if (face->cropList >= 0 && face->crop >= 0 && list) {
+            const TCROPDATA* crop = list->GetCrop(face->crop);
             if (crop)
                 s->rect = *crop;
         }

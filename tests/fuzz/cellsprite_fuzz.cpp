@@ -48,9 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // past it is caught.
     const std::string sceneBytes = MakeBlock("SCNE", data, split, raw, (mode & 2) ? skew : 0);
     const std::string cropBytes = MakeBlock("TEXC", data + split, size - split, raw, (mode & 2) ? skew : 0);
-    char* sceneBuf = new char[sceneBytes.size() + 1];
+    char* sceneBuf = new char[sceneBytes.size()];
     memcpy(sceneBuf, sceneBytes.data(), sceneBytes.size());
-    char* cropBuf = new char[cropBytes.size() + 1];
+    char* cropBuf = new char[cropBytes.size()];
     memcpy(cropBuf, cropBytes.data(), cropBytes.size());
 
     CScene scene(sceneBuf, sceneBytes.size());
