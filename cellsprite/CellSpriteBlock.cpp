@@ -40,13 +40,18 @@ int CCustomDataBlock::ReadPointf(TPOINTF* out, int count) { return ReadItems(thi
 int CCustomDataBlock::ReadPointi(TPOINTI* out, int count) { return ReadItems(this, out, count); }
 int CCustomDataBlock::ReadChar(char* out, int count) { return ReadItems(this, out, count); }
 
-int CCustomDataBlock::ReadStringAlloc(char** out)
+int CCustomDataBlock::ReadStringHead(unsigned short* length)
 {
     char marker[2];
-    unsigned short length;
     if (!ReadChar(marker, 2) || marker[0] != 'S' || marker[1] != '>')
         return 0;
-    if (!ReadUShort(&length, 1))
+    return ReadUShort(length, 1);
+}
+
+int CCustomDataBlock::ReadStringAlloc(char** out)
+{
+    unsigned short length;
+    if (!ReadStringHead(&length))
         return 0;
     if (length == 0)
         return 1;
@@ -61,11 +66,8 @@ int CCustomDataBlock::ReadString(char* buffer, int size)
     if (!buffer || size < 1)
         return 0;
     memset(buffer, 0, size);
-    char marker[2];
     unsigned short length;
-    if (!ReadChar(marker, 2) || marker[0] != 'S' || marker[1] != '>')
-        return 0;
-    if (!ReadUShort(&length, 1))
+    if (!ReadStringHead(&length))
         return 0;
     const int kept = std::min<int>(length, size - 1);
     if (kept > 0 && !ReadChar(buffer, kept))

@@ -74,6 +74,9 @@ public:
     int GetReadable() const { return readable_; }
 
 protected:
+    // The marker and the length of a string field.
+    int ReadStringHead(unsigned short* length);
+
     char header_[5] = {};
     uint32_t version_ = 0;
     const uint8_t* buffer_ = nullptr;
@@ -116,6 +119,40 @@ public:
 
 protected:
     int32_t count_ = 0;
+};
+
+// A list that owns an array of its elements: Initialize(n) frees, then allocates n
+// elements constructed empty (plain entries zeroed); Free releases them.
+template <class E, class Base = CCSDataList>
+class CCSArrayList : public Base {
+public:
+    CCSArrayList() = default;
+    ~CCSArrayList() override { ReleaseItems(); }
+    CCSArrayList(const CCSArrayList&) = delete;
+    CCSArrayList& operator=(const CCSArrayList&) = delete;
+
+    void Initialize(int count) override
+    {
+        this->Free();
+        this->count_ = count;
+        if (count >= 1)
+            items_ = new E[count]();
+    }
+    void Free() override { ReleaseItems(); }
+
+protected:
+    // Element i, null outside 0..count-1.
+    E* Item(int i) const { return (items_ && i >= 0 && i < this->count_) ? &items_[i] : nullptr; }
+
+    E* items_ = nullptr;
+
+private:
+    void ReleaseItems()
+    {
+        delete[] items_;
+        items_ = nullptr;
+        this->count_ = 0;
+    }
 };
 
 }  // namespace CellSprite

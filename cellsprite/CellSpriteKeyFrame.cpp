@@ -97,34 +97,17 @@ float Interpolate(const TKEYFRAME<V>& from, const TKEYFRAME<V>& to, float time)
 }  // namespace
 
 template <class V>
-void CKeyFrameTrack<V>::Initialize(int count)
-{
-    Free();
-    count_ = count;
-    if (count >= 1)
-        keys_ = new TKEYFRAME<V>[count]();
-}
-
-template <class V>
-void CKeyFrameTrack<V>::Free()
-{
-    delete[] keys_;
-    keys_ = nullptr;
-    count_ = 0;
-}
-
-template <class V>
 int CKeyFrameTrack<V>::ReadFromBlock(CCustomDataBlock* block)
 {
-    Free();
+    this->Free();
     char loop;
     unsigned short count;
     if (!block->ReadChar(&loop, 1) || !block->ReadUShort(&count, 1))
         return 0;
-    Initialize(count);
-    loop_ = loop != 0;
-    for (int i = 0; i < count_; ++i) {
-        TKEYFRAME<V>& k = keys_[i];
+    this->Initialize(FittingCount(block, count, kMinKeyBytes));
+    this->loop_ = loop != 0;
+    for (int i = 0; i < this->count_; ++i) {
+        TKEYFRAME<V>& k = this->items_[i];
         char kind;
         const int ok = block->ReadChar(&kind, 1) & (block->Read(&k.value, 4, 1) == 1) &
                        block->ReadInt(&k.frame, 1) & block->ReadFloat(&k.tangentOut, 1) &
@@ -137,18 +120,12 @@ int CKeyFrameTrack<V>::ReadFromBlock(CCustomDataBlock* block)
 }
 
 template <class V>
-TKEYFRAME<V>* CKeyFrameTrack<V>::GetKeyFrame(int i) const
-{
-    return ElementAt(keys_, count_, i);
-}
-
-template <class V>
 float CKeyFrameTrack<V>::WrapTime(float time) const
 {
-    if (!loop_ || count_ < 2)
+    if (!this->loop_ || this->count_ < 2)
         return time;
-    const int32_t first = keys_[0].frame;
-    const int32_t last = keys_[count_ - 1].frame;
+    const int32_t first = this->items_[0].frame;
+    const int32_t last = this->items_[this->count_ - 1].frame;
     // With the first and last keys on one frame there is no span to fold by: the time
     // stays past the last key and takes its value.
     if (last <= 0 || !(time > float(last)) || first == last)
@@ -168,8 +145,8 @@ int CKeyFrameFloat::CalcFrame(float* out, float time) const
     if (count_ < 1)
         return 0;
     time = WrapTime(time);
-    const TKeySpot spot = FindSpot(keys_, count_, time, true);
-    *out = spot.from == spot.to ? keys_[spot.from].value : Interpolate(keys_[spot.from], keys_[spot.to], time);
+    const TKeySpot spot = FindSpot(items_, count_, time, true);
+    *out = spot.from == spot.to ? items_[spot.from].value : Interpolate(items_[spot.from], items_[spot.to], time);
     return 1;
 }
 
@@ -178,9 +155,9 @@ int CKeyFrameInt::CalcFrame(int* out, float time) const
     if (count_ < 1)
         return 0;
     time = WrapTime(time);
-    const TKeySpot spot = FindSpot(keys_, count_, time, true);
-    *out = spot.from == spot.to ? keys_[spot.from].value
-                                : TruncToInt(Interpolate(keys_[spot.from], keys_[spot.to], time));
+    const TKeySpot spot = FindSpot(items_, count_, time, true);
+    *out = spot.from == spot.to ? items_[spot.from].value
+                                : TruncToInt(Interpolate(items_[spot.from], items_[spot.to], time));
     return 1;
 }
 
@@ -190,13 +167,13 @@ int CKeyFrameColor::CalcFrame(TCOLOR* out, float time) const
         return 0;
     time = WrapTime(time);
     // Colour tracks have no Hermite segments: kind 3 is passed over like any unknown kind.
-    const TKeySpot spot = FindSpot(keys_, count_, time, false);
-    const TKEYFRAME<TCOLOR>& from = keys_[spot.from];
+    const TKeySpot spot = FindSpot(items_, count_, time, false);
+    const TKEYFRAME<TCOLOR>& from = items_[spot.from];
     if (spot.from == spot.to || from.kind == kKeyStep) {
         *out = from.value;
         return 1;
     }
-    const TKEYFRAME<TCOLOR>& to = keys_[spot.to];
+    const TKEYFRAME<TCOLOR>& to = items_[spot.to];
     const float t = SegmentOffset(from, time);
     const float length = SegmentLength(from, to);
     auto channel = [&](uint8_t next, uint8_t prev) {
@@ -213,11 +190,11 @@ int CKeyFrameInt::CalcCrop(TCROPDATA* outRect, int* outTexture, const CTexCrops*
     if (count_ < 1 || !crops || !patterns)
         return 0;
     time = WrapTime(time);
-    const TKeySpot spot = FindSpot(keys_, count_, time, true);
+    const TKeySpot spot = FindSpot(items_, count_, time, true);
 
     // The rectangle a key's pattern names, and the picture it lies in.
     auto rectOf = [&](int key, int* picture) -> const TCROPDATA* {
-        const TPATTERN* pattern = patterns->GetPattern(keys_[key].value);
+        const TPATTERN* pattern = patterns->GetPattern(items_[key].value);
         if (!pattern)
             return nullptr;
         *picture = pattern->pictureId;
@@ -230,15 +207,15 @@ int CKeyFrameInt::CalcCrop(TCROPDATA* outRect, int* outTexture, const CTexCrops*
     if (!from)
         return 0;
     TCROPDATA rect = *from;
-    const int kind = keys_[spot.from].kind;
+    const int kind = items_[spot.from].kind;
     if (spot.from != spot.to && kind != kKeyStep) {
         int nextPicture = 0;
         const TCROPDATA* to = rectOf(spot.to, &nextPicture);
         if (!to)
             return 0;
-        const TKEYFRAME<int32_t>& k = keys_[spot.from];
+        const TKEYFRAME<int32_t>& k = items_[spot.from];
         const float t = SegmentOffset(k, time);
-        const float length = SegmentLength(k, keys_[spot.to]);
+        const float length = SegmentLength(k, items_[spot.to]);
         auto edge = [&](float next, float prev) {
             return kind == kKeyLinear ? CalcLinear(t, length, next, prev)
                                       : CalcHermite(t, length, next, prev, k.tangentOut, k.tangentIn);

@@ -47,23 +47,14 @@ protected:
 // The key array and its block layout (loop char, ushort count, then per key: kind
 // char, value, frame int, tangentOut float, tangentIn float), shared by the three kinds.
 template <class V>
-class CKeyFrameTrack : public CKeyFrameBase {
+class CKeyFrameTrack : public CCSArrayList<TKEYFRAME<V>, CKeyFrameBase> {
 public:
-    CKeyFrameTrack() = default;
-    ~CKeyFrameTrack() override { Free(); }
-    CKeyFrameTrack(const CKeyFrameTrack&) = delete;
-    CKeyFrameTrack& operator=(const CKeyFrameTrack&) = delete;
-
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
-    TKEYFRAME<V>* GetKeyFrame(int i) const;
+    TKEYFRAME<V>* GetKeyFrame(int i) const { return this->Item(i); }
 
 protected:
     // The evaluation time after the loop folding.
     float WrapTime(float time) const;
-
-    TKEYFRAME<V>* keys_ = nullptr;
 };
 
 class CKeyFrameFloat : public CKeyFrameTrack<float> {

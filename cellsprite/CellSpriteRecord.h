@@ -2,6 +2,7 @@
 // owned text copies and the "count, then elements" list layout.
 #pragma once
 
+#include <algorithm>
 #include <cstring>
 
 #include "cellsprite/CellSpriteBlock.h"
@@ -35,26 +36,55 @@ inline char* CopyText(const char* text)
     return copy;
 }
 
-// A ushort count, the list sized to it, then each element reading itself; the
-// first element that fails ends the list (the rest stay constructed empty).
-// `betweenFields` reads what a list keeps between its count and its elements.
-inline int NoFields() { return 1; }
+// Fewest bytes one element takes in a block.
+enum {
+    kMinFamilyBytes = 4,
+    kMinCastBytes = 68,
+    kMinFaceBytes = 60,
+    kMinPatternBytes = 4,
+    kMinBankBytes = 6,
+    kMinMotionBytes = 49,
+    kMinKeyBytes = 17,
+    kMinCropListBytes = 10,
+    kMinCropBytes = 20,
+};
 
-template <class E, class Fields = int (*)()>
-int ReadListElements(CCustomDataBlock* block, CCSDataList* list, E* const& array, const int32_t& count,
-                     Fields betweenFields = &NoFields)
+// A stored count is cut down to one more element than the bytes left could hold. A
+// list that long fails at an element the bytes cannot hold whatever its stored count,
+// so only the tail of never-filled elements gets shorter, and a few bytes can no
+// longer have the reader allocate megabytes.
+inline int FittingCount(const CCustomDataBlock* block, int count, int minBytes)
+{
+    const int left = std::max(0, block->GetReadable() - block->GetPosition());
+    return std::min(count, left / minBytes + 1);
+}
+
+// A ushort count, the array sized to it by `size` (which also reads whatever comes
+// between the count and the elements, and returns 0 when that fails), then each
+// element reading itself; the first element that fails ends the list (the rest stay
+// constructed empty).
+template <class E, class Size>
+int ReadCountedRecords(CCustomDataBlock* block, int minBytes, Size size, E* const& array, const int32_t& count)
 {
     unsigned short n;
-    if (!block->ReadUShort(&n, 1))
-        return 0;
-    list->Initialize(n);
-    if (!betweenFields())
+    if (!block->ReadUShort(&n, 1) || !size(FittingCount(block, n, minBytes)))
         return 0;
     for (int i = 0; i < count; ++i) {
         if (!array[i].ReadFromBlock(block))
             return 0;
     }
     return 1;
+}
+
+template <class E>
+int ReadListElements(CCustomDataBlock* block, int minBytes, CCSDataList* list, E* const& array,
+                     const int32_t& count)
+{
+    auto size = [list](int n) {
+        list->Initialize(n);
+        return 1;
+    };
+    return ReadCountedRecords(block, minBytes, size, array, count);
 }
 
 }  // namespace CellSprite

@@ -14,40 +14,21 @@ int CCast::ReadFromBlock(CCustomDataBlock* block)
            block->ReadInt(&child, 1) & block->ReadInt(&next, 1) & block->ReadInt(&reserved2, 1);
 }
 
-CPatternList::~CPatternList() { Free(); }
-
-void CPatternList::Initialize(int count)
-{
-    Free();
-    count_ = count;
-    if (count >= 1)
-        patterns_ = new TPATTERN[count]();
-}
-
-void CPatternList::Free()
-{
-    delete[] patterns_;
-    patterns_ = nullptr;
-    count_ = 0;
-}
-
 int CPatternList::ReadFromBlock(CCustomDataBlock* block)
 {
     Free();
     unsigned short count;
     if (!block->ReadUShort(&count, 1))
         return 0;
-    Initialize(count);
+    Initialize(FittingCount(block, count, kMinPatternBytes));
     for (int i = 0; i < count_; ++i) {
         unsigned short ids[2];
         if (!block->ReadUShort(ids, 2))
             return 0;
-        patterns_[i] = {ids[0], ids[1]};
+        items_[i] = {ids[0], ids[1]};
     }
     return 1;
 }
-
-TPATTERN* CPatternList::GetPattern(int i) const { return ElementAt(patterns_, count_, i); }
 
 CFace::~CFace()
 {
@@ -86,56 +67,24 @@ void CFace::SetFontName(const char* name)
     fontName_ = CopyText(name);
 }
 
-CCastList::~CCastList() { Free(); }
-
-void CCastList::Initialize(int count)
+int CCastList::ReadFromBlock(CCustomDataBlock* block)
 {
-    Free();
-    count_ = count;
-    if (count >= 1)
-        casts_ = new CCast[count];
+    return ReadListElements(block, kMinCastBytes, this, items_, count_);
 }
-
-void CCastList::Free()
-{
-    delete[] casts_;
-    casts_ = nullptr;
-    count_ = 0;
-}
-
-int CCastList::ReadFromBlock(CCustomDataBlock* block) { return ReadListElements(block, this, casts_, count_); }
-
-CCast* CCastList::GetCast(int i) const { return ElementAt(casts_, count_, i); }
 
 int CCastList::GetCastIDFromMatrixIndex(int id) const
 {
-    return IndexOfFirst(casts_, count_, [id](const CCast& c) { return c.id == id; });
+    return IndexOfFirst(items_, count_, [id](const CCast& c) { return c.id == id; });
 }
 
-CFaceList::~CFaceList() { Free(); }
-
-void CFaceList::Initialize(int count)
+int CFaceList::ReadFromBlock(CCustomDataBlock* block)
 {
-    Free();
-    count_ = count;
-    if (count >= 1)
-        faces_ = new CFace[count];
+    return ReadListElements(block, kMinFaceBytes, this, items_, count_);
 }
-
-void CFaceList::Free()
-{
-    delete[] faces_;
-    faces_ = nullptr;
-    count_ = 0;
-}
-
-int CFaceList::ReadFromBlock(CCustomDataBlock* block) { return ReadListElements(block, this, faces_, count_); }
-
-CFace* CFaceList::GetFace(int i) const { return ElementAt(faces_, count_, i); }
 
 int CFaceList::GetFaceIDFromMatrixIndex(int id) const
 {
-    return IndexOfFirst(faces_, count_, [id](const CFace& f) { return f.faceId == id; });
+    return IndexOfFirst(items_, count_, [id](const CFace& f) { return f.faceId == id; });
 }
 
 int CFamily::ReadFromBlock(CCustomDataBlock* block)
@@ -154,34 +103,19 @@ int CMotion::ReadFromBlock(CCustomDataBlock* block)
     return ok;
 }
 
-CAnimBank::~CAnimBank() { Free(); }
-
-void CAnimBank::Initialize(int count)
-{
-    Free();
-    count_ = count;
-    if (count >= 1)
-        motions_ = new CMotion[count];
-}
-
-void CAnimBank::Free()
-{
-    delete[] motions_;
-    motions_ = nullptr;
-    count_ = 0;
-}
-
 int CAnimBank::ReadFromBlock(CCustomDataBlock* block)
 {
     Free();
-    return ReadListElements(block, this, motions_, count_, [&] { return block->ReadInt(&endFrame_, 1); });
+    auto size = [this, block](int n) {
+        Initialize(n);
+        return block->ReadInt(&endFrame_, 1);
+    };
+    return ReadCountedRecords(block, kMinMotionBytes, size, items_, count_);
 }
-
-CMotion* CAnimBank::GetMotion(int i) const { return ElementAt(motions_, count_, i); }
 
 CMotion* CAnimBank::GetMotionFromID(int id) const
 {
-    return GetMotion(IndexOfFirst(motions_, count_, [id](const CMotion& m) { return m.GetMotionID() == id; }));
+    return GetMotion(IndexOfFirst(items_, count_, [id](const CMotion& m) { return m.GetMotionID() == id; }));
 }
 
 CScene::CScene(const void* block)
@@ -248,22 +182,16 @@ int CScene::ReadFromBlock(CCustomDataBlock* block)
     char header[5];
     if (!block->GetHeader(header) || strcmp(header, "SCNE") != 0)
         return 0;
-    unsigned short count;
-    if (!block->ReadUShort(&count, 1))
-        return 0;
-    InitializeFamily(count);
-    for (int i = 0; i < familyCount_; ++i) {
-        if (!families_[i].ReadFromBlock(block))
-            return 0;
-    }
-    if (!block->ReadUShort(&count, 1))
-        return 0;
-    InitializeAnimBank(count);
-    for (int i = 0; i < bankCount_; ++i) {
-        if (!banks_[i].ReadFromBlock(block))
-            return 0;
-    }
-    return 1;
+    auto families = [this](int n) {
+        InitializeFamily(n);
+        return 1;
+    };
+    auto banks = [this](int n) {
+        InitializeAnimBank(n);
+        return 1;
+    };
+    return ReadCountedRecords(block, kMinFamilyBytes, families, families_, familyCount_) &&
+           ReadCountedRecords(block, kMinBankBytes, banks, banks_, bankCount_);
 }
 
 CFamily* CScene::GetFamily(int i) const { return ElementAt(families_, familyCount_, i); }

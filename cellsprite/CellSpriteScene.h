@@ -50,20 +50,10 @@ struct TPATTERN {
     int32_t cropId;
 };
 
-class CPatternList : public CCSDataList {
+class CPatternList : public CCSArrayList<TPATTERN> {
 public:
-    CPatternList() = default;
-    ~CPatternList() override;
-    CPatternList(const CPatternList&) = delete;
-    CPatternList& operator=(const CPatternList&) = delete;
-
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
-    TPATTERN* GetPattern(int i) const;
-
-private:
-    TPATTERN* patterns_ = nullptr;
+    TPATTERN* GetPattern(int i) const { return Item(i); }
 };
 
 class CFace : public CCSData {
@@ -98,38 +88,18 @@ private:
     CPatternList patterns_;
 };
 
-class CCastList : public CCSDataList {
+class CCastList : public CCSArrayList<CCast> {
 public:
-    CCastList() = default;
-    ~CCastList() override;
-    CCastList(const CCastList&) = delete;
-    CCastList& operator=(const CCastList&) = delete;
-
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
-    CCast* GetCast(int i) const;
+    CCast* GetCast(int i) const { return Item(i); }
     int GetCastIDFromMatrixIndex(int id) const;
-
-private:
-    CCast* casts_ = nullptr;
 };
 
-class CFaceList : public CCSDataList {
+class CFaceList : public CCSArrayList<CFace> {
 public:
-    CFaceList() = default;
-    ~CFaceList() override;
-    CFaceList(const CFaceList&) = delete;
-    CFaceList& operator=(const CFaceList&) = delete;
-
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
-    CFace* GetFace(int i) const;
+    CFace* GetFace(int i) const { return Item(i); }
     int GetFaceIDFromMatrixIndex(int id) const;
-
-private:
-    CFace* faces_ = nullptr;
 };
 
 class CFamily : public CCSData {
@@ -163,18 +133,11 @@ private:
     int32_t motionId_ = 0;
 };
 
-class CAnimBank : public CCSDataList {
+class CAnimBank : public CCSArrayList<CMotion> {
 public:
-    CAnimBank() = default;
-    ~CAnimBank() override;
-    CAnimBank(const CAnimBank&) = delete;
-    CAnimBank& operator=(const CAnimBank&) = delete;
-
     // ushort count, int endFrame, then the motions.
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
-    CMotion* GetMotion(int i) const;
+    CMotion* GetMotion(int i) const { return Item(i); }
     CMotion* GetMotionFromID(int id) const;
     // The animation's length in frames; a stored 0 means 300.
     int GetEndFrame() const { return endFrame_ == 0 ? 300 : endFrame_; }
@@ -182,7 +145,6 @@ public:
 
 private:
     int32_t endFrame_ = 0;
-    CMotion* motions_ = nullptr;
 };
 
 class CScene : public CCSData {

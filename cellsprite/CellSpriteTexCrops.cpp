@@ -6,23 +6,12 @@
 
 namespace CellSprite {
 
-CCropList::~CCropList() { Free(); }
-
-void CCropList::Initialize(int count)
-{
-    Free();
-    count_ = count;
-    if (count >= 1)
-        crops_ = new TCROPINFO[count]();
-}
+CCropList::~CCropList() { SetTextureName(nullptr); }
 
 void CCropList::Free()
 {
-    delete[] crops_;
-    crops_ = nullptr;
-    delete[] textureName_;
-    textureName_ = nullptr;
-    count_ = 0;
+    CCSArrayList::Free();
+    SetTextureName(nullptr);
 }
 
 int CCropList::ReadFromBlock(CCustomDataBlock* block)
@@ -31,11 +20,11 @@ int CCropList::ReadFromBlock(CCustomDataBlock* block)
     unsigned short count;
     if (!block->ReadUShort(&count, 1))
         return 0;
-    Initialize(count);
+    Initialize(FittingCount(block, count, kMinCropBytes));
     if (!block->ReadInt(&pictureId_, 1) || !block->ReadStringAlloc(&textureName_))
         return 0;
     for (int i = 0; i < count_; ++i) {
-        TCROPINFO& c = crops_[i];
+        TCROPINFO& c = items_[i];
         if (!block->ReadInt(&c.cropId, 1) || !block->ReadFloat(&c.crop.left, 1) ||
             !block->ReadFloat(&c.crop.top, 1) || !block->ReadFloat(&c.crop.right, 1) ||
             !block->ReadFloat(&c.crop.bottom, 1))
@@ -44,7 +33,7 @@ int CCropList::ReadFromBlock(CCustomDataBlock* block)
     return 1;
 }
 
-TCROPINFO* CCropList::GetCropInfo(int i) const { return ElementAt(crops_, count_, i); }
+TCROPINFO* CCropList::GetCropInfo(int i) const { return Item(i); }
 
 TCROPDATA* CCropList::GetCrop(int i) const
 {
@@ -54,7 +43,7 @@ TCROPDATA* CCropList::GetCrop(int i) const
 
 TCROPDATA* CCropList::GetCropFromID(int cropId) const
 {
-    const int i = IndexOfFirst(crops_, count_, [cropId](const TCROPINFO& c) { return c.cropId == cropId; });
+    const int i = IndexOfFirst(items_, count_, [cropId](const TCROPINFO& c) { return c.cropId == cropId; });
     return GetCrop(i);
 }
 
@@ -78,37 +67,20 @@ CTexCrops::CTexCrops(const void* block, size_t byteLength)
         ReadFromBlock(&reader);
 }
 
-CTexCrops::~CTexCrops() { Free(); }
-
-void CTexCrops::Initialize(int count)
-{
-    Free();
-    count_ = count;
-    if (count >= 1)
-        lists_ = new CCropList[count];
-}
-
-void CTexCrops::Free()
-{
-    delete[] lists_;
-    lists_ = nullptr;
-    count_ = 0;
-}
-
 int CTexCrops::ReadFromBlock(CCustomDataBlock* block)
 {
     Free();
     char header[5];
     if (!block->GetHeader(header) || strcmp(header, "TEXC") != 0)
         return 0;
-    return ReadListElements(block, this, lists_, count_);
+    return ReadListElements(block, kMinCropListBytes, this, items_, count_);
 }
 
-CCropList* CTexCrops::GetCropList(int i) const { return ElementAt(lists_, count_, i); }
+CCropList* CTexCrops::GetCropList(int i) const { return Item(i); }
 
 int CTexCrops::GetTextureID(int pictureId) const
 {
-    return IndexOfFirst(lists_, count_, [pictureId](const CCropList& l) { return l.GetPictureID() == pictureId; });
+    return IndexOfFirst(items_, count_, [pictureId](const CCropList& l) { return l.GetPictureID() == pictureId; });
 }
 
 CCropList* CTexCrops::GetCropListFromID(int pictureId) const { return GetCropList(GetTextureID(pictureId)); }

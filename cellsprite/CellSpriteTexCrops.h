@@ -11,16 +11,14 @@ struct TCROPINFO {
     TCROPDATA crop;
 };
 
-class CCropList : public CCSDataList {
+class CCropList : public CCSArrayList<TCROPINFO> {
 public:
     CCropList() = default;
     ~CCropList() override;
-    CCropList(const CCropList&) = delete;
-    CCropList& operator=(const CCropList&) = delete;
 
     // ushort count, int pictureId, string textureName, then the crops.
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
+    // The crops and the texture name.
     void Free() override;
 
     TCROPINFO* GetCropInfo(int i) const;
@@ -34,31 +32,22 @@ public:
 private:
     int32_t pictureId_ = -1;
     char* textureName_ = nullptr;
-    TCROPINFO* crops_ = nullptr;
 };
 
-class CTexCrops : public CCSDataList {
+class CTexCrops : public CCSArrayList<CCropList> {
 public:
     CTexCrops() = default;
     // Builds from a trusted block in memory; a refused block leaves the table empty.
     explicit CTexCrops(const void* block);
     // Builds from a block of which `byteLength` bytes are present.
     CTexCrops(const void* block, size_t byteLength);
-    ~CTexCrops() override;
-    CTexCrops(const CTexCrops&) = delete;
-    CTexCrops& operator=(const CTexCrops&) = delete;
 
     int ReadFromBlock(CCustomDataBlock* block) override;
-    void Initialize(int count) override;
-    void Free() override;
 
     CCropList* GetCropList(int i) const;
     // Position of the first crop list with this picture id (the texture index), -1 when none.
     int GetTextureID(int pictureId) const;
     CCropList* GetCropListFromID(int pictureId) const;
-
-private:
-    CCropList* lists_ = nullptr;
 };
 
 }  // namespace CellSprite

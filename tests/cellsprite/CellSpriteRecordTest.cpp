@@ -274,7 +274,7 @@ TEST(CellSpriteRecordTest, ReadsStopAtTheBytesPresent) {
     ASSERT_EQ(bounded.GetFamilyCount(), 2);
     EXPECT_EQ(bounded.GetAnimBankCount(), 0);
     const CCastList* casts = bounded.GetFamily(0)->GetCastList();
-    ASSERT_EQ(casts->GetCount(), 3);
+    ASSERT_EQ(casts->GetCount(), 2);
     EXPECT_EQ(casts->GetCast(0)->reserved2, 15);
     EXPECT_EQ(casts->GetCast(1)->id, 21);
     EXPECT_EQ(casts->GetCast(1)->position.x, 2.5f);
@@ -283,16 +283,17 @@ TEST(CellSpriteRecordTest, ReadsStopAtTheBytesPresent) {
 
 TEST(CellSpriteRecordTest, ListsStopAtTheFirstFailure) {
     // Cut inside the second cast: the cast list stops there, the family does not read
-    // its faces and the scene stops at that family.
+    // its faces and the scene stops at that family. The list holds the casts the
+    // bytes left could start (the third could not be, so it is not made).
     Dblk::Block block = Dblk::WriteScene(SampleScene());
     block.CutAtWithSize("family0.cast1.faceId");
     CScene scene(block.Ptr());
     ASSERT_EQ(scene.GetFamilyCount(), 2);
     const CFamily* f0 = scene.GetFamily(0);
-    ASSERT_EQ(f0->GetCastList()->GetCount(), 3);
+    ASSERT_EQ(f0->GetCastList()->GetCount(), 2);
+    EXPECT_EQ(f0->GetCastList()->GetCast(0)->reserved2, 15);
     EXPECT_EQ(f0->GetCastList()->GetCast(1)->flags, 0x1E);  // read before the cut
     EXPECT_EQ(f0->GetCastList()->GetCast(1)->next, 0);
-    EXPECT_EQ(f0->GetCastList()->GetCast(2)->id, 0);  // never filled
     EXPECT_EQ(f0->GetFaceList()->GetCount(), 0);
     EXPECT_EQ(scene.GetFamily(1)->GetCastList()->GetCount(), 0);
     EXPECT_EQ(scene.GetAnimBankCount(), 0);
@@ -302,9 +303,9 @@ TEST(CellSpriteRecordTest, ListsStopAtTheFirstFailure) {
     cropBlock.CutAtWithSize("list0.crop1");
     CTexCrops crops(cropBlock.Ptr());
     ASSERT_EQ(crops.GetCount(), 3);
-    ASSERT_EQ(crops.GetCropList(0)->GetCount(), 3);
+    ASSERT_EQ(crops.GetCropList(0)->GetCount(), 2);
     EXPECT_EQ(crops.GetCropList(0)->GetCropInfo(0)->cropId, 1);
-    EXPECT_EQ(crops.GetCropList(0)->GetCropInfo(1)->cropId, 0);
+    EXPECT_EQ(crops.GetCropList(0)->GetCropInfo(1)->cropId, 0);  // never filled
     EXPECT_EQ(crops.GetCropList(1)->GetPictureID(), -1);
 
     // Cut inside a key: the track keeps its count and the keys before.
@@ -317,6 +318,32 @@ TEST(CellSpriteRecordTest, ListsStopAtTheFirstFailure) {
     EXPECT_EQ(m->x.GetKeyFrame(0)->value, 300.0f);
     EXPECT_EQ(m->x.GetKeyFrame(1)->frame, 0);
     EXPECT_EQ(m->y.GetCount(), 0);
+}
+
+TEST(CellSpriteRecordTest, CountsBeyondTheBytesLeftMakeNoHugeLists) {
+    // Stored counts of 65535 with almost nothing after them: each list gets one more
+    // element than the bytes left could hold, and fails.
+    struct Case {
+        const char* name;
+        std::string data;
+        int families, casts;
+    };
+    const std::string many("\xFF\xFF", 2);
+    const Case cases[] = {
+        {"families", many, 1, 0},
+        {"casts", std::string("\x01\x00", 2) + many + std::string(67, '\0'), 1, 1},
+        {"casts, two fit", std::string("\x01\x00", 2) + many + std::string(136, '\0'), 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Dblk::Writer w;
+        w.Raw(c.data.data(), c.data.size());
+        const Dblk::Block b("SCNE", w);
+        CScene scene(b.Ptr(), b.Size());
+        ASSERT_EQ(scene.GetFamilyCount(), c.families);
+        EXPECT_EQ(scene.GetFamily(0)->GetCastList()->GetCount(), c.casts);
+        EXPECT_EQ(scene.GetAnimBankCount(), 0);
+    }
 }
 
 TEST(CellSpriteRecordTest, AFaceReadsEveryFieldAndReportsTheAnd) {
