@@ -275,7 +275,7 @@ int CSpritePlayer::InitializeScene()
 
 int CSpritePlayer::InitializeFamily(CFamily* family)
 {
-    if (!family)
+    if (!family || !texCrops_)
         return 0;
     const CCastList* casts = family->GetCastList();
     const CFaceList* faces = family->GetFaceList();
