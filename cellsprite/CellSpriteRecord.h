@@ -36,6 +36,15 @@ inline char* CopyText(const char* text)
     return copy;
 }
 
+// Fills a record from a whole block when the block is accepted; `byteLength` null
+// for a trusted block bounded by its declared size alone.
+inline void ReadAttachedBlock(CCSData* record, const void* block, const size_t* byteLength)
+{
+    CDirectDataBlock reader;
+    if (byteLength ? reader.Attach(block, *byteLength) : reader.Attach(block))
+        record->ReadFromBlock(&reader);
+}
+
 // Fewest bytes one element takes in a block.
 enum {
     kMinFamilyBytes = 4,

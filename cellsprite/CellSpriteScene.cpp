@@ -118,19 +118,9 @@ CMotion* CAnimBank::GetMotionFromID(int id) const
     return GetMotion(IndexOfFirst(items_, count_, [id](const CMotion& m) { return m.GetMotionID() == id; }));
 }
 
-CScene::CScene(const void* block)
-{
-    CDirectDataBlock reader;
-    if (reader.Attach(block))
-        ReadFromBlock(&reader);
-}
+CScene::CScene(const void* block) { ReadAttachedBlock(this, block, nullptr); }
 
-CScene::CScene(const void* block, size_t byteLength)
-{
-    CDirectDataBlock reader;
-    if (reader.Attach(block, byteLength))
-        ReadFromBlock(&reader);
-}
+CScene::CScene(const void* block, size_t byteLength) { ReadAttachedBlock(this, block, &byteLength); }
 
 CScene::~CScene() { Free(); }
 

@@ -53,19 +53,9 @@ void CCropList::SetTextureName(const char* name)
     textureName_ = CopyText(name);
 }
 
-CTexCrops::CTexCrops(const void* block)
-{
-    CDirectDataBlock reader;
-    if (reader.Attach(block))
-        ReadFromBlock(&reader);
-}
+CTexCrops::CTexCrops(const void* block) { ReadAttachedBlock(this, block, nullptr); }
 
-CTexCrops::CTexCrops(const void* block, size_t byteLength)
-{
-    CDirectDataBlock reader;
-    if (reader.Attach(block, byteLength))
-        ReadFromBlock(&reader);
-}
+CTexCrops::CTexCrops(const void* block, size_t byteLength) { ReadAttachedBlock(this, block, &byteLength); }
 
 int CTexCrops::ReadFromBlock(CCustomDataBlock* block)
 {
