@@ -212,6 +212,19 @@ private:
 
 NnBinCheckResult Check(const Words& w, uint32_t length) { return nnCheckBinImageResult(w.data(), length); }
 
+// Word index, in the stored image, of the main record of the first chunk tagged so.
+uint32_t MainWord(const Words& w, const char* tag)
+{
+    for (uint32_t at = w[3] / 4; at < w[5] / 4; at += 2 + w[at + 1] / 4)
+        if (w[at] == NnImageBuilder::Tag(tag))
+            return w[3] / 4 + w[at + 2] / 4;
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+// Word index of what a stored pointer word points at.
+uint32_t Target(const Words& w, uint32_t pointerWord) { return w[3] / 4 + w[pointerWord] / 4; }
+
 } // namespace
 
 TEST(nnCheckBinImage, BuiltImagesPass)
@@ -457,15 +470,7 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
         {"index data size past the block", NND_BINCHECK_RANGE,
          [](Stored& s) { s.Set32(&static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[1].desc)->dataSize, 1 << 24); }},
         {"motion keys past the block", NND_BINCHECK_RANGE,
-         [](Stored& s) {
-             // The first motion follows the object and texture list chunks.
-             uint32_t at = s.words()[3] / 4;
-             for (int i = 0; i < 2; ++i)
-                 at += 2 + s.words()[at + 1] / 4;
-             const uint32_t head = s.words()[3] / 4 + s.words()[at + 2] / 4;
-             const uint32_t subs = s.words()[3] / 4 + s.words()[head + 4] / 4;
-             s.words()[subs + 7] = 100000;
-         }},
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLMO") + 4) + 7] = 100000; }},
         {"negative count", NND_BINCHECK_COUNT, [](Stored& s) { s.Set32(&s.object()->subobjCount, uint32_t(-1)); }},
         {"negative stride", NND_BINCHECK_COUNT,
          [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, uint32_t(-12)); }},
@@ -501,17 +506,7 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
              s.Set32(static_cast<uint8_t*>(s.object()->vtxLists[3].common->arrays[1].data) + 12 + 8 * 3, 3);
          }},
         {"node name with a negative node", NND_BINCHECK_INDEX,
-         [](Stored& s) {
-             const uint32_t last = s.words()[3] / 4;  // walk to the node-name chunk, the last
-             uint32_t at = last, nn = 0;
-             while (at < s.words()[5] / 4) {
-                 if (s.words()[at] == NnImageBuilder::Tag("NLNN"))
-                     nn = at;
-                 at += 2 + s.words()[at + 1] / 4;
-             }
-             const uint32_t list = last + s.words()[nn + 2] / 4;
-             s.words()[last + s.words()[list + 2] / 4] = uint32_t(-1);
-         }},
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLNN") + 2)] = uint32_t(-1); }},
         // Node links.
         {"parent link wrong", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[2].parent, 0); }},
         {"child link past the nodes", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[1].child, 7); }},
@@ -536,22 +531,8 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
          }},
         {"GL primitives over a common list", NND_BINCHECK_KIND,
          [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[1].primList, 1); }},
-        {"unknown camera kind", NND_BINCHECK_KIND,
-         [](Stored& s) {
-             for (uint32_t at = s.words()[3] / 4; at < s.words()[5] / 4; at += 2 + s.words()[at + 1] / 4)
-                 if (s.words()[at] == NnImageBuilder::Tag("NLCA")) {
-                     s.words()[s.words()[3] / 4 + s.words()[at + 2] / 4] = 0x17E;
-                     return;
-                 }
-         }},
-        {"unknown light kind", NND_BINCHECK_KIND,
-         [](Stored& s) {
-             for (uint32_t at = s.words()[3] / 4; at < s.words()[5] / 4; at += 2 + s.words()[at + 1] / 4)
-                 if (s.words()[at] == NnImageBuilder::Tag("NLLI")) {
-                     s.words()[s.words()[3] / 4 + s.words()[at + 2] / 4] = 3;
-                     return;
-                 }
-         }},
+        {"unknown camera kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLCA")] = 0x17E; }},
+        {"unknown light kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLLI")] = 3; }},
     };
     for (const Case& c : cases) {
         Stored s(good.words);
