@@ -592,17 +592,18 @@ int amJvspReqDispPosInput(AM_JVS_REQ* req, uint8_t channel) { return amJvspAdd(r
 int amJvspReqGeneralSwInput(AM_JVS_REQ* req, uint8_t bytes) { return amJvspAdd(req, {0x26, bytes}); }
 int amJvspReqPayoutBalance(AM_JVS_REQ* req, uint8_t slot) { return amJvspAdd(req, {0x2E, slot}); }
 
-// The coin counter commands carry the amount high byte first, as every JVS I/O board
-// reads it; sent the other way round, a decrement of 0x1000 would take 0x0010 off the
-// counter and the coins above it would be counted again as new ones.
+// The coin counter commands carry the amount low byte first. The published JVS order is
+// the other one, but the I/O boards of this cabinet read it this way round: sent high byte
+// first, a decrement of 0x1000 would take 0x0010 off their counter and the coins above it
+// would be counted again as new ones.
 int amJvspReqCoinDecrement(AM_JVS_REQ* req, uint8_t slot, uint16_t amount)
 {
-    return amJvspAdd(req, {0x30, slot, static_cast<uint8_t>(amount >> 8), static_cast<uint8_t>(amount)});
+    return amJvspAdd(req, {0x30, slot, static_cast<uint8_t>(amount), static_cast<uint8_t>(amount >> 8)});
 }
 
 int amJvspReqCoinIncrement(AM_JVS_REQ* req, uint8_t slot, uint16_t amount)
 {
-    return amJvspAdd(req, {0x35, slot, static_cast<uint8_t>(amount >> 8), static_cast<uint8_t>(amount)});
+    return amJvspAdd(req, {0x35, slot, static_cast<uint8_t>(amount), static_cast<uint8_t>(amount >> 8)});
 }
 
 // No caller sends the payout commands; their amount split is kept as it always was.

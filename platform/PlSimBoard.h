@@ -102,7 +102,8 @@ void PlSimJvsSetCoin(int board, int slot, uint16_t count);
 uint16_t PlSimJvsGetCoin(int board, int slot);
 
 // One coin counter command as the board received it: the two amount bytes in the
-// order they came and the amount read the JVS way (first byte most significant).
+// order they came and the amount read as the cabinet's boards read it (first byte least
+// significant).
 struct PlSimJvsCoinChange {
     uint8_t slot;
     uint8_t bytes[2];

@@ -100,8 +100,8 @@ TEST(amJvsPacket, BuildersAddTheirBytes)
         std::vector<uint8_t> bytes;
         uint8_t reportLen;
     } cases[] = {
-        {"coin decrement, high byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinDecrement(r, 1, 0x1000); }, {0x30, 0x01, 0x10, 0x00}, 1},
-        {"coin increment", [](AM_JVS_REQ* r) { return amJvspReqCoinIncrement(r, 2, 0x0102); }, {0x35, 0x02, 0x01, 0x02}, 1},
+        {"coin decrement, low byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinDecrement(r, 1, 0x1000); }, {0x30, 0x01, 0x00, 0x10}, 1},
+        {"coin increment, low byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinIncrement(r, 2, 0x0102); }, {0x35, 0x02, 0x02, 0x01}, 1},
         {"payout increment", [](AM_JVS_REQ* r) { return amJvspReqPayoutIncrement(r, 1, 0x123); }, {0x31, 0x01, 0x03, 0x12}, 1},
         {"payout decrement", [](AM_JVS_REQ* r) { return amJvspReqPayoutDecrement(r, 1, 0x123); }, {0x36, 0x01, 0x03, 0x12}, 1},
         {"general output", [](AM_JVS_REQ* r) { static const uint8_t o[3] = {0x81, 0xE0, 0x00}; return amJvspReqGeneralOutput1(r, 3, o); }, {0x32, 0x03, 0x81, 0xE0, 0x00}, 1},
@@ -369,8 +369,8 @@ TEST(amJvsExchange, OutputsAndCoinCountersReachTheBoard)
     std::vector<PlSimJvsCoinChange> changes = PlSimJvsGetCoinChanges(0);
     ASSERT_EQ(1u, changes.size());
     EXPECT_EQ(1, changes[0].slot);
-    EXPECT_EQ(0x00, changes[0].bytes[0]) << "the amount goes high byte first, as boards read it";
-    EXPECT_EQ(0x03, changes[0].bytes[1]);
+    EXPECT_EQ(0x03, changes[0].bytes[0]) << "the amount goes low byte first, as the cabinet's boards read it";
+    EXPECT_EQ(0x00, changes[0].bytes[1]);
     EXPECT_EQ(3, changes[0].amount);
     EXPECT_EQ(1021, PlSimJvsGetCoin(0, 1));
 }

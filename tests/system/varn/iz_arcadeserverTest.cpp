@@ -10,6 +10,7 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/SimEepromBus.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -216,6 +217,9 @@ TEST_F(ArcadeServer, ACounterWrappingAt0x1000IsTakenOffTheBoard)
     EXPECT_TRUE(changes[0].decrement);
     EXPECT_EQ(2, changes[0].slot);
     EXPECT_EQ(0x1000, changes[0].amount);
+    EXPECT_EQ((std::array<uint8_t, 2>{0x00, 0x10}), (std::array<uint8_t, 2>{changes[0].bytes[0], changes[0].bytes[1]}))
+        << "low byte first on the wire";
+    EXPECT_EQ(0, PlSimJvsGetCoin(0, 2)) << "the board took the whole 0x1000 off its counter";
     Frame();
     EXPECT_TRUE(DrainedDecrementsOnly()) << "one decrement per multiple of 4096, not one per frame";
     // The board's counter went back to 0: nothing is counted again.
