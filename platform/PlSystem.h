@@ -38,7 +38,12 @@ int PlFileExists(const char* path);
 int PlRemoveFile(const char* path);
 // Replaces a file's content as one step: a private temporary beside it, written,
 // synced and renamed over the target, so a reader sees the old or the new bytes.
+// On failure errno holds the system's reason.
 int PlWriteFileAtomic(const char* path, const void* data, size_t size);
+// Problems with the simulators' state files go to standard error, naming the resolved
+// file, what failed and the system's reason (strerror(err)). A file that keeps failing
+// is reported once; err 0 says the file works again, so its next failure is reported.
+void PlReportStateFile(const char* path, const char* what, int err);
 
 // ---------------------------------------------------------------------------
 // Clocks and sleeps
