@@ -6,6 +6,7 @@
 #include "system/IzIZCA.h"
 #include "tests/fixtures/ChunkBytes.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzcaReproducers.h"
 
 #include <cstring>
 #include <string>
@@ -298,6 +299,18 @@ TEST(IzIZCA, AChunkOverlappingANestedContainersTablesIsRefused)
     EXPECT_NE(std::string::npos, capture.Take().find("chunks overlap"));
     EXPECT_EQ(out.bytes, block.Bytes()) << "neither level relocated";
     EXPECT_EQ(0, g_calls[0]);
+}
+
+TEST(IzIZCA, TheFuzzersOverlappingContainerIsRefused)
+{
+    const std::string bytes = IzcaOverlappingNestedContainer();
+    IzChunkUtility utility;
+    ASSERT_EQ(1, utility.PluginAttach(IzIZCA_GetPluginInfo()));
+    Block block(bytes);
+    IzErrorCapture capture;
+    EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, unsigned(bytes.size())));
+    EXPECT_NE(std::string::npos, capture.Take().find("chunks overlap"));
+    EXPECT_EQ(bytes, block.Bytes()) << "left in stored form";
 }
 
 namespace {
