@@ -48,17 +48,14 @@ int PolledNodes()
 }
 
 // The start's exchanges have no frame to bound them; the transport's start limit does.
+// Limits run on the monotonic clock: the wall clock may be stepped (the operator's
+// clock setting, a time server) while the boards are read.
 int WaitAcknowledge(AM_JVS_REQ* req, AM_JVS_ACK* ack)
 {
-    timeval start, now;
-    amTimerGet(&start);
+    const uint64_t start = PlMonotonicMicro();
     int r = amJvsRecvAcknowledge(req, ack);
     while (r == AM_JVS_NOT_YET) {
-        int waited = amTimerDiffUsec(&start, amTimerGet(&now));
-        // The wall clock may be set back meanwhile; the wait then counts from now.
-        if (waited < 0)
-            start = now;
-        else if (waited > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
+        if (PlMonotonicMicro() - start > AM_JVS_START_ACK_LIMIT_USEC)
             return AM_JVS_ERR_GENERAL;
         PlSleepMicro(AM_JVS_START_POLL_PAUSE_USEC);
         r = amJvsRecvAcknowledge(req, ack);
@@ -304,15 +301,7 @@ void JvsReceive()
             continue;
         int r = amJvsRecvAcknowledge(&node.request, &node.ack);
         while (r == AM_JVS_NOT_YET) {
-            timeval now;
-            int waited = amTimerDiffUsec(&node.sendTime, amTimerGet(&now));
-            if (waited < 0) {
-                // The wall clock was set back: waiting for it to catch up would stall
-                // the frame for as long; the request stays out, its wait counted from now.
-                node.sendTime = now;
-                break;
-            }
-            if (waited >= IZ_ARCADE_ACK_WAIT_USEC)
+            if (PlMonotonicMicro() - node.sendMicro >= uint64_t(IZ_ARCADE_ACK_WAIT_USEC))
                 break;
             PlSleepMicro(kAckPollPauseUsec);
             r = amJvsRecvAcknowledge(&node.request, &node.ack);
@@ -434,6 +423,7 @@ void IzArcadeServerExecute()
         if (amJvsSendRequest(&node.request) >= 0) {
             node.pending = 1;
             amTimerGet(&node.sendTime);
+            node.sendMicro = PlMonotonicMicro();
         }
     }
 }

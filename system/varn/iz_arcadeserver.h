@@ -39,7 +39,8 @@ struct JVS_NODE {
     DIGITALSW player2[2];
     JVS_ANALOG analog[IZ_ARCADE_ANALOG];
     int pending; // 1 while a sent request is not settled
-    struct timeval sendTime;
+    struct timeval sendTime;  // wall clock, for display
+    uint64_t sendMicro;       // monotonic reading of the send: the acknowledge wait's limit
     AM_JVS_REQ request;
     AM_JVS_ACK ack;
     int errors; // failed exchanges in a row

@@ -375,6 +375,39 @@ TEST_F(ArcadeServer, AClockSetBackDoesNotStallTheAcknowledgeWaits)
     EXPECT_LE(clock.sleeps, 1100) << "the start waits at most its own limit";
 }
 
+// The wall clock stepped while the start waits for a board that answers late: the
+// waits are measured on the monotonic clock, so the board is found all the same.
+TEST_F(ArcadeServer, AWallClockStepDuringTheStartStillFindsTheBoards)
+{
+    for (int64_t step : {-3600, 60, 1}) {
+        SCOPED_TRACE(step);
+        SettableWallClock clock;
+        ClockGuard guard(&clock);
+        if (started_)
+            IzArcadeServerFinish();
+        PlSimJvsClearFaults();
+        PlSimBoardReset(2);
+        started_ = true;
+        ASSERT_EQ(0, IzArcadeServerStart());
+        PlSimJvsFault late;
+        late.node = 1;
+        late.delayPolls = 30;
+        late.count = 4;
+        PlSimJvsInjectFault(late);
+        clock.jumpAtSleep = step;
+        clock.jumpWhen = [this] { return Ctx().nodeCount > 0; };
+        EXPECT_EQ(0, IzArcadeServerInitialize());
+        EXPECT_EQ(0, clock.jumpAtSleep) << "the clock was stepped during the node reads";
+        ASSERT_EQ(2, Ctx().nodeCount);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(Ctx().node[i].info.function.sw.present) << "node " << i << " was read";
+        EXPECT_EQ(0, Ctx().jvsStart);
+        Frame();
+        Frame();
+        EXPECT_EQ(0, Ctx().node[0].errors);
+    }
+}
+
 TEST_F(ArcadeServer, AnErrorAnswerCountsAndTheNextFrameAsksAgain)
 {
     ASSERT_EQ(0, Boot(1));
