@@ -140,6 +140,21 @@ int amJvspAddCommand(AM_JVS_REQ* req, const uint8_t* cmd, uint8_t length)
     return 0;
 }
 
+int amJvspGetCommandCount(const AM_JVS_REQ* req) { return req ? amJvspCommandCount(req) : -1; }
+
+int amJvspGetCommand(const AM_JVS_REQ* req, int i, const uint8_t** cmd)
+{
+    if (!req || !cmd || i < 0 || i >= amJvspCommandCount(req))
+        return -1;
+    const int at = req->cmdIndex[i];
+    // The last command ends before the SUM byte.
+    const int end = i + 1 < amJvspCommandCount(req) ? req->cmdIndex[i + 1] : req->length - 1;
+    if (at < 3 || end <= at || end > req->length - 1)
+        return -1;
+    *cmd = req->packet + at;
+    return end - at;
+}
+
 int amJvspCheckCommand(const AM_JVS_REQ* req, uint8_t code)
 {
     if (!req)

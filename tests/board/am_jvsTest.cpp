@@ -139,6 +139,31 @@ TEST(amJvsPacket, BuildersAddTheirBytes)
     EXPECT_EQ(4, amJvspCheckCommand(&req, 0x14));
 }
 
+// Commands read back out of a request as they went in, escapable bytes included.
+TEST(amJvsPacket, CommandsReadBackOneByOne)
+{
+    AM_JVS_REQ req;
+    amJvspClearPacket(&req, 1);
+    EXPECT_EQ(0, amJvspGetCommandCount(&req));
+    const uint8_t lamps[2] = {0xE0, 0xD0};
+    amJvspReqSwInput(&req, 2, 2);
+    amJvspReqGeneralOutput1(&req, 2, lamps);
+    amJvspReqCoinDecrement(&req, 1, 0x1234);
+    const std::vector<std::vector<uint8_t>> expected = {{0x20, 2, 2}, {0x32, 2, 0xE0, 0xD0}, {0x30, 1, 0x34, 0x12}};
+    ASSERT_EQ(3, amJvspGetCommandCount(&req));
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* cmd = nullptr;
+        int len = amJvspGetCommand(&req, i, &cmd);
+        ASSERT_GT(len, 0);
+        EXPECT_EQ(expected[i], std::vector<uint8_t>(cmd, cmd + len)) << i;
+    }
+    const uint8_t* cmd = nullptr;
+    EXPECT_EQ(-1, amJvspGetCommand(&req, 3, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommand(&req, -1, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommand(nullptr, 0, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommandCount(nullptr));
+}
+
 TEST(amJvsPacket, ACommandThatWouldOverflowLeavesTheRequestAlone)
 {
     AM_JVS_REQ req;

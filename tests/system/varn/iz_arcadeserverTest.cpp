@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -302,6 +303,69 @@ TEST_F(ArcadeServer, ASlowBoardKeepsItsRequestAndDataUntilItAnswers)
     EXPECT_EQ(600, n.successes);
     Frame();
     EXPECT_EQ(0x03, n.player1[0].on);
+}
+
+// The game's I/O manager adds its output command to node 0's request after every idle
+// step, whether or not the board has answered the last one.
+TEST_F(ArcadeServer, ALateBoardGetsTheNewestOutputAndEveryDecrementWhenItAnswers)
+{
+    ASSERT_EQ(0, Boot(1));
+    JVS_NODE& n = Ctx().node[0];
+    uint8_t output = 0;
+    int appendFailures = 0;
+    auto frame = [&] {
+        Frame();
+        ++output;
+        appendFailures += amJvspReqGeneralOutput1(&n.request, 1, &output) < 0;
+    };
+    PlSimJvsSetCoin(0, 1, 0x0FFF);
+    frame();
+    frame();
+    PlSimJvsSetCoin(0, 1, 0x1000);
+    PlSimJvsFault late;
+    late.node = 1;
+    late.delayPolls = 400; // the first idle step polls until its limit, later ones once
+    PlSimJvsInjectFault(late);
+    frame(); // counted: the decrement is queued while the request is out
+    ASSERT_EQ(1, n.pending);
+    const AM_JVS_REQ sent = n.sent;
+    int silent = 0;
+    while (n.pending && silent < 1000) {
+        frame();
+        ++silent;
+        ASSERT_EQ(0, memcmp(&sent, &n.sent, sizeof sent)) << "nothing added to the request that is out";
+    }
+    EXPECT_GE(silent, 200);
+    EXPECT_EQ(0, appendFailures);
+    EXPECT_TRUE(PlSimJvsGetCoinChanges(0).empty()) << "the decrement waited for the next request";
+
+    // The answer came in the idle step; the next request goes out with the next send.
+    const uint8_t newest = output;
+    IzArcadeServerExecute();
+    const uint8_t* cmd = nullptr;
+    std::vector<std::vector<uint8_t>> outputs;
+    int decrements = 0;
+    for (int i = 0; i < amJvspGetCommandCount(&n.sent); ++i) {
+        int len = amJvspGetCommand(&n.sent, i, &cmd);
+        ASSERT_GT(len, 0);
+        if (cmd[0] == 0x32)
+            outputs.emplace_back(cmd, cmd + len);
+        decrements += cmd[0] == 0x30;
+    }
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x32, 0x01, newest}}), outputs) << "one output: the newest byte";
+    EXPECT_EQ(1, decrements);
+    IzArcadeServerIdleExecute();
+    EXPECT_EQ(0, n.pending);
+    EXPECT_EQ(0, n.errors);
+    EXPECT_EQ((std::vector<uint8_t>{newest}), PlSimJvsGetGeneralOutput(0));
+    auto changes = PlSimJvsGetCoinChanges(0);
+    ASSERT_EQ(1u, changes.size()) << "no decrement lost, none sent twice";
+    EXPECT_EQ(0x1000, changes[0].amount);
+    EXPECT_EQ(0, PlSimJvsGetCoin(0, 1));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(1u, PlSimJvsGetCoinChanges(0).size());
+    EXPECT_EQ(1, Ctx().backup.m_CreditData[0].credit);
 }
 
 // A wall clock that can be set back (the operator's clock setting) at a sleep, once
