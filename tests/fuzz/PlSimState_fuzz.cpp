@@ -1,0 +1,117 @@
+// fuzz-libs: board platform
+// The simulated board's two state files as anything may have left them: the backup
+// SRAM is loaded at power-on (a file of the wrong size becomes a whole erased chip),
+// the EEPROM reads its file byte by byte (0xFF past a short end); a write then lasts.
+#include "board/bcLib.h"
+#include "platform/PlSimBoard.h"
+#include "platform/PlSimEeprom.h"
+#include "platform/PlSystem.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string& Root()
+{
+    static const std::string root = [] {
+        std::string r = "/tmp/varn-state-fuzz-" + std::to_string(getpid());
+        PlSetRoot(r.c_str());
+        PlSetDeviceMode(PL_DEVICE_SIMULATED);
+        return r;
+    }();
+    return root;
+}
+
+void Store(const char* file, const uint8_t* data, size_t size)
+{
+    if (!PlWriteFileAtomic(file, data, size))
+        abort();
+}
+
+std::vector<uint8_t> Load(const char* file)
+{
+    std::vector<uint8_t> bytes;
+    FILE* fp = PlFopen(file, "rb");
+    if (!fp)
+        return bytes;
+    uint8_t buf[4096];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, fp)) > 0;)
+        bytes.insert(bytes.end(), buf, buf + n);
+    fclose(fp);
+    return bytes;
+}
+
+void Sram(const uint8_t* data, size_t size, bool whole)
+{
+    std::vector<uint8_t> file(data, data + size);
+    if (whole) {
+        file.resize(PL_SIM_SRAM_SIZE);
+        for (size_t i = size; size && i < file.size(); ++i)
+            file[i] = file[i % size];
+    }
+    Store(PL_SIM_SRAM_FILE, file.data(), file.size());
+    PlSimBoardReset(0); // power-on loads the file
+    std::vector<uint8_t> chip(PL_SIM_SRAM_SIZE);
+    PlSimBaseboardReadSram(0, chip.data(), uint32_t(chip.size()));
+    const std::vector<uint8_t> after = Load(PL_SIM_SRAM_FILE);
+    if (after.size() != PL_SIM_SRAM_SIZE)
+        abort(); // made whole at power-on
+    if (file.size() == PL_SIM_SRAM_SIZE ? chip != file : (chip != std::vector<uint8_t>(PL_SIM_SRAM_SIZE) || after != chip))
+        abort();
+    auto dev = PlSimBaseboardFactory()(PL_SIM_BASEBOARD_DEVICE, 0);
+    if (!dev)
+        abort();
+    const uint32_t at = size >= 4 ? (uint32_t(data[0]) << 10 | data[1]) % (PL_SIM_SRAM_SIZE - 4) : 0;
+    const uint8_t value[4] = {0xA5, 0x5A, uint8_t(size), 0x01};
+    BC_SRAM_WRITE_REQ w{at, value, 4};
+    if (dev->Ioctl(BC_IOCTL_SRAM_WRITE, &w) != 0)
+        abort();
+    if (memcmp(Load(PL_SIM_SRAM_FILE).data() + at, value, 4) != 0)
+        abort(); // the write reached the file
+}
+
+void Eeprom(const uint8_t* data, size_t size)
+{
+    Store(PL_SIM_EEPROM_FILE, data, size);
+    PlSimEepromOptions options;
+    options.writeCycleMicro = 0;
+    auto dev = PlMakeSimEeprom(options);
+    if (!dev)
+        abort();
+    if (dev->Ioctl(PL_I2C_SLAVE, reinterpret_cast<void*>(uintptr_t(PL_SIM_EEPROM_SLAVE))) != 0)
+        abort();
+    for (uint32_t address = 0; address < PL_SIM_EEPROM_SIZE; address += 97) {
+        uint8_t low = uint8_t(address);
+        PlI2cSmbusIoctlData set{0, uint8_t(address >> 8), 2, &low};
+        uint8_t got = 0;
+        PlI2cSmbusIoctlData read{1, uint8_t(address >> 8), 1, &got};
+        if (dev->Ioctl(PL_I2C_SMBUS, &set) != 0 || dev->Ioctl(PL_I2C_SMBUS, &read) != 0)
+            abort();
+        if (got != (address < size ? data[address] : 0xFF))
+            abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Root();
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0];
+    ++data;
+    --size;
+    if (mode & 1)
+        Eeprom(data, size);
+    else
+        Sram(data, size, (mode & 2) != 0);
+    return 0;
+}
