@@ -35,36 +35,48 @@ void Store(const char* file, const uint8_t* data, size_t size)
         abort();
 }
 
-std::vector<uint8_t> Load(const char* file)
+// Large buffers are made once: 32-bit sanitizer runs under emulation have little
+// address space to spare for an allocation of the chip's size on every input.
+std::vector<uint8_t>& Buffer(int which)
 {
-    std::vector<uint8_t> bytes;
+    static std::vector<uint8_t> buffers[3] = {std::vector<uint8_t>(PL_SIM_SRAM_SIZE + 1),
+                                              std::vector<uint8_t>(PL_SIM_SRAM_SIZE + 1),
+                                              std::vector<uint8_t>(PL_SIM_SRAM_SIZE + 1)};
+    return buffers[which];
+}
+
+// The file's bytes into buffer `which`; the count read (at most the chip's size + 1).
+size_t Load(const char* file, int which)
+{
+    std::vector<uint8_t>& b = Buffer(which);
     FILE* fp = PlFopen(file, "rb");
     if (!fp)
-        return bytes;
-    uint8_t buf[4096];
-    for (size_t n; (n = fread(buf, 1, sizeof buf, fp)) > 0;)
-        bytes.insert(bytes.end(), buf, buf + n);
+        return 0;
+    size_t n = fread(b.data(), 1, b.size(), fp);
     fclose(fp);
-    return bytes;
+    return n;
 }
 
 void Sram(const uint8_t* data, size_t size, bool whole)
 {
-    std::vector<uint8_t> file(data, data + size);
-    if (whole) {
-        file.resize(PL_SIM_SRAM_SIZE);
-        for (size_t i = size; size && i < file.size(); ++i)
-            file[i] = file[i % size];
-    }
-    Store(PL_SIM_SRAM_FILE, file.data(), file.size());
+    std::vector<uint8_t>& file = Buffer(0);
+    size_t length = whole ? PL_SIM_SRAM_SIZE : size;
+    for (size_t i = 0; i < length; ++i)
+        file[i] = size ? data[i % size] : 0;
+    Store(PL_SIM_SRAM_FILE, file.data(), length);
     PlSimBoardReset(0); // power-on loads the file
-    std::vector<uint8_t> chip(PL_SIM_SRAM_SIZE);
-    PlSimBaseboardReadSram(0, chip.data(), uint32_t(chip.size()));
-    const std::vector<uint8_t> after = Load(PL_SIM_SRAM_FILE);
-    if (after.size() != PL_SIM_SRAM_SIZE)
+    std::vector<uint8_t>& chip = Buffer(1);
+    PlSimBaseboardReadSram(0, chip.data(), PL_SIM_SRAM_SIZE);
+    if (Load(PL_SIM_SRAM_FILE, 2) != PL_SIM_SRAM_SIZE)
         abort(); // made whole at power-on
-    if (file.size() == PL_SIM_SRAM_SIZE ? chip != file : (chip != std::vector<uint8_t>(PL_SIM_SRAM_SIZE) || after != chip))
-        abort();
+    if (length == PL_SIM_SRAM_SIZE) {
+        if (memcmp(chip.data(), file.data(), PL_SIM_SRAM_SIZE) != 0)
+            abort();
+    } else {
+        for (size_t i = 0; i < PL_SIM_SRAM_SIZE; ++i)
+            if (chip[i] != 0 || Buffer(2)[i] != 0)
+                abort(); // an erased chip, in memory and in the file
+    }
     auto dev = PlSimBaseboardFactory()(PL_SIM_BASEBOARD_DEVICE, 0);
     if (!dev)
         abort();
@@ -73,7 +85,7 @@ void Sram(const uint8_t* data, size_t size, bool whole)
     BC_SRAM_WRITE_REQ w{at, value, 4};
     if (dev->Ioctl(BC_IOCTL_SRAM_WRITE, &w) != 0)
         abort();
-    if (memcmp(Load(PL_SIM_SRAM_FILE).data() + at, value, 4) != 0)
+    if (Load(PL_SIM_SRAM_FILE, 2) != PL_SIM_SRAM_SIZE || memcmp(Buffer(2).data() + at, value, 4) != 0)
         abort(); // the write reached the file
 }
 
