@@ -21,7 +21,8 @@
 //
 // Switches: the byte amDipswGetData reports (DIP switches and push switches on the
 // chipset's lines) comes from the environment variable VARN_DIPSW (decimal, or hex
-// with 0x) when the simulator starts or resets, default 0. Bits 7..5 choose the screen
+// with 0x; "0100" is one hundred) when the simulator starts or resets, default 0; any
+// other text is reported on standard error and reads as 0. Bits 7..5 choose the screen
 // resolution.
 #pragma once
 
