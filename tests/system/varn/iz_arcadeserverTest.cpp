@@ -49,15 +49,21 @@ protected:
         PlRegisterDevice(PL_SIM_BASEBOARD_DEVICE, nullptr);
         PlRegisterDevice(PL_SIM_CHIPSET_CONFIG, nullptr);
     }
-    // A power-on of the cabinet and the programs' start of the server.
-    int Boot(int boards)
+    // A power-on of the cabinet and the first stage of the server's start.
+    void PowerOnAndStart(int boards)
     {
         if (started_)
             IzArcadeServerFinish();
+        PlSimJvsClearFaults();
         PlSimBoardReset(boards);
         started_ = true;
         EXPECT_EQ(0, IzArcadeServerStart());
         EXPECT_EQ(IZ_ARCADE_STATUS_STARTED, IzArcadeServerGetStatus());
+    }
+    // A power-on of the cabinet and the programs' start of the server.
+    int Boot(int boards)
+    {
+        PowerOnAndStart(boards);
         int r = IzArcadeServerInitialize();
         EXPECT_EQ(IZ_ARCADE_STATUS_INITIALIZED, IzArcadeServerGetStatus());
         return r;
@@ -447,12 +453,7 @@ TEST_F(ArcadeServer, AWallClockStepDuringTheStartStillFindsTheBoards)
         SCOPED_TRACE(step);
         SettableWallClock clock;
         ClockGuard guard(&clock);
-        if (started_)
-            IzArcadeServerFinish();
-        PlSimJvsClearFaults();
-        PlSimBoardReset(2);
-        started_ = true;
-        ASSERT_EQ(0, IzArcadeServerStart());
+        PowerOnAndStart(2);
         PlSimJvsFault late;
         late.node = 1;
         late.delayPolls = 30;
