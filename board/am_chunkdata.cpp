@@ -48,6 +48,25 @@ int Slurp(const std::string& file, std::vector<uint8_t>& out)
 
 bool WriteAll(int fd, const void* data, size_t size) { return PlWriteFull(fd, data, size) != 0; }
 
+uint32_t GetBig32(const uint8_t* p)
+{
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+// The bytes of the file's whole chunks, walked from the start. A last chunk cut short
+// (a writer that died, a full disk) ends the sound part: lookups stop before it, and
+// the next store drops it first, so that no chunk written after it is read as its data.
+size_t SoundLength(const std::vector<uint8_t>& bytes)
+{
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (bytes.size() - at < 8 || GetBig32(bytes.data() + at + 4) > bytes.size() - at - 8)
+            return at;
+        at += 8 + size_t(GetBig32(bytes.data() + at + 4));
+    }
+    return at;
+}
+
 void PutBig32(uint8_t* p, uint32_t v)
 {
     p[0] = static_cast<uint8_t>(v >> 24);
@@ -136,8 +155,7 @@ int amChunkDataFind(const uint8_t* bytes, size_t length, const char* name, uint3
             continue;
         if (at + 8 > length)
             return AM_CHUNKDATA_ERR_NOT_FOUND;
-        const uint8_t* s = bytes + at + 4;
-        uint32_t n = (uint32_t(s[0]) << 24) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 8) | s[3];
+        uint32_t n = GetBig32(bytes + at + 4);
         if (start)
             *start = static_cast<uint32_t>(at);
         if (size)
@@ -157,8 +175,15 @@ int amChunkDataGetWithPosition(const char* path, const char* name, void* buffer,
     std::vector<uint8_t> bytes;
     if (int r = Slurp(Resolve(path), bytes); r < 0)
         return r;
+    const size_t sound = SoundLength(bytes);
     uint32_t at = 0, n = 0;
-    int r = amChunkDataFind(bytes.data(), bytes.size(), name, &at, &n);
+    int r = amChunkDataFind(bytes.data(), sound, name, &at, &n);
+    if (r == AM_CHUNKDATA_ERR_NOT_FOUND && bytes.size() - sound >= 8 && memcmp(bytes.data() + sound, name, 4) == 0) {
+        // The torn chunk itself: named, but shorter than its size.
+        at = static_cast<uint32_t>(sound);
+        n = GetBig32(bytes.data() + sound + 4);
+        r = AM_CHUNKDATA_ERR_SHORT;
+    }
     if (r == AM_CHUNKDATA_ERR_NOT_FOUND)
         return r;
     if (size)
@@ -192,10 +217,12 @@ int amChunkDataSet(const char* path, const char* name, const void* data, uint32_
             printf("amChunkDataSet : Failed Open Data File\n");
         return AM_CHUNKDATA_ERR_FILE;
     }
+    const size_t sound = SoundLength(bytes);
     uint32_t at = 0, old = 0;
-    int r = amChunkDataFind(bytes.data(), bytes.size(), name, &at, &old);
+    int r = amChunkDataFind(bytes.data(), sound, name, &at, &old);
     if (r < 0 && r != AM_CHUNKDATA_ERR_NOT_FOUND)
         return r;
+    bytes.resize(sound); // a torn last chunk is not copied into a replacement
 
     uint8_t head[8];
     memcpy(head, name, 4);
@@ -204,7 +231,7 @@ int amChunkDataSet(const char* path, const char* name, const void* data, uint32_
         int fd = open(file.c_str(), O_WRONLY | O_APPEND);
         if (fd < 0)
             return AM_CHUNKDATA_ERR_FILE;
-        bool ok = WriteAll(fd, head, 8) && WriteAll(fd, data, size);
+        bool ok = ftruncate(fd, off_t(sound)) == 0 && WriteAll(fd, head, 8) && WriteAll(fd, data, size);
         ok = close(fd) == 0 && ok;
         return ok ? 0 : AM_CHUNKDATA_ERR_FILE;
     }

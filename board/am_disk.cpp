@@ -3,6 +3,7 @@
 #include "board/am_misc.h"
 #include "platform/PlSystem.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -162,10 +163,16 @@ int amDiskBootIdIsValid(const AM_DISK_BOOTID* h)
     if (amDiskBootIdIsRelease(h)) {
         // The segment table must fit the header and the segments the area, or the
         // arithmetic below would read digests and sectors that are not there.
+        // A header may list no segment for its data, or fewer segments than the data
+        // needs (the last then holds the rest): accepted while every digest lies in
+        // the header, every segment in the area, and each segment's byte size in 32 bits.
+        constexpr uint64_t kMaxSegmentKb = (1u << 22) - 1;
         uint64_t count = h->segmentCount, seg = h->segmentSizeKb, data = h->dataSizeKb;
-        bool ok = count <= (h->headerSize - 512) / 16 && count * seg <= h->areaSizeKb &&
-                  (count == 0 ? data == 0 : seg > 0 && (count - 1) * seg < data && data <= count * seg) &&
-                  seg <= (1u << 22);
+        bool ok = count <= (h->headerSize - 512) / 16 && count * seg <= h->areaSizeKb && seg <= kMaxSegmentKb;
+        if (ok && count > 0) {
+            const uint64_t before = (count - 1) * seg; // KB in front of the last segment
+            ok = seg > 0 && before < data && data <= h->areaSizeKb && data - before <= kMaxSegmentKb;
+        }
         if (!ok) {
             if (amDiskDebugLevel > 0)
                 printf("amDiskBootIdIsValid: Invalid segment table.\n");
@@ -281,7 +288,8 @@ int amDiskSegmentCopy(int src, int dst, const AM_DISK_BOOTID* h, uint32_t segmen
         return AM_DISK_ERR_ARGUMENT;
     std::vector<uint8_t> buf(kBlock);
     uint32_t data = amDiskBootIdGetSegmentSize(h, segment);
-    uint32_t full = h->segmentSizeKb * 1024;
+    // A last segment that holds more than a segment's size has no tail to clear.
+    uint32_t full = std::max(data, h->segmentSizeKb * 1024);
     while (data > 0) {
         uint32_t n = data < kBlock ? data : kBlock;
         if (amDiskRead(src, buf.data(), n) < 0 || amDiskWrite(dst, buf.data(), n) < 0)

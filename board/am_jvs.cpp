@@ -140,6 +140,21 @@ int amJvspAddCommand(AM_JVS_REQ* req, const uint8_t* cmd, uint8_t length)
     return 0;
 }
 
+int amJvspGetCommandCount(const AM_JVS_REQ* req) { return req ? amJvspCommandCount(req) : -1; }
+
+int amJvspGetCommand(const AM_JVS_REQ* req, int i, const uint8_t** cmd)
+{
+    if (!req || !cmd || i < 0 || i >= amJvspCommandCount(req))
+        return -1;
+    const int at = req->cmdIndex[i];
+    // The last command ends before the SUM byte.
+    const int end = i + 1 < amJvspCommandCount(req) ? req->cmdIndex[i + 1] : req->length - 1;
+    if (at < 3 || end <= at || end > req->length - 1)
+        return -1;
+    *cmd = req->packet + at;
+    return end - at;
+}
+
 int amJvspCheckCommand(const AM_JVS_REQ* req, uint8_t code)
 {
     if (!req)
@@ -592,17 +607,18 @@ int amJvspReqDispPosInput(AM_JVS_REQ* req, uint8_t channel) { return amJvspAdd(r
 int amJvspReqGeneralSwInput(AM_JVS_REQ* req, uint8_t bytes) { return amJvspAdd(req, {0x26, bytes}); }
 int amJvspReqPayoutBalance(AM_JVS_REQ* req, uint8_t slot) { return amJvspAdd(req, {0x2E, slot}); }
 
-// The coin counter commands carry the amount high byte first, as every JVS I/O board
-// reads it; sent the other way round, a decrement of 0x1000 would take 0x0010 off the
-// counter and the coins above it would be counted again as new ones.
+// The coin counter commands carry the amount low byte first. The published JVS order is
+// the other one, but the I/O boards of this cabinet read it this way round: sent high byte
+// first, a decrement of 0x1000 would take 0x0010 off their counter and the coins above it
+// would be counted again as new ones.
 int amJvspReqCoinDecrement(AM_JVS_REQ* req, uint8_t slot, uint16_t amount)
 {
-    return amJvspAdd(req, {0x30, slot, static_cast<uint8_t>(amount >> 8), static_cast<uint8_t>(amount)});
+    return amJvspAdd(req, {0x30, slot, static_cast<uint8_t>(amount), static_cast<uint8_t>(amount >> 8)});
 }
 
 int amJvspReqCoinIncrement(AM_JVS_REQ* req, uint8_t slot, uint16_t amount)
 {
-    return amJvspAdd(req, {0x35, slot, static_cast<uint8_t>(amount >> 8), static_cast<uint8_t>(amount)});
+    return amJvspAdd(req, {0x35, slot, static_cast<uint8_t>(amount), static_cast<uint8_t>(amount >> 8)});
 }
 
 // No caller sends the payout commands; their amount split is kept as it always was.

@@ -103,6 +103,10 @@ int amJvsGetSense(uint32_t* sense);
 int amJvspClearPacket(AM_JVS_REQ* req, uint8_t node);
 int amJvspAddCommand(AM_JVS_REQ* req, const uint8_t* cmd, uint8_t length);
 int amJvspCheckCommand(const AM_JVS_REQ* req, uint8_t code);
+// The commands already in a request, for copying them into another: the count (-1
+// for no request), and command i's bytes (its length; -1 when there is no such one).
+int amJvspGetCommandCount(const AM_JVS_REQ* req);
+int amJvspGetCommand(const AM_JVS_REQ* req, int i, const uint8_t** cmd);
 int amJvspCheckAcknowledge(const AM_JVS_REQ* req, const AM_JVS_ACK* ack, uint8_t code, int* index, int* reportOffset);
 void amJvspMakeReportLen(const uint8_t* cmd, int cmdLength, uint8_t* reportLength);
 void amJvspMakeReportIndex(const AM_JVS_REQ* req, AM_JVS_ACK* ack);

@@ -464,13 +464,47 @@ int amOsinfoGetNetworkPropertyEth0(AM_SYSDATAwH_NETWORK* record)
 // ---------------------------------------------------------------------------
 // Host changes
 
+namespace {
+
+// DHCP clients started in the background: kept until they have ended, so that each
+// is reaped and none is left a zombie.
+std::vector<std::unique_ptr<PlStartedProgram>>& DhcpClients()
+{
+    static std::vector<std::unique_ptr<PlStartedProgram>> clients;
+    return clients;
+}
+
+void ReapDhcpClients()
+{
+    auto& clients = DhcpClients();
+    int status = 0;
+    for (size_t i = 0; i < clients.size();) {
+        if (clients[i]->Poll(&status) == 0)
+            clients.erase(clients.begin() + long(i));
+        else
+            ++i;
+    }
+}
+
+} // namespace
+
+// The client is started and left to run: it may wait long for a lease, and the menu
+// that starts it must not wait with it. 0 once started.
 int amOsinfoStartDhcp(const char* ifname, int keepResolver)
 {
-    if (!ValidInterfaceName(ifname))
+    if (!ValidInterfaceName(ifname) || !amOsinfoIsHostManaged())
         return -1;
+    ReapDhcpClients();
     const char* withR[] = {"dhcpcd", "-R", ifname, nullptr};
     const char* plain[] = {"dhcpcd", ifname, nullptr};
-    return amOsinfoRunHostCommand(keepResolver ? withR : plain);
+    std::unique_ptr<PlStartedProgram> client = PlStartProgram(keepResolver ? withR : plain, 0);
+    if (!client)
+        return -1;
+    int status = 0;
+    if (client->Poll(&status) == 0)
+        return status < 0 ? -1 : 0;
+    DhcpClients().push_back(std::move(client));
+    return 0;
 }
 
 int amOsinfoStopDhcp(const char* ifname)

@@ -286,8 +286,9 @@ int bcCmdSysNetworkPropertyWrite(const BC_NETWORK_PROPERTY* rec)
     bcShmWritel(rec->word0, block + BC_FLASH_NET_WORD0);
     bcShmCopyTo(block + BC_FLASH_NET_WORDS, rec->ipAddress, 20);
     bcCmdWriteFlashImage(block);
-    // The composed line holds the password; it does not outlive the call.
-    memset(line, 0, sizeof line);
+    // The composed line holds the password; it does not outlive the call (a wipe the
+    // compiler may not drop as a dead store).
+    explicit_bzero(line, sizeof line);
     bcShmFree(block);
     return 1;
 }

@@ -36,10 +36,12 @@ void SinCosPoly(int a, float* s, float* c) {
     *c = cosine;
 }
 
-// 0.5 * ln((1 + x) / (1 - x)): the area hyperbolic tangent, real for |x| < 1.
+// 0.5 * ln|(1 + x) / (x - 1)|: for |x| > 1 the defining formula itself, inside the
+// area hyperbolic tangent (the same expression with the sign of the ratio dropped),
+// so that the function is real everywhere; +1 and -1 give +inf and -inf.
 float AreaTanh(float x) {
-    const double ratio = (1.0 + static_cast<double>(x)) / (1.0 - static_cast<double>(x));
-    return static_cast<float>(0.5 * std::log(ratio));
+    const double ratio = (1.0 + static_cast<double>(x)) / (static_cast<double>(x) - 1.0);
+    return static_cast<float>(0.5 * std::log(std::fabs(ratio)));
 }
 
 float Round23(float x) {
@@ -80,7 +82,20 @@ int KfArcSec(float x) { return ToUnits(KfArcSecM(x)); }
 int KfArcCosec(float x) { return ToUnits(KfArcCosecM(x)); }
 int KfArcSinh(float x) { return ToUnits(KfArcSinhM(x)); }
 int KfArcCosh(float x) { return ToUnits(KfArcCoshM(x)); }
-int KfArcTanh(float x) { return ToUnits(KfArcTanhM(x)); }
+// The infinities at +-1 saturate to the int range; NaN gives 0.
+int KfArcTanh(float x) {
+    const double units = static_cast<double>(KfArcTanhM(x)) * KF_ANGLE_PER_RADIAN;
+    if (std::isnan(units)) {
+        return 0;
+    }
+    if (units >= 2147483647.0) {
+        return INT32_MAX;
+    }
+    if (units <= -2147483648.0) {
+        return INT32_MIN;
+    }
+    return ToUnits(KfArcTanhM(x));
+}
 int KfArcTan2(float y, float x) { return ToUnits(KfArcTan2M(y, x)); }
 
 float KfSinM(float a) { return std::sin(a); }

@@ -1059,7 +1059,7 @@ TCL_NETWORK_TEST_MENU::TCL_NETWORK_TEST_MENU()
       m_DhcpItem("DHCP ------ ", m_Dhcp), m_LoopbackItem("LOOPBACK -- ", m_Loopback),
       m_GatewayItem("GATEWAY --- ", m_GatewayResult), m_ServerItem("SERVER ---- ", m_Server),
       m_Guide("PRESS TEST TO EXIT", 0), m_Step(0), m_Gateway(0), m_ServerHost(0), m_AnyBad(0), m_PingPhase(0),
-      m_PingGood(0), m_PingStart{}
+      m_PingStart(0)
 {
     for (char* s : {m_Status, m_Progress, m_Dhcp, m_Loopback, m_GatewayResult, m_Server})
         snprintf(s, 8, "%s", kBlank);
@@ -1081,6 +1081,7 @@ void TCL_NETWORK_TEST_MENU::OnEnter()
     m_Step = 0;
     m_AnyBad = 0;
     m_PingPhase = 0;
+    m_Ping.reset();
     AM_SYSDATAwH_NETWORK rec{};
     if (AM_SYSDATAwH_NETWORK* r = NetworkRecord(0))
         rec = *r;
@@ -1107,31 +1108,39 @@ void TCL_NETWORK_TEST_MENU::OnExit()
     Say("TCL_NETWORK_TEST_MENU::OnExit");
     for (char* s : {m_Loopback, m_GatewayResult, m_Server})
         snprintf(s, 8, "%s", kBlank);
+    m_Ping.reset(); // a ping still out is stopped
+    m_PingPhase = 0;
 }
 
+// One ping, polled once a tick so that the frame never waits on it: the tick after
+// the start notes the time, and 1.5 seconds later its exit status decides (a ping
+// still running then, or one that could not start, is bad).
 int TCL_NETWORK_TEST_MENU::Ping(uint32_t host, int* good)
 {
+    constexpr uint64_t kPingWaitUsec = 1500000;
+    int status = -1;
     switch (m_PingPhase) {
     case 0: {
         char text[INET_ADDRSTRLEN];
         AddressText(host, text, sizeof text);
-        char out[256];
         const char* argv[] = {"ping", "-w", "1", "-c", "1", text, nullptr};
-        m_PingGood = PlRunProgram(argv, out, sizeof out) == 0;
+        m_Ping = PlStartProgram(argv, kPingWaitUsec);
         m_PingPhase = 1;
         return 1;
     }
     case 1:
-        amTimerGet(&m_PingStart);
+        m_PingStart = PlMonotonicMicro();
         m_PingPhase = 2;
+        if (m_Ping)
+            m_Ping->Poll(&status);
         return 1;
     default: {
-        struct timeval now;
-        amTimerGet(&now);
-        if (amTimerDiffUsec(&m_PingStart, &now) < 1500000)
+        bool ended = !m_Ping || m_Ping->Poll(&status) == 0;
+        if (PlMonotonicMicro() - m_PingStart < kPingWaitUsec)
             return 1;
         m_PingPhase = 0;
-        *good = m_PingGood;
+        *good = m_Ping && ended && status == 0;
+        m_Ping.reset();
         return 0;
     }
     }
@@ -1320,7 +1329,7 @@ TCL_STORAGE_INFORMATION_MENU::TCL_STORAGE_INFORMATION_MENU()
       m_Title("STORAGE INFORMATION"), m_TitleRow("", m_GameTitle), m_IdRow("  GAME ID          ", m_GameId),
       m_TypeRow("  PROGRAM TYPE     ", m_ProgramType), m_Space(" "), m_Spacer(" "),
       m_Uninstall("UNINSTALL", m_Volume.get(), &m_Open, &m_ReadOnly), m_Exit("EXIT", nullptr), m_Guide(kGuide, 0),
-      m_Known(0), m_Listed(0), m_LastTry{}, m_Tried(0)
+      m_Known(0), m_Listed(0), m_LastTry(0), m_Tried(0)
 {
     amDiskVolumeInit(m_Volume.get());
     AddItem(&m_Title);
@@ -1375,7 +1384,7 @@ void TCL_STORAGE_INFORMATION_MENU::OnEnter()
     m_Listed = 0;
     m_Known = 0;
     m_Tried = 0;
-    amTimerGet(&m_LastTry);
+    m_LastTry = PlMonotonicMicro();
 }
 
 void TCL_STORAGE_INFORMATION_MENU::List()
@@ -1428,9 +1437,9 @@ void TCL_STORAGE_INFORMATION_MENU::List()
 
 TCL_LOCATOR TCL_STORAGE_INFORMATION_MENU::OnRender(TCL_LOCATOR locator)
 {
-    struct timeval now;
-    amTimerGet(&now);
-    if (!m_Known && (!m_Tried || amTimerDiffUsec(&m_LastTry, &now) > 499999)) {
+    // Retries are paced on the monotonic clock: a clock set back must not stop them.
+    const uint64_t now = PlMonotonicMicro();
+    if (!m_Known && (!m_Tried || now - m_LastTry > 499999)) {
         m_Tried = 1;
         m_LastTry = now;
         uint8_t gbid[kGbidSize];

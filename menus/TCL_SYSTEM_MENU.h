@@ -7,6 +7,7 @@
 #include "board/am_disk.h"
 #include "board/am_sysdata.h"
 #include "menus/TCL.h"
+#include "platform/PlSystem.h"
 
 #include <memory>
 #include <sys/time.h>
@@ -292,8 +293,8 @@ private:
     uint32_t m_ServerHost;
     int32_t m_AnyBad;
     int32_t m_PingPhase; // 0 idle, 1 started, 2 timing
-    int32_t m_PingGood;
-    struct timeval m_PingStart;
+    std::unique_ptr<PlStartedProgram> m_Ping;
+    uint64_t m_PingStart; // monotonic microseconds
 };
 
 class TCL_NETWORK_SETTING_MENU : public TCL_MENU {
@@ -374,7 +375,7 @@ private:
     void List();
     void Restore();
     int32_t m_Known, m_Listed;
-    struct timeval m_LastTry;
+    uint64_t m_LastTry; // monotonic microseconds
     int32_t m_Tried;
 };
 

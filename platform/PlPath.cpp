@@ -1,10 +1,12 @@
 #include "platform/PlSystem.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
+#include <set>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -38,7 +40,13 @@ int MakeDirsResolved(const std::string& dir)
         }
     }
     struct stat st;
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0)
+        return 0;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return 0;
+    }
+    return 1;
 }
 
 std::string Resolve(const char* path)
@@ -125,8 +133,10 @@ int PlRemoveFile(const char* path)
 int PlWriteFileAtomic(const char* path, const void* data, size_t size)
 {
     std::string r = Resolve(path);
-    if (r.empty())
+    if (r.empty()) {
+        errno = ENAMETOOLONG;
         return 0;
+    }
     std::string parent = ParentOf(r);
     if (!MakeDirsResolved(parent))
         return 0;
@@ -145,6 +155,24 @@ int PlWriteFileAtomic(const char* path, const void* data, size_t size)
         }
         return 1;
     }
+    int e = errno;
     unlink(tmpl.c_str());
+    errno = e;
     return 0;
+}
+
+void PlReportStateFile(const char* path, const char* what, int err)
+{
+    static std::mutex lock;
+    static std::set<std::string> failing; // resolved paths
+    std::string r = Resolve(path);
+    if (r.empty())
+        r = path;
+    std::lock_guard<std::mutex> hold(lock);
+    if (err == 0) {
+        failing.erase(r);
+        return;
+    }
+    if (failing.insert(r).second)
+        fprintf(stderr, "%s: %s: %s\n", r.c_str(), what, strerror(err));
 }

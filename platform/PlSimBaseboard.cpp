@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -72,33 +73,73 @@ Baseboard& TheBoard()
     return b;
 }
 
+// The SRAM of a board whose file is missing or of the wrong size reads as an erased
+// (cleared) chip. A file of the wrong size (empty, cut short by a crash or a full disk)
+// is replaced whole at once: otherwise the writes that follow would land in a file that
+// still has the wrong size, and the next start would clear them all again.
 void LoadSram(Baseboard& b)
 {
     std::fill(b.sram.begin(), b.sram.end(), 0);
-    FILE* f = PlFopen(PL_SIM_SRAM_FILE, "rb");
-    if (!f)
+    char path[4096];
+    if (!PlResolvePath(PL_SIM_SRAM_FILE, path, sizeof path)) {
+        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be named", ENAMETOOLONG);
         return;
-    size_t got = fread(b.sram.data(), 1, b.sram.size(), f);
-    fclose(f);
-    // A file of the wrong size is not this board's SRAM: start from a cleared chip.
-    if (got != b.sram.size())
-        std::fill(b.sram.begin(), b.sram.end(), 0);
+    }
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be read", errno);
+        return;
+    }
+    struct stat st = {};
+    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(b.sram.size()) &&
+                 PlReadFull(fd, b.sram.data(), b.sram.size());
+    close(fd);
+    if (whole) {
+        PlReportStateFile(PL_SIM_SRAM_FILE, nullptr, 0);
+        return;
+    }
+    std::fill(b.sram.begin(), b.sram.end(), 0);
+    if (S_ISDIR(st.st_mode)) {
+        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be used", EISDIR);
+        return;
+    }
+    if (!PlWriteFileAtomic(PL_SIM_SRAM_FILE, b.sram.data(), b.sram.size()))
+        PlReportStateFile(PL_SIM_SRAM_FILE, "of the wrong size and cannot be replaced", errno);
 }
 
 // Writes a changed range through to the file before the request returns, so a
-// process killed afterwards still finds it. A missing file is first created whole.
+// process killed afterwards still finds it. A missing file, or one that is no longer
+// the chip's size, is first made whole in one step.
 bool StoreSram(Baseboard& b, uint32_t offset, uint32_t size)
 {
     char path[4096];
-    if (!PlResolvePath(PL_SIM_SRAM_FILE, path, sizeof path))
+    if (!PlResolvePath(PL_SIM_SRAM_FILE, path, sizeof path)) {
+        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be named", ENAMETOOLONG);
         return false;
-    if (!PlFileExists(PL_SIM_SRAM_FILE))
-        return PlWriteFileAtomic(PL_SIM_SRAM_FILE, b.sram.data(), b.sram.size()) == 1;
-    int fd = open(path, O_WRONLY);
-    if (fd < 0)
+    }
+    int fd = open(path, O_WRONLY | O_CLOEXEC);
+    struct stat st = {};
+    bool whole = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(b.sram.size());
+    if (fd < 0 && errno != ENOENT) {
+        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be written", errno);
         return false;
+    }
+    if (!whole) {
+        if (fd >= 0)
+            close(fd);
+        if (!PlWriteFileAtomic(PL_SIM_SRAM_FILE, b.sram.data(), b.sram.size())) {
+            PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be written", errno);
+            return false;
+        }
+        PlReportStateFile(PL_SIM_SRAM_FILE, nullptr, 0);
+        return true;
+    }
+    errno = 0;
     bool ok = pwrite(fd, b.sram.data() + offset, size, offset) == static_cast<ssize_t>(size) && fdatasync(fd) == 0;
+    int e = errno;
     close(fd);
+    PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be written", ok ? 0 : (e ? e : EIO));
     return ok;
 }
 

@@ -21,7 +21,8 @@
 //
 // Switches: the byte amDipswGetData reports (DIP switches and push switches on the
 // chipset's lines) comes from the environment variable VARN_DIPSW (decimal, or hex
-// with 0x) when the simulator starts or resets, default 0. Bits 7..5 choose the screen
+// with 0x; "0100" is one hundred) when the simulator starts or resets, default 0; any
+// other text is reported on standard error and reads as 0. Bits 7..5 choose the screen
 // resolution.
 #pragma once
 
@@ -102,7 +103,8 @@ void PlSimJvsSetCoin(int board, int slot, uint16_t count);
 uint16_t PlSimJvsGetCoin(int board, int slot);
 
 // One coin counter command as the board received it: the two amount bytes in the
-// order they came and the amount read the JVS way (first byte most significant).
+// order they came and the amount read as the cabinet's boards read it (first byte least
+// significant).
 struct PlSimJvsCoinChange {
     uint8_t slot;
     uint8_t bytes[2];

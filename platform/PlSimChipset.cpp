@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -37,14 +38,33 @@ Chipset& TheChipset()
     return c;
 }
 
+// Decimal, or hex after "0x": a leading zero does not make a number octal, since
+// operators write "0100" meaning one hundred. Anything else is reported and counts as 0.
 uint8_t SwitchesFromEnvironment()
 {
     const char* s = getenv("VARN_DIPSW");
     if (!s || !*s)
         return 0;
-    char* end = nullptr;
-    unsigned long v = strtoul(s, &end, 0);
-    return end && *end == 0 && v <= 0xFF ? static_cast<uint8_t>(v) : 0;
+    const bool hex = (s[0] == '0' && (s[1] == 'x' || s[1] == 'X'));
+    const char* digits = hex ? s + 2 : s;
+    unsigned v = 0;
+    bool ok = *digits != 0;
+    for (const char* p = digits; ok && *p; ++p) {
+        int d = -1;
+        if (*p >= '0' && *p <= '9')
+            d = *p - '0';
+        else if (hex && *p >= 'a' && *p <= 'f')
+            d = *p - 'a' + 10;
+        else if (hex && *p >= 'A' && *p <= 'F')
+            d = *p - 'A' + 10;
+        v = v * (hex ? 16 : 10) + unsigned(d);
+        ok = d >= 0 && v <= 0xFF;
+    }
+    if (!ok) {
+        fprintf(stderr, "VARN_DIPSW=\"%.64s\" is not a number from 0 to 255 (decimal or 0x hex); the switches read 0\n", s);
+        return 0;
+    }
+    return static_cast<uint8_t>(v);
 }
 
 void PowerOnRegisters(Chipset& c)

@@ -63,8 +63,11 @@ private:
 
     bool Poke(uint32_t address, uint8_t v)
     {
-        if (pwrite(fd_, &v, 1, address & kAddressMask) != 1)
+        if (pwrite(fd_, &v, 1, address & kAddressMask) != 1) {
+            PlReportStateFile(options_.file.c_str(), "cannot be written", errno ? errno : EIO);
             return false;
+        }
+        PlReportStateFile(options_.file.c_str(), nullptr, 0);
         if (options_.afterWrite)
             options_.afterWrite();
         return true;
@@ -185,20 +188,31 @@ private:
 
 std::unique_ptr<PlDevice> PlMakeSimEeprom(const PlSimEepromOptions& options)
 {
+    const char* file = options.file.c_str();
     char path[4096];
-    if (!PlResolvePath(options.file.c_str(), path, sizeof path)) {
+    if (!PlResolvePath(file, path, sizeof path)) {
+        PlReportStateFile(file, "cannot be named", ENAMETOOLONG);
         errno = ENAMETOOLONG;
         return nullptr;
     }
     if (access(path, F_OK) != 0) {
         // A new chip comes erased; made in one step so that no half-made file remains.
         std::vector<uint8_t> erased(PL_SIM_EEPROM_SIZE, 0xFF);
-        if (!PlWriteFileAtomic(options.file.c_str(), erased.data(), erased.size()))
+        if (!PlWriteFileAtomic(file, erased.data(), erased.size())) {
+            int e = errno;
+            PlReportStateFile(file, "cannot be created", e);
+            errno = e;
             return nullptr;
+        }
     }
     int fd = open(path, O_RDWR | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        int e = errno;
+        PlReportStateFile(file, "cannot be opened for writing", e);
+        errno = e;
         return nullptr;
+    }
+    PlReportStateFile(file, nullptr, 0);
     return std::make_unique<SimEeprom>(options, fd);
 }
 

@@ -165,7 +165,7 @@ bool RunCommands(Board& b, const uint8_t* cmd, size_t n, std::vector<uint8_t>& o
                 return false;
             int slot = cmd[p + 1];
             PlSimJvsCoinChange c{static_cast<uint8_t>(slot), {cmd[p + 2], cmd[p + 3]},
-                                 static_cast<uint16_t>((cmd[p + 2] << 8) | cmd[p + 3]), code == 0x30};
+                                 static_cast<uint16_t>(cmd[p + 2] | (cmd[p + 3] << 8)), code == 0x30};
             if (slot < 1 || slot > kCoinSlots) {
                 report(kReportParamError);
             } else {

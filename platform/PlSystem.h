@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <sys/time.h>
 #include <sys/types.h>
 
@@ -38,7 +39,12 @@ int PlFileExists(const char* path);
 int PlRemoveFile(const char* path);
 // Replaces a file's content as one step: a private temporary beside it, written,
 // synced and renamed over the target, so a reader sees the old or the new bytes.
+// On failure errno holds the system's reason.
 int PlWriteFileAtomic(const char* path, const void* data, size_t size);
+// Problems with the simulators' state files go to standard error, naming the resolved
+// file, what failed and the system's reason (strerror(err)). A file that keeps failing
+// is reported once; err 0 says the file works again, so its next failure is reported.
+void PlReportStateFile(const char* path, const char* what, int err);
 
 // ---------------------------------------------------------------------------
 // Clocks and sleeps
@@ -170,11 +176,39 @@ int PlSysctl(const int* name, int nlen, void* oldval, size_t* oldlen, const void
 // Programs run from an argument vector, never through a shell, so that no text the
 // system composes can change what runs.
 
+// How long a program run to its end may take before it is killed.
+constexpr uint32_t PL_PROGRAM_LIMIT_USEC = 60000000;
+
 // Runs argv[0] (searched on PATH) with the given arguments, standard output (and
 // standard error) captured into out (NUL-terminated, cut at cap - 1). Returns the
-// exit status, or -1 when the program could not run.
-int PlRunProgram(const char* const argv[], char* out, size_t cap);
+// exit status, or -1 when the program could not run or outlived limit_usec (it is then
+// killed; the limit runs on the monotonic clock).
+int PlRunProgram(const char* const argv[], char* out, size_t cap, uint32_t limit_usec = PL_PROGRAM_LIMIT_USEC);
 
 // Tests replace program runs by a fake; null restores real execution.
 using PlProgramRunner = std::function<int(const char* const argv[], char* out, size_t cap)>;
 void PlSetProgramRunner(PlProgramRunner runner);
+
+// A program started in the background and polled by its caller, so that a frame never
+// waits on it. Its output is read without blocking as it comes; the descriptors the
+// system holds are closed in the program (close-on-exec), its input is /dev/null.
+class PlStartedProgram {
+public:
+    // A program still running is killed and reaped.
+    virtual ~PlStartedProgram() = default;
+    // 1 while the program runs; 0 once it has ended, with *status its exit status, or
+    // -1 when it could not run, was killed by a signal or outlived its time limit (it
+    // is then killed).
+    virtual int Poll(int* status) = 0;
+    // What it wrote to its standard output and error so far (the first 64 KB).
+    virtual const std::string& Output() const = 0;
+};
+
+// Starts argv[0] (searched on PATH); limit_usec 0 lets it run as long as it likes.
+// Null when it cannot be started at all.
+std::unique_ptr<PlStartedProgram> PlStartProgram(const char* const argv[], uint32_t limit_usec);
+
+// Tests replace started programs by a fake; null restores real execution.
+using PlProgramStarter =
+    std::function<std::unique_ptr<PlStartedProgram>(const char* const argv[], uint32_t limit_usec)>;
+void PlSetProgramStarter(PlProgramStarter starter);

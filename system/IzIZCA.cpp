@@ -3,8 +3,12 @@
 #include "system/IzChunkUtility.h"
 #include "system/IzError.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 _t_IzChunkPlugin gIzCP = {IZ_CNK_ID_IZCA, IzIZCA_Initialize, IzIZCA_Release, IzIZCA_ClrAdrInfo};
 _t_IzChunkPlugin gIzCP_EOFC = {IZ_CNK_ID_EOFC, nullptr, nullptr, nullptr};
@@ -40,6 +44,16 @@ uint32_t EntryTotal(const void* c)
 }
 
 uint32_t* Entries(const void* c) { return Words(c, Head(c)->headerSize + 8 + 8 * ListCount(c)); }
+
+// The non-empty entries of a container, relocated or not.
+uint32_t ChunkCount(const void* c)
+{
+    const uint32_t* entry = Entries(c);
+    uint32_t k = 0;
+    for (uint32_t i = 0, n = EntryTotal(c); i < n; ++i)
+        k += entry[i] != 0;
+    return k;
+}
 
 bool Refuse(const char* why, uint32_t where)
 {
@@ -84,6 +98,8 @@ bool CheckContainer(const void* c, uint64_t limit)
             return Refuse("entry array outside the entry table", uint32_t(i));
     }
     const uint32_t* entry = Entries(c);
+    std::vector<std::pair<uint64_t, uint64_t>> spans; // [first byte, end) of every chunk
+    spans.reserve(n);
     for (uint64_t i = 0; i < n; ++i) {
         if (entry[i] == 0)
             continue;
@@ -93,41 +109,59 @@ bool CheckContainer(const void* c, uint64_t limit)
         const IzChunk* k = reinterpret_cast<const IzChunk*>(static_cast<const uint8_t*>(c) + off);
         if (k->headerSize < IZ_CNK_HEADER_SIZE || off + k->Extent() > limit)
             return Refuse("chunk runs past the container", uint32_t(off));
+        spans.emplace_back(off, off + k->Extent());
     }
+    // Chunks share no byte: a nested container relocating its tables, or a plug-in
+    // working on its chunk, would otherwise rewrite another chunk's header or data (a
+    // size word turned into an address), and two entries naming one chunk would
+    // relocate it twice.
+    std::sort(spans.begin(), spans.end());
+    for (size_t i = 1; i < spans.size(); ++i)
+        if (spans[i].first < spans[i - 1].second)
+            return Refuse("chunks overlap", uint32_t(spans[i].first));
     return true;
 }
 
 enum class Pass { Initialize, Release, ClrAdrInfo };
 
-// Hands every non-empty entry's chunk of a relocated container to the utility, with
-// the bytes the chunk may use (its stored extent, re-read now because a neighbour's
-// own relocation may have run since the container was checked).
-void Dispatch(const void* c, IzChunkUtility* utility, void* arg, Pass pass)
+// Hands the first `upTo` non-empty entries' chunks of a relocated container to the
+// utility, with the bytes the chunk may use (its stored extent). A plug-in that changes
+// its chunk's size, or one whose size no longer fits, stops the walk with an error.
+// Returns the number of chunks handed over without fault.
+uint32_t Dispatch(const void* c, IzChunkUtility* utility, void* arg, Pass pass, uint32_t upTo = UINT32_MAX)
 {
-    if (!utility)
-        return;
     const IzIZCAList* rec = Lists(c);
     const uint64_t end = Head(c)->Extent();
+    uint32_t done = 0;
     for (uint32_t i = 0, l = ListCount(c); i < l; ++i) {
         const uint32_t* entry = reinterpret_cast<const uint32_t*>(uintptr_t(rec[i].offset));
         for (uint32_t j = 0; j < rec[i].count; ++j) {
             if (!entry[j])
                 continue;
+            if (done == upTo)
+                return done;
             IzChunk* k = reinterpret_cast<IzChunk*>(uintptr_t(entry[j]));
             uint64_t off = uint32_t(entry[j] - AddressOf(c));
-            if (k->headerSize < IZ_CNK_HEADER_SIZE || off + k->Extent() > end) {
+            const uint64_t extent = k->Extent();
+            if (k->headerSize < IZ_CNK_HEADER_SIZE || off + extent > end) {
                 Refuse("chunk changed size", uint32_t(off));
-                continue;
+                return done;
             }
-            unsigned int length = static_cast<unsigned int>(k->Extent());
+            unsigned int length = static_cast<unsigned int>(extent);
             if (pass == Pass::Initialize)
                 utility->CnkInitialize(k, arg, length);
             else if (pass == Pass::Release)
                 utility->CnkRelease(k, arg, length);
             else
                 utility->CnkClrAdrInfo(k, arg, length);
+            if (k->Extent() != extent) {
+                Refuse("chunk changed size", uint32_t(off));
+                return done;
+            }
+            ++done;
         }
     }
+    return done;
 }
 
 // Adds (or takes away) the container's address to every non-zero table word.
@@ -175,7 +209,17 @@ int IzIZCA_Initialize(void* container, IzChunkUtility* utility, void* arg, unsig
     if (Relocated(container))
         return 1;
     Relocate(container, +1);
-    Dispatch(container, utility, arg, Pass::Initialize);
+    if (utility) {
+        const uint32_t chunks = ChunkCount(container);
+        const uint32_t done = Dispatch(container, utility, arg, Pass::Initialize);
+        if (done != chunks) {
+            // Refused: the chunks initialised so far go back to their stored form,
+            // then the table, so that nothing is handed out half relocated.
+            Dispatch(container, utility, arg, Pass::ClrAdrInfo, done);
+            Relocate(container, -1);
+            return 0;
+        }
+    }
     static_cast<IzChunk*>(container)->word0 |= IZ_IZCA_FLAG_RELOCATED;
     return 1;
 }
@@ -186,7 +230,8 @@ int IzIZCA_ClrAdrInfo(void* container, IzChunkUtility* utility, void* arg, unsig
         return 0;
     if (!Relocated(container))
         return 1;
-    Dispatch(container, utility, arg, Pass::ClrAdrInfo);
+    if (utility)
+        Dispatch(container, utility, arg, Pass::ClrAdrInfo);
     Relocate(container, -1);
     static_cast<IzChunk*>(container)->word0 &= uint16_t(~IZ_IZCA_FLAG_RELOCATED);
     return 1;

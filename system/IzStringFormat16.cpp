@@ -335,18 +335,11 @@ int IzStringFormatV(IzChar16* buffer, unsigned int size, const IzChar16* format,
             static const IzChar16 kNull[] = {'(', 'n', 'u', 'l', 'l', ')', 0};
             if (!s)
                 s = kNull;
-            int len = 0;
-            while (s[len] && (spec.precision < 0 || len < spec.precision))
-                ++len;
-            int pad = spec.width > len ? spec.width - len : 0;
-            if (!spec.left)
-                for (int i = 0; i < pad; ++i)
-                    out.Put(' ');
-            for (int i = 0; i < len; ++i)
-                out.Put(s[i]);
-            if (spec.left)
-                for (int i = 0; i < pad; ++i)
-                    out.Put(' ');
+            // Built in the work buffer like every conversion, so a longer text is cut there.
+            Work body;
+            for (int i = 0; s[i] && (spec.precision < 0 || i < spec.precision) && i < kWorkUnits - 1; ++i)
+                body.Put(s[i]);
+            Emit(out, spec, "", body, false);
             break;
         }
         case 'n':

@@ -22,6 +22,11 @@ bool s_BackupFailureReported = false;
 // Pause between acknowledge polls: long enough not to hammer the driver, short
 // against the 15000 us budget.
 constexpr uint32_t kAckPollPauseUsec = 100;
+// The JVS commands the server puts in every request, and the I/O manager's output.
+constexpr uint8_t kSwitchInput = 0x20;
+constexpr uint8_t kCoinInput = 0x21;
+constexpr uint8_t kAnalogInput = 0x22;
+constexpr uint8_t kGeneralOutput1 = 0x32;
 
 void SwitchSet(DIGITALSW& sw, uint8_t v)
 {
@@ -48,17 +53,14 @@ int PolledNodes()
 }
 
 // The start's exchanges have no frame to bound them; the transport's start limit does.
+// Limits run on the monotonic clock: the wall clock may be stepped (the operator's
+// clock setting, a time server) while the boards are read.
 int WaitAcknowledge(AM_JVS_REQ* req, AM_JVS_ACK* ack)
 {
-    timeval start, now;
-    amTimerGet(&start);
+    const uint64_t start = PlMonotonicMicro();
     int r = amJvsRecvAcknowledge(req, ack);
     while (r == AM_JVS_NOT_YET) {
-        int waited = amTimerDiffUsec(&start, amTimerGet(&now));
-        // The wall clock may be set back meanwhile; the wait then counts from now.
-        if (waited < 0)
-            start = now;
-        else if (waited > static_cast<int>(AM_JVS_START_ACK_LIMIT_USEC))
+        if (PlMonotonicMicro() - start > AM_JVS_START_ACK_LIMIT_USEC)
             return AM_JVS_ERR_GENERAL;
         PlSleepMicro(AM_JVS_START_POLL_PAUSE_USEC);
         r = amJvsRecvAcknowledge(req, ack);
@@ -185,6 +187,7 @@ int __AmInitFunction1()
                     return -1;
                 }
                 ResetHistory(node);
+                node.requestSent = 1; // the start's own commands are not carried
             }
         }
     } else {
@@ -221,7 +224,7 @@ void JvsNodeReceiveSkip(JVS_NODE& node)
 void ReadSwitchByte(JVS_NODE& node, uint8_t player, DIGITALSW* sw, int n)
 {
     uint8_t bytes[2] = {};
-    if (amJvspAckSwInput(&node.request, &node.ack, player, n, bytes) < 0) {
+    if (amJvspAckSwInput(&node.sent, &node.ack, player, n, bytes) < 0) {
         for (int i = 0; i < n; ++i)
             SwitchKeep(sw[i]);
         return;
@@ -240,7 +243,7 @@ void JvsNodeReceive(JVS_NODE& node)
         JVS_ANALOG& a = node.analog[ch];
         uint8_t bytes[2];
         a.old = a.on;
-        if (amJvspAckAnalogInput(&node.request, &node.ack, ch, bytes) < 0) {
+        if (amJvspAckAnalogInput(&node.sent, &node.ack, ch, bytes) < 0) {
             a.delta = 0;
             continue;
         }
@@ -261,7 +264,7 @@ void JvsNodeReceive(JVS_NODE& node)
     if (!s_Context.testMode) {
         for (int s = 0; s < slots; ++s) {
             uint8_t bytes[2];
-            if (amJvspAckCoinInput(&node.request, &node.ack, s + 1, bytes) < 0)
+            if (amJvspAckCoinInput(&node.sent, &node.ack, s + 1, bytes) < 0)
                 return;
             counters[s] = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
         }
@@ -302,20 +305,12 @@ void JvsReceive()
         JVS_NODE& node = s_Context.node[i];
         if (!node.address || !node.pending)
             continue;
-        int r = amJvsRecvAcknowledge(&node.request, &node.ack);
+        int r = amJvsRecvAcknowledge(&node.sent, &node.ack);
         while (r == AM_JVS_NOT_YET) {
-            timeval now;
-            int waited = amTimerDiffUsec(&node.sendTime, amTimerGet(&now));
-            if (waited < 0) {
-                // The wall clock was set back: waiting for it to catch up would stall
-                // the frame for as long; the request stays out, its wait counted from now.
-                node.sendTime = now;
-                break;
-            }
-            if (waited >= IZ_ARCADE_ACK_WAIT_USEC)
+            if (PlMonotonicMicro() - node.sendMicro >= uint64_t(IZ_ARCADE_ACK_WAIT_USEC))
                 break;
             PlSleepMicro(kAckPollPauseUsec);
-            r = amJvsRecvAcknowledge(&node.request, &node.ack);
+            r = amJvsRecvAcknowledge(&node.sent, &node.ack);
         }
         if (r == AM_JVS_NOT_YET) {
             JvsNodeReceiveSkip(node); // still out: asked again next idle step
@@ -334,14 +329,59 @@ void JvsReceive()
     }
 }
 
+// Of several general outputs in a request only the newest is kept: an output byte is
+// a state, and an older one would only be overwritten on the board.
+void KeepNewestOutput(AM_JVS_REQ& req)
+{
+    const int count = amJvspGetCommandCount(&req);
+    const uint8_t* cmd = nullptr;
+    int outputs = 0;
+    for (int i = 0; i < count; ++i)
+        outputs += amJvspGetCommand(&req, i, &cmd) > 0 && cmd[0] == kGeneralOutput1;
+    if (outputs < 2)
+        return;
+    const AM_JVS_REQ old = req;
+    amJvspClearPacket(&req, old.node);
+    for (int i = 0; i < count; ++i) {
+        int len = amJvspGetCommand(&old, i, &cmd);
+        if (len <= 0 || (cmd[0] == kGeneralOutput1 && --outputs > 0))
+            continue;
+        amJvspAddCommand(&req, cmd, static_cast<uint8_t>(len));
+    }
+}
+
+// Builds a node's next request: its input commands, then (with `carry`) what was
+// added to the request being replaced and has not gone out yet: coin decrements, the
+// newest general output and any other command.
+void BuildNextRequest(JVS_NODE& node, bool carry)
+{
+    AM_JVS_REQ old = node.request;
+    JvsNodeSend(node);
+    if (!carry)
+        return;
+    KeepNewestOutput(old);
+    const uint8_t* cmd = nullptr;
+    for (int i = 0, count = amJvspGetCommandCount(&old); i < count; ++i) {
+        int len = amJvspGetCommand(&old, i, &cmd);
+        if (len <= 0 || cmd[0] == kSwitchInput || cmd[0] == kCoinInput || cmd[0] == kAnalogInput)
+            continue; // made again above
+        // Fewer bytes than the old request held: this fits.
+        amJvspAddCommand(&node.request, cmd, static_cast<uint8_t>(len));
+    }
+}
+
+// `request` is always the node's next request, so the I/O manager's output command and
+// the coin decrements can be added to it at any time; the one out on the bus is
+// `sent`, which nothing changes until its answer is read. While a late board keeps
+// `sent` out, the next request is rebuilt every idle step, carrying what was added.
 void JvsSendPre()
 {
     for (int i = 0; i < PolledNodes(); ++i) {
         JVS_NODE& node = s_Context.node[i];
-        // A pending request keeps the commands it was sent with, so that its answer
-        // is read against them and nothing added to it is lost.
-        if (node.address && !node.pending)
-            JvsNodeSend(node);
+        if (!node.address)
+            continue;
+        BuildNextRequest(node, !node.requestSent);
+        node.requestSent = 0;
     }
 }
 
@@ -365,8 +405,6 @@ void amLibUpdateCreditEvent()
         JVS_NODE& node = s_Context.node[i];
         if (!address || node.address != address)
             continue;
-        if (node.pending)
-            return; // its request is out; the decrement goes with the next one
         if (amJvspReqCoinDecrement(&node.request, static_cast<uint8_t>(s_HeldEvent.arg2),
                                    static_cast<uint16_t>(s_HeldEvent.arg3)) >= 0)
             s_HeldEvent.type = 0;
@@ -431,9 +469,13 @@ void IzArcadeServerExecute()
         JVS_NODE& node = s_Context.node[i];
         if (!node.address || node.pending)
             continue;
+        KeepNewestOutput(node.request);
         if (amJvsSendRequest(&node.request) >= 0) {
+            node.sent = node.request;
+            node.requestSent = 1;
             node.pending = 1;
             amTimerGet(&node.sendTime);
+            node.sendMicro = PlMonotonicMicro();
         }
     }
 }

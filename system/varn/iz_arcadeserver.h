@@ -39,8 +39,11 @@ struct JVS_NODE {
     DIGITALSW player2[2];
     JVS_ANALOG analog[IZ_ARCADE_ANALOG];
     int pending; // 1 while a sent request is not settled
-    struct timeval sendTime;
-    AM_JVS_REQ request;
+    struct timeval sendTime;  // wall clock, for display
+    uint64_t sendMicro;       // monotonic reading of the send: the acknowledge wait's limit
+    AM_JVS_REQ request;  // the next request: commands may be added to it at any time
+    AM_JVS_REQ sent;     // the request out on the bus, its answer read against it
+    int requestSent;     // 1 when `request` went out as it stands (nothing to carry)
     AM_JVS_ACK ack;
     int errors; // failed exchanges in a row
     uint8_t history[IZ_ARCADE_HISTORY]; // 1 success, 0 failure

@@ -2,18 +2,24 @@
 
 #include "board/am_backup.h"
 #include "board/am_eeprom.h"
+#include "board/am_sysdata.h"
 #include "board/bcLib.h"
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/HookedBaseboard.h"
+#include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/SimEepromBus.h"
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -429,6 +435,120 @@ TEST(BackupOnSram, KilledWritersLeaveAReadableRecord)
     PlRegisterDevice(PL_SIM_BASEBOARD_DEVICE, nullptr);
     PlSetClock(nullptr);
     PlSetRoot(nullptr);
+}
+
+// The simulated board's state files as a cabinet may find them after a crash, a full
+// disk or a careless hand. A file the board can write keeps a credit written after
+// power-on across the next one; a file it cannot write makes the write fail and says
+// so once, naming the file and the system's reason.
+TEST(StateFiles, BackupSramFoundEmptyShortOrAFolder)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> spoil;
+        const char* reason; // null: the credit lasts
+    };
+    const std::string sram = std::string(PL_SIM_SRAM_FILE).substr(1);
+    const Case cases[] = {
+        {"empty", [&](const TempDir& d) { d.Write(sram, ""); }, nullptr},
+        {"cut short", [&](const TempDir& d) { d.Write(sram, std::string(0x1234, '\x5A')); }, nullptr},
+        {"one byte too long", [&](const TempDir& d) { d.Write(sram, std::string(PL_SIM_SRAM_SIZE + 1, '\0')); }, nullptr},
+        {"a folder", [&](const TempDir& d) { std::filesystem::create_directories(d / sram); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimBoard board(0);
+        c.spoil(board.Dir());
+        testing::internal::CaptureStderr();
+        PlSimBoardReset(0); // power-on finds the file as it is
+        ASSERT_EQ(1, bcLibInit());
+        amBackupInit();
+        AM_SYSDATAwH_BACKUP image;
+        amSysData_InitBackup(&image);
+        image.m_CreditData[0].credit = 7;
+        const int written = amBackupRecordWriteDup(&image, amSysDataRecord_Backup);
+        image.m_CreditData[0].credit = 8;
+        const int again = amBackupRecordWriteDup(&image, amSysDataRecord_Backup);
+        amBackupExit();
+        bcLibExit();
+        PlSimBoardReset(0);
+        ASSERT_EQ(1, bcLibInit());
+        amBackupInit();
+        AM_SYSDATAwH_BACKUP stored{};
+        const int read = amBackupRecordReadDup(amSysDataRecord_Backup, &stored);
+        amBackupExit();
+        bcLibExit();
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!c.reason) {
+            EXPECT_EQ(0, written);
+            EXPECT_EQ(0, again);
+            ASSERT_EQ(0, read);
+            EXPECT_EQ(8, stored.m_CreditData[0].credit) << "the credit lasts across the restart";
+            EXPECT_EQ(PL_SIM_SRAM_SIZE, board.SramFile().size()) << "the file was made whole";
+            EXPECT_EQ("", said);
+        } else {
+            EXPECT_NE(0, written) << "a write that cannot last is not reported as done";
+            EXPECT_NE(0, again);
+            const std::string line = board.Dir() / sram + ": ";
+            const size_t at = said.find(line);
+            ASSERT_NE(std::string::npos, at) << said;
+            EXPECT_NE(std::string::npos, said.find(c.reason, at)) << said;
+            EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << "once for the run of failures: " << said;
+        }
+    }
+}
+
+// Runs `body` in a child process without root's right to write anywhere; returns its
+// exit status and what it wrote to standard error.
+std::pair<int, std::string> AsUnprivilegedChild(const std::function<int()>& body)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return {-1, "pipe failed"};
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        dup2(out[1], 2);
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+        _exit(body());
+    }
+    close(out[1]);
+    std::string said;
+    char buf[256];
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
+        said.append(buf, size_t(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+TEST(StateFiles, EepromThatCannotBeOpenedForWritingSaysWhy)
+{
+    const std::string file = std::string(PL_SIM_EEPROM_FILE).substr(1);
+    {
+        SimEepromBus bus;
+        std::filesystem::create_directories(bus.Dir() / file);
+        testing::internal::CaptureStderr();
+        EXPECT_NE(0, amEepromInit());
+        EXPECT_NE(0, amEepromInit()) << "a second start fails the same way";
+        const std::string said = testing::internal::GetCapturedStderr();
+        const std::string line = bus.Dir() / file + ": ";
+        const size_t at = said.find(line);
+        ASSERT_NE(std::string::npos, at) << said;
+        EXPECT_NE(std::string::npos, said.find(strerror(EISDIR), at)) << said;
+        EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << "once for the run of failures: " << said;
+    }
+    {
+        SimEepromBus bus;
+        ASSERT_EQ(0, chmod(bus.Dir().path().c_str(), 0555));
+        auto [status, said] = AsUnprivilegedChild([] { return amEepromInit() == 0 ? 0 : 1; });
+        chmod(bus.Dir().path().c_str(), 0755);
+        EXPECT_EQ(1, status) << "the start fails in a folder that cannot be written";
+        EXPECT_NE(std::string::npos, said.find(bus.Dir() / file + ": ")) << said;
+        EXPECT_NE(std::string::npos, said.find(strerror(EACCES))) << said;
+    }
 }
 
 } // namespace

@@ -39,11 +39,11 @@ TEST_F(ChunkDataTest, LookupSlidesByOneByteAndReportsPositions)
     EXPECT_EQ(std::string("EF"), std::string(buf, size));
 
     // A name inside another chunk's data matches there and takes the next four bytes as its size.
-    Put(Chunk("ABCD", "WXYZ") + std::string("\0\0\0\x01Q", 5));
+    Put(Chunk("ABCD", "WXYZ") + Chunk(std::string("\0\0\0\x05", 4), "Q"));
     EXPECT_EQ(0, amChunkDataGetWithPosition(file, "WXYZ", buf, sizeof buf, &size, &start, &end));
     EXPECT_EQ(8u, start);
-    EXPECT_EQ(1u, size);
-    EXPECT_EQ('Q', buf[0]);
+    EXPECT_EQ(5u, size);
+    EXPECT_EQ(std::string("\0\0\0\x01Q", 5), std::string(buf, 5)) << "the next chunk's size and data";
 
     struct {
         const char* what;
@@ -87,12 +87,57 @@ TEST_F(ChunkDataTest, SetAppendsReplacesInPlaceAndLeavesNoTemporary)
     std::string big(AM_CHUNKDATA_MAX_SIZE + 1, 'b');
     EXPECT_EQ(AM_CHUNKDATA_ERR_ARGUMENT, amChunkDataSet(file, "GBID", big.data(), uint32_t(big.size())));
     EXPECT_EQ(AM_CHUNKDATA_ERR_ARGUMENT, amChunkDataSet(file, nullptr, "a", 1));
-    // A broken chunk is not replaced over.
-    Put(Chunk("GBID", "123456").substr(0, 9));
+    // A chunk whose size runs past the end where a name matched inside other data is
+    // not replaced over.
+    Put(Chunk("ABCD", "GBID") + Chunk("XYZW", ""));
     EXPECT_EQ(AM_CHUNKDATA_ERR_SHORT, amChunkDataSet(file, "GBID", "a", 1));
 
     EXPECT_EQ(0, amChunkDataDeleteFile(file));
     EXPECT_EQ(AM_CHUNKDATA_ERR_FILE, amChunkDataDeleteFile(file));
+}
+
+// A last chunk cut short (the writer died, the disk filled) is found when the file is
+// read: lookups stop before it, and the next store drops it before it appends, so no
+// chunk written afterwards is read as the torn one's data.
+TEST_F(ChunkDataTest, ATornLastChunkIsDroppedByTheNextStore)
+{
+    const std::string whole = Chunk("ABCD", "EF");
+    struct Case {
+        const char* what;
+        std::string torn;
+        int lookup; // the torn chunk's name looked up
+    };
+    const Case cases[] = {
+        {"data cut short", Chunk("GBID", "12345678").substr(0, 11), AM_CHUNKDATA_ERR_SHORT},
+        {"size cut short", std::string("GBID\0\0", 6), AM_CHUNKDATA_ERR_NOT_FOUND},
+        {"name cut short", std::string("GB", 2), AM_CHUNKDATA_ERR_NOT_FOUND},
+        {"a name inside the torn data", Chunk("UNIN", std::string("GBID\0\0\0\x01x", 9) + "1234").substr(0, 18),
+         AM_CHUNKDATA_ERR_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Put(whole + c.torn);
+        char buf[16];
+        uint32_t size = 0;
+        ASSERT_EQ(0, amChunkDataGet(file, "ABCD", buf, sizeof buf, &size));
+        EXPECT_EQ("EF", std::string(buf, size));
+        EXPECT_EQ(c.lookup, amChunkDataGet(file, "GBID", buf, sizeof buf, &size));
+
+        ASSERT_EQ(0, amChunkDataSet(file, "MARK", "m", 1));
+        EXPECT_EQ(whole + Chunk("MARK", "m"), Stored()) << "the torn bytes went before the append";
+        ASSERT_EQ(0, amChunkDataGet(file, "MARK", buf, sizeof buf, &size));
+        EXPECT_EQ("m", std::string(buf, size));
+        EXPECT_EQ(AM_CHUNKDATA_ERR_NOT_FOUND, amChunkDataGet(file, "GBID", buf, sizeof buf, &size));
+
+        // Replacing a chunk in front of a torn one leaves the torn bytes out as well.
+        Put(whole + c.torn);
+        ASSERT_EQ(0, amChunkDataSet(file, "ABCD", "xyz", 3));
+        EXPECT_EQ(Chunk("ABCD", "xyz"), Stored());
+    }
+    // Storing the torn chunk's own name makes it whole.
+    Put(whole + Chunk("GBID", "12345678").substr(0, 11));
+    ASSERT_EQ(0, amChunkDataSet(file, "GBID", "a", 1));
+    EXPECT_EQ(whole + Chunk("GBID", "a"), Stored());
 }
 
 TEST(ChunkDataPaths, DirectoryPathIsTheTextBeforeTheLastSlash)

@@ -120,6 +120,65 @@ TEST_F(DiskTest, BrokenHeadersEndTheVolume)
     EXPECT_TRUE(dir.List("dev").size() == 1) << "nothing is created";
 }
 
+// A header may list no segment for its data, or fewer segments than the data needs
+// (the last one holds the rest): such images are listed and check whole. Headers whose
+// segments would leave the area, or whose segments outnumber the data, are not.
+TEST_F(DiskTest, SegmentTablesThatStayInsideTheHeaderAndAreaAreAccepted)
+{
+    struct Case {
+        const char* what;
+        uint32_t segments;
+        uint32_t checked; // segments the check reads
+        uint32_t lastKb;
+    };
+    const Case cases[] = {
+        {"as many segments as the data needs", ~0u, 3, 2},
+        {"no segment for the data", 0, 0, 0},
+        {"fewer segments than the data", 2, 2, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DiskImageLayout l = Layout("ABCD", 1);
+        l.segments = c.segments;
+        std::unique_ptr<AM_DISK_BOOTID> h;
+        Store("dev/hdb3", DiskMakeImage(l, &h) + DiskMakeImage(Layout("ABCD", 2)));
+        ASSERT_EQ(1, amDiskBootIdIsValid(h.get()));
+        if (c.checked)
+            EXPECT_EQ(c.lastKb * 1024, amDiskBootIdGetSegmentSize(h.get(), c.checked - 1));
+        amDiskVolumeInit(vol.get());
+        ASSERT_EQ(0, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
+        ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
+        ASSERT_EQ(2, vol->count) << "the next image is found behind it";
+        EXPECT_EQ(0, amDiskVolumeCheckDisk(vol.get(), 0));
+        EXPECT_EQ(0u, vol->release[0].invalidSegments);
+        EXPECT_EQ(0, amDiskVolumeCheckDisk(vol.get(), 1));
+        amDiskVolumeClose(vol.get());
+    }
+
+    struct Bad {
+        const char* what;
+        uint32_t segments, segmentKb, dataKb, areaKb;
+    };
+    const Bad bad[] = {
+        {"more segments than the data", 4, 4, 10, 16},
+        {"data past the area", 2, 4, 20, 14},
+        {"segments past the area", 3, 4, 10, 10},
+        {"a last segment of 4 GB", 1, 4, 1u << 22, (1u << 22) + 4},
+        {"a segment of 4 GB", 1, 1u << 22, 4, (1u << 22) + 4},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        std::unique_ptr<AM_DISK_BOOTID> h;
+        DiskMakeImage(Layout("ABCD", 0), &h);
+        h->segmentCount = b.segments;
+        h->segmentSizeKb = b.segmentKb;
+        h->dataSizeKb = b.dataKb;
+        h->areaSizeKb = b.areaKb;
+        amDiskBootIdValidate(h.get());
+        EXPECT_EQ(0, amDiskBootIdIsValid(h.get()));
+    }
+}
+
 TEST_F(DiskTest, ElevenImagesListTen)
 {
     std::string all;

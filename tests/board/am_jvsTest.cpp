@@ -100,8 +100,8 @@ TEST(amJvsPacket, BuildersAddTheirBytes)
         std::vector<uint8_t> bytes;
         uint8_t reportLen;
     } cases[] = {
-        {"coin decrement, high byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinDecrement(r, 1, 0x1000); }, {0x30, 0x01, 0x10, 0x00}, 1},
-        {"coin increment", [](AM_JVS_REQ* r) { return amJvspReqCoinIncrement(r, 2, 0x0102); }, {0x35, 0x02, 0x01, 0x02}, 1},
+        {"coin decrement, low byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinDecrement(r, 1, 0x1000); }, {0x30, 0x01, 0x00, 0x10}, 1},
+        {"coin increment, low byte first", [](AM_JVS_REQ* r) { return amJvspReqCoinIncrement(r, 2, 0x0102); }, {0x35, 0x02, 0x02, 0x01}, 1},
         {"payout increment", [](AM_JVS_REQ* r) { return amJvspReqPayoutIncrement(r, 1, 0x123); }, {0x31, 0x01, 0x03, 0x12}, 1},
         {"payout decrement", [](AM_JVS_REQ* r) { return amJvspReqPayoutDecrement(r, 1, 0x123); }, {0x36, 0x01, 0x03, 0x12}, 1},
         {"general output", [](AM_JVS_REQ* r) { static const uint8_t o[3] = {0x81, 0xE0, 0x00}; return amJvspReqGeneralOutput1(r, 3, o); }, {0x32, 0x03, 0x81, 0xE0, 0x00}, 1},
@@ -137,6 +137,31 @@ TEST(amJvsPacket, BuildersAddTheirBytes)
     EXPECT_EQ((std::vector<uint8_t>{0xE0, 0xFF, 0x03, 0xF0, 0xD9, 0xCB}), Packet(req));
     ASSERT_EQ(0, amJvspReqNodeInfo(&req));
     EXPECT_EQ(4, amJvspCheckCommand(&req, 0x14));
+}
+
+// Commands read back out of a request as they went in, escapable bytes included.
+TEST(amJvsPacket, CommandsReadBackOneByOne)
+{
+    AM_JVS_REQ req;
+    amJvspClearPacket(&req, 1);
+    EXPECT_EQ(0, amJvspGetCommandCount(&req));
+    const uint8_t lamps[2] = {0xE0, 0xD0};
+    amJvspReqSwInput(&req, 2, 2);
+    amJvspReqGeneralOutput1(&req, 2, lamps);
+    amJvspReqCoinDecrement(&req, 1, 0x1234);
+    const std::vector<std::vector<uint8_t>> expected = {{0x20, 2, 2}, {0x32, 2, 0xE0, 0xD0}, {0x30, 1, 0x34, 0x12}};
+    ASSERT_EQ(3, amJvspGetCommandCount(&req));
+    for (int i = 0; i < 3; ++i) {
+        const uint8_t* cmd = nullptr;
+        int len = amJvspGetCommand(&req, i, &cmd);
+        ASSERT_GT(len, 0);
+        EXPECT_EQ(expected[i], std::vector<uint8_t>(cmd, cmd + len)) << i;
+    }
+    const uint8_t* cmd = nullptr;
+    EXPECT_EQ(-1, amJvspGetCommand(&req, 3, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommand(&req, -1, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommand(nullptr, 0, &cmd));
+    EXPECT_EQ(-1, amJvspGetCommandCount(nullptr));
 }
 
 TEST(amJvsPacket, ACommandThatWouldOverflowLeavesTheRequestAlone)
@@ -369,8 +394,8 @@ TEST(amJvsExchange, OutputsAndCoinCountersReachTheBoard)
     std::vector<PlSimJvsCoinChange> changes = PlSimJvsGetCoinChanges(0);
     ASSERT_EQ(1u, changes.size());
     EXPECT_EQ(1, changes[0].slot);
-    EXPECT_EQ(0x00, changes[0].bytes[0]) << "the amount goes high byte first, as boards read it";
-    EXPECT_EQ(0x03, changes[0].bytes[1]);
+    EXPECT_EQ(0x03, changes[0].bytes[0]) << "the amount goes low byte first, as the cabinet's boards read it";
+    EXPECT_EQ(0x00, changes[0].bytes[1]);
     EXPECT_EQ(3, changes[0].amount);
     EXPECT_EQ(1021, PlSimJvsGetCoin(0, 1));
 }

@@ -140,6 +140,41 @@ TEST(amDipsw, TheSettingComesFromTheEnvironment)
     unsetenv("VARN_DIPSW");
 }
 
+// Decimal or 0x hex as the README says; a leading zero is not octal. Anything else is
+// named in one line and counts as 0.
+TEST(amDipsw, TheSettingIsDecimalOrHexAndAnythingElseIsReported)
+{
+    struct Case {
+        const char* text;
+        int value; // -1: refused
+    };
+    const Case cases[] = {
+        {"0100", 100}, {"100", 100}, {"0x64", 100}, {"0XA4", 0xA4}, {"0xff", 255}, {"255", 255}, {"0", 0},
+        {"nonsense", -1}, {"256", -1}, {"0x", -1}, {"0x1FF", -1}, {"-1", -1}, {" 5", -1}, {"5 ", -1}, {"08z", -1},
+        {"99999999999999999999", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        setenv("VARN_DIPSW", c.text, 1);
+        testing::internal::CaptureStderr();
+        std::string said;
+        {
+            SimBoard sim; // one reading at power-on
+            EXPECT_EQ(c.value < 0 ? 0 : c.value, PlSimChipsetGetSwitches());
+            said = testing::internal::GetCapturedStderr();
+            unsetenv("VARN_DIPSW");
+        }
+        if (c.value >= 0) {
+            EXPECT_EQ(std::string::npos, said.find("VARN_DIPSW")) << said;
+        } else {
+            const std::string named = std::string("VARN_DIPSW=\"") + c.text + "\"";
+            ASSERT_NE(std::string::npos, said.find(named)) << said;
+            EXPECT_EQ(said.find(named), said.rfind(named)) << "one line: " << said;
+        }
+    }
+    unsetenv("VARN_DIPSW");
+}
+
 TEST(amHm, SensorReadingsInTheirUnits)
 {
     SimBoard sim;

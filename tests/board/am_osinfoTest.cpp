@@ -134,6 +134,28 @@ TEST_F(OsinfoTest, HostChangesRunOnlyOnAManagedMachine)
     EXPECT_EQ((std::vector<std::string>{"resolv.conf"}), sys.List("etc")) << "no temporary left behind";
 }
 
+// The DHCP client may wait long for a lease: its start returns at once and the client
+// runs on, to be reaped once it has ended.
+TEST_F(OsinfoTest, TheDhcpClientStartsInTheBackground)
+{
+    setenv("VARN_MANAGE_HOST", "1", 1);
+    FakePrograms slow;
+    slow.Answer("dhcpcd", 0, "", 30000000);
+    PlManualClock clock;
+    PlSetClock(&clock);
+    AM_SYSDATAwH_NETWORK rec{};
+    EXPECT_EQ(0, amOsinfoRequestDhcpEth0(&rec));
+    EXPECT_EQ(0u, clock.SleptMicro()) << "nothing waited for the client";
+    EXPECT_EQ(1, slow.Running()) << "the client runs on";
+    EXPECT_EQ((std::vector<std::string>{"dhcpcd eth0"}), slow.Runs());
+    clock.AdvanceMicro(31000000);
+    EXPECT_EQ(0, amOsinfoStartDhcp("eth0", 1));
+    EXPECT_EQ(1, slow.Running()) << "the ended client was reaped, the new one runs";
+    FakePrograms missing; // no rule: the program cannot run
+    EXPECT_EQ(-1, amOsinfoStartDhcp("eth0", 0));
+    PlSetClock(nullptr);
+}
+
 TEST_F(OsinfoTest, SmallSystemQueries)
 {
     sys.Write("sys/class/net/eth0/address", "00:1a:2b:3c:4d:5e\n");

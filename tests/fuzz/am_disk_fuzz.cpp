@@ -24,11 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (512 + 16 * (i + 1) > h.headerSize)
                 abort();
             uint32_t n = amDiskBootIdGetSegmentSize(&h, i);
-            if (n == 0 || n > h.segmentSizeKb * 1024u)
+            // Every segment lies in the area; the last may hold more than a segment.
+            if (n == 0 || (i + 1 < h.segmentCount && n != h.segmentSizeKb * 1024u) ||
+                uint64_t(i) * h.segmentSizeKb * 1024 + n > uint64_t(h.areaSizeKb) * 1024)
                 abort();
             total += n;
         }
-        if (total != uint64_t(h.dataSizeKb) * 1024)
+        if (total != (h.segmentCount ? uint64_t(h.dataSizeKb) * 1024 : 0))
             abort();
         if (amDiskBootIdGetSegmentSectorNo(&h, 0, h.segmentCount) > amDiskBootIdGetNextSectorNo(&h, 0))
             abort();

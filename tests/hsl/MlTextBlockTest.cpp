@@ -56,4 +56,46 @@ TEST(MlTextBlock, OtherBlocksAndIndexesOutsideTheTableGiveNothing)
     EXPECT_EQ(MlTextGetTextPtr(b.data(), -1), nullptr);
 }
 
+// A block read from a file is given with its length: one whose table or offsets leave
+// the bytes is refused whole; a line whose end is not inside them is not handed out.
+TEST(MlTextBlock, ABlockWhoseOffsetsLeaveItsLengthIsRefused)
+{
+    const std::vector<uint8_t> good = Block({{'H', 'i', 0}, {'y', 'o', 0}});
+    auto put32 = [](std::vector<uint8_t>& b, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b[at + i] = uint8_t(v >> (8 * i));
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        size_t length;
+        int lines;                  // MlTextGetMaxLine
+        std::vector<bool> available; // MlTextGetTextPtr for lines 0 and 1
+    };
+    std::vector<uint8_t> pastEnd = good, hugeCount = good, unended = good;
+    put32(pastEnd, 24, 12);     // line 1 starts at the end of the block
+    put32(hugeCount, 16, 0x40000000);
+    unended.back() = 'x';       // line 1 loses its end unit
+    const Case cases[] = {
+        {"whole", good, good.size(), 2, {true, true}},
+        {"trusted, no length", good, ML_TEXT_LENGTH_UNKNOWN, 2, {true, true}},
+        {"empty", good, 0, 0, {false, false}},
+        {"cut inside the table", good, 22, 0, {false, false}},
+        {"cut before the count", good, 3, 0, {false, false}},
+        {"an offset past the end", pastEnd, pastEnd.size(), 0, {false, false}},
+        {"a count past the end", hugeCount, hugeCount.size(), 0, {false, false}},
+        {"a line without its end unit", unended, unended.size(), 2, {true, false}},
+        {"cut inside the last line", good, good.size() - 2, 2, {true, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.lines, MlTextGetMaxLine(c.bytes.data(), c.length));
+        for (int line = 0; line < 2; ++line)
+            EXPECT_EQ(c.available[line], MlTextGetTextPtr(c.bytes.data(), line, c.length) != nullptr) << line;
+    }
+    const uint16_t* line1 = MlTextGetTextPtr(good.data(), 1, good.size());
+    ASSERT_NE(nullptr, line1);
+    EXPECT_EQ('y', line1[0]);
+}
+
 } // namespace

@@ -95,9 +95,15 @@ TEST(KfScalarTest, LibraryFunctionsAndUnitConversion) {
         {"KfArcSec", 1.0 * KfArcSec(2.0f), 10922, 0}, {"KfArcCosec", 1.0 * KfArcCosec(2.0f), 5461, 0},
         {"KfArcSinhM", KfArcSinhM(1.5f), std::asinh(1.5), 1e-6},
         {"KfArcCoshM", KfArcCoshM(1.5f), std::acosh(1.5), 1e-6},
-        // The area hyperbolic tangent is real inside (-1, 1).
+        // 0.5 ln|(1 + x)/(x - 1)|: the area hyperbolic tangent inside (-1, 1), the
+        // defining value (the area hyperbolic cotangent) outside.
         {"KfArcTanhM", KfArcTanhM(0.5f), std::atanh(0.5), 1e-6},
         {"KfArcTanhM neg", KfArcTanhM(-0.9f), std::atanh(-0.9), 1e-6},
+        {"KfArcTanhM 1.5", KfArcTanhM(1.5f), 0.5 * std::log(5.0), 1e-6},
+        {"KfArcTanhM -3", KfArcTanhM(-3.0f), 0.5 * std::log(0.5), 1e-6},
+        {"KfArcTanh 2", 1.0 * KfArcTanh(2.0f), std::trunc(static_cast<float>(0.5 * std::log(3.0)) * KF_ANGLE_PER_RADIAN), 0},
+        {"KfArcTanh 1", 1.0 * KfArcTanh(1.0f), INT32_MAX, 0},
+        {"KfArcTanh -1", 1.0 * KfArcTanh(-1.0f), INT32_MIN, 0},
         {"KfArcTanh", 1.0 * KfArcTanh(0.5f), std::trunc(static_cast<float>(std::atanh(0.5)) * KF_ANGLE_PER_RADIAN), 0},
         {"KfArcTanh 0", 1.0 * KfArcTanh(0.0f), 0, 0},
         {"KfArcTan2 (0,-1)", 1.0 * KfArcTan2(0.0f, -1.0f), 32768, 0},
@@ -115,7 +121,9 @@ TEST(KfScalarTest, LibraryFunctionsAndUnitConversion) {
         EXPECT_NEAR(c.got, c.want, c.tol) << c.name;
     }
     EXPECT_EQ(Bits(KfAbs(-0.0f)), 0u);
-    EXPECT_TRUE(std::isnan(KfArcTanhM(1.5f)));
+    EXPECT_EQ(INFINITY, KfArcTanhM(1.0f));
+    EXPECT_EQ(-INFINITY, KfArcTanhM(-1.0f));
+    EXPECT_EQ(0, KfArcTanh(NAN));
 }
 
 TEST(KfScalarTest, RoundingByTheTwoToTheTwentyThreeAddition) {

@@ -412,6 +412,45 @@ TEST_F(MenuWalk, NetworkTestWithoutGatewayFollowsTheLoopback)
     EXPECT_EQ(1u, bad.RunsOf("ping -w 1 -c 1 10.0.0.1").size());
 }
 
+// Pings run beside the frames: a tick polls and returns at once, however long the
+// ping takes. A ping that outlives the 1.5 s wait is bad and stopped.
+TEST_F(MenuWalk, PingsArePolledOnceATickWithoutHoldingTheFrame)
+{
+    struct Case {
+        uint64_t pingMicro;
+        const char* loopback;
+    };
+    for (const Case& c : {Case{1000000, "LOOPBACK -- GOOD "}, Case{2000000, "LOOPBACK -- BAD  "}}) {
+        SCOPED_TRACE(c.pingMicro);
+        net0.m_Flag = 0;
+        net0.m_Gateway = 0;
+        FakePrograms pings;
+        pings.Answer("ping -w 1 -c 1 127.0.0.1", 0, "", c.pingMicro);
+        TCL_NETWORK_TEST_MENU menu;
+        Open(&menu);
+        const uint64_t slept = clock.SleptMicro();
+        int ticks = 0;
+        for (; ticks < 400; ++ticks) {
+            const uint64_t before = PlMonotonicMicro();
+            Tick(0);
+            EXPECT_EQ(before, PlMonotonicMicro()) << "a tick takes no time of its own";
+            Render();
+            if (Shown("PRESS TEST") == "PRESS TEST TO EXIT")
+                break;
+            clock.AdvanceMicro(16667);
+        }
+        EXPECT_EQ(slept, clock.SleptMicro()) << "nothing slept";
+        EXPECT_GE(ticks, 90) << "the ping ran over many ticks";
+        EXPECT_LT(ticks, 400);
+        EXPECT_GE(pings.Polls(), 80) << "polled once a tick";
+        EXPECT_EQ(0, pings.Running()) << "the ping is gone once decided";
+        Render();
+        EXPECT_EQ(c.loopback, Shown("LOOPBACK"));
+        Press(TCL_SW_TEST);
+        Tick(0);
+    }
+}
+
 TEST_F(MenuWalk, MainNetworkStoresTheEditedCopyAndAppliesItOnlyWhenManaged)
 {
     sys.Write("sys/class/net/eth0/address", "02:56:4e:00:00:01\n");

@@ -248,7 +248,7 @@ TEST_F(Desk, CoinKeysCountOncePerPress)
         EXPECT_EQ(s.coin2, r.coin[1]);
     }
     // The game's decrements still take effect; the desk only adds.
-    std::vector<uint8_t> dec = JvsPacket(1, {0x30, 1, 0x00, 0x01});
+    std::vector<uint8_t> dec = JvsPacket(1, {0x30, 1, 0x01, 0x00}); // one coin, low byte first
     PlSimJvsDeliver(dec.data(), dec.size(), nullptr);
     EXPECT_EQ(1, Poll().coin[0]);
 }

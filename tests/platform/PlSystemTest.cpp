@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <vector>
 
 TEST(PlPath, FixedPathsResolveUnderTheRootAndRelativeOnesStay)
 {
@@ -159,6 +160,55 @@ TEST(PlProgram, RunsFromAnArgumentVectorWithoutAShell)
     EXPECT_EQ(5, PlRunProgram(echo, out, sizeof out));
     EXPECT_STREQ("fake echo", out);
     PlSetProgramRunner(nullptr);
+}
+
+// A started program is polled: its output and exit come without the caller waiting,
+// and one that outlives its limit (on the platform clock) is killed.
+TEST(PlStartProgram, PolledToItsEndOrKilledAtItsLimit)
+{
+    struct Case {
+        std::vector<const char*> argv;
+        int status;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"sh", "-c", "echo out; echo err >&2; read x; exit 3", nullptr}, 3, "out\nerr\n"},
+        {{"no-such-program-here", nullptr}, -1, ""},
+        {{"sh", "-c", "kill -9 $$", nullptr}, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv[0] + std::string(" ") + (c.argv[1] ? c.argv[2] : ""));
+        auto p = PlStartProgram(c.argv.data(), 0);
+        ASSERT_NE(nullptr, p);
+        int status = 99;
+        int polls = 0;
+        while (p->Poll(&status) == 1 && polls < 1000000)
+            ++polls;
+        EXPECT_EQ(c.status, status);
+        EXPECT_EQ(c.output, p->Output());
+        EXPECT_EQ(0, p->Poll(&status)) << "an ended program stays ended";
+        EXPECT_EQ(c.status, status);
+    }
+
+    PlManualClock clock;
+    PlSetClock(&clock);
+    const char* sleeper[] = {"sleep", "30", nullptr};
+    auto p = PlStartProgram(sleeper, 1000000);
+    ASSERT_NE(nullptr, p);
+    int status = 99;
+    EXPECT_EQ(1, p->Poll(&status));
+    clock.AdvanceMicro(1000001);
+    EXPECT_EQ(0, p->Poll(&status)) << "killed at its limit";
+    EXPECT_EQ(-1, status);
+    auto q = PlStartProgram(sleeper, 0);
+    ASSERT_NE(nullptr, q);
+    EXPECT_EQ(1, q->Poll(&status));
+    q.reset(); // a running program is killed and reaped with its handle
+    PlSetClock(nullptr);
+
+    // The run to the end has a limit as well.
+    char out[16];
+    EXPECT_EQ(-1, PlRunProgram(sleeper, out, sizeof out, 200000));
 }
 
 TEST(PlDevice, WholeTransfersRepeatShortCountsAndStopAtTheEnd)

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <type_traits>
+
 #include <cstring>
 #include <new>
 #include <string>
@@ -84,12 +87,20 @@ TEST(IzBase, StatusFollowsTheOperation)
     EXPECT_TRUE(object.IsDone());
 }
 
+// The constants have the Kf layout types, so that they are copied and passed as they
+// are: a matrix started from the identity and transformed keeps the transform.
 TEST(IzConst, UnitMatrixAndZeroVector)
 {
+    static_assert(std::is_same_v<decltype(IZ_UNIT_MATRIX), const KfMatrixNNGL>);
+    static_assert(std::is_same_v<decltype(IZ_ZERO_VECTOR), const KfVectorNNGL>);
     for (int i = 0; i < 16; ++i)
-        EXPECT_EQ(IZ_UNIT_MATRIX[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
-    const float origin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    EXPECT_EQ(memcmp(IZ_ZERO_VECTOR, origin, sizeof origin), 0);
+        EXPECT_EQ(IZ_UNIT_MATRIX.m[i], (i % 5 == 0) ? 1.0f : 0.0f) << i;
+    KfVectorNNGL origin = IZ_ZERO_VECTOR;
+    EXPECT_EQ((std::array<float, 4>{0.0f, 0.0f, 0.0f, 1.0f}), (std::array<float, 4>{origin.x, origin.y, origin.z, origin.w}));
+    KfMatrixNNGL start = IZ_UNIT_MATRIX;
+    start.m[12] = 5.0f;
+    EXPECT_EQ(1.0f, start.m[15]);
+    EXPECT_EQ(0.0f, IZ_UNIT_MATRIX.m[12]) << "a copy, not the constant";
 }
 
 } // namespace

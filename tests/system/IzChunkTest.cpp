@@ -6,6 +6,7 @@
 #include "system/IzIZCA.h"
 #include "tests/fixtures/ChunkBytes.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzcaReproducers.h"
 
 #include <cstring>
 #include <string>
@@ -194,12 +195,16 @@ TEST(IzIZCA, RefusesBrokenContainersUntouched)
         {"chunk data size past the end", 64 + 4, 100, good.size},
         {"chunk header size below 16", 40 + 8, 0, good.size},
         {"relocated flag on stored offsets", 12, IZ_IZCA_FLAG_RELOCATED, good.size},
+        {"two entries naming one chunk", 36, 40, good.size},
+        {"a chunk starting inside another", 36, 56, good.size},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string bytes = good.bytes;
         if (c.at != ~size_t(0))
             SetWordAt(bytes, c.at, c.value);
+        if (c.value == 56) // a sound 16-byte header there: only the overlap is wrong
+            SetWordAt(bytes, 56 + 4, 0), SetWordAt(bytes, 56 + 8, 16);
         Block block(bytes);
         IzErrorCapture capture;
         EXPECT_EQ(0, IzIZCA_Initialize(block.data(), nullptr, nullptr, c.length));
@@ -273,6 +278,77 @@ TEST(IzIZCA, NestedContainersFollowThroughTheUtility)
     ASSERT_EQ(1, IzIZCA_ClrAdrInfo(block.data(), &utility, nullptr, out.size));
     EXPECT_EQ(3, g_calls[2]);
     EXPECT_EQ(out.bytes, block.Bytes()) << "both levels back in stored form";
+}
+
+// The outer container's second entry names a "chunk" made of the nested container's
+// own list table (list count as id, reserved word as data size, the first list
+// record's offset 32 as header size). Relocating the nested container would turn that
+// header size into an address and hand the chunk out running far past the block.
+TEST(IzIZCA, AChunkOverlappingANestedContainersTablesIsRefused)
+{
+    const std::string leaf = MakeChunkBytes("LEAF", std::string(6, 'l'));
+    Built out = NestedContainer(leaf);
+    ASSERT_EQ("IZCA", out.bytes.substr(40, 4));
+    SetWordAt(out.bytes, 36, 40 + 16);
+    IzChunkUtility utility;
+    AttachCountingPlugins(utility);
+
+    Block block(out.bytes);
+    IzErrorCapture capture;
+    EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, out.size));
+    EXPECT_NE(std::string::npos, capture.Take().find("chunks overlap"));
+    EXPECT_EQ(out.bytes, block.Bytes()) << "neither level relocated";
+    EXPECT_EQ(0, g_calls[0]);
+}
+
+TEST(IzIZCA, TheFuzzersOverlappingContainerIsRefused)
+{
+    const std::string bytes = IzcaOverlappingNestedContainer();
+    IzChunkUtility utility;
+    ASSERT_EQ(1, utility.PluginAttach(IzIZCA_GetPluginInfo()));
+    Block block(bytes);
+    IzErrorCapture capture;
+    EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, unsigned(bytes.size())));
+    EXPECT_NE(std::string::npos, capture.Take().find("chunks overlap"));
+    EXPECT_EQ(bytes, block.Bytes()) << "left in stored form";
+}
+
+namespace {
+
+// A plug-in that shrinks its chunk's data by 4 bytes, as a faulty one might.
+int Shrink(void* chunk, IzChunkUtility*, void*, unsigned int)
+{
+    static_cast<IzChunk*>(chunk)->dataSize -= 4;
+    return 1;
+}
+
+} // namespace
+
+// A chunk that changes size under a plug-in fails the container: the chunks already
+// initialised are restored and the table is back in stored form.
+TEST(IzIZCA, AChunkChangingSizeUnderAPluginFailsTheContainer)
+{
+    const std::string leaf = MakeChunkBytes("LEAF", std::string(8, 'l'));
+    const std::string odd = MakeChunkBytes("ODDS", std::string(8, 'o'));
+    IzChunkArray writer;
+    writer.AttachChunk(leaf.data(), 0);
+    writer.AttachChunk(odd.data(), 0);
+    writer.AttachChunk(leaf.data(), 0);
+    const Built good = Write(writer); // chunks at 44, 68 and 92
+    IzChunkUtility utility;
+    AttachCountingPlugins(utility);
+    const _t_IzChunkPlugin shrink = {IzCnkMakeId("ODDS"), Shrink, nullptr, nullptr};
+    ASSERT_EQ(1, utility.PluginAttach(&shrink));
+
+    Block block(good.bytes);
+    IzErrorCapture capture;
+    EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, good.size));
+    EXPECT_NE(std::string::npos, capture.Take().find("chunk changed size"));
+    EXPECT_EQ(1, g_calls[0]) << "the first leaf only";
+    EXPECT_EQ(1, g_calls[2]) << "and it was restored";
+    std::string expected = good.bytes;
+    SetWordAt(expected, 68 + 4, 4);
+    EXPECT_EQ(expected, block.Bytes()) << "the table back in stored form, no flag";
 }
 
 // A nested container that its own check refused stays in stored form inside a

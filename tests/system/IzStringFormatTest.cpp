@@ -115,6 +115,19 @@ TEST(IzStringFormat16, OwnConversions)
     EXPECT_EQ(written, 3);
 }
 
+// Every conversion, a text included, is built in a 384-unit work buffer: a longer text
+// or width is cut at 383 units, the rest of the format still follows.
+TEST(IzStringFormat16, ATextIsCutAtTheWorkBuffer)
+{
+    Text16 longText(std::u16string(1000, u'q').c_str());
+    Text16 format(u"<%s>|%1000s|");
+    static IzChar16 out[4096];
+    int n = IzStringFormat(out, 4096, format.data(), longText.data(), Text16(u"ab").data());
+    const std::u16string expected = u"<" + std::u16string(383, u'q') + u">|" + std::u16string(381, u' ') + u"ab|";
+    EXPECT_EQ(Text16::Read(out), expected);
+    EXPECT_EQ(n, int(expected.size()));
+}
+
 TEST(IzStringFormat16, NeverWritesPastTheBuffer)
 {
     Text16 format(u"abcdef");

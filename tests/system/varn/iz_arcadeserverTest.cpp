@@ -10,10 +10,12 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/SimEepromBus.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,15 +49,21 @@ protected:
         PlRegisterDevice(PL_SIM_BASEBOARD_DEVICE, nullptr);
         PlRegisterDevice(PL_SIM_CHIPSET_CONFIG, nullptr);
     }
-    // A power-on of the cabinet and the programs' start of the server.
-    int Boot(int boards)
+    // A power-on of the cabinet and the first stage of the server's start.
+    void PowerOnAndStart(int boards)
     {
         if (started_)
             IzArcadeServerFinish();
+        PlSimJvsClearFaults();
         PlSimBoardReset(boards);
         started_ = true;
         EXPECT_EQ(0, IzArcadeServerStart());
         EXPECT_EQ(IZ_ARCADE_STATUS_STARTED, IzArcadeServerGetStatus());
+    }
+    // A power-on of the cabinet and the programs' start of the server.
+    int Boot(int boards)
+    {
+        PowerOnAndStart(boards);
         int r = IzArcadeServerInitialize();
         EXPECT_EQ(IZ_ARCADE_STATUS_INITIALIZED, IzArcadeServerGetStatus());
         return r;
@@ -216,6 +224,9 @@ TEST_F(ArcadeServer, ACounterWrappingAt0x1000IsTakenOffTheBoard)
     EXPECT_TRUE(changes[0].decrement);
     EXPECT_EQ(2, changes[0].slot);
     EXPECT_EQ(0x1000, changes[0].amount);
+    EXPECT_EQ((std::array<uint8_t, 2>{0x00, 0x10}), (std::array<uint8_t, 2>{changes[0].bytes[0], changes[0].bytes[1]}))
+        << "low byte first on the wire";
+    EXPECT_EQ(0, PlSimJvsGetCoin(0, 2)) << "the board took the whole 0x1000 off its counter";
     Frame();
     EXPECT_TRUE(DrainedDecrementsOnly()) << "one decrement per multiple of 4096, not one per frame";
     // The board's counter went back to 0: nothing is counted again.
@@ -300,6 +311,69 @@ TEST_F(ArcadeServer, ASlowBoardKeepsItsRequestAndDataUntilItAnswers)
     EXPECT_EQ(0x03, n.player1[0].on);
 }
 
+// The game's I/O manager adds its output command to node 0's request after every idle
+// step, whether or not the board has answered the last one.
+TEST_F(ArcadeServer, ALateBoardGetsTheNewestOutputAndEveryDecrementWhenItAnswers)
+{
+    ASSERT_EQ(0, Boot(1));
+    JVS_NODE& n = Ctx().node[0];
+    uint8_t output = 0;
+    int appendFailures = 0;
+    auto frame = [&] {
+        Frame();
+        ++output;
+        appendFailures += amJvspReqGeneralOutput1(&n.request, 1, &output) < 0;
+    };
+    PlSimJvsSetCoin(0, 1, 0x0FFF);
+    frame();
+    frame();
+    PlSimJvsSetCoin(0, 1, 0x1000);
+    PlSimJvsFault late;
+    late.node = 1;
+    late.delayPolls = 400; // the first idle step polls until its limit, later ones once
+    PlSimJvsInjectFault(late);
+    frame(); // counted: the decrement is queued while the request is out
+    ASSERT_EQ(1, n.pending);
+    const AM_JVS_REQ sent = n.sent;
+    int silent = 0;
+    while (n.pending && silent < 1000) {
+        frame();
+        ++silent;
+        ASSERT_EQ(0, memcmp(&sent, &n.sent, sizeof sent)) << "nothing added to the request that is out";
+    }
+    EXPECT_GE(silent, 200);
+    EXPECT_EQ(0, appendFailures);
+    EXPECT_TRUE(PlSimJvsGetCoinChanges(0).empty()) << "the decrement waited for the next request";
+
+    // The answer came in the idle step; the next request goes out with the next send.
+    const uint8_t newest = output;
+    IzArcadeServerExecute();
+    const uint8_t* cmd = nullptr;
+    std::vector<std::vector<uint8_t>> outputs;
+    int decrements = 0;
+    for (int i = 0; i < amJvspGetCommandCount(&n.sent); ++i) {
+        int len = amJvspGetCommand(&n.sent, i, &cmd);
+        ASSERT_GT(len, 0);
+        if (cmd[0] == 0x32)
+            outputs.emplace_back(cmd, cmd + len);
+        decrements += cmd[0] == 0x30;
+    }
+    EXPECT_EQ((std::vector<std::vector<uint8_t>>{{0x32, 0x01, newest}}), outputs) << "one output: the newest byte";
+    EXPECT_EQ(1, decrements);
+    IzArcadeServerIdleExecute();
+    EXPECT_EQ(0, n.pending);
+    EXPECT_EQ(0, n.errors);
+    EXPECT_EQ((std::vector<uint8_t>{newest}), PlSimJvsGetGeneralOutput(0));
+    auto changes = PlSimJvsGetCoinChanges(0);
+    ASSERT_EQ(1u, changes.size()) << "no decrement lost, none sent twice";
+    EXPECT_EQ(0x1000, changes[0].amount);
+    EXPECT_EQ(0, PlSimJvsGetCoin(0, 1));
+    for (int i = 0; i < 3; ++i)
+        frame();
+    EXPECT_EQ(1u, PlSimJvsGetCoinChanges(0).size());
+    EXPECT_EQ(1, Ctx().backup.m_CreditData[0].credit);
+}
+
 // A wall clock that can be set back (the operator's clock setting) at a sleep, once
 // jumpWhen says so, with a way out after many sleeps so that a wait that never ends
 // shows as a count.
@@ -369,6 +443,34 @@ TEST_F(ArcadeServer, AClockSetBackDoesNotStallTheAcknowledgeWaits)
     clock.sleeps = 0;
     EXPECT_EQ(-1, IzArcadeServerInitialize());
     EXPECT_LE(clock.sleeps, 1100) << "the start waits at most its own limit";
+}
+
+// The wall clock stepped while the start waits for a board that answers late: the
+// waits are measured on the monotonic clock, so the board is found all the same.
+TEST_F(ArcadeServer, AWallClockStepDuringTheStartStillFindsTheBoards)
+{
+    for (int64_t step : {-3600, 60, 1}) {
+        SCOPED_TRACE(step);
+        SettableWallClock clock;
+        ClockGuard guard(&clock);
+        PowerOnAndStart(2);
+        PlSimJvsFault late;
+        late.node = 1;
+        late.delayPolls = 30;
+        late.count = 4;
+        PlSimJvsInjectFault(late);
+        clock.jumpAtSleep = step;
+        clock.jumpWhen = [this] { return Ctx().nodeCount > 0; };
+        EXPECT_EQ(0, IzArcadeServerInitialize());
+        EXPECT_EQ(0, clock.jumpAtSleep) << "the clock was stepped during the node reads";
+        ASSERT_EQ(2, Ctx().nodeCount);
+        for (int i = 0; i < 2; ++i)
+            EXPECT_TRUE(Ctx().node[i].info.function.sw.present) << "node " << i << " was read";
+        EXPECT_EQ(0, Ctx().jvsStart);
+        Frame();
+        Frame();
+        EXPECT_EQ(0, Ctx().node[0].errors);
+    }
 }
 
 TEST_F(ArcadeServer, AnErrorAnswerCountsAndTheNextFrameAsksAgain)
