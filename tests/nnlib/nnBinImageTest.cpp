@@ -107,6 +107,10 @@ TEST(nnCheckBinImage, BuiltImagesPass)
         {"skinned strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
         {"node motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
         {"every chunk", EveryChunk()},
+        {"camera with one-float keys", One([](NnImageBuilder& b) {
+             NnWriteUpVectorCamera(b);
+             NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
+         })},
         {"padded info chunk", [] {
              NnImageBuilder b(40);
              NnWriteObject(b, NnUnitCube());
