@@ -1,10 +1,13 @@
 #include "nnlib/nnBinImage.h"
 
+#include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Material/nnMaterial.h"
+#include "nnlib/Math/nnMotion.h"
 #include "nnlib/nnTypes.h"
 
 #include <GL/gl.h>
 
+#include <cstddef>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -17,11 +20,6 @@
 // relocation would change it after it was checked.
 
 namespace {
-
-constexpr uint32_t kMotionSize = 20;
-constexpr uint32_t kMotionSubs = 16;
-constexpr uint32_t kSubMotionSize = 40;
-constexpr uint32_t kSubMotionKeys = 36;
 
 struct KindSize {
     uint32_t kind, size;
@@ -60,90 +58,203 @@ uint32_t GlTypeSize(uint32_t type)
     }
 }
 
-// Interpolation kinds of sub-motions.
-enum : uint32_t {
-    kLinear = 2,
-    kConstant = 4,
-    kBezier = 16,
-    kSISpline = 32,
-    kTrigger = 64,
-    kLerp = 512,
-    kSlerp = 1024,
-    kSquad = 2048,
-};
+// Key bytes of one track, by the key family its reader takes and the sub-motion's
+// interpolation kind; 0 when the reader takes no key of that kind.
+uint32_t Max(uint32_t a, uint32_t b) { return a > b ? a : b; }
 
-// Key bytes of a one-value float channel (F1 and its Bezier and spline forms).
+bool LinearOrConstant(uint32_t kind) { return kind == NN_MOTION_IP_LINEAR || kind == NN_MOTION_IP_CONSTANT; }
+
+// One float or one 32-bit angle, with their Bezier and spline forms (equal sizes).
 uint32_t F1Key(uint32_t kind)
 {
     switch (kind) {
-    case kLinear:
-    case kConstant: return 8;
-    case kBezier: return 24;
-    case kSISpline: return 16;
+    case NN_MOTION_IP_LINEAR:
+    case NN_MOTION_IP_CONSTANT: return sizeof(NNS_MOTION_KEY_F1);
+    case NN_MOTION_IP_BEZIER: return sizeof(NNS_MOTION_KEY_BEZIER_F1);
+    case NN_MOTION_IP_SISPLINE: return sizeof(NNS_MOTION_KEY_SISPLINE_F1);
+    default: return 0;
+    }
+}
+static_assert(sizeof(NNS_MOTION_KEY_A32_1) == sizeof(NNS_MOTION_KEY_F1) &&
+              sizeof(NNS_MOTION_KEY_BEZIER_A32_1) == sizeof(NNS_MOTION_KEY_BEZIER_F1) &&
+              sizeof(NNS_MOTION_KEY_SISPLINE_A32_1) == sizeof(NNS_MOTION_KEY_SISPLINE_F1));
+
+uint32_t F3Key(uint32_t kind) { return LinearOrConstant(kind) ? sizeof(NNS_MOTION_KEY_F3) : 0; }
+
+uint32_t A16Key(uint32_t kind)
+{
+    return LinearOrConstant(kind)             ? sizeof(NNS_MOTION_KEY_A16_1)
+           : kind == NN_MOTION_IP_SISPLINE ? sizeof(NNS_MOTION_KEY_SISPLINE_A16_1)
+                                           : 0;
+}
+
+// A three-bit group (translation, scale): all three bits take three-float keys,
+// exactly one takes one-float keys, anything else is not read.
+uint32_t VectorKey(uint32_t channel, uint32_t group, uint32_t kind)
+{
+    const uint32_t bits = channel & group;
+    if (bits == group)
+        return F3Key(kind);
+    return bits != 0 && (bits & (bits - 1)) == 0 ? F1Key(kind) : 0;
+}
+
+// A three-bit group whose readers take any component when the group is not whole
+// (camera and light vectors, light colours).
+uint32_t GroupKey(bool whole, uint32_t kind) { return whole ? F3Key(kind) : F1Key(kind); }
+
+// The rotation evaluator: one Euler angle, three Euler angles or a quaternion.
+uint32_t RotateKey(uint32_t channel, uint32_t kind)
+{
+    const bool a16 = (channel & NN_MOTION_CH_ANGLE_MASK) == NN_MOTION_CH_ANGLE16;
+    const bool blend = kind == NN_MOTION_IP_LERP || kind == NN_MOTION_IP_SLERP || kind == NN_MOTION_IP_SQUAD;
+    switch (channel & NN_MOTION_CH_ROTATE) {
+    case NN_MOTION_CH_ROTATE_X:
+    case NN_MOTION_CH_ROTATE_Y:
+    case NN_MOTION_CH_ROTATE_Z: return a16 ? A16Key(kind) : F1Key(kind);
+    case NN_MOTION_CH_ROTATE_XYZ:
+        if (LinearOrConstant(kind) || blend)
+            return a16 ? sizeof(NNS_MOTION_KEY_A16_3) : sizeof(NNS_MOTION_KEY_A32_3);
+        return 0;
+    case NN_MOTION_CH_QUATERNION:
+        return kind == NN_MOTION_IP_CONSTANT || blend ? sizeof(NNS_MOTION_KEY_QUAT_4) : 0;
     default: return 0;
     }
 }
 
-uint32_t Max(uint32_t a, uint32_t b) { return a > b ? a : b; }
+// Camera and light angles: 32-bit keys when bit 0x8 is set, else 16-bit ones.
+uint32_t AngleKey(uint32_t channel, uint32_t kind)
+{
+    if (channel & NN_MOTION_CH_ANGLE32)
+        return F1Key(kind);
+    return channel & NN_MOTION_CH_ANGLE16 ? A16Key(kind) : 0;
+}
 
-// The largest key the node channel evaluators read for a sub-motion; 0 when none
-// reads its keys.
+// Node motions: the posing walk hands a sub-motion to every evaluator whose
+// channel group it touches, so the largest key of those decides.
 uint32_t NodeKeySize(uint32_t channel, uint32_t kind)
 {
-    uint32_t size = 0;
-    const bool lc = kind == kLinear || kind == kConstant;
-    for (uint32_t group : {0x700u, 0x38000u}) {  // translation, scale
-        const uint32_t bits = channel & group;
-        if (bits == group)
-            size = Max(size, lc ? 16 : 0);
-        else if (bits != 0 && (bits & (bits - 1)) == 0)
-            size = Max(size, F1Key(kind));
-    }
-    const bool a16 = (channel & 0x1C) == 0x10;
-    switch (channel & 0x7800) {
-    case 0x800:
-    case 0x1000:
-    case 0x2000:
-        if (a16)
-            size = Max(size, lc ? 4 : kind == kSISpline ? 12 : 0);
-        else
-            size = Max(size, F1Key(kind));
-        break;
-    case 0x3800:
-        if (lc || kind == kLerp || kind == kSlerp || kind == kSquad)
-            size = Max(size, a16 ? 8 : 16);
-        break;
-    case 0x4000:
-        if (kind == kConstant || kind == kLerp || kind == kSlerp || kind == kSquad)
-            size = Max(size, 20);
-        break;
-    default: break;
-    }
-    if (channel & 0x40000)
-        size = Max(size, lc || kind == kTrigger ? 8 : 0);
-    if (channel & 0x80000)
+    uint32_t size = Max(VectorKey(channel, NN_MOTION_CH_TRANSLATE, kind), VectorKey(channel, NN_MOTION_CH_SCALE, kind));
+    size = Max(size, RotateKey(channel, kind));
+    if (channel & NN_MOTION_CH_USER_U32)
+        size = Max(size, LinearOrConstant(kind) || kind == NN_MOTION_IP_TRIGGER ? sizeof(NNS_MOTION_KEY_U1) : 0);
+    if (channel & NN_MOTION_CH_USER_FLOAT)
         size = Max(size, F1Key(kind));
-    if ((channel & 0x100000) && kind == kConstant)
-        size = Max(size, 8);
+    if ((channel & NN_MOTION_CH_HIDE) && kind == NN_MOTION_IP_CONSTANT)
+        size = Max(size, sizeof(NNS_MOTION_KEY_S32_1));
     return size;
 }
 
-// The other motion kinds read keys of one to three floats or angles, quaternions
-// and the Bezier and spline forms; without a channel table of their own the
-// checker asks for the largest key the interpolation kind has.
-uint32_t OtherKeySize(uint32_t kind)
+// Camera and light motions apply each sub-motion through the first channel test
+// it meets, in table order; only that reader takes its keys.
+enum class Reader { Translate, Rotate, Angle, Scalar, Group, CameraXYZ };
+struct ChannelReader {
+    uint32_t bits;
+    Reader reader;
+};
+constexpr ChannelReader kCameraReaders[] = {
+    {NN_CAMERA_CH_POSITION, Reader::Translate}, {NN_CAMERA_CH_ROTATION, Reader::Rotate},
+    {NN_CAMERA_CH_TARGET, Reader::CameraXYZ},   {NN_CAMERA_CH_FOVY, Reader::Angle},
+    {NN_CAMERA_CH_ROLL, Reader::Angle},         {NN_CAMERA_CH_UPTARGET, Reader::CameraXYZ},
+    {NN_CAMERA_CH_UPVECTOR, Reader::CameraXYZ}, {NN_CAMERA_CH_ZNEAR, Reader::Scalar},
+    {NN_CAMERA_CH_ZFAR, Reader::Scalar},        {NN_CAMERA_CH_ASPECT, Reader::Scalar},
+};
+// Colour, intensity, position, fall-off start and end, target, inner and outer
+// angle, rotation, range a and b.
+constexpr ChannelReader kLightReaders[] = {
+    {0xE00000, Reader::Group},    {0x2000000, Reader::Scalar},  {0x700, Reader::Translate},
+    {0x4000000, Reader::Scalar},  {0x8000000, Reader::Scalar},  {0x1C0000, Reader::Group},
+    {0x10000000, Reader::Angle},  {0x20000000, Reader::Angle},  {0x7800, Reader::Rotate},
+    {0x40000000, Reader::Scalar}, {0x80000000, Reader::Scalar},
+};
+
+template <size_t N> uint32_t FirstReaderKeySize(const ChannelReader (&table)[N], uint32_t channel, uint32_t kind)
 {
-    switch (kind) {
-    case kLinear: return 16;
-    case kConstant: return 20;
-    case kBezier: return 24;
-    case kSISpline: return 16;
-    case kTrigger: return 8;
-    case kLerp:
-    case kSlerp:
-    case kSquad: return 20;
-    default: return 0;
+    for (const ChannelReader& r : table) {
+        if (!(channel & r.bits))
+            continue;
+        switch (r.reader) {
+        case Reader::Translate: return VectorKey(channel, NN_MOTION_CH_TRANSLATE, kind);
+        case Reader::Rotate: return RotateKey(channel, kind);
+        case Reader::Angle: return AngleKey(channel, kind);
+        case Reader::Scalar: return F1Key(kind);
+        case Reader::Group: return GroupKey((channel & r.bits) == r.bits, kind);
+        case Reader::CameraXYZ: {
+            // The camera's vector reader takes three floats when any of its three
+            // groups is whole, whichever channel test led to it.
+            bool whole = false;
+            for (uint32_t g : {NN_CAMERA_CH_TARGET, NN_CAMERA_CH_UPTARGET, NN_CAMERA_CH_UPVECTOR})
+                whole = whole || (channel & g) == g;
+            return GroupKey(whole, kind);
+        }
+        }
     }
+    return 0;
+}
+
+// Material motions dispatch on the channel value (its low byte ignored).
+enum class MatReader { Float, Float2, Float3, Uint32, Sint32 };
+struct MaterialChannel {
+    uint32_t channel;
+    MatReader reader;
+};
+constexpr MaterialChannel kMaterialChannels[] = {
+    {0x200, MatReader::Float},      {0x400, MatReader::Float},      {0x800, MatReader::Float},
+    {0xE00, MatReader::Float3},     {0x1000, MatReader::Float},     {0x2000, MatReader::Float},
+    {0x4000, MatReader::Float},     {0x8000, MatReader::Float},     {0xE000, MatReader::Float3},
+    {0x10000, MatReader::Float},    {0x20000, MatReader::Float},    {0x40000, MatReader::Float},
+    {0x80000, MatReader::Float},    {0x100000, MatReader::Float},   {0x1C0000, MatReader::Float3},
+    {0x200000, MatReader::Sint32},  {0x400000, MatReader::Float},   {0x800000, MatReader::Float},
+    {0x1000000, MatReader::Float},  {0x1800000, MatReader::Float2}, {0x2000000, MatReader::Uint32},
+};
+
+uint32_t MaterialReaderKey(MatReader reader, uint32_t kind)
+{
+    switch (reader) {
+    case MatReader::Float: return F1Key(kind);
+    case MatReader::Float2: return LinearOrConstant(kind) ? sizeof(NNS_MOTION_KEY_F2) : 0;
+    case MatReader::Float3: return F3Key(kind);
+    case MatReader::Uint32:
+        return LinearOrConstant(kind) || kind == NN_MOTION_IP_TRIGGER ? sizeof(NNS_MOTION_KEY_U1) : 0;
+    case MatReader::Sint32: return kind == NN_MOTION_IP_CONSTANT ? sizeof(NNS_MOTION_KEY_S32_1) : 0;
+    }
+    return 0;
+}
+
+// A value of the table takes its reader's keys. Another value is read by no
+// reader that matches values; one that tested bits would take any of the
+// readers whose bits it holds, so it is sized for the largest of them.
+uint32_t MaterialKeySize(uint32_t channel, uint32_t kind)
+{
+    const uint32_t value = channel & ~0xFFu;
+    uint32_t size = 0;
+    for (const MaterialChannel& c : kMaterialChannels) {
+        if (c.channel == value)
+            return MaterialReaderKey(c.reader, kind);
+        if (c.channel & value)
+            size = Max(size, MaterialReaderKey(c.reader, kind));
+    }
+    return size;
+}
+
+// Morph weights: one-float keys on sub-motions with the weight bit.
+uint32_t MorphKeySize(uint32_t channel, uint32_t kind) { return channel & 0x1000000 ? F1Key(kind) : 0; }
+
+// A motion is evaluated by whichever motion kind its type's bits admit; a type
+// with several bits is sized for every one of them.
+uint32_t KeySize(uint32_t type, uint32_t channel, uint32_t kind)
+{
+    uint32_t size = 0;
+    if (type & NN_MOTION_KIND_NODE)
+        size = Max(size, NodeKeySize(channel, kind));
+    if (type & NN_MOTION_KIND_CAMERA)
+        size = Max(size, FirstReaderKeySize(kCameraReaders, channel, kind));
+    if (type & NN_MOTION_KIND_LIGHT)
+        size = Max(size, FirstReaderKeySize(kLightReaders, channel, kind));
+    if (type & NN_MOTION_KIND_MORPH)
+        size = Max(size, MorphKeySize(channel, kind));
+    if (type & NN_MOTION_KIND_MATERIAL)
+        size = Max(size, MaterialKeySize(channel, kind));
+    return size;
 }
 
 // What the checker learnt of a vertex list, for the mesh sets that draw it.
@@ -368,11 +479,11 @@ private:
                 if (ok && !object_)
                     object_ = d_ + main;
                 break;
-            case NND_CHUNK_MOTION: ok = Motion(main, (W(main) & 0x1F) == 1); break;
+            case NND_CHUNK_MOTION:
             case NND_CHUNK_MORPHMOTION:
             case NND_CHUNK_MATMOTION:
             case NND_CHUNK_CAMMOTION:
-            case NND_CHUNK_LIGHTMOTION: ok = Motion(main, false); break;
+            case NND_CHUNK_LIGHTMOTION: ok = Motion(main); break;
             case NND_CHUNK_CAMERA: ok = Sized(main, kCameraSizes, std::size(kCameraSizes)); break;
             case NND_CHUNK_LIGHT: ok = Sized(main, kLightSizes, std::size(kLightSizes)); break;
             case NND_CHUNK_MORPHTARGET: break;  // after the objects, below
@@ -401,30 +512,31 @@ private:
         return Need(off + 4, size, 4, &rec) && Record(rec, size);
     }
 
-    // `node`: a node motion by tag and kind, whose keys the node channel evaluators
-    // read. Any other motion is sized for the largest key of its interpolation kind,
-    // which is never smaller.
-    bool Motion(uint32_t off, bool node)
+    // Every sub-motion's keys are sized as the evaluators its motion's type admits
+    // read them, whatever chunk holds the motion.
+    bool Motion(uint32_t off)
     {
-        if (!Record(off, kMotionSize, {kMotionSubs}))
+        constexpr uint32_t subs = offsetof(NNS_MOTION, subs), keys = offsetof(NNS_SUBMOTION, keys);
+        if (!Record(off, sizeof(NNS_MOTION), {subs}))
             return false;
-        return Array(off + 12, off + kMotionSubs, kSubMotionSize, [&](uint32_t sub, int32_t) {
-            if (!Record(sub, kSubMotionSize, {kSubMotionKeys}))
+        const uint32_t type = W(off + offsetof(NNS_MOTION, type));
+        return Array(off + offsetof(NNS_MOTION, subCount), off + subs, sizeof(NNS_SUBMOTION), [&](uint32_t sub, int32_t) {
+            if (!Record(sub, sizeof(NNS_SUBMOTION), {keys}))
                 return false;
-            const uint32_t channel = W(sub), kind = W(sub + 4) & 0xE77;
+            const uint32_t channel = W(sub + offsetof(NNS_SUBMOTION, channel));
+            const uint32_t kind = W(sub + offsetof(NNS_SUBMOTION, interp)) & NN_MOTION_IP_MASK;
             if (channel == 0)
                 return true;  // an empty entry
-            int32_t keys;
-            if (!Count(sub + 28, &keys))
+            int32_t count;
+            if (!Count(sub + offsetof(NNS_SUBMOTION, keyCount), &count))
                 return false;
-            if (keys == 0)
+            if (count == 0)
                 return Fail(NND_BINCHECK_COUNT);
-            const uint32_t size = node ? NodeKeySize(channel, kind) : OtherKeySize(kind);
+            const uint32_t size = KeySize(type, channel, kind);
             if (size == 0)
                 return true;  // evaluates to nothing; the keys are not read
             uint32_t at;
-            return Need(sub + kSubMotionKeys, uint64_t(keys) * size, 4, &at) &&
-                   Unlisted(at, uint64_t(keys) * size);
+            return Need(sub + keys, uint64_t(count) * size, 4, &at) && Unlisted(at, uint64_t(count) * size);
         });
     }
 

@@ -2,11 +2,13 @@
 // Model data images from untrusted bytes: the checker must refuse whatever would
 // make a reader leave the block. An image it accepts is relocated and then walked
 // the way the renderer reads it, through the relocated pointers, touching every
-// byte a reader would touch, with the bytes past the input poisoned.
+// byte a reader would touch and running the motion evaluators, with the bytes
+// past the input poisoned.
 #include "graphics/HyNnObject.h"
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
+#include "tests/fuzz/NnMotionReaders.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -196,18 +198,15 @@ unsigned Object(const NNS_OBJECT* o)
     return sum;
 }
 
-// The motion header and its sub-motions. Their keys are read by the channel
-// evaluators, in the format each (channel, interpolation kind) pair uses; that
-// reading belongs to those evaluators, which are not called here.
-unsigned Motion(const uint8_t* head)
+// The motion header and its sub-motions, then every evaluator the motion's type
+// admits over its keys. Light, material and morph motions have no evaluator here.
+unsigned Motion(const NNS_MOTION* m)
 {
-    int32_t count;
-    const uint8_t* subs;
-    memcpy(&count, head + 12, 4);
-    memcpy(&subs, head + 16, 4);
-    unsigned sum = Touch(head, 20);
-    if (count > 0)
-        sum += Touch(subs, size_t(count) * 40);
+    unsigned sum = TouchRec(m);
+    if (m->subCount > 0)
+        sum += Touch(m->subs, size_t(m->subCount) * sizeof(NNS_SUBMOTION));
+    nnfuzz::NodeMotion(m);
+    nnfuzz::CameraMotionOverEveryKind(m);
     return sum;
 }
 
@@ -286,7 +285,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case NND_CHUNK_MORPHMOTION:
         case NND_CHUNK_MATMOTION:
         case NND_CHUNK_CAMMOTION:
-        case NND_CHUNK_LIGHTMOTION: sink = sink + Motion(main); break;
+        case NND_CHUNK_LIGHTMOTION: sink = sink + Motion(reinterpret_cast<const NNS_MOTION*>(main)); break;
         case NND_CHUNK_CAMERA: sink = sink + KindRecord(main, true); break;
         case NND_CHUNK_LIGHT: sink = sink + KindRecord(main, false); break;
         case NND_CHUNK_NODENAME: sink = sink + Names(reinterpret_cast<const NNS_NODENAMELIST*>(main)); break;

@@ -6,9 +6,7 @@
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnImage.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,145 +17,15 @@ using Words = std::vector<uint32_t>;
 
 constexpr uint32_t kFloat = 0x1406, kShort = 0x1402, kByte = 0x1400, kUByte = 0x1401;
 
-// An object with every layout: kind 1, 2 and 6 materials sharing colour and logic
-// blocks, fixed-function textures with every optional block, float, short and byte
-// vertex encodings, GL and common vertex lists (plain and weighted), GL strips and
-// every common primitive list, rigid and skinned subobjects.
-NnObjectDesc EveryLayout()
-{
-    NnObjectDesc o = NnSkinnedStrip();  // nodes 0..2, list 0 skinned, prim 0, material 0 (kind 6)
-    o.texCount = 2;
-    o.flags = NND_SUBOBJ_KIND1 | NND_SUBOBJ_KIND2 | NND_OBJECT_SHADER;
-    o.colors.push_back(o.colors[0]);
-    o.colors[1].diffuse[0] = 0.125f;
-    o.combines = {{0x8570, 0x1702, 0x0300, 0x8576, 0x0300, 0x8578, 0x0300, 0x8570, 0x1702, 0x0302, 0x8576,
-                   0x0302, 0x8578, 0x0302}};
-    o.borders = {{1, 0, 0, 1}};
-    o.lods = {{0, 4, -1000, 1000, 0.5f}};
-
-    NnMaterialDesc fixed;  // kind 1 with a back colour and two textures
-    fixed.flags = NND_MATFLAG_BACK_COLOR | NND_MATFLAG_DOUBLE_SIDED;
-    fixed.word = 0x55;
-    fixed.backColor = 1;
-    NnTextureDesc t0;
-    t0.gl.flags = NND_TEXFLAG_COORD0 | NND_TEXFLAG_SCALE;
-    t0.gl.texIndex = 1;
-    t0.gl.envMode = 0x2100;  // GL_MODULATE
-    t0.gl.scale[0] = 2;
-    t0.combine = 0;
-    t0.border = 0;
-    t0.filter = 0;
-    t0.lod = 0;
-    NnTextureDesc t1;
-    t1.gl.flags = NND_TEXFLAG_SPHERE_MAP;
-    fixed.textures = {t0, t1};
-    NnMaterialDesc shader;  // kind 2 sharing colour 0 and logic 0 with kind 6
-    shader.kind = NND_MATERIAL_STDSHADER;
-    shader.word = NND_SHADERWORD_PROFILE_8;
-    shader.roleMask = NND_ROLE_BASE | NND_ROLE_SPECULAR;
-    NnTextureDesc base, spec;
-    base.std.flags = NND_ROLE_BASE;
-    base.std.coordSource = 0;
-    base.lod = 0;
-    spec.std.flags = NND_ROLE_SPECULAR;
-    spec.std.coordSource = NND_TEXCOORD_SPHERE;
-    spec.std.param = 0.5f;
-    spec.border = 0;
-    shader.textures = {base, spec};
-    o.materials.push_back(fixed);
-    o.materials.push_back(shader);
-
-    NnVtxListDesc cube = NnUnitCube().vtxLists[0];  // list 1: float positions
-    NnVtxListDesc common;                            // list 2: positions, normals, coordinates
-    common.kind = 0x10000;
-    std::vector<float> pos = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, nrm = {0, 0, 1}, uv = {0, 0, 1, 0, 1, 1};
-    common.common = {{NND_COMMON_POSITION, 12, 4, NnBytes(pos)},
-                     {NND_COMMON_NORMAL, 12, 1, NnBytes(nrm)},
-                     {NND_COMMON_TEXCOORD0, 8, 3, NnBytes(uv)}};
-    NnVtxListDesc weighted;  // list 3: two-matrix and four-matrix blends
-    weighted.kind = 0x20000;
-    NnKeyBytes w2, w4;
-    w2.F(0).F(0).F(0).I(0).I(1).F(0.5f).F(1).F(0).F(0).I(1).I(2).F(0.25f);
-    w4.F(0).F(1).F(0);
-    for (int m = 0; m < 4; ++m)
-        w4.I(m % 3).F(0.25f);
-    weighted.common = {{NND_COMMON_POSITION_W2, 24, 2, w2.bytes}, {NND_COMMON_POSITION_W4, 44, 1, w4.bytes}};
-    o.vtxLists.push_back(cube);
-    o.vtxLists.push_back(common);
-    o.vtxLists.push_back(weighted);
-
-    NnPrimListDesc strips;  // prim 1: two GL strips over the cube
-    strips.strips = {{0, 1, 2, 3}, {4, 5, 6, 7, 0}};
-    NnPrimListDesc cstrip;  // prim 2: common strip, tuples of (position, normal, coordinate)
-    cstrip.kind = NND_PRIMLIST_COMMON_STRIP_CW;
-    cstrip.tupleSize = 3;
-    cstrip.strips = {{0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 0}};
-    NnPrimListDesc ctri;  // prim 3
-    ctri.kind = NND_PRIMLIST_COMMON_TRIANGLES;
-    ctri.tupleSize = 3;
-    ctri.triangles = {0, 0, 0, 1, 0, 1, 2, 0, 2};
-    NnPrimListDesc cquad;  // prim 4
-    cquad.kind = NND_PRIMLIST_COMMON_QUADS;
-    cquad.tupleSize = 3;
-    cquad.quads = {0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 0};
-    NnPrimListDesc mixed;  // prim 5: over the weighted list, one index per vertex pair of arrays
-    mixed.kind = NND_PRIMLIST_COMMON_MIXED;
-    mixed.tupleSize = 2;
-    mixed.triangles = {0, 0, 1, 0, 0, 0};
-    mixed.quads = {0, 0, 1, 0, 1, 0, 0, 0};
-    for (auto* p : {&strips, &cstrip, &ctri, &cquad, &mixed})
-        o.primLists.push_back(*p);
-
-    NnSubobjDesc rigid;
-    rigid.kind = NND_SUBOBJ_KIND1 | NND_SUBOBJ_ONEMATRIX;
-    rigid.meshSets = {{0, 0, 1, 1, 1}, {1, 1, 2, 2, 2}, {2, 2, 1, 2, 3}, {2, 2, 0, 2, 4}};
-    rigid.texIndexes = {0, 1};
-    NnSubobjDesc skinned;
-    skinned.kind = NND_SUBOBJ_KIND2 | NND_SUBOBJ_SKINNED;
-    skinned.meshSets = {{0, -1, 0, 0, 0}, {1, -1, 2, 3, 5}};
-    o.subobjs = {o.subobjs[0], rigid, skinned};
-    return o;
-}
-
 struct Built {
     Words words;
     uint32_t length() const { return uint32_t(words.size() * 4); }
 };
 
-// Every other chunk kind beside the object: texture list, motions, cameras and
-// lights of every kind, morph targets and node names.
 Built EveryChunk()
 {
     NnImageBuilder b;
-    const NnObjectDesc o = EveryLayout();
-    NnWriteObject(b, o);
-    NnWriteTexFileList(b, 2);
-    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
-    NnMotionDesc a16{1 | 0x20000, 0, 10, {}};
-    a16.subs.push_back({0x3810, 2, 1, 0, 10, 0, 10, 2, NnKeyBytes().H(0).H(0).H(0).H(0).H(10).H(0x7000).H(0).H(-0x7000).bytes});
-    a16.subs.push_back({0x810, 32, 2, 0, 10, 0, 10, 1, NnKeyBytes().H(0).H(100).F(0).F(0).bytes});
-    a16.subs.push_back({0, 0, 0, 0, 0, 0, 0, 0, {}});  // an empty entry
-    NnWriteMotion(b, "NLMO", a16);
-    NnMotionDesc cam{2 | 0x40000, 0, 20, {}};
-    cam.subs.push_back({0x1C0000, 2, 0, 0, 20, 0, 20, 2, NnKeyBytes().F(0).F(0).F(0).F(0).F(20).F(1).F(2).F(3).bytes});
-    NnWriteMotion(b, "NLMC", cam);
-    NnWriteMotion(b, "NLML", {4, 0, 5, {{0x1, 4, 0, 0, 5, 0, 5, 1, NnKeyBytes().F(0).F(1).F(0).F(0).F(0).bytes}}});
-    NnWriteMotion(b, "NLMA", {16, 0, 5, {}});
-    NnWriteMotion(b, "NLMM", {8, 0, 5, {}});
-    for (uint32_t kind : {0xFFu, 0x17Fu, 0x27Fu, 0xC3Fu})
-        NnWriteKindRecord(b, "NLCA", kind, std::vector<float>(kind == 0x17F || kind == 0x27F ? 14 : 12, 1.0f));
-    for (uint32_t kind : {1u, 2u, 4u, 8u, 16u, 32u, 0x10000u}) {
-        const size_t words = kind == 1 ? 9 : kind == 2 ? 11 : kind == 4 || kind == 16 ? 16 : kind == 0x10000 ? 25 : 17;
-        NnWriteKindRecord(b, "NLLI", kind, std::vector<float>(words, 0.5f));
-    }
-    NnMorphTargetDesc target;
-    target.lists.resize(o.vtxLists.size());
-    target.lists[0].format = NND_VTXFMT_POSITION | NND_VTXFMT_NORMAL;
-    target.lists[0].arrays = {{NND_VTXFMT_POSITION | NND_MORPH_DIFFERENCE, std::vector<uint8_t>(6 * 12, 0)},
-                              {NND_VTXFMT_NORMAL, std::vector<uint8_t>(6 * 12, 0)}};
-    target.lists[1].arrays = {{NND_VTXFMT_POSITION, std::vector<uint8_t>(8 * 12, 0)}};
-    NnWriteMorphTargets(b, {target, NnMorphTargetDesc{std::vector<NnMorphTargetDesc::List>(o.vtxLists.size())}});
-    NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}, {1, "middle"}, {2, "tip"}});
+    NnWriteEveryChunk(b);
     return {b.Build()};
 }
 
@@ -239,6 +107,10 @@ TEST(nnCheckBinImage, BuiltImagesPass)
         {"skinned strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
         {"node motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
         {"every chunk", EveryChunk()},
+        {"camera with one-float keys", One([](NnImageBuilder& b) {
+             NnWriteUpVectorCamera(b);
+             NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
+         })},
         {"padded info chunk", [] {
              NnImageBuilder b(40);
              NnWriteObject(b, NnUnitCube());
@@ -259,7 +131,7 @@ TEST(nnCheckBinImage, RelocatedImagesReadBackFieldForField)
 {
     Built built = EveryChunk();
     ASSERT_EQ(NND_BINCHECK_OK, Check(built.words, built.length()));
-    const NnObjectDesc d = EveryLayout();
+    const NnObjectDesc d = NnEveryLayout();
     const NNS_OBJECT* o = static_cast<const NNS_OBJECT*>(HyNnBinResolvePointer(built.words.data()));
 
     EXPECT_EQ(d.radius, o->radius);
@@ -625,72 +497,99 @@ TEST(nnCheckBinImage, EveryChunkPresentIsCheckedWhateverTheCount)
 
 TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)
 {
-    // Each sub-motion has exactly one key fewer bytes than its format needs for two
-    // keys; the largest format the readers use decides.
+    // Two keys of exactly the size the reader of each (motion kind, channel,
+    // interpolation kind) takes pass; one word less is refused.
+    constexpr uint32_t kNode = 1, kCamera = 2, kLight = 4, kMorph = 8, kMaterial = 16;
+    constexpr uint32_t kLin = 2, kConst = 4, kBez = 16, kSpline = 32, kTrig = 64, kLerp = 512, kSlerp = 1024,
+                       kSquad = 2048;
     struct Case {
         const char* tag;
-        uint32_t channel, kind;
+        uint32_t type, channel, kind;
         uint32_t keyBytes;  // bytes of one key in the format read
     };
     const Case cases[] = {
-        {"NLMO", 0x700, 2, 16},      {"NLMO", 0x100, 4, 8},        {"NLMO", 0x200, 16, 24},
-        {"NLMO", 0x400, 32, 16},     {"NLMO", 0x38000, 4, 16},     {"NLMO", 0x800, 2, 8},
-        {"NLMO", 0x1000, 16, 24},    {"NLMO", 0x2010, 2, 4},       {"NLMO", 0x2010, 32, 12},
-        {"NLMO", 0x3800, 2048, 16},  {"NLMO", 0x3810, 1024, 8},    {"NLMO", 0x4000, 512, 20},
-        {"NLMO", 0x40000, 64, 8},    {"NLMO", 0x80000, 16, 24},    {"NLMO", 0x100000, 4, 8},
-        {"NLMC", 0x40000, 16, 24},   {"NLML", 0x1, 4, 20},         {"NLMA", 0x1, 2, 16},
+        // Node motions: every evaluator whose channel group is touched.
+        {"NLMO", kNode, 0x700, kLin, 16}, {"NLMO", kNode, 0x100, kConst, 8}, {"NLMO", kNode, 0x200, kBez, 24},
+        {"NLMO", kNode, 0x400, kSpline, 16}, {"NLMO", kNode, 0x38000, kConst, 16}, {"NLMO", kNode, 0x800, kLin, 8},
+        {"NLMO", kNode, 0x1000, kBez, 24}, {"NLMO", kNode, 0x2010, kLin, 4}, {"NLMO", kNode, 0x2010, kSpline, 12},
+        {"NLMO", kNode, 0x3800, kSquad, 16}, {"NLMO", kNode, 0x3810, kSlerp, 8}, {"NLMO", kNode, 0x4000, kLerp, 20},
+        {"NLMO", kNode, 0x40000, kTrig, 8}, {"NLMO", kNode, 0x80000, kBez, 24}, {"NLMO", kNode, 0x100000, kConst, 8},
+        // Camera motions: the first channel test that matches.
+        {"NLMC", kCamera, 0x700, kLin, 16}, {"NLMC", kCamera, 0x200, kBez, 24}, {"NLMC", kCamera, 0x3800, kLin, 16},
+        {"NLMC", kCamera, 0x3810, kSquad, 8}, {"NLMC", kCamera, 0x1010, kSpline, 12},
+        {"NLMC", kCamera, 0x4000, kSlerp, 20}, {"NLMC", kCamera, 0x1C0000, kConst, 16},
+        {"NLMC", kCamera, 0x40000, kBez, 24}, {"NLMC", kCamera, 0x80000 | 0x1C00000, kLin, 16},
+        {"NLMC", kCamera, 0x10000000 | 0x8, kBez, 24}, {"NLMC", kCamera, 0x10000000 | 0x10, kLin, 4},
+        {"NLMC", kCamera, 0x200000 | 0x10, kSpline, 12}, {"NLMC", kCamera, 0x200000 | 0x18, kLin, 8},
+        {"NLMC", kCamera, 0x2000000, kSpline, 16}, {"NLMC", kCamera, 0xE000000, kConst, 16},
+        {"NLMC", kCamera, 0x20000000, kLin, 8}, {"NLMC", kCamera, 0x40000000, kBez, 24},
+        {"NLMC", kCamera, 0x80000000, kSpline, 16}, {"NLMC", kCamera, 0x100 | 0x1C0000, kLin, 8},
+        // Light motions: the first channel test that matches.
+        {"NLML", kLight, 0xE00000, kLin, 16}, {"NLML", kLight, 0x400000, kBez, 24},
+        {"NLML", kLight, 0x2000000, kSpline, 16}, {"NLML", kLight, 0x700, kConst, 16},
+        {"NLML", kLight, 0x4000000, kLin, 8}, {"NLML", kLight, 0x8000000, kBez, 24},
+        {"NLML", kLight, 0x1C0000, kLin, 16}, {"NLML", kLight, 0x80000, kSpline, 16},
+        {"NLML", kLight, 0x10000000 | 0x8, kBez, 24}, {"NLML", kLight, 0x20000000 | 0x10, kLin, 4},
+        {"NLML", kLight, 0x3800, kLerp, 16}, {"NLML", kLight, 0x4000, kSquad, 20},
+        {"NLML", kLight, 0x40000000, kConst, 8}, {"NLML", kLight, 0x80000000, kSpline, 16},
+        {"NLML", kLight, 0x200000 | 0x700, kLin, 8},
+        // Material motions: by channel value, the low byte ignored.
+        {"NLMA", kMaterial, 0x200, kBez, 24}, {"NLMA", kMaterial, 0xE00, kLin, 16},
+        {"NLMA", kMaterial, 0x1000, kSpline, 16}, {"NLMA", kMaterial, 0xE000, kConst, 16},
+        {"NLMA", kMaterial, 0x10000, kLin, 8}, {"NLMA", kMaterial, 0x1C0000, kConst, 16},
+        {"NLMA", kMaterial, 0x200000, kConst, 8}, {"NLMA", kMaterial, 0x400000, kBez, 24},
+        {"NLMA", kMaterial, 0x1800000, kLin, 12}, {"NLMA", kMaterial, 0x2000000, kTrig, 8},
+        {"NLMA", kMaterial, 0x2000000, kLin, 8}, {"NLMA", kMaterial, 0xE00 | 0x18, kLin, 16},
+        {"NLMA", kMaterial, 0x600, kLin, 16},  // no such channel: sized for every reader it names
+        // Morph motions: the weight bit.
+        {"NLMM", kMorph, 0x1000000, kLin, 8}, {"NLMM", kMorph, 0x1000000, kBez, 24},
+        {"NLMM", kMorph, 0x1000000, kSpline, 16},
+        // A type with several kind bits is sized for each.
+        {"NLMO", kNode | kLight, 0xE00000, kLin, 16}, {"NLMO", kLight | kMorph, 0x1000000, kBez, 24},
     };
     for (const Case& c : cases) {
         for (uint32_t bytes : {2 * c.keyBytes, 2 * c.keyBytes - 4}) {
             NnImageBuilder b;
-            NnMotionDesc m{1, 0, 10, {{c.channel, c.kind, 0, 0, 10, 0, 10, 2, std::vector<uint8_t>(bytes, 0)}}};
+            NnMotionDesc m{c.type, 0, 10, {{c.channel, c.kind, 0, 0, 10, 0, 10, 2, std::vector<uint8_t>(bytes, 0)}}};
             NnWriteMotion(b, c.tag, m);
             // The keys are the chunk's first payload: the next chunk is "NOF0".
             Words image = b.Build();
             const NnBinCheckResult expect = bytes == 2 * c.keyBytes ? NND_BINCHECK_OK : NND_BINCHECK_RANGE;
             EXPECT_EQ(expect, Check(image, uint32_t(image.size() * 4)))
-                << c.tag << std::hex << " channel 0x" << c.channel << " kind " << std::dec << c.kind << " bytes "
-                << bytes;
+                << c.tag << std::hex << " type 0x" << c.type << " channel 0x" << c.channel << std::dec << " kind "
+                << c.kind << " bytes " << bytes;
         }
     }
-    // Unsupported kinds are never read, so their keys are not sized.
-    NnImageBuilder b;
-    NnWriteMotion(b, "NLMO", {1, 0, 10, {{0x4000, 2, 0, 0, 10, 0, 10, 5, std::vector<uint8_t>(4, 0)}}});
-    Words image = b.Build();
-    EXPECT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
-    // A motion in a node chunk whose type is not a node motion is sized for any
-    // reader: one-float constant keys need the 20 bytes a quaternion key has.
-    for (uint32_t type : {1u, 2u, 3u}) {
-        NnImageBuilder t;
-        NnWriteMotion(t, "NLMO", {type, 0, 10, {{0x100, 4, 0, 0, 10, 0, 10, 1, std::vector<uint8_t>(8, 0)}}});
-        image = t.Build();
-        EXPECT_EQ(type == 1 ? NND_BINCHECK_OK : NND_BINCHECK_RANGE, Check(image, uint32_t(image.size() * 4)))
-            << "type " << type;
+    // Keys no reader takes are not sized: five keys in one word pass.
+    struct Unread {
+        uint32_t type, channel, kind;
+    };
+    const Unread unread[] = {
+        {kNode, 0x4000, kLin},             // quaternions are not interpolated linearly
+        {kNode, 0x600, kLin},              // two translation bits: no evaluator
+        {kNode, 0xE00000, kLin},           // a light channel in a node motion
+        {kCamera, 0x700 | 0x20000000, kBez},  // the position test comes first; F3 has no Bezier form
+        {kCamera, 0x10000000, kLin},       // an angle of neither width
+        {kLight, 0x1, kConst},             // no light channel
+        {kLight, 0x1000000, kBez},         // a morph weight in a light motion
+        {kMaterial, 0x200000, kLin},       // texture index: constant only
+        {kMaterial, 0x1800000, kBez},      // two floats: linear and constant only
+        {kMaterial, 0x20, kLin},           // the low byte is not a channel
+        {kMorph, 0x200, kLin},             // not a weight
+        {kMorph, 0x1000000, kSlerp},       // weights are not slerped
+        {0, 0x700, kLin},                  // a motion of no kind
+    };
+    for (const Unread& u : unread) {
+        NnImageBuilder b;
+        NnWriteMotion(b, "NLMO", {u.type, 0, 10, {{u.channel, u.kind, 0, 0, 10, 0, 10, 5, std::vector<uint8_t>(4, 0)}}});
+        Words image = b.Build();
+        EXPECT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)))
+            << std::hex << "type 0x" << u.type << " channel 0x" << u.channel << std::dec << " kind " << u.kind;
     }
+    Words image;
     // A used sub-motion without keys is refused.
     NnImageBuilder z;
     NnWriteMotion(z, "NLMO", {1, 0, 10, {{0x100, 2, 0, 0, 10, 0, 10, 0, std::vector<uint8_t>(8, 0)}}});
     image = z.Build();
     EXPECT_EQ(NND_BINCHECK_COUNT, Check(image, uint32_t(image.size() * 4)));
-}
-
-// Writes the builder's images as a seed corpus when NN_FUZZ_SEED_DIR names a folder
-// (scripts/fuzz's corpus folder of nnbin_fuzz); otherwise there is nothing to do.
-TEST(nnCheckBinImage, SeedCorpus)
-{
-    const char* dir = getenv("NN_FUZZ_SEED_DIR");
-    if (!dir)
-        GTEST_SKIP() << "NN_FUZZ_SEED_DIR not set";
-    const std::pair<const char*, Built> seeds[] = {
-        {"cube", One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); })},
-        {"chain", One([](NnImageBuilder& b) { NnWriteObject(b, NnTwoBoneChain()); })},
-        {"strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
-        {"motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
-        {"every", EveryChunk()},
-    };
-    for (const auto& [name, image] : seeds) {
-        std::ofstream out(std::string(dir) + "/seed-" + name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(image.words.data()), image.length());
-        EXPECT_TRUE(out.good()) << name;
-    }
 }

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -130,30 +128,11 @@ TEST(nnMotionImage, ShortNodeMotionEvaluatesInPlace) {
     nnSetNodeUserMotionCallback(nullptr);
 }
 
-// A target camera and a motion over every channel of it, as stored.
+// A target camera and a motion over every channel of it, as stored, with
+// one-float keys where a channel takes one value.
 void WriteCamera(NnImageBuilder& b) {
-    // Up-vector camera: head (word, fov, aspect, near, far, position), target, up.
-    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, 0, 1.0f, 1.0f, 100.0f, 0, 0, 10, 0, 0, 0, 0, 1, 0});
-    // The field of view starts at 0 (the float words hold no int); the motion
-    // animates it.
-    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, 20, {}};
-    auto sub = [](uint32_t channel, uint32_t kind, int32_t count, NnKeyBytes keys) {
-        // The checker sizes the keys of motions other than node motions by the
-        // largest key their interpolation kind has (24 bytes at most): pad to it.
-        std::vector<uint8_t> bytes = keys.bytes;
-        bytes.resize(size_t(count) * 24, 0);
-        return NnSubMotionDesc{channel, kind | NN_MOTION_PLAY_CLAMP, 0, 0, 20, 0, 20, count, bytes};
-    };
-    m.subs.push_back(sub(0x700, 2, 2, NnKeyBytes().F(0).F(0).F(0).F(10).F(20).F(0).F(20).F(10)));
-    m.subs.push_back(sub(0x1C0000, 4, 1, NnKeyBytes().F(0).F(1).F(2).F(3)));
-    m.subs.push_back(sub(0x4000000, 2, 2, NnKeyBytes().F(0).F(1).F(20).F(1)));  // up y
-    m.subs.push_back(sub(0x10000000 | 0x8, 2, 2, NnKeyBytes().F(0).I(0x2000).F(20).I(0x4000)));
-    m.subs.push_back(sub(0x20000000, 16, 2,
-                         NnKeyBytes().F(0).F(1).F(0).F(0).F(1).F(0.5f).F(20).F(11).F(-1).F(-0.5f).F(0).F(0)));
-    m.subs.push_back(sub(0x40000000, 32, 2, NnKeyBytes().F(0).F(100).F(10).F(10).F(20).F(300).F(10).F(10)));
-    m.subs.push_back(sub(0x80000000, 4, 2, NnKeyBytes().F(0).F(1.5f).F(10).F(2.0f)));
-    NnWriteMotion(b, "NLMC", m);
+    NnWriteUpVectorCamera(b);
+    NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
 }
 
 TEST(nnMotionImage, CameraMotionFromAnImage) {
@@ -233,25 +212,6 @@ TEST(nnMotionImage, TwoBoneChainFromItsNodes) {
     EXPECT_NEAR(j.m[12], 2.0f, 1e-5f);
     EXPECT_NEAR(j.m[13], 0.0f, 1e-5f);
     EXPECT_NEAR(e.m[12], 3.5f, 1e-5f);
-}
-
-// Writes camera and motion images as seeds for the motion fuzz target when
-// NN_FUZZ_SEED_DIR names a folder; otherwise there is nothing to do.
-TEST(nnMotionImage, SeedCorpus) {
-    const char* dir = std::getenv("NN_FUZZ_SEED_DIR");
-    if (!dir) GTEST_SKIP() << "NN_FUZZ_SEED_DIR not set";
-    NnImageBuilder b;
-    WriteCamera(b);
-    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
-    for (uint32_t kind : {NN_CAMERA_KIND_TARGET_ROLL, NN_CAMERA_KIND_TARGET_UPTARGET,
-                          NN_CAMERA_KIND_ROTATION}) {
-        const bool big = kind == NN_CAMERA_KIND_TARGET_UPTARGET;
-        NnWriteKindRecord(b, "NLCA", kind, std::vector<float>(big ? 14 : 12, 0.5f));
-    }
-    const std::vector<uint32_t> words = b.Build();
-    std::ofstream out(std::string(dir) + "/seed-camera-motion", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(words.size() * 4));
-    EXPECT_TRUE(out.good());
 }
 
 }  // namespace
