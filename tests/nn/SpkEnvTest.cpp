@@ -116,7 +116,9 @@ TEST_F(SpkEnvTest, RollTurnsTheUpVectorAboutTheViewAxis)
         EXPECT_NEAR(u.z, 0.0f, 1e-4f) << c.roll; // perpendicular to the view axis (z)
         EXPECT_NEAR(u.y, c.dotWithY, 1e-3f) << c.roll;
         if (c.roll == 16384) quarter = u;
-        if (c.roll == -16384) EXPECT_NEAR(u.x, -quarter.x, 1e-4f); // the other way round
+        if (c.roll == -16384) {
+            EXPECT_NEAR(u.x, -quarter.x, 1e-4f); // the other way round
+        }
         ExpectLookAt(&camera, {0, 0, 200}, {0, 0, 0}, u, "rolled");
     }
     EXPECT_NEAR(std::fabs(quarter.x), 1.0f, 1e-4f);
