@@ -1,0 +1,52 @@
+// The test program's controller and its GLUT callbacks. One controller exists, a local
+// of main; the callbacks reach it only through MODECTRL::m_this.
+#pragma once
+
+#include "testmode/tm_gametest.h"
+#include "testmode/tm_orvodraw.h"
+
+#include <cstdint>
+
+class MODECTRL {
+public:
+    MODECTRL();
+    ~MODECTRL();
+
+    void OnInit();
+    void OnTick();
+    void OnRender();
+    void OnIdle();
+    void OnKeyboard(unsigned char key, int x, int y);
+    void OnExit();
+
+    static MODECTRL* m_this;
+
+    OrvoDraw m_Draw;
+    CHILD* m_Child;
+    int32_t m_Exit;
+};
+
+// One row of the game-mode table chosen by DIP-switch bits 7 to 5.
+struct TmGameMode {
+    const char* mode;
+    unsigned width;
+    unsigned height;
+};
+const TmGameMode& TmGameModeFor(uint8_t dipsw);
+
+// Where the boot script looks for the test program's end.
+constexpr const char* TM_EXIT_MARKER = "/tmp/orvoboot/test";
+
+void OnDisplay();
+void OnIdle();
+void OnKeyboard(unsigned char key, int x, int y);
+[[noreturn]] void OnExit();
+void OnInit();
+
+// Answers the JVS manager asks of its host: here the I/O board is always present and
+// enabled.
+void CheckArg(int argc, char** argv);
+int AppCheckJvsHave();
+int AppCheckJvsEnable();
+void AppSetJvsEnable(unsigned enable);
+float IzAbs(float value);
