@@ -1,7 +1,8 @@
 #include "testmode/tm_gametest.h"
 
 #include "board/am_misc.h"
-#include "testmode/tm_managers.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
 
 #include <GL/gl.h>
 

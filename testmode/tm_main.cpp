@@ -3,7 +3,8 @@
 #include "platform/PlSimCabinet.h"
 #include "system/IzError.h"
 #include "system/iz_timer.h"
-#include "testmode/tm_managers.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
 #include "testmode/tm_modectrl.h"
 
 #include <GL/freeglut.h>

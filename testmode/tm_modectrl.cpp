@@ -1,7 +1,8 @@
 #include "testmode/tm_modectrl.h"
 
 #include "platform/PlSystem.h"
-#include "testmode/tm_managers.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
 
 #include <GL/freeglut.h>
 
@@ -10,6 +11,12 @@
 #include <cstdlib>
 
 MODECTRL* MODECTRL::m_this = nullptr;
+
+void TmSetTestModeFlag(unsigned flag)
+{
+    if (pJvsMgr)
+        pJvsMgr->SetTestModeFlag(flag);
+}
 
 MODECTRL::MODECTRL() : m_Child(nullptr), m_Exit(0) { m_this = this; }
 
@@ -25,9 +32,8 @@ void MODECTRL::OnInit()
     JvsMgr_ReqStart();
     while (!JvsMgr_CheckStart()) {
     }
-    JvsMgr_SetTestModeFlag(1);
+    TmSetTestModeFlag(1);
     ConfigMgr_DeviceStart();
-    new_GunMgr();
 }
 
 void MODECTRL::OnTick()
@@ -52,11 +58,11 @@ void MODECTRL::OnRender()
     m_Child = nullptr;
     if (next == MD_GAMETEST) {
         printf("MODECTRL::OnRender MD_GAMETEST\n");
-        JvsMgr_SetTestModeFlag(1);
+        TmSetTestModeFlag(1);
         m_Child = new GAMETEST;
     } else {
         printf("MODECTRL::OnRender MD_EXIT\n");
-        JvsMgr_SetTestModeFlag(0);
+        TmSetTestModeFlag(0);
         m_Exit = 1;
     }
 }
@@ -73,7 +79,6 @@ void MODECTRL::OnExit()
 {
     if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
         glutLeaveGameMode();
-    delete_GunMgr();
     ConfigMgr_Finish();
     JvsMgr_Finish();
 }

@@ -37,6 +37,10 @@ const TmGameMode& TmGameModeFor(uint8_t dipsw);
 // Where the boot script looks for the test program's end.
 constexpr const char* TM_EXIT_MARKER = "/tmp/orvoboot/test";
 
+// The test-mode word of the shared context through the I/O manager: while it is 1 the
+// arcade idle step leaves credit events and backup writes alone.
+void TmSetTestModeFlag(unsigned flag);
+
 void OnDisplay();
 void OnIdle();
 void OnKeyboard(unsigned char key, int x, int y);

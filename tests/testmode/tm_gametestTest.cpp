@@ -6,7 +6,8 @@
 #include "platform/PlSystem.h"
 #include "tests/fixtures/TclRecordingDraw.h"
 #include "testmode/tm_gametest.h"
-#include "testmode/tm_managers.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
 #include "testmode/tm_modectrl.h"
 
 #include <cstring>
