@@ -137,8 +137,3 @@ void OnInit()
     glFlush();
 }
 
-void CheckArg(int, char**) {}
-int AppCheckJvsHave() { return 1; }
-int AppCheckJvsEnable() { return 1; }
-void AppSetJvsEnable(unsigned) {}
-float IzAbs(float value) { return std::fabs(value); }

@@ -47,10 +47,5 @@ void OnKeyboard(unsigned char key, int x, int y);
 [[noreturn]] void OnExit();
 void OnInit();
 
-// Answers the JVS manager asks of its host: here the I/O board is always present and
-// enabled.
+// Takes no arguments: the program has no options.
 void CheckArg(int argc, char** argv);
-int AppCheckJvsHave();
-int AppCheckJvsEnable();
-void AppSetJvsEnable(unsigned enable);
-float IzAbs(float value);
