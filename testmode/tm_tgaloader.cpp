@@ -174,10 +174,15 @@ int TmReadGlyphTable(const char* path, TmGlyph* table)
         printf("Can't Open .abc file!\n");
         return -1;
     }
+    TmReadGlyphTableFrom(file, table);
+    fclose(file);
+    return 0;
+}
+
+void TmReadGlyphTableFrom(FILE* file, TmGlyph* table)
+{
     memset(table, 0, sizeof(TmGlyph) * TM_GLYPH_MAX);
     uint8_t header[TM_ABC_HEADER];
     if (fread(header, 1, sizeof header, file) == sizeof header)
         (void)!fread(table, 1, sizeof(TmGlyph) * TM_GLYPH_MAX, file);
-    fclose(file);
-    return 0;
 }

@@ -46,3 +46,5 @@ constexpr int TM_ABC_HEADER = 28;
 // file's further records are ignored). 0 on success; -1 when the file cannot be
 // opened, the table then unchanged.
 int TmReadGlyphTable(const char* path, TmGlyph* table);
+// The same from an open file, which stays open.
+void TmReadGlyphTableFrom(FILE* file, TmGlyph* table);
