@@ -1,0 +1,2 @@
+// The gun arithmetic and outputs against the test program's build.
+#include "tests/game/player/GunCalibrationTest.cpp"
