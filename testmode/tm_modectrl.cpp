@@ -3,6 +3,7 @@
 #include "platform/PlSystem.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
+#include "game/player/GunMgr.h"
 
 #include <GL/freeglut.h>
 
@@ -34,6 +35,7 @@ void MODECTRL::OnInit()
     }
     TmSetTestModeFlag(1);
     ConfigMgr_DeviceStart();
+    new_GunMgr();
 }
 
 void MODECTRL::OnTick()
@@ -79,6 +81,7 @@ void MODECTRL::OnExit()
 {
     if (glutGameModeGet(GLUT_GAME_MODE_ACTIVE))
         glutLeaveGameMode();
+    delete_GunMgr();
     ConfigMgr_Finish();
     JvsMgr_Finish();
 }
