@@ -8,6 +8,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
@@ -31,11 +32,15 @@ ProgramRun RunProgram(const TempDir& dir, const std::string& script)
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         std::string v = *e;
-        if (v.rfind("VARN_", 0) != 0)
+        if (v.rfind("VARN_", 0) != 0 && v.rfind("LP_NUM_THREADS=", 0) != 0)
             env.push_back(v);
     }
     env.push_back("VARN_ROOT=" + dir.path() + "/state");
     env.push_back("VARN_SIMULATE=1");
+    // llvmpipe run under qemu-i386 crashes on textured drawing without worker threads
+    // (LP_NUM_THREADS=0, as display tests are often run); softpipe is exact but takes
+    // seconds a frame there. The program gets llvmpipe with two workers.
+    env.push_back("LP_NUM_THREADS=2");
     env.push_back("VARN_SIM_SCRIPT=" + (dir / "script.txt"));
     std::vector<char*> envp;
     for (std::string& v : env)
