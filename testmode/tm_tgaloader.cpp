@@ -46,6 +46,22 @@ int ReadInfo(FILE* file, Info* info, const char* invalidMessage)
     return 1;
 }
 
+// The common start of both body readers: the info bytes checked and the image
+// allocated. Null (the file closed, the reason printed) on failure.
+uint8_t* BeginBody(FILE* file, Info* info, const char* invalidMessage)
+{
+    if (!ReadInfo(file, info, invalidMessage)) {
+        fclose(file);
+        return nullptr;
+    }
+    uint8_t* data = static_cast<uint8_t*>(malloc(info->size));
+    if (!data) {
+        printf("Error could not allocate memory for image");
+        fclose(file);
+    }
+    return data;
+}
+
 void Describe(Texture* t, const Info& info)
 {
     t->bpp = info.bpp;
@@ -84,16 +100,9 @@ int LoadTGA(Texture* texture, const char* path)
 int LoadUncompressedTGA(Texture* texture, const char*, FILE* file)
 {
     Info info;
-    if (!ReadInfo(file, &info, "Error invalid texture information")) {
-        fclose(file);
+    uint8_t* data = BeginBody(file, &info, "Error invalid texture information");
+    if (!data)
         return 0;
-    }
-    uint8_t* data = static_cast<uint8_t*>(malloc(info.size));
-    if (!data) {
-        printf("Error could not allocate memory for image");
-        fclose(file);
-        return 0;
-    }
     if (fread(data, 1, info.size, file) != info.size) {
         printf("Error could not read image data");
         free(data);
@@ -114,16 +123,9 @@ int LoadUncompressedTGA(Texture* texture, const char*, FILE* file)
 int LoadCompressedTGA(Texture* texture, const char*, FILE* file)
 {
     Info info;
-    if (!ReadInfo(file, &info, "Error Invalid texture information")) {
-        fclose(file);
+    uint8_t* data = BeginBody(file, &info, "Error Invalid texture information");
+    if (!data)
         return 0;
-    }
-    uint8_t* data = static_cast<uint8_t*>(malloc(info.size));
-    if (!data) {
-        printf("Error could not allocate memory for image");
-        fclose(file);
-        return 0;
-    }
     uint8_t pixel[4];
     const size_t bpp = info.bytesPerPixel;
     size_t done = 0;
