@@ -5,10 +5,12 @@
 #include "tests/fixtures/TempDir.h"
 #include "testmode/tm_tgaloader.h"
 
+#if !TM_NO_REFERENCE_CODER
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
 }
+#endif
 
 #include <GL/gl.h>
 
@@ -20,6 +22,8 @@ extern "C" {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+#if !TM_NO_REFERENCE_CODER
 
 // Encodes a picture with libavcodec's TGA encoder. BGR24 and BGRA give types 2 or 10
 // (rle), RGB555LE a 16-bit image.
@@ -81,6 +85,8 @@ Bytes Decode(const Bytes& file, int* w, int* h)
     return out;
 }
 
+#endif
+
 // A picture with runs (so the encoder makes run packets) and noise (raw packets).
 std::vector<uint8_t> Picture(int w, int h, int bpp)
 {
@@ -122,6 +128,7 @@ protected:
     TempDir dir;
 };
 
+#if !TM_NO_REFERENCE_CODER
 struct EncodedCase {
     AVPixelFormat format;
     bool rle;
@@ -180,6 +187,8 @@ TEST_F(TgaTest, SixteenBitImagesAreRefusedByBothReaders)
     EXPECT_EQ("Error Invalid texture information", b.printed);
     EXPECT_EQ(nullptr, a.tex.pixels);
 }
+
+#endif
 
 // A header built in code: the 12 fixed bytes (type as given), then the info bytes.
 Bytes Header(uint8_t type, int w, int h, uint8_t bpp)
