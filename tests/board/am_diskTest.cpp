@@ -143,8 +143,9 @@ TEST_F(DiskTest, SegmentTablesThatStayInsideTheHeaderAndAreaAreAccepted)
         std::unique_ptr<AM_DISK_BOOTID> h;
         Store("dev/hdb3", DiskMakeImage(l, &h) + DiskMakeImage(Layout("ABCD", 2)));
         ASSERT_EQ(1, amDiskBootIdIsValid(h.get()));
-        if (c.checked)
+        if (c.checked) {
             EXPECT_EQ(c.lastKb * 1024, amDiskBootIdGetSegmentSize(h.get(), c.checked - 1));
+        }
         amDiskVolumeInit(vol.get());
         ASSERT_EQ(0, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
         ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
