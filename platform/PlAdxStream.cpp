@@ -2,11 +2,7 @@
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/mem.h>
-}
+#include "platform/PlAv.h"
 
 #include <algorithm>
 #include <climits>
@@ -26,6 +22,9 @@ constexpr int kMaxRate = 192000;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Valid once PlAv() has answered.
+const PlAvApi& Av() { return *PlAv(); }
 
 bool IsAhx(int encoding) { return encoding == 0x10 || encoding == 0x11; }
 
@@ -273,9 +272,12 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
 
     void CloseDecoder()
     {
-        avcodec_free_context(&codec);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
+        if (codec || packet || frame) {
+            const PlAvApi* av = PlAv();
+            av->avcodec_free_context(&codec);
+            av->av_packet_free(&packet);
+            av->av_frame_free(&frame);
+        }
         pcm.clear();
         pcmAt = 0;
     }
@@ -296,25 +298,30 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
             Fail(e.error);
             return false;
         }
-        const AVCodec* decoder = avcodec_find_decoder(AV_CODEC_ID_ADPCM_ADX);
-        codec = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        if (!PlAv()) {
+            PlAdxReportError("ADXT: '%s': no decoder (FFmpeg is missing)", e.name.c_str());
+            Fail(ADXT_ERR_DATA);
+            return false;
+        }
+        const AVCodec* decoder = Av().avcodec_find_decoder(AV_CODEC_ID_ADPCM_ADX);
+        codec = decoder ? Av().avcodec_alloc_context3(decoder) : nullptr;
+        packet = Av().av_packet_alloc();
+        frame = Av().av_frame_alloc();
         if (!codec || !packet || !frame) {
             Fail(ADXT_ERR_DATA);
             return false;
         }
         // The header as extradata gives the decoder its channels and coefficients.
-        codec->extradata = static_cast<uint8_t*>(av_mallocz(e.headerBytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
+        codec->extradata = static_cast<uint8_t*>(Av().av_mallocz(e.headerBytes.size() + AV_INPUT_BUFFER_PADDING_SIZE));
         if (!codec->extradata) {
             Fail(ADXT_ERR_DATA);
             return false;
         }
         memcpy(codec->extradata, e.headerBytes.data(), e.headerBytes.size());
         codec->extradata_size = static_cast<int>(e.headerBytes.size());
-        av_channel_layout_default(&codec->ch_layout, e.header.channels);
+        Av().av_channel_layout_default(&codec->ch_layout, e.header.channels);
         codec->sample_rate = e.header.rate;
-        if (avcodec_open2(codec, decoder, nullptr) < 0) {
+        if (Av().avcodec_open2(codec, decoder, nullptr) < 0) {
             PlAdxReportError("ADXT: '%s': the decoder refuses the header", e.name.c_str());
             Fail(ADXT_ERR_DATA);
             return false;
@@ -355,7 +362,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
         }
         packet->data = raw.data();
         packet->size = static_cast<int>(bytes);
-        int sent = avcodec_send_packet(codec, packet);
+        int sent = Av().avcodec_send_packet(codec, packet);
         packet->data = nullptr;
         packet->size = 0;
         if (sent < 0) {
@@ -366,7 +373,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
         pcmAt = 0;
         uint32_t wanted = std::min(blocks * kBlockSamples, end - block * kBlockSamples);
         uint32_t got = 0;
-        while (avcodec_receive_frame(codec, frame) == 0) {
+        while (Av().avcodec_receive_frame(codec, frame) == 0) {
             bool planar = frame->format == AV_SAMPLE_FMT_S16P;
             for (int i = 0; i < frame->nb_samples; ++i, ++got) {
                 if (got < skip || got >= wanted)
@@ -376,7 +383,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
                     pcm.push_back(planar ? src[i] : src[i * h.channels + c]);
                 }
             }
-            av_frame_unref(frame);
+            Av().av_frame_unref(frame);
         }
         // The decoder stops at an end mark; inside the stated length that is bad data.
         if (got < wanted) {
