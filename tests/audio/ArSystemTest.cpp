@@ -49,7 +49,11 @@ TEST_F(ArSystemTest, ColdStartSetsUpTheKitsSoundAndInitChecksFollowTheState)
         ArInitParameter init{c.sound, c.adx};
         EXPECT_EQ(c.result, ArSystemInit(&init));
         EXPECT_EQ(c.result == 0 ? 0 : AR_ERR_INIT, ArSystemInitCheck());
-        EXPECT_EQ(c.result == 0, _SdSystem.adxPorts[c.adx == 0 ? 0 : c.adx - 1] != nullptr);
+        EXPECT_EQ(c.result == 0, _SdSystem.adxPorts[0] != nullptr) << "a refused start makes nothing";
+        if (c.result == 0) {
+            EXPECT_NE(nullptr, _SdSystem.adxPorts[c.adx - 1]);
+            EXPECT_NE(nullptr, _SdSystem.soundPorts[c.sound - 1]);
+        }
         ArSystemFinish();
     }
     EXPECT_EQ(AR_ERR_INIT, ArSystemInit(nullptr));
