@@ -196,23 +196,32 @@ ArSePackage* ArSePackageManager::GetPackage(unsigned id)
     return nullptr;
 }
 
+int ArSePackageManager::SlotIndex(const ArSePackage* p, unsigned slotId)
+{
+    for (uint32_t s = 0; p && s < p->slotCount; ++s)
+        if (p->slots[s] && SlotId(p->slots[s]) == slotId)
+            return static_cast<int>(s);
+    return -1;
+}
+
 uint8_t* ArSePackageManager::GetSlot(unsigned package, unsigned slotId)
 {
     ArSePackage* p = GetPackage(package);
-    if (!p)
-        return nullptr;
-    for (uint32_t s = 0; s < p->slotCount; ++s)
-        if (SlotId(p->slots[s]) == slotId)
-            return p->slots[s];
-    return nullptr;
+    int s = SlotIndex(p, slotId);
+    return s < 0 ? nullptr : p->slots[s];
+}
+
+uint32_t* ArSePackageManager::GetUserData(unsigned package, unsigned slotId)
+{
+    ArSePackage* p = GetPackage(package);
+    int s = SlotIndex(p, slotId);
+    return s < 0 ? nullptr : p->userData[s];
 }
 
 uint8_t* ArSePackageManager::CurrentSlot(uint32_t slotId)
 {
-    for (uint32_t s = 0; s < m_current.slotCount; ++s)
-        if (m_current.slots[s] && SlotId(m_current.slots[s]) == slotId)
-            return m_current.slots[s];
-    return nullptr;
+    int s = SlotIndex(&m_current, slotId);
+    return s < 0 ? nullptr : m_current.slots[s];
 }
 
 bool ArSePackageManager::UnitOwned(const ArSeUnit* unit) const
@@ -225,21 +234,13 @@ void ArSePackageManager::Play(ArSeUnit* unit)
 {
     if (!unit)
         return;
-    uint8_t* slot = m_current.slotCount ? CurrentSlot(unit->slotId) : nullptr;
+    const int s = SlotIndex(&m_current, unit->slotId);
+    uint8_t* slot = s < 0 ? nullptr : m_current.slots[s];
     const uint8_t* entry = nullptr;
-    if (slot) {
-        unsigned b = unit->cueId & 31;
-        for (unsigned s = 0; s < m_current.slotCount; ++s) {
-            if (m_current.slots[s] != slot)
-                continue;
-            for (unsigned i = 0; i < m_current.bucketCounts[s][b]; ++i)
-                if (EntryCue(m_current.buckets[s][b][i]) == unit->cueId) {
-                    entry = m_current.buckets[s][b][i];
-                    break;
-                }
-            break;
-        }
-    }
+    const unsigned b = unit->cueId & 31;
+    for (unsigned i = 0; s >= 0 && i < m_current.bucketCounts[s][b] && !entry; ++i)
+        if (EntryCue(m_current.buckets[s][b][i]) == unit->cueId)
+            entry = m_current.buckets[s][b][i];
     if (!entry) {
         unit->number = -1;
         return;
@@ -487,32 +488,15 @@ unsigned ArSeUnitGetImplementMaxIndex(unsigned package, unsigned slotId)
     return s ? SlotMaxIndex(s) : 0;
 }
 
-namespace {
-
-uint32_t* UserData(unsigned package, unsigned slotId)
-{
-    if (!Manager())
-        return nullptr;
-    ArSePackage* p = Manager()->GetPackage(package);
-    if (!p)
-        return nullptr;
-    for (uint32_t s = 0; s < p->slotCount; ++s)
-        if (SlotId(p->slots[s]) == slotId)
-            return p->userData[s];
-    return nullptr;
-}
-
-} // namespace
-
 unsigned ArSeUnitGetUserDataNumber(unsigned package, unsigned slotId)
 {
-    uint32_t* u = UserData(package, slotId);
+    uint32_t* u = Manager() ? Manager()->GetUserData(package, slotId) : nullptr;
     return u ? u[0] : 0;
 }
 
 uint32_t* ArSeUnitGetUserData(unsigned package, unsigned slotId)
 {
-    uint32_t* u = UserData(package, slotId);
+    uint32_t* u = Manager() ? Manager()->GetUserData(package, slotId) : nullptr;
     return u ? u + 1 : nullptr;
 }
 

@@ -69,6 +69,8 @@ public:
     // id 0: the current package's ID.
     ArSePackage* GetPackage(unsigned id);
     uint8_t* GetSlot(unsigned package, unsigned slotId);
+    // The slot's user-data copy (word count, then the words), or none.
+    uint32_t* GetUserData(unsigned package, unsigned slotId);
 
     void Play(ArSeUnit* unit);
     int Check(ArSeUnit* unit);
@@ -95,6 +97,8 @@ public:
 
 private:
     void Release(ArSePackage* package);
+    // Index of the package's first slot with that ID, -1 for none.
+    static int SlotIndex(const ArSePackage* package, unsigned slotId);
     uint8_t* CurrentSlot(uint32_t slotId);
     bool UnitOwned(const ArSeUnit* unit) const;
 };
