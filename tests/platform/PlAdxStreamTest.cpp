@@ -307,8 +307,9 @@ TEST_F(PlAdxStreamTest, ReadAndDataErrorsEndInTheErrorStateWithTheirCodes)
         EXPECT_EQ(c.code, ADXT_GetErrCode(handle));
         ASSERT_EQ(1u, g_errors.size());
         EXPECT_NE(std::string::npos, g_errors[0].find(c.message)) << g_errors[0];
-        if (std::string(c.file) != "cut.adx")
+        if (std::string(c.file) != "cut.adx") {
             EXPECT_EQ(std::vector<int16_t>(out.size(), 0), out) << "never noise";
+        }
     }
     // A new start clears the error.
     dir.Write("good.adx", good);
