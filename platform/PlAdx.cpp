@@ -185,6 +185,12 @@ void PlAdxReportError(const char* format, ...)
     k.error_callback(k.error_object, text);
 }
 
+int PlAdxResolveName(const char* path, char* out, size_t cap)
+{
+    std::string name = ResolveName(path);
+    return snprintf(out, cap, "%s", name.c_str()) < static_cast<int>(cap) ? 1 : 0;
+}
+
 void PlAdxTraceCall(const char* call)
 {
     if (K().trace)
@@ -211,8 +217,6 @@ void ADXLINUX_ShutdownAnsiFs()
     k.root.clear();
     k.ansi_fs_up = 0;
 }
-
-void ADXLINUX_ShutdownSound() { PlAdxTraceCall("ADXLINUX_ShutdownSound"); }
 
 void ADXM_SetupFramework(int, void*)
 {

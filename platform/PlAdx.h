@@ -40,12 +40,109 @@ void ADXM_WaitVsync();
 void ADXM_SetCbErr(ADXM_ErrCallback callback, void* object);
 
 // ---------------------------------------------------------------------------
-// Stream layer (ADXT): start and end only so far.
+// Stream layer (ADXT)
+//
+// A stream handle plays one ADX stream at a time into the sound mixer (PlSound.h):
+// from a file, an archive entry, memory, or a seamless list of files and entries.
+// Samples are decoded with libavcodec's ADX decoder; the loop points, which that
+// decoder ignores, are read from the stream header here. Every call may be made while
+// the mixer thread runs: they take the mixer's lock, so when ADXT_Stop or
+// ADXT_Destroy returns the mixer no longer touches the stream or its data.
 
 void ADXT_Init();
 void ADXT_Finish();
 // Read retries of the stream layer; -1 retries without limit.
 void ADXT_SetNumRetry(int count);
+
+struct PlAdxStream;
+typedef PlAdxStream* ADXT;
+
+// Stream states (ADXT_GetStat).
+enum : int {
+    ADXT_STAT_STOP = 0,
+    ADXT_STAT_DECINFO = 1, // not reported: the header is read when the start is made
+    ADXT_STAT_PREP = 2,    // started, nothing pulled by the mixer yet
+    ADXT_STAT_PLAYING = 3,
+    ADXT_STAT_DECEND = 4, // not reported
+    ADXT_STAT_PLAYEND = 5,
+    ADXT_STAT_ERROR = 6,
+};
+
+// Error codes (ADXT_GetErrCode).
+enum : int {
+    ADXT_ERR_OK = 0,
+    ADXT_ERR_READ = -1, // the stream's bytes could not be read
+    ADXT_ERR_DATA = -2, // the bytes are no ADX stream this player decodes
+};
+
+// Volumes in 0.1 dB (0 full, -960 and below silent); pans -15 (left) .. 15 (right),
+// or automatic.
+constexpr int ADXT_VOL_MIN = -960;
+constexpr int ADXT_PAN_AUTO = -128;
+constexpr int ADXT_MAX_ENTRY = 16;
+
+// A handle for up to `channels` channels. The work area is the caller's and is not
+// used by this implementation (it keeps its own state); null only when out of memory.
+ADXT ADXT_Create(int channels, void* work, int worksize);
+ADXT ADXT_Create3D(void* work, int worksize);
+void ADXT_Destroy(ADXT handle);
+void ADXT_SetReloadSct(ADXT handle, int sectors);
+// Plain starts stop at the end, or repeat between the header's loop points while the
+// loop-point flag is set; the Lp forms repeat the whole stream.
+void ADXT_StartFname(ADXT handle, const char* path);
+void ADXT_StartFnameLp(ADXT handle, const char* path);
+void ADXT_StartAfs(ADXT handle, int partition, int entry);
+void ADXT_StartAfsLp(ADXT handle, int partition, int entry);
+// An ADX image in memory; its length is taken from its header.
+void ADXT_StartMem(ADXT handle, void* data);
+// Entry `index` of an AFS archive image in memory.
+void ADXT_StartMemIdx(ADXT handle, void* afs, int index);
+void ADXT_Stop(ADXT handle);
+int ADXT_GetStat(ADXT handle);
+int ADXT_GetErrCode(ADXT handle);
+void ADXT_SetOutVol(ADXT handle, int volume);
+int ADXT_GetOutVol(ADXT handle);
+void ADXT_SetOutPan(ADXT handle, int channel, int pan);
+int ADXT_GetOutPan(ADXT handle, int channel);
+void ADXT_Pause(ADXT handle, int on);
+// Seamless play: entries queued with EntryFname/EntryAfs play one after the other
+// without a gap; with the seamless loop set the list starts over after its last one.
+void ADXT_EntryFname(ADXT handle, const char* path);
+void ADXT_EntryAfs(ADXT handle, int partition, int entry);
+void ADXT_SetSeamlessLp(ADXT handle, int on);
+void ADXT_StartSeamless(ADXT handle);
+void ADXT_ResetEntry(ADXT handle);
+// Ends the seamless list's repetition: the entry playing now is the last.
+void ADXT_ReleaseSeamless(ADXT handle);
+// AHX is not decoded: the work area is only held until detached, and a stream whose
+// header says AHX ends in the error state with ADXT_ERR_DATA.
+void ADXT_AttachAhx(ADXT handle, void* work, int worksize);
+void ADXT_DetachAhx(ADXT handle);
+// The loop-point flag (set on a new handle).
+void ADXT_SetLpFlg(ADXT handle, int on);
+// Passes repeated since the start: loop-point jumps or repetitions of the stream.
+int ADXT_GetLpCnt(ADXT handle);
+
+// Sets up the sound output: the mixer thread writing to ALSA (see PlSound.h).
+void ADXLINUX_SetupSound();
+
+// Starts an ADX image of known length (what ADXT_StartMem does once the header has
+// told the length); for callers that hold a byte count, such as fuzzing.
+void PlAdxStartMemSized(ADXT handle, const void* data, size_t size);
+
+// The stream header as this player reads it, from the bytes of a stream's start.
+struct PlAdxHeader {
+    int encoding;    // 3 ADX; 0x10 and 0x11 AHX
+    int channels;
+    int rate;
+    uint32_t samples; // per channel
+    uint32_t dataOffset;
+    int loop;         // loop points present and enabled
+    uint32_t loopStart; // first sample of the repeated part
+    uint32_t loopEnd;   // first sample after it
+};
+// Parses `size` bytes; ADXT_ERR_OK, or ADXT_ERR_DATA with *why naming the fault.
+int PlAdxParseHeader(const void* data, size_t size, PlAdxHeader* header, const char** why);
 
 // ---------------------------------------------------------------------------
 // File system (ADXF)
@@ -148,3 +245,6 @@ int PlAdxIsAnsiFsUp();
 // Stand-in internals shared by the kit's source files.
 void PlAdxReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PlAdxTraceCall(const char* call);
+// A file name as ADXF_Open takes it (relative names under the file system's folder);
+// 1 when it fits in `cap`.
+int PlAdxResolveName(const char* path, char* out, size_t cap);

@@ -1,0 +1,53 @@
+// FFmpeg, the open counterpart of the vendor kit's decoders, loaded on first use.
+//
+// Its libraries are not linked into the programs: libavcodec alone brings about a
+// hundred further shared libraries, and loaded with the program under qemu-i386 they
+// land where AddressSanitizer must place its shadow memory. Loaded later they go
+// elsewhere, and programs that never decode sound do not load them at all.
+#pragma once
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/log.h>
+#include <libavutil/mem.h>
+}
+
+// The functions used, under their FFmpeg names.
+struct PlAvApi {
+#define PL_AV_FUNCTION(name) decltype(&::name) name
+    // libavutil
+    PL_AV_FUNCTION(av_mallocz);
+    PL_AV_FUNCTION(av_channel_layout_default);
+    PL_AV_FUNCTION(av_channel_layout_copy);
+    PL_AV_FUNCTION(av_log_set_level);
+    PL_AV_FUNCTION(av_frame_alloc);
+    PL_AV_FUNCTION(av_frame_free);
+    PL_AV_FUNCTION(av_frame_unref);
+    PL_AV_FUNCTION(av_frame_get_buffer);
+    // libavcodec
+    PL_AV_FUNCTION(avcodec_find_decoder);
+    PL_AV_FUNCTION(avcodec_find_encoder);
+    PL_AV_FUNCTION(avcodec_alloc_context3);
+    PL_AV_FUNCTION(avcodec_open2);
+    PL_AV_FUNCTION(avcodec_free_context);
+    PL_AV_FUNCTION(avcodec_send_packet);
+    PL_AV_FUNCTION(avcodec_receive_frame);
+    PL_AV_FUNCTION(avcodec_send_frame);
+    PL_AV_FUNCTION(avcodec_receive_packet);
+    PL_AV_FUNCTION(avcodec_parameters_to_context);
+    PL_AV_FUNCTION(av_packet_alloc);
+    PL_AV_FUNCTION(av_packet_free);
+    PL_AV_FUNCTION(av_packet_unref);
+    // libavformat
+    PL_AV_FUNCTION(avformat_open_input);
+    PL_AV_FUNCTION(avformat_find_stream_info);
+    PL_AV_FUNCTION(avformat_close_input);
+    PL_AV_FUNCTION(av_read_frame);
+#undef PL_AV_FUNCTION
+};
+
+// The loaded functions, or null (said once on standard error) when a library or a
+// function is missing.
+const PlAvApi* PlAv();
