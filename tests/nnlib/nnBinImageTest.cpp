@@ -239,7 +239,6 @@ TEST(nnCheckBinImage, BuiltImagesPass)
         {"skinned strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
         {"node motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
         {"every chunk", EveryChunk()},
-        {"no data chunks", One([](NnImageBuilder&) {})},
         {"padded info chunk", [] {
              NnImageBuilder b(40);
              NnWriteObject(b, NnUnitCube());
@@ -584,30 +583,42 @@ TEST(nnCheckBinImage, BlocksTooShortOrMisplacedAreRefused)
     EXPECT_EQ(NND_BINCHECK_BLOCK, nnCheckBinImageResult(shifted.data() + 1, good.length()));
 }
 
-TEST(nnCheckBinImage, ChunkCountsAndEmptyListsFollowTheReadersWalk)
+TEST(nnCheckBinImage, EveryChunkPresentIsCheckedWhateverTheCount)
 {
-    // A count larger than the chunks present stops at "NOF0"/"NEND"; a count of 0
-    // visits nothing, so a broken object behind it is never read.
+    // Relocation hands out the first chunk's main record whatever the chunk count
+    // says, so a broken object behind a count of 0 is refused all the same; a count
+    // larger than the chunks present is harmless.
     NnImageBuilder b;
     NnObjectDesc broken = NnUnitCube();
     broken.subobjs[0].meshSets[0].vtxList = 5;
     NnWriteObject(b, broken);
     Words image = b.Build();
     const uint32_t length = uint32_t(image.size() * 4);
-    EXPECT_EQ(NND_BINCHECK_INDEX, Check(image, length));
-    image[2] = 0;
-    EXPECT_EQ(NND_BINCHECK_OK, Check(image, length));
-    image[2] = uint32_t(-3);
-    EXPECT_EQ(NND_BINCHECK_OK, Check(image, length));
-
+    for (uint32_t count : {1u, 0u, uint32_t(-3), 9u}) {
+        image[2] = count;
+        EXPECT_EQ(NND_BINCHECK_INDEX, Check(image, length)) << int32_t(count);
+    }
     Words cube = One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }).words;
-    cube[2] = 9;
-    EXPECT_EQ(NND_BINCHECK_OK, Check(cube, uint32_t(cube.size() * 4)));
+    for (uint32_t count : {0u, 9u}) {
+        cube[2] = count;
+        EXPECT_EQ(NND_BINCHECK_OK, Check(cube, uint32_t(cube.size() * 4))) << count;
+    }
+
+    // Without a data chunk there is no main record at all.
+    Words none = One([](NnImageBuilder&) {}).words;
+    EXPECT_EQ(NND_BINCHECK_CHUNKS, Check(none, uint32_t(none.size() * 4)));
+    // A chunk of a tag no reader takes still needs its main record inside.
+    NnImageBuilder u;
+    const int other = u.AddChunk("XXXX", {1, 2});
+    u.SetMain(other, 1);
+    Words unknown = u.Build();
+    EXPECT_EQ(NND_BINCHECK_OK, Check(unknown, uint32_t(unknown.size() * 4)));
+    unknown[u.FirstDataOffset() / 4 + 2] = 0x10000;
+    EXPECT_EQ(NND_BINCHECK_RANGE, Check(unknown, uint32_t(unknown.size() * 4)));
 
     // An object whose lists are all empty, with its pointer words left zero.
     NnImageBuilder e;
-    NnObjectDesc empty;
-    NnWriteObject(e, empty);
+    NnWriteObject(e, NnObjectDesc{});
     Words emptyImage = e.Build();
     EXPECT_EQ(NND_BINCHECK_OK, Check(emptyImage, uint32_t(emptyImage.size() * 4)));
 }
@@ -647,6 +658,15 @@ TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)
     NnWriteMotion(b, "NLMO", {1, 0, 10, {{0x4000, 2, 0, 0, 10, 0, 10, 5, std::vector<uint8_t>(4, 0)}}});
     Words image = b.Build();
     EXPECT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
+    // A motion in a node chunk whose type is not a node motion is sized for any
+    // reader: one-float constant keys need the 20 bytes a quaternion key has.
+    for (uint32_t type : {1u, 2u, 3u}) {
+        NnImageBuilder t;
+        NnWriteMotion(t, "NLMO", {type, 0, 10, {{0x100, 4, 0, 0, 10, 0, 10, 1, std::vector<uint8_t>(8, 0)}}});
+        image = t.Build();
+        EXPECT_EQ(type == 1 ? NND_BINCHECK_OK : NND_BINCHECK_RANGE, Check(image, uint32_t(image.size() * 4)))
+            << "type " << type;
+    }
     // A used sub-motion without keys is refused.
     NnImageBuilder z;
     NnWriteMotion(z, "NLMO", {1, 0, 10, {{0x100, 2, 0, 0, 10, 0, 10, 0, std::vector<uint8_t>(8, 0)}}});
