@@ -55,7 +55,7 @@ Image Build(const NnObjectDesc& o, const std::vector<NnMotionDesc>& motions = {}
     NnImageBuilder b;
     NnWriteObject(b, o);
     for (const NnMotionDesc& m : motions)
-        NnWriteMotion(b, "NLMO", m);
+        NnWriteMotion(b, (m.type & NN_MOTION_KIND_CAMERA) ? "NLMC" : "NLMO", m);
     return Image(b);
 }
 
@@ -261,8 +261,7 @@ TEST(nnCalcMatrixListMotion, OtherKindsAndFramesWithoutAPose)
 {
     NnMotionDesc trigger = SkeletonMotion();
     trigger.type = NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER;
-    NnMotionDesc camera = SkeletonMotion();
-    camera.type = NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_REPEAT;
+    NnMotionDesc camera{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_REPEAT, 0, 30, {}};
     const Image img = Build(Skeleton(), {trigger, camera});
     const NNS_OBJECT* o = img.Object();
     NNS_MATRIX rest[5], list[5], palette[5];
@@ -491,6 +490,44 @@ TEST(nnGetNodeIndex, BothListKinds)
     NNS_NODENAMELIST other = *byName;
     other.order = 5;
     EXPECT_EQ(-1, nnGetNodeIndex(&other, "arm"));
+}
+
+} // namespace
+
+namespace {
+
+// The walks keep their state in module variables: debug builds stop a walk
+// started from inside another (a user-motion callback posing a second object)
+// and a push the matrix stack refuses, rather than let either corrupt matrices.
+TEST(nnPosingWalks, DebugBuildsStopNestedWalksAndRefusedPushes)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions of debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    NnMotionDesc m = SkeletonMotion();
+    m.subs.push_back({0x40000, 4 | NN_MOTION_PLAY_REPEAT, 4, 0, 30, 0, 30, 1, NnKeyBytes().F(0).U(1).bytes});
+    const Image img = Build(Skeleton(), {m});
+    static const Image* image = &img;
+    NNS_MATRIX list[5], palette[5], buf[8];
+    NNS_MATRIX_STACK stack;
+    nnSetUpMatrixStack(&stack, buf, 8);
+    nnCalcMatrixPaletteMotion(palette, nullptr, img.Object(), img.Motion(1), 3.0f, nullptr, &stack, 0);
+
+    nnSetNodeUserMotionCallback([](NNS_USERMOTION_CALLBACK_VAL*) {
+        NNS_MATRIX inner[5];
+        nnCalcMatrixListMotion(inner, image->Object(), image->Motion(1), 1.0f, nullptr);
+    });
+    EXPECT_DEATH(nnCalcMatrixListMotion(list, img.Object(), img.Motion(1), 3.0f, nullptr), "not re-entrant");
+    nnSetNodeUserMotionCallback(nullptr);
+
+    // The skeleton is three levels deep: a stack of three matrices takes two pushes.
+    nnSetUpMatrixStack(&stack, buf, 3);
+    EXPECT_DEATH(nnCalcMatrixPalette(palette, nullptr, img.Object(), nullptr, &stack, 0), "deeper than the matrix stack");
+    nnSetUpMatrixStack(&stack, buf, 4);
+    nnCalcMatrixPalette(palette, nullptr, img.Object(), nullptr, &stack, 0);
+    EXPECT_EQ(0u, stack.depth);
+#endif
 }
 
 } // namespace
