@@ -18,37 +18,14 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
-#include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 #include "tests/fixtures/NnGlProbe.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
-// A built image, checked and relocated; the main records of its chunks in order.
-struct Image {
-    std::vector<uint32_t> words;
-    std::vector<void*> mains;
-
-    explicit Image(const NnImageBuilder& b) : words(b.Build())
-    {
-        EXPECT_EQ(1, nnCheckBinImage(words.data(), uint32_t(words.size() * 4)));
-        HyNnBinResolvePointer(words.data());
-        NNS_BINCNK_INFOHEADER info;
-        std::memcpy(&info, words.data(), sizeof info);
-        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
-        uint8_t* at = first;
-        for (int32_t i = 0; i < info.dataCount; ++i) {
-            NNS_BINCNK_DATAHEADER head;
-            std::memcpy(&head, at, sizeof head);
-            mains.push_back(first + head.mainOffset);
-            at += 8 + head.size;
-        }
-    }
-    const NNS_OBJECT* Object(int i = 0) const { return static_cast<const NNS_OBJECT*>(mains[size_t(i)]); }
-    const NNS_MOTION* Motion(int i) const { return static_cast<const NNS_MOTION*>(mains[size_t(i)]); }
-};
+using Image = NnRelocatedImage;
 
 Image Build(const NnObjectDesc& o, const std::vector<NnMotionDesc>& motions = {})
 {

@@ -29,6 +29,17 @@ void Configure640()
     nnConfigureSystemGL(size);
 }
 
+// A 640 x 480 screen under a perspective projection from depth 1 to far.
+void Perspective(int fovy, float zFar)
+{
+    Configure640();
+    NnGlProbe probe;
+    NNS_MATRIX p;
+    nnMakePerspectiveMatrix(&p, fovy, 640.0f / 480.0f, 1.0f, zFar);
+    nnSetProjection(&p, 0);
+    nnSetClipZ(1.0f, zFar);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(nnConfigureSystemGL, ScreenClipRecordsAndOneCapabilityProbe)
@@ -57,8 +68,9 @@ TEST(nnConfigureSystemGL, ScreenClipRecordsAndOneCapabilityProbe)
         EXPECT_NEAR(1.0f, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1e-5f) << k;
     }
     for (int k = 1; k + 1 < 120; k += 2) {
-        if ((k + 1) % 40 != 0)
+        if ((k + 1) % 40 != 0) {
             EXPECT_EQ(0, std::memcmp(nngCircumPoint[k], nngCircumPoint[k + 1], 12)) << k;
+        }
     }
 
     // A later configuration changes the screen but probes GL no more.
@@ -184,6 +196,21 @@ std::vector<ProjectionCase> Projections()
     return v;
 }
 
+// Installs the projection over the whole 640 x 480 screen with near 2 and far
+// 50, and returns the planes of the matrix GL was handed.
+Planes Install(const ProjectionCase& pc)
+{
+    NnGlProbe probe;
+    const float rect[4] = {0, 0, 640, 480};
+    nnSetProjection(&pc.m, pc.type);
+    nnSetClipScreenCoordinates(rect);
+    nnSetClipZ(2.0f, 50.0f);
+    float gl[16];
+    for (int i = 0; i < 16; ++i)
+        gl[i] = nn_gl_probe::LoadedMatrix(i);
+    return Extract(gl);
+}
+
 // Centres straddling every plane: a lattice that reaches past the frustum on
 // all sides, at depths around the near and far distances too.
 std::vector<glm::vec3> Centres()
@@ -202,16 +229,8 @@ std::vector<glm::vec3> Centres()
 TEST(nnCalcClip, SpheresAgainstExtractedPlanes)
 {
     Configure640();
-    const float rect[4] = {0, 0, 640, 480};
     for (const ProjectionCase& pc : Projections()) {
-        NnGlProbe probe;
-        nnSetProjection(&pc.m, pc.type);
-        nnSetClipScreenCoordinates(rect);
-        nnSetClipZ(2.0f, 50.0f);
-        float gl[16];
-        for (int i = 0; i < 16; ++i)
-            gl[i] = nn_gl_probe::LoadedMatrix(i);
-        const Planes pl = Extract(gl);
+        const Planes pl = Install(pc);
         int counts[0x11] = {};
         for (float radius : {0.5f, 2.0f, 6.0f}) {
             for (glm::vec3 c : Centres()) {
@@ -234,16 +253,8 @@ TEST(nnCalcClip, SpheresAgainstExtractedPlanes)
 TEST(nnCalcClipBox, RotatedBoxesAgainstExtractedPlanes)
 {
     Configure640();
-    const float rect[4] = {0, 0, 640, 480};
     for (const ProjectionCase& pc : Projections()) {
-        NnGlProbe probe;
-        nnSetProjection(&pc.m, pc.type);
-        nnSetClipScreenCoordinates(rect);
-        nnSetClipZ(2.0f, 50.0f);
-        float gl[16];
-        for (int i = 0; i < 16; ++i)
-            gl[i] = nn_gl_probe::LoadedMatrix(i);
-        const Planes pl = Extract(gl);
+        const Planes pl = Install(pc);
         int classes = 0;
         for (int turn : {0, 0x1800, 0x2C00}) {
             for (glm::vec3 c : Centres()) {
@@ -273,12 +284,7 @@ TEST(nnCalcClipBox, RotatedBoxesAgainstExtractedPlanes)
 
 TEST(nnCalcClip, NearAndFarEdgesZeroRadiusAndMatrixScale)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 10000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 10000.0f);
+    Perspective(0x4000, 10000.0f);
     struct Case {
         float z, r;
         uint32_t expected;
@@ -336,12 +342,7 @@ struct StatusTree {
 
 TEST(nnCalcClipSetNodeStatus, HidingCullingAndSubtrees)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 1000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 1000.0f);
+    Perspective(0x4000, 1000.0f);
     NNS_MATRIX visible, behind;
     nnMakeTranslateMatrix(&visible, 0, 0, -10);
     nnMakeTranslateMatrix(&behind, 0, 0, 10);
@@ -405,12 +406,7 @@ TEST(nnCalcClipSetNodeStatus, HidingCullingAndSubtrees)
 
 TEST(nnCheckObjectClip, RootTransformAndObjectSphere)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 1000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 1000.0f);
+    Perspective(0x4000, 1000.0f);
     std::vector<NNS_OBJECT_NODE> nodes = {NnNode(0, 0, 0, 0, -20)};
     NNS_OBJECT o{};
     o.radius = 2;

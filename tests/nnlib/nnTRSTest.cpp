@@ -13,35 +13,13 @@
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
-#include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
-struct Image {
-    std::vector<uint32_t> words;
-    std::vector<void*> mains;
-
-    explicit Image(const NnImageBuilder& b) : words(b.Build())
-    {
-        EXPECT_EQ(1, nnCheckBinImage(words.data(), uint32_t(words.size() * 4)));
-        HyNnBinResolvePointer(words.data());
-        NNS_BINCNK_INFOHEADER info;
-        std::memcpy(&info, words.data(), sizeof info);
-        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
-        uint8_t* at = first;
-        for (int32_t i = 0; i < info.dataCount; ++i) {
-            NNS_BINCNK_DATAHEADER head;
-            std::memcpy(&head, at, sizeof head);
-            mains.push_back(first + head.mainOffset);
-            at += 8 + head.size;
-        }
-    }
-    const NNS_OBJECT* Object() const { return static_cast<const NNS_OBJECT*>(mains[0]); }
-    const NNS_MOTION* Motion(int i) const { return static_cast<const NNS_MOTION*>(mains[size_t(i)]); }
-};
+using Image = NnRelocatedImage;
 
 NNS_TRS Trs(glm::vec3 t, glm::quat q, glm::vec3 s)
 {
