@@ -441,6 +441,43 @@ TEST(nnCalcNodeStatusList, PosesAgreeAndTheRootScaleReachesTheChildren)
     EXPECT_EQ(0x4u, s[1]);
 }
 
+// The object clip under a motion moves the object sphere with the root's motion
+// step: a root carried behind the eye is outside, one in front fully inside.
+TEST(nnCheckObjectClipMotion, TheRootsMotionCarriesTheSphere)
+{
+    NnGlProbe probe;
+    const int32_t size[2] = {640, 480};
+    nnConfigureSystemGL(size);
+    NNS_MATRIX p;
+    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 100.0f);
+    nnSetProjection(&p, 0);
+    nnSetClipZ(1.0f, 100.0f);
+    NnObjectDesc d;
+    d.matrixCount = 2;
+    d.radius = 1;
+    d.nodes = {NnNode(NND_NODE_NO_INVBIND, 0, 0, 0, 10), NnNode(0, 1)};  // initially behind the eye
+    NnLinkNodes(d.nodes, {-1, 0});
+    NnMotionDesc m{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    m.subs.push_back({0x700, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, 10, 0, 10, 2,
+                      NnKeyBytes().F(0).F(0).F(0).F(20).F(10).F(0).F(0).F(-30).bytes});
+    m.subs.push_back({0x800, 4 | NN_MOTION_PLAY_CLAMP, 1, 0, 10, 0, 10, 1, NnKeyBytes().F(0).I(0x100).bytes});
+    const Image img = Build(d, {m});
+    const NNS_OBJECT* o = img.Object();
+    NNS_MATRIX view;
+    nnMakeTranslateMatrix(&view, 0, 0, -5);
+    // Eye depth -5 + z, z from 20 at frame 0 to -30 at frame 10; unit radius.
+    struct Case {
+        float frame;
+        int expected;
+        int32_t cursor;
+    } cases[] = {{0.0f, 1, 1}, {3.3f, 0, 1}, {9.0f, 2, 1}, {20.0f, 1, 0}};  // past the end: initial pose
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, nnCheckObjectClipMotion(o, img.Motion(1), c.frame, &view)) << c.frame;
+        EXPECT_EQ(c.cursor, nngSubMotIdx) << c.frame;  // moved past the root's track when evaluated
+    }
+    EXPECT_EQ(1, nnCheckObjectClipMotion(o, nullptr, 9.0f, &view));
+}
+
 TEST(nnGetNodeIndex, BothListKinds)
 {
     NnImageBuilder b;

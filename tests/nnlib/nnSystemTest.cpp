@@ -182,32 +182,43 @@ struct ProjectionCase {
     const char* name;
     int type;
     NNS_MATRIX m;
+    float zoom;  // the clip rectangle is the screen's central 1/zoom
 };
 
 std::vector<ProjectionCase> Projections()
 {
-    std::vector<ProjectionCase> v(2);
+    std::vector<ProjectionCase> v(4);
     v[0].name = "perspective";
     v[0].type = 0;
     nnMakePerspectiveMatrix(&v[0].m, 0x3000, 640.0f / 480.0f, 2.0f, 50.0f);
+    v[0].zoom = 1;
     v[1].name = "orthographic";
     v[1].type = 1;
     nnMakeOrthoMatrix(&v[1].m, -16.0f, 16.0f, -12.0f, 12.0f, 2.0f, 50.0f);
+    v[1].zoom = 1;
+    v[2] = v[0];
+    v[2].name = "perspective, central half";
+    v[2].zoom = 2;
+    v[3] = v[1];
+    v[3].name = "orthographic, central half";
+    v[3].zoom = 2;
     return v;
 }
 
-// Installs the projection over the whole 640 x 480 screen with near 2 and far
-// 50, and returns the planes of the matrix GL was handed.
+// Installs the projection with near 2 and far 50 and a clip rectangle of the
+// central 1/zoom of the 640 x 480 screen, and returns the planes of the matrix
+// GL was handed, its x and y rows scaled by zoom to narrow them to the rectangle.
 Planes Install(const ProjectionCase& pc)
 {
     NnGlProbe probe;
-    const float rect[4] = {0, 0, 640, 480};
+    const float hw = 320 / pc.zoom, hh = 240 / pc.zoom;
+    const float rect[4] = {320 - hw, 240 - hh, 320 + hw, 240 + hh};
     nnSetProjection(&pc.m, pc.type);
     nnSetClipScreenCoordinates(rect);
     nnSetClipZ(2.0f, 50.0f);
     float gl[16];
     for (int i = 0; i < 16; ++i)
-        gl[i] = nn_gl_probe::LoadedMatrix(i);
+        gl[i] = nn_gl_probe::LoadedMatrix(i) * (i % 4 < 2 ? pc.zoom : 1.0f);
     return Extract(gl);
 }
 
