@@ -289,9 +289,12 @@ TEST(nnCalcMatrixPaletteMotion, IKEffectorsReachTheirTargetInEveryWalk)
         nnCalcTRSListMotion(trs, o, mo, frame);
         nnCalcMatrixListTRSList(fromTrs, o, trs, &base);
         nnCalcMatrixPaletteTRSList(trsPalette, nullptr, o, trs, &base, &stack, 0);
-        for (int i = 0; i < 5; ++i)
+        NNS_MATRIX trsOne[5];
+        for (int i = 0; i < 5; ++i) {
             nnCalcNodeMatrixMotion(&one[i], o, i, mo, frame, &base);
-        for (const NNS_MATRIX* l : {list, fromTrs, one}) {
+            nnCalcNodeMatrixTRSList(&trsOne[i], o, i, trs, &base);
+        }
+        for (const NNS_MATRIX* l : {list, fromTrs, one, trsOne}) {
             EXPECT_NEAR(target.x, l[3].m[12], 1e-4f);
             EXPECT_NEAR(target.y, l[3].m[13], 1e-4f);
             EXPECT_NEAR(target.z, l[3].m[14], 1e-4f);
