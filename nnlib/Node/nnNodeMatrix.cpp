@@ -473,6 +473,7 @@ int nnCheckObjectClipMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, 
 
 int nnCheckObjectClipMotionCore(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
                                 const NNS_MATRIX* m) {
+    if (object->nodeCount <= 0) return nnCheckObjectClip(object, m);
     NNS_MATRIX w = *m;
     {
         NnPoseWalkScope walk(_nnnode, object, m);
