@@ -82,10 +82,14 @@ void PutSamplers(const NNS_SHADER_MANAGER* m, const NNS_MATERIALPTR* mat,
     const NnGlTable& gl = nnGetGlTable();
     int32_t unit = 0;
     if (mat->kind & NND_MATERIAL_STDSHADER) {
-        // Roles in stored order, the sampler uniforms in the same order.
+        // Roles in stored order; the record keeps the shadow samplers between the
+        // opacity and the user samplers.
+        constexpr int kFirstUser = 12;
         for (int r = 0; r < NND_TEXTURE_ROLE_COUNT; ++r)
             if (mat->std->roleMask & nngTextureRoles[r].role)
-                Uniform1i(m, NND_SHU_SAMPLER_NORMAL + r, unit++);
+                Uniform1i(m, r < kFirstUser ? NND_SHU_SAMPLER_NORMAL + r
+                                            : NND_SHU_SAMPLER_USER1 + (r - kFirstUser),
+                          unit++);
         if (m->uniform[NND_SHU_DUALPARABOLOID_MATRIX] >= 0)
             gl.UniformMatrix3fvARB(m->uniform[NND_SHU_DUALPARABOLOID_MATRIX], 1, GL_FALSE,
                                    nngDualParaboloidMatrix33);
