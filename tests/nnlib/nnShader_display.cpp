@@ -189,7 +189,8 @@ TEST(nnShaderDisplay, FailingVariantFallsBackToSimplerProfiles)
 }
 
 // A quad facing +Z under a parallel light at 60 degrees from its normal: the
-// fixed-function path and the lit program give the Lambert value cos 60 = 0.5.
+// fixed-function path and the lit program give the Lambert value cos 60 = 0.5,
+// and the same times the texel with a base texture.
 TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
 {
     NnGlPbuffer gl(16, 16);
@@ -249,7 +250,45 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     drawQuad();
     px = gl.ReadPixels();
     EXPECT_NEAR(expected, px[centre], 2);
+
+    // Textured: a base texture of red 0.5 modulates the lit colour alike on the
+    // fixed path (GL_MODULATE) and by the program's base role.
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    const uint8_t texel[4] = {128, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_TEXTURE_2D);
+    const int textured = int(std::lround(0.5 * (128.0 / 255.0) * 255));
+    auto drawTexturedQuad = [] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBegin(GL_QUADS);
+        glNormal3f(0, 0, 1);
+        glTexCoord2f(0.5f, 0.5f);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(1, 1, 0);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+    };
+    drawTexturedQuad();
+    px = gl.ReadPixels();
+    EXPECT_NEAR(textured, px[centre], 2);
+    EXPECT_NEAR(expected, px[centre + 1], 2);
     glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+
+    nnBindPrimitive3DShaderGL(1, 1, 0);
+    ASSERT_NE(nullptr, nngCurrentShaderManager);
+    drawTexturedQuad();
+    px = gl.ReadPixels();
+    EXPECT_NEAR(textured, px[centre], 2);
+    EXPECT_NEAR(expected, px[centre + 1], 2);
+    nnGetGlTable().UseProgramObjectARB(0);
+    glDeleteTextures(1, &tex);
 
     nngNumParallelLight = 0;
     nnReleaseShaderGL();
