@@ -10,14 +10,18 @@
 NNS_SHADER_MANAGER* nngCurrentShaderManager;
 NNS_SHADER_NAME nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
 
-int32_t nngNumParallelLight;
-int32_t nngNumPointLight;
-int32_t nngNumSpotLight;
-float nngPointLightFallOffEnd[4];
-float nngPointLightFallOffScale[4];
-float nngSpotLightFallOffEnd[4];
-float nngSpotLightFallOffScale[4];
-float nngSpotLightAngleScale[4];
+// The light step owns these tables and defines them; these weak copies only stand
+// in where a program links the shader step without it.
+#define NN_SHADER_WEAK __attribute__((weak))
+NN_SHADER_WEAK int32_t nngNumParallelLight;
+NN_SHADER_WEAK int32_t nngNumPointLight;
+NN_SHADER_WEAK int32_t nngNumSpotLight;
+NN_SHADER_WEAK float nngPointLightFallOffEnd[4];
+NN_SHADER_WEAK float nngPointLightFallOffScale[4];
+NN_SHADER_WEAK float nngSpotLightFallOffEnd[4];
+NN_SHADER_WEAK float nngSpotLightFallOffScale[4];
+NN_SHADER_WEAK float nngSpotLightAngleScale[4];
+#undef NN_SHADER_WEAK
 
 namespace {
 
