@@ -3,6 +3,7 @@
 // fallback, and a lit quad drawn by the pair matches the Lambert value.
 #include "tests/fixtures/NnGlPbuffer.h"
 
+#include "nnlib/Material/nnMaterial.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnGL.h"
@@ -291,5 +292,77 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     glDeleteTextures(1, &tex);
 
     nngNumParallelLight = 0;
+    nnReleaseShaderGL();
+}
+
+// Skinning and fog through the pair: a half-screen quad whose vertices pick palette
+// entry 1 (moved right by one and back by one) lands in the right half, and linear
+// fog from 0 to 2 at eye depth 1 mixes it halfway toward the fog colour.
+TEST(nnShaderDisplay, PaletteMatrixMovesTheQuadAndFogMixesIt)
+{
+    NnGlPbuffer gl(16, 16);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    NNS_SHADER_CONFIG c;
+    nnSetUpShaderConfigBasicGL(&c);
+    ShaderTable table(8, c);
+
+    NNS_MATERIAL_COLOR color{};
+    NNS_MATERIAL_GL_DESC desc{};
+    desc.flags = NND_MATFLAG_UNLIT;
+    desc.color = &color;
+    NNS_MATERIALPTR mat{NND_MATERIAL_GL, {&desc}};
+    NNS_VTXARRAY_GL arrays[1] = {{NND_VTXFMT_MTXINDEX, 1, GL_UNSIGNED_BYTE, 1, nullptr}};
+    NNS_VTXLIST_GL_DESC vdesc{};
+    vdesc.format = NND_VTXFMT_POSITION | NND_VTXFMT_MTXINDEX;
+    vdesc.arrayCount = 1;
+    vdesc.arrays = arrays;
+    NNS_VTXLISTPTR vlist{NND_VTXLIST_GL, {&vdesc}};
+    NNS_DRAWCALLBACK_VAL val{};
+    val.materialPtr = &mat;
+    val.vtxListPtr = &vlist;
+    val.prevMaterial = -1;
+    val.drawFlagHigh = NND_DRAW_HIGH_SHADER;
+    NNS_SHADER_PROFILE p;
+    ASSERT_EQ(0, nnSetupShaderProfile(&p, &mat, &vlist, 0, 0, 0, 0, val.drawFlagHigh));
+    ASSERT_EQ(1, p.vertexBlend);
+    ASSERT_GT(nnRegistShaderProfileGL(&p), 0);
+    BuildStd();
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const float red[4] = {1, 0, 0, 1};
+    glFogfv(GL_FOG_COLOR, red);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 2.0f);
+
+    nnBindShaderGL(&val);
+    ASSERT_NE(nullptr, nngCurrentShaderManager);
+    NNS_MATRIX palette[2];
+    nnMakeUnitMatrix(&palette[0]);
+    nnMakeTranslateMatrix(&palette[1], 1.0f, 0.0f, -1.0f);
+    const uint16_t indexes[2] = {0, 1};
+    nnPutShaderUniformMatrices(palette, indexes, 2);
+
+    auto attrib = reinterpret_cast<PFNGLVERTEXATTRIB1FARBPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glVertexAttrib1fARB")));
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    glBegin(GL_QUADS);
+    const float corners[4][2] = {{-1, -1}, {0, -1}, {0, 1}, {-1, 1}};
+    for (const auto& v : corners) {
+        attrib(NND_SHADER_ATTR_MTXIDX, 1.0f);
+        glVertex3f(v[0], v[1], 0.0f);
+    }
+    glEnd();
+    const std::vector<uint8_t> px = gl.ReadPixels();
+    auto at = [&](int x, int y, int k) { return int(px[size_t((y * 16 + x) * 4 + k)]); };
+    EXPECT_EQ(0, at(3, 8, 0));  // left half left empty
+    EXPECT_EQ(0, at(3, 8, 1));
+    EXPECT_EQ(255, at(12, 8, 0));
+    EXPECT_NEAR(128, at(12, 8, 1), 2);
+    EXPECT_NEAR(128, at(12, 8, 2), 2);
+    nnGetGlTable().UseProgramObjectARB(0);
     nnReleaseShaderGL();
 }
