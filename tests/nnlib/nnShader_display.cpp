@@ -191,7 +191,8 @@ TEST(nnShaderDisplay, FailingVariantFallsBackToSimplerProfiles)
 
 // A quad facing +Z under a parallel light at 60 degrees from its normal: the
 // fixed-function path and the lit program give the Lambert value cos 60 = 0.5,
-// and the same times the texel with a base texture.
+// and the same times the texel with a base texture; a point light's linear fall-off
+// comes from the tables the program is sent.
 TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
 {
     NnGlPbuffer gl(16, 16);
@@ -199,6 +200,8 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     NNS_SHADER_CONFIG c;
     nnSetUpShaderConfigBasicGL(&c);
     c.maxParallelLight = 1;
+    c.maxPointLight = 1;
+    c.pointLightDistAtten = 1;  // linear fall-off from the tables
     ShaderTable table(8, c);
     BuildStd();
 
@@ -290,6 +293,24 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     EXPECT_NEAR(expected, px[centre + 1], 2);
     nnGetGlTable().UseProgramObjectARB(0);
     glDeleteTextures(1, &tex);
+
+    // A point light two units in front of the quad with fall-off from 1 to 3, lit at
+    // the corners (per vertex): distance d = sqrt 6, incidence 2 / d, fall-off
+    // (3 - d) / 2 from the tables.
+    const float front[4] = {0, 0, 2, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, front);
+    nngNumParallelLight = 0;
+    nngNumPointLight = 1;
+    nngPointLightFallOffEnd[0] = 3.0f;
+    nngPointLightFallOffScale[0] = 1.0f / (3.0f - 1.0f);
+    nnBindPrimitive3DShaderGL(1, 0, 0);
+    drawQuad();
+    px = gl.ReadPixels();
+    const double d = std::sqrt(6.0);
+    EXPECT_NEAR(2.0 / d * (3.0 - d) / 2.0 * 255.0, px[centre], 2);
+    nnGetGlTable().UseProgramObjectARB(0);
+    nngNumPointLight = 0;
+    nngPointLightFallOffEnd[0] = nngPointLightFallOffScale[0] = 0.0f;
 
     nngNumParallelLight = 0;
     nnReleaseShaderGL();
