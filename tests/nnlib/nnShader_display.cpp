@@ -203,6 +203,19 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     c.maxPointLight = 1;
     c.pointLightDistAtten = 1;  // linear fall-off from the tables
     ShaderTable table(8, c);
+    // A standard-shader material lit per fragment by one parallel light.
+    NNS_MATERIAL_COLOR color{};
+    NNS_MATERIAL_STDSHADER_DESC desc{};
+    desc.color = &color;
+    NNS_MATERIALPTR mat{NND_MATERIAL_STDSHADER, {&desc}};
+    NNS_DRAWCALLBACK_VAL val{};
+    val.materialPtr = &mat;
+    val.prevMaterial = -1;
+    val.drawFlagLow = 0x10000;
+    NNS_SHADER_PROFILE fragLit;
+    ASSERT_EQ(0, nnSetupShaderProfile(&fragLit, &mat, nullptr, 0, 0, 0, val.drawFlagLow, 0));
+    ASSERT_EQ(1, fragLit.fragParallelLight);
+    ASSERT_GT(nnRegistShaderProfileGL(&fragLit), 0);
     BuildStd();
 
     glMatrixMode(GL_PROJECTION);
@@ -247,6 +260,14 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     const size_t centre = size_t((8 * 16 + 8) * 4);
     EXPECT_NEAR(expected, px[centre], 2);
     EXPECT_NEAR(expected, px[centre + 2], 2);
+
+    nnBindShaderGL(&val);
+    ASSERT_NE(nullptr, nngCurrentShaderManager);
+    const NNS_SHADER_NAME fragKey = nnGetShaderName(&fragLit);
+    EXPECT_EQ(nnSearchShaderManager(fragKey.low, fragKey.high), nngCurrentShaderManager);
+    drawQuad();
+    px = gl.ReadPixels();
+    EXPECT_NEAR(expected, px[centre], 2);
 
     nnGetGlTable().UseProgramObjectARB(0);
     glEnable(GL_LIGHTING);
