@@ -1,0 +1,964 @@
+#include "nnlib/nnBinImage.h"
+
+#include "nnlib/Material/nnMaterial.h"
+#include "nnlib/nnTypes.h"
+
+#include <GL/gl.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
+// The checker reads the image as stored: pointer words are offsets from the first
+// data chunk, and only the words the "NOF0" list names will become addresses. So a
+// pointer a reader follows must be listed (or be 0, meaning null), and any other
+// word the checker relies on (counts, kinds, indexes) must not be listed, or the
+// relocation would change it after it was checked.
+
+namespace {
+
+constexpr uint32_t kMotionSize = 20;
+constexpr uint32_t kMotionSubs = 16;
+constexpr uint32_t kSubMotionSize = 40;
+constexpr uint32_t kSubMotionKeys = 36;
+
+struct KindSize {
+    uint32_t kind, size;
+};
+
+// Camera and light records by kind.
+constexpr KindSize kCameraSizes[] = {{0xFF, 48}, {0x17F, 56}, {0x27F, 56}, {0xC3F, 48}};
+constexpr KindSize kLightSizes[] = {{1, 36},  {2, 44},  {4, 64},      {8, 68},
+                                    {16, 64}, {32, 68}, {0x10000, 100}};
+// Common vertex elements by kind.
+constexpr KindSize kCommonSizes[] = {{1, 12},     {2, 12},     {3, 24},     {8, 16},
+                                     {16, 16},    {32, 8},     {64, 8},     {96, 16},
+                                     {1025, 24},  {1027, 36},  {4097, 44},  {4099, 56}};
+
+uint32_t SizeOfKind(const KindSize* table, size_t n, uint32_t kind)
+{
+    for (size_t i = 0; i < n; ++i)
+        if (table[i].kind == kind)
+            return table[i].size;
+    return 0;
+}
+
+uint32_t GlTypeSize(uint32_t type)
+{
+    switch (type) {
+    case GL_BYTE:
+    case GL_UNSIGNED_BYTE: return 1;
+    case GL_SHORT:
+    case GL_UNSIGNED_SHORT:
+    case 0x140B: return 2;  // half float
+    case GL_INT:
+    case GL_UNSIGNED_INT:
+    case GL_FLOAT: return 4;
+    case GL_DOUBLE: return 8;
+    default: return 0;
+    }
+}
+
+// Interpolation kinds of sub-motions.
+enum : uint32_t {
+    kLinear = 2,
+    kConstant = 4,
+    kBezier = 16,
+    kSISpline = 32,
+    kTrigger = 64,
+    kLerp = 512,
+    kSlerp = 1024,
+    kSquad = 2048,
+};
+
+// Key bytes of a one-value float channel (F1 and its Bezier and spline forms).
+uint32_t F1Key(uint32_t kind)
+{
+    switch (kind) {
+    case kLinear:
+    case kConstant: return 8;
+    case kBezier: return 24;
+    case kSISpline: return 16;
+    default: return 0;
+    }
+}
+
+uint32_t Max(uint32_t a, uint32_t b) { return a > b ? a : b; }
+
+// The largest key the node channel evaluators read for a sub-motion; 0 when none
+// reads its keys.
+uint32_t NodeKeySize(uint32_t channel, uint32_t kind)
+{
+    uint32_t size = 0;
+    const bool lc = kind == kLinear || kind == kConstant;
+    for (uint32_t group : {0x700u, 0x38000u}) {  // translation, scale
+        const uint32_t bits = channel & group;
+        if (bits == group)
+            size = Max(size, lc ? 16 : 0);
+        else if (bits != 0 && (bits & (bits - 1)) == 0)
+            size = Max(size, F1Key(kind));
+    }
+    const bool a16 = (channel & 0x1C) == 0x10;
+    switch (channel & 0x7800) {
+    case 0x800:
+    case 0x1000:
+    case 0x2000:
+        if (a16)
+            size = Max(size, lc ? 4 : kind == kSISpline ? 12 : 0);
+        else
+            size = Max(size, F1Key(kind));
+        break;
+    case 0x3800:
+        if (lc || kind == kLerp || kind == kSlerp || kind == kSquad)
+            size = Max(size, a16 ? 8 : 16);
+        break;
+    case 0x4000:
+        if (kind == kConstant || kind == kLerp || kind == kSlerp || kind == kSquad)
+            size = Max(size, 20);
+        break;
+    default: break;
+    }
+    if (channel & 0x40000)
+        size = Max(size, lc || kind == kTrigger ? 8 : 0);
+    if (channel & 0x80000)
+        size = Max(size, F1Key(kind));
+    if ((channel & 0x100000) && kind == kConstant)
+        size = Max(size, 8);
+    return size;
+}
+
+// The other motion kinds read keys of one to three floats or angles, quaternions
+// and the Bezier and spline forms; without a channel table of their own the
+// checker asks for the largest key the interpolation kind has.
+uint32_t OtherKeySize(uint32_t kind)
+{
+    switch (kind) {
+    case kLinear: return 16;
+    case kConstant: return 20;
+    case kBezier: return 24;
+    case kSISpline: return 16;
+    case kTrigger: return 8;
+    case kLerp:
+    case kSlerp:
+    case kSquad: return 20;
+    default: return 0;
+    }
+}
+
+// What the checker learnt of a vertex list, for the mesh sets that draw it.
+struct VtxInfo {
+    enum { None, Gl, Common } family = None;
+    int32_t vertexCount = 0;
+    bool used[4] = {};
+    int32_t elements[4] = {};
+};
+
+class Checker {
+public:
+    Checker(const uint8_t* image, uint32_t length) : image_(image), length_(length) {}
+
+    NnBinCheckResult Run()
+    {
+        if (Chunks() && Relocations())
+            Records();
+        return result_;
+    }
+
+private:
+    const uint8_t* image_;
+    uint32_t length_;
+    const uint8_t* d_ = nullptr;  // first data chunk
+    uint32_t n_ = 0;              // bytes of the data chunks
+    int32_t chunks_ = 0;          // data chunks present
+    std::vector<uint32_t> listed_;
+    NnBinCheckResult result_ = NND_BINCHECK_OK;
+    const uint8_t* object_ = nullptr;  // for the morph targets: the first object's offset
+
+    bool Fail(NnBinCheckResult r)
+    {
+        if (result_ == NND_BINCHECK_OK)
+            result_ = r;
+        return false;
+    }
+
+    static uint32_t Get(const uint8_t* p)
+    {
+        uint32_t v;
+        memcpy(&v, p, 4);
+        return v;
+    }
+    uint32_t W(uint32_t off) const { return Get(d_ + off); }
+    int32_t S(uint32_t off) const { return int32_t(W(off)); }
+    uint16_t H(uint32_t off) const
+    {
+        uint16_t v;
+        memcpy(&v, d_ + off, 2);
+        return v;
+    }
+    bool Listed(uint32_t off) const { return (listed_[off / 128] >> (off / 4 % 32)) & 1; }
+
+    // ---- chunks ------------------------------------------------------------
+
+    bool Chunks()
+    {
+        if (!image_ || (reinterpret_cast<uintptr_t>(image_) & 3) || length_ < sizeof(NNS_BINCNK_INFOHEADER))
+            return Fail(NND_BINCHECK_BLOCK);
+        NNS_BINCNK_INFOHEADER info;
+        memcpy(&info, image_, sizeof info);
+        if (info.tag != NND_CHUNK_INFO || info.size < 16 || info.size > length_ - 8)
+            return Fail(NND_BINCHECK_CHUNKS);
+        const uint32_t first = info.dataOffset, nof0 = info.nof0Offset;
+        if (first < 8 + info.size || (first & 3) || nof0 < first || (nof0 & 3) ||
+            nof0 > length_ || length_ - nof0 < sizeof(NNS_BINCNK_NOF0HEADER))
+            return Fail(NND_BINCHECK_CHUNKS);
+        // The data chunks fill the space up to "NOF0" exactly.
+        int32_t chunks = 0;
+        for (uint32_t at = first; at != nof0; ++chunks) {
+            if (nof0 - at < 12)
+                return Fail(NND_BINCHECK_CHUNKS);
+            const uint32_t size = Get(image_ + at + 4);
+            if ((size & 3) || size < 4 || size > nof0 - at - 8)
+                return Fail(NND_BINCHECK_CHUNKS);
+            const uint32_t tag = Get(image_ + at);
+            if (tag == NND_CHUNK_END || tag == NND_CHUNK_NOF0 || tag == NND_CHUNK_INFO)
+                return Fail(NND_BINCHECK_CHUNKS);
+            at += 8 + size;
+        }
+        const uint8_t* r = image_ + nof0;
+        const uint32_t rsize = Get(r + 4);
+        const int32_t count = int32_t(Get(r + 8));
+        if (Get(r) != NND_CHUNK_NOF0 || (rsize & 3) || rsize > length_ - nof0 - 8 || count < 0 ||
+            uint64_t(count) * 4 + 8 > rsize)
+            return Fail(NND_BINCHECK_CHUNKS);
+        const uint32_t end = nof0 + 8 + rsize;
+        if (length_ - end < NND_CHUNK_END_SIZE || Get(image_ + end) != NND_CHUNK_END)
+            return Fail(NND_BINCHECK_CHUNKS);
+        d_ = image_ + first;
+        n_ = nof0 - first;
+        // Every chunk present is checked, whatever the count says: relocation hands
+        // out the first chunk's main record without looking at the count, and an
+        // image without a data chunk has no main record to hand out.
+        if (chunks == 0)
+            return Fail(NND_BINCHECK_CHUNKS);
+        chunks_ = chunks;
+        return true;
+    }
+
+    bool Relocations()
+    {
+        listed_.assign(n_ / 128 + 1, 0);
+        const uint8_t* r = d_ + n_;
+        const uint32_t count = Get(r + 8);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t off = Get(r + 16 + 4 * i) & ~3u;
+            if (off >= n_ || n_ - off < 4 || Listed(off))
+                return Fail(NND_BINCHECK_NOF0);
+            listed_[off / 128] |= 1u << (off / 4 % 32);
+            if (W(off) >= n_)
+                return Fail(NND_BINCHECK_NOF0);
+        }
+        // Chunk heads are read by every reader's walk.
+        for (uint32_t at = 0; at != n_; at += 8 + W(at + 4))
+            for (uint32_t w = 0; w < 12; w += 4)
+                if (Listed(at + w))
+                    return Fail(NND_BINCHECK_NOF0);
+        return true;
+    }
+
+    // ---- helpers on data offsets --------------------------------------------
+
+    bool In(uint32_t off, uint64_t bytes, uint32_t align)
+    {
+        if (off > n_ || bytes > n_ - off || off % align)
+            return Fail(NND_BINCHECK_RANGE);
+        return true;
+    }
+
+    // No word overlapping [off, off + bytes) is relocated.
+    bool Unlisted(uint32_t off, uint64_t bytes)
+    {
+        for (uint64_t w = off & ~3u; w < off + bytes; w += 4)
+            if (Listed(uint32_t(w)))
+                return Fail(NND_BINCHECK_RELOCATED);
+        return true;
+    }
+
+    // A record of `size` bytes whose only relocated words are the pointer fields.
+    bool Record(uint32_t off, uint32_t size, std::initializer_list<uint32_t> pointers = {})
+    {
+        if (!In(off, size, 4))
+            return false;
+        for (uint32_t w = 0; w < size; w += 4) {
+            if (!Listed(off + w))
+                continue;
+            bool isPointer = false;
+            for (uint32_t p : pointers)
+                isPointer |= p == w;
+            if (!isPointer)
+                return Fail(NND_BINCHECK_RELOCATED);
+        }
+        return true;
+    }
+
+    // A pointer field: relocated (present) or 0 (null).
+    bool Ptr(uint32_t field, uint32_t* target, bool* present)
+    {
+        *present = Listed(field);
+        *target = W(field);
+        if (!*present && *target != 0)
+            return Fail(NND_BINCHECK_POINTER);
+        return true;
+    }
+
+    // A pointer a reader follows, to `bytes` bytes.
+    bool Need(uint32_t field, uint64_t bytes, uint32_t align, uint32_t* target)
+    {
+        bool present;
+        if (!Ptr(field, target, &present))
+            return false;
+        if (!present)
+            return Fail(NND_BINCHECK_POINTER);
+        return In(*target, bytes, align);
+    }
+
+    // A pointer that may be null.
+    bool Maybe(uint32_t field, uint64_t bytes, uint32_t align, uint32_t* target, bool* present)
+    {
+        return Ptr(field, target, present) && (!*present || In(*target, bytes, align));
+    }
+
+    bool Count(uint32_t off, int32_t* v)
+    {
+        *v = S(off);
+        return *v >= 0 || Fail(NND_BINCHECK_COUNT);
+    }
+
+    // An array of count records of `size` bytes, each checked by `each`.
+    template <class F> bool Array(uint32_t countOff, uint32_t ptrOff, uint32_t size, F each)
+    {
+        int32_t count;
+        if (!Count(countOff, &count))
+            return false;
+        if (count == 0)
+            return true;
+        uint32_t at;
+        if (!Need(ptrOff, uint64_t(count) * size, 4, &at))
+            return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (!each(at + uint32_t(i) * size, i))
+                return false;
+        return true;
+    }
+
+    // ---- records --------------------------------------------------------------
+
+    bool Records()
+    {
+        uint32_t at = 0;
+        for (int32_t i = 0; i < chunks_; ++i, at += 8 + W(at + 4)) {
+            const uint32_t tag = W(at), main = W(at + 8);
+            if (!In(main, 4, 4))
+                return false;
+            bool ok = true;
+            switch (tag) {
+            case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(NNS_TEXFILELIST)); break;
+            case NND_CHUNK_OBJECT:
+                ok = Object(main);
+                if (ok && !object_)
+                    object_ = d_ + main;
+                break;
+            case NND_CHUNK_MOTION: ok = Motion(main, (W(main) & 0x1F) == 1); break;
+            case NND_CHUNK_MORPHMOTION:
+            case NND_CHUNK_MATMOTION:
+            case NND_CHUNK_CAMMOTION:
+            case NND_CHUNK_LIGHTMOTION: ok = Motion(main, false); break;
+            case NND_CHUNK_CAMERA: ok = Sized(main, kCameraSizes, std::size(kCameraSizes)); break;
+            case NND_CHUNK_LIGHT: ok = Sized(main, kLightSizes, std::size(kLightSizes)); break;
+            case NND_CHUNK_MORPHTARGET: break;  // after the objects, below
+            case NND_CHUNK_NODENAME: ok = NodeNames(main); break;
+            default: break;
+            }
+            if (!ok)
+                return false;
+        }
+        at = 0;
+        for (int32_t i = 0; i < chunks_; ++i, at += 8 + W(at + 4))
+            if (W(at) == NND_CHUNK_MORPHTARGET && !MorphTargets(W(at + 8)))
+                return false;
+        return true;
+    }
+
+    // A kind word and a pointer to a record whose size the kind gives.
+    bool Sized(uint32_t off, const KindSize* table, size_t n)
+    {
+        if (!Record(off, 8, {4}))
+            return false;
+        const uint32_t size = SizeOfKind(table, n, W(off));
+        if (size == 0)
+            return Fail(NND_BINCHECK_KIND);
+        uint32_t rec;
+        return Need(off + 4, size, 4, &rec) && Record(rec, size);
+    }
+
+    // `node`: a node motion by tag and kind, whose keys the node channel evaluators
+    // read. Any other motion is sized for the largest key of its interpolation kind,
+    // which is never smaller.
+    bool Motion(uint32_t off, bool node)
+    {
+        if (!Record(off, kMotionSize, {kMotionSubs}))
+            return false;
+        return Array(off + 12, off + kMotionSubs, kSubMotionSize, [&](uint32_t sub, int32_t) {
+            if (!Record(sub, kSubMotionSize, {kSubMotionKeys}))
+                return false;
+            const uint32_t channel = W(sub), kind = W(sub + 4) & 0xE77;
+            if (channel == 0)
+                return true;  // an empty entry
+            int32_t keys;
+            if (!Count(sub + 28, &keys))
+                return false;
+            if (keys == 0)
+                return Fail(NND_BINCHECK_COUNT);
+            const uint32_t size = node ? NodeKeySize(channel, kind) : OtherKeySize(kind);
+            if (size == 0)
+                return true;  // evaluates to nothing; the keys are not read
+            uint32_t at;
+            return Need(sub + kSubMotionKeys, uint64_t(keys) * size, 4, &at) &&
+                   Unlisted(at, uint64_t(keys) * size);
+        });
+    }
+
+    bool NodeNames(uint32_t off)
+    {
+        if (!Record(off, sizeof(NNS_NODENAMELIST), {8}))
+            return false;
+        return Array(off + 4, off + 8, sizeof(NNS_NODENAME), [&](uint32_t e, int32_t) {
+            uint32_t name;
+            if (!Record(e, sizeof(NNS_NODENAME), {4}) || !Need(e + 4, 1, 1, &name))
+                return false;
+            if (S(e) < 0)
+                return Fail(NND_BINCHECK_INDEX);
+            const void* nul = memchr(d_ + name, 0, n_ - name);
+            if (!nul)
+                return Fail(NND_BINCHECK_RANGE);
+            return Unlisted(name, uint32_t(static_cast<const uint8_t*>(nul) - (d_ + name)) + 1);
+        });
+    }
+
+    // ---- the object -------------------------------------------------------------
+
+    bool Object(uint32_t off)
+    {
+        if (!Record(off, sizeof(NNS_OBJECT),
+                    {offsetof(NNS_OBJECT, materials), offsetof(NNS_OBJECT, vtxLists),
+                     offsetof(NNS_OBJECT, primLists), offsetof(NNS_OBJECT, nodes),
+                     offsetof(NNS_OBJECT, subobjs)}))
+            return false;
+        int32_t matrices, nodeCount, materials, vtxCount, primCount;
+        if (!Count(off + offsetof(NNS_OBJECT, matrixCount), &matrices) ||
+            !Count(off + offsetof(NNS_OBJECT, nodeCount), &nodeCount) ||
+            !Count(off + offsetof(NNS_OBJECT, materialCount), &materials) ||
+            !Count(off + offsetof(NNS_OBJECT, vtxListCount), &vtxCount) ||
+            !Count(off + offsetof(NNS_OBJECT, primListCount), &primCount))
+            return false;
+
+        if (!Nodes(off, nodeCount, matrices))
+            return false;
+        if (!Array(off + offsetof(NNS_OBJECT, materialCount), off + offsetof(NNS_OBJECT, materials),
+                   sizeof(NNS_MATERIALPTR), [&](uint32_t e, int32_t) { return Material(e); }))
+            return false;
+        // The lists are sized by the block before anything is kept for them.
+        if (uint64_t(vtxCount) * sizeof(NNS_VTXLISTPTR) > n_ || uint64_t(primCount) * sizeof(NNS_PRIMLISTPTR) > n_)
+            return Fail(NND_BINCHECK_RANGE);
+        std::vector<VtxInfo> vtx(static_cast<size_t>(vtxCount));
+        if (!Array(off + offsetof(NNS_OBJECT, vtxListCount), off + offsetof(NNS_OBJECT, vtxLists),
+                   sizeof(NNS_VTXLISTPTR),
+                   [&](uint32_t e, int32_t i) { return VtxList(e, nodeCount, matrices, &vtx[size_t(i)]); }))
+            return false;
+        std::vector<uint32_t> prims(static_cast<size_t>(primCount));
+        if (!Array(off + offsetof(NNS_OBJECT, primListCount), off + offsetof(NNS_OBJECT, primLists),
+                   sizeof(NNS_PRIMLISTPTR), [&](uint32_t e, int32_t i) {
+                       prims[size_t(i)] = e;
+                       return PrimList(e, nullptr);
+                   }))
+            return false;
+
+        return Array(off + offsetof(NNS_OBJECT, subobjCount), off + offsetof(NNS_OBJECT, subobjs),
+                     sizeof(NNS_OBJECT_SUBOBJ), [&](uint32_t s, int32_t) {
+            if (!Record(s, sizeof(NNS_OBJECT_SUBOBJ),
+                        {offsetof(NNS_OBJECT_SUBOBJ, meshSets), offsetof(NNS_OBJECT_SUBOBJ, texIndexes)}))
+                return false;
+            const bool oneMatrix = W(s) & NND_SUBOBJ_ONEMATRIX;
+            int32_t texIndexes;
+            uint32_t at;
+            if (!Count(s + offsetof(NNS_OBJECT_SUBOBJ, texIndexCount), &texIndexes) ||
+                (texIndexes > 0 &&
+                 !Need(s + offsetof(NNS_OBJECT_SUBOBJ, texIndexes), uint64_t(texIndexes) * 4, 4, &at)))
+                return false;
+            return Array(s + offsetof(NNS_OBJECT_SUBOBJ, meshSetCount),
+                         s + offsetof(NNS_OBJECT_SUBOBJ, meshSets), sizeof(NNS_OBJECT_MESHSET),
+                         [&](uint32_t m, int32_t) {
+                if (!Record(m, sizeof(NNS_OBJECT_MESHSET)))
+                    return false;
+                const int32_t node = S(m + offsetof(NNS_OBJECT_MESHSET, node));
+                const int32_t matrix = S(m + offsetof(NNS_OBJECT_MESHSET, matrixId));
+                const int32_t material = S(m + offsetof(NNS_OBJECT_MESHSET, material));
+                const int32_t vl = S(m + offsetof(NNS_OBJECT_MESHSET, vtxList));
+                const int32_t pl = S(m + offsetof(NNS_OBJECT_MESHSET, primList));
+                if (node < 0 || node >= nodeCount || (oneMatrix && (matrix < 0 || matrix >= matrices)) ||
+                    material < 0 || material >= materials || vl < 0 || vl >= vtxCount || pl < 0 ||
+                    pl >= primCount)
+                    return Fail(NND_BINCHECK_INDEX);
+                return PrimList(prims[size_t(pl)], &vtx[size_t(vl)]);
+            });
+        });
+    }
+
+    bool Nodes(uint32_t obj, int32_t count, int32_t matrices)
+    {
+        if (count == 0)
+            return true;
+        uint32_t at;
+        const uint64_t bytes = uint64_t(count) * sizeof(NNS_OBJECT_NODE);
+        if (!Need(obj + offsetof(NNS_OBJECT, nodes), bytes, 4, &at) || !Unlisted(at, bytes))
+            return false;
+        auto node = [&](int32_t i) { return at + uint32_t(i) * uint32_t(sizeof(NNS_OBJECT_NODE)); };
+        auto link = [&](int32_t i, size_t field) { return int32_t(int16_t(H(node(i) + uint32_t(field)))); };
+        for (int32_t i = 0; i < count; ++i) {
+            const int32_t id = link(i, offsetof(NNS_OBJECT_NODE, matrixId));
+            if (id < -1 || id >= matrices)
+                return Fail(NND_BINCHECK_INDEX);
+            // IK chains run from their root through first children.
+            const uint32_t flags = W(node(i));
+            const int32_t child = link(i, offsetof(NNS_OBJECT_NODE, child));
+            if ((flags & (NND_NODE_IK_ROOT1 | NND_NODE_IK_ROOT2)) && child < 0)
+                return Fail(NND_BINCHECK_NODES);
+            if ((flags & NND_NODE_IK_ROOT2) && child < count &&
+                link(child, offsetof(NNS_OBJECT_NODE, child)) < 0)
+                return Fail(NND_BINCHECK_NODES);
+        }
+        // The child and sibling links, walked depth first from node 0, must visit
+        // every node once in index order, each under the parent it names.
+        std::vector<int32_t> stack;  // parents of the nodes still to visit
+        int32_t expect = 0, cur = 0, parent = -1;
+        while (true) {
+            if (cur != expect || link(cur, offsetof(NNS_OBJECT_NODE, parent)) != parent)
+                return Fail(NND_BINCHECK_NODES);
+            ++expect;
+            const int32_t child = link(cur, offsetof(NNS_OBJECT_NODE, child));
+            if (child >= 0) {
+                if (child >= count)
+                    return Fail(NND_BINCHECK_NODES);
+                stack.push_back(parent);
+                parent = cur;
+                cur = child;
+                continue;
+            }
+            // Up until a node has a next sibling.
+            int32_t sib = link(cur, offsetof(NNS_OBJECT_NODE, sibling));
+            while (sib < 0 && !stack.empty()) {
+                cur = parent;
+                parent = stack.back();
+                stack.pop_back();
+                sib = link(cur, offsetof(NNS_OBJECT_NODE, sibling));
+            }
+            if (sib < 0)
+                break;
+            if (sib >= count)
+                return Fail(NND_BINCHECK_NODES);
+            cur = sib;
+        }
+        return expect == count || Fail(NND_BINCHECK_NODES);
+    }
+
+    // ---- materials ---------------------------------------------------------------
+
+    bool Material(uint32_t e)
+    {
+        if (!Record(e, sizeof(NNS_MATERIALPTR), {4}))
+            return false;
+        const uint32_t kind = W(e);
+        uint32_t desc;
+        if (kind & NND_MATERIAL_STDSHADER) {
+            const uint32_t size = kind & NND_MATERIAL_USERPROFILE ? 32 : 28;
+            if (!Need(e + 4, size, 4, &desc) ||
+                !Record(desc, size,
+                        {offsetof(NNS_MATERIAL_STDSHADER_DESC, color), offsetof(NNS_MATERIAL_STDSHADER_DESC, logic),
+                         offsetof(NNS_MATERIAL_STDSHADER_DESC, textures)}))
+                return false;
+            return Block(desc + offsetof(NNS_MATERIAL_STDSHADER_DESC, color), sizeof(NNS_MATERIAL_COLOR), true) &&
+                   Block(desc + offsetof(NNS_MATERIAL_STDSHADER_DESC, logic), sizeof(NNS_MATERIAL_LOGIC), true) &&
+                   Array(desc + offsetof(NNS_MATERIAL_STDSHADER_DESC, texCount),
+                         desc + offsetof(NNS_MATERIAL_STDSHADER_DESC, textures),
+                         sizeof(NNS_TEXTURE_STDSHADER_DESC), [&](uint32_t t, int32_t) {
+                return Record(t, sizeof(NNS_TEXTURE_STDSHADER_DESC),
+                              {offsetof(NNS_TEXTURE_STDSHADER_DESC, borderColor),
+                               offsetof(NNS_TEXTURE_STDSHADER_DESC, filter),
+                               offsetof(NNS_TEXTURE_STDSHADER_DESC, lod),
+                               offsetof(NNS_TEXTURE_STDSHADER_DESC, texInfo)}) &&
+                       TextureBlocks(t + offsetof(NNS_TEXTURE_STDSHADER_DESC, borderColor));
+            });
+        }
+        if (kind & NND_MATERIAL_GL) {
+            if (!Need(e + 4, sizeof(NNS_MATERIAL_GL_DESC), 4, &desc) ||
+                !Record(desc, sizeof(NNS_MATERIAL_GL_DESC),
+                        {offsetof(NNS_MATERIAL_GL_DESC, color), offsetof(NNS_MATERIAL_GL_DESC, backColor),
+                         offsetof(NNS_MATERIAL_GL_DESC, logic), offsetof(NNS_MATERIAL_GL_DESC, textures)}))
+                return false;
+            const bool back = W(desc) & NND_MATFLAG_BACK_COLOR;
+            return Block(desc + offsetof(NNS_MATERIAL_GL_DESC, color), sizeof(NNS_MATERIAL_COLOR), true) &&
+                   Block(desc + offsetof(NNS_MATERIAL_GL_DESC, backColor), sizeof(NNS_MATERIAL_COLOR), back) &&
+                   Block(desc + offsetof(NNS_MATERIAL_GL_DESC, logic), sizeof(NNS_MATERIAL_LOGIC), true) &&
+                   Array(desc + offsetof(NNS_MATERIAL_GL_DESC, texCount), desc + offsetof(NNS_MATERIAL_GL_DESC, textures),
+                         sizeof(NNS_TEXTURE_GL_DESC), [&](uint32_t t, int32_t) {
+                uint32_t combine;
+                bool present;
+                return Record(t, sizeof(NNS_TEXTURE_GL_DESC),
+                              {offsetof(NNS_TEXTURE_GL_DESC, combine), offsetof(NNS_TEXTURE_GL_DESC, borderColor),
+                               offsetof(NNS_TEXTURE_GL_DESC, filter), offsetof(NNS_TEXTURE_GL_DESC, lod),
+                               offsetof(NNS_TEXTURE_GL_DESC, texInfo)}) &&
+                       Maybe(t + offsetof(NNS_TEXTURE_GL_DESC, combine), sizeof(NNS_TEXTURE_COMBINE), 4,
+                             &combine, &present) &&
+                       (!present || Record(combine, sizeof(NNS_TEXTURE_COMBINE))) &&
+                       TextureBlocks(t + offsetof(NNS_TEXTURE_GL_DESC, borderColor));
+            });
+        }
+        return true;  // no material state; the descriptor is not read
+    }
+
+    // A pointer to a block without pointers of its own; `required`: it may not be null.
+    bool Block(uint32_t field, uint32_t size, bool required)
+    {
+        uint32_t at;
+        bool present;
+        if (!Maybe(field, size, 4, &at, &present))
+            return false;
+        if (!present)
+            return !required || Fail(NND_BINCHECK_POINTER);
+        return Record(at, size);
+    }
+
+    // Border colour, filter, level of detail and texture entry, one after another in
+    // both texture descriptors.
+    bool TextureBlocks(uint32_t border)
+    {
+        return Block(border, 16, false) && Block(border + 4, sizeof(NNS_TEXTURE_FILTER), false) &&
+               Block(border + 8, sizeof(NNS_TEXTURE_LOD), false) && Block(border + 12, 16, false);
+    }
+
+    // ---- vertex lists --------------------------------------------------------------
+
+    bool VtxList(uint32_t e, int32_t nodes, int32_t matrices, VtxInfo* info)
+    {
+        if (!Record(e, sizeof(NNS_VTXLISTPTR), {4}))
+            return false;
+        const uint32_t kind = W(e);
+        uint32_t desc;
+        if (kind & NND_VTXLIST_GL) {
+            info->family = VtxInfo::Gl;
+            if (!Need(e + 4, sizeof(NNS_VTXLIST_GL_DESC), 4, &desc) ||
+                !Record(desc, sizeof(NNS_VTXLIST_GL_DESC),
+                        {offsetof(NNS_VTXLIST_GL_DESC, arrays), offsetof(NNS_VTXLIST_GL_DESC, data),
+                         offsetof(NNS_VTXLIST_GL_DESC, matrixIds)}))
+                return false;
+            int32_t vertices, dataSize, idCount;
+            if (!Count(desc + offsetof(NNS_VTXLIST_GL_DESC, vertexCount), &vertices) ||
+                !Count(desc + offsetof(NNS_VTXLIST_GL_DESC, dataSize), &dataSize) ||
+                !Count(desc + offsetof(NNS_VTXLIST_GL_DESC, matrixIdCount), &idCount))
+                return false;
+            info->vertexCount = vertices;
+            uint32_t at;
+            if (dataSize > 0 && !Need(desc + offsetof(NNS_VTXLIST_GL_DESC, data), uint32_t(dataSize), 1, &at))
+                return false;
+            if (idCount > 0) {
+                if (!Need(desc + offsetof(NNS_VTXLIST_GL_DESC, matrixIds), uint64_t(idCount) * 2, 2, &at) ||
+                    !Unlisted(at, uint64_t(idCount) * 2))
+                    return false;
+                for (int32_t i = 0; i < idCount; ++i)
+                    if (H(at + 2 * uint32_t(i)) >= uint32_t(matrices))
+                        return Fail(NND_BINCHECK_INDEX);
+            }
+            return Array(desc + offsetof(NNS_VTXLIST_GL_DESC, arrayCount),
+                         desc + offsetof(NNS_VTXLIST_GL_DESC, arrays), sizeof(NNS_VTXARRAY_GL),
+                         [&](uint32_t a, int32_t) { return GlArray(a, vertices, idCount); });
+        }
+        if (kind & NND_VTXLIST_COMMON) {
+            info->family = VtxInfo::Common;
+            if (!Need(e + 4, sizeof(NNS_VTXLIST_COMMON_DESC), 4, &desc) ||
+                !Record(desc, sizeof(NNS_VTXLIST_COMMON_DESC), {12, 28, 44, 60}))
+                return false;
+            for (int j = 0; j < 4; ++j) {
+                const uint32_t a = desc + 16 * uint32_t(j);
+                uint32_t at;
+                bool present;
+                if (!Ptr(a + 12, &at, &present))
+                    return false;
+                if (!present)
+                    continue;
+                const uint32_t elementKind = W(a), size = SizeOfKind(kCommonSizes, std::size(kCommonSizes), elementKind);
+                const int32_t elementSize = S(a + 4), count = S(a + 8);
+                if (size == 0 || elementSize < int32_t(size))
+                    return Fail(NND_BINCHECK_KIND);
+                if (count < 0)
+                    return Fail(NND_BINCHECK_COUNT);
+                const uint64_t bytes = uint64_t(count) * uint32_t(elementSize);
+                if (!In(at, bytes, 4))
+                    return false;
+                info->used[j] = true;
+                info->elements[j] = count;
+                if (elementKind & NND_COMMON_WEIGHTED) {
+                    // The matrix words index the drawer's matrix list, one per node.
+                    if (!Unlisted(at, bytes))
+                        return false;
+                    const bool pair = elementKind == NND_COMMON_POSITION_W2 ||
+                                      elementKind == NND_COMMON_POSITION_NORMAL_W2;
+                    const uint32_t first = elementKind & NND_COMMON_NORMAL ? 24 : 12;
+                    for (int32_t k = 0; k < count; ++k) {
+                        const uint32_t el = at + uint32_t(k) * uint32_t(elementSize) + first;
+                        for (uint32_t m = 0; m < (pair ? 2u : 4u); ++m) {
+                            const int32_t mtx = S(el + (pair ? 4 * m : 8 * m));
+                            if (mtx < 0 || mtx >= nodes)
+                                return Fail(NND_BINCHECK_INDEX);
+                        }
+                    }
+                }
+            }
+        }
+        return true;
+    }
+
+    bool GlArray(uint32_t a, int32_t vertices, int32_t idCount)
+    {
+        if (!Record(a, sizeof(NNS_VTXARRAY_GL), {offsetof(NNS_VTXARRAY_GL, data)}))
+            return false;
+        const uint32_t kind = W(a), type = W(a + 8);
+        const int32_t components = S(a + 4), stride = S(a + 12);
+        const uint32_t typeSize = GlTypeSize(type);
+        if (typeSize == 0 || components < 1 || components > 4)
+            return Fail(NND_BINCHECK_KIND);
+        if (stride < 0)
+            return Fail(NND_BINCHECK_COUNT);
+        const uint32_t element = uint32_t(components) * typeSize;
+        const bool packed = kind == NND_VTXFMT_WEIGHT || kind == NND_VTXFMT_MTXINDEX;
+        // The processor reads weights and matrix indexes one byte per component,
+        // a vertex step apart.
+        if (packed && (type != GL_UNSIGNED_BYTE || (stride != 0 && stride != components)))
+            return Fail(NND_BINCHECK_KIND);
+        if (vertices == 0)
+            return true;
+        const uint64_t step = stride ? uint32_t(stride) : element;
+        const uint64_t bytes = (uint64_t(vertices) - 1) * step + element;
+        uint32_t at;
+        if (!Need(a + offsetof(NNS_VTXARRAY_GL, data), bytes, typeSize, &at))
+            return false;
+        if (kind == NND_VTXFMT_MTXINDEX) {
+            if (!Unlisted(at, bytes))
+                return false;
+            for (uint64_t i = 0; i < bytes; ++i)
+                if (d_[at + i] >= idCount)
+                    return Fail(NND_BINCHECK_INDEX);
+        }
+        return true;
+    }
+
+    // ---- primitive lists -------------------------------------------------------------
+
+    // The list's structure; with `vtx`, also its index values against that vertex list.
+    bool PrimList(uint32_t e, const VtxInfo* vtx)
+    {
+        if (!Record(e, sizeof(NNS_PRIMLISTPTR), {4}))
+            return false;
+        const uint32_t kind = W(e);
+        uint32_t desc;
+        if (kind & NND_PRIMLIST_GL) {
+            if (vtx && vtx->family == VtxInfo::Common)
+                return Fail(NND_BINCHECK_KIND);
+            if (!Need(e + 4, sizeof(NNS_PRIMLIST_GL_DESC), 4, &desc) ||
+                !Record(desc, sizeof(NNS_PRIMLIST_GL_DESC),
+                        {offsetof(NNS_PRIMLIST_GL_DESC, indexCounts), offsetof(NNS_PRIMLIST_GL_DESC, indexes),
+                         offsetof(NNS_PRIMLIST_GL_DESC, data)}))
+                return false;
+            if (W(desc + offsetof(NNS_PRIMLIST_GL_DESC, indexType)) != GL_UNSIGNED_SHORT)
+                return Fail(NND_BINCHECK_KIND);
+            int32_t strips, dataSize;
+            if (!Count(desc + offsetof(NNS_PRIMLIST_GL_DESC, stripCount), &strips) ||
+                !Count(desc + offsetof(NNS_PRIMLIST_GL_DESC, dataSize), &dataSize))
+                return false;
+            uint32_t at;
+            if (dataSize > 0 && !Need(desc + offsetof(NNS_PRIMLIST_GL_DESC, data), uint32_t(dataSize), 2, &at))
+                return false;
+            if (strips == 0)
+                return true;
+            uint32_t counts, ptrs;
+            if (!Need(desc + offsetof(NNS_PRIMLIST_GL_DESC, indexCounts), uint64_t(strips) * 4, 4, &counts) ||
+                !Unlisted(counts, uint64_t(strips) * 4) ||
+                !Need(desc + offsetof(NNS_PRIMLIST_GL_DESC, indexes), uint64_t(strips) * 4, 4, &ptrs))
+                return false;
+            for (int32_t s = 0; s < strips; ++s) {
+                int32_t n;
+                if (!Count(counts + 4 * uint32_t(s), &n))
+                    return false;
+                if (n == 0)
+                    continue;
+                if (!Need(ptrs + 4 * uint32_t(s), uint64_t(n) * 2, 2, &at) || !Unlisted(at, uint64_t(n) * 2))
+                    return false;
+                if (vtx && vtx->family == VtxInfo::Gl)
+                    for (int32_t i = 0; i < n; ++i)
+                        if (H(at + 2 * uint32_t(i)) >= vtx->vertexCount)
+                            return Fail(NND_BINCHECK_INDEX);
+            }
+            return true;
+        }
+        if (!(kind & 0x1F0000))
+            return true;  // nothing a drawer reads
+        if (vtx && vtx->family == VtxInfo::Gl)
+            return Fail(NND_BINCHECK_KIND);
+        if (kind & (NND_PRIMLIST_COMMON_STRIP_CW | NND_PRIMLIST_COMMON_STRIP_CCW)) {
+            if (!Need(e + 4, sizeof(NNS_PRIMLIST_COMMON_STRIP), 4, &desc) ||
+                !Record(desc, sizeof(NNS_PRIMLIST_COMMON_STRIP), {12, 16}))
+                return false;
+            int32_t strips;
+            if (!TupleSize(desc, vtx) || !Count(desc + 8, &strips))
+                return false;
+            if (strips == 0)
+                return true;
+            uint32_t lengths;
+            if (!Need(desc + 12, uint64_t(strips) * 2, 2, &lengths) || !Unlisted(lengths, uint64_t(strips) * 2))
+                return false;
+            uint64_t vertices = 0;
+            for (int32_t s = 0; s < strips; ++s)
+                vertices += H(lengths + 2 * uint32_t(s));
+            return Tuples(desc + 16, desc, vertices, vtx);
+        }
+        if (kind & (NND_PRIMLIST_COMMON_TRIANGLES | NND_PRIMLIST_COMMON_QUADS)) {
+            if (!Need(e + 4, sizeof(NNS_PRIMLIST_COMMON_LIST), 4, &desc) ||
+                !Record(desc, sizeof(NNS_PRIMLIST_COMMON_LIST), {12}))
+                return false;
+            int32_t prims;
+            const uint32_t corners = kind & NND_PRIMLIST_COMMON_TRIANGLES ? 3 : 4;
+            return TupleSize(desc, vtx) && Count(desc + 8, &prims) &&
+                   Tuples(desc + 12, desc, uint64_t(prims) * corners, vtx);
+        }
+        if (!Need(e + 4, sizeof(NNS_PRIMLIST_COMMON_MIXED), 4, &desc) ||
+            !Record(desc, sizeof(NNS_PRIMLIST_COMMON_MIXED), {12, 20}))
+            return false;
+        int32_t triangles, quads;
+        return TupleSize(desc, vtx) && Count(desc + 8, &triangles) && Count(desc + 16, &quads) &&
+               Tuples(desc + 12, desc, uint64_t(triangles) * 3, vtx) &&
+               Tuples(desc + 20, desc, uint64_t(quads) * 4, vtx);
+    }
+
+    // k u16 indexes per vertex, at least one for each array the vertex list uses.
+    bool TupleSize(uint32_t desc, const VtxInfo* vtx)
+    {
+        const int32_t k = S(desc + 4);
+        if (k < 1 || k > 4)
+            return Fail(NND_BINCHECK_KIND);
+        if (vtx)
+            for (int j = k; j < 4; ++j)
+                if (vtx->used[j])
+                    return Fail(NND_BINCHECK_KIND);
+        return true;
+    }
+
+    bool Tuples(uint32_t field, uint32_t desc, uint64_t vertices, const VtxInfo* vtx)
+    {
+        if (vertices == 0)
+            return true;
+        const uint32_t k = W(desc + 4);
+        const uint64_t bytes = vertices * k * 2;
+        uint32_t at;
+        if (!Need(field, bytes, 2, &at) || !Unlisted(at, bytes))
+            return false;
+        if (vtx && vtx->family == VtxInfo::Common)
+            for (uint64_t v = 0; v < vertices; ++v)
+                for (uint32_t j = 0; j < k; ++j)
+                    if (vtx->used[j] && H(at + uint32_t((v * k + j) * 2)) >= vtx->elements[j])
+                        return Fail(NND_BINCHECK_INDEX);
+        return true;
+    }
+
+    // ---- morph targets -----------------------------------------------------------------
+
+    // Sized by the image's first object: one entry per vertex list of it.
+    bool MorphTargets(uint32_t off)
+    {
+        if (!Record(off, sizeof(NNS_MORPHTARGETLIST), {4}))
+            return false;
+        if (!object_) {
+            int32_t count;
+            return Count(off, &count) && (count == 0 || Fail(NND_BINCHECK_INDEX));
+        }
+        const uint32_t obj = uint32_t(object_ - d_);
+        const int32_t lists = S(obj + offsetof(NNS_OBJECT, vtxListCount));
+        return Array(off, off + 4, sizeof(NNS_MORPHTARGET), [&](uint32_t t, int32_t) {
+            uint32_t entries;
+            if (!Record(t, sizeof(NNS_MORPHTARGET), {4}))
+                return false;
+            if (lists == 0)
+                return true;
+            if (!Need(t + 4, uint64_t(lists) * 8, 4, &entries))
+                return false;
+            for (int32_t l = 0; l < lists; ++l) {
+                const uint32_t entry = entries + 8 * uint32_t(l);
+                if (!Record(entry, 8, {4}))
+                    return false;
+                if (!(W(entry) & NND_MORPH_CHANGES_LIST))
+                    continue;
+                if (!MorphList(entry, obj, l))
+                    return false;
+            }
+            return true;
+        });
+    }
+
+    bool MorphList(uint32_t entry, uint32_t obj, int32_t l)
+    {
+        uint32_t desc;
+        if (!Need(entry + 4, sizeof(NNS_MORPH_VTXLIST_DESC), 4, &desc) ||
+            !Record(desc, sizeof(NNS_MORPH_VTXLIST_DESC), {12}))
+            return false;
+        // The base list this target changes: a GL list, whose vertex count and arrays size the data.
+        const uint32_t baseEntry = W(obj + offsetof(NNS_OBJECT, vtxLists)) + 8 * uint32_t(l);
+        if (!(W(baseEntry) & NND_VTXLIST_GL))
+            return Fail(NND_BINCHECK_KIND);
+        const uint32_t base = W(baseEntry + 4);
+        const int32_t vertices = S(base + offsetof(NNS_VTXLIST_GL_DESC, vertexCount));
+        const int32_t baseArrays = S(base + offsetof(NNS_VTXLIST_GL_DESC, arrayCount));
+        const uint32_t arrays = baseArrays > 0 ? W(base + offsetof(NNS_VTXLIST_GL_DESC, arrays)) : 0;
+        return Array(desc + 8, desc + 12, sizeof(NNS_MORPH_VTXARRAY), [&](uint32_t a, int32_t) {
+            if (!Record(a, sizeof(NNS_MORPH_VTXARRAY), {16}))
+                return false;
+            const uint32_t kind = W(a) & ~NND_MORPH_DIFFERENCE;
+            uint32_t element = 0, align = 4;
+            if (kind == NND_VTXFMT_POSITION || kind == NND_VTXFMT_NORMAL || kind == NND_VTXFMT_TANGENT ||
+                kind == NND_VTXFMT_BINORMAL) {
+                element = 12;
+            } else {
+                for (int32_t i = 0; i < baseArrays; ++i) {
+                    const uint32_t b = arrays + 20 * uint32_t(i);
+                    if (W(b) == kind) {
+                        align = GlTypeSize(W(b + 8));
+                        element = uint32_t(S(b + 4)) * align;
+                    }
+                }
+                if (element == 0)
+                    return Fail(NND_BINCHECK_KIND);
+            }
+            uint32_t at;
+            return vertices == 0 || Need(a + 16, uint64_t(vertices) * element, align, &at);
+        });
+    }
+};
+
+} // namespace
+
+NnBinCheckResult nnCheckBinImageResult(const void* image, uint32_t length)
+{
+    return Checker(static_cast<const uint8_t*>(image), length).Run();
+}
+
+int nnCheckBinImage(const void* image, uint32_t length)
+{
+    return nnCheckBinImageResult(image, length) == NND_BINCHECK_OK;
+}

@@ -1,0 +1,24 @@
+// The model renderer's road to OpenGL: one table of entry points, each looked up by
+// name the first time the table is asked for. Extension functions have to be found
+// that way anyway; taking every call through the same table lets a test install a
+// table of its own and see the calls without a display.
+#pragma once
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+// X(name, function pointer type): the entry point is "gl" name.
+#define NN_GL_ENTRY_POINTS(X)                 \
+    X(Color3f, decltype(&::glColor3f))        \
+    X(Color4f, decltype(&::glColor4f))
+
+struct NnGlTable {
+#define NN_GL_TABLE_FIELD(name, type) type name;
+    NN_GL_ENTRY_POINTS(NN_GL_TABLE_FIELD)
+#undef NN_GL_TABLE_FIELD
+};
+
+// The table in use. Looking up needs no current context; calling does.
+const NnGlTable& nnGetGlTable();
+// Puts another table in place of the looked-up one; null goes back to it.
+void nnSetGlTable(const NnGlTable* table);

@@ -1,0 +1,696 @@
+#include <gtest/gtest.h>
+
+#include "graphics/HyNnObject.h"
+#include "nnlib/Material/nnMaterial.h"
+#include "nnlib/nnBinImage.h"
+#include "nnlib/nnTypes.h"
+#include "tests/fixtures/NnImage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Words = std::vector<uint32_t>;
+
+constexpr uint32_t kFloat = 0x1406, kShort = 0x1402, kByte = 0x1400, kUByte = 0x1401;
+
+// An object with every layout: kind 1, 2 and 6 materials sharing colour and logic
+// blocks, fixed-function textures with every optional block, float, short and byte
+// vertex encodings, GL and common vertex lists (plain and weighted), GL strips and
+// every common primitive list, rigid and skinned subobjects.
+NnObjectDesc EveryLayout()
+{
+    NnObjectDesc o = NnSkinnedStrip();  // nodes 0..2, list 0 skinned, prim 0, material 0 (kind 6)
+    o.texCount = 2;
+    o.flags = NND_SUBOBJ_KIND1 | NND_SUBOBJ_KIND2 | NND_OBJECT_SHADER;
+    o.colors.push_back(o.colors[0]);
+    o.colors[1].diffuse[0] = 0.125f;
+    o.combines = {{0x8570, 0x1702, 0x0300, 0x8576, 0x0300, 0x8578, 0x0300, 0x8570, 0x1702, 0x0302, 0x8576,
+                   0x0302, 0x8578, 0x0302}};
+    o.borders = {{1, 0, 0, 1}};
+    o.lods = {{0, 4, -1000, 1000, 0.5f}};
+
+    NnMaterialDesc fixed;  // kind 1 with a back colour and two textures
+    fixed.flags = NND_MATFLAG_BACK_COLOR | NND_MATFLAG_DOUBLE_SIDED;
+    fixed.word = 0x55;
+    fixed.backColor = 1;
+    NnTextureDesc t0;
+    t0.gl.flags = NND_TEXFLAG_COORD0 | NND_TEXFLAG_SCALE;
+    t0.gl.texIndex = 1;
+    t0.gl.envMode = 0x2100;  // GL_MODULATE
+    t0.gl.scale[0] = 2;
+    t0.combine = 0;
+    t0.border = 0;
+    t0.filter = 0;
+    t0.lod = 0;
+    NnTextureDesc t1;
+    t1.gl.flags = NND_TEXFLAG_SPHERE_MAP;
+    fixed.textures = {t0, t1};
+    NnMaterialDesc shader;  // kind 2 sharing colour 0 and logic 0 with kind 6
+    shader.kind = NND_MATERIAL_STDSHADER;
+    shader.word = NND_SHADERWORD_PROFILE_8;
+    shader.roleMask = NND_ROLE_BASE | NND_ROLE_SPECULAR;
+    NnTextureDesc base, spec;
+    base.std.flags = NND_ROLE_BASE;
+    base.std.coordSource = 0;
+    base.lod = 0;
+    spec.std.flags = NND_ROLE_SPECULAR;
+    spec.std.coordSource = NND_TEXCOORD_SPHERE;
+    spec.std.param = 0.5f;
+    spec.border = 0;
+    shader.textures = {base, spec};
+    o.materials.push_back(fixed);
+    o.materials.push_back(shader);
+
+    NnVtxListDesc cube = NnUnitCube().vtxLists[0];  // list 1: float positions
+    NnVtxListDesc common;                            // list 2: positions, normals, coordinates
+    common.kind = 0x10000;
+    std::vector<float> pos = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0}, nrm = {0, 0, 1}, uv = {0, 0, 1, 0, 1, 1};
+    common.common = {{NND_COMMON_POSITION, 12, 4, NnBytes(pos)},
+                     {NND_COMMON_NORMAL, 12, 1, NnBytes(nrm)},
+                     {NND_COMMON_TEXCOORD0, 8, 3, NnBytes(uv)}};
+    NnVtxListDesc weighted;  // list 3: two-matrix and four-matrix blends
+    weighted.kind = 0x20000;
+    NnKeyBytes w2, w4;
+    w2.F(0).F(0).F(0).I(0).I(1).F(0.5f).F(1).F(0).F(0).I(1).I(2).F(0.25f);
+    w4.F(0).F(1).F(0);
+    for (int m = 0; m < 4; ++m)
+        w4.I(m % 3).F(0.25f);
+    weighted.common = {{NND_COMMON_POSITION_W2, 24, 2, w2.bytes}, {NND_COMMON_POSITION_W4, 44, 1, w4.bytes}};
+    o.vtxLists.push_back(cube);
+    o.vtxLists.push_back(common);
+    o.vtxLists.push_back(weighted);
+
+    NnPrimListDesc strips;  // prim 1: two GL strips over the cube
+    strips.strips = {{0, 1, 2, 3}, {4, 5, 6, 7, 0}};
+    NnPrimListDesc cstrip;  // prim 2: common strip, tuples of (position, normal, coordinate)
+    cstrip.kind = NND_PRIMLIST_COMMON_STRIP_CW;
+    cstrip.tupleSize = 3;
+    cstrip.strips = {{0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 0}};
+    NnPrimListDesc ctri;  // prim 3
+    ctri.kind = NND_PRIMLIST_COMMON_TRIANGLES;
+    ctri.tupleSize = 3;
+    ctri.triangles = {0, 0, 0, 1, 0, 1, 2, 0, 2};
+    NnPrimListDesc cquad;  // prim 4
+    cquad.kind = NND_PRIMLIST_COMMON_QUADS;
+    cquad.tupleSize = 3;
+    cquad.quads = {0, 0, 0, 1, 0, 1, 2, 0, 2, 3, 0, 0};
+    NnPrimListDesc mixed;  // prim 5: over the weighted list, one index per vertex pair of arrays
+    mixed.kind = NND_PRIMLIST_COMMON_MIXED;
+    mixed.tupleSize = 2;
+    mixed.triangles = {0, 0, 1, 0, 0, 0};
+    mixed.quads = {0, 0, 1, 0, 1, 0, 0, 0};
+    for (auto* p : {&strips, &cstrip, &ctri, &cquad, &mixed})
+        o.primLists.push_back(*p);
+
+    NnSubobjDesc rigid;
+    rigid.kind = NND_SUBOBJ_KIND1 | NND_SUBOBJ_ONEMATRIX;
+    rigid.meshSets = {{0, 0, 1, 1, 1}, {1, 1, 2, 2, 2}, {2, 2, 1, 2, 3}, {2, 2, 0, 2, 4}};
+    rigid.texIndexes = {0, 1};
+    NnSubobjDesc skinned;
+    skinned.kind = NND_SUBOBJ_KIND2 | NND_SUBOBJ_SKINNED;
+    skinned.meshSets = {{0, -1, 0, 0, 0}, {1, -1, 2, 3, 5}};
+    o.subobjs = {o.subobjs[0], rigid, skinned};
+    return o;
+}
+
+struct Built {
+    Words words;
+    uint32_t length() const { return uint32_t(words.size() * 4); }
+};
+
+// Every other chunk kind beside the object: texture list, motions, cameras and
+// lights of every kind, morph targets and node names.
+Built EveryChunk()
+{
+    NnImageBuilder b;
+    const NnObjectDesc o = EveryLayout();
+    NnWriteObject(b, o);
+    NnWriteTexFileList(b, 2);
+    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+    NnMotionDesc a16{1 | 0x20000, 0, 10, {}};
+    a16.subs.push_back({0x3810, 2, 1, 0, 10, 0, 10, 2, NnKeyBytes().H(0).H(0).H(0).H(0).H(10).H(0x7000).H(0).H(-0x7000).bytes});
+    a16.subs.push_back({0x810, 32, 2, 0, 10, 0, 10, 1, NnKeyBytes().H(0).H(100).F(0).F(0).bytes});
+    a16.subs.push_back({0, 0, 0, 0, 0, 0, 0, 0, {}});  // an empty entry
+    NnWriteMotion(b, "NLMO", a16);
+    NnMotionDesc cam{2 | 0x40000, 0, 20, {}};
+    cam.subs.push_back({0x1C0000, 2, 0, 0, 20, 0, 20, 2, NnKeyBytes().F(0).F(0).F(0).F(0).F(20).F(1).F(2).F(3).bytes});
+    NnWriteMotion(b, "NLMC", cam);
+    NnWriteMotion(b, "NLML", {4, 0, 5, {{0x1, 4, 0, 0, 5, 0, 5, 1, NnKeyBytes().F(0).F(1).F(0).F(0).F(0).bytes}}});
+    NnWriteMotion(b, "NLMA", {16, 0, 5, {}});
+    NnWriteMotion(b, "NLMM", {8, 0, 5, {}});
+    for (uint32_t kind : {0xFFu, 0x17Fu, 0x27Fu, 0xC3Fu})
+        NnWriteKindRecord(b, "NLCA", kind, std::vector<float>(kind == 0x17F || kind == 0x27F ? 14 : 12, 1.0f));
+    for (uint32_t kind : {1u, 2u, 4u, 8u, 16u, 32u, 0x10000u}) {
+        const size_t words = kind == 1 ? 9 : kind == 2 ? 11 : kind == 4 || kind == 16 ? 16 : kind == 0x10000 ? 25 : 17;
+        NnWriteKindRecord(b, "NLLI", kind, std::vector<float>(words, 0.5f));
+    }
+    NnMorphTargetDesc target;
+    target.lists.resize(o.vtxLists.size());
+    target.lists[0].format = NND_VTXFMT_POSITION | NND_VTXFMT_NORMAL;
+    target.lists[0].arrays = {{NND_VTXFMT_POSITION | NND_MORPH_DIFFERENCE, std::vector<uint8_t>(6 * 12, 0)},
+                              {NND_VTXFMT_NORMAL, std::vector<uint8_t>(6 * 12, 0)}};
+    target.lists[1].arrays = {{NND_VTXFMT_POSITION, std::vector<uint8_t>(8 * 12, 0)}};
+    NnWriteMorphTargets(b, {target, NnMorphTargetDesc{std::vector<NnMorphTargetDesc::List>(o.vtxLists.size())}});
+    NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}, {1, "middle"}, {2, "tip"}});
+    return {b.Build()};
+}
+
+Built One(const std::function<void(NnImageBuilder&)>& write)
+{
+    NnImageBuilder b;
+    write(b);
+    return {b.Build()};
+}
+
+const uint8_t* Bytes(const Words& w) { return reinterpret_cast<const uint8_t*>(w.data()); }
+
+// Edits the stored image at fields found through a relocated copy of it, so a test
+// names a field by walking the records rather than by counting bytes.
+class Stored {
+public:
+    explicit Stored(const Words& image) : stored_(image), relocated_(image)
+    {
+        main_ = HyNnBinResolvePointer(relocated_.data());
+    }
+    NNS_OBJECT* object() { return static_cast<NNS_OBJECT*>(main_); }
+    uint32_t Offset(const void* field) const
+    {
+        return uint32_t(static_cast<const uint8_t*>(field) - Bytes(relocated_));
+    }
+    void Set32(const void* field, uint32_t v) { memcpy(Bytes8() + Offset(field), &v, 4); }
+    void Set16(const void* field, uint16_t v) { memcpy(Bytes8() + Offset(field), &v, 2); }
+    void Set8(const void* field, uint8_t v) { Bytes8()[Offset(field)] = v; }
+    // Takes a pointer field out of the relocation list (the last entry moves into its slot).
+    void Unlist(const void* field)
+    {
+        const uint32_t first = stored_[3], nof0 = stored_[5] / 4, count = stored_[nof0 + 2];
+        const uint32_t entry = Offset(field) - first;
+        for (uint32_t i = 0; i < count; ++i)
+            if ((stored_[nof0 + 4 + i] & ~3u) == entry) {
+                stored_[nof0 + 4 + i] = stored_[nof0 + 4 + count - 1];
+                stored_[nof0 + 2] = count - 1;
+                return;
+            }
+        ADD_FAILURE() << "field not listed";
+    }
+    // The stored offset a pointer field holds.
+    uint32_t StoredWord(const void* field) const { return stored_[Offset(field) / 4]; }
+    Words& words() { return stored_; }
+
+private:
+    uint8_t* Bytes8() { return reinterpret_cast<uint8_t*>(stored_.data()); }
+    Words stored_;
+    Words relocated_;
+    void* main_;
+};
+
+NnBinCheckResult Check(const Words& w, uint32_t length) { return nnCheckBinImageResult(w.data(), length); }
+
+// Word index, in the stored image, of the main record of the first chunk tagged so.
+uint32_t MainWord(const Words& w, const char* tag)
+{
+    for (uint32_t at = w[3] / 4; at < w[5] / 4; at += 2 + w[at + 1] / 4)
+        if (w[at] == NnImageBuilder::Tag(tag))
+            return w[3] / 4 + w[at + 2] / 4;
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+// Word index of what a stored pointer word points at.
+uint32_t Target(const Words& w, uint32_t pointerWord) { return w[3] / 4 + w[pointerWord] / 4; }
+
+} // namespace
+
+TEST(nnCheckBinImage, BuiltImagesPass)
+{
+    struct Case {
+        const char* what;
+        Built image;
+    };
+    const Case cases[] = {
+        {"unit cube", One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); })},
+        {"two-bone chain", One([](NnImageBuilder& b) { NnWriteObject(b, NnTwoBoneChain()); })},
+        {"skinned strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
+        {"node motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
+        {"every chunk", EveryChunk()},
+        {"padded info chunk", [] {
+             NnImageBuilder b(40);
+             NnWriteObject(b, NnUnitCube());
+             return Built{b.Build()};
+         }()},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(NND_BINCHECK_OK, Check(c.image.words, c.image.length())) << c.what;
+        EXPECT_EQ(1, nnCheckBinImage(c.image.words.data(), c.image.length())) << c.what;
+        // Bytes after "NEND" are not part of the image.
+        Words longer = c.image.words;
+        longer.push_back(0xDEADBEEF);
+        EXPECT_EQ(NND_BINCHECK_OK, Check(longer, uint32_t(longer.size() * 4))) << c.what;
+    }
+}
+
+TEST(nnCheckBinImage, RelocatedImagesReadBackFieldForField)
+{
+    Built built = EveryChunk();
+    ASSERT_EQ(NND_BINCHECK_OK, Check(built.words, built.length()));
+    const NnObjectDesc d = EveryLayout();
+    const NNS_OBJECT* o = static_cast<const NNS_OBJECT*>(HyNnBinResolvePointer(built.words.data()));
+
+    EXPECT_EQ(d.radius, o->radius);
+    EXPECT_EQ(d.matrixCount, o->matrixCount);
+    EXPECT_EQ(d.texCount, o->texCount);
+    EXPECT_EQ(d.flags, o->flags);
+    EXPECT_EQ(3, o->version);
+
+    ASSERT_EQ(3, o->nodeCount);
+    for (int i = 0; i < 3; ++i) {
+        const NNS_OBJECT_NODE& n = o->nodes[i];
+        EXPECT_EQ(i - 1, n.parent) << i;
+        EXPECT_EQ(i < 2 ? i + 1 : -1, n.child) << i;
+        EXPECT_EQ(-1, n.sibling) << i;
+        EXPECT_EQ(i, n.matrixId);
+        // The inverse bind matrix undoes the bind pose: node i sits at x = i.
+        EXPECT_FLOAT_EQ(-float(i), n.invBind.m[12]) << i;
+        EXPECT_FLOAT_EQ(1.0f, n.scale.y);
+    }
+
+    ASSERT_EQ(3, o->materialCount);
+    const NNS_MATERIALPTR* m = o->materials;
+    EXPECT_EQ(6u, m[0].kind);
+    EXPECT_EQ(3u, reinterpret_cast<const NNS_MATERIAL_STDSHADER_DESC_PROFILE*>(m[0].std)->userProfile);
+    EXPECT_EQ(NND_ROLE_BASE, m[0].std->roleMask);
+    ASSERT_EQ(1, m[0].std->texCount);
+    EXPECT_EQ(0x2601u, m[0].std->textures[0].filter->magFilter);
+    EXPECT_FLOAT_EQ(4.0f, m[0].std->textures[0].filter->maxAnisotropy);
+    EXPECT_EQ(nullptr, m[0].std->textures[0].lod);
+
+    EXPECT_EQ(1u, m[1].kind);
+    const NNS_MATERIAL_GL_DESC* gl = m[1].gl;
+    EXPECT_EQ(NND_MATFLAG_BACK_COLOR | NND_MATFLAG_DOUBLE_SIDED, gl->flags);
+    EXPECT_EQ(0x55u, gl->user);
+    EXPECT_FLOAT_EQ(0.75f, gl->color->diffuse[0]);
+    EXPECT_FLOAT_EQ(0.125f, gl->backColor->diffuse[0]);
+    EXPECT_FLOAT_EQ(0.5f, gl->color->specularLevel);
+    EXPECT_EQ(NND_LOGIC_DEPTH_TEST, gl->logic->flags);
+    EXPECT_EQ(0x0203, gl->logic->depthFunc);
+    ASSERT_EQ(2, gl->texCount);
+    EXPECT_EQ(1, gl->textures[0].texIndex);
+    EXPECT_FLOAT_EQ(2.0f, gl->textures[0].scale[0]);
+    EXPECT_EQ(0x8570, gl->textures[0].combine->combineRgb);
+    EXPECT_EQ(0x0302, gl->textures[0].combine->operandAlpha2);
+    EXPECT_FLOAT_EQ(1.0f, gl->textures[0].borderColor[3]);
+    EXPECT_EQ(4, gl->textures[0].lod->maxLevel);
+    EXPECT_FLOAT_EQ(0.5f, gl->textures[0].lod->lodBias);
+    EXPECT_EQ(nullptr, gl->textures[1].combine);
+    EXPECT_EQ(nullptr, gl->textures[1].filter);
+    EXPECT_EQ(NND_TEXFLAG_SPHERE_MAP, gl->textures[1].flags);
+
+    EXPECT_EQ(2u, m[2].kind);
+    EXPECT_EQ(NND_SHADERWORD_PROFILE_8, m[2].std->shader);
+    // Materials share their blocks rather than holding copies.
+    EXPECT_EQ(m[0].std->color, m[2].std->color);
+    EXPECT_EQ(m[0].std->logic, m[2].std->logic);
+    EXPECT_EQ(gl->color, m[2].std->color);
+    EXPECT_EQ(m[2].std->textures[1].borderColor, gl->textures[0].borderColor);
+    EXPECT_EQ(NND_TEXCOORD_SPHERE, m[2].std->textures[1].coordSource);
+
+    ASSERT_EQ(4, o->vtxListCount);
+    const NNS_VTXLIST_GL_DESC* skin = o->vtxLists[0].gl;
+    ASSERT_EQ(4, skin->arrayCount);
+    EXPECT_EQ(6, skin->vertexCount);
+    const uint8_t* data = static_cast<const uint8_t*>(skin->data);
+    EXPECT_EQ(data, skin->arrays[0].data) << "interleaved arrays point into the data block";
+    EXPECT_EQ(data + 8, skin->arrays[1].data);
+    EXPECT_EQ(data + 78, skin->arrays[3].data);
+    EXPECT_EQ(int32_t(kShort), int32_t(skin->arrays[0].type));
+    EXPECT_EQ(int32_t(kByte), int32_t(skin->arrays[1].type));
+    const int16_t* p5 = reinterpret_cast<const int16_t*>(data + 5 * 12);
+    EXPECT_EQ(512, p5[0]);
+    EXPECT_EQ(128, p5[1]);
+    EXPECT_EQ(256, p5[3]);
+    EXPECT_EQ(2, static_cast<const uint8_t*>(skin->arrays[3].data)[4 * 2 + 0]);
+    ASSERT_EQ(3, skin->matrixIdCount);
+    EXPECT_EQ(2, skin->matrixIds[2]);
+    const float* cube = static_cast<const float*>(o->vtxLists[1].gl->arrays[0].data);
+    EXPECT_EQ(int32_t(kFloat), int32_t(o->vtxLists[1].gl->arrays[0].type));
+    EXPECT_FLOAT_EQ(0.5f, cube[7 * 3 + 2]);
+    const NNS_VTXLIST_COMMON_DESC* common = o->vtxLists[2].common;
+    EXPECT_EQ(NND_COMMON_TEXCOORD0, common->arrays[2].kind);
+    EXPECT_FLOAT_EQ(1.0f, static_cast<const float*>(common->arrays[0].data)[3]);
+    EXPECT_EQ(nullptr, common->arrays[3].data);
+    const uint8_t* w2 = static_cast<const uint8_t*>(o->vtxLists[3].common->arrays[0].data);
+    int32_t matrixB;
+    memcpy(&matrixB, w2 + 24 + 16, 4);
+    EXPECT_EQ(2, matrixB);
+
+    ASSERT_EQ(6, o->primListCount);
+    const NNS_PRIMLIST_GL_DESC* strips = static_cast<const NNS_PRIMLIST_GL_DESC*>(o->primLists[1].desc);
+    ASSERT_EQ(2, strips->stripCount);
+    EXPECT_EQ(5, strips->indexCounts[1]);
+    EXPECT_EQ(7, static_cast<const uint16_t*>(strips->indexes[1])[3]);
+    EXPECT_EQ(static_cast<const uint8_t*>(strips->data) + 8, strips->indexes[1]);
+    EXPECT_EQ(18, strips->dataSize);
+    const auto* cstrip = static_cast<const NNS_PRIMLIST_COMMON_STRIP*>(o->primLists[2].desc);
+    EXPECT_EQ(3, cstrip->tupleSize);
+    EXPECT_EQ(4, cstrip->stripLengths[0]);
+    EXPECT_EQ(3, cstrip->tuples[9]);
+    const auto* quads = static_cast<const NNS_PRIMLIST_COMMON_LIST*>(o->primLists[4].desc);
+    EXPECT_EQ(1, quads->primCount);
+    const auto* mixed = static_cast<const NNS_PRIMLIST_COMMON_MIXED*>(o->primLists[5].desc);
+    EXPECT_EQ(1, mixed->triangleCount);
+    EXPECT_EQ(1, mixed->quadCount);
+    EXPECT_EQ(1, mixed->quads[4]);
+
+    ASSERT_EQ(3, o->subobjCount);
+    EXPECT_EQ(NND_SUBOBJ_KIND2 | NND_SUBOBJ_SKINNED, o->subobjs[2].kind);
+    ASSERT_EQ(4, o->subobjs[1].meshSetCount);
+    const NNS_OBJECT_MESHSET& ms = o->subobjs[1].meshSets[2];
+    EXPECT_EQ(2, ms.node);
+    EXPECT_EQ(1, ms.material);
+    EXPECT_EQ(2, ms.vtxList);
+    EXPECT_EQ(3, ms.primList);
+    ASSERT_EQ(2, o->subobjs[1].texIndexCount);
+    EXPECT_EQ(1, o->subobjs[1].texIndexes[1]);
+}
+
+TEST(nnCheckBinImage, OtherChunksReadBackAfterRelocation)
+{
+    NnImageBuilder b;
+    const int motion = NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+    const int camera = NnWriteKindRecord(b, "NLCA", 0x17F, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14});
+    const int names = NnWriteNodeNames(b, NND_NODENAME_SORT_NAME, {{2, "alpha"}, {0, "beta"}});
+    Words image = b.Build();
+    ASSERT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
+    HyNnBinResolvePointer(image.data());
+    const uint8_t* first = Bytes(image) + b.FirstDataOffset();
+    auto mainOf = [&](int chunk) {
+        uint32_t off;
+        memcpy(&off, first + b.PayloadOffset(chunk, 0) - 8, 4);
+        return first + off;
+    };
+
+    const uint32_t* head = reinterpret_cast<const uint32_t*>(mainOf(motion));
+    EXPECT_EQ(1u | 0x40000, head[0]);
+    ASSERT_EQ(5u, head[3]);
+    const uint32_t* subs = reinterpret_cast<const uint32_t*>(uintptr_t(head[4]));
+    const uint32_t* euler = subs + 2 * 10;
+    EXPECT_EQ(0x3800u, euler[0]);
+    EXPECT_EQ(1u, euler[2]);
+    EXPECT_EQ(3u, euler[7]);
+    const int32_t* keys = reinterpret_cast<const int32_t*>(uintptr_t(euler[9]));
+    EXPECT_EQ(16384, keys[4 + 1]);
+    EXPECT_EQ(-8192, keys[4 + 3]);
+
+    const uint32_t* cam = reinterpret_cast<const uint32_t*>(mainOf(camera));
+    EXPECT_EQ(0x17Fu, cam[0]);
+    EXPECT_FLOAT_EQ(14.0f, reinterpret_cast<const float*>(uintptr_t(cam[1]))[13]);
+
+    const auto* list = reinterpret_cast<const NNS_NODENAMELIST*>(mainOf(names));
+    EXPECT_EQ(NND_NODENAME_SORT_NAME, list->order);
+    ASSERT_EQ(2, list->count);
+    EXPECT_EQ(2, list->names[0].node);
+    EXPECT_STREQ("beta", list->names[1].name);
+}
+
+TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
+{
+    const Built good = EveryChunk();
+    struct Case {
+        const char* what;
+        NnBinCheckResult expect;
+        std::function<void(Stored&)> corrupt;
+    };
+    const Case cases[] = {
+        // Chunks.
+        {"not an NN image", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[0] = NnImageBuilder::Tag("NLIG"); }},
+        {"NOF0 offset past the block", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[5] = 0x7FFFFFF0; }},
+        {"data offset inside the info chunk", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[3] = 16; }},
+        {"chunk size past NOF0", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[s.words()[3] / 4 + 1] = 0x100000; }},
+        {"chunk size not a word multiple", NND_BINCHECK_CHUNKS,
+         [](Stored& s) { s.words()[s.words()[3] / 4 + 1] += 2; }},
+        {"no NEND", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[s.words().size() - 4] = 0; }},
+        {"NOF0 count past its chunk", NND_BINCHECK_CHUNKS, [](Stored& s) { s.words()[s.words()[5] / 4 + 2] += 1; }},
+        // Relocation list.
+        {"entry past the data chunks", NND_BINCHECK_NOF0,
+         [](Stored& s) { s.words()[s.words()[5] / 4 + 4] = s.words()[5] - s.words()[3]; }},
+        {"entry listed twice", NND_BINCHECK_NOF0,
+         [](Stored& s) { s.words()[s.words()[5] / 4 + 5] = s.words()[s.words()[5] / 4 + 4]; }},
+        {"entry on a chunk head", NND_BINCHECK_NOF0, [](Stored& s) { s.words()[s.words()[5] / 4 + 4] = 8; }},
+        {"stored offset past the data chunks", NND_BINCHECK_NOF0,
+         [](Stored& s) { s.Set32(&s.object()->materials, s.words()[5] - s.words()[3]); }},
+        // Pointers and ranges.
+        {"followed pointer not relocated", NND_BINCHECK_POINTER, [](Stored& s) { s.Unlist(&s.object()->subobjs); }},
+        {"required colour block null", NND_BINCHECK_POINTER,
+         [](Stored& s) {
+             s.Unlist(&s.object()->materials[1].gl->color);
+             s.Set32(&s.object()->materials[1].gl->color, 0);
+         }},
+        {"back colour null under its flag", NND_BINCHECK_POINTER,
+         [](Stored& s) {
+             s.Unlist(&s.object()->materials[1].gl->backColor);
+             s.Set32(&s.object()->materials[1].gl->backColor, 0);
+         }},
+        {"record past the data chunks", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&s.object()->nodes, s.words()[5] - s.words()[3] - 16); }},
+        {"misaligned record", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&s.object()->subobjs, s.StoredWord(&s.object()->subobjs) + 2); }},
+        {"more materials than the block holds", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&s.object()->materialCount, 0x10000000); }},
+        {"vertex array shorter than count x stride", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, 4096); }},
+        {"vertex count past the data", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->vertexCount, 100000); }},
+        {"index data size past the block", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.Set32(&static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[1].desc)->dataSize, 1 << 24); }},
+        {"motion keys past the block", NND_BINCHECK_RANGE,
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLMO") + 4) + 7] = 100000; }},
+        {"negative count", NND_BINCHECK_COUNT, [](Stored& s) { s.Set32(&s.object()->subobjCount, uint32_t(-1)); }},
+        {"negative stride", NND_BINCHECK_COUNT,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, uint32_t(-12)); }},
+        // Indexes.
+        {"mesh set vertex list out of range", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[0].vtxList, 4); }},
+        {"mesh set material out of range", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[0].material, 3); }},
+        {"mesh set primitive list negative", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[0].primList, uint32_t(-1)); }},
+        {"mesh set node out of range", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[1].node, 3); }},
+        {"one-matrix mesh set without a matrix", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[1].matrixId, 3); }},
+        {"GL index at the vertex count", NND_BINCHECK_INDEX,
+         [](Stored& s) {
+             auto* p = static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[1].desc);
+             s.Set16(&static_cast<uint16_t*>(p->indexes[1])[2], 8);
+         }},
+        {"common tuple past its array", NND_BINCHECK_INDEX,
+         [](Stored& s) {
+             auto* p = static_cast<NNS_PRIMLIST_COMMON_LIST*>(s.object()->primLists[3].desc);
+             s.Set16(&p->tuples[5], 3);  // the coordinate array has 3 elements
+         }},
+        {"matrix index at the matrix-id count", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set8(&static_cast<uint8_t*>(s.object()->vtxLists[0].gl->arrays[3].data)[5], 3); }},
+        {"matrix id at the object's matrix count", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set16(&s.object()->vtxLists[0].gl->matrixIds[1], 3); }},
+        {"node matrix id at the matrix count", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.Set16(&s.object()->nodes[2].matrixId, 3); }},
+        {"blended element matrix past the nodes", NND_BINCHECK_INDEX,
+         [](Stored& s) {
+             s.Set32(static_cast<uint8_t*>(s.object()->vtxLists[3].common->arrays[1].data) + 12 + 8 * 3, 3);
+         }},
+        {"node name with a negative node", NND_BINCHECK_INDEX,
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLNN") + 2)] = uint32_t(-1); }},
+        // Node links.
+        {"parent link wrong", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[2].parent, 0); }},
+        {"child link past the nodes", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[1].child, 7); }},
+        {"sibling loops back", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[2].sibling, 1); }},
+        {"node left out of the tree", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[1].child, -1); }},
+        {"IK root without a chain", NND_BINCHECK_NODES,
+         [](Stored& s) { s.Set32(&s.object()->nodes[2].flags, NND_NODE_IK_ROOT1); }},
+        // Kinds.
+        {"unknown GL component type", NND_BINCHECK_KIND,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].type, 0x1234); }},
+        {"matrix indexes not packed", NND_BINCHECK_KIND,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[0].gl->arrays[3].stride, 4); }},
+        {"index type not unsigned short", NND_BINCHECK_KIND,
+         [](Stored& s) {
+             s.Set32(&static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[1].desc)->indexType, kUByte);
+         }},
+        {"common element smaller than its kind", NND_BINCHECK_KIND,
+         [](Stored& s) { s.Set32(&s.object()->vtxLists[2].common->arrays[0].elementSize, 8); }},
+        {"tuple without an index for a used array", NND_BINCHECK_KIND,
+         [](Stored& s) {
+             s.Set32(&static_cast<NNS_PRIMLIST_COMMON_LIST*>(s.object()->primLists[3].desc)->tupleSize, 2);
+         }},
+        {"GL primitives over a common list", NND_BINCHECK_KIND,
+         [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[1].primList, 1); }},
+        {"unknown camera kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLCA")] = 0x17E; }},
+        {"unknown light kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLLI")] = 3; }},
+    };
+    for (const Case& c : cases) {
+        Stored s(good.words);
+        c.corrupt(s);
+        EXPECT_EQ(c.expect, Check(s.words(), uint32_t(s.words().size() * 4))) << c.what;
+    }
+}
+
+TEST(nnCheckBinImage, ValuesThatRelocationWouldChangeAreRefused)
+{
+    // A relocation entry on a count, an index array or a node turns a checked value
+    // into an address; each of these images lists such a word.
+    struct Case {
+        const char* what;
+        std::function<void(NnImageBuilder&, int)> extra;  // chunk of the unit cube
+    };
+    const Case cases[] = {
+        {"object's material count", [](NnImageBuilder& b, int c) { b.AddPointer(c, 4, c, 0); }},
+        {"a node word", [](NnImageBuilder& b, int c) { b.AddPointer(c, 22 + 1, c, 0); }},
+    };
+    for (const Case& c : cases) {
+        NnImageBuilder b;
+        const int chunk = NnWriteObject(b, NnUnitCube());
+        c.extra(b, chunk);
+        Words image = b.Build();
+        EXPECT_EQ(NND_BINCHECK_RELOCATED, Check(image, uint32_t(image.size() * 4))) << c.what;
+    }
+    // The index array of the cube's strip, found through a relocated copy.
+    NnImageBuilder b;
+    const int chunk = NnWriteObject(b, NnUnitCube());
+    Stored s(b.Build());
+    auto* strip = static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[0].desc);
+    const uint32_t indexWord = (s.Offset(strip->indexes[0]) - b.FirstDataOffset() - b.PayloadOffset(chunk, 0)) / 4;
+    b.AddPointer(chunk, int(indexWord) + 1, chunk, 0);
+    Words image = b.Build();
+    EXPECT_EQ(NND_BINCHECK_RELOCATED, Check(image, uint32_t(image.size() * 4))) << "an index array";
+}
+
+TEST(nnCheckBinImage, BlocksTooShortOrMisplacedAreRefused)
+{
+    const Built good = One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    EXPECT_EQ(NND_BINCHECK_BLOCK, nnCheckBinImageResult(nullptr, 64));
+    EXPECT_EQ(NND_BINCHECK_BLOCK, Check(good.words, 20));
+    // One byte short of "NEND"'s 16 bytes, and a whole word short.
+    EXPECT_EQ(NND_BINCHECK_CHUNKS, Check(good.words, good.length() - 1));
+    EXPECT_EQ(NND_BINCHECK_CHUNKS, Check(good.words, good.length() - 4));
+    std::vector<uint8_t> shifted(good.length() + 1);
+    memcpy(shifted.data() + 1, good.words.data(), good.length());
+    EXPECT_EQ(NND_BINCHECK_BLOCK, nnCheckBinImageResult(shifted.data() + 1, good.length()));
+}
+
+TEST(nnCheckBinImage, EveryChunkPresentIsCheckedWhateverTheCount)
+{
+    // Relocation hands out the first chunk's main record whatever the chunk count
+    // says, so a broken object behind a count of 0 is refused all the same; a count
+    // larger than the chunks present is harmless.
+    NnImageBuilder b;
+    NnObjectDesc broken = NnUnitCube();
+    broken.subobjs[0].meshSets[0].vtxList = 5;
+    NnWriteObject(b, broken);
+    Words image = b.Build();
+    const uint32_t length = uint32_t(image.size() * 4);
+    for (uint32_t count : {1u, 0u, uint32_t(-3), 9u}) {
+        image[2] = count;
+        EXPECT_EQ(NND_BINCHECK_INDEX, Check(image, length)) << int32_t(count);
+    }
+    Words cube = One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }).words;
+    for (uint32_t count : {0u, 9u}) {
+        cube[2] = count;
+        EXPECT_EQ(NND_BINCHECK_OK, Check(cube, uint32_t(cube.size() * 4))) << count;
+    }
+
+    // Without a data chunk there is no main record at all.
+    Words none = One([](NnImageBuilder&) {}).words;
+    EXPECT_EQ(NND_BINCHECK_CHUNKS, Check(none, uint32_t(none.size() * 4)));
+    // A chunk of a tag no reader takes still needs its main record inside.
+    NnImageBuilder u;
+    const int other = u.AddChunk("XXXX", {1, 2});
+    u.SetMain(other, 1);
+    Words unknown = u.Build();
+    EXPECT_EQ(NND_BINCHECK_OK, Check(unknown, uint32_t(unknown.size() * 4)));
+    unknown[u.FirstDataOffset() / 4 + 2] = 0x10000;
+    EXPECT_EQ(NND_BINCHECK_RANGE, Check(unknown, uint32_t(unknown.size() * 4)));
+
+    // An object whose lists are all empty, with its pointer words left zero.
+    NnImageBuilder e;
+    NnWriteObject(e, NnObjectDesc{});
+    Words emptyImage = e.Build();
+    EXPECT_EQ(NND_BINCHECK_OK, Check(emptyImage, uint32_t(emptyImage.size() * 4)));
+}
+
+TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)
+{
+    // Each sub-motion has exactly one key fewer bytes than its format needs for two
+    // keys; the largest format the readers use decides.
+    struct Case {
+        const char* tag;
+        uint32_t channel, kind;
+        uint32_t keyBytes;  // bytes of one key in the format read
+    };
+    const Case cases[] = {
+        {"NLMO", 0x700, 2, 16},      {"NLMO", 0x100, 4, 8},        {"NLMO", 0x200, 16, 24},
+        {"NLMO", 0x400, 32, 16},     {"NLMO", 0x38000, 4, 16},     {"NLMO", 0x800, 2, 8},
+        {"NLMO", 0x1000, 16, 24},    {"NLMO", 0x2010, 2, 4},       {"NLMO", 0x2010, 32, 12},
+        {"NLMO", 0x3800, 2048, 16},  {"NLMO", 0x3810, 1024, 8},    {"NLMO", 0x4000, 512, 20},
+        {"NLMO", 0x40000, 64, 8},    {"NLMO", 0x80000, 16, 24},    {"NLMO", 0x100000, 4, 8},
+        {"NLMC", 0x40000, 16, 24},   {"NLML", 0x1, 4, 20},         {"NLMA", 0x1, 2, 16},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t bytes : {2 * c.keyBytes, 2 * c.keyBytes - 4}) {
+            NnImageBuilder b;
+            NnMotionDesc m{1, 0, 10, {{c.channel, c.kind, 0, 0, 10, 0, 10, 2, std::vector<uint8_t>(bytes, 0)}}};
+            NnWriteMotion(b, c.tag, m);
+            // The keys are the chunk's first payload: the next chunk is "NOF0".
+            Words image = b.Build();
+            const NnBinCheckResult expect = bytes == 2 * c.keyBytes ? NND_BINCHECK_OK : NND_BINCHECK_RANGE;
+            EXPECT_EQ(expect, Check(image, uint32_t(image.size() * 4)))
+                << c.tag << std::hex << " channel 0x" << c.channel << " kind " << std::dec << c.kind << " bytes "
+                << bytes;
+        }
+    }
+    // Unsupported kinds are never read, so their keys are not sized.
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", {1, 0, 10, {{0x4000, 2, 0, 0, 10, 0, 10, 5, std::vector<uint8_t>(4, 0)}}});
+    Words image = b.Build();
+    EXPECT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
+    // A motion in a node chunk whose type is not a node motion is sized for any
+    // reader: one-float constant keys need the 20 bytes a quaternion key has.
+    for (uint32_t type : {1u, 2u, 3u}) {
+        NnImageBuilder t;
+        NnWriteMotion(t, "NLMO", {type, 0, 10, {{0x100, 4, 0, 0, 10, 0, 10, 1, std::vector<uint8_t>(8, 0)}}});
+        image = t.Build();
+        EXPECT_EQ(type == 1 ? NND_BINCHECK_OK : NND_BINCHECK_RANGE, Check(image, uint32_t(image.size() * 4)))
+            << "type " << type;
+    }
+    // A used sub-motion without keys is refused.
+    NnImageBuilder z;
+    NnWriteMotion(z, "NLMO", {1, 0, 10, {{0x100, 2, 0, 0, 10, 0, 10, 0, std::vector<uint8_t>(8, 0)}}});
+    image = z.Build();
+    EXPECT_EQ(NND_BINCHECK_COUNT, Check(image, uint32_t(image.size() * 4)));
+}
+
+// Writes the builder's images as a seed corpus when NN_FUZZ_SEED_DIR names a folder
+// (scripts/fuzz's corpus folder of nnbin_fuzz); otherwise there is nothing to do.
+TEST(nnCheckBinImage, SeedCorpus)
+{
+    const char* dir = getenv("NN_FUZZ_SEED_DIR");
+    if (!dir)
+        GTEST_SKIP() << "NN_FUZZ_SEED_DIR not set";
+    const std::pair<const char*, Built> seeds[] = {
+        {"cube", One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); })},
+        {"chain", One([](NnImageBuilder& b) { NnWriteObject(b, NnTwoBoneChain()); })},
+        {"strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
+        {"motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
+        {"every", EveryChunk()},
+    };
+    for (const auto& [name, image] : seeds) {
+        std::ofstream out(std::string(dir) + "/seed-" + name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(image.words.data()), image.length());
+        EXPECT_TRUE(out.good()) << name;
+    }
+}

@@ -1,0 +1,257 @@
+// Motions, cameras and IK chains read from built data images: an image is
+// written from code, checked, relocated, and its records evaluated in place
+// against hand derivations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#define GLM_FORCE_RADIANS
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "graphics/HyNnObject.h"
+#include "nnlib/Camera/nnCamera.h"
+#include "nnlib/Math/nnMotion.h"
+#include "nnlib/Node/nnIK.h"
+#include "nnlib/nnBinImage.h"
+#include "nnlib/nnTypes.h"
+#include "tests/fixtures/NnImage.h"
+
+namespace {
+
+// A built image, checked and relocated; the main records of its chunks in order.
+struct Image {
+    std::vector<uint32_t> words;
+    std::vector<void*> mains;
+
+    explicit Image(const NnImageBuilder& b) : words(b.Build()) {
+        const uint32_t length = static_cast<uint32_t>(words.size() * 4);
+        EXPECT_EQ(1, nnCheckBinImage(words.data(), length));
+        HyNnBinResolvePointer(words.data());
+        NNS_BINCNK_INFOHEADER info;
+        std::memcpy(&info, words.data(), sizeof info);
+        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
+        uint8_t* at = first;
+        for (int32_t i = 0; i < info.dataCount; ++i) {
+            NNS_BINCNK_DATAHEADER head;
+            std::memcpy(&head, at, sizeof head);
+            mains.push_back(first + head.mainOffset);
+            at += 8 + head.size;
+        }
+    }
+};
+
+// The node walk's evaluation of one sub-motion at a motion frame.
+struct NodeValues {
+    float t[3] = {0, 0, 0};
+    int32_t angles[3] = {0, 0, 0};
+    NNS_QUATERNION q = {0, 0, 0, 1};
+    int rotate = 0, translate = 0, hide = 0;
+    uint32_t user = 0;
+    int userResult = 0;
+};
+
+NodeValues EvaluateNode(const NNS_MOTION* m, int32_t node, float frame) {
+    NodeValues v;
+    float f;
+    if (!nnCalcMotionFrame(&f, m->type, m->start, m->end, frame)) return v;
+    for (int32_t i = 0; i < m->subCount; ++i) {
+        const NNS_SUBMOTION* s = &m->subs[i];
+        float g;
+        if (s->target != node || f < s->start || f > s->end ||
+            !nnCalcMotionFrame(&g, s->interp, s->loopStart, s->loopEnd, f)) {
+            continue;
+        }
+        if (s->channel & NN_MOTION_CH_ROTATE) v.rotate |= nnCalcMotionRotate(s, g, v.angles, &v.q, 0);
+        if (s->channel & NN_MOTION_CH_TRANSLATE) v.translate |= nnCalcMotionTranslate(s, g, v.t);
+        if (s->channel & NN_MOTION_CH_HIDE) v.hide = nnCalcMotionNodeHide(s, g);
+        if (s->channel & NN_MOTION_CH_USER) {
+            NNS_USERMOTION_CALLBACK_VAL val = {};
+            v.userResult = nnCalcMotionUserData(&val, s, g);
+            v.user = val.value;
+        }
+    }
+    return v;
+}
+
+void NoCallback(NNS_USERMOTION_CALLBACK_VAL*) {}
+
+TEST(nnMotionImage, ShortNodeMotionEvaluatesInPlace) {
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+    Image image(b);
+    ASSERT_EQ(1u, image.mains.size());
+    const NNS_MOTION* m = static_cast<const NNS_MOTION*>(image.mains[0]);
+    ASSERT_EQ(NN_MOTION_KIND_NODE, m->type & 0x1F);
+    nnSetNodeUserMotionCallback(NoCallback);
+
+    // Node 0: Bezier handles on the chord from (0, 0) to (30, 10): x = frame / 3;
+    // the motion repeats over [0, 30).
+    for (float frame : {0.0f, 6.0f, 12.0f, 27.0f, 42.0f, -9.0f}) {
+        const NodeValues v = EvaluateNode(m, 0, frame);
+        const float mapped = frame - 30.0f * std::floor(frame / 30.0f);
+        EXPECT_EQ(1, v.translate);
+        EXPECT_NEAR(v.t[0], mapped / 3.0f, 1e-3f) << frame;
+    }
+    // Node 0's trigger keys at 5 and 25 fire for one frame after each.
+    struct Trigger {
+        float frame;
+        int result;
+        uint32_t value;
+    };
+    for (const Trigger& c : {Trigger{5.5f, 1, 0xABCD}, Trigger{7, 0, 0}, Trigger{25.9f, 1, 0x1234},
+                             Trigger{2, 1, 0xABCD}}) {
+        const NodeValues v = EvaluateNode(m, 0, c.frame);
+        EXPECT_EQ(c.result, v.userResult) << c.frame;
+        EXPECT_EQ(c.value, v.user) << c.frame;
+    }
+    // Node 1: Euler keys (0, 0, 0), (0x4000, 0, -0x2000), (0, 0x8000, 0) at 0, 10, 20.
+    NodeValues v = EvaluateNode(m, 1, 5);
+    EXPECT_EQ(1, v.rotate);
+    EXPECT_EQ(0x2000, v.angles[0]);
+    EXPECT_EQ(-0x1000, v.angles[2]);
+    v = EvaluateNode(m, 1, 15);
+    EXPECT_EQ(0x2000, v.angles[0]);
+    EXPECT_EQ(0x4000, v.angles[1]);
+    // Node 2: a quarter turn about Y by frame 15, slerped: an eighth at 7.5.
+    v = EvaluateNode(m, 2, 7.5f);
+    EXPECT_EQ(2, v.rotate);
+    EXPECT_NEAR(v.q.y, std::sin(3.14159265f / 8), 2e-3f);
+    EXPECT_NEAR(v.q.w, std::cos(3.14159265f / 8), 2e-3f);
+    // Node 3: hidden from frame 20.
+    EXPECT_EQ(0, EvaluateNode(m, 3, 19).hide);
+    EXPECT_EQ(1, EvaluateNode(m, 3, 20).hide);
+    nnSetNodeUserMotionCallback(nullptr);
+}
+
+// A target camera and a motion over every channel of it, as stored.
+void WriteCamera(NnImageBuilder& b) {
+    // Up-vector camera: head (word, fov, aspect, near, far, position), target, up.
+    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
+                      {0, 0, 1.0f, 1.0f, 100.0f, 0, 0, 10, 0, 0, 0, 0, 1, 0});
+    // The field of view starts at 0 (the float words hold no int); the motion
+    // animates it.
+    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, 20, {}};
+    auto sub = [](uint32_t channel, uint32_t kind, int32_t count, NnKeyBytes keys) {
+        // The checker sizes the keys of motions other than node motions by the
+        // largest key their interpolation kind has (24 bytes at most): pad to it.
+        std::vector<uint8_t> bytes = keys.bytes;
+        bytes.resize(size_t(count) * 24, 0);
+        return NnSubMotionDesc{channel, kind | NN_MOTION_PLAY_CLAMP, 0, 0, 20, 0, 20, count, bytes};
+    };
+    m.subs.push_back(sub(0x700, 2, 2, NnKeyBytes().F(0).F(0).F(0).F(10).F(20).F(0).F(20).F(10)));
+    m.subs.push_back(sub(0x1C0000, 4, 1, NnKeyBytes().F(0).F(1).F(2).F(3)));
+    m.subs.push_back(sub(0x4000000, 2, 2, NnKeyBytes().F(0).F(1).F(20).F(1)));  // up y
+    m.subs.push_back(sub(0x10000000 | 0x8, 2, 2, NnKeyBytes().F(0).I(0x2000).F(20).I(0x4000)));
+    m.subs.push_back(sub(0x20000000, 16, 2,
+                         NnKeyBytes().F(0).F(1).F(0).F(0).F(1).F(0.5f).F(20).F(11).F(-1).F(-0.5f).F(0).F(0)));
+    m.subs.push_back(sub(0x40000000, 32, 2, NnKeyBytes().F(0).F(100).F(10).F(10).F(20).F(300).F(10).F(10)));
+    m.subs.push_back(sub(0x80000000, 4, 2, NnKeyBytes().F(0).F(1.5f).F(10).F(2.0f)));
+    NnWriteMotion(b, "NLMC", m);
+}
+
+TEST(nnMotionImage, CameraMotionFromAnImage) {
+    NnImageBuilder b;
+    WriteCamera(b);
+    Image image(b);
+    ASSERT_EQ(2u, image.mains.size());
+    const NNS_CAMERAPTR* camera = static_cast<const NNS_CAMERAPTR*>(image.mains[0]);
+    const NNS_MOTION* motion = static_cast<const NNS_MOTION*>(image.mains[1]);
+    ASSERT_EQ(NN_CAMERA_KIND_TARGET_UPVECTOR, camera->kind);
+
+    struct Case {
+        float frame;
+        glm::vec3 eye;
+        int32_t fov;
+        float znear, zfar, aspect;
+    };
+    const Case cases[] = {
+        {5, {0, 5, 10}, 0x2800, 3.5f, 150, 1.5f},
+        {10, {0, 10, 10}, 0x3000, 6, 200, 2.0f},
+        {30, {0, 20, 10}, 0x4000, 11, 300, 2.0f},  // clamped at the end
+    };
+    for (const Case& c : cases) {
+        alignas(8) uint8_t work[8 + 56];
+        nnCalcCameraMotion(reinterpret_cast<NNS_CAMERAPTR*>(work), camera, motion, c.frame);
+        const NNS_CAMERAPTR* w = reinterpret_cast<const NNS_CAMERAPTR*>(work);
+        NNS_MATRIX view, proj, expectProj;
+        nnMakeCameraPointerViewMatrix(&view, w);
+        const glm::mat4 ref = glm::lookAt(c.eye, glm::vec3(1, 2, 3), glm::vec3(0, 1, 0));
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NEAR(view.m[i], glm::value_ptr(ref)[i], 1e-4f) << c.frame << " element " << i;
+        }
+        const auto* rec = static_cast<const NNS_CAMERA_TARGET_UPVECTOR*>(w->camera);
+        EXPECT_EQ(c.fov, rec->head.fovy) << c.frame;
+        EXPECT_NEAR(c.znear, rec->head.znear, 1e-3f) << c.frame;  // Bezier on the chord
+        EXPECT_NEAR(c.zfar, rec->head.zfar, 1e-3f) << c.frame;    // spline with the chord's slope
+        EXPECT_EQ(c.aspect, rec->head.aspect) << c.frame;
+        nnMakeCameraPointerPerspectiveMatrix(&proj, w);
+        nnMakePerspectiveMatrix(&expectProj, c.fov, c.aspect, rec->head.znear, rec->head.zfar);
+        EXPECT_EQ(0, std::memcmp(&proj, &expectProj, sizeof proj));
+    }
+}
+
+TEST(nnMotionImage, TwoBoneChainFromItsNodes) {
+    NnImageBuilder b;
+    NnWriteObject(b, NnTwoBoneChain());
+    Image image(b);
+    const NNS_OBJECT* o = static_cast<const NNS_OBJECT*>(image.mains[0]);
+    ASSERT_EQ(4, o->nodeCount);
+    const NNS_OBJECT_NODE& root = o->nodes[1];
+    const NNS_OBJECT_NODE& joint = o->nodes[2];
+    const NNS_OBJECT_NODE& eff = o->nodes[3];
+    ASSERT_TRUE(root.flags & NND_NODE_IK_ROOT2);
+    ASSERT_TRUE(joint.flags & NND_NODE_IK_JOINT2);
+    const float len0 = root.boxSize.x, len1 = joint.boxSize.x;  // 2 and 1.5
+
+    // The stored target (exactly at full reach) and two within reach.
+    for (const NNS_VECTOR target :
+         {eff.translation, NNS_VECTOR{1.0f, 2.5f, 0.5f}, NNS_VECTOR{0, -1, 2}}) {
+        for (int bend = 0; bend < 2; ++bend) {
+            NNS_MATRIX parent = nngUnitMatrix, l0, j, l1, e;
+            nnMakeTranslateMatrix(&l0, root.translation.x, root.translation.y, root.translation.z);
+            nnMakeTranslateMatrix(&l1, joint.translation.x, joint.translation.y, joint.translation.z);
+            nnMakeTranslateMatrix(&e, target.x, target.y, target.z);
+            nnCalc2BoneSIIK(&parent, &l0, &j, &l1, &e, len0, len1, bend);
+            const NNS_VECTOR jt = {j.m[12], j.m[13], j.m[14]};
+            const NNS_VECTOR et = {e.m[12], e.m[13], e.m[14]};
+            EXPECT_NEAR(nnLengthVector(&jt), len0, 1e-4f);
+            EXPECT_NEAR(nnDistanceVector(&jt, &target), len1, 1e-4f);
+            EXPECT_NEAR(nnDistanceVector(&et, &target), 0.0f, 1e-5f);
+        }
+    }
+    // At full reach the chain lies straight along X.
+    NNS_MATRIX parent = nngUnitMatrix, l0 = nngUnitMatrix, j, l1 = nngUnitMatrix, e;
+    nnMakeTranslateMatrix(&e, eff.translation.x, eff.translation.y, eff.translation.z);
+    nnCalc2BoneSIIK(&parent, &l0, &j, &l1, &e, len0, len1, 0);
+    EXPECT_NEAR(j.m[12], 2.0f, 1e-5f);
+    EXPECT_NEAR(j.m[13], 0.0f, 1e-5f);
+    EXPECT_NEAR(e.m[12], 3.5f, 1e-5f);
+}
+
+// Writes camera and motion images as seeds for the motion fuzz target when
+// NN_FUZZ_SEED_DIR names a folder; otherwise there is nothing to do.
+TEST(nnMotionImage, SeedCorpus) {
+    const char* dir = std::getenv("NN_FUZZ_SEED_DIR");
+    if (!dir) GTEST_SKIP() << "NN_FUZZ_SEED_DIR not set";
+    NnImageBuilder b;
+    WriteCamera(b);
+    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+    for (uint32_t kind : {NN_CAMERA_KIND_TARGET_ROLL, NN_CAMERA_KIND_TARGET_UPTARGET,
+                          NN_CAMERA_KIND_ROTATION}) {
+        const bool big = kind == NN_CAMERA_KIND_TARGET_UPTARGET;
+        NnWriteKindRecord(b, "NLCA", kind, std::vector<float>(big ? 14 : 12, 0.5f));
+    }
+    const std::vector<uint32_t> words = b.Build();
+    std::ofstream out(std::string(dir) + "/seed-camera-motion", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(words.size() * 4));
+    EXPECT_TRUE(out.good());
+}
+
+}  // namespace
