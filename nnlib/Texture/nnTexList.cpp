@@ -81,7 +81,9 @@ int32_t nnGetTextureList(_NNS_TEXLIST** out)
 
 int32_t nnSetTexture(uint32_t unit, _NNS_TEXLIST* list, int32_t index)
 {
-    if (index >= 0 && list) {
+    // Indexes come from model data and material motion: one past the list binds
+    // nothing rather than reading beyond it.
+    if (list && index >= 0 && index < list->count) {
         nngCurrentTextureList = list;
         nnSetTexInfo(unit, &list->entries[index]);
     } else {

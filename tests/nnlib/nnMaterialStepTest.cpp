@@ -642,6 +642,12 @@ TEST(nnTexList, ListsBindTheirEntriesOnUnitsBelowTheCount)
     EXPECT_EQ(0, gl.Count("glBindTexture"));
 
     gl.Clear();
+    EXPECT_EQ(1, nnSetTextureNum(3, 3));  // one past the list: the unit only
+    EXPECT_EQ(1, gl.Count("glActiveTexture", {GL_TEXTURE3}));
+    EXPECT_EQ(0, gl.Count("glBindTexture"));
+    EXPECT_EQ(list, nngCurrentTextureList);
+
+    gl.Clear();
     EXPECT_EQ(1, nnSetTextureNum(4, 2));  // unit 4 of 4: ignored
     EXPECT_EQ(1, nnSetTexInfo(9, &list->entries[2]));
     EXPECT_EQ(0, gl.Count("glActiveTexture"));
