@@ -8,13 +8,8 @@
 #include "nnlib/Texture/nnTexList.h"
 #include "nnlib/nnGL.h"
 
-#if __has_include("nnlib/System/nnSystem.h")
+#include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
-static float MaxShininess() { return nngGLExtensions.maxShininess; }
-#else
-// GL's own limit when the driver reports nothing higher.
-static float MaxShininess() { return 128.0f; }
-#endif
 
 NNS_MATCTRL_COLOR nngMatCtrlDiffuse;
 NNS_MATCTRL_COLOR nngMatCtrlAmbient;
@@ -247,6 +242,7 @@ void nnPutFixedMaterialGL()
     gl.Disable(GL_ALPHA_TEST);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
+    nnBindFixedShaderGL();
     gl.Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, nngColorWhite);
 }
 
@@ -331,7 +327,7 @@ void nnPutMaterialColorGL(uint32_t face, const NNS_DRAWCALLBACK_VAL* val,
     gl.Materialfv(face, GL_AMBIENT, ambient);
     gl.Materialfv(face, GL_DIFFUSE, diffuse);
     gl.Materialfv(face, GL_SPECULAR, specular);
-    gl.Materialf(face, GL_SHININESS, std::min(color->shininess, MaxShininess()));
+    gl.Materialf(face, GL_SHININESS, std::min(color->shininess, nngGLExtensions.maxShininess));
     gl.Materialfv(face, GL_EMISSION, color->emission);
     nngpPreMatColor = color;
 }
@@ -565,6 +561,7 @@ void nnInitPreviousMaterialValueGL()
     nngPreMatFlag = 0xFFFFFFFFu;
     nngpPreMatColor = nullptr;
     nngpPreMatLogic = nullptr;
+    nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
 }
 
 NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
@@ -605,9 +602,11 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
         case NND_DEBUGCOLOR_WEIGHTS:
             nnPutColorNWeight(val->vtxListPtr);
             break;
-        default:
-            // Strips colour themselves; the shader colour comes with the shader step.
+        case NND_DEBUGCOLOR_SHADER:
+            nnPutColorShader(val);
             break;
+        default:
+            break;  // strips colour themselves
         }
         return 1;
     }
@@ -615,7 +614,10 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
     if (val->prevMaterial == -1 || val->pass != 0) {
         nnInitPreviousMaterialValueGL();
     } else if (val->material == val->prevMaterial) {
-        // The shader rebind on a vertex-list change comes with the shader step.
+        // Blended vertices feed the program per vertex list, so a new list needs
+        // the program bound again even under the same material.
+        if ((val->drawFlagHigh & NND_DRAW_HIGH_SHADER) && val->vtxList != val->prevVtxList)
+            nnBindShaderGL(val);
         return 1;
     }
 
@@ -651,5 +653,6 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
         else
             nnPutMaterialTexturesGL(val, d->textures, d->texCount);
     }
+    nnBindShaderGL(val);
     return 1;
 }

@@ -2,6 +2,7 @@
 
 #include "nnlib/Fog/nnFog.h"
 #include "nnlib/Light/nnLight.h"
+#include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
 
 #include <cmath>
@@ -425,10 +426,11 @@ TEST(nnFog, SwitchSendsTheStoredRangeOrPushesFogAway)
     EXPECT_EQ(50.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
     EXPECT_EQ(0.25, gl.Values("glFogf", {double(GL_FOG_DENSITY)}).at(0));
 
+    nnSetClipZ(1.0f, 10000.0f);
     nnPutFogSwitchGL(0);
     EXPECT_EQ(1, gl.Count("glDisable", {double(GL_FOG)}));
-    const double start = gl.Values("glFogf", {double(GL_FOG_START)}).at(0);
-    EXPECT_EQ(start + 1.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
+    EXPECT_EQ(10000.0, gl.Values("glFogf", {double(GL_FOG_START)}).at(0));
+    EXPECT_EQ(10001.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
     EXPECT_EQ(0.0, gl.Values("glFogf", {double(GL_FOG_DENSITY)}).at(0));
     // The stored values are untouched by switching off.
     EXPECT_EQ(10.0f, nngFogStart);

@@ -5,10 +5,7 @@
 #include "nnlib/Texture/nnTexList.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
 
-#if __has_include("nnlib/System/nnSystem.h")
 #include "nnlib/System/nnSystem.h"
-#define NN_TEST_HAS_SYSTEM 1
-#endif
 
 #include <cstring>
 
@@ -73,10 +70,8 @@ class nnMaterialStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-#ifdef NN_TEST_HAS_SYSTEM
         nngGLExtensions.textureImageUnits = 32;
         nngGLExtensions.maxShininess = 128.0f;
-#endif
         nn_gl_values::ImageUnits() = 32;
         nn_gl_values::CoordUnits() = 8;
         nnResetTextureUnitCounts();
@@ -135,6 +130,19 @@ TEST_F(nnMaterialStepTest, EqualMaterialsAndSharedBlocksAreNotSentAgain)
     v = Val(0, 0);
     EXPECT_EQ(1, nnPutMaterialCore(&v));
     EXPECT_TRUE(gl.Calls().empty()) << gl.Calls().size() << " calls, first " << gl.Calls()[0].name;
+
+    // Under the shader path a new vertex list rebinds the program and nothing else.
+    v = Val(0, 0, 0, NND_DRAW_HIGH_SHADER);
+    EXPECT_EQ(1, nnPutMaterialCore(&v));
+    EXPECT_TRUE(gl.Calls().empty());
+    v.vtxList = 1;
+    EXPECT_EQ(1, nnPutMaterialCore(&v));
+    ASSERT_EQ(1u, gl.Calls().size());
+    EXPECT_EQ("glUseProgramObjectARB", gl.Calls()[0].name);
+    gl.Clear();
+    v.drawFlagHigh = 0;
+    nnPutMaterialCore(&v);
+    EXPECT_TRUE(gl.Calls().empty()) << "without the shader path the list does not matter";
 
     // Another material with the same flags and blocks: only its textures.
     gl.Clear();
@@ -608,9 +616,7 @@ TEST_F(nnMaterialStepTest, CallbackDecidesTheResult)
 TEST(nnTexList, ListsBindTheirEntriesOnUnitsBelowTheCount)
 {
     NnGlValueRecorder gl;
-#ifdef NN_TEST_HAS_SYSTEM
     nngGLExtensions.textureImageUnits = 4;
-#endif
     nn_gl_values::ImageUnits() = 4;
     nnResetTextureUnitCounts();
     nnSetTextureList(nullptr);
@@ -654,5 +660,6 @@ TEST(nnTexList, ListsBindTheirEntriesOnUnitsBelowTheCount)
     EXPECT_EQ(0, gl.Count("glBindTexture"));
     nnSetTextureList(nullptr);
     nn_gl_values::ImageUnits() = 32;
+    nngGLExtensions.textureImageUnits = 32;
     nnResetTextureUnitCounts();
 }
