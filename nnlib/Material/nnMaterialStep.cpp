@@ -621,37 +621,32 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
         return 1;
     }
 
-    if (m->kind & NND_MATERIAL_STDSHADER) {
-        const NNS_MATERIAL_STDSHADER_DESC* d = m->std;
-        if (d->flags != nngPreMatFlag)
-            nnPutMaterialFlagGL(val, d->flags);
-        if (d->color != nngpPreMatColor)
-            nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, d->color);
-        if (d->logic != nngpPreMatLogic)
-            nnPutMaterialLogicGL(val, d->logic);
-        if (low & NND_DRAW_NO_TEXTURES)
-            nnPutDisableTexturesGL();
-        else
-            nnPutMaterialStdShaderTexturesGL(val, d->textures, d->texCount);
-    } else if (m->kind & NND_MATERIAL_GL) {
-        const NNS_MATERIAL_GL_DESC* d = m->gl;
-        if (d->flags != nngPreMatFlag)
-            nnPutMaterialFlagGL(val, d->flags);
-        if (d->color != nngpPreMatColor) {
-            if (d->flags & NND_MATFLAG_BACK_COLOR) {
-                nnPutMaterialColorGL(GL_FRONT, val, d->color);
-                nnPutMaterialColorGL(GL_BACK, val, d->backColor);
-                nngpPreMatColor = d->color;  // the cache follows the front block
+    // Flags by value, blocks by address: runs of materials sharing them pay once.
+    // Textures are sent every time.
+    const bool std = m->kind & NND_MATERIAL_STDSHADER;
+    if (std || (m->kind & NND_MATERIAL_GL)) {
+        const uint32_t flags = std ? m->std->flags : m->gl->flags;
+        const NNS_MATERIAL_COLOR* color = std ? m->std->color : m->gl->color;
+        const NNS_MATERIAL_LOGIC* logic = std ? m->std->logic : m->gl->logic;
+        if (flags != nngPreMatFlag)
+            nnPutMaterialFlagGL(val, flags);
+        if (color != nngpPreMatColor) {
+            if (!std && (flags & NND_MATFLAG_BACK_COLOR)) {
+                nnPutMaterialColorGL(GL_FRONT, val, color);
+                nnPutMaterialColorGL(GL_BACK, val, m->gl->backColor);
+                nngpPreMatColor = color;  // the cache follows the front block
             } else {
-                nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, d->color);
+                nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, color);
             }
         }
-        if (d->logic != nngpPreMatLogic)
-            nnPutMaterialLogicGL(val, d->logic);
+        if (logic != nngpPreMatLogic)
+            nnPutMaterialLogicGL(val, logic);
         if (low & NND_DRAW_NO_TEXTURES)
             nnPutDisableTexturesGL();
+        else if (std)
+            nnPutMaterialStdShaderTexturesGL(val, m->std->textures, m->std->texCount);
         else
-            nnPutMaterialTexturesGL(val, d->textures, d->texCount);
+            nnPutMaterialTexturesGL(val, m->gl->textures, m->gl->texCount);
     }
     nnBindShaderGL(val);
     return 1;

@@ -4,6 +4,7 @@
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
+#include "tests/fixtures/NnSubMotion.h"
 
 #include <cmath>
 #include <cstring>
@@ -313,16 +314,7 @@ namespace {
 
 NNS_SUBMOTION Sub(uint32_t channel, uint32_t interp, void* keys, int32_t count)
 {
-    NNS_SUBMOTION s{};
-    s.channel = channel;
-    s.interp = interp | NN_MOTION_PLAY_CLAMP;
-    s.start = 0;
-    s.end = 10;
-    s.loopStart = 0;
-    s.loopEnd = 10;
-    s.keyCount = count;
-    s.keys = keys;
-    return s;
+    return NnSubMotion(channel, 0, interp, keys, count);
 }
 
 struct LightWork {

@@ -2,6 +2,7 @@
 
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/nnTypes.h"
+#include "tests/fixtures/NnSubMotion.h"
 
 #include <cstring>
 #include <vector>
@@ -51,17 +52,7 @@ int32_t Target(int material, int slot) { return int32_t(uint32_t(slot) << 16 | u
 
 NNS_SUBMOTION Sub(uint32_t channel, int32_t target, uint32_t interp, void* keys, int32_t count)
 {
-    NNS_SUBMOTION s{};
-    s.channel = channel;
-    s.interp = interp | NN_MOTION_PLAY_CLAMP;
-    s.target = target;
-    s.start = 0;
-    s.end = 10;
-    s.loopStart = 0;
-    s.loopEnd = 10;
-    s.keyCount = count;
-    s.keys = keys;
-    return s;
+    return NnSubMotion(channel, target, interp, keys, count);
 }
 
 NNS_MOTION Motion(uint32_t kind, std::vector<NNS_SUBMOTION>& subs)
