@@ -266,20 +266,25 @@ TEST(nnMaterialMotion, TrackReadersAcceptTheirKindsOnly)
         EXPECT_EQ(c.u, nnInterpolateUint32(&uv, &su, 5.0f));
         const NNS_SUBMOTION ss = Sub(0x200, 0, c.kind, s1, 2);
         EXPECT_EQ(c.s, nnInterpolateSint32(&sv, &ss, 5.0f));
-        if (!c.f)
+        if (!c.f) {
             EXPECT_EQ(-1.0f, fv);
-        if (!c.f2)
+        }
+        if (!c.f2) {
             EXPECT_EQ(-1.0f, f2v[0]);
-        if (!c.u)
+        }
+        if (!c.u) {
             EXPECT_EQ(99u, uv);
-        if (!c.s)
+        }
+        if (!c.s) {
             EXPECT_EQ(99, sv);
+        }
         if (c.kind == NN_MOTION_IP_LINEAR) {
             EXPECT_FLOAT_EQ(5.0f, fv);
             EXPECT_FLOAT_EQ(10.0f, f2v[1]);
         }
-        if (c.kind == NN_MOTION_IP_CONSTANT)
+        if (c.kind == NN_MOTION_IP_CONSTANT) {
             EXPECT_EQ(-5, sv);
+        }
     }
     // Outside the window with no playback bits: nothing applies, nothing written.
     float fv = -1;
