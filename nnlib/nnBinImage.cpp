@@ -170,7 +170,7 @@ private:
     uint32_t length_;
     const uint8_t* d_ = nullptr;  // first data chunk
     uint32_t n_ = 0;              // bytes of the data chunks
-    int32_t visited_ = 0;         // data chunks a reader visits
+    int32_t chunks_ = 0;          // data chunks present
     std::vector<uint32_t> listed_;
     NnBinCheckResult result_ = NND_BINCHECK_OK;
     const uint8_t* object_ = nullptr;  // for the morph targets: the first object's offset
@@ -236,9 +236,12 @@ private:
             return Fail(NND_BINCHECK_CHUNKS);
         d_ = image_ + first;
         n_ = nof0 - first;
-        // Readers visit at most the counted chunks; past the last data chunk they
-        // meet "NOF0", whose tag none of them takes.
-        visited_ = info.dataCount < chunks ? (info.dataCount < 0 ? 0 : info.dataCount) : chunks;
+        // Every chunk present is checked, whatever the count says: relocation hands
+        // out the first chunk's main record without looking at the count, and an
+        // image without a data chunk has no main record to hand out.
+        if (chunks == 0)
+            return Fail(NND_BINCHECK_CHUNKS);
+        chunks_ = chunks;
         return true;
     }
 
@@ -353,8 +356,10 @@ private:
     bool Records()
     {
         uint32_t at = 0;
-        for (int32_t i = 0; i < visited_; ++i, at += 8 + W(at + 4)) {
+        for (int32_t i = 0; i < chunks_; ++i, at += 8 + W(at + 4)) {
             const uint32_t tag = W(at), main = W(at + 8);
+            if (!In(main, 4, 4))
+                return false;
             bool ok = true;
             switch (tag) {
             case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(NNS_TEXFILELIST)); break;
@@ -363,7 +368,7 @@ private:
                 if (ok && !object_)
                     object_ = d_ + main;
                 break;
-            case NND_CHUNK_MOTION: ok = Motion(main, true); break;
+            case NND_CHUNK_MOTION: ok = Motion(main, (W(main) & 0x1F) == 1); break;
             case NND_CHUNK_MORPHMOTION:
             case NND_CHUNK_MATMOTION:
             case NND_CHUNK_CAMMOTION:
@@ -378,7 +383,7 @@ private:
                 return false;
         }
         at = 0;
-        for (int32_t i = 0; i < visited_; ++i, at += 8 + W(at + 4))
+        for (int32_t i = 0; i < chunks_; ++i, at += 8 + W(at + 4))
             if (W(at) == NND_CHUNK_MORPHTARGET && !MorphTargets(W(at + 8)))
                 return false;
         return true;
@@ -396,6 +401,9 @@ private:
         return Need(off + 4, size, 4, &rec) && Record(rec, size);
     }
 
+    // `node`: a node motion by tag and kind, whose keys the node channel evaluators
+    // read. Any other motion is sized for the largest key of its interpolation kind,
+    // which is never smaller.
     bool Motion(uint32_t off, bool node)
     {
         if (!Record(off, kMotionSize, {kMotionSubs}))

@@ -212,6 +212,19 @@ private:
 
 NnBinCheckResult Check(const Words& w, uint32_t length) { return nnCheckBinImageResult(w.data(), length); }
 
+// Word index, in the stored image, of the main record of the first chunk tagged so.
+uint32_t MainWord(const Words& w, const char* tag)
+{
+    for (uint32_t at = w[3] / 4; at < w[5] / 4; at += 2 + w[at + 1] / 4)
+        if (w[at] == NnImageBuilder::Tag(tag))
+            return w[3] / 4 + w[at + 2] / 4;
+    ADD_FAILURE() << "no chunk " << tag;
+    return 0;
+}
+
+// Word index of what a stored pointer word points at.
+uint32_t Target(const Words& w, uint32_t pointerWord) { return w[3] / 4 + w[pointerWord] / 4; }
+
 } // namespace
 
 TEST(nnCheckBinImage, BuiltImagesPass)
@@ -226,7 +239,6 @@ TEST(nnCheckBinImage, BuiltImagesPass)
         {"skinned strip", One([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); })},
         {"node motion", One([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); })},
         {"every chunk", EveryChunk()},
-        {"no data chunks", One([](NnImageBuilder&) {})},
         {"padded info chunk", [] {
              NnImageBuilder b(40);
              NnWriteObject(b, NnUnitCube());
@@ -457,15 +469,7 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
         {"index data size past the block", NND_BINCHECK_RANGE,
          [](Stored& s) { s.Set32(&static_cast<NNS_PRIMLIST_GL_DESC*>(s.object()->primLists[1].desc)->dataSize, 1 << 24); }},
         {"motion keys past the block", NND_BINCHECK_RANGE,
-         [](Stored& s) {
-             // The first motion follows the object and texture list chunks.
-             uint32_t at = s.words()[3] / 4;
-             for (int i = 0; i < 2; ++i)
-                 at += 2 + s.words()[at + 1] / 4;
-             const uint32_t head = s.words()[3] / 4 + s.words()[at + 2] / 4;
-             const uint32_t subs = s.words()[3] / 4 + s.words()[head + 4] / 4;
-             s.words()[subs + 7] = 100000;
-         }},
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLMO") + 4) + 7] = 100000; }},
         {"negative count", NND_BINCHECK_COUNT, [](Stored& s) { s.Set32(&s.object()->subobjCount, uint32_t(-1)); }},
         {"negative stride", NND_BINCHECK_COUNT,
          [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, uint32_t(-12)); }},
@@ -501,17 +505,7 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
              s.Set32(static_cast<uint8_t*>(s.object()->vtxLists[3].common->arrays[1].data) + 12 + 8 * 3, 3);
          }},
         {"node name with a negative node", NND_BINCHECK_INDEX,
-         [](Stored& s) {
-             const uint32_t last = s.words()[3] / 4;  // walk to the node-name chunk, the last
-             uint32_t at = last, nn = 0;
-             while (at < s.words()[5] / 4) {
-                 if (s.words()[at] == NnImageBuilder::Tag("NLNN"))
-                     nn = at;
-                 at += 2 + s.words()[at + 1] / 4;
-             }
-             const uint32_t list = last + s.words()[nn + 2] / 4;
-             s.words()[last + s.words()[list + 2] / 4] = uint32_t(-1);
-         }},
+         [](Stored& s) { s.words()[Target(s.words(), MainWord(s.words(), "NLNN") + 2)] = uint32_t(-1); }},
         // Node links.
         {"parent link wrong", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[2].parent, 0); }},
         {"child link past the nodes", NND_BINCHECK_NODES, [](Stored& s) { s.Set16(&s.object()->nodes[1].child, 7); }},
@@ -536,22 +530,8 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
          }},
         {"GL primitives over a common list", NND_BINCHECK_KIND,
          [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[1].primList, 1); }},
-        {"unknown camera kind", NND_BINCHECK_KIND,
-         [](Stored& s) {
-             for (uint32_t at = s.words()[3] / 4; at < s.words()[5] / 4; at += 2 + s.words()[at + 1] / 4)
-                 if (s.words()[at] == NnImageBuilder::Tag("NLCA")) {
-                     s.words()[s.words()[3] / 4 + s.words()[at + 2] / 4] = 0x17E;
-                     return;
-                 }
-         }},
-        {"unknown light kind", NND_BINCHECK_KIND,
-         [](Stored& s) {
-             for (uint32_t at = s.words()[3] / 4; at < s.words()[5] / 4; at += 2 + s.words()[at + 1] / 4)
-                 if (s.words()[at] == NnImageBuilder::Tag("NLLI")) {
-                     s.words()[s.words()[3] / 4 + s.words()[at + 2] / 4] = 3;
-                     return;
-                 }
-         }},
+        {"unknown camera kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLCA")] = 0x17E; }},
+        {"unknown light kind", NND_BINCHECK_KIND, [](Stored& s) { s.words()[MainWord(s.words(), "NLLI")] = 3; }},
     };
     for (const Case& c : cases) {
         Stored s(good.words);
@@ -603,30 +583,42 @@ TEST(nnCheckBinImage, BlocksTooShortOrMisplacedAreRefused)
     EXPECT_EQ(NND_BINCHECK_BLOCK, nnCheckBinImageResult(shifted.data() + 1, good.length()));
 }
 
-TEST(nnCheckBinImage, ChunkCountsAndEmptyListsFollowTheReadersWalk)
+TEST(nnCheckBinImage, EveryChunkPresentIsCheckedWhateverTheCount)
 {
-    // A count larger than the chunks present stops at "NOF0"/"NEND"; a count of 0
-    // visits nothing, so a broken object behind it is never read.
+    // Relocation hands out the first chunk's main record whatever the chunk count
+    // says, so a broken object behind a count of 0 is refused all the same; a count
+    // larger than the chunks present is harmless.
     NnImageBuilder b;
     NnObjectDesc broken = NnUnitCube();
     broken.subobjs[0].meshSets[0].vtxList = 5;
     NnWriteObject(b, broken);
     Words image = b.Build();
     const uint32_t length = uint32_t(image.size() * 4);
-    EXPECT_EQ(NND_BINCHECK_INDEX, Check(image, length));
-    image[2] = 0;
-    EXPECT_EQ(NND_BINCHECK_OK, Check(image, length));
-    image[2] = uint32_t(-3);
-    EXPECT_EQ(NND_BINCHECK_OK, Check(image, length));
-
+    for (uint32_t count : {1u, 0u, uint32_t(-3), 9u}) {
+        image[2] = count;
+        EXPECT_EQ(NND_BINCHECK_INDEX, Check(image, length)) << int32_t(count);
+    }
     Words cube = One([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }).words;
-    cube[2] = 9;
-    EXPECT_EQ(NND_BINCHECK_OK, Check(cube, uint32_t(cube.size() * 4)));
+    for (uint32_t count : {0u, 9u}) {
+        cube[2] = count;
+        EXPECT_EQ(NND_BINCHECK_OK, Check(cube, uint32_t(cube.size() * 4))) << count;
+    }
+
+    // Without a data chunk there is no main record at all.
+    Words none = One([](NnImageBuilder&) {}).words;
+    EXPECT_EQ(NND_BINCHECK_CHUNKS, Check(none, uint32_t(none.size() * 4)));
+    // A chunk of a tag no reader takes still needs its main record inside.
+    NnImageBuilder u;
+    const int other = u.AddChunk("XXXX", {1, 2});
+    u.SetMain(other, 1);
+    Words unknown = u.Build();
+    EXPECT_EQ(NND_BINCHECK_OK, Check(unknown, uint32_t(unknown.size() * 4)));
+    unknown[u.FirstDataOffset() / 4 + 2] = 0x10000;
+    EXPECT_EQ(NND_BINCHECK_RANGE, Check(unknown, uint32_t(unknown.size() * 4)));
 
     // An object whose lists are all empty, with its pointer words left zero.
     NnImageBuilder e;
-    NnObjectDesc empty;
-    NnWriteObject(e, empty);
+    NnWriteObject(e, NnObjectDesc{});
     Words emptyImage = e.Build();
     EXPECT_EQ(NND_BINCHECK_OK, Check(emptyImage, uint32_t(emptyImage.size() * 4)));
 }
@@ -666,6 +658,15 @@ TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)
     NnWriteMotion(b, "NLMO", {1, 0, 10, {{0x4000, 2, 0, 0, 10, 0, 10, 5, std::vector<uint8_t>(4, 0)}}});
     Words image = b.Build();
     EXPECT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
+    // A motion in a node chunk whose type is not a node motion is sized for any
+    // reader: one-float constant keys need the 20 bytes a quaternion key has.
+    for (uint32_t type : {1u, 2u, 3u}) {
+        NnImageBuilder t;
+        NnWriteMotion(t, "NLMO", {type, 0, 10, {{0x100, 4, 0, 0, 10, 0, 10, 1, std::vector<uint8_t>(8, 0)}}});
+        image = t.Build();
+        EXPECT_EQ(type == 1 ? NND_BINCHECK_OK : NND_BINCHECK_RANGE, Check(image, uint32_t(image.size() * 4)))
+            << "type " << type;
+    }
     // A used sub-motion without keys is refused.
     NnImageBuilder z;
     NnWriteMotion(z, "NLMO", {1, 0, 10, {{0x100, 2, 0, 0, 10, 0, 10, 0, std::vector<uint8_t>(8, 0)}}});
