@@ -1,0 +1,298 @@
+#include "kf_varn/KfContext.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "system/IzGraphicsServices.h"
+
+uint32_t _kf_system_context;
+KfSystemParam _kf_system_param;
+KfLightParam _kf_light_param;
+
+namespace {
+
+// Fields of the framework's 64-bit object draw flags that the system context owns.
+constexpr uint64_t kDrawTextureScroll = uint64_t(1) << 28;
+constexpr uint64_t kDrawLodBias = uint64_t(1) << 26;
+constexpr int kDrawProfileShift = 36;
+constexpr uint64_t kDrawProfile = uint64_t(0xF) << kDrawProfileShift;
+constexpr uint64_t kDrawTextureDisable = uint64_t(0xFFFF) << 40;
+
+void SetDrawField(uint64_t field, uint64_t value) { HyNnObjectSetDrawFlag(~field, value & field); }
+
+void InvalidateSystem() { KfInvalidateContext(KF_CONTEXT_SYSTEM); }
+
+bool AnyScroll()
+{
+    for (const auto& layer : _kf_system_param.scroll)
+        for (float f : layer)
+            if (f != 0.0f && !std::isnan(f)) // a NaN counts as no scroll
+                return true;
+    return false;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Validity and sending
+
+void KfInitContext()
+{
+    _kf_system_context = 0;
+    std::memset(&_kf_system_param, 0, sizeof _kf_system_param);
+    std::memset(&_kf_light_param, 0, sizeof _kf_light_param);
+    KfInitSystemContext();
+    KfInitLightContext();
+}
+
+void KfFinishContext()
+{
+    KfFinishLightContext();
+    KfFinishSystemContext();
+}
+
+void KfInitSystemContext()
+{
+    KfSetZBufferMaskAll(0, 0, 1);
+    KfSetZBufferTestAll(1, 1, 1);
+    KfSetTextureScroll(0.0f, 0.0f);
+    KfSetFogParam(0.0f, 1000.0f, 0.0f, 0.5f);
+    KfSetFogColorRGB(255, 255, 255);
+    _kf_system_param.fog_switch = 0;
+    KfSetStencilTestType(0);
+    KfSetStencilOpType(0);
+    KfSetStencilMask(0);
+    KfSetMaterialCallBack(nullptr);
+    KfSetTextureLODBias(0.0f);
+    KfSetTextureDisable(0);
+    KfSetShaderUserProfile(0);
+    KfVectorNNGL up;
+    up.Set(0.0f, 1.0f, 0.0f);
+    up.w = 0.0f;
+    KfSetUser4ReflectVector(&up);
+    InvalidateSystem();
+}
+
+void KfFinishSystemContext() { InvalidateSystem(); }
+void KfInitLightContext() {}
+void KfFinishLightContext() { KfInvalidateContext(KF_CONTEXT_LIGHT); }
+
+void KfValidateContext(uint32_t type) { _kf_system_context |= type; }
+void KfInvalidateContext(uint32_t type) { _kf_system_context &= ~type; }
+void KfInvalidateAllContext() { _kf_system_context = 0; }
+int KfCheckContextValid(uint32_t type) { return (_kf_system_context & type) != 0 ? 1 : 0; }
+
+void KfSendContext()
+{
+    KfSendContextSystem();
+    KfSendContextLight();
+}
+
+void KfSendContextSystemFog()
+{
+}
+
+void KfSendContextSystem()
+{
+    if (KfCheckContextValid(KF_CONTEXT_SYSTEM))
+        return;
+    const KfSystemParam& p = _kf_system_param;
+    KfSendContextSystemFog();
+    SetDrawField(kDrawTextureScroll, AnyScroll() ? kDrawTextureScroll : 0);
+    SetDrawField(kDrawLodBias, p.lod_bias != 0.0f ? kDrawLodBias : 0);
+    SetDrawField(kDrawTextureDisable, uint64_t(p.texture_disable[1]) << 32);
+    SetDrawField(kDrawProfile, uint64_t(p.user_profile) << kDrawProfileShift);
+    KfValidateContext(KF_CONTEXT_SYSTEM);
+}
+
+void KfSendContextLight()
+{
+}
+
+uint32_t* KfGetSystemContext() { return &_kf_system_context; }
+KfSystemParam* KfGetSystemParam() { return &_kf_system_param; }
+KfLightParam* KfGetLightParam() { return &_kf_light_param; }
+
+// ---------------------------------------------------------------------------
+// System context setters
+
+void KfSetFogEnable()
+{
+    if (_kf_system_param.fog_switch != 1)
+        InvalidateSystem();
+    _kf_system_param.fog_switch = 1;
+}
+
+void KfSetFogDisable()
+{
+    if (_kf_system_param.fog_switch != 0)
+        InvalidateSystem();
+    _kf_system_param.fog_switch = 0;
+}
+
+void KfSetFogColorRGB(uint8_t r, uint8_t g, uint8_t b)
+{
+    _kf_system_param.fog_color = (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    InvalidateSystem();
+}
+
+void KfSetFogColor(const KfColorNNGL* c)
+{
+    // Truncated to an unsigned integer and then to its low byte, so 1.5 gives 126.
+    auto channel = [](float f) { return uint8_t(uint32_t(int64_t(f * 255.0f))); };
+    KfSetFogColorRGB(channel(c->r), channel(c->g), channel(c->b));
+}
+
+void KfSetFogParam(float a, float b, float c, float d)
+{
+    const float A = std::fabs(a);
+    const float B = std::fabs(b);
+    KfSystemParam& p = _kf_system_param;
+    if (B - A > 0.0f) {
+        // Linear fog from c at distance A to d at distance B, extended to where it
+        // reaches 0 and 1.
+        p.fog_density = (d - c) / (B - A);
+        p.fog_near = A - c / p.fog_density;
+        p.fog_far = A + d / p.fog_density;
+    } else {
+        p.fog_near = A;
+        p.fog_far = B;
+        p.fog_density = 1.0f;
+    }
+    InvalidateSystem();
+}
+
+void KfSetZBufferMask(int store, int mask)
+{
+    _kf_system_param.zbuffer_write[store] = mask == 0;
+    InvalidateSystem();
+}
+
+void KfSetZBufferMaskAll(int m0, int m1, int m2)
+{
+    _kf_system_param.zbuffer_write[0] = m0 == 0;
+    _kf_system_param.zbuffer_write[1] = m1 == 0;
+    _kf_system_param.zbuffer_write[2] = m2 == 0;
+    InvalidateSystem();
+}
+
+void KfSetZBufferTestAll(int t0, int t1, int t2)
+{
+    _kf_system_param.zbuffer_test[0] = t0 != 0;
+    _kf_system_param.zbuffer_test[1] = t1 != 0;
+    _kf_system_param.zbuffer_test[2] = t2 != 0;
+    InvalidateSystem();
+}
+
+void KfSetTextureScroll(float u, float v)
+{
+    for (auto& layer : _kf_system_param.scroll) {
+        layer[0] = u;
+        layer[1] = v;
+    }
+    InvalidateSystem();
+}
+
+void KfSetTextureLayerScroll(int layer, float u, float v)
+{
+    _kf_system_param.scroll[layer][0] = u;
+    _kf_system_param.scroll[layer][1] = v;
+    InvalidateSystem();
+}
+
+void KfSetStencilTestType(uint32_t type)
+{
+    _kf_system_param.stencil_test_type = type;
+    InvalidateSystem();
+}
+
+void KfSetStencilOpType(uint32_t type)
+{
+    _kf_system_param.stencil_op_type = type;
+    InvalidateSystem();
+}
+
+void KfSetStencilMask(uint32_t mask)
+{
+    _kf_system_param.stencil_mask = mask;
+    InvalidateSystem();
+}
+
+void KfSetMaterialCallBack(KfMaterialCallBack callback)
+{
+    _kf_system_param.material_callback = callback;
+    InvalidateSystem();
+}
+
+void KfSetTextureLODBias(float bias)
+{
+    _kf_system_param.lod_bias = bias;
+    InvalidateSystem();
+}
+
+void KfSetTextureDisable(uint64_t mask)
+{
+    // Only the 16 texture-layer bits 40 to 55 of the draw flags are ours to set.
+    _kf_system_param.texture_disable[0] = 0;
+    _kf_system_param.texture_disable[1] = uint32_t(mask >> 32) & 0xFFFF00u;
+    InvalidateSystem();
+}
+
+void KfSetShaderUserProfile(uint32_t profile)
+{
+    _kf_system_param.user_profile = profile & 15;
+    InvalidateSystem();
+}
+
+void KfSetUser4ReflectVector(const KfVectorNNGL* v)
+{
+    _kf_system_param.reflect[0] = v->x;
+    _kf_system_param.reflect[1] = v->y;
+    _kf_system_param.reflect[2] = v->z;
+    InvalidateSystem();
+}
+
+void KfSetAlphaThreshold(int) {}
+void KfSetColorMask(uint32_t) {}
+void KfSetAlphaMask(uint32_t) {}
+void KfSetColorMaskRGBA(int, int, int, int) {}
+void KfSetFrameBufferMask(uint32_t) {}
+void KfSetEdgeAntialias(int) {}
+void KfSetDrawControlMode(int) {}
+void KfSetForceDrawControl(int) {}
+void KfSetPrimitiveSize(float) {}
+void KfEnableViewClipping() {}
+void KfDisableViewClipping() {}
+void KfSetViewClipping(int) {}
+int KfGetViewClipping() { return 1; }
+void KfEnableFragmentPhong() {}
+void KfDisableFragmentPhong() {}
+void KfSetFragmentPhong(int) {}
+int KfGetFragmentPhong() { return 0; }
+
+// ---------------------------------------------------------------------------
+// Light context
+
+void KfSetLight(KfLightSlot slot, const KfLightHandle* handle)
+{
+    std::memcpy(&_kf_light_param.light[slot], handle, sizeof(KfLightNNGL));
+    KfInvalidateContext(KF_CONTEXT_LIGHT);
+}
+
+void KfSetLightSwitch(KfLightSlot slot, uint32_t on)
+{
+    _kf_light_param.light_switch[slot] = on;
+    KfInvalidateContext(KF_CONTEXT_LIGHT);
+}
+
+uint32_t KfGetLightSwitch(KfLightSlot slot) { return _kf_light_param.light_switch[slot]; }
+
+// ---------------------------------------------------------------------------
+
+int KfInitSystem()
+{
+    KfInitContext();
+    return 1;
+}
+
+void KfFinishSystem() { KfFinishContext(); }
