@@ -10,7 +10,12 @@
 // X(name, function pointer type): the entry point is "gl" name.
 #define NN_GL_ENTRY_POINTS(X)                 \
     X(Color3f, decltype(&::glColor3f))        \
-    X(Color4f, decltype(&::glColor4f))
+    X(Color4f, decltype(&::glColor4f))        \
+    X(GetString, decltype(&::glGetString))    \
+    X(GetIntegerv, decltype(&::glGetIntegerv)) \
+    X(GetFloatv, decltype(&::glGetFloatv))    \
+    X(MatrixMode, decltype(&::glMatrixMode))  \
+    X(LoadMatrixf, decltype(&::glLoadMatrixf))
 
 struct NnGlTable {
 #define NN_GL_TABLE_FIELD(name, type) type name;
