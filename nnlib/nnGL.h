@@ -7,8 +7,30 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+// The ARB shader-object functions of the shader profiles.
+#define NN_GL_SHADER_ENTRY_POINTS(X)                                   \
+    X(CreateProgramObjectARB, PFNGLCREATEPROGRAMOBJECTARBPROC)         \
+    X(CreateShaderObjectARB, PFNGLCREATESHADEROBJECTARBPROC)           \
+    X(ShaderSourceARB, PFNGLSHADERSOURCEARBPROC)                       \
+    X(CompileShaderARB, PFNGLCOMPILESHADERARBPROC)                     \
+    X(GetObjectParameterivARB, PFNGLGETOBJECTPARAMETERIVARBPROC)       \
+    X(AttachObjectARB, PFNGLATTACHOBJECTARBPROC)                       \
+    X(DeleteObjectARB, PFNGLDELETEOBJECTARBPROC)                       \
+    X(BindAttribLocationARB, PFNGLBINDATTRIBLOCATIONARBPROC)           \
+    X(LinkProgramARB, PFNGLLINKPROGRAMARBPROC)                         \
+    X(GetUniformLocationARB, PFNGLGETUNIFORMLOCATIONARBPROC)           \
+    X(UseProgramObjectARB, PFNGLUSEPROGRAMOBJECTARBPROC)               \
+    X(Uniform1iARB, PFNGLUNIFORM1IARBPROC)                             \
+    X(Uniform1fARB, PFNGLUNIFORM1FARBPROC)                             \
+    X(Uniform1fvARB, PFNGLUNIFORM1FVARBPROC)                           \
+    X(Uniform3fvARB, PFNGLUNIFORM3FVARBPROC)                           \
+    X(Uniform4fvARB, PFNGLUNIFORM4FVARBPROC)                           \
+    X(UniformMatrix3fvARB, PFNGLUNIFORMMATRIX3FVARBPROC)               \
+    X(UniformMatrix4fvARB, PFNGLUNIFORMMATRIX4FVARBPROC)
+
 // X(name, function pointer type): the entry point is "gl" name.
 #define NN_GL_ENTRY_POINTS(X)                 \
+    NN_GL_SHADER_ENTRY_POINTS(X)              \
     X(Color3f, decltype(&::glColor3f))        \
     X(Color4f, decltype(&::glColor4f))        \
     X(GetString, decltype(&::glGetString))    \
