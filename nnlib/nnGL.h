@@ -29,15 +29,56 @@
     X(UniformMatrix4fvARB, PFNGLUNIFORMMATRIX4FVARBPROC)
 
 // X(name, function pointer type): the entry point is "gl" name.
-#define NN_GL_ENTRY_POINTS(X)                 \
-    NN_GL_SHADER_ENTRY_POINTS(X)              \
-    X(Color3f, decltype(&::glColor3f))        \
-    X(Color4f, decltype(&::glColor4f))        \
-    X(GetString, decltype(&::glGetString))    \
-    X(GetIntegerv, decltype(&::glGetIntegerv)) \
-    X(GetFloatv, decltype(&::glGetFloatv))    \
-    X(MatrixMode, decltype(&::glMatrixMode))  \
-    X(LoadMatrixf, decltype(&::glLoadMatrixf))
+#define NN_GL_ENTRY_POINTS(X)                                  \
+    NN_GL_SHADER_ENTRY_POINTS(X)                               \
+    X(Color3f, decltype(&::glColor3f))                         \
+    X(Color4f, decltype(&::glColor4f))                         \
+    X(GetString, decltype(&::glGetString))                     \
+    X(GetIntegerv, decltype(&::glGetIntegerv))                 \
+    X(GetFloatv, decltype(&::glGetFloatv))                     \
+    X(MatrixMode, decltype(&::glMatrixMode))                   \
+    X(LoadMatrixf, decltype(&::glLoadMatrixf))                 \
+    X(Enable, decltype(&::glEnable))                           \
+    X(Disable, decltype(&::glDisable))                         \
+    X(LightModelfv, decltype(&::glLightModelfv))               \
+    X(LightModeli, decltype(&::glLightModeli))                 \
+    X(Lightfv, decltype(&::glLightfv))                         \
+    X(Lightf, decltype(&::glLightf))                           \
+    X(Fogi, decltype(&::glFogi))                               \
+    X(Fogf, decltype(&::glFogf))                               \
+    X(Fogfv, decltype(&::glFogfv))                             \
+    X(CullFace, decltype(&::glCullFace))                       \
+    X(DepthMask, decltype(&::glDepthMask))                     \
+    X(ColorMask, decltype(&::glColorMask))                     \
+    X(ColorMaterial, decltype(&::glColorMaterial))             \
+    X(SecondaryColor3f, PFNGLSECONDARYCOLOR3FPROC)             \
+    X(Materialfv, decltype(&::glMaterialfv))                   \
+    X(Materialf, decltype(&::glMaterialf))                     \
+    X(BlendFunc, decltype(&::glBlendFunc))                     \
+    X(BlendFuncSeparate, PFNGLBLENDFUNCSEPARATEPROC)           \
+    X(BlendColor, decltype(&::glBlendColor))                   \
+    X(BlendEquation, decltype(&::glBlendEquation))             \
+    X(LogicOp, decltype(&::glLogicOp))                         \
+    X(AlphaFunc, decltype(&::glAlphaFunc))                     \
+    X(DepthFunc, decltype(&::glDepthFunc))                     \
+    X(ActiveTexture, decltype(&::glActiveTexture))             \
+    X(ClientActiveTexture, decltype(&::glClientActiveTexture)) \
+    X(DisableClientState, decltype(&::glDisableClientState))   \
+    X(BindTexture, decltype(&::glBindTexture))                 \
+    X(LoadIdentity, decltype(&::glLoadIdentity))               \
+    X(Translatef, decltype(&::glTranslatef))                   \
+    X(Scalef, decltype(&::glScalef))                           \
+    X(MultMatrixf, decltype(&::glMultMatrixf))                 \
+    X(PushMatrix, decltype(&::glPushMatrix))                   \
+    X(PopMatrix, decltype(&::glPopMatrix))                     \
+    X(TexGeni, decltype(&::glTexGeni))                         \
+    X(TexGenfv, decltype(&::glTexGenfv))                       \
+    X(TexEnvi, decltype(&::glTexEnvi))                         \
+    X(TexEnvf, decltype(&::glTexEnvf))                         \
+    X(TexEnvfv, decltype(&::glTexEnvfv))                       \
+    X(TexParameteri, decltype(&::glTexParameteri))             \
+    X(TexParameterf, decltype(&::glTexParameterf))             \
+    X(TexParameterfv, decltype(&::glTexParameterfv))
 
 struct NnGlTable {
 #define NN_GL_TABLE_FIELD(name, type) type name;
