@@ -9,15 +9,8 @@
 
 NNS_SHADER_MANAGER* nngCurrentShaderManager;
 NNS_SHADER_NAME nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
+// The light counts and fall-off uniforms read here are the light module's.
 
-int32_t nngNumParallelLight;
-int32_t nngNumPointLight;
-int32_t nngNumSpotLight;
-float nngPointLightFallOffEnd[4];
-float nngPointLightFallOffScale[4];
-float nngSpotLightFallOffEnd[4];
-float nngSpotLightFallOffScale[4];
-float nngSpotLightAngleScale[4];
 
 namespace {
 
