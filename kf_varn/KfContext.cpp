@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/Fog/nnFog.h"
+#include "nnlib/Light/nnLight.h"
+#include "nnlib/Shader/nnShader.h"
 #include "system/IzGraphicsServices.h"
 
 uint32_t _kf_system_context;
@@ -90,6 +93,12 @@ void KfSendContext()
 
 void KfSendContextSystemFog()
 {
+    const KfSystemParam& p = _kf_system_param;
+    nnSetFogSwitch(int32_t(p.fog_switch));
+    nnSetFogColor(float((p.fog_color >> 16) & 0xFF) / 255.0f, float((p.fog_color >> 8) & 0xFF) / 255.0f,
+                  float(p.fog_color & 0xFF) / 255.0f);
+    nnSetFogRange(p.fog_near, p.fog_far);
+    nnSetFogDensityGL(p.fog_density);
 }
 
 void KfSendContextSystem()
@@ -98,15 +107,101 @@ void KfSendContextSystem()
         return;
     const KfSystemParam& p = _kf_system_param;
     KfSendContextSystemFog();
-    SetDrawField(kDrawTextureScroll, AnyScroll() ? kDrawTextureScroll : 0);
-    SetDrawField(kDrawLodBias, p.lod_bias != 0.0f ? kDrawLodBias : 0);
+    // The per-layer material calls are made only when something scrolls or biases.
+    if (AnyScroll()) {
+        for (int layer = 0; layer < KF_TEXTURE_LAYER_COUNT; ++layer)
+            nnSetMaterialControlTextureOffsetGL(layer, 2, p.scroll[layer][0], p.scroll[layer][1]);
+        SetDrawField(kDrawTextureScroll, kDrawTextureScroll);
+    } else {
+        SetDrawField(kDrawTextureScroll, 0);
+    }
+    nnSetMaterialCallback(p.material_callback);
+    if (p.lod_bias != 0.0f) {
+        SetDrawField(kDrawLodBias, kDrawLodBias);
+        for (int layer = 0; layer < KF_TEXTURE_LAYER_COUNT; ++layer)
+            nnSetMaterialControlTextureLodBiasGL(layer, 2, p.lod_bias);
+    } else {
+        SetDrawField(kDrawLodBias, 0);
+    }
     SetDrawField(kDrawTextureDisable, uint64_t(p.texture_disable[1]) << 32);
     SetDrawField(kDrawProfile, uint64_t(p.user_profile) << kDrawProfileShift);
+    nnSetUserUniformGL(0, p.reflect[0], p.reflect[1], p.reflect[2], 0.0f);
     KfValidateContext(KF_CONTEXT_SYSTEM);
 }
 
+namespace {
+
+bool SwitchOn(int slot) { return _kf_light_param.light_switch[slot] == 1; }
+
+// Slots 1 and 2 give the ambient colour, slots 3 to 10 the renderer's lights 0 to 7.
+int BuildLightContext()
+{
+    const KfLightParam& lp = _kf_light_param;
+    if (SwitchOn(1))
+        nnSetAmbientColor(lp.light[1].color[0], lp.light[1].color[1], lp.light[1].color[2]);
+    if (SwitchOn(2)) {
+        float sum[3];
+        for (int c = 0; c < 3; ++c)
+            sum[c] = lp.light[2].color[c] + (SwitchOn(1) ? lp.light[1].color[c] : 0.0f);
+        nnSetAmbientColor(sum[0], sum[1], sum[2]);
+    }
+    for (int slot = 3; slot < KF_LIGHT_SLOT_COUNT; ++slot) {
+        const uint32_t n = uint32_t(slot - 3);
+        if (!SwitchOn(slot)) {
+            nnSetLightSwitch(n, 0);
+            continue;
+        }
+        const KfLightNNGL& l = lp.light[slot];
+        const NNS_VECTOR vec = {l.vector[0], l.vector[1], l.vector[2]};
+        const NNS_VECTOR target = {l.target[0], l.target[1], l.target[2]};
+        const void* record = nullptr;
+        uint32_t kind = 0;
+        NNS_LIGHT_PARALLEL parallel;
+        NNS_LIGHT_POINT point;
+        NNS_LIGHT_TARGET_SPOT spot;
+        switch (l.kind & 0xFF) {
+        case 1:
+        case 3: {
+            NNS_VECTOR dir;
+            nnNormalizeVector(&dir, &vec);
+            nnSetUpParallelLight(&parallel, l.color, l.intensity, &dir);
+            record = &parallel;
+            kind = 1;
+            break;
+        }
+        case 2:
+        case 4:
+            nnSetUpPointLight(&point, l.color, l.intensity, &vec, l.near_range, l.far_range);
+            record = &point;
+            kind = 2;
+            break;
+        case 7:
+            nnSetUpTargetSpotLight(&spot, l.color, l.intensity, &vec, &target, l.inner_angle,
+                                   l.outer_angle, l.near_range, l.far_range);
+            record = &spot;
+            kind = 4;
+            break;
+        default: // kinds this context does not set up still switch their light on
+            break;
+        }
+        if (record) {
+            nnSetLightSpecularGL(n, l.specular[0], l.specular[1], l.specular[2]);
+            nnSetLight(n, record, kind);
+        }
+        nnSetLightSwitch(n, 1);
+    }
+    nnPutLightSettings();
+    return 1;
+}
+
+} // namespace
+
 void KfSendContextLight()
 {
+    if (KfCheckContextValid(KF_CONTEXT_LIGHT))
+        return;
+    if (BuildLightContext())
+        KfValidateContext(KF_CONTEXT_LIGHT);
 }
 
 uint32_t* KfGetSystemContext() { return &_kf_system_context; }

@@ -9,15 +9,15 @@
 #include <cstdint>
 
 #include "kf_varn/KfTypes.h"
-
-struct NNS_DRAWCALLBACK_VAL;
+#include "nnlib/Material/nnMaterialStep.h"
 
 enum KfContextType : uint32_t {
     KF_CONTEXT_SYSTEM = 1,
     KF_CONTEXT_LIGHT = 16,
 };
 
-typedef int (*KfMaterialCallBack)(NNS_DRAWCALLBACK_VAL* val);
+// Takes the renderer's draw-callback record and returns its boolean.
+typedef NNS_MATERIAL_CALLBACK KfMaterialCallBack;
 
 constexpr int KF_TEXTURE_LAYER_COUNT = 20;
 
