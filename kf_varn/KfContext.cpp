@@ -185,8 +185,10 @@ int BuildLightContext()
             break;
         }
         if (record) {
-            nnSetLightSpecularGL(n, l.specular[0], l.specular[1], l.specular[2]);
+            // The renderer's nnSetLight sets the specular colour from the light colour,
+            // so the light's own specular goes in after it, or it would be lost.
             nnSetLight(n, record, kind);
+            nnSetLightSpecularGL(n, l.specular[0], l.specular[1], l.specular[2]);
         }
         nnSetLightSwitch(n, 1);
     }

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "nnlib/Shader/nnShader.h"
+#include "nnlib/System/nnSystem.h"
+
 namespace {
 
 struct PrintState {
@@ -159,6 +162,7 @@ void nnFlushPrint()
         glDisableVertexAttribArray(a);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    nnBindPrintShaderGL();
     const GLfloat white[4] = {1, 1, 1, 1};
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
     for (GLenum unit = GL_TEXTURE3; unit > GL_TEXTURE0; --unit) {
@@ -177,13 +181,11 @@ void nnFlushPrint()
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
 
-    // The screen in pixels with y down, the size the viewport was given.
-    GLint view[4];
-    glGetIntegerv(GL_VIEWPORT, view);
+    // The screen in pixels with y down.
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, view[2], view[3], 0, 0, 1);
+    glOrtho(0, nngScreen[10], nngScreen[11], 0, 0, 1);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glInterleavedArrays(GL_T2F_C4UB_V3F, 0, gPrint.buffer);
