@@ -4,7 +4,9 @@
 find_package(Freetype REQUIRED)
 set(NN_PRINT_FONT_SOURCE /usr/share/fonts/X11/misc/5x7.pcf.gz
     CACHE FILEPATH "Bitmap font the debug print's 8 x 8 glyphs are made from")
-add_executable(nnPrintFontGen ${CMAKE_CURRENT_LIST_DIR}/nnPrintFontGen.cc)
+# Sanitizer builds under emulation need their default options linked in, as the
+# tests do, or the leak check spins at exit.
+add_executable(nnPrintFontGen ${CMAKE_CURRENT_LIST_DIR}/nnPrintFontGen.cc ${VARN_SANITIZER_DEFAULTS})
 target_link_libraries(nnPrintFontGen PRIVATE Freetype::Freetype)
 set(_nn_font_cpp ${CMAKE_CURRENT_BINARY_DIR}/nnPrintFontImage.cpp)
 add_custom_command(
