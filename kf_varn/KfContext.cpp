@@ -25,6 +25,13 @@ void SetDrawField(uint64_t field, uint64_t value) { HyNnObjectSetDrawFlag(~field
 
 void InvalidateSystem() { KfInvalidateContext(KF_CONTEXT_SYSTEM); }
 
+// A one-word setter: the word, then the context marked for sending.
+template <class T> void Store(T& word, T value)
+{
+    word = value;
+    InvalidateSystem();
+}
+
 bool AnyScroll()
 {
     for (const auto& layer : _kf_system_param.scroll)
@@ -297,35 +304,15 @@ void KfSetTextureLayerScroll(int layer, float u, float v)
     InvalidateSystem();
 }
 
-void KfSetStencilTestType(uint32_t type)
-{
-    _kf_system_param.stencil_test_type = type;
-    InvalidateSystem();
-}
+void KfSetStencilTestType(uint32_t type) { Store(_kf_system_param.stencil_test_type, type); }
 
-void KfSetStencilOpType(uint32_t type)
-{
-    _kf_system_param.stencil_op_type = type;
-    InvalidateSystem();
-}
+void KfSetStencilOpType(uint32_t type) { Store(_kf_system_param.stencil_op_type, type); }
 
-void KfSetStencilMask(uint32_t mask)
-{
-    _kf_system_param.stencil_mask = mask;
-    InvalidateSystem();
-}
+void KfSetStencilMask(uint32_t mask) { Store(_kf_system_param.stencil_mask, mask); }
 
-void KfSetMaterialCallBack(KfMaterialCallBack callback)
-{
-    _kf_system_param.material_callback = callback;
-    InvalidateSystem();
-}
+void KfSetMaterialCallBack(KfMaterialCallBack callback) { Store(_kf_system_param.material_callback, callback); }
 
-void KfSetTextureLODBias(float bias)
-{
-    _kf_system_param.lod_bias = bias;
-    InvalidateSystem();
-}
+void KfSetTextureLODBias(float bias) { Store(_kf_system_param.lod_bias, bias); }
 
 void KfSetTextureDisable(uint64_t mask)
 {
@@ -335,11 +322,7 @@ void KfSetTextureDisable(uint64_t mask)
     InvalidateSystem();
 }
 
-void KfSetShaderUserProfile(uint32_t profile)
-{
-    _kf_system_param.user_profile = profile & 15;
-    InvalidateSystem();
-}
+void KfSetShaderUserProfile(uint32_t profile) { Store(_kf_system_param.user_profile, profile & 15); }
 
 void KfSetUser4ReflectVector(const KfVectorNNGL* v)
 {
