@@ -2,13 +2,7 @@
 
 #include "nnlib/nnGL.h"
 
-#if __has_include("nnlib/System/nnSystem.h")
 #include "nnlib/System/nnSystem.h"
-static float FarClip() { return nngClip3d[0]; }
-#else
-// The projection state is not in this build yet: no far distance is known.
-static float FarClip() { return 0.0f; }
-#endif
 
 int32_t nngFogSwitch = 0;
 float nngFogStart = 0.0f;
@@ -57,7 +51,7 @@ void nnPutFogSwitchGL(int32_t on)
         gl.Fogf(GL_FOG_END, nngFogEnd);
         gl.Fogf(GL_FOG_DENSITY, nngFogDensity);
     } else {
-        const float far = FarClip();
+        const float far = nngClip3d[0];  // the far clip distance
         gl.Disable(GL_FOG);
         gl.Fogf(GL_FOG_START, far);
         gl.Fogf(GL_FOG_END, far + 1.0f);

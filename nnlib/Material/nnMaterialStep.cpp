@@ -8,13 +8,8 @@
 #include "nnlib/Texture/nnTexList.h"
 #include "nnlib/nnGL.h"
 
-#if __has_include("nnlib/System/nnSystem.h")
+#include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
-static float MaxShininess() { return nngGLExtensions.maxShininess; }
-#else
-// GL's own limit when the driver reports nothing higher.
-static float MaxShininess() { return 128.0f; }
-#endif
 
 NNS_MATCTRL_COLOR nngMatCtrlDiffuse;
 NNS_MATCTRL_COLOR nngMatCtrlAmbient;
@@ -247,6 +242,7 @@ void nnPutFixedMaterialGL()
     gl.Disable(GL_ALPHA_TEST);
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
+    nnBindFixedShaderGL();
     gl.Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, nngColorWhite);
 }
 
@@ -331,7 +327,7 @@ void nnPutMaterialColorGL(uint32_t face, const NNS_DRAWCALLBACK_VAL* val,
     gl.Materialfv(face, GL_AMBIENT, ambient);
     gl.Materialfv(face, GL_DIFFUSE, diffuse);
     gl.Materialfv(face, GL_SPECULAR, specular);
-    gl.Materialf(face, GL_SHININESS, std::min(color->shininess, MaxShininess()));
+    gl.Materialf(face, GL_SHININESS, std::min(color->shininess, nngGLExtensions.maxShininess));
     gl.Materialfv(face, GL_EMISSION, color->emission);
     nngpPreMatColor = color;
 }
@@ -565,6 +561,7 @@ void nnInitPreviousMaterialValueGL()
     nngPreMatFlag = 0xFFFFFFFFu;
     nngpPreMatColor = nullptr;
     nngpPreMatLogic = nullptr;
+    nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
 }
 
 NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
@@ -605,9 +602,11 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
         case NND_DEBUGCOLOR_WEIGHTS:
             nnPutColorNWeight(val->vtxListPtr);
             break;
-        default:
-            // Strips colour themselves; the shader colour comes with the shader step.
+        case NND_DEBUGCOLOR_SHADER:
+            nnPutColorShader(val);
             break;
+        default:
+            break;  // strips colour themselves
         }
         return 1;
     }
@@ -615,41 +614,40 @@ NNE_BOOL nnPutMaterialCore(NNS_DRAWCALLBACK_VAL* val)
     if (val->prevMaterial == -1 || val->pass != 0) {
         nnInitPreviousMaterialValueGL();
     } else if (val->material == val->prevMaterial) {
-        // The shader rebind on a vertex-list change comes with the shader step.
+        // Blended vertices feed the program per vertex list, so a new list needs
+        // the program bound again even under the same material.
+        if ((val->drawFlagHigh & NND_DRAW_HIGH_SHADER) && val->vtxList != val->prevVtxList)
+            nnBindShaderGL(val);
         return 1;
     }
 
-    if (m->kind & NND_MATERIAL_STDSHADER) {
-        const NNS_MATERIAL_STDSHADER_DESC* d = m->std;
-        if (d->flags != nngPreMatFlag)
-            nnPutMaterialFlagGL(val, d->flags);
-        if (d->color != nngpPreMatColor)
-            nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, d->color);
-        if (d->logic != nngpPreMatLogic)
-            nnPutMaterialLogicGL(val, d->logic);
-        if (low & NND_DRAW_NO_TEXTURES)
-            nnPutDisableTexturesGL();
-        else
-            nnPutMaterialStdShaderTexturesGL(val, d->textures, d->texCount);
-    } else if (m->kind & NND_MATERIAL_GL) {
-        const NNS_MATERIAL_GL_DESC* d = m->gl;
-        if (d->flags != nngPreMatFlag)
-            nnPutMaterialFlagGL(val, d->flags);
-        if (d->color != nngpPreMatColor) {
-            if (d->flags & NND_MATFLAG_BACK_COLOR) {
-                nnPutMaterialColorGL(GL_FRONT, val, d->color);
-                nnPutMaterialColorGL(GL_BACK, val, d->backColor);
-                nngpPreMatColor = d->color;  // the cache follows the front block
+    // Flags by value, blocks by address: runs of materials sharing them pay once.
+    // Textures are sent every time.
+    const bool std = m->kind & NND_MATERIAL_STDSHADER;
+    if (std || (m->kind & NND_MATERIAL_GL)) {
+        const uint32_t flags = std ? m->std->flags : m->gl->flags;
+        const NNS_MATERIAL_COLOR* color = std ? m->std->color : m->gl->color;
+        const NNS_MATERIAL_LOGIC* logic = std ? m->std->logic : m->gl->logic;
+        if (flags != nngPreMatFlag)
+            nnPutMaterialFlagGL(val, flags);
+        if (color != nngpPreMatColor) {
+            if (!std && (flags & NND_MATFLAG_BACK_COLOR)) {
+                nnPutMaterialColorGL(GL_FRONT, val, color);
+                nnPutMaterialColorGL(GL_BACK, val, m->gl->backColor);
+                nngpPreMatColor = color;  // the cache follows the front block
             } else {
-                nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, d->color);
+                nnPutMaterialColorGL(GL_FRONT_AND_BACK, val, color);
             }
         }
-        if (d->logic != nngpPreMatLogic)
-            nnPutMaterialLogicGL(val, d->logic);
+        if (logic != nngpPreMatLogic)
+            nnPutMaterialLogicGL(val, logic);
         if (low & NND_DRAW_NO_TEXTURES)
             nnPutDisableTexturesGL();
+        else if (std)
+            nnPutMaterialStdShaderTexturesGL(val, m->std->textures, m->std->texCount);
         else
-            nnPutMaterialTexturesGL(val, d->textures, d->texCount);
+            nnPutMaterialTexturesGL(val, m->gl->textures, m->gl->texCount);
     }
+    nnBindShaderGL(val);
     return 1;
 }

@@ -2,59 +2,21 @@
 // stack, IK chains solved inside each walk, node status lists and name lookups.
 #include "nnlib/Node/nnNode.h"
 
-#include <cassert>
 #include <cstring>
 
-#include "nnlib/Node/nnIK.h"
-#include "nnlib/Node/nnNodeStep.h"
+#include "nnlib/Node/nnPoseWalk.h"
 #include "nnlib/System/nnSystem.h"
 
 int32_t nngSubMotIdx = 0;
 
 namespace {
 
-// The walk in progress.
-const NNS_OBJECT* _nnnode_object = nullptr;
-const NNS_OBJECT_NODE* _nnnode_nodes = nullptr;
-const NNS_MATRIX* _nnnode_base = &nngUnitMatrix;
-NNS_MATRIX* _nnnode_palette = nullptr;
-uint32_t* _nnnode_status = nullptr;
-uint32_t _nnnode_statusFlags = 0;
-NNS_MATRIX_STACK* _nnnode_stack = nullptr;
+// The walk in progress: the shared part, and the motion with its mapped frame
+// and the sub-motion index carried from node to node.
+NnPoseWalk _nnnode;
 const NNS_MOTION* _nnnode_motion = nullptr;
 float _nnnode_frame = 0.0f;
 int32_t _nnnode_sub = 0;
-bool _nnnode_busy = false;
-// Kept from the last palette call with a status flag word.
-float nnsRootScale = 1.0f;
-
-const NNS_MATRIX* Base(const NNS_MATRIX* base) { return base != nullptr ? base : &nngUnitMatrix; }
-
-// Holds the walk's object for the user-motion record and catches a walk started
-// from inside another (a user-motion callback posing a second object).
-struct Walk {
-    explicit Walk(const NNS_OBJECT* object, const NNS_MATRIX* base) {
-        assert(!_nnnode_busy && "posing walks are not re-entrant");
-        _nnnode_busy = true;
-        _nnnode_object = object;
-        _nnnode_nodes = object->nodes;
-        _nnnode_base = Base(base);
-        _nnnode_sub = 0;
-    }
-    ~Walk() {
-        _nnnode_busy = false;
-        _nnnode_object = nullptr;
-    }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-};
-
-// A refused push would leave the child writing over its parent's matrix.
-void Push(const NNS_MATRIX* m) {
-    [[maybe_unused]] const uint32_t depth = _nnnode_stack->depth;
-    nnPushMatrix(_nnnode_stack, m);
-    assert(_nnnode_stack->depth == depth + 1 && "node tree deeper than the matrix stack");
-}
 
 void Translate(NNS_MATRIX* m, const NNS_MATRIX* base, uint32_t flags, const float* t) {
     if (flags & NND_NODE_IK_EFFECTOR) {
@@ -67,22 +29,10 @@ void Translate(NNS_MATRIX* m, const NNS_MATRIX* base, uint32_t flags, const floa
     }
 }
 
-// After the translation step. The motion step normalises columns even after
-// taking the base's 3 x 3 part; the initial-pose step does one or the other.
-void Inherit(NNS_MATRIX* m, const NNS_MATRIX* base, uint32_t flags, bool both) {
-    if (flags & NND_NODE_NO_INHERIT_ROTSCALE) {
-        nnCopyMatrix33(m, base);
-        if (!both) return;
-    }
-    if (flags & NND_NODE_NO_INHERIT_SCALE_X) nnNormalizeColumn(m, 0);
-    if (flags & NND_NODE_NO_INHERIT_SCALE_Y) nnNormalizeColumn(m, 1);
-    if (flags & NND_NODE_NO_INHERIT_SCALE_Z) nnNormalizeColumn(m, 2);
-}
-
 void InitialStep(NNS_MATRIX* m, const NNS_MATRIX* base, const NNS_OBJECT_NODE& n) {
     const uint32_t f = n.flags;
     if (!(f & NND_NODE_NO_TRANSLATE)) Translate(m, base, f, &n.translation.x);
-    Inherit(m, base, f, false);
+    nnInheritNodeMatrix(m, base, f, false);
     if (!(f & NND_NODE_NO_ROTATE)) nnRotateNodeOrderMatrixFast(m, f, n.rotation);
     if (!(f & NND_NODE_NO_SCALE)) nnScaleMatrixFast(m, n.scale.x, n.scale.y, n.scale.z);
 }
@@ -108,68 +58,29 @@ NnIKChain SolveChain(NNS_MATRIX* p, NNS_MATRIX* j, NNS_MATRIX* e, const NNS_OBJE
     local(&l0, r);
     if (c.joint >= 0) local(&l1, c.joint);
     local(e, c.effector);
-    // The effector's translation is its target, placed in the walk's space.
-    NNS_VECTOR target, world;
-    nnCopyMatrixTranslationVector(&target, e);
-    nnTransformVector(&world, base, &target);
-    nnCopyVectorMatrixTranslation(e, &world);
-    if (c.joint >= 0) {
-        nnCalc2BoneSIIK(p, &l0, j, &l1, e, nodes[r].boxSize.x, nodes[c.joint].boxSize.x,
-                        (nodes[c.joint].flags & NND_NODE_IK_BEND_SIDE) ? 1 : 0);
-    } else {
-        nnCalc1BoneSIIK(p, &l0, e, nodes[r].boxSize.x);
-        *j = *p;
-    }
-    if (nodes[c.effector].flags & NND_NODE_NO_INHERIT_ROTSCALE) nnCopyMatrix33(e, base);
+    nnSolveIKChain(p, j, e, &l0, &l1, nodes, r, c, base);
     *sub = idx;
     return c;
 }
 
-void StorePalette(int32_t i, const NNS_MATRIX* w, bool consultFlag) {
-    const NNS_OBJECT_NODE& n = _nnnode_nodes[i];
-    if (n.matrixId < 0) return;
-    NNS_MATRIX* dst = &_nnnode_palette[n.matrixId];
-    if (consultFlag && (n.flags & NND_NODE_NO_INVBIND)) {
-        *dst = *w;
-    } else {
-        nnMultiplyMatrix(dst, w, &n.invBind);
-    }
-}
-
-void SetStatus(int32_t i, const NNS_MATRIX* w, int hide) {
-    if (_nnnode_status == nullptr) return;
-    if (hide != 0) _nnnode_status[i] |= NND_NODESTATUS_HIDE;
-    if (i == 0 && _nnnode_statusFlags != 0) nnsRootScale = nnEstimateMatrixScaling(w);
-    nnCalcClipSetNodeStatus(_nnnode_status, _nnnode_nodes, i, w, nnsRootScale, _nnnode_statusFlags);
-}
-
 void PaletteMotionChain(int32_t r) {
-    NNS_MATRIX* p = nnGetCurrentMatrix(_nnnode_stack);
+    NNS_MATRIX* p = nnGetCurrentMatrix(_nnnode.stack);
     NNS_MATRIX j, e;
-    const NnIKChain c = SolveChain(p, &j, &e, _nnnode_nodes, _nnnode_base, r, _nnnode_motion,
-                               _nnnode_frame, &_nnnode_sub, true);
-    StorePalette(r, p, false);
-    SetStatus(r, p, 0);
-    if (c.effector < 0) {
-        if (_nnnode_nodes[r].child >= 0) nnCalcMatrixPaletteMotionNode(_nnnode_nodes[r].child);
-        return;
-    }
-    if (c.joint >= 0) {
-        StorePalette(c.joint, &j, false);
-        SetStatus(c.joint, &j, 0);
-    }
-    StorePalette(c.effector, &e, false);
-    SetStatus(c.effector, &e, 0);
-    const NNS_OBJECT_NODE& en = _nnnode_nodes[c.effector];
-    auto walk = [](const NNS_MATRIX* parent, int32_t first) {
-        if (first < 0) return;
-        Push(parent);
-        nnCalcMatrixPaletteMotionNode(first);
-        nnPopMatrix(_nnnode_stack);
-    };
-    walk(&e, en.child);
-    walk(c.joint >= 0 ? &j : p, en.sibling);
-    if (c.joint >= 0) walk(p, _nnnode_nodes[c.joint].sibling);
+    const NnIKChain c = SolveChain(p, &j, &e, _nnnode.nodes, _nnnode.base, r, _nnnode_motion,
+                                   _nnnode_frame, &_nnnode_sub, true);
+    nnPoseWalkChain(_nnnode, r, c, p, &j, &e, nnCalcMatrixPaletteMotionNode);
+}
+
+int InitialPaletteStep(int32_t i, NNS_MATRIX* m) {
+    InitialStep(m, _nnnode.base, _nnnode.nodes[i]);
+    return 0;
+}
+
+int MotionPaletteStep(int32_t i, NNS_MATRIX* m) {
+    int hide = 0;
+    _nnnode_sub = nnCalcNodeMotionCore(m, &hide, _nnnode.base, &_nnnode.nodes[i], i, _nnnode_motion,
+                                       _nnnode_sub, _nnnode_frame);
+    return hide;
 }
 
 void StatusWorld(NNS_MATRIX* w, const NNS_OBJECT_NODE& n, const NNS_MATRIX* m) {
@@ -193,7 +104,7 @@ void StatusWorld(NNS_MATRIX* w, const NNS_OBJECT_NODE& n, const NNS_MATRIX* m) {
 int nnCalcNodeMotionCore(NNS_MATRIX* m, int* hide, const NNS_MATRIX* base,
                          const NNS_OBJECT_NODE* node, int32_t index, const NNS_MOTION* motion,
                          int32_t first, float frame) {
-    base = Base(base);
+    base = nnPoseBase(base);
     const uint32_t f = node->flags;
     NnNodeScan s;
     std::memcpy(s.t, &node->translation, sizeof s.t);
@@ -205,10 +116,10 @@ int nnCalcNodeMotionCore(NNS_MATRIX* m, int* hide, const NNS_MATRIX* base,
     s.rotate = (f & NND_NODE_NO_ROTATE) ? 0 : 1;
     s.scale = (f & NND_NODE_NO_SCALE) ? 0 : 1;
     s.hide = 0;
-    const int next = nnScanNodeMotion(&s, node, index, motion, first, frame, true, _nnnode_object);
+    const int next = nnScanNodeMotion(&s, node, index, motion, first, frame, true, _nnnode.object);
     if (hide != nullptr) *hide = s.hide;
     if (s.translate) Translate(m, base, f, s.t);
-    Inherit(m, base, f, true);
+    nnInheritNodeMatrix(m, base, f, true);
     if (s.rotate == 1) {
         nnRotateNodeOrderMatrixFast(m, f, s.angles);
     } else if (s.rotate & 2) {
@@ -221,7 +132,7 @@ int nnCalcNodeMotionCore(NNS_MATRIX* m, int* hide, const NNS_MATRIX* base,
 // ---- matrix lists -------------------------------------------------------
 
 void nnCalcMatrixList(NNS_MATRIX* list, const NNS_OBJECT* object, const NNS_MATRIX* base) {
-    base = Base(base);
+    base = nnPoseBase(base);
     const NNS_OBJECT_NODE* nodes = object->nodes;
     for (int32_t i = 0; i < object->nodeCount; ++i) {
         list[i] = nodes[i].parent >= 0 ? list[nodes[i].parent] : *base;
@@ -237,17 +148,18 @@ void nnCalcMatrixListMotion(NNS_MATRIX* list, const NNS_OBJECT* object, const NN
         nnCalcMatrixList(list, object, base);
         return;
     }
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nnnode, object, base);
+    _nnnode_sub = 0;
     _nnnode_motion = motion;
     _nnnode_frame = f;
-    nnCalcMatrixListMotionNode(list, object, _nnnode_base, motion, f);
+    nnCalcMatrixListMotionNode(list, object, _nnnode.base, motion, f);
 }
 
 void nnCalcMatrixListMotionNode(NNS_MATRIX* list, const NNS_OBJECT* object, const NNS_MATRIX* base,
                                 const NNS_MOTION* motion, float frame) {
     const NNS_OBJECT_NODE* nodes = object->nodes;
     if (object->nodeCount <= 0) return;
-    base = Base(base);
+    base = nnPoseBase(base);
     list[0] = *base;
     _nnnode_sub = nnCalcNodeMotionCore(&list[0], nullptr, base, &nodes[0], 0, motion, 0, frame);
     for (int32_t i = 1; i < object->nodeCount; ++i) {
@@ -269,7 +181,7 @@ namespace {
 void ListChain(NNS_MATRIX* list, const NNS_OBJECT* object, const NNS_MATRIX* base, int32_t root,
                int32_t sub, const NNS_MOTION* motion, float frame) {
     const NNS_OBJECT_NODE* nodes = object->nodes;
-    base = Base(base);
+    base = nnPoseBase(base);
     list[root] = nodes[root].parent >= 0 ? list[nodes[root].parent] : *base;
     NNS_MATRIX j, e;
     // The list walk evaluates the chain from its own index and goes on from there.
@@ -295,7 +207,8 @@ void nnCalcMatrixListMotionNode2BoneSIIK(NNS_MATRIX* list, const NNS_OBJECT* obj
 // ---- one node -----------------------------------------------------------
 
 void nnCalcNodeMatrix(NNS_MATRIX* m, const NNS_OBJECT* object, int32_t index, const NNS_MATRIX* base) {
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nnnode, object, base);
+    _nnnode_sub = 0;
     nnCalcNodeMatrixNode(m, object, index);
 }
 
@@ -304,9 +217,9 @@ void nnCalcNodeMatrixNode(NNS_MATRIX* m, const NNS_OBJECT* object, int32_t index
     if (n.parent >= 0) {
         nnCalcNodeMatrixNode(m, object, n.parent);
     } else {
-        *m = *_nnnode_base;
+        *m = *_nnnode.base;
     }
-    InitialStep(m, _nnnode_base, n);
+    InitialStep(m, _nnnode.base, n);
 }
 
 void nnCalcNodeMatrixMotion(NNS_MATRIX* m, const NNS_OBJECT* object, int32_t index,
@@ -317,23 +230,24 @@ void nnCalcNodeMatrixMotion(NNS_MATRIX* m, const NNS_OBJECT* object, int32_t ind
         nnCalcNodeMatrix(m, object, index, base);
         return;
     }
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nnnode, object, base);
+    _nnnode_sub = 0;
     _nnnode_motion = motion;
     _nnnode_frame = f;
     nnCalcNodeMatrixMotionNode(m, index);
 }
 
 void nnCalcNodeMatrixMotionNode(NNS_MATRIX* m, int32_t index) {
-    const NNS_OBJECT_NODE* nodes = _nnnode_nodes;
+    const NNS_OBJECT_NODE* nodes = _nnnode.nodes;
     const int32_t r = (nodes[index].flags & NND_NODE_IK_CHAIN) ? nnGetIKChainRoot(nodes, index) : -1;
     if (r >= 0) {
         NNS_MATRIX p, j, e;
         if (nodes[r].parent >= 0) {
             nnCalcNodeMatrixMotionNode(&p, nodes[r].parent);
         } else {
-            p = *_nnnode_base;
+            p = *_nnnode.base;
         }
-        const NnIKChain c = SolveChain(&p, &j, &e, nodes, _nnnode_base, r, _nnnode_motion,
+        const NnIKChain c = SolveChain(&p, &j, &e, nodes, _nnnode.base, r, _nnnode_motion,
                                    _nnnode_frame, &_nnnode_sub, true);
         *m = index == c.effector ? e : (index == c.joint ? j : p);
         return;
@@ -341,9 +255,9 @@ void nnCalcNodeMatrixMotionNode(NNS_MATRIX* m, int32_t index) {
     if (nodes[index].parent >= 0) {
         nnCalcNodeMatrixMotionNode(m, nodes[index].parent);
     } else {
-        *m = *_nnnode_base;
+        *m = *_nnnode.base;
     }
-    _nnnode_sub = nnCalcNodeMotionCore(m, nullptr, _nnnode_base, &nodes[index], index,
+    _nnnode_sub = nnCalcNodeMotionCore(m, nullptr, _nnnode.base, &nodes[index], index,
                                        _nnnode_motion, _nnnode_sub, _nnnode_frame);
 }
 
@@ -352,25 +266,14 @@ void nnCalcNodeMatrixMotionNode(NNS_MATRIX* m, int32_t index) {
 void nnCalcMatrixPalette(NNS_MATRIX* palette, uint32_t* status, const NNS_OBJECT* object,
                          const NNS_MATRIX* base, NNS_MATRIX_STACK* stack, uint32_t statusFlags) {
     if (object->nodeCount <= 0) return;
-    Walk walk(object, base);
-    _nnnode_palette = palette;
-    _nnnode_status = status;
-    _nnnode_statusFlags = statusFlags;
-    _nnnode_stack = stack;
-    nnSetCurrentMatrix(stack, _nnnode_base);
+    NnPoseWalkScope walk(_nnnode, object, base);
+    _nnnode_sub = 0;
+    nnPoseWalkPalette(_nnnode, palette, status, stack, statusFlags);
     nnCalcMatrixPaletteNode(0);
 }
 
 void nnCalcMatrixPaletteNode(int32_t index) {
-    for (int32_t i = index; i >= 0; i = _nnnode_nodes[i].sibling) {
-        Push(nullptr);
-        NNS_MATRIX* w = nnGetCurrentMatrix(_nnnode_stack);
-        InitialStep(w, _nnnode_base, _nnnode_nodes[i]);
-        StorePalette(i, w, true);
-        SetStatus(i, w, 0);
-        if (_nnnode_nodes[i].child >= 0) nnCalcMatrixPaletteNode(_nnnode_nodes[i].child);
-        nnPopMatrix(_nnnode_stack);
-    }
+    nnPoseWalkSiblings(_nnnode, index, nullptr, InitialPaletteStep, nnCalcMatrixPaletteNode);
 }
 
 int nnCalcMatrixPaletteMotion(NNS_MATRIX* palette, uint32_t* status, const NNS_OBJECT* object,
@@ -383,37 +286,17 @@ int nnCalcMatrixPaletteMotion(NNS_MATRIX* palette, uint32_t* status, const NNS_O
         return 1;
     }
     if (object->nodeCount <= 0) return 1;
-    Walk walk(object, base);
-    _nnnode_palette = palette;
-    _nnnode_status = status;
-    _nnnode_statusFlags = statusFlags;
-    _nnnode_stack = stack;
+    NnPoseWalkScope walk(_nnnode, object, base);
+    _nnnode_sub = 0;
     _nnnode_motion = motion;
     _nnnode_frame = f;
-    nnSetCurrentMatrix(stack, _nnnode_base);
+    nnPoseWalkPalette(_nnnode, palette, status, stack, statusFlags);
     nnCalcMatrixPaletteMotionNode(0);
     return 1;
 }
 
 void nnCalcMatrixPaletteMotionNode(int32_t index) {
-    for (int32_t i = index; i >= 0; i = _nnnode_nodes[i].sibling) {
-        Push(nullptr);
-        const NNS_OBJECT_NODE& n = _nnnode_nodes[i];
-        if (n.flags & NND_NODE_IK_ROOT2) {
-            nnCalcMatrixPaletteMotionNode2BoneSIIK(i);
-        } else if (n.flags & NND_NODE_IK_ROOT1) {
-            nnCalcMatrixPaletteMotionNode1BoneSIIK(i);
-        } else {
-            NNS_MATRIX* w = nnGetCurrentMatrix(_nnnode_stack);
-            int hide = 0;
-            _nnnode_sub = nnCalcNodeMotionCore(w, &hide, _nnnode_base, &n, i, _nnnode_motion,
-                                               _nnnode_sub, _nnnode_frame);
-            StorePalette(i, w, true);
-            SetStatus(i, w, hide);
-            if (n.child >= 0) nnCalcMatrixPaletteMotionNode(n.child);
-        }
-        nnPopMatrix(_nnnode_stack);
-    }
+    nnPoseWalkSiblings(_nnnode, index, PaletteMotionChain, MotionPaletteStep, nnCalcMatrixPaletteMotionNode);
 }
 
 void nnCalcMatrixPaletteMotionNode1BoneSIIK(int32_t index) { PaletteMotionChain(index); }
@@ -463,7 +346,7 @@ uint32_t nnSetUpNodeStatusList(uint32_t* list, int32_t n, uint32_t value) {
 
 void nnCalcNodeStatusListInitialPose(uint32_t* list, const NNS_OBJECT* object,
                                      const NNS_MATRIX* base, uint32_t statusFlags) {
-    base = Base(base);
+    base = nnPoseBase(base);
     float scale = 1.0f;
     for (int32_t i = 0; i < object->nodeCount; ++i) {
         const NNS_OBJECT_NODE& n = object->nodes[i];
@@ -496,20 +379,20 @@ void nnCalcNodeStatusListMatrixList(uint32_t* list, const NNS_OBJECT* object,
 void nnCalcNodeStatusListMatrixPalette(uint32_t* list, const NNS_MATRIX* palette,
                                        const NNS_OBJECT* object, uint32_t statusFlags) {
     if (object->nodeCount <= 0) return;
-    Walk walk(object, nullptr);
-    _nnnode_status = list;
-    _nnnode_palette = const_cast<NNS_MATRIX*>(palette);
-    _nnnode_statusFlags = statusFlags;
+    NnPoseWalkScope walk(_nnnode, object, nullptr);
+    _nnnode.status = list;
+    _nnnode.palette = const_cast<NNS_MATRIX*>(palette);
+    _nnnode.statusFlags = statusFlags;
     nnCalcNodeStatusListMatrixPaletteNode(0);
 }
 
 void nnCalcNodeStatusListMatrixPaletteNode(int32_t index) {
-    for (int32_t i = index; i >= 0; i = _nnnode_nodes[i].sibling) {
-        const NNS_OBJECT_NODE& n = _nnnode_nodes[i];
+    for (int32_t i = index; i >= 0; i = _nnnode.nodes[i].sibling) {
+        const NNS_OBJECT_NODE& n = _nnnode.nodes[i];
         if (n.matrixId >= 0) {
             NNS_MATRIX w;
-            StatusWorld(&w, n, &_nnnode_palette[n.matrixId]);
-            nnCalcClipSetNodeStatus(_nnnode_status, _nnnode_nodes, i, &w, 1.0f, _nnnode_statusFlags);
+            StatusWorld(&w, n, &_nnnode.palette[n.matrixId]);
+            nnCalcClipSetNodeStatus(_nnnode.status, _nnnode.nodes, i, &w, 1.0f, _nnnode.statusFlags);
         }
         if (n.child >= 0) nnCalcNodeStatusListMatrixPaletteNode(n.child);
     }
@@ -590,9 +473,10 @@ int nnCheckObjectClipMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, 
 
 int nnCheckObjectClipMotionCore(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
                                 const NNS_MATRIX* m) {
+    if (object->nodeCount <= 0) return nnCheckObjectClip(object, m);
     NNS_MATRIX w = *m;
     {
-        Walk walk(object, m);
+        NnPoseWalkScope walk(_nnnode, object, m);
         nngSubMotIdx = nnCalcNodeMotionCore(&w, nullptr, m, &object->nodes[0], 0, motion,
                                             nngSubMotIdx, frame);
     }

@@ -19,6 +19,20 @@ inline void nnRotateNodeOrderMatrixFast(NNS_MATRIX* m, uint32_t flags, const int
     }
 }
 
+// After a node's translation step: flag 0x1000 takes the base's 3 x 3 part
+// (scale and turn not inherited); the column flags drop the parent's scale along
+// one axis. The motion step normalises the columns after taking the base's part
+// as well (both); the other steps do one or the other.
+inline void nnInheritNodeMatrix(NNS_MATRIX* m, const NNS_MATRIX* base, uint32_t flags, bool both) {
+    if (flags & NND_NODE_NO_INHERIT_ROTSCALE) {
+        nnCopyMatrix33(m, base);
+        if (!both) return;
+    }
+    if (flags & NND_NODE_NO_INHERIT_SCALE_X) nnNormalizeColumn(m, 0);
+    if (flags & NND_NODE_NO_INHERIT_SCALE_Y) nnNormalizeColumn(m, 1);
+    if (flags & NND_NODE_NO_INHERIT_SCALE_Z) nnNormalizeColumn(m, 2);
+}
+
 // What the sub-motions of one node give; the caller seeds the values and flags.
 struct NnNodeScan {
     float t[3];

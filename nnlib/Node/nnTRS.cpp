@@ -2,57 +2,23 @@
 // and palettes built from them.
 #include "nnlib/Node/nnTRS.h"
 
-#include <cassert>
 #include <cstring>
 
-#include "nnlib/Node/nnIK.h"
 #include "nnlib/Node/nnNode.h"
-#include "nnlib/Node/nnNodeStep.h"
+#include "nnlib/Node/nnPoseWalk.h"
 #include "nnlib/System/nnSystem.h"
 
 namespace {
 
-// The walk in progress.
-const NNS_OBJECT* _nntrs_object = nullptr;
-const NNS_OBJECT_NODE* _nntrs_nodes = nullptr;
-const NNS_MATRIX* _nntrs_base = &nngUnitMatrix;
+// The walk in progress: the shared part, the TRS list, and for the link walk
+// the two motions at their mapped frames (null: the initial pose), their scan
+// indexes and the rate.
+NnPoseWalk _nntrs;
 const NNS_TRS* _nntrs_list = nullptr;
-NNS_MATRIX* _nntrs_palette = nullptr;
-uint32_t* _nntrs_status = nullptr;
-uint32_t _nntrs_statusFlags = 0;
-NNS_MATRIX_STACK* _nntrs_stack = nullptr;
-// Link walk: the two motions at their mapped frames (null: initial pose), their
-// scan indexes and the rate.
 const NNS_MOTION* _nntrs_motion[2] = {nullptr, nullptr};
 float _nntrs_frame[2] = {0.0f, 0.0f};
 int32_t _nntrs_sub[2] = {0, 0};
 float _nntrs_rate = 0.0f;
-bool _nntrs_busy = false;
-float nnsRootScale = 1.0f;
-
-const NNS_MATRIX* Base(const NNS_MATRIX* base) { return base != nullptr ? base : &nngUnitMatrix; }
-
-struct Walk {
-    Walk(const NNS_OBJECT* object, const NNS_MATRIX* base) {
-        assert(!_nntrs_busy && "TRS walks are not re-entrant");
-        _nntrs_busy = true;
-        _nntrs_object = object;
-        _nntrs_nodes = object->nodes;
-        _nntrs_base = Base(base);
-    }
-    ~Walk() {
-        _nntrs_busy = false;
-        _nntrs_object = nullptr;
-    }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-};
-
-void Push(const NNS_MATRIX* m) {
-    [[maybe_unused]] const uint32_t depth = _nntrs_stack->depth;
-    nnPushMatrix(_nntrs_stack, m);
-    assert(_nntrs_stack->depth == depth + 1 && "node tree deeper than the matrix stack");
-}
 
 // Chain nodes keep only the twist about their bone; the solver aims them.
 void InitialRotation(NNS_QUATERNION* q, int32_t* angles, const NNS_OBJECT_NODE& n) {
@@ -82,13 +48,7 @@ void Store(NNS_TRS* trs, const float* t, const NNS_QUATERNION& q, const float* s
 // World matrix of a node from its TRS under the parent's (in m).
 void WorldStep(NNS_MATRIX* m, const NNS_MATRIX* base, const NNS_OBJECT_NODE& n, const NNS_TRS& trs) {
     nnTranslateMatrix(m, m, trs.translation.x, trs.translation.y, trs.translation.z);
-    if (n.flags & NND_NODE_NO_INHERIT_ROTSCALE) {
-        nnCopyMatrix33(m, base);
-    } else {
-        if (n.flags & NND_NODE_NO_INHERIT_SCALE_X) nnNormalizeColumn(m, 0);
-        if (n.flags & NND_NODE_NO_INHERIT_SCALE_Y) nnNormalizeColumn(m, 1);
-        if (n.flags & NND_NODE_NO_INHERIT_SCALE_Z) nnNormalizeColumn(m, 2);
-    }
+    nnInheritNodeMatrix(m, base, n.flags, false);
     nnQuaternionMatrix(m, m, &trs.rotation);
     nnScaleMatrix(m, m, trs.scale.x, trs.scale.y, trs.scale.z);
 }
@@ -122,20 +82,11 @@ NnIKChain SolveChain(NNS_MATRIX* p, NNS_MATRIX* j, NNS_MATRIX* e, const NNS_OBJE
     e->m[15] = 1.0f;
     nnScaleMatrixFast(e, te.scale.x, te.scale.y, te.scale.z);
     const NNS_VECTOR t = {te.translation.x, te.translation.y, te.translation.z};
-    NNS_VECTOR w;
-    nnTransformVector(&w, base, &t);
-    nnCopyVectorMatrixTranslation(e, &w);
+    nnCopyVectorMatrixTranslation(e, &t);
     NNS_MATRIX l0, l1;
     BoneLocal(&l0, trs[r], fullLocal);
-    if (c.joint >= 0) {
-        BoneLocal(&l1, trs[c.joint], fullLocal);
-        nnCalc2BoneSIIK(p, &l0, j, &l1, e, nodes[r].boxSize.x, nodes[c.joint].boxSize.x,
-                        (nodes[c.joint].flags & NND_NODE_IK_BEND_SIDE) ? 1 : 0);
-    } else {
-        nnCalc1BoneSIIK(p, &l0, e, nodes[r].boxSize.x);
-        *j = *p;
-    }
-    if (nodes[c.effector].flags & NND_NODE_NO_INHERIT_ROTSCALE) nnCopyMatrix33(e, base);
+    if (c.joint >= 0) BoneLocal(&l1, trs[c.joint], fullLocal);
+    nnSolveIKChain(p, j, e, &l0, &l1, nodes, r, c, base);
     return c;
 }
 
@@ -143,28 +94,11 @@ bool InChainBelowRoot(const NNS_OBJECT_NODE& n) {
     return (n.flags & (NND_NODE_IK_EFFECTOR | NND_NODE_IK_JOINT2)) != 0;
 }
 
-void StorePalette(int32_t i, const NNS_MATRIX* w, bool consultFlag) {
-    const NNS_OBJECT_NODE& n = _nntrs_nodes[i];
-    if (n.matrixId < 0) return;
-    NNS_MATRIX* dst = &_nntrs_palette[n.matrixId];
-    if (consultFlag && (n.flags & NND_NODE_NO_INVBIND)) {
-        *dst = *w;
-    } else {
-        nnMultiplyMatrix(dst, w, &n.invBind);
-    }
-}
-
-void SetStatus(int32_t i, const NNS_MATRIX* w) {
-    if (_nntrs_status == nullptr) return;
-    if (i == 0 && _nntrs_statusFlags != 0) nnsRootScale = nnEstimateMatrixScaling(w);
-    nnCalcClipSetNodeStatus(_nntrs_status, _nntrs_nodes, i, w, nnsRootScale, _nntrs_statusFlags);
-}
-
 // Evaluates a motion's TRS for a node (the initial pose without a motion).
 void MotionTRS(NNS_TRS* out, int32_t i, const NNS_MOTION* motion, float frame, int32_t* sub) {
-    const NNS_OBJECT_NODE& n = _nntrs_nodes[i];
+    const NNS_OBJECT_NODE& n = _nntrs.nodes[i];
     if (motion == nullptr) {
-        nnCalcTRS(out, _nntrs_object, i);
+        nnCalcTRS(out, _nntrs.object, i);
         return;
     }
     int tr, ro, sc;
@@ -206,7 +140,7 @@ int nnCalcNodeMotionTRSCore(int* translated, int* rotated, int* scaled, float t[
     InitialRotation(&scan.q, scan.angles, *node);
     if (initialInverse != nullptr) nnInvertQuaternion(initialInverse, &scan.q);
     scan.translate = scan.rotate = scan.scale = scan.hide = 0;
-    const int next = nnScanNodeMotion(&scan, node, index, motion, first, frame, false, _nntrs_object);
+    const int next = nnScanNodeMotion(&scan, node, index, motion, first, frame, false, _nntrs.object);
     if (scan.rotate == 1) {
         nnRotXYZtoQuat(&scan.q, scan.angles[0], scan.angles[1], scan.angles[2],
                        node->flags & NND_NODE_ROTATE_ORDER);
@@ -229,7 +163,7 @@ void nnCalcTRSMotion(NNS_TRS* trs, const NNS_OBJECT* object, int32_t index,
         nnCalcTRS(trs, object, index);
         return;
     }
-    Walk walk(object, nullptr);
+    NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
     MotionTRS(trs, index, motion, f, &sub);
 }
@@ -243,7 +177,7 @@ void nnCalcTRSListMotion(NNS_TRS* list, const NNS_OBJECT* object, const NNS_MOTI
         nnCalcTRSList(list, object);
         return;
     }
-    Walk walk(object, nullptr);
+    NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
     for (int32_t i = 0; i < object->nodeCount; ++i) MotionTRS(&list[i], i, motion, f, &sub);
 }
@@ -329,7 +263,7 @@ void nnBlendMotion(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* object,
         if (dst != src) std::memcpy(dst, src, sizeof(NNS_TRS) * size_t(object->nodeCount));
         return;
     }
-    Walk walk(object, nullptr);
+    NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
     for (int32_t i = 0; i < object->nodeCount; ++i) {
         BlendNode(&dst[i], &src[i], object->nodes[i], i, motion, f, type, &sub);
@@ -345,7 +279,7 @@ void nnBlendMotionNode(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* objec
         if (dst != src) *dst = *src;
         return;
     }
-    Walk walk(object, nullptr);
+    NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
     BlendNode(dst, src, object->nodes[index], index, motion, f, type, &sub);
 }
@@ -354,7 +288,7 @@ void nnBlendMotionNode(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* objec
 
 void nnCalcMatrixListTRSList(NNS_MATRIX* list, const NNS_OBJECT* object, const NNS_TRS* trs,
                              const NNS_MATRIX* base) {
-    base = Base(base);
+    base = nnPoseBase(base);
     const NNS_OBJECT_NODE* nodes = object->nodes;
     for (int32_t i = 0; i < object->nodeCount; ++i) {
         const NNS_OBJECT_NODE& n = nodes[i];
@@ -375,24 +309,24 @@ void nnCalcMatrixListTRSList(NNS_MATRIX* list, const NNS_OBJECT* object, const N
 void nnCalcMatrixTRSList1BoneSIIK(NNS_MATRIX* root, NNS_MATRIX* effector, const NNS_OBJECT* object,
                                   const NNS_TRS* trs, const NNS_MATRIX* base, int32_t rootIndex) {
     NNS_MATRIX j;
-    SolveChain(root, &j, effector, object->nodes, trs, Base(base), rootIndex, false);
+    SolveChain(root, &j, effector, object->nodes, trs, nnPoseBase(base), rootIndex, false);
 }
 
 void nnCalcMatrixTRSList2BoneSIIK(NNS_MATRIX* root, NNS_MATRIX* joint, NNS_MATRIX* effector,
                                   const NNS_OBJECT* object, const NNS_TRS* trs,
                                   const NNS_MATRIX* base, int32_t rootIndex) {
-    SolveChain(root, joint, effector, object->nodes, trs, Base(base), rootIndex, false);
+    SolveChain(root, joint, effector, object->nodes, trs, nnPoseBase(base), rootIndex, false);
 }
 
 void nnCalcNodeMatrixTRSList(NNS_MATRIX* m, const NNS_OBJECT* object, int32_t index,
                              const NNS_TRS* trs, const NNS_MATRIX* base) {
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nntrs, object, base);
     _nntrs_list = trs;
     nnCalcNodeMatrixTRSListNode(m, index);
 }
 
 void nnCalcNodeMatrixTRSListNode(NNS_MATRIX* m, int32_t index) {
-    const NNS_OBJECT_NODE* nodes = _nntrs_nodes;
+    const NNS_OBJECT_NODE* nodes = _nntrs.nodes;
     const NNS_OBJECT_NODE& n = nodes[index];
     const int32_t r = nnGetIKChainRoot(nodes, index);
     if (r >= 0) {
@@ -400,58 +334,43 @@ void nnCalcNodeMatrixTRSListNode(NNS_MATRIX* m, int32_t index) {
         if (nodes[r].parent >= 0) {
             nnCalcNodeMatrixTRSListNode(&p, nodes[r].parent);
         } else {
-            p = *_nntrs_base;
+            p = *_nntrs.base;
         }
-        const NnIKChain c = SolveChain(&p, &j, &e, nodes, _nntrs_list, _nntrs_base, r, true);
+        const NnIKChain c = SolveChain(&p, &j, &e, nodes, _nntrs_list, _nntrs.base, r, true);
         *m = index == c.effector ? e : (index == c.joint ? j : p);
         return;
     }
     if (n.parent >= 0) {
         nnCalcNodeMatrixTRSListNode(m, n.parent);
     } else {
-        *m = *_nntrs_base;
+        *m = *_nntrs.base;
     }
-    WorldStep(m, _nntrs_base, n, _nntrs_list[index]);
+    WorldStep(m, _nntrs.base, n, _nntrs_list[index]);
 }
 
 // ---- palettes -------------------------------------------------------------
 
 namespace {
 
-void BeginPalette(NNS_MATRIX* palette, uint32_t* status, NNS_MATRIX_STACK* stack, uint32_t flags) {
-    _nntrs_palette = palette;
-    _nntrs_status = status;
-    _nntrs_statusFlags = flags;
-    _nntrs_stack = stack;
-    nnSetCurrentMatrix(stack, _nntrs_base);
+int ListStep(int32_t i, NNS_MATRIX* m) {
+    WorldStep(m, _nntrs.base, _nntrs.nodes[i], _nntrs_list[i]);
+    return 0;
+}
+
+int LinkStep(int32_t i, NNS_MATRIX* m) {
+    NNS_TRS ta, tb;
+    MotionTRS(&ta, i, _nntrs_motion[0], _nntrs_frame[0], &_nntrs_sub[0]);
+    MotionTRS(&tb, i, _nntrs_motion[1], _nntrs_frame[1], &_nntrs_sub[1]);
+    nnLinkMotion(&ta, &ta, &tb, 1, _nntrs_rate);
+    WorldStep(m, _nntrs.base, _nntrs.nodes[i], ta);
+    return 0;
 }
 
 void PaletteChain(int32_t r) {
-    NNS_MATRIX* p = nnGetCurrentMatrix(_nntrs_stack);
+    NNS_MATRIX* p = nnGetCurrentMatrix(_nntrs.stack);
     NNS_MATRIX j, e;
-    const NnIKChain c = SolveChain(p, &j, &e, _nntrs_nodes, _nntrs_list, _nntrs_base, r, false);
-    StorePalette(r, p, false);
-    SetStatus(r, p);
-    if (c.effector < 0) {
-        if (_nntrs_nodes[r].child >= 0) nnCalcMatrixPaletteTRSListNode(_nntrs_nodes[r].child);
-        return;
-    }
-    if (c.joint >= 0) {
-        StorePalette(c.joint, &j, false);
-        SetStatus(c.joint, &j);
-    }
-    StorePalette(c.effector, &e, false);
-    SetStatus(c.effector, &e);
-    auto walk = [](const NNS_MATRIX* parent, int32_t first) {
-        if (first < 0) return;
-        Push(parent);
-        nnCalcMatrixPaletteTRSListNode(first);
-        nnPopMatrix(_nntrs_stack);
-    };
-    const NNS_OBJECT_NODE& en = _nntrs_nodes[c.effector];
-    walk(&e, en.child);
-    walk(c.joint >= 0 ? &j : p, en.sibling);
-    if (c.joint >= 0) walk(p, _nntrs_nodes[c.joint].sibling);
+    const NnIKChain c = SolveChain(p, &j, &e, _nntrs.nodes, _nntrs_list, _nntrs.base, r, false);
+    nnPoseWalkChain(_nntrs, r, c, p, &j, &e, nnCalcMatrixPaletteTRSListNode);
 }
 
 } // namespace
@@ -460,29 +379,14 @@ void nnCalcMatrixPaletteTRSList(NNS_MATRIX* palette, uint32_t* status, const NNS
                                 const NNS_TRS* trs, const NNS_MATRIX* base,
                                 NNS_MATRIX_STACK* stack, uint32_t statusFlags) {
     if (object->nodeCount <= 0) return;
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nntrs, object, base);
     _nntrs_list = trs;
-    BeginPalette(palette, status, stack, statusFlags);
+    nnPoseWalkPalette(_nntrs, palette, status, stack, statusFlags);
     nnCalcMatrixPaletteTRSListNode(0);
 }
 
 void nnCalcMatrixPaletteTRSListNode(int32_t index) {
-    for (int32_t i = index; i >= 0; i = _nntrs_nodes[i].sibling) {
-        Push(nullptr);
-        const NNS_OBJECT_NODE& n = _nntrs_nodes[i];
-        if (n.flags & NND_NODE_IK_ROOT2) {
-            nnCalcMatrixPaletteTRSListNode2BoneSIIK(i);
-        } else if (n.flags & NND_NODE_IK_ROOT1) {
-            nnCalcMatrixPaletteTRSListNode1BoneSIIK(i);
-        } else {
-            NNS_MATRIX* w = nnGetCurrentMatrix(_nntrs_stack);
-            WorldStep(w, _nntrs_base, n, _nntrs_list[i]);
-            StorePalette(i, w, true);
-            SetStatus(i, w);
-            if (n.child >= 0) nnCalcMatrixPaletteTRSListNode(n.child);
-        }
-        nnPopMatrix(_nntrs_stack);
-    }
+    nnPoseWalkSiblings(_nntrs, index, PaletteChain, ListStep, nnCalcMatrixPaletteTRSListNode);
 }
 
 void nnCalcMatrixPaletteTRSListNode1BoneSIIK(int32_t index) { PaletteChain(index); }
@@ -505,27 +409,16 @@ void nnCalcMatrixPaletteLinkMotion(NNS_MATRIX* palette, uint32_t* status, const 
     _nntrs_motion[0] = ok ? a : nullptr;
     const float fb = MapFrame(b, frameB, &ok);
     _nntrs_motion[1] = ok ? b : nullptr;
-    Walk walk(object, base);
+    NnPoseWalkScope walk(_nntrs, object, base);
     _nntrs_frame[0] = fa;
     _nntrs_frame[1] = fb;
     _nntrs_sub[0] = _nntrs_sub[1] = 0;
     _nntrs_rate = rate;
-    BeginPalette(palette, status, stack, statusFlags);
+    nnPoseWalkPalette(_nntrs, palette, status, stack, statusFlags);
     nnCalcMatrixPaletteLinkMotionNode(0);
 }
 
+// IK chains are not solved on this path: every node takes its linked TRS.
 void nnCalcMatrixPaletteLinkMotionNode(int32_t index) {
-    for (int32_t i = index; i >= 0; i = _nntrs_nodes[i].sibling) {
-        Push(nullptr);
-        NNS_TRS ta, tb;
-        MotionTRS(&ta, i, _nntrs_motion[0], _nntrs_frame[0], &_nntrs_sub[0]);
-        MotionTRS(&tb, i, _nntrs_motion[1], _nntrs_frame[1], &_nntrs_sub[1]);
-        nnLinkMotion(&ta, &ta, &tb, 1, _nntrs_rate);
-        NNS_MATRIX* w = nnGetCurrentMatrix(_nntrs_stack);
-        WorldStep(w, _nntrs_base, _nntrs_nodes[i], ta);
-        StorePalette(i, w, true);
-        SetStatus(i, w);
-        if (_nntrs_nodes[i].child >= 0) nnCalcMatrixPaletteLinkMotionNode(_nntrs_nodes[i].child);
-        nnPopMatrix(_nntrs_stack);
-    }
+    nnPoseWalkSiblings(_nntrs, index, nullptr, LinkStep, nnCalcMatrixPaletteLinkMotionNode);
 }

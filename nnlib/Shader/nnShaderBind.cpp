@@ -9,8 +9,19 @@
 
 NNS_SHADER_MANAGER* nngCurrentShaderManager;
 NNS_SHADER_NAME nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
-// The light counts and fall-off uniforms read here are the light module's.
 
+// The light step owns these tables and defines them; these weak copies only stand
+// in where a program links the shader step without it.
+#define NN_SHADER_WEAK __attribute__((weak))
+NN_SHADER_WEAK int32_t nngNumParallelLight;
+NN_SHADER_WEAK int32_t nngNumPointLight;
+NN_SHADER_WEAK int32_t nngNumSpotLight;
+NN_SHADER_WEAK float nngPointLightFallOffEnd[4];
+NN_SHADER_WEAK float nngPointLightFallOffScale[4];
+NN_SHADER_WEAK float nngSpotLightFallOffEnd[4];
+NN_SHADER_WEAK float nngSpotLightFallOffScale[4];
+NN_SHADER_WEAK float nngSpotLightAngleScale[4];
+#undef NN_SHADER_WEAK
 
 namespace {
 
@@ -75,10 +86,14 @@ void PutSamplers(const NNS_SHADER_MANAGER* m, const NNS_MATERIALPTR* mat,
     const NnGlTable& gl = nnGetGlTable();
     int32_t unit = 0;
     if (mat->kind & NND_MATERIAL_STDSHADER) {
-        // Roles in stored order, the sampler uniforms in the same order.
+        // Roles in stored order; the record keeps the shadow samplers between the
+        // opacity and the user samplers.
+        constexpr int kFirstUser = 12;
         for (int r = 0; r < NND_TEXTURE_ROLE_COUNT; ++r)
             if (mat->std->roleMask & nngTextureRoles[r].role)
-                Uniform1i(m, NND_SHU_SAMPLER_NORMAL + r, unit++);
+                Uniform1i(m, r < kFirstUser ? NND_SHU_SAMPLER_NORMAL + r
+                                            : NND_SHU_SAMPLER_USER1 + (r - kFirstUser),
+                          unit++);
         if (m->uniform[NND_SHU_DUALPARABOLOID_MATRIX] >= 0)
             gl.UniformMatrix3fvARB(m->uniform[NND_SHU_DUALPARABOLOID_MATRIX], 1, GL_FALSE,
                                    nngDualParaboloidMatrix33);

@@ -318,13 +318,16 @@ void nnCalcClipSetNodeStatus(uint32_t* list, const NNS_OBJECT_NODE* nodes, int32
 }
 
 int nnCheckObjectClip(const NNS_OBJECT* object, const NNS_MATRIX* m) {
-    const NNS_OBJECT_NODE& root = object->nodes[0];
     NNS_MATRIX w = *m;
-    if (!(root.flags & NND_NODE_NO_TRANSLATE)) {
-        nnTranslateMatrixFast(&w, root.translation.x, root.translation.y, root.translation.z);
+    // An object without nodes is tested where the matrix puts it.
+    if (object->nodeCount > 0) {
+        const NNS_OBJECT_NODE& root = object->nodes[0];
+        if (!(root.flags & NND_NODE_NO_TRANSLATE)) {
+            nnTranslateMatrixFast(&w, root.translation.x, root.translation.y, root.translation.z);
+        }
+        if (!(root.flags & NND_NODE_NO_ROTATE)) nnRotateNodeOrderMatrixFast(&w, root.flags, root.rotation);
+        if (!(root.flags & NND_NODE_NO_INVBIND)) nnMultiplyMatrix(&w, &w, &root.invBind);
     }
-    if (!(root.flags & NND_NODE_NO_ROTATE)) nnRotateNodeOrderMatrixFast(&w, root.flags, root.rotation);
-    if (!(root.flags & NND_NODE_NO_INVBIND)) nnMultiplyMatrix(&w, &w, &root.invBind);
     const uint32_t r = nnCalcClip(&object->center, object->radius, &w);
     if (r & NND_NODESTATUS_OUTSIDE) return 1;
     return r == NND_NODESTATUS_INSIDE ? 2 : 0;

@@ -4,10 +4,7 @@
 
 #include "nnlib/nnGL.h"
 
-#if __has_include("nnlib/System/nnSystem.h")
 #include "nnlib/System/nnSystem.h"
-#define NN_TEXLIST_HAS_SYSTEM 1
-#endif
 
 _NNS_TEXLIST* nngCurrentTextureList = nullptr;
 
@@ -27,11 +24,7 @@ void ReadCounts()
 {
     if (_nntl_units >= 0)
         return;
-#ifdef NN_TEXLIST_HAS_SYSTEM
     _nntl_units = nngGLExtensions.textureImageUnits;
-#else
-    _nntl_units = QueryInt(GL_MAX_TEXTURE_IMAGE_UNITS);
-#endif
     // Image units beyond the coordinate sets have no texture matrix or environment:
     // fixed-function state sent there raises GL errors.
     const int32_t coords = QueryInt(GL_MAX_TEXTURE_COORDS);
@@ -81,7 +74,9 @@ int32_t nnGetTextureList(_NNS_TEXLIST** out)
 
 int32_t nnSetTexture(uint32_t unit, _NNS_TEXLIST* list, int32_t index)
 {
-    if (index >= 0 && list) {
+    // Indexes come from model data and material motion: one past the list binds
+    // nothing rather than reading beyond it.
+    if (list && index >= 0 && index < list->count) {
         nngCurrentTextureList = list;
         nnSetTexInfo(unit, &list->entries[index]);
     } else {

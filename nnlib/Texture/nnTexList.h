@@ -26,7 +26,7 @@ void nnSetUpTexlist(_NNS_TEXLIST** out, int32_t n, void* buffer);
 int32_t nnSetTextureList(_NNS_TEXLIST* list);
 // -1 when out is null or no list is current.
 int32_t nnGetTextureList(_NNS_TEXLIST** out);
-// A negative index (or no list) only makes the unit active.
+// An index outside the list (or no list) only makes the unit active.
 int32_t nnSetTexture(uint32_t unit, _NNS_TEXLIST* list, int32_t index);
 int32_t nnSetTextureNum(uint32_t unit, int32_t index);
 // Units at or above the renderer's texture-unit count are ignored.

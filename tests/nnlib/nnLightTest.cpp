@@ -2,7 +2,9 @@
 
 #include "nnlib/Fog/nnFog.h"
 #include "nnlib/Light/nnLight.h"
+#include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
+#include "tests/fixtures/NnSubMotion.h"
 
 #include <cmath>
 #include <cstring>
@@ -312,16 +314,7 @@ namespace {
 
 NNS_SUBMOTION Sub(uint32_t channel, uint32_t interp, void* keys, int32_t count)
 {
-    NNS_SUBMOTION s{};
-    s.channel = channel;
-    s.interp = interp | NN_MOTION_PLAY_CLAMP;
-    s.start = 0;
-    s.end = 10;
-    s.loopStart = 0;
-    s.loopEnd = 10;
-    s.keyCount = count;
-    s.keys = keys;
-    return s;
+    return NnSubMotion(channel, 0, interp, keys, count);
 }
 
 struct LightWork {
@@ -425,10 +418,11 @@ TEST(nnFog, SwitchSendsTheStoredRangeOrPushesFogAway)
     EXPECT_EQ(50.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
     EXPECT_EQ(0.25, gl.Values("glFogf", {double(GL_FOG_DENSITY)}).at(0));
 
+    nnSetClipZ(1.0f, 10000.0f);
     nnPutFogSwitchGL(0);
     EXPECT_EQ(1, gl.Count("glDisable", {double(GL_FOG)}));
-    const double start = gl.Values("glFogf", {double(GL_FOG_START)}).at(0);
-    EXPECT_EQ(start + 1.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
+    EXPECT_EQ(10000.0, gl.Values("glFogf", {double(GL_FOG_START)}).at(0));
+    EXPECT_EQ(10001.0, gl.Values("glFogf", {double(GL_FOG_END)}).at(0));
     EXPECT_EQ(0.0, gl.Values("glFogf", {double(GL_FOG_DENSITY)}).at(0));
     // The stored values are untouched by switching off.
     EXPECT_EQ(10.0f, nngFogStart);

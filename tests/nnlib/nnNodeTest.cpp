@@ -18,44 +18,21 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
-#include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 #include "tests/fixtures/NnGlProbe.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
-// A built image, checked and relocated; the main records of its chunks in order.
-struct Image {
-    std::vector<uint32_t> words;
-    std::vector<void*> mains;
-
-    explicit Image(const NnImageBuilder& b) : words(b.Build())
-    {
-        EXPECT_EQ(1, nnCheckBinImage(words.data(), uint32_t(words.size() * 4)));
-        HyNnBinResolvePointer(words.data());
-        NNS_BINCNK_INFOHEADER info;
-        std::memcpy(&info, words.data(), sizeof info);
-        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
-        uint8_t* at = first;
-        for (int32_t i = 0; i < info.dataCount; ++i) {
-            NNS_BINCNK_DATAHEADER head;
-            std::memcpy(&head, at, sizeof head);
-            mains.push_back(first + head.mainOffset);
-            at += 8 + head.size;
-        }
-    }
-    const NNS_OBJECT* Object(int i = 0) const { return static_cast<const NNS_OBJECT*>(mains[size_t(i)]); }
-    const NNS_MOTION* Motion(int i) const { return static_cast<const NNS_MOTION*>(mains[size_t(i)]); }
-};
+using Image = NnRelocatedImage;
 
 Image Build(const NnObjectDesc& o, const std::vector<NnMotionDesc>& motions = {})
 {
     NnImageBuilder b;
     NnWriteObject(b, o);
     for (const NnMotionDesc& m : motions)
-        NnWriteMotion(b, "NLMO", m);
+        NnWriteMotion(b, (m.type & NN_MOTION_KIND_CAMERA) ? "NLMC" : "NLMO", m);
     return Image(b);
 }
 
@@ -261,8 +238,7 @@ TEST(nnCalcMatrixListMotion, OtherKindsAndFramesWithoutAPose)
 {
     NnMotionDesc trigger = SkeletonMotion();
     trigger.type = NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER;
-    NnMotionDesc camera = SkeletonMotion();
-    camera.type = NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_REPEAT;
+    NnMotionDesc camera{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_REPEAT, 0, 30, {}};
     const Image img = Build(Skeleton(), {trigger, camera});
     const NNS_OBJECT* o = img.Object();
     NNS_MATRIX rest[5], list[5], palette[5];
@@ -313,9 +289,12 @@ TEST(nnCalcMatrixPaletteMotion, IKEffectorsReachTheirTargetInEveryWalk)
         nnCalcTRSListMotion(trs, o, mo, frame);
         nnCalcMatrixListTRSList(fromTrs, o, trs, &base);
         nnCalcMatrixPaletteTRSList(trsPalette, nullptr, o, trs, &base, &stack, 0);
-        for (int i = 0; i < 5; ++i)
+        NNS_MATRIX trsOne[5];
+        for (int i = 0; i < 5; ++i) {
             nnCalcNodeMatrixMotion(&one[i], o, i, mo, frame, &base);
-        for (const NNS_MATRIX* l : {list, fromTrs, one}) {
+            nnCalcNodeMatrixTRSList(&trsOne[i], o, i, trs, &base);
+        }
+        for (const NNS_MATRIX* l : {list, fromTrs, one, trsOne}) {
             EXPECT_NEAR(target.x, l[3].m[12], 1e-4f);
             EXPECT_NEAR(target.y, l[3].m[13], 1e-4f);
             EXPECT_NEAR(target.z, l[3].m[14], 1e-4f);
@@ -465,6 +444,43 @@ TEST(nnCalcNodeStatusList, PosesAgreeAndTheRootScaleReachesTheChildren)
     EXPECT_EQ(0x4u, s[1]);
 }
 
+// The object clip under a motion moves the object sphere with the root's motion
+// step: a root carried behind the eye is outside, one in front fully inside.
+TEST(nnCheckObjectClipMotion, TheRootsMotionCarriesTheSphere)
+{
+    NnGlProbe probe;
+    const int32_t size[2] = {640, 480};
+    nnConfigureSystemGL(size);
+    NNS_MATRIX p;
+    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 100.0f);
+    nnSetProjection(&p, 0);
+    nnSetClipZ(1.0f, 100.0f);
+    NnObjectDesc d;
+    d.matrixCount = 2;
+    d.radius = 1;
+    d.nodes = {NnNode(NND_NODE_NO_INVBIND, 0, 0, 0, 10), NnNode(0, 1)};  // initially behind the eye
+    NnLinkNodes(d.nodes, {-1, 0});
+    NnMotionDesc m{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    m.subs.push_back({0x700, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, 10, 0, 10, 2,
+                      NnKeyBytes().F(0).F(0).F(0).F(20).F(10).F(0).F(0).F(-30).bytes});
+    m.subs.push_back({0x800, 4 | NN_MOTION_PLAY_CLAMP, 1, 0, 10, 0, 10, 1, NnKeyBytes().F(0).I(0x100).bytes});
+    const Image img = Build(d, {m});
+    const NNS_OBJECT* o = img.Object();
+    NNS_MATRIX view;
+    nnMakeTranslateMatrix(&view, 0, 0, -5);
+    // Eye depth -5 + z, z from 20 at frame 0 to -30 at frame 10; unit radius.
+    struct Case {
+        float frame;
+        int expected;
+        int32_t cursor;
+    } cases[] = {{0.0f, 1, 1}, {3.3f, 0, 1}, {9.0f, 2, 1}, {20.0f, 1, 0}};  // past the end: initial pose
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.expected, nnCheckObjectClipMotion(o, img.Motion(1), c.frame, &view)) << c.frame;
+        EXPECT_EQ(c.cursor, nngSubMotIdx) << c.frame;  // moved past the root's track when evaluated
+    }
+    EXPECT_EQ(1, nnCheckObjectClipMotion(o, nullptr, 9.0f, &view));
+}
+
 TEST(nnGetNodeIndex, BothListKinds)
 {
     NnImageBuilder b;
@@ -491,6 +507,44 @@ TEST(nnGetNodeIndex, BothListKinds)
     NNS_NODENAMELIST other = *byName;
     other.order = 5;
     EXPECT_EQ(-1, nnGetNodeIndex(&other, "arm"));
+}
+
+} // namespace
+
+namespace {
+
+// The walks keep their state in module variables: debug builds stop a walk
+// started from inside another (a user-motion callback posing a second object)
+// and a push the matrix stack refuses, rather than let either corrupt matrices.
+TEST(nnPosingWalks, DebugBuildsStopNestedWalksAndRefusedPushes)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "assertions of debug builds";
+#else
+    GTEST_FLAG_SET(death_test_style, "fast");
+    NnMotionDesc m = SkeletonMotion();
+    m.subs.push_back({0x40000, 4 | NN_MOTION_PLAY_REPEAT, 4, 0, 30, 0, 30, 1, NnKeyBytes().F(0).U(1).bytes});
+    const Image img = Build(Skeleton(), {m});
+    static const Image* image = &img;
+    NNS_MATRIX list[5], palette[5], buf[8];
+    NNS_MATRIX_STACK stack;
+    nnSetUpMatrixStack(&stack, buf, 8);
+    nnCalcMatrixPaletteMotion(palette, nullptr, img.Object(), img.Motion(1), 3.0f, nullptr, &stack, 0);
+
+    nnSetNodeUserMotionCallback([](NNS_USERMOTION_CALLBACK_VAL*) {
+        NNS_MATRIX inner[5];
+        nnCalcMatrixListMotion(inner, image->Object(), image->Motion(1), 1.0f, nullptr);
+    });
+    EXPECT_DEATH(nnCalcMatrixListMotion(list, img.Object(), img.Motion(1), 3.0f, nullptr), "not re-entrant");
+    nnSetNodeUserMotionCallback(nullptr);
+
+    // The skeleton is three levels deep: a stack of three matrices takes two pushes.
+    nnSetUpMatrixStack(&stack, buf, 3);
+    EXPECT_DEATH(nnCalcMatrixPalette(palette, nullptr, img.Object(), nullptr, &stack, 0), "deeper than the matrix stack");
+    nnSetUpMatrixStack(&stack, buf, 4);
+    nnCalcMatrixPalette(palette, nullptr, img.Object(), nullptr, &stack, 0);
+    EXPECT_EQ(0u, stack.depth);
+#endif
 }
 
 } // namespace

@@ -29,6 +29,17 @@ void Configure640()
     nnConfigureSystemGL(size);
 }
 
+// A 640 x 480 screen under a perspective projection from depth 1 to far.
+void Perspective(int fovy, float zFar)
+{
+    Configure640();
+    NnGlProbe probe;
+    NNS_MATRIX p;
+    nnMakePerspectiveMatrix(&p, fovy, 640.0f / 480.0f, 1.0f, zFar);
+    nnSetProjection(&p, 0);
+    nnSetClipZ(1.0f, zFar);
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(nnConfigureSystemGL, ScreenClipRecordsAndOneCapabilityProbe)
@@ -57,8 +68,9 @@ TEST(nnConfigureSystemGL, ScreenClipRecordsAndOneCapabilityProbe)
         EXPECT_NEAR(1.0f, std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]), 1e-5f) << k;
     }
     for (int k = 1; k + 1 < 120; k += 2) {
-        if ((k + 1) % 40 != 0)
+        if ((k + 1) % 40 != 0) {
             EXPECT_EQ(0, std::memcmp(nngCircumPoint[k], nngCircumPoint[k + 1], 12)) << k;
+        }
     }
 
     // A later configuration changes the screen but probes GL no more.
@@ -170,18 +182,44 @@ struct ProjectionCase {
     const char* name;
     int type;
     NNS_MATRIX m;
+    float zoom;  // the clip rectangle is the screen's central 1/zoom
 };
 
 std::vector<ProjectionCase> Projections()
 {
-    std::vector<ProjectionCase> v(2);
+    std::vector<ProjectionCase> v(4);
     v[0].name = "perspective";
     v[0].type = 0;
     nnMakePerspectiveMatrix(&v[0].m, 0x3000, 640.0f / 480.0f, 2.0f, 50.0f);
+    v[0].zoom = 1;
     v[1].name = "orthographic";
     v[1].type = 1;
     nnMakeOrthoMatrix(&v[1].m, -16.0f, 16.0f, -12.0f, 12.0f, 2.0f, 50.0f);
+    v[1].zoom = 1;
+    v[2] = v[0];
+    v[2].name = "perspective, central half";
+    v[2].zoom = 2;
+    v[3] = v[1];
+    v[3].name = "orthographic, central half";
+    v[3].zoom = 2;
     return v;
+}
+
+// Installs the projection with near 2 and far 50 and a clip rectangle of the
+// central 1/zoom of the 640 x 480 screen, and returns the planes of the matrix
+// GL was handed, its x and y rows scaled by zoom to narrow them to the rectangle.
+Planes Install(const ProjectionCase& pc)
+{
+    NnGlProbe probe;
+    const float hw = 320 / pc.zoom, hh = 240 / pc.zoom;
+    const float rect[4] = {320 - hw, 240 - hh, 320 + hw, 240 + hh};
+    nnSetProjection(&pc.m, pc.type);
+    nnSetClipScreenCoordinates(rect);
+    nnSetClipZ(2.0f, 50.0f);
+    float gl[16];
+    for (int i = 0; i < 16; ++i)
+        gl[i] = nn_gl_probe::LoadedMatrix(i) * (i % 4 < 2 ? pc.zoom : 1.0f);
+    return Extract(gl);
 }
 
 // Centres straddling every plane: a lattice that reaches past the frustum on
@@ -202,16 +240,8 @@ std::vector<glm::vec3> Centres()
 TEST(nnCalcClip, SpheresAgainstExtractedPlanes)
 {
     Configure640();
-    const float rect[4] = {0, 0, 640, 480};
     for (const ProjectionCase& pc : Projections()) {
-        NnGlProbe probe;
-        nnSetProjection(&pc.m, pc.type);
-        nnSetClipScreenCoordinates(rect);
-        nnSetClipZ(2.0f, 50.0f);
-        float gl[16];
-        for (int i = 0; i < 16; ++i)
-            gl[i] = nn_gl_probe::LoadedMatrix(i);
-        const Planes pl = Extract(gl);
+        const Planes pl = Install(pc);
         int counts[0x11] = {};
         for (float radius : {0.5f, 2.0f, 6.0f}) {
             for (glm::vec3 c : Centres()) {
@@ -234,16 +264,8 @@ TEST(nnCalcClip, SpheresAgainstExtractedPlanes)
 TEST(nnCalcClipBox, RotatedBoxesAgainstExtractedPlanes)
 {
     Configure640();
-    const float rect[4] = {0, 0, 640, 480};
     for (const ProjectionCase& pc : Projections()) {
-        NnGlProbe probe;
-        nnSetProjection(&pc.m, pc.type);
-        nnSetClipScreenCoordinates(rect);
-        nnSetClipZ(2.0f, 50.0f);
-        float gl[16];
-        for (int i = 0; i < 16; ++i)
-            gl[i] = nn_gl_probe::LoadedMatrix(i);
-        const Planes pl = Extract(gl);
+        const Planes pl = Install(pc);
         int classes = 0;
         for (int turn : {0, 0x1800, 0x2C00}) {
             for (glm::vec3 c : Centres()) {
@@ -273,12 +295,7 @@ TEST(nnCalcClipBox, RotatedBoxesAgainstExtractedPlanes)
 
 TEST(nnCalcClip, NearAndFarEdgesZeroRadiusAndMatrixScale)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 10000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 10000.0f);
+    Perspective(0x4000, 10000.0f);
     struct Case {
         float z, r;
         uint32_t expected;
@@ -336,12 +353,7 @@ struct StatusTree {
 
 TEST(nnCalcClipSetNodeStatus, HidingCullingAndSubtrees)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 1000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 1000.0f);
+    Perspective(0x4000, 1000.0f);
     NNS_MATRIX visible, behind;
     nnMakeTranslateMatrix(&visible, 0, 0, -10);
     nnMakeTranslateMatrix(&behind, 0, 0, 10);
@@ -405,12 +417,7 @@ TEST(nnCalcClipSetNodeStatus, HidingCullingAndSubtrees)
 
 TEST(nnCheckObjectClip, RootTransformAndObjectSphere)
 {
-    Configure640();
-    NnGlProbe probe;
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 640.0f / 480.0f, 1.0f, 1000.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 1000.0f);
+    Perspective(0x4000, 1000.0f);
     std::vector<NNS_OBJECT_NODE> nodes = {NnNode(0, 0, 0, 0, -20)};
     NNS_OBJECT o{};
     o.radius = 2;

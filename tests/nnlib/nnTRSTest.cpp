@@ -13,35 +13,13 @@
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
-#include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
-struct Image {
-    std::vector<uint32_t> words;
-    std::vector<void*> mains;
-
-    explicit Image(const NnImageBuilder& b) : words(b.Build())
-    {
-        EXPECT_EQ(1, nnCheckBinImage(words.data(), uint32_t(words.size() * 4)));
-        HyNnBinResolvePointer(words.data());
-        NNS_BINCNK_INFOHEADER info;
-        std::memcpy(&info, words.data(), sizeof info);
-        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
-        uint8_t* at = first;
-        for (int32_t i = 0; i < info.dataCount; ++i) {
-            NNS_BINCNK_DATAHEADER head;
-            std::memcpy(&head, at, sizeof head);
-            mains.push_back(first + head.mainOffset);
-            at += 8 + head.size;
-        }
-    }
-    const NNS_OBJECT* Object() const { return static_cast<const NNS_OBJECT*>(mains[0]); }
-    const NNS_MOTION* Motion(int i) const { return static_cast<const NNS_MOTION*>(mains[size_t(i)]); }
-};
+using Image = NnRelocatedImage;
 
 NNS_TRS Trs(glm::vec3 t, glm::quat q, glm::vec3 s)
 {
@@ -173,6 +151,64 @@ TEST(nnBlendMotion, TypesAgainstHandResults)
     nnBlendMotion(list, src, o, f.img.Motion(1), 5.0f, 2);
     nnBlendMotionNode(&one, &src[1], o, 1, f.img.Motion(1), 5.0f, 2);
     EXPECT_EQ(0, std::memcmp(&one, &list[1], sizeof one));
+}
+
+TEST(nnCalcMatrixPaletteLinkMotion, RatesZeroHalfOneAndTheHandOver)
+{
+    NnMotionDesc all{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    all.subs = {Sub(0x700, 4, NnKeyBytes().F(0).F(5).F(6).F(7)),
+                Sub(0x3800, 4, NnKeyBytes().F(0).I(0).I(0).I(0x4000)),
+                Sub(0x38000, 4, NnKeyBytes().F(0).F(4).F(1).F(2))};
+    NnMotionDesc turn{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    turn.subs = {Sub(0x3800, 4, NnKeyBytes().F(0).I(0x3000).I(0).I(0))};
+    const BlendFixture f({all, turn});
+    const NNS_OBJECT* o = f.img.Object();
+    const NNS_MOTION* a = f.img.Motion(1);
+    const NNS_MOTION* b = f.img.Motion(2);
+    NNS_MATRIX base;
+    nnMakeTranslateMatrix(&base, 0, 0, -4);
+    NNS_MATRIX buf[6];
+    NNS_MATRIX_STACK stack;
+    nnSetUpMatrixStack(&stack, buf, 6);
+    // The approximate slerp of the link is a few 1e-5 off at its ends.
+    auto near = [](const NNS_MATRIX& x, const NNS_MATRIX& y) {
+        for (int k = 0; k < 16; ++k)
+            if (std::fabs(x.m[k] - y.m[k]) > 5e-4f * (1 + std::fabs(y.m[k])))
+                return false;
+        return true;
+    };
+    NNS_MATRIX pa[2], pb[2];
+    nnCalcMatrixPaletteMotion(pa, nullptr, o, a, 5.0f, &base, &stack, 0);
+    nnCalcMatrixPaletteMotion(pb, nullptr, o, b, 7.0f, &base, &stack, 0);
+    ASSERT_FALSE(near(pa[1], pb[1]));
+    for (float rate : {0.0f, 0.5f, 1.0f}) {
+        NNS_MATRIX link[2];
+        nnCalcMatrixPaletteLinkMotion(link, nullptr, o, a, 5.0f, b, 7.0f, rate, &base, &stack, 0);
+        // By hand: both TRS lists, linked, turned into matrices, times the inverse binds.
+        NNS_TRS ta[2], tb[2], t[2];
+        nnCalcTRSListMotion(ta, o, a, 5.0f);
+        nnCalcTRSListMotion(tb, o, b, 7.0f);
+        nnLinkMotion(t, ta, tb, 2, rate);
+        NNS_MATRIX list[2], want[2];
+        nnCalcMatrixListTRSList(list, o, t, &base);
+        nnCalcMatrixPaletteMatrixList(want, o, list, nullptr);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(near(link[i], want[i])) << rate << " node " << i;
+        }
+        if (rate == 0.0f) {
+            EXPECT_TRUE(near(link[1], pa[1]));
+        } else if (rate == 1.0f) {
+            EXPECT_TRUE(near(link[1], pb[1]));
+        }
+    }
+    EXPECT_EQ(0u, stack.depth);
+
+    // With one motion of another kind, the palette of the node motion alone.
+    NNS_MOTION camera = *b;
+    camera.type = NN_MOTION_KIND_CAMERA;
+    NNS_MATRIX alone[2];
+    nnCalcMatrixPaletteLinkMotion(alone, nullptr, o, &camera, 7.0f, a, 5.0f, 0.5f, &base, &stack, 0);
+    EXPECT_TRUE(near(alone[1], pa[1]));
 }
 
 TEST(nnCalcTRS, InitialPoseKeepsOnlyTheTwistOfChainNodesAndComposesLikeTheMatrixList)
