@@ -300,22 +300,22 @@ void main()
     gl_ClipVertex = eye;
 
 #if NNGLD_OPT_LIGHTING
-    vec3 spec;
-    vec4 c = nnVertexColor(pos, normalize(n), true, spec);
+    vec3 specColor;
+    vec4 c = nnVertexColor(pos, normalize(n), true, specColor);
 #if NNGLD_PROF_VTX_SPECULAR
     gl_FrontColor = c;
-    gl_FrontSecondaryColor = vec4(spec, 0.0);
+    gl_FrontSecondaryColor = vec4(specColor, 0.0);
 #else
-    gl_FrontColor = vec4(c.rgb + spec, c.a);
+    gl_FrontColor = vec4(c.rgb + specColor, c.a);
     gl_FrontSecondaryColor = vec4(0.0);
 #endif
 #if NNGLD_OPT_TWOSIDED_LIGHTING
-    c = nnVertexColor(pos, -normalize(n), false, spec);
+    c = nnVertexColor(pos, -normalize(n), false, specColor);
 #if NNGLD_PROF_VTX_SPECULAR
     gl_BackColor = c;
-    gl_BackSecondaryColor = vec4(spec, 0.0);
+    gl_BackSecondaryColor = vec4(specColor, 0.0);
 #else
-    gl_BackColor = vec4(c.rgb + spec, c.a);
+    gl_BackColor = vec4(c.rgb + specColor, c.a);
     gl_BackSecondaryColor = vec4(0.0);
 #endif
 #endif

@@ -191,7 +191,8 @@ TEST(nnShaderDisplay, FailingVariantFallsBackToSimplerProfiles)
 
 // A quad facing +Z under a parallel light at 60 degrees from its normal: the
 // fixed-function path and the lit program give the Lambert value cos 60 = 0.5,
-// and the same times the texel with a base texture.
+// and the same times the texel with a base texture; a point light's linear fall-off
+// comes from the tables the program is sent.
 TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
 {
     NnGlPbuffer gl(16, 16);
@@ -199,7 +200,22 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     NNS_SHADER_CONFIG c;
     nnSetUpShaderConfigBasicGL(&c);
     c.maxParallelLight = 1;
+    c.maxPointLight = 1;
+    c.pointLightDistAtten = 1;  // linear fall-off from the tables
     ShaderTable table(8, c);
+    // A standard-shader material lit per fragment by one parallel light.
+    NNS_MATERIAL_COLOR color{};
+    NNS_MATERIAL_STDSHADER_DESC desc{};
+    desc.color = &color;
+    NNS_MATERIALPTR mat{NND_MATERIAL_STDSHADER, {&desc}};
+    NNS_DRAWCALLBACK_VAL val{};
+    val.materialPtr = &mat;
+    val.prevMaterial = -1;
+    val.drawFlagLow = 0x10000;
+    NNS_SHADER_PROFILE fragLit;
+    ASSERT_EQ(0, nnSetupShaderProfile(&fragLit, &mat, nullptr, 0, 0, 0, val.drawFlagLow, 0));
+    ASSERT_EQ(1, fragLit.fragParallelLight);
+    ASSERT_GT(nnRegistShaderProfileGL(&fragLit), 0);
     BuildStd();
 
     glMatrixMode(GL_PROJECTION);
@@ -244,6 +260,14 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     const size_t centre = size_t((8 * 16 + 8) * 4);
     EXPECT_NEAR(expected, px[centre], 2);
     EXPECT_NEAR(expected, px[centre + 2], 2);
+
+    nnBindShaderGL(&val);
+    ASSERT_NE(nullptr, nngCurrentShaderManager);
+    const NNS_SHADER_NAME fragKey = nnGetShaderName(&fragLit);
+    EXPECT_EQ(nnSearchShaderManager(fragKey.low, fragKey.high), nngCurrentShaderManager);
+    drawQuad();
+    px = gl.ReadPixels();
+    EXPECT_NEAR(expected, px[centre], 2);
 
     nnGetGlTable().UseProgramObjectARB(0);
     glEnable(GL_LIGHTING);
@@ -290,6 +314,24 @@ TEST(nnShaderDisplay, LitQuadMatchesLambertOnBothPaths)
     EXPECT_NEAR(expected, px[centre + 1], 2);
     nnGetGlTable().UseProgramObjectARB(0);
     glDeleteTextures(1, &tex);
+
+    // A point light two units in front of the quad with fall-off from 1 to 3, lit at
+    // the corners (per vertex): distance d = sqrt 6, incidence 2 / d, fall-off
+    // (3 - d) / 2 from the tables.
+    const float front[4] = {0, 0, 2, 1};
+    glLightfv(GL_LIGHT0, GL_POSITION, front);
+    nngNumParallelLight = 0;
+    nngNumPointLight = 1;
+    nngPointLightFallOffEnd[0] = 3.0f;
+    nngPointLightFallOffScale[0] = 1.0f / (3.0f - 1.0f);
+    nnBindPrimitive3DShaderGL(1, 0, 0);
+    drawQuad();
+    px = gl.ReadPixels();
+    const double d = std::sqrt(6.0);
+    EXPECT_NEAR(2.0 / d * (3.0 - d) / 2.0 * 255.0, px[centre], 2);
+    nnGetGlTable().UseProgramObjectARB(0);
+    nngNumPointLight = 0;
+    nngPointLightFallOffEnd[0] = nngPointLightFallOffScale[0] = 0.0f;
 
     nngNumParallelLight = 0;
     nnReleaseShaderGL();
