@@ -55,7 +55,8 @@ TEST_F(KfPrintConsoleTest, PixelsBecomeCellsAndPercentPrintsAsItself)
         EXPECT_FLOAT_EQ(float(code / 16) / 16.0f, q[0].v);
     }
     EXPECT_EQ(1, KfGetPrintStringCount());
-    EXPECT_EQ(0, KfPrint(35, 35, "")); // empty text: its length
+    const char* empty = "";
+    EXPECT_EQ(0, KfPrint(35, 35, empty)); // empty text: its length
 }
 
 TEST_F(KfPrintConsoleTest, ColourRotationAndSizes)

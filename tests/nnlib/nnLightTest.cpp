@@ -200,8 +200,9 @@ TEST_F(nnLightTest, DegenerateRangesGiveLargeStandIns)
         EXPECT_FLOAT_EQ(c.quadratic, nngLight.slot[0].quadratic);
         nnPutLightSettings();
         EXPECT_FLOAT_EQ(c.fallOffScale, nngSpotLightFallOffScale[0]);
-        if (!std::isnan(c.angleScale))
+        if (!std::isnan(c.angleScale)) {
             EXPECT_FLOAT_EQ(c.angleScale, nngSpotLightAngleScale[0]);
+        }
         EXPECT_TRUE(std::isfinite(nngSpotLightAngleScale[0]));
     }
 }
@@ -233,7 +234,7 @@ TEST_F(nnLightTest, RotationDirectionIsMinusZAfterTheRotationOfItsOrder)
 TEST_F(nnLightTest, SetLightCopiesTheFieldsOfEachKind)
 {
     const float color[4] = {0.5f, 0.25f, 0.75f, 0.1f};
-    const NNS_VECTOR pos{1, 2, 3}, target{4, 5, 6};
+    const NNS_VECTOR pos{1, 2, 3};
     const int32_t rot[3] = {0x100, 0x200, 0x300};
 
     NNS_LIGHT_ROTATION_SPOT rs{};

@@ -542,18 +542,23 @@ TEST_F(nnMaterialStepTest, ShadowMapsFollowTheTexturesWhileUnitsRemain)
             const bool fixedState = call.name == "glMatrixMode" || call.name == "glLoadMatrixf" ||
                                     call.name == "glTexEnvi" ||
                                     (call.name == "glEnable" && call.args[0] == GL_TEXTURE_2D);
-            if (fixedState)
+            if (fixedState) {
                 EXPECT_LT(active, 8) << call.name;
-            if (call.name == "glBindTexture" && call.args[1] == 900)
+            }
+            if (call.name == "glBindTexture" && call.args[1] == 900) {
                 EXPECT_EQ(c.first, active);
-            if (call.name == "glBindTexture" && call.args[1] == 901)
+            }
+            if (call.name == "glBindTexture" && call.args[1] == 901) {
                 EXPECT_EQ(c.second, active);
+            }
         }
         // The fixed path leaves the last fixed unit active.
-        if (!c.std)
+        if (!c.std) {
             EXPECT_EQ(7, active);
-        if (c.first >= 0 && c.first < 8)
+        }
+        if (c.first >= 0 && c.first < 8) {
             EXPECT_EQ(0.5, gl.Values("glLoadMatrixf", {}).at(12));
+        }
     }
 }
 

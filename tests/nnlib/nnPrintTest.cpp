@@ -146,10 +146,12 @@ TEST(nnPrintFont, GeneratedImage)
                     EXPECT_TRUE(beside) << code << " " << x << "," << y;
                 }
             }
-        if (code > 0x20 && code < 0x7F)
+        if (code > 0x20 && code < 0x7F) {
             EXPECT_GE(white, 2) << "no glyph for " << code;
-        if (code <= 0x20 || code == 0x7F)
+        }
+        if (code <= 0x20 || code == 0x7F) {
             EXPECT_EQ(0, white + black) << code;
+        }
     }
     // 'I' and 'l' differ; '.' sits low in its cell.
     int differ = 0;
