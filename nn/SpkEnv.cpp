@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "nn/SpkCamera.h"
+#include "nn/SpkMath.h"
 #include "nn/SpkMatrixStack.h"
 
 namespace {
@@ -131,4 +132,11 @@ int SpkEnv::CheckInnerScreen(SpVector* centre, float radius, float* screenX, flo
         *screenY = h / 2.0f - v.y * a;
     }
     return 1;
+}
+
+void SpkEnv::SetCurentFogParam()
+{
+    SpkFogSetSwitch(m_fogSwitch);
+    SpkFogSetColor(&m_fogColor);
+    SpkFogSetRange(m_fogStart, m_fogEnd);
 }

@@ -50,6 +50,9 @@ public:
     // the screen; else 0.
     int CheckInnerScreen(SpVector* centre, float radius, float* screenX, float* screenY);
 
+    // Sends the environment's fog switch, colour (alpha 1) and linear range.
+    void SetCurentFogParam();
+
     _spkMatrixStack* m_stack;
     SpkCamera* m_camera;
     SpColorReal m_ambient;

@@ -9,6 +9,8 @@
 #include "nn/SpkBase.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
+#include "nnlib/Fog/nnFog.h"
+#include "nnlib/Print/nnPrint.h"
 
 namespace {
 
@@ -102,6 +104,25 @@ int SpkLogPrint(const char* format, ...)
     va_end(args);
     return std::fprintf(stderr, "%s", text);
 }
+
+int SpkPrint(int x, int y, const char* format, ...)
+{
+    char text[68];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof(text), format, args);
+    va_end(args);
+    // Handed over as text, not as a format: a '%' in it prints as itself.
+    return nnPrintC(x, y, text);
+}
+
+// --- Fog ----------------------------------------------------------------------------
+
+void SpkFogSetSwitch(unsigned int on) { nnPutFogSwitchGL(int32_t(on)); }
+
+void SpkFogSetColor(SpColorReal* color) { nnSetFogColor(color->r, color->g, color->b); }
+
+void SpkFogSetRange(float zNear, float zFar) { nnSetFogLinearGL(std::fabs(zNear), std::fabs(zFar)); }
 
 // --- Collision helpers --------------------------------------------------------------
 

@@ -61,8 +61,17 @@ float SpkRandomRange(float a, float b);
 unsigned int SpkRandomI(unsigned int n);
 int SpkRandomRangeI(float a, float b);
 
+// Fog through the model renderer: the switch sends the stored range with it; the
+// colour's alpha is the renderer's (always 1); the range takes absolute distances.
+void SpkFogSetSwitch(unsigned int on);
+void SpkFogSetColor(SpColorReal* color);
+void SpkFogSetRange(float zNear, float zFar);
+
 // Formats into 68 bytes (longer texts are cut) and writes to standard error.
 int SpkLogPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats the same way and queues the text, as it stands, on the renderer's debug
+// print at character cell (x, y); returns what the print returns.
+int SpkPrint(int x, int y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
 // Collision helpers.
 float SpkCollisionDistanceP2P(const SpVector* a, const SpVector* b);
