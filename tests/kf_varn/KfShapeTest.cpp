@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -117,25 +116,6 @@ TEST_F(KfShape, MorphHandleReadsTheMotionEndAndBlendRates)
     EXPECT_EQ(1, KfmCreateMorphHandle(&m));
     EXPECT_EQ(nullptr, m.morph);
     EXPECT_EQ(1, KfmMoveMorphChunk());
-}
-
-// Writes the handles' fuzz target a morph-motion image to start from (model images
-// come from the checker's seeds).
-TEST(KfShapeSeed, SeedCorpus)
-{
-    const char* dir = getenv("NN_FUZZ_SEED_DIR");
-    if (!dir)
-        GTEST_SKIP() << "NN_FUZZ_SEED_DIR not set";
-    NnImageBuilder b;
-    NnMotionDesc motion;
-    motion.type = 8;
-    motion.start = 0;
-    motion.end = 30;
-    NnWriteMotion(b, "NLMM", motion);
-    const std::vector<uint32_t> image = b.Build();
-    std::ofstream out(std::string(dir) + "/seed-morph", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size() * 4));
-    EXPECT_TRUE(out.good());
 }
 
 } // namespace

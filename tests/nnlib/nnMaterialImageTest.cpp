@@ -87,15 +87,6 @@ TEST(nnMaterialImage, MotionsFromACheckedImageAnimateTheirCopies)
     auto* image = reinterpret_cast<uint8_t*>(words.data());
     const uint32_t length = uint32_t(words.size() * 4);
     ASSERT_EQ(NND_BINCHECK_OK, nnCheckBinImageResult(image, length));
-    // A seed for the material fuzz target, written only when asked for.
-    if (const char* dir = std::getenv("NN_FUZZ_SEED_DIR")) {
-        char path[512];
-        std::snprintf(path, sizeof path, "%s/animated-materials.bin", dir);
-        if (FILE* f = std::fopen(path, "wb")) {
-            std::fwrite(image, 1, length, f);
-            std::fclose(f);
-        }
-    }
     HyNnBinResolvePointer(image);
     const auto* object = MainOf<NNS_OBJECT>(image, NND_CHUNK_OBJECT);
     const auto* motion = MainOf<NNS_MOTION>(image, NND_CHUNK_MATMOTION);

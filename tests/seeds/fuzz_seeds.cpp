@@ -1,6 +1,7 @@
 // Writes seed inputs for the fuzz targets that read model data images:
 //   fuzz_seeds OUTDIR
-// fills OUTDIR/nnbin_fuzz and OUTDIR/nnmotion_fuzz with images built from code.
+// fills OUTDIR/<target> for the targets that read model data images with images
+// built from code.
 // Each image is checked first: a seed the checker refuses would teach the fuzzer
 // nothing about the readers behind it.
 #include <sys/stat.h>
@@ -36,6 +37,15 @@ void CameraKinds(NnImageBuilder& b) {
     }
 }
 
+// A morph motion alone, for the morph handles.
+void MorphMotion(NnImageBuilder& b) {
+    NnMotionDesc motion;
+    motion.type = 8;
+    motion.start = 0;
+    motion.end = 30;
+    NnWriteMotion(b, "NLMM", motion);
+}
+
 const Seed kSeeds[] = {
     {"nnbin_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
     {"nnbin_fuzz", "chain", [](NnImageBuilder& b) { NnWriteObject(b, NnTwoBoneChain()); }},
@@ -46,6 +56,11 @@ const Seed kSeeds[] = {
     {"nnmotion_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"nnmotion_fuzz", "camera-motion", CameraKinds},
     {"nnmotion_fuzz", "every", NnWriteEveryChunk},
+    {"nnmaterial_fuzz", "every", NnWriteEveryChunk},
+    {"nnmaterial_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"kfshape_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"kfshape_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
+    {"kfshape_fuzz", "morph", MorphMotion},
 };
 
 bool MakeDir(const std::string& path) {
