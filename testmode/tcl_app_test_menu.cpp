@@ -32,11 +32,11 @@ TCL_LOCATOR TCL_APP_PLACEHOLDER_MENU::OnRender(TCL_LOCATOR locator)
 
 TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
     : m_Title("GAME TEST MODE"),
-      m_InputTest("INPUT TEST"),
+      m_InputTest(),
       m_InputTestLink("INPUT TEST             ", &m_InputTest),
       m_OutputTest("OUTPUT TEST"),
       m_OutputTestLink("OUTPUT TEST            ", &m_OutputTest),
-      m_GameAsg("GAME ASSIGNMENTS"),
+      m_GameAsg(),
       m_GameAsgLink("GAME ASSIGNMENTS       ", &m_GameAsg),
       m_GunSetting("GUN CALIBRATION SETTING"),
       m_GunSettingLink("GUN CALIBRATION SETTING", &m_GunSetting),

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "menus/TCL.h"
+#include "testmode/tcl_gameasg_menu.h"
+#include "testmode/tcl_inputtest_menu.h"
 
 // A test screen still to be written: its title and an EXIT row back to the top menu.
 class TCL_APP_PLACEHOLDER_MENU : public TCL_MENU {
@@ -26,11 +28,11 @@ public:
 
     enum { LINK_COUNT = 7 };
     TCL_TITLE_ITEM m_Title;
-    TCL_APP_PLACEHOLDER_MENU m_InputTest;
+    TCL_INPUTTEST_MENU m_InputTest;
     TCL_LINK_ITEM m_InputTestLink;
     TCL_APP_PLACEHOLDER_MENU m_OutputTest;
     TCL_LINK_ITEM m_OutputTestLink;
-    TCL_APP_PLACEHOLDER_MENU m_GameAsg;
+    TCL_GAMEASG_MENU m_GameAsg;
     TCL_LINK_ITEM m_GameAsgLink;
     TCL_APP_PLACEHOLDER_MENU m_GunSetting;
     TCL_LINK_ITEM m_GunSettingLink;
