@@ -117,6 +117,20 @@ int PlCreateEmptyFile(const char* path)
     return fclose(f) == 0;
 }
 
+int PlCreateMarkerFile(const char* path)
+{
+    std::string r = Resolve(path);
+    if (r.empty())
+        return 0;
+    size_t slash = r.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeDirsResolved(r.substr(0, slash)))
+        return 0;
+    int fd = open(r.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return 0;
+    return close(fd) == 0;
+}
+
 int PlFileExists(const char* path)
 {
     std::string r = Resolve(path);

@@ -223,6 +223,7 @@ Answer JvsUpdate(Baseboard& b, const uint32_t* w)
         a.words[1] = static_cast<uint32_t>(kErrBadWindow);
         return a;
     }
+    PlSimScriptStep();
     std::vector<uint8_t> packet = Unescape(b.window.data() + reqOffset, reqLength);
     int node = packet.size() > 1 ? packet[1] : -1;
     PlSimJvsFault fault;

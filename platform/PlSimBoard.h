@@ -150,3 +150,37 @@ void PlSimSensorsSetPresent(bool present);
 // The reading of a sensor type (0-4 millivolts, 5-8 revolutions per minute, 9-11
 // hundredths of a degree).
 void PlSimSensorsSetValue(int type, int value);
+
+// ---------------------------------------------------------------------------
+// Input script
+//
+// A text file named by the environment variable VARN_SIM_SCRIPT drives the simulated
+// board's inputs frame by frame, for runs of a whole program without a person. The
+// index is the number of JVS update commands the baseboard has taken in this process
+// (one per I/O board and frame once the bus is up; counting starts at 1). Each line:
+//
+//   UPDATE push BYTE                      the chipset switch byte (DIP and push switches)
+//   UPDATE system BOARD BYTE              a JVS board's system switch byte
+//   UPDATE player BOARD PLAYER BYTE BYTE  player 1 or 2: both switch bytes
+//   UPDATE analog BOARD CHANNEL VALUE     channel 0 to 7, the raw 16-bit value
+//   UPDATE coin BOARD SLOT COUNT          slot 1 or 2: the coin counter (14 bits)
+//
+// Numbers are decimal or 0x hex; '#' starts a comment. A line takes effect just before
+// the update with its index is delivered and holds until a later line changes it. A
+// loaded script holds the board: the desk stays off. A file that does not read or
+// parse is reported on the error stream, line by line, and not used at all.
+struct PlSimScriptEntry {
+    enum Kind : uint8_t { PUSH, SYSTEM, PLAYER, ANALOG, COIN } kind;
+    uint32_t update;
+    uint8_t board;
+    uint8_t unit;     // player, channel or slot
+    uint16_t value;   // byte, analog value or coin count
+    uint8_t second;   // player's second switch byte
+};
+// 1 and the entries in file order, or 0 with the first bad line's number (1-based).
+int PlSimScriptParse(const char* text, size_t size, std::vector<PlSimScriptEntry>* out, int* badLine);
+// Replaces the script (an empty list drops it) and restarts the update count.
+void PlSimScriptSet(const std::vector<PlSimScriptEntry>& entries);
+// Counts one JVS update and applies the lines of its index; loads VARN_SIM_SCRIPT
+// the first time. The baseboard calls it for every JVS update command.
+void PlSimScriptStep();

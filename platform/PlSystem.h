@@ -35,6 +35,10 @@ FILE* PlFopen(const char* path, const char* mode);
 int PlMakeDirs(const char* path);
 // Creates (or truncates) an empty file, making its folders; 1 on success.
 int PlCreateEmptyFile(const char* path);
+// Creates (or truncates) an empty marker file, making its folders, mode 0644. A
+// symbolic link in its place is refused, so a shared folder cannot redirect the write.
+// 1 on success.
+int PlCreateMarkerFile(const char* path);
 int PlFileExists(const char* path);
 int PlRemoveFile(const char* path);
 // Replaces a file's content as one step: a private temporary beside it, written,

@@ -1,0 +1,157 @@
+// The test program as the boot script runs it: a private state folder, the simulated
+// board driven by an input script, and the program left to run until the scripted
+// operator leaves through EXIT.
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/TempDir.h"
+
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+struct ProgramRun {
+    int status = -1;
+    std::string out;
+};
+
+// Runs the program with the state folder and script given; its output goes to a file.
+ProgramRun RunProgram(const TempDir& dir, const std::string& script)
+{
+    dir.Write("script.txt", script);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        std::string v = *e;
+        if (v.rfind("VARN_", 0) != 0 && v.rfind("LP_NUM_THREADS=", 0) != 0)
+            env.push_back(v);
+    }
+    env.push_back("VARN_ROOT=" + dir.path() + "/state");
+    env.push_back("VARN_SIMULATE=1");
+    // llvmpipe run under qemu-i386 crashes on textured drawing without worker threads
+    // (LP_NUM_THREADS=0, as display tests are often run); softpipe is exact but takes
+    // seconds a frame there. The program gets llvmpipe with two workers.
+    env.push_back("LP_NUM_THREADS=2");
+    env.push_back("VARN_SIM_SCRIPT=" + (dir / "script.txt"));
+    std::vector<char*> envp;
+    for (std::string& v : env)
+        envp.push_back(v.data());
+    envp.push_back(nullptr);
+
+    std::string emulator = TM_EMULATOR, program = TM_PROGRAM;
+    std::vector<char*> argv;
+    if (!emulator.empty())
+        argv.push_back(emulator.data());
+    argv.push_back(program.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    std::string outPath = dir / "stdout.txt";
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    ProgramRun r;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
+        waitpid(pid, &r.status, 0);
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = dir.Read("stdout.txt");
+    return r;
+}
+
+// A record image: CRC word (the platform's reflected CRC-32 without the final
+// inversion, over everything after the word), then the game id and the data.
+bool RecordValid(const std::string& image, uint32_t address, uint32_t size)
+{
+    if (image.size() < address + size)
+        return false;
+    const auto* p = reinterpret_cast<const Bytef*>(image.data() + address);
+    uint32_t stored;
+    memcpy(&stored, p, 4);
+    uint32_t crc = static_cast<uint32_t>(crc32(0, p + 4, size - 4)) ^ 0xFFFFFFFFu;
+    return stored == crc;
+}
+
+// Node 0's service switch (player 1, bit 6) pressed eight times, which walks the
+// cursor from EXIT round to EXIT again; a coin into slot 1; then the test switch
+// (system byte, bit 7). Indices count JVS updates: one a frame once the bus is up.
+std::string Script()
+{
+    std::string s = "120 coin 0 1 1\n";
+    for (int i = 0; i < 8; ++i) {
+        int at = 150 + 12 * i;
+        s += std::to_string(at) + " player 0 1 0x40 0\n" + std::to_string(at + 6) + " player 0 1 0 0\n";
+    }
+    s += "300 system 0 0x80\n310 system 0 0\n";
+    return s;
+}
+
+TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
+{
+    TempDir dir;
+    ProgramRun first = RunProgram(dir, Script());
+    ASSERT_TRUE(WIFEXITED(first.status)) << first.out;
+    EXPECT_EQ(0, WEXITSTATUS(first.status));
+    size_t enter = first.out.find("Enter main loop\n");
+    size_t exit = first.out.find("MODECTRL::OnRender MD_EXIT\n");
+    ASSERT_NE(std::string::npos, enter) << first.out;
+    ASSERT_NE(std::string::npos, exit) << first.out;
+    EXPECT_LT(enter, exit);
+    EXPECT_EQ(first.out.size(), exit + strlen("MODECTRL::OnRender MD_EXIT\n")) << "nothing after the exit line";
+    EXPECT_EQ(std::string::npos, first.out.find("Leave main loop"));
+    EXPECT_EQ("", dir.Read("state/tmp/orvoboot/test"));
+    EXPECT_EQ((std::vector<std::string>{"test"}), dir.List("state/tmp/orvoboot"));
+
+    std::string eeprom = dir.Read("state/sim/eeprom.bin");
+    std::string sram = dir.Read("state/sim/baseboard-sram.bin");
+    const struct {
+        const std::string* image;
+        uint32_t address, size;
+    } records[] = {
+        {&eeprom, 0x1000, 52},  {&eeprom, 0x1080, 52},  // settings
+        {&sram, 0xC000, 192},   {&sram, 0xC180, 192},   // bookkeeping
+        {&sram, 0xC300, 252},   {&sram, 0xC480, 252},   // ranking
+    };
+    for (const auto& r : records)
+        EXPECT_TRUE(RecordValid(*r.image, r.address, r.size)) << std::hex << r.address;
+    // The coin came while the test-mode word was set: no credit, no coin counted in
+    // the credit backup record.
+    ASSERT_GE(sram.size(), 0x4000u + 96);
+    for (int word : {0, 4, 5, 7}) { // chute 1, all coins, credits bought, all credits
+        uint32_t v = 1;
+        memcpy(&v, sram.data() + 0x4000 + 32 + 4 * word, 4);
+        EXPECT_EQ(0u, v) << "bookkeeping word " << word;
+    }
+
+    ProgramRun second = RunProgram(dir, Script());
+    ASSERT_TRUE(WIFEXITED(second.status)) << second.out;
+    EXPECT_EQ(0, WEXITSTATUS(second.status));
+    EXPECT_NE(std::string::npos, second.out.find("MODECTRL::OnRender MD_EXIT\n"));
+    EXPECT_TRUE(eeprom == dir.Read("state/sim/eeprom.bin")) << "the settings were written again";
+    // The bookkeeping keeps counting the operating time while the test program runs;
+    // everything else in the backup memory stays as the first run left it.
+    std::string sram2 = dir.Read("state/sim/baseboard-sram.bin");
+    ASSERT_EQ(sram.size(), sram2.size());
+    for (uint32_t copy : {0xC000u, 0xC180u}) {
+        uint64_t before = 0, after = 0;
+        memcpy(&before, sram.data() + copy + 12, 8);
+        memcpy(&after, sram2.data() + copy + 12, 8);
+        EXPECT_GE(after, before);
+        EXPECT_TRUE(RecordValid(sram2, copy, 192));
+        for (std::string* image : {&sram, &sram2}) {
+            image->replace(copy, 4, 4, '\0');
+            image->replace(copy + 12, 8, 8, '\0');
+        }
+    }
+    EXPECT_TRUE(sram == sram2) << "the backup memory was written again";
+}
+
+} // namespace
