@@ -34,7 +34,7 @@ TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
     : m_Title("GAME TEST MODE"),
       m_InputTest(),
       m_InputTestLink("INPUT TEST             ", &m_InputTest),
-      m_OutputTest("OUTPUT TEST"),
+      m_OutputTest(),
       m_OutputTestLink("OUTPUT TEST            ", &m_OutputTest),
       m_GameAsg(),
       m_GameAsgLink("GAME ASSIGNMENTS       ", &m_GameAsg),

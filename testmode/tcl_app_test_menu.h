@@ -5,6 +5,7 @@
 #include "menus/TCL.h"
 #include "testmode/tcl_gameasg_menu.h"
 #include "testmode/tcl_inputtest_menu.h"
+#include "testmode/tcl_outputtest_menu.h"
 
 // A test screen still to be written: its title and an EXIT row back to the top menu.
 class TCL_APP_PLACEHOLDER_MENU : public TCL_MENU {
@@ -30,7 +31,7 @@ public:
     TCL_TITLE_ITEM m_Title;
     TCL_INPUTTEST_MENU m_InputTest;
     TCL_LINK_ITEM m_InputTestLink;
-    TCL_APP_PLACEHOLDER_MENU m_OutputTest;
+    TCL_OUTPUTTEST_MENU m_OutputTest;
     TCL_LINK_ITEM m_OutputTestLink;
     TCL_GAMEASG_MENU m_GameAsg;
     TCL_LINK_ITEM m_GameAsgLink;

@@ -1,7 +1,7 @@
 #include "testmode/tcl_inputtest_menu.h"
 
-#include "game/frame/JvsMgr.h"
 #include "game/frame/SysSwitch.h"
+#include "testmode/tm_rawswitch.h"
 #include "testmode/tm_screen.h"
 
 #include <cstdio>
@@ -83,7 +83,7 @@ int TCL_INPUTTEST_GUIDE_ITEM::OnTick(uint32_t)
     TCL_TEST* test = m_ParentMenu ? m_ParentMenu->GetParentTest() : nullptr;
     // TEST must be the press of this tick and SERVICE already held: holding TEST
     // and then pressing SERVICE does not leave.
-    if (m_ExitOnDecide && (GetSwSysPress() & SWSYS_TEST) && (GetSwSysOn() & 0x30002) && test)
+    if (m_ExitOnDecide && (GetSwSysPress() & SWSYS_TEST) && (GetSwSysOn() & SWSYS_SERVICE) && test)
         test->DeleteMenu();
     return 0;
 }
@@ -118,24 +118,22 @@ void TCL_INPUTTEST_MENU::OnEnter() {}
 
 void TCL_INPUTTEST_MENU::Refresh()
 {
-    const ARCADE_CONTEXT* c = JvsMgr_GetArcadeContext(0);
-    if (!c)
+    RawSwitchType sw;
+    if (!GetRawSwitch(sw))
         return;
-    const JVS_NODE& node = c->node[0];
-    const DIGITALSW* players[2][2] = {{&node.player1[0], &node.player1[1]}, {&node.player2[0], &node.player2[1]}};
     for (int p = 0; p < 2; ++p) {
-        const uint8_t first = players[p][0]->on;
-        m_Start[p] = (first >> 7) & 1;
-        m_Trigger[p] = (first >> 1) & 1;
-        m_ScreenOut[p] = first & 1;
-        m_GunButton[p] = (players[p][1]->on >> 7) & 1;
-        m_GunX[p] = static_cast<unsigned char>(node.analog[2 * p].on >> 8);
-        m_GunY[p] = static_cast<unsigned char>(node.analog[2 * p + 1].on >> 8);
-        m_GunSpeedX[p] = static_cast<unsigned char>(node.analog[4 + 2 * p].on >> 8);
-        m_GunSpeedY[p] = static_cast<unsigned char>(node.analog[4 + 2 * p + 1].on >> 8);
+        m_Start[p] = sw.start[p];
+        m_Trigger[p] = sw.trigger[p];
+        m_GunButton[p] = sw.gunButton[p];
+        m_ScreenOut[p] = sw.screenOut[p];
+        // Only the high byte of each raw channel is shown.
+        m_GunX[p] = static_cast<unsigned char>(sw.gunX[p] >> 8);
+        m_GunY[p] = static_cast<unsigned char>(sw.gunY[p] >> 8);
+        m_GunSpeedX[p] = static_cast<unsigned char>(sw.gunSpeedX[p] >> 8);
+        m_GunSpeedY[p] = static_cast<unsigned char>(sw.gunSpeedY[p] >> 8);
     }
-    m_Service = (GetSwSysOn() & SWSYS_SERVICE) != 0;
-    m_TestSw = (GetSwSysOn() & SWSYS_TEST) != 0;
+    m_Service = sw.service;
+    m_TestSw = sw.test;
 }
 
 int TCL_INPUTTEST_MENU::OnTick(uint32_t flags)
