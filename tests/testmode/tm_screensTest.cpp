@@ -162,12 +162,15 @@ TEST_F(Screens, InputTestLeavesOnlyOnTestPressedWhileServiceHeld)
     In serviceThenTest = TestPress();
     serviceThenTest.serviceHeld = true;
     Step(TestPress()); // TEST alone
+    Step();
+    EXPECT_NE(nullptr, draw.Find("GUN TRIGGER")) << "TEST alone left";
     Step(Service()); // SERVICE alone
     Step({});
+    EXPECT_NE(nullptr, draw.Find("GUN TRIGGER")) << "SERVICE alone left";
     Step([] { In i; i.testHeld = i.testPress = true; return i; }()); // TEST pressed and held...
     Step(testThenService); // ...then SERVICE pressed: stays
     Step();
-    EXPECT_NE(nullptr, draw.Find("INPUT TEST")) << draw.Dump();
+    EXPECT_NE(nullptr, draw.Find("GUN TRIGGER")) << draw.Dump();
     Step(serviceThenTest);
     Step();
     EXPECT_NE(nullptr, draw.Find("GAME TEST MODE"));
