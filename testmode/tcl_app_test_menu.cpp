@@ -44,7 +44,7 @@ TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
       m_GunAccelSettingLink("GUN SPEED SETTING      ", &m_GunAccelSetting),
       m_Bookkeeping("BOOKKEEPING"),
       m_BookkeepingLink("BOOKKEEPING            ", &m_Bookkeeping),
-      m_BackupClear("BACKUP DATA CLEAR"),
+      m_BackupClear(),
       m_BackupClearLink("BACKUP DATA CLEAR      ", &m_BackupClear),
       m_Exit("EXIT                   ", nullptr),
       m_Guide(kGuide, 0, 0, 0)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "menus/TCL.h"
+#include "testmode/tcl_bup_clear_menu.h"
 #include "testmode/tcl_gameasg_menu.h"
 #include "testmode/tcl_inputtest_menu.h"
 #include "testmode/tcl_outputtest_menu.h"
@@ -41,7 +42,7 @@ public:
     TCL_LINK_ITEM m_GunAccelSettingLink;
     TCL_APP_PLACEHOLDER_MENU m_Bookkeeping;
     TCL_LINK_ITEM m_BookkeepingLink;
-    TCL_APP_PLACEHOLDER_MENU m_BackupClear;
+    TCL_BUP_CLEAR_MENU m_BackupClear;
     TCL_LINK_ITEM m_BackupClearLink;
     TCL_LINK_ITEM m_Exit;
     TCL_GUIDE_ITEM m_Guide;

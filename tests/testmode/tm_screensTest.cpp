@@ -3,7 +3,9 @@
 // written into I/O node 0 of the cabinet context as the idle step leaves them.
 #include <gtest/gtest.h>
 
+#include "board/am_credit.h"
 #include "game/frame/ConfigMgr.h"
+#include "menus/TCL_DATA.h"
 #include "game/frame/JvsMgr.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/SimBoard.h"
@@ -288,6 +290,65 @@ TEST_F(Screens, GameAssignmentsStepsBoundsAndStoresOnExit)
         EXPECT_EQ(4, eep[base + 15]) << base;  // max
     }
     EXPECT_EQ(4, ConfigMgr_GetLifeMax());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Screens, BackupClearStartsOnNoAndCancelTouchesNothing)
+{
+    PowerOn();
+    Ctx().backup.m_Bookkeeping.totalCredit = 77;
+    Open(7);
+    EXPECT_NE(std::string::npos, CursorRow().find("NO (CANCEL)")) << draw.Dump();
+    Step(TestPress());
+    Step();
+    EXPECT_NE(nullptr, draw.Find("GAME TEST MODE"));
+    EXPECT_EQ(77u, Ctx().backup.m_Bookkeeping.totalCredit);
+}
+
+TEST_F(Screens, BackupClearLocksShowsCompletedAndStoresTheClearedRecord)
+{
+    PowerOn();
+    const std::string settingsBefore = Eeprom().substr(0x1000, 0x100);
+    Open(7);
+    Next(); // wraps to YES
+    ASSERT_NE(std::string::npos, CursorRow().find("YES (CLEAR)")) << draw.Dump();
+    // Something to clear in the shared copy of the record.
+    memset(&Ctx().backup.m_Bookkeeping, 0xAA, sizeof Ctx().backup.m_Bookkeeping);
+    Step(TestPress()); // marks the row; the rows are still drawn in this frame
+    EXPECT_EQ(nullptr, draw.Find("COMPLETED"));
+    int completed = 0;
+    for (int i = 0; i < 200 && !draw.Find("GAME TEST MODE"); ++i) {
+        // SERVICE and TEST are ignored while the screen closes itself.
+        Step(i % 2 ? TestPress() : Service());
+        if (draw.Find("COMPLETED"))
+            ++completed;
+    }
+    EXPECT_EQ(121, completed);
+    AM_SYSDATAwH_BACKUP stored{};
+    TCL_BACKUP_INFO reader(&stored);
+    ASSERT_GE(reader.Load(), 0);
+    const uint8_t* book = reinterpret_cast<const uint8_t*>(&stored.m_Bookkeeping);
+    for (size_t i = 0; i < sizeof stored.m_Bookkeeping; ++i)
+        ASSERT_EQ(0, book[i]) << i;
+    EXPECT_EQ(settingsBefore, Eeprom().substr(0x1000, 0x100)) << "settings untouched";
+}
+
+TEST_F(Screens, BackupClearShowsTheFailureWhenTheCreditsCannotBeCleared)
+{
+    PowerOn();
+    amCreditExit(); // the credit engine refuses every call from here on
+    Open(7);
+    Next();
+    testing::internal::CaptureStdout();
+    Step(TestPress());
+    Step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(nullptr, draw.Find("CLEAR FAILED")) << draw.Dump();
+    EXPECT_EQ(nullptr, draw.Find("COMPLETED"));
+    EXPECT_NE(std::string::npos, out.find("BACKUP DATA CLEAR: the credits could not be cleared")) << out;
 }
 
 } // namespace
