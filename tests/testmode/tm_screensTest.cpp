@@ -315,8 +315,13 @@ TEST_F(Screens, BackupClearLocksShowsCompletedAndStoresTheClearedRecord)
     Open(7);
     Next(); // wraps to YES
     ASSERT_NE(std::string::npos, CursorRow().find("YES (CLEAR)")) << draw.Dump();
-    // Something to clear in the shared copy of the record.
+    // Something to clear, stored and in the shared copy of the record.
     memset(&Ctx().backup.m_Bookkeeping, 0xAA, sizeof Ctx().backup.m_Bookkeeping);
+    {
+        AM_SYSDATAwH_BACKUP dirty = Ctx().backup;
+        TCL_BACKUP_INFO writer(&dirty);
+        ASSERT_GE(writer.Save(), 0);
+    }
     Step(TestPress()); // marks the row; the rows are still drawn in this frame
     EXPECT_EQ(nullptr, draw.Find("COMPLETED"));
     int completed = 0;
