@@ -42,7 +42,7 @@ TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
       m_GunSettingLink("GUN CALIBRATION SETTING", &m_GunSetting),
       m_GunAccelSetting("GUN SPEED SETTING"),
       m_GunAccelSettingLink("GUN SPEED SETTING      ", &m_GunAccelSetting),
-      m_Bookkeeping("BOOKKEEPING"),
+      m_Bookkeeping(),
       m_BookkeepingLink("BOOKKEEPING            ", &m_Bookkeeping),
       m_BackupClear(),
       m_BackupClearLink("BACKUP DATA CLEAR      ", &m_BackupClear),

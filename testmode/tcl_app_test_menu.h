@@ -5,6 +5,7 @@
 #include "menus/TCL.h"
 #include "testmode/tcl_bup_clear_menu.h"
 #include "testmode/tcl_gameasg_menu.h"
+#include "testmode/tcl_gmbookkeeping_menu.h"
 #include "testmode/tcl_inputtest_menu.h"
 #include "testmode/tcl_outputtest_menu.h"
 
@@ -40,7 +41,7 @@ public:
     TCL_LINK_ITEM m_GunSettingLink;
     TCL_APP_PLACEHOLDER_MENU m_GunAccelSetting;
     TCL_LINK_ITEM m_GunAccelSettingLink;
-    TCL_APP_PLACEHOLDER_MENU m_Bookkeeping;
+    TCL_GMBOOKKEEPING_MENU m_Bookkeeping;
     TCL_LINK_ITEM m_BookkeepingLink;
     TCL_BUP_CLEAR_MENU m_BackupClear;
     TCL_LINK_ITEM m_BackupClearLink;

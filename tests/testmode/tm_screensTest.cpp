@@ -357,3 +357,107 @@ TEST_F(Screens, BackupClearShowsTheFailureWhenTheCreditsCannotBeCleared)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Screens, BookkeepingPagesReadOnEntryInTurnAndLeaveAfterTheLast)
+{
+    PowerOn();
+    AM_CREDIT_BOOKKEEPING& book = Ctx().backup.m_Bookkeeping;
+    book.coin[0] = 1;
+    book.coin[1] = 20;
+    book.coin[2] = 300; // chute 3: in the total only
+    book.totalCoin = 321;
+    book.coinCredit = 160;
+    book.serviceCredit = 2;
+    book.totalCredit = 0xFFFFFFF0u; // above 2^31: never negative
+    testing::internal::CaptureStdout();
+    Open(6);
+    Step(); // the first page's entry
+    // Caption and number fill 22 characters while the number has at most 6 digits.
+    const char* credit[] = {"BOOKKEEPING        PAGE1/3",
+                            "COIN1                1",
+                            "COIN2               20",
+                            "TOTAL COINS        321",
+                            "COIN CREDITS       160",
+                            "SERVICE CREDITS      2",
+                            "TOTAL CREDITS   4294967280",
+                            "PRESS TEST TO CONTINUE"};
+    std::string shown;
+    for (const char* w : credit) {
+        const auto* t = draw.Find(w);
+        if (!t) {
+            shown += std::string("missing: ") + w + "\n";
+        }
+    }
+    EXPECT_EQ(nullptr, draw.Find("300"));
+    book.coin[0] = 9; // read on entry only
+    Step();
+    EXPECT_NE(nullptr, draw.Find("COIN1                1"));
+
+    Step(TestPress());
+    Step();
+    Step();
+    const char* game[] = {"NUMBER OF GAMES                                 0",
+                          "TOTAL TIME                      0000D 00H 00M 00S",
+                          "SHORTEST PLAY TIME                      0000M 00S"};
+    for (const char* g : game) {
+        const auto* t = draw.Find(g);
+        EXPECT_TRUE(t && t->col == 16) << g << "\n" << draw.Dump();
+    }
+    Step(TestPress());
+    Step();
+    Step();
+    EXPECT_NE(nullptr, draw.Find("PAGE3/3")) << draw.Dump();
+    const char* hist[] = {"   0M 00S -    0M 29S        0", "   0M 30S -    0M 59S        0",
+                          "   9M 30S -    9M 59S        0", "    OVER      10M 00S        0", "PRESS TEST TO EXIT"};
+    for (const char* h : hist)
+        EXPECT_NE(nullptr, draw.Find(h)) << h << "\n" << draw.Dump();
+    Step(TestPress());
+    Step();
+    Step();
+    Step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("", shown);
+    EXPECT_NE(nullptr, draw.Find("GAME TEST MODE")) << draw.Dump();
+    const char* traces[] = {"TCL_CONTINUOUS_MENU::OnEnter", "TCL_GMBOOKKEEPING_CREDIT_MENU::OnEnter",
+                            "TCL_CONTINUOUS_MENU::OnCoExit", "TCL_GMBOOKKEEPING_GAME_MENU::OnEnter"};
+    size_t at = 0;
+    for (const char* t : traces) {
+        at = out.find(t, at);
+        EXPECT_NE(std::string::npos, at) << t << "\n" << out;
+    }
+}
+
+TEST_F(Screens, HistogramUsesTheSmallLayoutOnEvery24RowGrid)
+{
+    struct Case {
+        unsigned w, h;
+        int rows;
+        bool small;
+    } cases[] = {{640, 480, 30, false}, {800, 480, 24, true}, {1360, 768, 24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        TearDown();
+        on = false;
+        PowerOn();
+        ConfigMgr_Init(c.w, c.h);
+        draw.m_Rows = c.rows;
+        Open(6);
+        for (int page = 0; page < 2; ++page) {
+            Step(TestPress());
+            Step();
+            Step();
+        }
+        const auto* first = draw.Find("   0M 00S -    0M 29S");
+        const auto* over = draw.Find("    OVER      10M 00S");
+        ASSERT_NE(nullptr, first) << draw.Dump();
+        ASSERT_NE(nullptr, over);
+        EXPECT_EQ(c.small ? 6 : 5, first->row);
+        EXPECT_EQ(c.small ? 35 : 40 - 30 / 2, first->col);
+        // Small rows are 0.8 of a normal row high: row 26 of them ends above the foot row.
+        EXPECT_EQ(first->row + 20, over->row);
+    }
+}
+
+} // namespace
