@@ -16,6 +16,8 @@ public:
     TCL_GUIDE_ITEM m_Guide;
 };
 
+#include "testmode/tm_gunsetting.h"
+
 class TCL_APP_TEST_MENU : public TCL_MENU {
 public:
     TCL_APP_TEST_MENU();
@@ -32,7 +34,7 @@ public:
     TCL_LINK_ITEM m_OutputTestLink;
     TCL_APP_PLACEHOLDER_MENU m_GameAsg;
     TCL_LINK_ITEM m_GameAsgLink;
-    TCL_APP_PLACEHOLDER_MENU m_GunSetting;
+    TCL_GUNSETTING_MENU m_GunSetting;
     TCL_LINK_ITEM m_GunSettingLink;
     TCL_APP_PLACEHOLDER_MENU m_GunAccelSetting;
     TCL_LINK_ITEM m_GunAccelSettingLink;

@@ -1,0 +1,130 @@
+#include "testmode/tcl_app_test_menu.h"
+
+#include "game/player/GunMgr.h"
+#include "testmode/tm_rawswitch.h"
+
+#include <cstring>
+
+namespace {
+
+// Settings offset of player n's position calibration.
+constexpr int kAdjustOffset[2] = {20, 36};
+
+int ScreenW(TCL_DRAW& d) { return d.IsVertical() ? d.m_ScreenHeight : d.m_ScreenWidth; }
+int ScreenH(TCL_DRAW& d) { return d.IsVertical() ? d.m_ScreenWidth : d.m_ScreenHeight; }
+
+void MarkOne(TCL_DRAW& d, const GunAdjustValueType& cal, int p, const RawSwitchType& sw, int noticeCol)
+{
+    static const char* const kNotice[2] = {"+OUT OF SCREEN P1+", "+OUT OF SCREEN P2+"};
+    unsigned char bx = 0, by = 0;
+    const int inside = GetAdjstGunPos(&bx, &by, sw.gunX[p], sw.gunY[p], &cal, p);
+    // Without the I/O node's data there is no reading to map: the notice stands.
+    const JVS_NODE* node = GunMgr_GetJvsNodeData();
+    const int screenOut = !node || ((p == 0 ? node->player1 : node->player2)[0].on & 1);
+    if (!inside || screenOut) {
+        d.DrawText(TCL_LOCATOR(noticeCol, 8), kNotice[p], TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+        return;
+    }
+    DrawGunMark(p, ScreenW(d) * bx / 255, ScreenH(d) * by / 255);
+}
+
+} // namespace
+
+void DrawGunMark(int player, int x, int y)
+{
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    const uint32_t color = player == 1 ? TM_GUN_MARK_BLUE : TM_GUN_MARK_RED;
+    const int cw = d.GetCharaSizeX();
+    const int ch = d.GetCharaSizeY();
+    d.DrawLine(x - 5 * cw, y, x + 5 * cw, y, color);
+    d.DrawLine(x, y - 3 * ch, x, y + 3 * ch, color);
+}
+
+void GunMarkTest(const GunAdjustSaveValueType* calibration, int player)
+{
+    if (player < -1 || player > 1)
+        return;
+    RawSwitchType sw{};
+    GetRawSwitch(sw);
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    const int columns = ScreenW(d) / d.GetCharaSizeX();
+    // The 18-character notices centred in the left and right halves.
+    const int g = (columns / 2 - 18) / 2;
+    if (player != 1)
+        MarkOne(d, calibration->player[0], 0, sw, g);
+    if (player != 0)
+        MarkOne(d, calibration->player[1], 1, sw, columns / 2 + g);
+}
+
+TCL_GUN_MARK_MENU::TCL_GUN_MARK_MENU() : m_Title("GUN MARK CHECK"), m_Guide("PRESS TEST TO EXIT", 1), m_Adjust{}
+{
+    AddItem(&m_Title);
+    AddItem(&m_Guide);
+}
+
+TCL_GUN_MARK_MENU::~TCL_GUN_MARK_MENU() = default;
+
+int TCL_GUN_MARK_MENU::OnTick(uint32_t flags) { return TCL_MENU::OnTick(flags); }
+
+void TCL_GUN_MARK_MENU::OnEnter()
+{
+    // A fresh copy on every entry: a calibration saved meanwhile shows from here on.
+    const unsigned char* eep = ConfigMgr_GetUserEepData();
+    for (int p = 0; p < 2; ++p)
+        memcpy(&m_Adjust.player[p], eep + kAdjustOffset[p], sizeof(GunAdjustValueType));
+    TCL_MENU::OnEnter();
+}
+
+TCL_LOCATOR TCL_GUN_MARK_MENU::OnRender(TCL_LOCATOR locator)
+{
+    GunMarkTest(&m_Adjust, -1);
+    locator.Move(0, 1);
+    locator = m_Title.OnRender(locator);
+    return TclAppRenderGuide(m_Guide, locator);
+}
+
+TCL_GUNSETTING_MENU::TCL_GUNSETTING_MENU()
+    : m_Title("GUN CALIBRATION SETTING"),
+      m_MarkLink("GUN MARK CHECK                ", &m_MarkMenu),
+      m_Adjust1("PLAYER1 GUN ADJUSTMENT"),
+      m_Adjust1Link("PLAYER1 GUN ADJUSTMENT        ", &m_Adjust1),
+      m_Default1("PLAYER1 GUN DEFAULT ADJUSTMENT"),
+      m_Default1Link("PLAYER1 GUN DEFAULT ADJUSTMENT", &m_Default1),
+      m_Adjust2("PLAYER2 GUN ADJUSTMENT"),
+      m_Adjust2Link("PLAYER2 GUN ADJUSTMENT        ", &m_Adjust2),
+      m_Default2("PLAYER2 GUN DEFAULT ADJUSTMENT"),
+      m_Default2Link("PLAYER2 GUN DEFAULT ADJUSTMENT", &m_Default2),
+      m_Blank(""),
+      m_Exit("EXIT                          ", nullptr),
+      m_Guide("SELECT WITH SERVICE AND PRESS TEST", 0)
+{
+    TCL_LINK_ITEM* links[] = {&m_MarkLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link};
+    AddItem(&m_Title);
+    for (TCL_LINK_ITEM* link : links)
+        AddItem(link);
+    for (int i = 0; i < 4; ++i)
+        AddItem(&m_Blank);
+    AddItem(&m_Exit);
+    AddItem(&m_Guide);
+    for (TCL_LINK_ITEM* link : links)
+        link->SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    m_Exit.SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    SetCursor(-1);
+}
+
+TCL_GUNSETTING_MENU::~TCL_GUNSETTING_MENU() = default;
+
+int TCL_GUNSETTING_MENU::OnTick(uint32_t flags) { return TCL_MENU::OnTick(flags); }
+void TCL_GUNSETTING_MENU::OnEnter() { TCL_MENU::OnEnter(); }
+
+TCL_LOCATOR TCL_GUNSETTING_MENU::OnRender(TCL_LOCATOR locator)
+{
+    for (int i = 0; i < GetItemCount(); ++i) {
+        TCL_ITEM* item = GetItem(i);
+        if (item == &m_Guide)
+            locator = TclAppRenderGuide(m_Guide, locator);
+        else
+            locator = item->OnRender(locator);
+    }
+    return locator;
+}

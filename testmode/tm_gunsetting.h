@@ -1,0 +1,60 @@
+// GUN CALIBRATION SETTING and GUN MARK CHECK: where each gun points under a 3-point
+// position calibration, drawn as a cross in the player's colour. Included through
+// testmode/tcl_app_test_menu.h, whose placeholder screens the two adjustments still
+// use and whose top menu holds this menu.
+#pragma once
+
+#include "game/frame/ConfigMgr.h"
+#include "menus/TCL.h"
+
+struct GunAdjustSaveValueType {
+    GunAdjustValueType player[2];
+};
+static_assert(sizeof(GunAdjustSaveValueType) == 24);
+
+constexpr uint32_t TM_GUN_MARK_RED = 0xFF0000FFu;
+constexpr uint32_t TM_GUN_MARK_BLUE = 0x0000FFFFu;
+
+// Player 0 or 1 draws that player's mark under its calibration, -1 both, anything
+// else nothing. A gun mapped off the screen, reporting screen-out, or unreadable
+// (no I/O node data) shows its "+OUT OF SCREEN Pn+" notice instead.
+void GunMarkTest(const GunAdjustSaveValueType* calibration, int player);
+// One cross centred on pixel (x, y): blue for player index 1, red otherwise.
+void DrawGunMark(int player, int x, int y);
+
+class TCL_GUN_MARK_MENU : public TCL_MENU {
+public:
+    TCL_GUN_MARK_MENU();
+    ~TCL_GUN_MARK_MENU() override;
+    int OnTick(uint32_t flags) override;
+    void OnEnter() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUIDE_ITEM m_Guide;
+    GunAdjustSaveValueType m_Adjust;
+};
+
+class TCL_GUNSETTING_MENU : public TCL_MENU {
+public:
+    TCL_GUNSETTING_MENU();
+    ~TCL_GUNSETTING_MENU() override;
+    int OnTick(uint32_t flags) override;
+    void OnEnter() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUN_MARK_MENU m_MarkMenu;
+    TCL_LINK_ITEM m_MarkLink;
+    TCL_APP_PLACEHOLDER_MENU m_Adjust1;
+    TCL_LINK_ITEM m_Adjust1Link;
+    TCL_APP_PLACEHOLDER_MENU m_Default1;
+    TCL_LINK_ITEM m_Default1Link;
+    TCL_APP_PLACEHOLDER_MENU m_Adjust2;
+    TCL_LINK_ITEM m_Adjust2Link;
+    TCL_APP_PLACEHOLDER_MENU m_Default2;
+    TCL_LINK_ITEM m_Default2Link;
+    TCL_ITEM m_Blank;
+    TCL_LINK_ITEM m_Exit;
+    TCL_GUIDE_ITEM m_Guide;
+};
