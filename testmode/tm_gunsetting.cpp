@@ -1,6 +1,7 @@
 #include "testmode/tcl_app_test_menu.h"
 
 #include "game/player/GunMgr.h"
+#include "testmode/tm_orvodraw.h"
 #include "testmode/tm_rawswitch.h"
 
 #include <cstring>
@@ -83,16 +84,84 @@ TCL_LOCATOR TCL_GUN_MARK_MENU::OnRender(TCL_LOCATOR locator)
     return TclAppRenderGuide(m_Guide, locator);
 }
 
+TCL_GUN_DEFAULT_ADJUSTMENT_MENU::TCL_GUN_DEFAULT_ADJUSTMENT_MENU(int player)
+    : m_Written(0), m_Decided(0), m_Player(player), m_Title(""), m_Guide("SERVICE : TO CANCEL", 0)
+{
+    AddItem(&m_Title);
+    AddItem(&m_Guide);
+}
+
+TCL_GUN_DEFAULT_ADJUSTMENT_MENU::~TCL_GUN_DEFAULT_ADJUSTMENT_MENU() = default;
+
+void TCL_GUN_DEFAULT_ADJUSTMENT_MENU::ExitMenu()
+{
+    if (m_ParentTest)
+        m_ParentTest->DeleteMenu();
+}
+
+void TCL_GUN_DEFAULT_ADJUSTMENT_MENU::DecideSetDefault()
+{
+    unsigned char* eep = ConfigMgr_GetUserEepData();
+    if (!eep)
+        return;
+    memcpy(eep + kAdjustOffset[m_Player], &DefaultGunAdjustValue, sizeof(GunAdjustValueType));
+    ConfigMgr_ReqEepDataUpdate();
+}
+
+void TCL_GUN_DEFAULT_ADJUSTMENT_MENU::OnEnter()
+{
+    m_Written = 0;
+    m_Decided = 0;
+    m_Title.SetCaption(m_Player == 0 ? "PLAYER1 GUN DEFAULT ADJUSTMENT" : "PLAYER2 GUN DEFAULT ADJUSTMENT");
+    TCL_MENU::OnEnter();
+}
+
+int TCL_GUN_DEFAULT_ADJUSTMENT_MENU::OnTick(uint32_t flags)
+{
+    if (!(flags & (TCL_FLAG_ENTER | TCL_FLAG_EXIT))) {
+        if (m_Decided) {
+            // Written on the tick after TEST, so "COMPLETED" is seen before the menu leaves.
+            if (!m_Written) {
+                DecideSetDefault();
+                m_Written = 1;
+            } else {
+                ExitMenu();
+            }
+        } else {
+            if (flags & TCL_SW_SERVICE)
+                ExitMenu();
+            else if (flags & TCL_SW_TEST)
+                m_Decided = 1;
+        }
+    }
+    return TCL_MENU::OnTick(flags);
+}
+
+TCL_LOCATOR TCL_GUN_DEFAULT_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
+{
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    locator = m_Title.OnRender(locator);
+    if (m_Decided) {
+        const int columns = ScreenW(d) / d.GetCharaSizeX();
+        const int rows = ScreenH(d) / d.GetCharaSizeY();
+        d.DrawText(TCL_LOCATOR((columns - 9) / 2, rows / 2), "COMPLETED", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+        return locator;
+    }
+    locator = TclAppRenderGuide(m_Guide, locator);
+    d.DrawText(TCL_LOCATOR(31, TmFootRow()), "TEST    : TO SET DEFAULT", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+    return locator;
+}
+
 TCL_GUNSETTING_MENU::TCL_GUNSETTING_MENU()
     : m_Title("GUN CALIBRATION SETTING"),
       m_MarkLink("GUN MARK CHECK                ", &m_MarkMenu),
       m_Adjust1("PLAYER1 GUN ADJUSTMENT"),
       m_Adjust1Link("PLAYER1 GUN ADJUSTMENT        ", &m_Adjust1),
-      m_Default1("PLAYER1 GUN DEFAULT ADJUSTMENT"),
+      m_Default1(0),
       m_Default1Link("PLAYER1 GUN DEFAULT ADJUSTMENT", &m_Default1),
       m_Adjust2("PLAYER2 GUN ADJUSTMENT"),
       m_Adjust2Link("PLAYER2 GUN ADJUSTMENT        ", &m_Adjust2),
-      m_Default2("PLAYER2 GUN DEFAULT ADJUSTMENT"),
+      m_Default2(1),
       m_Default2Link("PLAYER2 GUN DEFAULT ADJUSTMENT", &m_Default2),
       m_Blank(""),
       m_Exit("EXIT                          ", nullptr),

@@ -35,6 +35,25 @@ public:
     GunAdjustSaveValueType m_Adjust;
 };
 
+// PLAYER n GUN DEFAULT ADJUSTMENT: TEST writes the default calibration for the player
+// on the next tick and the menu leaves on the one after; SERVICE cancels.
+class TCL_GUN_DEFAULT_ADJUSTMENT_MENU : public TCL_MENU {
+public:
+    explicit TCL_GUN_DEFAULT_ADJUSTMENT_MENU(int player);
+    ~TCL_GUN_DEFAULT_ADJUSTMENT_MENU() override;
+    int OnTick(uint32_t flags) override;
+    void OnEnter() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+    void ExitMenu();
+    void DecideSetDefault();
+
+    int32_t m_Written;
+    int32_t m_Decided;
+    int32_t m_Player;
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUIDE_ITEM m_Guide;
+};
+
 class TCL_GUNSETTING_MENU : public TCL_MENU {
 public:
     TCL_GUNSETTING_MENU();
@@ -48,11 +67,11 @@ public:
     TCL_LINK_ITEM m_MarkLink;
     TCL_APP_PLACEHOLDER_MENU m_Adjust1;
     TCL_LINK_ITEM m_Adjust1Link;
-    TCL_APP_PLACEHOLDER_MENU m_Default1;
+    TCL_GUN_DEFAULT_ADJUSTMENT_MENU m_Default1;
     TCL_LINK_ITEM m_Default1Link;
     TCL_APP_PLACEHOLDER_MENU m_Adjust2;
     TCL_LINK_ITEM m_Adjust2Link;
-    TCL_APP_PLACEHOLDER_MENU m_Default2;
+    TCL_GUN_DEFAULT_ADJUSTMENT_MENU m_Default2;
     TCL_LINK_ITEM m_Default2Link;
     TCL_ITEM m_Blank;
     TCL_LINK_ITEM m_Exit;

@@ -244,4 +244,65 @@ TEST_F(GunSettingTree, MenuRowsAndMarkCheckTakesTheCalibrationOnEntry)
     EXPECT_NE(640 * 128 / 255, want.first);
 }
 
+TEST_F(GunSettingTree, DefaultAdjustmentWritesOnTheTickAfterTestAndServiceCancels)
+{
+    unsigned char* eep = ConfigMgr_GetUserEepData();
+    ASSERT_NE(nullptr, eep);
+    struct Case {
+        int player;          // which default menu
+        bool service, test;  // pressed on the deciding tick
+        bool written;
+    } cases[] = {
+        {0, false, true, true},
+        {1, false, true, true},
+        {0, true, false, false},
+        {1, true, true, false}, // both on one tick: the menu leaves, nothing written
+    };
+    Step();
+    for (int i = 0; i < 4; ++i)
+        Press(true, false);
+    Press(false, true); // into GUN CALIBRATION SETTING, cursor on EXIT
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.player << c.service << c.test);
+        memcpy(eep + 20, &kCal, 12);
+        memcpy(eep + 36, &kCal, 12);
+        // From EXIT: 3 steps reach PLAYER1's default, 5 PLAYER2's.
+        for (int i = 0; i < (c.player == 0 ? 3 : 5); ++i)
+            Press(true, false);
+        Press(false, true);
+        const char* title = c.player == 0 ? "PLAYER1 GUN DEFAULT ADJUSTMENT" : "PLAYER2 GUN DEFAULT ADJUSTMENT";
+        ASSERT_NE(nullptr, draw.Find(title));
+        EXPECT_EQ(nullptr, draw.Find("GUN MARK CHECK"));
+        ASSERT_NE(nullptr, draw.Find("SERVICE : TO CANCEL"));
+        EXPECT_EQ(28, draw.Find("SERVICE : TO CANCEL")->row);
+        ASSERT_NE(nullptr, draw.Find("TEST    : TO SET DEFAULT"));
+        EXPECT_EQ(27, draw.Find("TEST    : TO SET DEFAULT")->row);
+        EXPECT_EQ(31, draw.Find("TEST    : TO SET DEFAULT")->col);
+
+        Step(c.service, c.test);
+        if (c.written) {
+            ASSERT_NE(nullptr, draw.Find("COMPLETED"));
+            EXPECT_EQ((80 - 9) / 2, draw.Find("COMPLETED")->col);
+            EXPECT_EQ(480 / 20 / 2, draw.Find("COMPLETED")->row) << "half the screen's rows of cells";
+            EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &kCal, 12)) << "not before the next tick";
+            Step();
+            EXPECT_NE(nullptr, draw.Find("COMPLETED"));
+            EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &DefaultGunAdjustValue, 12));
+            Step(); // leaves
+            Step();
+        } else {
+            Step();
+        }
+        ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING")) << "back on the calibration menu";
+        const GunAdjustValueType want = c.written ? DefaultGunAdjustValue : kCal;
+        EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &want, 12));
+        EXPECT_EQ(0, memcmp(eep + 20 + 16 * (1 - c.player), &kCal, 12)) << "the other player untouched";
+        // Back to EXIT for the next case.
+        for (int i = 0; i < (c.player == 0 ? 3 : 1); ++i)
+            Press(true, false);
+    }
+    const GunAdjustValueType def = {0x0C00, 0x0C00, 0x8000, 0x8000, 0xF400, 0xF400};
+    EXPECT_EQ(0, memcmp(&def, &DefaultGunAdjustValue, 12));
+}
+
 } // namespace
