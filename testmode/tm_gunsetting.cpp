@@ -4,6 +4,7 @@
 #include "testmode/tm_orvodraw.h"
 #include "testmode/tm_rawswitch.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -84,6 +85,128 @@ TCL_LOCATOR TCL_GUN_MARK_MENU::OnRender(TCL_LOCATOR locator)
     return TclAppRenderGuide(m_Guide, locator);
 }
 
+AdjustTargetPosType AdjustTargetPos[3];
+
+TCL_GUN_ADJUSTMENT_MENU::TCL_GUN_ADJUSTMENT_MENU(int player)
+    : m_Player(player), m_Phase(0), m_Target(0), m_Countdown(0), m_FrameCount(0), m_Adjust{}, m_PrevTrigger(0),
+      m_Title(""), m_Guide("PRESS TEST TO EXIT", 0)
+{
+    AddItem(&m_Title);
+    AddItem(&m_Guide);
+    // The targets stand 32 pixels in from the corners: the margin the shared mapping
+    // keeps beyond the minimum and maximum points.
+    TCL_DRAW* d = TCL_DRAW::m_this;
+    if (!d)
+        return;
+    const int w = ScreenW(*d), h = ScreenH(*d);
+    const int cw = d->GetCharaSizeX(), ch = d->GetCharaSizeY();
+    AdjustTargetPos[0] = {32, 32, 33, 2 * ch + 32, "<-PLEASE SHOOT GRID WITH PLAYER%d GUN"};
+    AdjustTargetPos[1] = {w - 32, h - 32, w - 38 * cw - 32, h - 2 * ch - 32, "PLEASE SHOOT GRID WITH PLAYER%d GUN->"};
+    AdjustTargetPos[2] = {w / 2, h / 2, w / 2 - 19 * cw, h / 2, "^PLEASE SHOOT GRID WITH PLAYER%d GUN "};
+}
+
+TCL_GUN_ADJUSTMENT_MENU::~TCL_GUN_ADJUSTMENT_MENU() = default;
+
+void TCL_GUN_ADJUSTMENT_MENU::ExitMenu()
+{
+    if (m_ParentTest)
+        m_ParentTest->DeleteMenu();
+}
+
+void TCL_GUN_ADJUSTMENT_MENU::OnEnter()
+{
+    if (const unsigned char* eep = ConfigMgr_GetUserEepData())
+        memcpy(&m_Adjust.player[m_Player], eep + kAdjustOffset[m_Player], sizeof(GunAdjustValueType));
+    m_Phase = 0;
+    m_Target = 0;
+    m_Title.SetCaption(m_Player == 0 ? "PLAYER1 GUN ADJUSTMENT" : "PLAYER2 GUN ADJUSTMENT");
+    m_Guide.SetCaption("PRESS TEST TO EXIT");
+    TCL_MENU::OnEnter();
+    m_FrameCount = 0;
+    // A trigger held while the menu opens counts only after it is released.
+    m_PrevTrigger = 1;
+}
+
+void TCL_GUN_ADJUSTMENT_MENU::OnExit()
+{
+    m_Phase = 0;
+    m_Target = 0;
+}
+
+int TCL_GUN_ADJUSTMENT_MENU::OnTick(uint32_t flags)
+{
+    if (!(flags & (TCL_FLAG_ENTER | TCL_FLAG_EXIT))) {
+        GunAdjustValueType& cal = m_Adjust.player[m_Player];
+        if (m_Phase == 0) {
+            RawSwitchType sw{};
+            if (GetRawSwitch(sw)) {
+                const int trigger = sw.trigger[m_Player];
+                if (trigger && !m_PrevTrigger) {
+                    uint16_t* point[3][2] = {{&cal.minX, &cal.minY}, {&cal.maxX, &cal.maxY}, {&cal.centerX, &cal.centerY}};
+                    *point[m_Target][0] = sw.gunX[m_Player];
+                    *point[m_Target][1] = sw.gunY[m_Player];
+                    if (++m_Target >= 3) {
+                        m_Target = 0;
+                        m_Phase = 1;
+                        m_Countdown = 60;
+                    }
+                } else if (flags & TCL_SW_TEST) {
+                    ExitMenu();
+                }
+                m_PrevTrigger = trigger;
+            }
+        } else if (m_Phase == 1) {
+            if (--m_Countdown < 0) {
+                m_Phase = 2;
+                m_Guide.SetCaption("SERVICE : TO CANCEL");
+            }
+        } else {
+            if (flags & TCL_SW_SERVICE)
+                ExitMenu();
+            // Both on one tick: saved. The toolkit takes one leave request per tick,
+            // so only this menu leaves.
+            if (flags & TCL_SW_TEST) {
+                if (unsigned char* eep = ConfigMgr_GetUserEepData()) {
+                    memcpy(eep + kAdjustOffset[m_Player], &cal, sizeof(GunAdjustValueType));
+                    ConfigMgr_ReqEepDataUpdate();
+                }
+                ExitMenu();
+            }
+        }
+    }
+    const int r = TCL_MENU::OnTick(flags);
+    m_FrameCount++;
+    return r;
+}
+
+TCL_LOCATOR TCL_GUN_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
+{
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    const int columns = ScreenW(d) / d.GetCharaSizeX();
+    const int rows = ScreenH(d) / d.GetCharaSizeY();
+    locator = m_Title.OnRender(locator);
+    if (m_Phase != 1)
+        TclAppRenderGuide(m_Guide, locator);
+    if (m_Phase == 0) {
+        const AdjustTargetPosType& t = AdjustTargetPos[m_Target];
+        DrawGunMark(m_Player, t.x, t.y);
+        if ((m_FrameCount / 10) % 2 == 0 && t.format) {
+            char prompt[64];
+            snprintf(prompt, sizeof prompt, t.format, m_Player + 1);
+            d.DrawText(t.textX, t.textY, TCL_COLOR_WHITE, prompt);
+        }
+    } else if (m_Phase == 1) {
+        d.DrawText(TCL_LOCATOR((columns - 15) / 2, rows / 2), "NOW CALCULATING", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+    } else {
+        GunMarkTest(&m_Adjust, m_Player);
+        d.DrawText(TCL_LOCATOR(0, 4), m_Player == 0 ? "PLAYER1 GUN MARK CHECKING" : "PLAYER2 GUN MARK CHECKING",
+                   TCL_COLOR_WHITE, TCL_TEXT_ALIGN_CENTER, 0);
+        d.DrawText(TCL_LOCATOR(31, TmFootRow()), "TEST    : TO MEMORIZE", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+    }
+    locator.Move(0, 1);
+    return locator;
+}
+
 TCL_GUN_DEFAULT_ADJUSTMENT_MENU::TCL_GUN_DEFAULT_ADJUSTMENT_MENU(int player)
     : m_Written(0), m_Decided(0), m_Player(player), m_Title(""), m_Guide("SERVICE : TO CANCEL", 0)
 {
@@ -155,11 +278,11 @@ TCL_LOCATOR TCL_GUN_DEFAULT_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
 TCL_GUNSETTING_MENU::TCL_GUNSETTING_MENU()
     : m_Title("GUN CALIBRATION SETTING"),
       m_MarkLink("GUN MARK CHECK                ", &m_MarkMenu),
-      m_Adjust1("PLAYER1 GUN ADJUSTMENT"),
+      m_Adjust1(0),
       m_Adjust1Link("PLAYER1 GUN ADJUSTMENT        ", &m_Adjust1),
       m_Default1(0),
       m_Default1Link("PLAYER1 GUN DEFAULT ADJUSTMENT", &m_Default1),
-      m_Adjust2("PLAYER2 GUN ADJUSTMENT"),
+      m_Adjust2(1),
       m_Adjust2Link("PLAYER2 GUN ADJUSTMENT        ", &m_Adjust2),
       m_Default2(1),
       m_Default2Link("PLAYER2 GUN DEFAULT ADJUSTMENT", &m_Default2),

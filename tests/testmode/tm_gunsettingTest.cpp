@@ -305,4 +305,181 @@ TEST_F(GunSettingTree, DefaultAdjustmentWritesOnTheTickAfterTestAndServiceCancel
     EXPECT_EQ(0, memcmp(&def, &DefaultGunAdjustValue, 12));
 }
 
+// The grid-shooting adjustment through the tree: targets, shots on rising trigger
+// edges only, the wait, then keep (TEST) or discard (SERVICE).
+class GunAdjustTree : public GunSettingTree {
+protected:
+    void SetUp() override
+    {
+        GunSettingTree::SetUp();
+        eep = ConfigMgr_GetUserEepData();
+        ASSERT_NE(nullptr, eep);
+        memcpy(eep + 20, &kCal, 12);
+        memcpy(eep + 36, &kCal, 12);
+        Step();
+        for (int i = 0; i < 4; ++i)
+            Press(true, false);
+        Press(false, true); // GUN CALIBRATION SETTING, cursor on EXIT
+    }
+    // Opens player p's adjustment from EXIT and back to EXIT afterwards.
+    void Open(int p)
+    {
+        for (int i = 0; i < (p == 0 ? 2 : 4); ++i)
+            Press(true, false);
+        Press(false, true);
+    }
+    void Trigger(int p, bool pulled, uint16_t x = 0, uint16_t y = 0)
+    {
+        Ctx().node[0].analog[2 * p].on = x;
+        Ctx().node[0].analog[2 * p + 1].on = y;
+        (p == 0 ? Ctx().node[0].player1 : Ctx().node[0].player2)[0].on = pulled ? 0x02 : 0x00;
+    }
+    void Shoot(int p, uint16_t x, uint16_t y)
+    {
+        Trigger(p, true, x, y);
+        Step();
+        Trigger(p, false, x, y);
+        Step();
+    }
+    const TclRecordingDraw::Shape* Prompt() const
+    {
+        for (const auto& sh : draw.shapes)
+            if (sh.kind == 'T' && sh.text.find("PLEASE SHOOT GRID") != std::string::npos)
+                return &sh;
+        return nullptr;
+    }
+    unsigned char* eep = nullptr;
+};
+
+TEST_F(GunAdjustTree, TargetsAndBlinkingPrompt)
+{
+    Open(1);
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN ADJUSTMENT"));
+    // 640 x 480, 8 x 20 cells; player 2's target cross in blue.
+    auto l = Lines(TM_GUN_MARK_BLUE);
+    ASSERT_EQ(2u, l.size());
+    EXPECT_EQ(32, l[1].x0);
+    EXPECT_EQ(32, l[0].y0);
+    ASSERT_NE(nullptr, Prompt());
+    EXPECT_EQ("<-PLEASE SHOOT GRID WITH PLAYER2 GUN", Prompt()->text);
+    EXPECT_EQ(33, Prompt()->x0);
+    EXPECT_EQ(2 * 20 + 32, Prompt()->y0);
+    // Shown for 10 frames, hidden for 10.
+    int shown = 0, hidden = 0;
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        (Prompt() ? shown : hidden)++;
+    }
+    EXPECT_EQ(10, shown);
+    EXPECT_EQ(10, hidden);
+
+    struct Want {
+        int x, y, tx, ty;
+        const char* text;
+    } want[] = {
+        {640 - 32, 480 - 32, 640 - 38 * 8 - 32, 480 - 40 - 32, "PLEASE SHOOT GRID WITH PLAYER2 GUN->"},
+        {320, 240, 320 - 19 * 8, 240, "^PLEASE SHOOT GRID WITH PLAYER2 GUN "},
+    };
+    for (const Want& w : want) {
+        Shoot(1, 0x4000, 0x4000);
+        for (int i = 0; i < 20 && !Prompt(); ++i)
+            Step();
+        auto m = Lines(TM_GUN_MARK_BLUE);
+        ASSERT_EQ(2u, m.size());
+        EXPECT_EQ(w.x, m[1].x0);
+        EXPECT_EQ(w.y, m[0].y0);
+        ASSERT_NE(nullptr, Prompt());
+        EXPECT_EQ(w.text, Prompt()->text);
+        EXPECT_EQ(w.tx, Prompt()->x0);
+        EXPECT_EQ(w.ty, Prompt()->y0);
+    }
+    // A vertical drawer exchanges the sides.
+    TclRecordingDraw vertical(1, 480, 640);
+    TCL_GUN_ADJUSTMENT_MENU menu(0);
+    EXPECT_EQ(640 - 32, AdjustTargetPos[1].x);
+    EXPECT_EQ(480 - 32, AdjustTargetPos[1].y);
+    EXPECT_EQ(320, AdjustTargetPos[2].x);
+}
+
+TEST_F(GunAdjustTree, ThreeShotsWaitThenTestKeepsThem)
+{
+    Trigger(0, true, 0x1111, 0x2222); // held while the menu opens
+    Open(0);
+    Step();
+    Step();
+    Trigger(0, true, 0x1234, 0x2345);
+    Step();
+    ASSERT_NE(nullptr, Prompt());
+    EXPECT_EQ("<-PLEASE SHOOT GRID WITH PLAYER1 GUN", Prompt()->text) << "a held trigger is no shot";
+    Trigger(0, false);
+    Step();
+    Shoot(0, 0x1000, 0x2000); // minimum
+    // Held for several frames: one shot only.
+    Trigger(0, true, 0xF000, 0xE000);
+    for (int i = 0; i < 5; ++i)
+        Step();
+    Trigger(0, false, 0x9999, 0x9999);
+    Step();
+    EXPECT_EQ(nullptr, draw.Find("NOW CALCULATING"));
+    Trigger(0, true, 0x8000, 0x8000); // centre: the third shot
+    Step();
+    ASSERT_NE(nullptr, draw.Find("NOW CALCULATING"));
+    EXPECT_EQ((80 - 15) / 2, draw.Find("NOW CALCULATING")->col);
+    EXPECT_EQ(480 / 20 / 2, draw.Find("NOW CALCULATING")->row);
+    EXPECT_EQ(nullptr, draw.Find("PRESS TEST TO EXIT")) << "no guide while calculating";
+    Trigger(0, false, 0x8000, 0x8000);
+    for (int i = 0; i < 60; ++i) {
+        Step();
+        ASSERT_NE(nullptr, draw.Find("NOW CALCULATING")) << i;
+    }
+    Step();
+    EXPECT_EQ(nullptr, draw.Find("NOW CALCULATING"));
+    ASSERT_NE(nullptr, draw.Find("PLAYER1 GUN MARK CHECKING"));
+    EXPECT_EQ(4, draw.Find("PLAYER1 GUN MARK CHECKING")->row);
+    ASSERT_NE(nullptr, draw.Find("SERVICE : TO CANCEL"));
+    EXPECT_EQ(28, draw.Find("SERVICE : TO CANCEL")->row);
+    ASSERT_NE(nullptr, draw.Find("TEST    : TO MEMORIZE"));
+    EXPECT_EQ(31, draw.Find("TEST    : TO MEMORIZE")->col);
+    const GunAdjustValueType shot = {0x1000, 0x2000, 0x8000, 0x8000, 0xF000, 0xE000};
+    ExpectCross(TM_GUN_MARK_RED, Expected(shot, 0x8000, 0x8000, 0, 640, 480));
+    EXPECT_EQ(0, memcmp(eep + 20, &kCal, 12)) << "nothing stored before TEST";
+
+    GunAdjustValueType other;
+    memcpy(&other, eep + 36, 12);
+    Step(true, true); // both on one tick: saved, and only this menu leaves
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
+    EXPECT_EQ(0, memcmp(eep + 20, &shot, 12));
+    EXPECT_EQ(0, memcmp(eep + 36, &other, 12));
+}
+
+TEST_F(GunAdjustTree, ServiceDiscardsAndTestBeforeTheThirdShotLeaves)
+{
+    Open(1);
+    Step();
+    Shoot(1, 0x0100, 0x0200);
+    Shoot(1, 0x0100, 0x0200); // a zero span: stored as shot, shown as out of screen
+    Shoot(1, 0x0100, 0x0200);
+    for (int i = 0; i < 62; ++i)
+        Step();
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN MARK CHECKING"));
+    EXPECT_NE(nullptr, draw.Find("+OUT OF SCREEN P2+"));
+    Step(true, false);
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
+    EXPECT_EQ(0, memcmp(eep + 36, &kCal, 12));
+
+    // Again: the first target, TEST after two shots leaves unchanged.
+    Press(false, true);
+    ASSERT_NE(nullptr, Prompt());
+    EXPECT_EQ("<-PLEASE SHOOT GRID WITH PLAYER2 GUN", Prompt()->text);
+    Shoot(1, 0x3000, 0x3000);
+    Shoot(1, 0x5000, 0x5000);
+    Step(false, true);
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
+    EXPECT_EQ(0, memcmp(eep + 36, &kCal, 12));
+    EXPECT_EQ(0, memcmp(eep + 20, &kCal, 12));
+}
+
 } // namespace
