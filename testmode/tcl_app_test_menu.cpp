@@ -38,7 +38,6 @@ TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
       m_OutputTestLink("OUTPUT TEST            ", &m_OutputTest),
       m_GameAsg(),
       m_GameAsgLink("GAME ASSIGNMENTS       ", &m_GameAsg),
-      m_GunSetting("GUN CALIBRATION SETTING"),
       m_GunSettingLink("GUN CALIBRATION SETTING", &m_GunSetting),
       m_GunAccelSetting("GUN SPEED SETTING"),
       m_GunAccelSettingLink("GUN SPEED SETTING      ", &m_GunAccelSetting),

@@ -21,6 +21,8 @@ public:
     TCL_GUIDE_ITEM m_Guide;
 };
 
+#include "testmode/tm_gunsetting.h"
+
 class TCL_APP_TEST_MENU : public TCL_MENU {
 public:
     TCL_APP_TEST_MENU();
@@ -37,7 +39,7 @@ public:
     TCL_LINK_ITEM m_OutputTestLink;
     TCL_GAMEASG_MENU m_GameAsg;
     TCL_LINK_ITEM m_GameAsgLink;
-    TCL_APP_PLACEHOLDER_MENU m_GunSetting;
+    TCL_GUNSETTING_MENU m_GunSetting;
     TCL_LINK_ITEM m_GunSettingLink;
     TCL_APP_PLACEHOLDER_MENU m_GunAccelSetting;
     TCL_LINK_ITEM m_GunAccelSettingLink;
