@@ -383,42 +383,45 @@ TEST_F(Screens, BookkeepingPagesReadOnEntryInTurnAndLeaveAfterTheLast)
                             "SERVICE CREDITS      2",
                             "TOTAL CREDITS   4294967280",
                             "PRESS TEST TO CONTINUE"};
-    std::string shown;
-    for (const char* w : credit) {
-        const auto* t = draw.Find(w);
-        if (!t) {
-            shown += std::string("missing: ") + w + "\n";
-        }
-    }
-    EXPECT_EQ(nullptr, draw.Find("300"));
+    // Failures are gathered while the standard output is captured, and shown after.
+    std::string problems;
+    auto need = [&](bool ok, const std::string& what) {
+        if (!ok)
+            problems += what + "\n" + draw.Dump() + "\n";
+    };
+    for (const char* w : credit)
+        need(draw.Find(w) != nullptr, std::string("missing: ") + w);
+    need(draw.Find("300") == nullptr, "chute 3 has a row");
     book.coin[0] = 9; // read on entry only
     Step();
-    EXPECT_NE(nullptr, draw.Find("COIN1                1"));
+    need(draw.Find("COIN1                1") != nullptr, "COIN1 re-read while shown");
 
     Step(TestPress());
     Step();
     Step();
+    Step(); // the page's entry
     const char* game[] = {"NUMBER OF GAMES                                 0",
                           "TOTAL TIME                      0000D 00H 00M 00S",
                           "SHORTEST PLAY TIME                      0000M 00S"};
     for (const char* g : game) {
         const auto* t = draw.Find(g);
-        EXPECT_TRUE(t && t->col == 16) << g << "\n" << draw.Dump();
+        need(t && t->col == 16, g);
     }
     Step(TestPress());
     Step();
     Step();
-    EXPECT_NE(nullptr, draw.Find("PAGE3/3")) << draw.Dump();
-    const char* hist[] = {"   0M 00S -    0M 29S        0", "   0M 30S -    0M 59S        0",
-                          "   9M 30S -    9M 59S        0", "    OVER      10M 00S        0", "PRESS TEST TO EXIT"};
+    Step();
+    const char* hist[] = {"BOOKKEEPING        PAGE3/3", "   0M 00S -    0M 29S        0",
+                          "   0M 30S -    0M 59S        0", "   9M 30S -    9M 59S        0",
+                          "    OVER      10M 00S        0", "PRESS TEST TO EXIT"};
     for (const char* h : hist)
-        EXPECT_NE(nullptr, draw.Find(h)) << h << "\n" << draw.Dump();
+        need(draw.Find(h) != nullptr, h);
     Step(TestPress());
     Step();
     Step();
     Step();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ("", shown);
+    EXPECT_EQ("", problems);
     EXPECT_NE(nullptr, draw.Find("GAME TEST MODE")) << draw.Dump();
     const char* traces[] = {"TCL_CONTINUOUS_MENU::OnEnter", "TCL_GMBOOKKEEPING_CREDIT_MENU::OnEnter",
                             "TCL_CONTINUOUS_MENU::OnCoExit", "TCL_GMBOOKKEEPING_GAME_MENU::OnEnter"};
