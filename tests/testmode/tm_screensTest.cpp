@@ -464,3 +464,28 @@ TEST_F(Screens, HistogramUsesTheSmallLayoutOnEvery24RowGrid)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Screens, GameAssignmentsWritesBackStoredBytesBroughtIntoRange)
+{
+    PowerOn();
+    g_UserEepDataBuf.difficulty = 7;  // out of range: NORMAL
+    g_UserEepDataBuf.lifeInitial = 8; // above max life 5: max life reads 8
+    Open(3);
+    EXPECT_NE(nullptr, draw.Find("  NORMAL   ")) << draw.Dump();
+    EXPECT_NE(nullptr, draw.Find("MAX LIFE               8"));
+    EXPECT_NE(nullptr, draw.Find("INITIAL LIFE           8"));
+    Step(TestPress()); // EXIT, nothing changed
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GAME TEST MODE"));
+    const std::string eep = Eeprom();
+    ASSERT_GE(eep.size(), 0x1080u + 52);
+    for (uint32_t base : CONFIGMGR_EEP_ADDRESS) {
+        EXPECT_EQ(2, eep[base + 13]) << base;
+        EXPECT_EQ(8, eep[base + 14]) << base;
+        EXPECT_EQ(8, eep[base + 15]) << base;
+    }
+}
+
+} // namespace
