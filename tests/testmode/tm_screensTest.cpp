@@ -13,6 +13,7 @@
 #include "testmode/tm_gametest.h"
 
 #include <cstring>
+#include <zlib.h>
 #include <memory>
 #include <string>
 
@@ -485,6 +486,11 @@ TEST_F(Screens, GameAssignmentsWritesBackStoredBytesBroughtIntoRange)
         EXPECT_EQ(2, eep[base + 13]) << base;
         EXPECT_EQ(8, eep[base + 14]) << base;
         EXPECT_EQ(8, eep[base + 15]) << base;
+        // The check word: reflected CRC-32 without the final inversion over the rest.
+        uint32_t stored;
+        memcpy(&stored, eep.data() + base, 4);
+        const auto* body = reinterpret_cast<const Bytef*>(eep.data() + base + 4);
+        EXPECT_EQ(static_cast<uint32_t>(crc32(0, body, sizeof(UserEepData) - 4)) ^ 0xFFFFFFFFu, stored) << base;
     }
 }
 
