@@ -3,6 +3,11 @@
 #pragma once
 
 #include "menus/TCL.h"
+#include "testmode/tcl_bup_clear_menu.h"
+#include "testmode/tcl_gameasg_menu.h"
+#include "testmode/tcl_gmbookkeeping_menu.h"
+#include "testmode/tcl_inputtest_menu.h"
+#include "testmode/tcl_outputtest_menu.h"
 
 // A test screen still to be written: its title and an EXIT row back to the top menu.
 class TCL_APP_PLACEHOLDER_MENU : public TCL_MENU {
@@ -16,6 +21,8 @@ public:
     TCL_GUIDE_ITEM m_Guide;
 };
 
+#include "testmode/tm_gunsetting.h"
+
 class TCL_APP_TEST_MENU : public TCL_MENU {
 public:
     TCL_APP_TEST_MENU();
@@ -26,19 +33,19 @@ public:
 
     enum { LINK_COUNT = 7 };
     TCL_TITLE_ITEM m_Title;
-    TCL_APP_PLACEHOLDER_MENU m_InputTest;
+    TCL_INPUTTEST_MENU m_InputTest;
     TCL_LINK_ITEM m_InputTestLink;
-    TCL_APP_PLACEHOLDER_MENU m_OutputTest;
+    TCL_OUTPUTTEST_MENU m_OutputTest;
     TCL_LINK_ITEM m_OutputTestLink;
-    TCL_APP_PLACEHOLDER_MENU m_GameAsg;
+    TCL_GAMEASG_MENU m_GameAsg;
     TCL_LINK_ITEM m_GameAsgLink;
-    TCL_APP_PLACEHOLDER_MENU m_GunSetting;
+    TCL_GUNSETTING_MENU m_GunSetting;
     TCL_LINK_ITEM m_GunSettingLink;
     TCL_APP_PLACEHOLDER_MENU m_GunAccelSetting;
     TCL_LINK_ITEM m_GunAccelSettingLink;
-    TCL_APP_PLACEHOLDER_MENU m_Bookkeeping;
+    TCL_GMBOOKKEEPING_MENU m_Bookkeeping;
     TCL_LINK_ITEM m_BookkeepingLink;
-    TCL_APP_PLACEHOLDER_MENU m_BackupClear;
+    TCL_BUP_CLEAR_MENU m_BackupClear;
     TCL_LINK_ITEM m_BackupClearLink;
     TCL_LINK_ITEM m_Exit;
     TCL_GUIDE_ITEM m_Guide;

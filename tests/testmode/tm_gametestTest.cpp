@@ -176,8 +176,10 @@ TEST_F(GameTestTree, LinkOpensItsScreenAndExitLeavesTheTree)
     EXPECT_EQ(nullptr, draw.Find("GAME TEST MODE"));
     ASSERT_NE(nullptr, draw.Find("INPUT TEST"));
     Step();
-    EXPECT_EQ("->EXIT", CursorRow());
-    Step({false, false, false, true}); // its EXIT, through the I/O board's test switch
+    Step({false, false, false, true}); // TEST alone does not leave INPUT TEST
+    Step();
+    ASSERT_EQ(nullptr, draw.Find("GAME TEST MODE"));
+    Step({true, false, false, true}); // SERVICE held, the I/O board's TEST pressed: leave
     Step();
     ASSERT_NE(nullptr, draw.Find("GAME TEST MODE"));
     EXPECT_EQ("->INPUT TEST             ", CursorRow()) << "the cursor stays where it was";

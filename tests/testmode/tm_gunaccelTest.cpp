@@ -1,0 +1,186 @@
+// The gun-speed bars: geometry at both line thicknesses, the value texts with their
+// clamp, the peak marker's hold, and GUN SPEED CHECK's entry and live readings.
+#include <gtest/gtest.h>
+
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
+#include "game/player/GunMgr.h"
+#include "testmode/tm_gunaccel.h"
+#include "tests/fixtures/TclRecordingDraw.h"
+
+#include <cstring>
+
+namespace {
+
+ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
+
+std::vector<TclRecordingDraw::Shape> Rects(const TclRecordingDraw& d, uint32_t color)
+{
+    std::vector<TclRecordingDraw::Shape> out;
+    for (const auto& s : d.shapes)
+        if (s.kind == 'R' && s.color == color)
+            out.push_back(s);
+    return out;
+}
+
+TEST(GunAccelBar, FrameBarAndMarkerAtBothThicknesses)
+{
+    struct Case {
+        int width, height, vertical, s;
+        int now, peak;
+        const char* nowText;
+    } cases[] = {
+        {640, 480, 0, 1, 0, 0, "00"},
+        {1279, 768, 0, 1, 0x40, 0x60, "40"},
+        {1280, 768, 0, 2, 0x80, 0x80, "80"},
+        {1360, 768, 0, 2, 0x81, 0x90, "80"}, // above a full bar: clamped bar, "80"
+        {960, 1280, 1, 2, 0x10, 0x20, "10"},  // vertical: width / 480
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " now " << c.now);
+        TclRecordingDraw d(c.vertical, c.width, c.height);
+        TCL_GUN_ACCEL_CHECK_SUBITEM bar(c.now, 1);
+        bar.m_Peak = c.peak;
+        bar.m_Max = 0x75;
+        TCL_LOCATOR at(3, 5);
+        TCL_LOCATOR back = bar.OnRender(at);
+        EXPECT_EQ(3, back.x);
+        EXPECT_EQ(5, back.y);
+        const int s = c.s, x0 = 8 * 3, x1 = 8 * 14 - 1, y0 = 20 * 5 + 1, y1 = 20 * 6 - 1, w = 11 * 8 - 3;
+        auto frame = Rects(d, TCL_COLOR_WHITE);
+        ASSERT_EQ(4u, frame.size());
+        const int want[4][4] = {{x0, y0, x1 + s, y0 + s}, {x0, y1, x1 + s, y1 + s}, {x0, y0, x0 + s, y1 + s},
+                                {x1, y0, x1 + s, y1 + s}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(want[i][0], frame[i].x0) << i;
+            EXPECT_EQ(want[i][1], frame[i].y0) << i;
+            EXPECT_EQ(want[i][2], frame[i].x1) << i;
+            EXPECT_EQ(want[i][3], frame[i].y1) << i;
+        }
+        auto fill = Rects(d, TM_ACCEL_BAR_COLOR);
+        ASSERT_EQ(1u, fill.size());
+        EXPECT_EQ(x0 + s, fill[0].x0);
+        EXPECT_EQ(y0 + s, fill[0].y0);
+        EXPECT_EQ(x0 + std::min(w, w * c.now / 128) + 1, fill[0].x1);
+        EXPECT_EQ(y1 + 1 - s, fill[0].y1);
+        auto peak = Rects(d, TM_ACCEL_PEAK_COLOR);
+        ASSERT_EQ(1u, peak.size());
+        const int px = x0 + std::min(w, w * c.peak / 128) + 1;
+        EXPECT_EQ(px, peak[0].x0);
+        EXPECT_EQ(px + s, peak[0].x1);
+        ASSERT_NE(nullptr, d.Find("MAX"));
+        EXPECT_EQ(17, d.Find("MAX")->col);
+        const auto* maxText = d.AtRow(5);
+        ASSERT_NE(nullptr, maxText);
+        bool sawMax = false, sawNow = false;
+        for (const auto& t : d.texts) {
+            if (t.col == 22 && t.row == 5 && t.text == "75")
+                sawMax = true;
+            if (t.col == 13 && t.row == 6 && t.text == c.nowText)
+                sawNow = true;
+        }
+        EXPECT_TRUE(sawMax);
+        EXPECT_TRUE(sawNow);
+    }
+    // Half the full deflection fills half the inner width.
+    TclRecordingDraw d;
+    TCL_GUN_ACCEL_CHECK_SUBITEM half(0x40, 0);
+    half.OnRender(TCL_LOCATOR(0, 0));
+    EXPECT_EQ((11 * 8 - 3) * 64 / 128 + 1, Rects(d, TM_ACCEL_BAR_COLOR)[0].x1);
+    EXPECT_TRUE(Rects(d, TM_ACCEL_PEAK_COLOR).empty()) << "no marker without show peak";
+}
+
+TEST(GunAccelBar, PeakHoldsThenFallsToTheCurrentValue)
+{
+    TclRecordingDraw d;
+    TCL_GUN_ACCEL_CHECK_ITEM block(0, 0, 0, 1);
+    TCL_GUN_ACCEL_CHECK_SUBITEM& x = *block.m_Sub[0];
+    block.SetnowVal(0x70, 0x10);
+    block.SetnowVal(0x20, 0x05);
+    EXPECT_EQ(0x70, x.m_Peak);
+    EXPECT_EQ(0x20, x.m_Now);
+    for (int frame = 1; frame <= 120; ++frame) {
+        block.OnRender(TCL_LOCATOR(8, 6));
+        ASSERT_EQ(0x70, x.m_Peak) << frame;
+    }
+    block.OnRender(TCL_LOCATOR(8, 6)); // the 121st frame
+    EXPECT_EQ(0x20, x.m_Peak);
+    EXPECT_EQ(0x05, block.m_Sub[1]->m_Peak) << "both axes fall back";
+    // A higher reading moves it at once and restarts the hold.
+    for (int i = 0; i < 50; ++i)
+        block.OnRender(TCL_LOCATOR(8, 6));
+    block.SetnowVal(0x30, 0);
+    EXPECT_EQ(0x30, x.m_Peak);
+    EXPECT_EQ(0, x.m_PeakHold);
+}
+
+TEST(GunAccelCheck, EntryShowsStoredMaximaAndRestartsPeaks)
+{
+    memset(&Ctx(), 0, sizeof(ARCADE_CONTEXT));
+    JvsMgr_Init();
+    ConfigMgr_Init(640, 480);
+    new_GunMgr();
+    TclRecordingDraw d;
+    d.m_Columns = 80;
+    d.m_Rows = 30;
+    ASSERT_NE(nullptr, ConfigMgr_GetUserEepData());
+    SetGunAccelDefault(0);
+    GunAccelAdjustValueType other = {0x4000, 0x2100};
+    SetGunAccelAdjustValue(&other, 1);
+    const uint16_t raw[4] = {0x8000, 0x8000, 0x8000 - 0x3000, 0x8000 + 0x1200}; // p1 x, y, p2 x, y
+    for (int i = 0; i < 4; ++i)
+        Ctx().node[0].analog[4 + i].on = raw[i];
+    TCL_GUN_ACCEL_CHECK_MENU menu;
+    menu.m_Block[0]->m_Sub[0]->m_Peak = 0x7F; // an old peak from an earlier visit
+    menu.OnEnter();
+    EXPECT_EQ(0x75, menu.m_Block[0]->m_Sub[0]->m_Max);
+    EXPECT_EQ(0x70, menu.m_Block[0]->m_Sub[1]->m_Max);
+    EXPECT_EQ(0x40, menu.m_Block[1]->m_Sub[0]->m_Max);
+    EXPECT_EQ(0x21, menu.m_Block[1]->m_Sub[1]->m_Max);
+    EXPECT_EQ(0, menu.m_Block[0]->m_Sub[0]->m_Peak);
+    EXPECT_EQ(0x30, menu.m_Block[1]->m_Sub[0]->m_Peak);
+    EXPECT_EQ(0x12, menu.m_Block[1]->m_Sub[1]->m_Now);
+
+    // Live readings every tick.
+    Ctx().node[0].analog[4].on = 0xFFFF;
+    menu.OnTick(0);
+    EXPECT_EQ(0x7F, menu.m_Block[0]->m_Sub[0]->m_Now);
+    d.Clear();
+    menu.OnRender(TCL_LOCATOR(0, 2));
+    const char* texts[] = {"GUN SPEED CHECK", "P1 GUN SPEED", "P2 GUN SPEED", "PRESS TEST TO EXIT"};
+    for (const char* t : texts)
+        EXPECT_NE(nullptr, d.Find(t)) << t;
+    EXPECT_EQ(8, d.Find("P1 GUN SPEED")->col);
+    EXPECT_EQ(6, d.Find("P1 GUN SPEED")->row);
+    EXPECT_EQ(48, d.Find("P2 GUN SPEED")->col);
+    EXPECT_EQ(28, d.Find("PRESS TEST TO EXIT")->row);
+    EXPECT_EQ(16u, Rects(d, TCL_COLOR_WHITE).size()) << "four bars, four frame sides each";
+    delete_GunMgr();
+}
+
+TEST(GetAdjGunAccel, DeadZoneThenLinearToTheCalibration)
+{
+    memset(&Ctx(), 0, sizeof(ARCADE_CONTEXT));
+    JvsMgr_Init();
+    ConfigMgr_Init(640, 480);
+    new_GunMgr();
+    const GunAccelAdjustValueType cal = {0x4000, 0x4000};
+    struct Case {
+        uint16_t raw;
+        uint16_t want;
+    } cases[] = {
+        {0x8000, 0}, {0x8000 + 0x1800, 0}, {0x8000 - 0x4000, 32768}, {0xFFFF, 32768},
+        {0x8000 + 0x2C00, 16384}, // halfway between the dead zone (0x1800) and 0x4000
+    };
+    for (const Case& c : cases) {
+        Ctx().node[0].analog[6].on = c.raw;
+        Ctx().node[0].analog[7].on = 0x8000;
+        uint16_t out[2] = {1, 1};
+        GetAdjGunAccel(out, &cal, 1);
+        EXPECT_EQ(c.want, out[0]) << std::hex << c.raw;
+        EXPECT_EQ(0, out[1]);
+    }
+    delete_GunMgr();
+}
+
+} // namespace
