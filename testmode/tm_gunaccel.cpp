@@ -383,16 +383,8 @@ TCL_GUN_ACCEL_SETTING_MENU::TCL_GUN_ACCEL_SETTING_MENU()
       m_Exit("EXIT                                ", nullptr),
       m_Guide("SELECT WITH SERVICE AND PRESS TEST", 0)
 {
-    TCL_LINK_ITEM* links[] = {&m_CheckLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link, &m_Exit};
-    AddItem(&m_Title);
-    for (int i = 0; i < 5; ++i)
-        AddItem(links[i]);
-    for (int i = 0; i < 4; ++i)
-        AddItem(&m_Blank);
-    AddItem(&m_Exit);
-    AddItem(&m_Guide);
-    for (TCL_LINK_ITEM* link : links)
-        link->SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    TCL_LINK_ITEM* const links[5] = {&m_CheckLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link};
+    TmBuildLinkMenu(*this, m_Title, links, m_Blank, m_Exit, m_Guide);
 }
 
 TCL_GUN_ACCEL_SETTING_MENU::~TCL_GUN_ACCEL_SETTING_MENU() = default;
@@ -409,12 +401,5 @@ void TCL_GUN_ACCEL_SETTING_MENU::OnExit() {}
 
 TCL_LOCATOR TCL_GUN_ACCEL_SETTING_MENU::OnRender(TCL_LOCATOR locator)
 {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        TCL_ITEM* item = GetItem(i);
-        if (item == &m_Guide)
-            locator = TclAppRenderGuide(m_Guide, locator);
-        else
-            locator = item->OnRender(locator);
-    }
-    return locator;
+    return TmRenderLinkMenu(*this, m_Guide, locator);
 }
