@@ -39,7 +39,6 @@ TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
       m_GameAsg(),
       m_GameAsgLink("GAME ASSIGNMENTS       ", &m_GameAsg),
       m_GunSettingLink("GUN CALIBRATION SETTING", &m_GunSetting),
-      m_GunAccelSetting("GUN SPEED SETTING"),
       m_GunAccelSettingLink("GUN SPEED SETTING      ", &m_GunAccelSetting),
       m_Bookkeeping(),
       m_BookkeepingLink("BOOKKEEPING            ", &m_Bookkeeping),

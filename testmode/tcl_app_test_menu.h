@@ -21,6 +21,7 @@ public:
     TCL_GUIDE_ITEM m_Guide;
 };
 
+#include "testmode/tm_gunaccel.h"
 #include "testmode/tm_gunsetting.h"
 
 class TCL_APP_TEST_MENU : public TCL_MENU {
@@ -41,7 +42,7 @@ public:
     TCL_LINK_ITEM m_GameAsgLink;
     TCL_GUNSETTING_MENU m_GunSetting;
     TCL_LINK_ITEM m_GunSettingLink;
-    TCL_APP_PLACEHOLDER_MENU m_GunAccelSetting;
+    TCL_GUN_ACCEL_SETTING_MENU m_GunAccelSetting;
     TCL_LINK_ITEM m_GunAccelSettingLink;
     TCL_GMBOOKKEEPING_MENU m_Bookkeeping;
     TCL_LINK_ITEM m_BookkeepingLink;

@@ -2,6 +2,7 @@
 
 #include "game/player/GunMgr.h"
 #include "testmode/tcl_app_test_menu.h"
+#include "testmode/tm_orvodraw.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -167,4 +168,238 @@ TCL_LOCATOR TCL_GUN_ACCEL_CHECK_MENU::OnRender(TCL_LOCATOR locator)
     m_Block[0]->OnRender(TCL_LOCATOR(8, 6));
     m_Block[1]->OnRender(TCL_LOCATOR(48, 6));
     return TclAppRenderGuide(m_Guide, locator);
+}
+
+namespace {
+
+void LeaveTop(TCL_MENU& menu)
+{
+    if (TCL_TEST* test = menu.GetParentTest())
+        test->DeleteMenu();
+}
+
+void DrawCentred(int row, const char* text)
+{
+    TCL_DRAW::m_this->DrawText(TCL_LOCATOR(0, row), text, TCL_COLOR_WHITE, TCL_TEXT_ALIGN_CENTERING, 0);
+}
+
+} // namespace
+
+TCL_GUN_ACCEL_ADJUSTMENT_MENU::TCL_GUN_ACCEL_ADJUSTMENT_MENU(int player)
+    : m_Step(0), m_Decided(false), m_Candidate{}, m_Now{}, m_Max{}, m_Blink(0),
+      m_Title(player == 0 ? "PLAYER1 GUN SPEED ADJUSTMENT" : "PLAYER2 GUN SPEED ADJUSTMENT"), m_Guide("", 0),
+      m_Check(new TCL_GUN_ACCEL_CHECK_ITEM(player, 0, 0, 0)), m_Player(player), m_Wait(0)
+{
+    AddItem(&m_Title);
+    AddItem(&m_Guide);
+}
+
+TCL_GUN_ACCEL_ADJUSTMENT_MENU::~TCL_GUN_ACCEL_ADJUSTMENT_MENU() { delete m_Check; }
+
+void TCL_GUN_ACCEL_ADJUSTMENT_MENU::ExitMenu() { LeaveTop(*this); }
+
+void TCL_GUN_ACCEL_ADJUSTMENT_MENU::OnEnter()
+{
+    GetGunAccelAdjustValue(&m_Candidate, m_Player);
+    unsigned short raw[2] = {0, 0};
+    GetRawGunAccel(raw, m_Player);
+    m_Now[0] = m_Max[0] = raw[0];
+    m_Now[1] = m_Max[1] = raw[1];
+    m_Check->SetmaxVal(m_Candidate.x >> 8, m_Candidate.y >> 8);
+    m_Step = 0;
+    m_Decided = false;
+    m_Blink = 0;
+}
+
+int TCL_GUN_ACCEL_ADJUSTMENT_MENU::OnTick(uint32_t flags)
+{
+    unsigned short raw[2] = {m_Now[0], m_Now[1]};
+    GetRawGunAccel(raw, m_Player);
+    for (int k = 0; k < 2; ++k) {
+        m_Now[k] = raw[k];
+        m_Max[k] = std::max(m_Max[k], m_Now[k]); // maxima only grow
+    }
+    m_Check->SetnowVal(m_Now[0] >> 8, m_Now[1] >> 8);
+    m_Blink = (m_Blink + 1) % 60;
+    switch (m_Step) {
+    case 0:
+        if (flags & TCL_FLAG_DECIDE) {
+            m_Candidate = {m_Max[0], m_Max[1]};
+            m_Check->SetmaxVal(m_Max[0] >> 8, m_Max[1] >> 8);
+            m_Wait = 0;
+            m_Step = 1;
+        }
+        break;
+    case 1:
+        if (m_Wait++ > 120)
+            m_Step = 2;
+        break;
+    case 2:
+        if (m_Decided) {
+            m_Decided = false;
+            m_Step = 3;
+            SetGunAccelAdjustValue(&m_Candidate, m_Player);
+        } else if (flags & TCL_FLAG_DECIDE) {
+            m_Decided = true;
+        } else if (flags & TCL_FLAG_EDGE_SERVICE) {
+            OnEnter();
+            m_Step = 4;
+            ExitMenu();
+        }
+        break;
+    case 3:
+        OnEnter();
+        m_Step = 4;
+        ExitMenu();
+        break;
+    default:
+        break;
+    }
+    return TCL_MENU::OnTick(flags);
+}
+
+void TCL_GUN_ACCEL_ADJUSTMENT_MENU::PutAccelValue(TCL_LOCATOR at)
+{
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    const int c = at.x, r = at.y;
+    const char* axis[2] = {"GUN SPEED X", "GUN SPEED Y"};
+    for (int k = 0; k < 2; ++k) {
+        const int row = r + 5 * k;
+        char now[8], max[8];
+        snprintf(now, sizeof now, "%2x", m_Now[k] >> 8);
+        snprintf(max, sizeof max, "%2x", m_Max[k] >> 8);
+        DrawAt(d, c, row, axis[k]);
+        DrawAt(d, c + 15, row + 2, "NOW");
+        DrawAt(d, c + 20, row + 2, now);
+        DrawAt(d, c + 15, row + 3, "MAX");
+        DrawAt(d, c + 20, row + 3, max);
+    }
+}
+
+TCL_LOCATOR TCL_GUN_ACCEL_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
+{
+    if (m_Step == 4)
+        return locator;
+    TCL_DRAW& d = *TCL_DRAW::m_this;
+    const int y0 = locator.y + 3;
+    m_Title.OnRender(locator);
+    if (m_Step == 0) {
+        if (m_Blink < 30)
+            DrawAt(d, 26, y0, m_Player == 0 ? "PLEASE SHAKE THE PLAYER1 GUN" : "PLEASE SHAKE THE PLAYER2 GUN");
+        m_Guide.SetCaption("PRESS TEST TO CONTINUE");
+        PutAccelValue(TCL_LOCATOR(30, y0 + 3));
+    } else if (m_Step == 1) {
+        DrawCentred(12, "NOW CALICULATING");
+    } else if (m_Step == 2 && !m_Decided) {
+        DrawAt(d, 26, y0, m_Player == 0 ? "PLAYER1 GUN SPEED CHECKING" : "PLAYER2 GUN SPEED CHECKING");
+        m_Check->OnRender(TCL_LOCATOR(30, y0 + 2));
+        m_Guide.SetCaption("SERVICE : TO CANCEL");
+    } else if (m_Step == 2) {
+        DrawCentred(12, "    COMPLETED");
+    } else if (m_Step == 3) {
+        DrawCentred(12, "COMPLETED");
+        m_Guide.SetCaption("");
+    }
+    if (!m_Decided && m_Step != 1) {
+        TclAppRenderGuide(m_Guide, locator);
+        if (m_Step == 2)
+            DrawAt(d, 31, TmFootRow(), "TEST    : TO MEMORIZE");
+    }
+    return locator;
+}
+
+TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU(int player)
+    : m_Step(0), m_Pending(false),
+      m_Title(player == 0 ? "PLAYER1 GUN SPEED DEFAULT ADJUSTMENT" : "PLAYER2 GUN SPEED DEFAULT ADJUSTMENT"),
+      m_Guide("SERVICE : TO CANCEL", 0), m_Player(player)
+{
+    AddItem(&m_Title);
+    AddItem(&m_Guide);
+}
+
+TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::~TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU() = default;
+
+void TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::ExitMenu() { LeaveTop(*this); }
+
+void TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::OnEnter()
+{
+    m_Step = 0;
+    m_Pending = false;
+    m_Guide.SetCaption("SERVICE : TO CANCEL");
+}
+
+int TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::OnTick(uint32_t flags)
+{
+    if (m_Step == 0) {
+        if (flags & TCL_FLAG_DECIDE) {
+            m_Pending = true;
+            m_Step = 1;
+        } else if (flags & TCL_SW_SERVICE) {
+            OnEnter();
+            m_Step = 2;
+            ExitMenu();
+        }
+    } else if (m_Step == 1) {
+        if (m_Pending) {
+            SetGunAccelDefault(m_Player);
+            m_Pending = false;
+        } else {
+            OnEnter();
+            m_Step = 2;
+            ExitMenu();
+        }
+    }
+    return TCL_MENU::OnTick(flags);
+}
+
+TCL_LOCATOR TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::OnRender(TCL_LOCATOR locator)
+{
+    if (m_Step == 2)
+        return locator;
+    m_Title.OnRender(locator);
+    if (m_Step == 1) {
+        DrawCentred(12, "COMPLETED");
+        m_Guide.SetCaption("");
+    }
+    if (!m_Pending)
+        TclAppRenderGuide(m_Guide, locator);
+    if (m_Step == 0)
+        DrawAt(*TCL_DRAW::m_this, 31, TmFootRow(), "TEST    : TO SET DEFAULT");
+    return locator;
+}
+
+TCL_GUN_ACCEL_SETTING_MENU::TCL_GUN_ACCEL_SETTING_MENU()
+    : m_Title("GUN SPEED SETTING"),
+      m_CheckLink("GUN SPEED CHECK                     ", &m_Check),
+      m_Adjust1(0),
+      m_Adjust1Link("PLAYER1 GUN SPEED ADJUSTMENT        ", &m_Adjust1),
+      m_Default1(0),
+      m_Default1Link("PLAYER1 GUN SPEED DEFAULT ADJUSTMENT", &m_Default1),
+      m_Adjust2(1),
+      m_Adjust2Link("PLAYER2 GUN SPEED ADJUSTMENT        ", &m_Adjust2),
+      m_Default2(1),
+      m_Default2Link("PLAYER2 GUN SPEED DEFAULT ADJUSTMENT", &m_Default2),
+      m_Blank(""),
+      m_Exit("EXIT                                ", nullptr),
+      m_Guide("SELECT WITH SERVICE AND PRESS TEST", 0)
+{
+    TCL_LINK_ITEM* const links[5] = {&m_CheckLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link};
+    TmBuildLinkMenu(*this, m_Title, links, m_Blank, m_Exit, m_Guide);
+}
+
+TCL_GUN_ACCEL_SETTING_MENU::~TCL_GUN_ACCEL_SETTING_MENU() = default;
+
+void TCL_GUN_ACCEL_SETTING_MENU::ExitMenu() { LeaveTop(*this); }
+
+void TCL_GUN_ACCEL_SETTING_MENU::OnEnter()
+{
+    TCL_MENU::OnEnter();
+    SetCursor(-1); // on EXIT at every entry
+}
+
+void TCL_GUN_ACCEL_SETTING_MENU::OnExit() {}
+
+TCL_LOCATOR TCL_GUN_ACCEL_SETTING_MENU::OnRender(TCL_LOCATOR locator)
+{
+    return TmRenderLinkMenu(*this, m_Guide, locator);
 }

@@ -58,3 +58,72 @@ public:
     TCL_GUIDE_ITEM m_Guide;
     TCL_GUN_ACCEL_CHECK_ITEM* m_Block[2];
 };
+
+// PLAYER n GUN SPEED ADJUSTMENT: the largest deflections while the operator shakes the
+// gun become, after a wait and a confirmation, the player's gun-speed calibration.
+class TCL_GUN_ACCEL_ADJUSTMENT_MENU : public TCL_MENU {
+public:
+    explicit TCL_GUN_ACCEL_ADJUSTMENT_MENU(int player);
+    ~TCL_GUN_ACCEL_ADJUSTMENT_MENU() override;
+    TCL_GUN_ACCEL_ADJUSTMENT_MENU(const TCL_GUN_ACCEL_ADJUSTMENT_MENU&) = delete;
+    TCL_GUN_ACCEL_ADJUSTMENT_MENU& operator=(const TCL_GUN_ACCEL_ADJUSTMENT_MENU&) = delete;
+    int OnTick(uint32_t flags) override;
+    void OnEnter() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+    void ExitMenu();
+    void PutAccelValue(TCL_LOCATOR locator);
+
+    int32_t m_Step; // 0 shaking, 1 calculating, 2 confirming, 3 saved, 4 closing
+    bool m_Decided;
+    GunAccelAdjustValueType m_Candidate;
+    uint16_t m_Now[2];
+    uint16_t m_Max[2];
+    int32_t m_Blink;
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUIDE_ITEM m_Guide;
+    TCL_GUN_ACCEL_CHECK_ITEM* m_Check;
+    int32_t m_Player;
+    int32_t m_Wait;
+};
+
+// PLAYER n GUN SPEED DEFAULT ADJUSTMENT: TEST stores the default gun-speed calibration.
+class TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU : public TCL_MENU {
+public:
+    explicit TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU(int player);
+    ~TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU() override;
+    int OnTick(uint32_t flags) override;
+    void OnEnter() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+    void ExitMenu();
+
+    int32_t m_Step; // 0 waiting, 1 done, 2 closing
+    bool m_Pending;
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUIDE_ITEM m_Guide;
+    int32_t m_Player;
+};
+
+class TCL_GUN_ACCEL_SETTING_MENU : public TCL_MENU {
+public:
+    TCL_GUN_ACCEL_SETTING_MENU();
+    ~TCL_GUN_ACCEL_SETTING_MENU() override;
+    void OnEnter() override;
+    void OnExit() override;
+    TCL_LOCATOR OnRender(TCL_LOCATOR locator) override;
+    void ExitMenu();
+
+    TCL_TITLE_ITEM m_Title;
+    TCL_GUN_ACCEL_CHECK_MENU m_Check;
+    TCL_LINK_ITEM m_CheckLink;
+    TCL_GUN_ACCEL_ADJUSTMENT_MENU m_Adjust1;
+    TCL_LINK_ITEM m_Adjust1Link;
+    TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU m_Default1;
+    TCL_LINK_ITEM m_Default1Link;
+    TCL_GUN_ACCEL_ADJUSTMENT_MENU m_Adjust2;
+    TCL_LINK_ITEM m_Adjust2Link;
+    TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU m_Default2;
+    TCL_LINK_ITEM m_Default2Link;
+    TCL_ITEM m_Blank;
+    TCL_LINK_ITEM m_Exit;
+    TCL_GUIDE_ITEM m_Guide;
+};

@@ -290,17 +290,8 @@ TCL_GUNSETTING_MENU::TCL_GUNSETTING_MENU()
       m_Exit("EXIT                          ", nullptr),
       m_Guide("SELECT WITH SERVICE AND PRESS TEST", 0)
 {
-    TCL_LINK_ITEM* links[] = {&m_MarkLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link};
-    AddItem(&m_Title);
-    for (TCL_LINK_ITEM* link : links)
-        AddItem(link);
-    for (int i = 0; i < 4; ++i)
-        AddItem(&m_Blank);
-    AddItem(&m_Exit);
-    AddItem(&m_Guide);
-    for (TCL_LINK_ITEM* link : links)
-        link->SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
-    m_Exit.SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    TCL_LINK_ITEM* const links[5] = {&m_MarkLink, &m_Adjust1Link, &m_Default1Link, &m_Adjust2Link, &m_Default2Link};
+    TmBuildLinkMenu(*this, m_Title, links, m_Blank, m_Exit, m_Guide);
     SetCursor(-1);
 }
 
@@ -309,12 +300,29 @@ TCL_GUNSETTING_MENU::~TCL_GUNSETTING_MENU() = default;
 int TCL_GUNSETTING_MENU::OnTick(uint32_t flags) { return TCL_MENU::OnTick(flags); }
 void TCL_GUNSETTING_MENU::OnEnter() { TCL_MENU::OnEnter(); }
 
-TCL_LOCATOR TCL_GUNSETTING_MENU::OnRender(TCL_LOCATOR locator)
+TCL_LOCATOR TCL_GUNSETTING_MENU::OnRender(TCL_LOCATOR locator) { return TmRenderLinkMenu(*this, m_Guide, locator); }
+
+void TmBuildLinkMenu(TCL_MENU& menu, TCL_TITLE_ITEM& title, TCL_LINK_ITEM* const links[5], TCL_ITEM& blank,
+                     TCL_LINK_ITEM& exit, TCL_GUIDE_ITEM& guide)
 {
-    for (int i = 0; i < GetItemCount(); ++i) {
-        TCL_ITEM* item = GetItem(i);
-        if (item == &m_Guide)
-            locator = TclAppRenderGuide(m_Guide, locator);
+    menu.AddItem(&title);
+    for (int i = 0; i < 5; ++i) {
+        menu.AddItem(links[i]);
+        links[i]->SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    }
+    for (int i = 0; i < 4; ++i)
+        menu.AddItem(&blank);
+    menu.AddItem(&exit);
+    exit.SetCaptionAlign(TCL_TEXT_ALIGN_CENTER);
+    menu.AddItem(&guide);
+}
+
+TCL_LOCATOR TmRenderLinkMenu(TCL_MENU& menu, TCL_ITEM& guide, TCL_LOCATOR locator)
+{
+    for (int i = 0; i < menu.GetItemCount(); ++i) {
+        TCL_ITEM* item = menu.GetItem(i);
+        if (item == &guide)
+            locator = TclAppRenderGuide(guide, locator);
         else
             locator = item->OnRender(locator);
     }

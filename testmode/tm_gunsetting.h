@@ -21,6 +21,12 @@ void GunMarkTest(const GunAdjustSaveValueType* calibration, int player);
 // One cross centred on pixel (x, y): blue for player index 1, red otherwise.
 void DrawGunMark(int player, int x, int y);
 
+// The two gun setting menus share one shape: title, five centred links, the blank row
+// four times, EXIT, and the guide on the foot row.
+void TmBuildLinkMenu(TCL_MENU& menu, TCL_TITLE_ITEM& title, TCL_LINK_ITEM* const links[5], TCL_ITEM& blank,
+                     TCL_LINK_ITEM& exit, TCL_GUIDE_ITEM& guide);
+TCL_LOCATOR TmRenderLinkMenu(TCL_MENU& menu, TCL_ITEM& guide, TCL_LOCATOR locator);
+
 class TCL_GUN_MARK_MENU : public TCL_MENU {
 public:
     TCL_GUN_MARK_MENU();

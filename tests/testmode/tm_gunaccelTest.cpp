@@ -5,6 +5,8 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
 #include "game/player/GunMgr.h"
+#include "platform/PlSystem.h"
+#include "testmode/tm_gametest.h"
 #include "testmode/tm_gunaccel.h"
 #include "tests/fixtures/TclRecordingDraw.h"
 
@@ -181,6 +183,157 @@ TEST(GetAdjGunAccel, DeadZoneThenLinearToTheCalibration)
         EXPECT_EQ(0, out[1]);
     }
     delete_GunMgr();
+}
+
+// GUN SPEED SETTING through the tree: shake adjustment and default adjustment.
+class GunSpeedTree : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        memset(&Ctx(), 0, sizeof(ARCADE_CONTEXT));
+        JvsMgr_Init();
+        ConfigMgr_Init(640, 480);
+        new_GunMgr();
+        PlSetClock(&clock);
+        draw.m_Columns = 80;
+        draw.m_Rows = 30;
+        for (int i = 4; i < 8; ++i)
+            Ctx().node[0].analog[i].on = 0x8000;
+        const GunAccelAdjustValueType stored = {0x5000, 0x5100};
+        SetGunAccelAdjustValue(&stored, 0);
+        SetGunAccelAdjustValue(&stored, 1);
+        Step();
+        for (int i = 0; i < 5; ++i)
+            Press(true, false);
+        Press(false, true); // GUN SPEED SETTING
+        Step();             // the cursor mark shows from the tick after entry
+    }
+    void TearDown() override
+    {
+        PlSetClock(nullptr);
+        delete_GunMgr();
+    }
+    void Step(bool service = false, bool test = false)
+    {
+        Ctx().pushsw.on = service ? 0x02 : 0x00;
+        Ctx().pushsw.trg = test ? 0x01 : 0x00;
+        draw.Clear();
+        tree.Step();
+    }
+    void Press(bool service, bool test)
+    {
+        Step(service, test);
+        Step();
+    }
+    bool Shows(int col, int row, const std::string& text) const
+    {
+        for (const auto& t : draw.texts)
+            if (t.col == col && t.row == row && t.text == text)
+                return true;
+        return false;
+    }
+    PlManualClock clock{1000000000ULL, 1700000000};
+    TclRecordingDraw draw;
+    GAMETEST tree;
+};
+
+TEST_F(GunSpeedTree, ShakeKeepsTheMaximaAndStoresThemAfterTheWaitAndASecondTest)
+{
+    ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
+    ASSERT_NE(nullptr, draw.Find("EXIT"));
+    EXPECT_EQ(0u, draw.Find("EXIT")->text.rfind("->", 0));
+    Press(true, false);
+    Press(true, false);
+    Press(false, true); // PLAYER1 GUN SPEED ADJUSTMENT
+    ASSERT_NE(nullptr, draw.Find("PLAYER1 GUN SPEED ADJUSTMENT"));
+    ASSERT_NE(nullptr, draw.Find("PRESS TEST TO CONTINUE"));
+    // Title at row 2: Y0 = 5, panel at (30, 8).
+    EXPECT_TRUE(Shows(30, 8, "GUN SPEED X"));
+    EXPECT_TRUE(Shows(45, 10, "NOW"));
+    EXPECT_TRUE(Shows(50, 10, " 0")) << "a gun at rest";
+    Ctx().node[0].analog[4].on = 0x8000 + 0x6000;
+    Ctx().node[0].analog[5].on = 0x8000 - 0x8000;
+    Step();
+    Ctx().node[0].analog[4].on = 0x8000 + 0x1000; // calmer: the maximum stays
+    Ctx().node[0].analog[5].on = 0x8000;
+    Step();
+    EXPECT_TRUE(Shows(50, 10, "10"));
+    EXPECT_TRUE(Shows(50, 11, "60"));
+    EXPECT_TRUE(Shows(50, 16, "80")) << "full deflection";
+    Step(false, true); // TEST: the candidate is taken, the wait begins
+    ASSERT_NE(nullptr, draw.Find("NOW CALICULATING"));
+    EXPECT_EQ(12, draw.Find("NOW CALICULATING")->row);
+    int frames = 1; // the TEST tick's frame already shows it
+    for (;;) {
+        Step();
+        if (!draw.Find("NOW CALICULATING") || frames > 200)
+            break;
+        ++frames;
+    }
+    EXPECT_EQ(122, frames) << "frames showing the wait";
+    ASSERT_NE(nullptr, draw.Find("PLAYER1 GUN SPEED CHECKING"));
+    EXPECT_TRUE(Shows(33 + 19, 5 + 2 + 3, "60")) << "the new MAX on the x bar";
+    EXPECT_NE(nullptr, draw.Find("TEST    : TO MEMORIZE"));
+    EXPECT_EQ(0x5000, ConfigMgr_GetGunAccelAdjust(0)->x) << "nothing stored yet";
+    Step(false, true);
+    EXPECT_NE(nullptr, draw.Find("    COMPLETED"));
+    Step();
+    EXPECT_EQ(0x6000, ConfigMgr_GetGunAccelAdjust(0)->x);
+    EXPECT_EQ(0x8000, ConfigMgr_GetGunAccelAdjust(0)->y);
+    EXPECT_EQ(0x5000, ConfigMgr_GetGunAccelAdjust(1)->x) << "the other player untouched";
+    Step();
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
+}
+
+TEST_F(GunSpeedTree, CancelInTheCheckAndTheDefaultAdjustment)
+{
+    // Player 2's adjustment, cancelled with SERVICE at the check.
+    for (int i = 0; i < 4; ++i)
+        Press(true, false);
+    Press(false, true);
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN SPEED ADJUSTMENT"));
+    Ctx().node[0].analog[6].on = 0x8000 + 0x7000;
+    Step();
+    Step(false, true);
+    for (int i = 0; i < 122; ++i)
+        Step();
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN SPEED CHECKING"));
+    Press(true, false);
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
+    EXPECT_EQ(0x5000, ConfigMgr_GetGunAccelAdjust(1)->x);
+    Step();
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN SPEED ADJUSTMENT"));
+    EXPECT_EQ(0u, draw.Find("PLAYER2 GUN SPEED ADJUSTMENT")->text.rfind("->", 0))
+        << "coming back is no entry: the cursor stays";
+
+    // PLAYER2 GUN SPEED DEFAULT ADJUSTMENT: the next row.
+    for (int i = 0; i < 1; ++i)
+        Press(true, false);
+    Press(false, true);
+    ASSERT_NE(nullptr, draw.Find("PLAYER2 GUN SPEED DEFAULT ADJUSTMENT"));
+    EXPECT_TRUE(Shows(31, 27, "TEST    : TO SET DEFAULT"));
+    Step(false, true);
+    Step();
+    EXPECT_NE(nullptr, draw.Find("COMPLETED"));
+    EXPECT_EQ(0x7500, ConfigMgr_GetGunAccelAdjust(1)->x);
+    EXPECT_EQ(0x7000, ConfigMgr_GetGunAccelAdjust(1)->y);
+    EXPECT_EQ(0x5000, ConfigMgr_GetGunAccelAdjust(0)->x);
+    EXPECT_EQ(0x5100, ConfigMgr_GetGunAccelAdjust(0)->y);
+    Step();
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
+
+    // SERVICE held as the player 1 default opens: closes at once, nothing written.
+    for (int i = 0; i < 4; ++i)
+        Press(true, false);
+    Step(false, true);
+    ASSERT_NE(nullptr, draw.Find("PLAYER1 GUN SPEED DEFAULT ADJUSTMENT"));
+    Step(true, false); // held on its entry tick
+    Step();
+    ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
+    EXPECT_EQ(0x5000, ConfigMgr_GetGunAccelAdjust(0)->x);
 }
 
 } // namespace
