@@ -20,30 +20,11 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
-// A built image, checked and relocated; the main records of its chunks in order.
-struct Image {
-    std::vector<uint32_t> words;
-    std::vector<void*> mains;
-
-    explicit Image(const NnImageBuilder& b) : words(b.Build()) {
-        const uint32_t length = static_cast<uint32_t>(words.size() * 4);
-        EXPECT_EQ(1, nnCheckBinImage(words.data(), length));
-        HyNnBinResolvePointer(words.data());
-        NNS_BINCNK_INFOHEADER info;
-        std::memcpy(&info, words.data(), sizeof info);
-        uint8_t* first = reinterpret_cast<uint8_t*>(words.data()) + info.dataOffset;
-        uint8_t* at = first;
-        for (int32_t i = 0; i < info.dataCount; ++i) {
-            NNS_BINCNK_DATAHEADER head;
-            std::memcpy(&head, at, sizeof head);
-            mains.push_back(first + head.mainOffset);
-            at += 8 + head.size;
-        }
-    }
-};
+using Image = NnRelocatedImage;
 
 // The node walk's evaluation of one sub-motion at a motion frame.
 struct NodeValues {
