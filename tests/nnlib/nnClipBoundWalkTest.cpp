@@ -2,9 +2,8 @@
 // in which class colour under each drawing flag, over a checked image, and the
 // motion and TRS-list walks against the initial pose.
 //
-// The line primitives call GL directly, so this program defines the four GL
-// functions that carry an outline (colour, model-view matrix, line draw) and
-// records them; the rest go through the recording table or have no context.
+// A recording table whose colour, model-view matrix and line draw entries keep
+// their values, so each outline is seen with its colour and placement.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,17 +33,14 @@ float gColor[4];
 float gModelView[16];
 GLenum gMatrixMode = GL_MODELVIEW;
 
-} // namespace
-
-extern "C" {
-void glColor4fv(const GLfloat* v) { std::memcpy(gColor, v, sizeof gColor); }
-void glMatrixMode(GLenum mode) { gMatrixMode = mode; }
-void glLoadMatrixf(const GLfloat* m)
+void Color4fv(const GLfloat* v) { std::memcpy(gColor, v, sizeof gColor); }
+void MatrixMode(GLenum mode) { gMatrixMode = mode; }
+void LoadMatrixf(const GLfloat* m)
 {
     if (gMatrixMode == GL_MODELVIEW)
         std::memcpy(gModelView, m, sizeof gModelView);
 }
-void glDrawArrays(GLenum mode, GLint, GLsizei count)
+void DrawArrays(GLenum mode, GLint, GLsizei count)
 {
     if (mode != GL_LINES)
         return;
@@ -53,9 +49,17 @@ void glDrawArrays(GLenum mode, GLint, GLsizei count)
     std::memcpy(d.m, gModelView, sizeof gModelView);
     gDrawn.push_back(d);
 }
-}
 
-namespace {
+NnGlTable OutlineTable()
+{
+    NnGlTable t = nn_gl_recorder::kTable;
+    t.Color4fv = Color4fv;
+    t.MatrixMode = MatrixMode;
+    t.LoadMatrixf = LoadMatrixf;
+    t.DrawArrays = DrawArrays;
+    return t;
+}
+const NnGlTable kOutlineTable = OutlineTable();
 
 // One expected outline: a sphere (centre, radius) or a box (centre, half extents)
 // in world space, in a colour.
@@ -154,22 +158,28 @@ class ClipBoundWalk : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        NnGlProbe probe;
-        const int32_t size[2] = {640, 480};
-        nnConfigureSystemGL(size);
-        NNS_MATRIX p;
-        nnMakePerspectiveMatrix(&p, 0x2000, 640.0f / 480.0f, 1.0f, 100.0f);
-        nnSetProjection(&p, 0);
-        nnSetClipZ(1.0f, 100.0f);
+        {
+            NnGlProbe probe;
+            const int32_t size[2] = {640, 480};
+            nnConfigureSystemGL(size);
+            NNS_MATRIX p;
+            nnMakePerspectiveMatrix(&p, 0x2000, 640.0f / 480.0f, 1.0f, 100.0f);
+            nnSetProjection(&p, 0);
+            nnSetClipZ(1.0f, 100.0f);
+        }
         std::memcpy(savedSet_, nnsMsstCircumCol, sizeof savedSet_);
         nnSetClipBoundColor(NND_CIRCUM_MESHSET, 3, kSetIn);
         nnSetClipBoundColor(NND_CIRCUM_MESHSET, 2, kSetOut);
         gDrawn.clear();
+        nnSetGlTable(&kOutlineTable);
     }
-    void TearDown() override { std::memcpy(nnsMsstCircumCol, savedSet_, sizeof savedSet_); }
+    void TearDown() override
+    {
+        nnSetGlTable(nullptr);
+        std::memcpy(nnsMsstCircumCol, savedSet_, sizeof savedSet_);
+    }
 
     float savedSet_[8][4];
-    NnGlRecorder recorder_;
 };
 
 void ExpectOutlines(const std::vector<Outline>& want, const std::string& what)
