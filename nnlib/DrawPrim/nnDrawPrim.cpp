@@ -1,8 +1,6 @@
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "nnlib/nnGL.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -14,6 +12,9 @@
 #include "nnlib/Texture/nnTexList.h"
 
 namespace {
+
+// Every call goes through the renderer's entry table, so tests can record it.
+const NnGlTable& GL() { return nnGetGlTable(); }
 
 struct PrimState {
     int32_t blend = 1;
@@ -45,22 +46,22 @@ const float kBlack[4] = {0, 0, 0, 1};
 void PutBlend(int32_t on)
 {
     if (on != 1) {
-        glDisable(GL_BLEND);
+        GL().Disable(GL_BLEND);
         return;
     }
-    glEnable(GL_BLEND);
+    GL().Enable(GL_BLEND);
     switch (gPrim.blend) {
     case 0:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBlendEquation(GL_FUNC_ADD);
+        GL().BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        GL().BlendEquation(GL_FUNC_ADD);
         break;
     case 2:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBlendEquation(GL_FUNC_REVERSE_SUBTRACT);
+        GL().BlendFunc(GL_SRC_ALPHA, GL_ONE);
+        GL().BlendEquation(GL_FUNC_REVERSE_SUBTRACT);
         break;
     default:
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBlendEquation(GL_FUNC_ADD);
+        GL().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        GL().BlendEquation(GL_FUNC_ADD);
         break;
     }
 }
@@ -68,17 +69,17 @@ void PutBlend(int32_t on)
 // State both Begins share before their own.
 void PutCommon(GLenum alphaFunc, float alphaRef, GLenum depthFunc, bool depthMask, int32_t blend)
 {
-    glShadeModel(GL_SMOOTH);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    glDisable(GL_VERTEX_PROGRAM_TWO_SIDE);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(alphaFunc, alphaRef);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(depthFunc);
-    glDepthMask(depthMask ? GL_TRUE : GL_FALSE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    GL().ShadeModel(GL_SMOOTH);
+    GL().LightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    GL().Disable(GL_VERTEX_PROGRAM_TWO_SIDE);
+    GL().Enable(GL_ALPHA_TEST);
+    GL().AlphaFunc(alphaFunc, alphaRef);
+    GL().Enable(GL_DEPTH_TEST);
+    GL().DepthFunc(depthFunc);
+    GL().DepthMask(depthMask ? GL_TRUE : GL_FALSE);
+    GL().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GL().BindBuffer(GL_ARRAY_BUFFER, 0);
+    GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     PutBlend(blend);
     nnPutFogSwitchGL(nngFogSwitch);
 }
@@ -86,32 +87,32 @@ void PutCommon(GLenum alphaFunc, float alphaRef, GLenum depthFunc, bool depthMas
 void TexGenOff()
 {
     for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-        glDisable(gen);
+        GL().Disable(gen);
 }
 
 void TextureMatrix(const float* m)
 {
-    glMatrixMode(GL_TEXTURE);
+    GL().MatrixMode(GL_TEXTURE);
     if (m)
-        glLoadMatrixf(m);
+        GL().LoadMatrixf(m);
     else
-        glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
+        GL().LoadIdentity();
+    GL().MatrixMode(GL_MODELVIEW);
 }
 
 void NoTexture()
 {
-    glActiveTexture(GL_TEXTURE0);
-    glDisable(GL_TEXTURE_2D);
+    GL().ActiveTexture(GL_TEXTURE0);
+    GL().Disable(GL_TEXTURE_2D);
 }
 
 void EndDepth()
 {
-    glDepthMask(GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
+    GL().DepthMask(GL_TRUE);
+    GL().DepthFunc(GL_LEQUAL);
 }
 
-void Color(uint32_t rgba) { glColor4ub(GLubyte(rgba >> 24), GLubyte(rgba >> 16), GLubyte(rgba >> 8), GLubyte(rgba)); }
+void Color(uint32_t rgba) { GL().Color4ub(GLubyte(rgba >> 24), GLubyte(rgba >> 16), GLubyte(rgba >> 8), GLubyte(rgba)); }
 
 bool DepthInWindow(float z)
 {
@@ -185,27 +186,27 @@ void nnSetPrimitive3DMatrix(const NNS_MATRIX* m) { gPrim.matrix = *m; }
 
 void nnChangePrimitive3DMatrix(const NNS_MATRIX* m)
 {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(&m->m[0]);
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().LoadMatrixf(&m->m[0]);
 }
 
 void nnPutPrimitiveTexParameter()
 {
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, gPrim.texName);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, gPrim.texFunction);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gPrim.wrapS);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gPrim.wrapT);
+    GL().ActiveTexture(GL_TEXTURE0);
+    GL().Enable(GL_TEXTURE_2D);
+    GL().BindTexture(GL_TEXTURE_2D, gPrim.texName);
+    GL().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, gPrim.texFunction);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, gPrim.wrapS);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, gPrim.wrapT);
 }
 
 void nnPutPrimitiveNoTexture()
 {
     for (GLenum unit = GL_TEXTURE0; unit <= GL_TEXTURE3; ++unit) {
-        glClientActiveTexture(unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        GL().ClientActiveTexture(unit);
+        GL().DisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glClientActiveTexture(GL_TEXTURE0);
+    GL().ClientActiveTexture(GL_TEXTURE0);
 }
 
 // ---------------------------------------------------------------------------
@@ -227,10 +228,10 @@ void nnCalcPrimitive2DPosition(float x, float y, float z, float out[3])
 void nnBeginDrawPrimitive2D(int32_t format, int32_t blend)
 {
     PutCommon(gPrim.alpha2D, gPrim.alphaRef2D, gPrim.depth2D, gPrim.depthMask2D, blend);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_LIGHTING);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kWhite);
+    GL().Disable(GL_CULL_FACE);
+    GL().Disable(GL_LIGHTING);
+    GL().PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kWhite);
     gPrim.format = format;
     if (format == NND_PRIM2D_FORMAT_PCT && gPrim.texture) {
         nnPutPrimitiveTexParameter();
@@ -241,8 +242,8 @@ void nnBeginDrawPrimitive2D(int32_t format, int32_t blend)
         NoTexture();
         nnBindPrimitive2DShaderGL(0);
     }
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().LoadIdentity();
 }
 
 namespace {
@@ -253,7 +254,7 @@ void Draw2D(GLenum mode, const void* vertices, int32_t count, float z, int32_t f
         return;
     const size_t stride = format == 1 ? sizeof(NNS_PRIM2D_PC) : format == 2 ? sizeof(NNS_PRIM2D_PCT) : sizeof(NNS_PRIM2D_P);
     const uint8_t* v = static_cast<const uint8_t*>(vertices);
-    glBegin(mode);
+    GL().Begin(mode);
     for (int32_t i = 0; i < count; ++i, v += stride) {
         float xy[2];
         std::memcpy(xy, v, sizeof xy);
@@ -265,13 +266,13 @@ void Draw2D(GLenum mode, const void* vertices, int32_t count, float z, int32_t f
         if (format == 2) {
             float uv[2];
             std::memcpy(uv, v + 12, sizeof uv);
-            glTexCoord2f(uv[0], uv[1]);
+            GL().TexCoord2f(uv[0], uv[1]);
         }
         float p[3];
         nnCalcPrimitive2DPosition(xy[0], xy[1], z, p);
-        glVertex3f(p[0], p[1], p[2]);
+        GL().Vertex3f(p[0], p[1], p[2]);
     }
-    glEnd();
+    GL().End();
 }
 
 } // namespace
@@ -286,7 +287,7 @@ void nnEndDrawPrimitive2D() { EndDepth(); }
 void nnBeginDrawPrimitiveLine2D(const float color[4], int32_t blend)
 {
     nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_P, blend);
-    glColor4fv(color);
+    GL().Color4fv(color);
 }
 
 void nnDrawPrimitiveLine2D(int32_t strip, const NNS_PRIM2D_P* vertices, int32_t count, float z)
@@ -300,7 +301,7 @@ void nnBeginDrawPrimitivePoint2D(int32_t format, const float* color, int32_t ble
 {
     nnBeginDrawPrimitive2D(format, blend);
     if (color)
-        glColor4fv(color);
+        GL().Color4fv(color);
 }
 
 void nnDrawPrimitivePoint2D(const void* vertices, int32_t count, float z)
@@ -317,45 +318,45 @@ void nnBeginDrawPrimitive3D(int32_t format, int32_t blend, int32_t lighting, int
 {
     PutCommon(gPrim.alpha3D, gPrim.alphaRef3D, gPrim.depth3D, gPrim.depthMask3D, blend);
     for (GLuint a : {6u, 7u, 1u, 5u})
-        glDisableVertexAttribArray(a);
-    glDisableClientState(GL_SECONDARY_COLOR_ARRAY);
+        GL().DisableVertexAttribArray(a);
+    GL().DisableClientState(GL_SECONDARY_COLOR_ARRAY);
     const bool lit = lighting == 1 || lighting == 2;
     if (!lit) {
-        glDisable(GL_LIGHTING);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kWhite);
-        glColor4fv(gPrim.diffuse);
+        GL().Disable(GL_LIGHTING);
+        GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, kWhite);
+        GL().Color4fv(gPrim.diffuse);
     } else {
-        glEnable(GL_LIGHTING);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, gPrim.ambient);
-        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, gPrim.diffuse);
+        GL().Enable(GL_LIGHTING);
+        GL().Materialfv(GL_FRONT_AND_BACK, GL_AMBIENT, gPrim.ambient);
+        GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, gPrim.diffuse);
         if (lighting == 2) {
-            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, gPrim.specular);
-            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, gPrim.shininess);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, gPrim.emission);
+            GL().Materialfv(GL_FRONT_AND_BACK, GL_SPECULAR, gPrim.specular);
+            GL().Materialf(GL_FRONT_AND_BACK, GL_SHININESS, gPrim.shininess);
+            GL().Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, gPrim.emission);
         } else {
-            glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kBlack);
-            glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
-            glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, kBlack);
+            GL().Materialfv(GL_FRONT_AND_BACK, GL_SPECULAR, kBlack);
+            GL().Materialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+            GL().Materialfv(GL_FRONT_AND_BACK, GL_EMISSION, kBlack);
         }
-        glColor4fv(kWhite);
-        glSecondaryColor3f(0.0f, 0.0f, 0.0f);
+        GL().Color4fv(kWhite);
+        GL().SecondaryColor3f(0.0f, 0.0f, 0.0f);
     }
     gPrim.format = format;
     switch (format) {
     case NND_PRIM3D_FORMAT_PN:
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
+        GL().EnableClientState(GL_VERTEX_ARRAY);
+        GL().EnableClientState(GL_NORMAL_ARRAY);
+        GL().DisableClientState(GL_COLOR_ARRAY);
         if (gPrim.coordMode == 1) {
-            glClientActiveTexture(GL_TEXTURE0);
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            GL().ClientActiveTexture(GL_TEXTURE0);
+            GL().DisableClientState(GL_TEXTURE_COORD_ARRAY);
             nnPutPrimitiveTexParameter();
-            glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
-            glEnable(GL_TEXTURE_GEN_S);
-            glEnable(GL_TEXTURE_GEN_T);
-            glDisable(GL_TEXTURE_GEN_R);
-            glDisable(GL_TEXTURE_GEN_Q);
+            GL().TexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+            GL().TexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
+            GL().Enable(GL_TEXTURE_GEN_S);
+            GL().Enable(GL_TEXTURE_GEN_T);
+            GL().Disable(GL_TEXTURE_GEN_R);
+            GL().Disable(GL_TEXTURE_GEN_Q);
             TextureMatrix(&nngEnvMtx.m[0]);
             nnBindPrimitive3DShaderGL(lit, 1, 1);
         } else {
@@ -368,11 +369,11 @@ void nnBeginDrawPrimitive3D(int32_t format, int32_t blend, int32_t lighting, int
         nnBindPrimitive3DShaderGL(0, 0, 0);
         break;
     case NND_PRIM3D_FORMAT_PNT:
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
-        glClientActiveTexture(GL_TEXTURE0);
-        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        GL().EnableClientState(GL_VERTEX_ARRAY);
+        GL().EnableClientState(GL_NORMAL_ARRAY);
+        GL().DisableClientState(GL_COLOR_ARRAY);
+        GL().ClientActiveTexture(GL_TEXTURE0);
+        GL().EnableClientState(GL_TEXTURE_COORD_ARRAY);
         nnPutPrimitiveTexParameter();
         TexGenOff();
         TextureMatrix(nullptr);
@@ -385,20 +386,20 @@ void nnBeginDrawPrimitive3D(int32_t format, int32_t blend, int32_t lighting, int
         nnBindPrimitive3DShaderGL(0, 1, 0);
         break;
     default:
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_COLOR_ARRAY);
+        GL().EnableClientState(GL_VERTEX_ARRAY);
+        GL().DisableClientState(GL_NORMAL_ARRAY);
+        GL().DisableClientState(GL_COLOR_ARRAY);
         NoTexture();
         nnBindPrimitive3DShaderGL(0, 0, 0);
         break;
     }
     if (culling == 1 || culling == 2) {
-        glEnable(GL_CULL_FACE);
-        glCullFace(culling == 1 ? GL_BACK : GL_FRONT);
+        GL().Enable(GL_CULL_FACE);
+        GL().CullFace(culling == 1 ? GL_BACK : GL_FRONT);
     } else {
-        glDisable(GL_CULL_FACE);
+        GL().Disable(GL_CULL_FACE);
     }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GL().PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     nnChangePrimitive3DMatrix(&gPrim.matrix);
 }
 
@@ -409,24 +410,24 @@ void Draw3D(GLenum mode, const void* vertices, int32_t count, int32_t format)
     const uint8_t* v = static_cast<const uint8_t*>(vertices);
     switch (format) {
     case NND_PRIM3D_FORMAT_P:
-        glVertexPointer(3, GL_FLOAT, 12, v);
-        glDrawArrays(mode, 0, count);
+        GL().VertexPointer(3, GL_FLOAT, 12, v);
+        GL().DrawArrays(mode, 0, count);
         break;
     case NND_PRIM3D_FORMAT_PN:
-        glVertexPointer(3, GL_FLOAT, 24, v);
-        glNormalPointer(GL_FLOAT, 24, v + 12);
-        glDrawArrays(mode, 0, count);
+        GL().VertexPointer(3, GL_FLOAT, 24, v);
+        GL().NormalPointer(GL_FLOAT, 24, v + 12);
+        GL().DrawArrays(mode, 0, count);
         break;
     case NND_PRIM3D_FORMAT_PNT:
-        glVertexPointer(3, GL_FLOAT, 32, v);
-        glNormalPointer(GL_FLOAT, 32, v + 12);
-        glTexCoordPointer(2, GL_FLOAT, 32, v + 24);
-        glDrawArrays(mode, 0, count);
+        GL().VertexPointer(3, GL_FLOAT, 32, v);
+        GL().NormalPointer(GL_FLOAT, 32, v + 12);
+        GL().TexCoordPointer(2, GL_FLOAT, 32, v + 24);
+        GL().DrawArrays(mode, 0, count);
         break;
     case NND_PRIM3D_FORMAT_PC:
     case NND_PRIM3D_FORMAT_PCT: {
         const size_t stride = format == NND_PRIM3D_FORMAT_PC ? 16 : 24;
-        glBegin(mode);
+        GL().Begin(mode);
         for (int32_t i = 0; i < count; ++i, v += stride) {
             uint32_t rgba;
             std::memcpy(&rgba, v + 12, 4);
@@ -434,13 +435,13 @@ void Draw3D(GLenum mode, const void* vertices, int32_t count, int32_t format)
             if (format == NND_PRIM3D_FORMAT_PCT) {
                 float uv[2];
                 std::memcpy(uv, v + 16, sizeof uv);
-                glTexCoord2fv(uv);
+                GL().TexCoord2fv(uv);
             }
             float p[3];
             std::memcpy(p, v, sizeof p);
-            glVertex3fv(p);
+            GL().Vertex3fv(p);
         }
-        glEnd();
+        GL().End();
         break;
     }
     default:
@@ -460,8 +461,8 @@ void nnEndDrawPrimitive3D() { EndDepth(); }
 void nnBeginDrawPrimitiveLine3D(const float color[4], int32_t blend)
 {
     nnBeginDrawPrimitive3D(NND_PRIM3D_FORMAT_P, blend, 0, 0);
-    glDisable(GL_LIGHTING);
-    glColor4fv(color);
+    GL().Disable(GL_LIGHTING);
+    GL().Color4fv(color);
 }
 
 void nnDrawPrimitiveLine3D(int32_t strip, const NNS_PRIM3D_P* vertices, int32_t count)
@@ -475,7 +476,7 @@ void nnBeginDrawPrimitivePoint3D(int32_t colored, const float* color, int32_t bl
 {
     nnBeginDrawPrimitive3D(colored == 1 ? NND_PRIM3D_FORMAT_PC : NND_PRIM3D_FORMAT_P, blend, 0, 0);
     if (color)
-        glColor4fv(color);
+        GL().Color4fv(color);
 }
 
 void nnDrawPrimitivePoint3D(const void* vertices, int32_t count)

@@ -1,8 +1,11 @@
 #include "nnlib/Node/nnClipBound.h"
 
 #include <cstring>
+#include <vector>
 
 #include "nnlib/DrawPrim/nnDrawPrim.h"
+#include "nnlib/Node/nnNode.h"
+#include "nnlib/Node/nnPoseWalk.h"
 #include "nnlib/System/nnSystem.h"
 
 float nngObjCircumCol[4] = {1.0f, 1.0f, 1.0f, 0.3f};
@@ -110,4 +113,162 @@ void nnSetCircumsphereColor(uint32_t which, int32_t index, const float color[4])
 void nnSetClipBoundColor(uint32_t which, int32_t index, const float color[4])
 {
     nnSetCircumsphereColor(which, index, color);
+}
+
+// ---- whole objects --------------------------------------------------------
+
+namespace {
+
+// The walk in progress: the object, its node matrices and the drawing flags.
+struct BoundWalk {
+    const NNS_OBJECT* object = nullptr;
+    const NNS_MATRIX* list = nullptr;
+    uint32_t flags = 0;
+};
+BoundWalk gWalk;
+
+bool Shown(uint32_t clipClass)
+{
+    return (gWalk.flags & NND_CIRCUM_OUTSIDE) || !(clipClass & (NND_NODESTATUS_HIDE | NND_NODESTATUS_OUTSIDE));
+}
+
+// The node's world matrix times its 4 x 4 matrix field.
+void BindSpace(NNS_MATRIX* out, int32_t i)
+{
+    nnMultiplyMatrix(out, &gWalk.list[i], &gWalk.object->nodes[i].invBind);
+}
+
+void DrawNodeBound(int32_t i, bool hidden)
+{
+    const NNS_OBJECT_NODE& n = gWalk.object->nodes[i];
+    const NNS_MATRIX* m = &gWalk.list[i];
+    const bool box = (n.flags & (NND_NODE_BBOX | NND_NODE_BBOX_UNUSED)) == NND_NODE_BBOX &&
+                     !(gWalk.flags & NND_CIRCUM_SPHERE_ALWAYS);
+    uint32_t clipClass = NND_NODESTATUS_HIDE;
+    if (!hidden)
+        clipClass = ClassOf(box ? nnCalcClipBoxNode(&n, m) : nnCalcClip(&n.center, n.radius, m));
+    if (!Shown(clipClass))
+        return;
+    const float* color = nngNodeCircumCol[nnEstCircumColNum(clipClass)];
+    if (box)
+        nnDrawClipBoxCore(&n.center, n.boxSize.x, n.boxSize.y, n.boxSize.z, m, color, 1);
+    else
+        nnDrawCircumsphereCore(&n.center, n.radius, m, color, 1);
+}
+
+// A mesh-set record starts with its sphere: centre, then radius.
+void DrawMeshSetBounds(int32_t i)
+{
+    NNS_MATRIX m;
+    BindSpace(&m, i);
+    const NNS_OBJECT* o = gWalk.object;
+    for (int32_t s = 0; s < o->subobjCount; ++s) {
+        const NNS_OBJECT_SUBOBJ& sub = o->subobjs[s];
+        for (int32_t k = 0; k < sub.meshSetCount; ++k) {
+            const NNS_OBJECT_MESHSET& set = sub.meshSets[k];
+            if (set.node != i)
+                continue;
+            NNS_VECTOR c;
+            float r;
+            std::memcpy(&c, &set.reserved0[0], sizeof c);
+            std::memcpy(&r, &set.reserved0[3], sizeof r);
+            const uint32_t clipClass = ClassOf(nnCalcClip(&c, r, &m));
+            if (Shown(clipClass))
+                nnDrawCircumsphereCore(&c, r, &m, nnsMsstCircumCol[nnEstCircumColNum(clipClass)], 1);
+        }
+    }
+}
+
+void WalkNodes(int32_t index, bool hidden)
+{
+    const NNS_OBJECT_NODE* nodes = gWalk.object->nodes;
+    for (int32_t i = index; i >= 0; i = nodes[i].sibling) {
+        const NNS_OBJECT_NODE& n = nodes[i];
+        if (i == 0 && (gWalk.flags & NND_CIRCUM_OBJECT)) {
+            NNS_MATRIX m = gWalk.list[0];
+            if (!(n.flags & NND_NODE_NO_INVBIND))
+                BindSpace(&m, 0);
+            nnDrawCircumsphereCore(&gWalk.object->center, gWalk.object->radius, &m, nngObjCircumCol, 1);
+        }
+        const bool hiddenHere = hidden || (n.flags & (NND_NODE_HIDE | NND_NODE_HIDE_FAMILY));
+        if (gWalk.flags & NND_CIRCUM_NODE)
+            DrawNodeBound(i, hiddenHere);
+        if (gWalk.flags & NND_CIRCUM_MESHSET)
+            DrawMeshSetBounds(i);
+        if (n.child >= 0)
+            WalkNodes(n.child, hidden || (n.flags & NND_NODE_HIDE_FAMILY));
+    }
+}
+
+// Draws what the flags ask for: the object sphere alone without a walk, else the
+// walker over the node matrices `pose` fills.
+template <class Pose> void DrawObject(const NNS_OBJECT* object, const NNS_MATRIX* m, uint32_t flags,
+                                      void (*walker)(int32_t, int), Pose pose)
+{
+    m = nnPoseBase(m);
+    if (flags == 0)
+        return;
+    if (flags == NND_CIRCUM_OBJECT) {
+        nnDrawCircumsphereCore(&object->center, object->radius, m, nngObjCircumCol, 1);
+        return;
+    }
+    if (object->nodeCount <= 0)
+        return;
+    std::vector<NNS_MATRIX> list(size_t(object->nodeCount));
+    pose(list.data(), m);
+    gWalk = {object, list.data(), flags};
+    walker(0, 0);
+    gWalk = {};
+}
+
+} // namespace
+
+void nnDrawCircumsphereNode(int32_t index, int hidden) { WalkNodes(index, hidden != 0); }
+void nnDrawCircumsphereMotionNode(int32_t index, int hidden) { WalkNodes(index, hidden != 0); }
+void nnDrawCircumsphereTRSListNode(int32_t index, int hidden) { WalkNodes(index, hidden != 0); }
+
+void nnDrawCircumsphere(const NNS_OBJECT* object, const NNS_MATRIX* m, NNS_MATRIX_STACK*, uint32_t flags)
+{
+    DrawObject(object, m, flags, nnDrawCircumsphereNode,
+               [object](NNS_MATRIX* list, const NNS_MATRIX* base) { nnCalcMatrixList(list, object, base); });
+}
+
+void nnDrawClipBound(const NNS_OBJECT* object, const NNS_MATRIX* m, NNS_MATRIX_STACK* stack, uint32_t flags)
+{
+    nnDrawCircumsphere(object, m, stack, flags);
+}
+
+void nnDrawCircumsphereMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
+                              const NNS_MATRIX* m, NNS_MATRIX_STACK* stack, uint32_t flags)
+{
+    if (!(motion->type & NN_MOTION_KIND_NODE))
+        return;
+    float f;
+    if (!nnCalcMotionFrame(&f, motion->type, motion->start, motion->end, frame)) {
+        nnDrawCircumsphere(object, m, stack, flags);
+        return;
+    }
+    DrawObject(object, m, flags, nnDrawCircumsphereMotionNode,
+               [&](NNS_MATRIX* list, const NNS_MATRIX* base) {
+                   nnCalcMatrixListMotion(list, object, motion, frame, base);
+               });
+}
+
+void nnDrawClipBoundMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
+                           const NNS_MATRIX* m, NNS_MATRIX_STACK* stack, uint32_t flags)
+{
+    nnDrawCircumsphereMotion(object, motion, frame, m, stack, flags);
+}
+
+void nnDrawCircumsphereTRSList(const NNS_OBJECT* object, const NNS_TRS* trs, const NNS_MATRIX* m,
+                               NNS_MATRIX_STACK*, uint32_t flags)
+{
+    DrawObject(object, m, flags, nnDrawCircumsphereTRSListNode,
+               [&](NNS_MATRIX* list, const NNS_MATRIX* base) { nnCalcMatrixListTRSList(list, object, trs, base); });
+}
+
+void nnDrawClipBoundTRSList(const NNS_OBJECT* object, const NNS_TRS* trs, const NNS_MATRIX* m,
+                            NNS_MATRIX_STACK* stack, uint32_t flags)
+{
+    nnDrawCircumsphereTRSList(object, trs, m, stack, flags);
 }

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
+#include "nnlib/Node/nnTRS.h"
 #include "nnlib/nnMath.h"
+#include "nnlib/nnTypes.h"
 
 // RGBA colours: the object sphere's, and eight by clip class for node volumes and
 // for mesh-set spheres.
@@ -31,3 +33,31 @@ void nnDrawClipBox(const NNS_VECTOR* center, float hx, float hy, float hz, const
 
 void nnSetCircumsphereColor(uint32_t which, int32_t index, const float color[4]);
 void nnSetClipBoundColor(uint32_t which, int32_t index, const float color[4]);
+
+// Drawing flags of the whole-object outlines. 0 draws nothing; exactly
+// NND_CIRCUM_OBJECT draws only the object's sphere under the caller's matrix.
+constexpr uint32_t NND_CIRCUM_SPHERE_ALWAYS = 0x8000;  // spheres even for nodes with boxes
+constexpr uint32_t NND_CIRCUM_OUTSIDE = 0x10000;       // also hidden and outside volumes
+
+// Whole objects, posed from the initial pose, a node motion at a frame or a TRS
+// list. The stack is accepted for callers that keep one; the node matrices are
+// built in a list of the walk's own. A motion that is not a node motion draws
+// nothing; a frame outside the motion draws the initial pose.
+void nnDrawCircumsphere(const NNS_OBJECT* object, const NNS_MATRIX* m, NNS_MATRIX_STACK* stack,
+                        uint32_t flags);
+void nnDrawClipBound(const NNS_OBJECT* object, const NNS_MATRIX* m, NNS_MATRIX_STACK* stack,
+                     uint32_t flags);
+void nnDrawCircumsphereMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
+                              const NNS_MATRIX* m, NNS_MATRIX_STACK* stack, uint32_t flags);
+void nnDrawClipBoundMotion(const NNS_OBJECT* object, const NNS_MOTION* motion, float frame,
+                           const NNS_MATRIX* m, NNS_MATRIX_STACK* stack, uint32_t flags);
+void nnDrawCircumsphereTRSList(const NNS_OBJECT* object, const NNS_TRS* trs, const NNS_MATRIX* m,
+                               NNS_MATRIX_STACK* stack, uint32_t flags);
+void nnDrawClipBoundTRSList(const NNS_OBJECT* object, const NNS_TRS* trs, const NNS_MATRIX* m,
+                            NNS_MATRIX_STACK* stack, uint32_t flags);
+
+// Steps of the walk in progress: draw a node, its following siblings and their
+// subtrees. hidden: the node lies below a node that hides its family.
+void nnDrawCircumsphereNode(int32_t index, int hidden);
+void nnDrawCircumsphereMotionNode(int32_t index, int hidden);
+void nnDrawCircumsphereTRSListNode(int32_t index, int hidden);

@@ -1,8 +1,6 @@
 #include "nnlib/Print/nnPrint.h"
 
-#define GL_GLEXT_PROTOTYPES 1
-#include <GL/gl.h>
-#include <GL/glext.h>
+#include "nnlib/nnGL.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +11,9 @@
 #include "nnlib/System/nnSystem.h"
 
 namespace {
+
+// Every call goes through the renderer's entry table, so tests can record it.
+const NnGlTable& GL() { return nnGetGlTable(); }
 
 struct PrintState {
     NNS_PRINT_VERTEX* buffer;
@@ -60,23 +61,23 @@ void nnInitPrint(void* buffer, int32_t capacity, const uint32_t* font)
     // Index 1 is black and opaque, 2 white and opaque, 0 and 3 see-through.
     static const GLushort rgb[4] = {0, 0, 65535, 0};
     static const GLushort alpha[4] = {0, 65535, 65535, 0};
-    glPixelMapusv(GL_PIXEL_MAP_I_TO_R, 4, rgb);
-    glPixelMapusv(GL_PIXEL_MAP_I_TO_G, 4, rgb);
-    glPixelMapusv(GL_PIXEL_MAP_I_TO_B, 4, rgb);
-    glPixelMapusv(GL_PIXEL_MAP_I_TO_A, 4, alpha);
-    glGenTextures(1, &gPrint.font);
+    GL().PixelMapusv(GL_PIXEL_MAP_I_TO_R, 4, rgb);
+    GL().PixelMapusv(GL_PIXEL_MAP_I_TO_G, 4, rgb);
+    GL().PixelMapusv(GL_PIXEL_MAP_I_TO_B, 4, rgb);
+    GL().PixelMapusv(GL_PIXEL_MAP_I_TO_A, 4, alpha);
+    GL().GenTextures(1, &gPrint.font);
     gPrint.builtin = true;
-    glBindTexture(GL_TEXTURE_2D, gPrint.font);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glPushAttrib(GL_PIXEL_MODE_BIT);
-    glPixelTransferi(GL_MAP_COLOR, GL_TRUE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA2, NND_PRINT_FONT_SIZE, NND_PRINT_FONT_SIZE, 0,
+    GL().BindTexture(GL_TEXTURE_2D, gPrint.font);
+    GL().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GL().PushAttrib(GL_PIXEL_MODE_BIT);
+    GL().PixelTransferi(GL_MAP_COLOR, GL_TRUE);
+    GL().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA2, NND_PRINT_FONT_SIZE, NND_PRINT_FONT_SIZE, 0,
                  GL_COLOR_INDEX, GL_UNSIGNED_BYTE, nngPrintFontImage);
-    glPopAttrib();
+    GL().PopAttrib();
 }
 
 void nnSetPrintColor(uint32_t rgba)
@@ -141,65 +142,65 @@ void nnFlushPrint()
 {
     if (gPrint.count == 0)
         return;
-    glShadeModel(GL_FLAT);
-    glDisable(GL_CULL_FACE);
-    glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
-    glDisable(GL_VERTEX_PROGRAM_TWO_SIDE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_FOG);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glBlendEquation(GL_FUNC_ADD);
-    glEnable(GL_ALPHA_TEST);
-    glAlphaFunc(GL_GREATER, 0.0f);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_ALWAYS);
-    glDepthMask(GL_TRUE);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDisable(GL_COLOR_MATERIAL);
+    GL().ShadeModel(GL_FLAT);
+    GL().Disable(GL_CULL_FACE);
+    GL().LightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
+    GL().Disable(GL_VERTEX_PROGRAM_TWO_SIDE);
+    GL().Disable(GL_LIGHTING);
+    GL().Disable(GL_FOG);
+    GL().PolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    GL().Enable(GL_BLEND);
+    GL().BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GL().BlendEquation(GL_FUNC_ADD);
+    GL().Enable(GL_ALPHA_TEST);
+    GL().AlphaFunc(GL_GREATER, 0.0f);
+    GL().Enable(GL_DEPTH_TEST);
+    GL().DepthFunc(GL_ALWAYS);
+    GL().DepthMask(GL_TRUE);
+    GL().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    GL().Disable(GL_COLOR_MATERIAL);
     for (GLuint a : {6u, 7u, 1u, 5u})
-        glDisableVertexAttribArray(a);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        GL().DisableVertexAttribArray(a);
+    GL().BindBuffer(GL_ARRAY_BUFFER, 0);
+    GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     nnBindPrintShaderGL();
     const GLfloat white[4] = {1, 1, 1, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
     for (GLenum unit = GL_TEXTURE3; unit > GL_TEXTURE0; --unit) {
-        glClientActiveTexture(unit);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        GL().ClientActiveTexture(unit);
+        GL().DisableClientState(GL_TEXTURE_COORD_ARRAY);
     }
-    glClientActiveTexture(GL_TEXTURE0);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, gPrint.font);
+    GL().ClientActiveTexture(GL_TEXTURE0);
+    GL().ActiveTexture(GL_TEXTURE0);
+    GL().Enable(GL_TEXTURE_2D);
+    GL().BindTexture(GL_TEXTURE_2D, gPrint.font);
     for (GLenum gen : {GL_TEXTURE_GEN_S, GL_TEXTURE_GEN_T, GL_TEXTURE_GEN_R, GL_TEXTURE_GEN_Q})
-        glDisable(gen);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    glMatrixMode(GL_TEXTURE);
-    glLoadIdentity();
+        GL().Disable(gen);
+    GL().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GL().MatrixMode(GL_TEXTURE);
+    GL().LoadIdentity();
 
     // The screen in pixels with y down.
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, nngScreen[10], nngScreen[11], 0, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glInterleavedArrays(GL_T2F_C4UB_V3F, 0, gPrint.buffer);
-    glDrawArrays(GL_QUADS, 0, 4 * gPrint.count);
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
+    GL().MatrixMode(GL_PROJECTION);
+    GL().PushMatrix();
+    GL().LoadIdentity();
+    GL().Ortho(0, nngScreen[10], nngScreen[11], 0, 0, 1);
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().LoadIdentity();
+    GL().InterleavedArrays(GL_T2F_C4UB_V3F, 0, gPrint.buffer);
+    GL().DrawArrays(GL_QUADS, 0, 4 * gPrint.count);
+    GL().MatrixMode(GL_PROJECTION);
+    GL().PopMatrix();
+    GL().MatrixMode(GL_MODELVIEW);
     gPrint.count = 0;
 }
 
 void nnExitPrint()
 {
     if (gPrint.builtin) {
-        glDeleteTextures(1, &gPrint.font);
+        GL().DeleteTextures(1, &gPrint.font);
         gPrint.builtin = false;
     }
     gPrint.font = 0;
