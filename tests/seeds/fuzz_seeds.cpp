@@ -1,6 +1,7 @@
 // Writes seed inputs for the fuzz targets that read model data images:
 //   fuzz_seeds OUTDIR
-// fills OUTDIR/nnbin_fuzz and OUTDIR/nnmotion_fuzz with images built from code.
+// fills OUTDIR/nnbin_fuzz, OUTDIR/nnmotion_fuzz and OUTDIR/nnpose_fuzz with images
+// built from code.
 // Each image is checked first: a seed the checker refuses would teach the fuzzer
 // nothing about the readers behind it.
 #include <sys/stat.h>
@@ -46,6 +47,17 @@ const Seed kSeeds[] = {
     {"nnmotion_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"nnmotion_fuzz", "camera-motion", CameraKinds},
     {"nnmotion_fuzz", "every", NnWriteEveryChunk},
+    {"nnpose_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"nnpose_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
+    {"nnpose_fuzz", "chain-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnTwoBoneChain());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
+    {"nnpose_fuzz", "strip-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnSkinnedStrip());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
+    {"nnpose_fuzz", "every", NnWriteEveryChunk},
 };
 
 bool MakeDir(const std::string& path) {
