@@ -85,6 +85,16 @@ int32_t TreeDepth(const NNS_OBJECT* o) {
     return deepest;
 }
 
+// The walks write a palette entry per node matrix id. The count the object
+// declares only bounds the ids and may be far larger, so the palette holds up to
+// the highest id in use.
+size_t PaletteEntries(const NNS_OBJECT* o) {
+    int32_t top = 0;
+    for (int32_t i = 0; i < o->nodeCount; ++i)
+        if (o->nodes[i].matrixId + 1 > top) top = o->nodes[i].matrixId + 1;
+    return size_t(top);
+}
+
 struct Buffers {
     std::vector<NNS_MATRIX> list, palette, stackBuf;
     std::vector<uint32_t> status;
@@ -92,7 +102,7 @@ struct Buffers {
     NNS_MATRIX_STACK stack;
 
     explicit Buffers(const NNS_OBJECT* o)
-        : list(size_t(o->nodeCount)), palette(size_t(o->matrixCount > 0 ? o->matrixCount : 0)),
+        : list(size_t(o->nodeCount)), palette(PaletteEntries(o)),
           stackBuf(size_t(TreeDepth(o) + 1)), status(size_t(o->nodeCount)), a(size_t(o->nodeCount)),
           b(size_t(o->nodeCount)), c(size_t(o->nodeCount)) {
         nnSetUpMatrixStack(&stack, stackBuf.data(), uint32_t(stackBuf.size()));
