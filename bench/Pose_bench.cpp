@@ -127,6 +127,17 @@ glm::mat4 SetUpProjection() {
     return glm::perspective(Rad(0x2000), 640.0f / 480.0f, 1.0f, 100.0f);
 }
 
+// A pair only compares when both sides compute the same matrices.
+bool Agree(const NNS_MATRIX* nn, const glm::mat4* g, int n) {
+    for (int i = 0; i < n; ++i) {
+        const float* a = nn[i].m;
+        const float* b = glm::value_ptr(g[i]);
+        for (int k = 0; k < 16; ++k)
+            if (!(std::fabs(a[k] - b[k]) <= 1e-3f * (1.0f + std::fabs(b[k])))) return false;
+    }
+    return true;
+}
+
 void BM_nnCalcMatrixPalette_60x100(benchmark::State& state) {
     const Skeleton& s = Make();
     std::vector<NNS_MATRIX> palette(size_t(kNodes) * kInstances);
@@ -156,6 +167,11 @@ void BM_glmPalette_60x100(benchmark::State& state) {
         benchmark::DoNotOptimize(palette.data());
         benchmark::ClobberMemory();
     }
+    NNS_MATRIX nn[kNodes], buf[kNodes + 1];
+    NNS_MATRIX_STACK stack;
+    nnSetUpMatrixStack(&stack, buf, kNodes + 1);
+    nnCalcMatrixPalette(nn, nullptr, &s.object, &s.bases[kInstances - 1], &stack, 0);
+    if (!Agree(nn, &palette[size_t(kInstances - 1) * kNodes], kNodes)) state.SkipWithError("glm walk differs");
 }
 BENCHMARK(BM_glmPalette_60x100);
 
@@ -243,6 +259,9 @@ void BM_glmTRSToMatrices_60(benchmark::State& state) {
         benchmark::DoNotOptimize(world.data());
         benchmark::ClobberMemory();
     }
+    NNS_MATRIX nn[kNodes];
+    nnCalcMatrixListTRSList(nn, &s.object, s.poseB.data(), &s.bases[0]);
+    if (!Agree(nn, world.data(), kNodes)) state.SkipWithError("glm walk differs");
 }
 BENCHMARK(BM_glmTRSToMatrices_60);
 
