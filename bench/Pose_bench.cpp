@@ -23,9 +23,9 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
-#include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnQuietGl.h"
 
 namespace {
 
@@ -102,28 +102,9 @@ const Skeleton& Make() {
     return s;
 }
 
-// The clip tests read the projection through nnlib's GL table; without a context
-// a table of quiet entries stands in.
-void GlQuiet(GLenum) {}
-void GlLoad(const GLfloat*) {}
-const GLubyte* GlString(GLenum) { return reinterpret_cast<const GLubyte*>(""); }
-void GlInts(GLenum, GLint* v) { *v = 0; }
-void GlFloats(GLenum, GLfloat* v) { *v = 0; }
-
+// The clip tests' projection, and glm's form of it.
 glm::mat4 SetUpProjection() {
-    static NnGlTable table = {};
-    table.MatrixMode = GlQuiet;
-    table.LoadMatrixf = GlLoad;
-    table.GetString = GlString;
-    table.GetIntegerv = GlInts;
-    table.GetFloatv = GlFloats;
-    nnSetGlTable(&table);
-    const int32_t size[2] = {640, 480};
-    nnConfigureSystemGL(size);
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x2000, 640.0f / 480.0f, 1.0f, 100.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 100.0f);
+    NnQuietGlProjection();
     return glm::perspective(Rad(0x2000), 640.0f / 480.0f, 1.0f, 100.0f);
 }
 

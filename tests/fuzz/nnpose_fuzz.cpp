@@ -11,10 +11,10 @@
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnBinImage.h"
-#include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 #include "nnlib/nnTypes.h"
 #include "system/IzGraphicsServices.h"
+#include "tests/fixtures/NnQuietGl.h"
 #include "tests/fuzz/NnMotionReaders.h"
 
 #include <sanitizer/asan_interface.h>
@@ -38,31 +38,11 @@ void Sink(const void* p, size_t n) {
 
 template <class T> void SinkAll(const std::vector<T>& v) { Sink(v.data(), v.size() * sizeof(T)); }
 
-// The projection and capability probe go through GL; without a context a table
-// of quiet entries stands in.
-void GlQuiet(GLenum) {}
-void GlLoad(const GLfloat*) {}
-const GLubyte* GlString(GLenum) { return reinterpret_cast<const GLubyte*>(""); }
-void GlInts(GLenum, GLint* v) { *v = 0; }
-void GlFloats(GLenum, GLfloat* v) { *v = 0; }
-
 void SetUpClipping() {
     static bool done = false;
     if (done) return;
     done = true;
-    static NnGlTable table = {};
-    table.MatrixMode = GlQuiet;
-    table.LoadMatrixf = GlLoad;
-    table.GetString = GlString;
-    table.GetIntegerv = GlInts;
-    table.GetFloatv = GlFloats;
-    nnSetGlTable(&table);
-    const int32_t size[2] = {640, 480};
-    nnConfigureSystemGL(size);
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x2000, 640.0f / 480.0f, 1.0f, 100.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 100.0f);
+    NnQuietGlProjection();
 }
 
 // Levels of the tree from node 0 through first-child and next-sibling links.
