@@ -61,6 +61,17 @@ const Seed kSeeds[] = {
     {"kfshape_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
     {"kfshape_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
     {"kfshape_fuzz", "morph", MorphMotion},
+    {"nnpose_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"nnpose_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
+    {"nnpose_fuzz", "chain-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnTwoBoneChain());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
+    {"nnpose_fuzz", "strip-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnSkinnedStrip());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
+    {"nnpose_fuzz", "every", NnWriteEveryChunk},
 };
 
 bool MakeDir(const std::string& path) {
