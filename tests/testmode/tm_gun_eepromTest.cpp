@@ -103,6 +103,24 @@ protected:
         return "";
     }
     void Stored(UserEepData out[2]) const { ASSERT_TRUE(ReadUserEepCopies(board.Dir().Read("sim/eeprom.bin"), out)); }
+    // Both stored copies equal what they were with `change` applied; a copy left as it was
+    // keeps its check word too.
+    template <class Change>
+    void ExpectStoredChange(const UserEepData before[2], Change change) const
+    {
+        UserEepData after[2];
+        Stored(after);
+        for (int copy = 0; copy < 2; ++copy) {
+            SCOPED_TRACE(copy);
+            UserEepData want = before[copy];
+            change(want);
+            EXPECT_EQ(0, memcmp(reinterpret_cast<const char*>(&want) + 4, reinterpret_cast<const char*>(&after[copy]) + 4,
+                                sizeof(UserEepData) - 4));
+            if (memcmp(&want, &before[copy], sizeof want) == 0) {
+                EXPECT_EQ(before[copy].header.crc, after[copy].header.crc);
+            }
+        }
+    }
 
     SimBoard board;
     TclRecordingDraw draw;
@@ -153,20 +171,10 @@ TEST_F(GunEeprom, CalibrationKeptOrDiscardedInBothStoredCopies)
         Step();
         ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
 
-        UserEepData after[2];
-        Stored(after);
-        for (int copy = 0; copy < 2; ++copy) {
-            SCOPED_TRACE(copy);
-            UserEepData want = before[copy];
+        ExpectStoredChange(before, [&](UserEepData& want) {
             if (c.kept)
                 want.gun[c.player].adjust = shot;
-            // Nothing but that player's 12 bytes (and the check word with them) moves.
-            EXPECT_EQ(0, memcmp(reinterpret_cast<const char*>(&want) + 4, reinterpret_cast<const char*>(&after[copy]) + 4,
-                                sizeof(UserEepData) - 4));
-            if (!c.kept) {
-                EXPECT_EQ(before[copy].header.crc, after[copy].header.crc);
-            }
-        }
+        });
         // Back to EXIT: from the player's adjustment row past its default, the other rows.
         for (int i = 0; i < (c.player == 0 ? 4 : 2); ++i)
             Press(true, false);
@@ -209,16 +217,10 @@ TEST_F(GunEeprom, SpeedAdjustmentKeptOrCancelledInBothStoredCopies)
             Step();
         ASSERT_NE(nullptr, draw.Find("GUN SPEED SETTING"));
 
-        UserEepData after[2];
-        Stored(after);
-        for (int copy = 0; copy < 2; ++copy) {
-            SCOPED_TRACE(copy);
-            UserEepData want = before[copy];
+        ExpectStoredChange(before, [&](UserEepData& want) {
             if (c.test)
                 want.gun[c.player].accel = c.kept;
-            EXPECT_EQ(0, memcmp(reinterpret_cast<const char*>(&want) + 4, reinterpret_cast<const char*>(&after[copy]) + 4,
-                                sizeof(UserEepData) - 4));
-        }
+        });
         Step();
         for (int i = 0; i < (c.player == 0 ? 4 : 2); ++i)
             Press(true, false);
