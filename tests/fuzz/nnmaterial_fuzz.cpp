@@ -60,16 +60,10 @@ void Light(const NNS_LIGHTPTR* light, const NNS_MOTION* motion)
         nnCalcLightMotion(reinterpret_cast<NNS_LIGHTPTR*>(work), light, motion, frame);
         Sink(work + sizeof(NNS_LIGHTPTR), nnEstimateLightBufferSize(light->kind));
     }
-    for (int32_t i = 0; i < motion->subCount; ++i) {
-        int32_t a = 0;
-        float v[3] = {};
-        nnCalcMotionLightAngle(&motion->subs[i], &a, frames[2]);
-        nnCalcMotionLightXYZ(&motion->subs[i], v, frames[2]);
-        nnCalcMotionLightRGB(&motion->subs[i], v, frames[2]);
-        nnCalcMotionLightScalar(&motion->subs[i], v, frames[2]);
-        Sink(&a, sizeof a);
-        Sink(v, sizeof v);
-    }
+    // The channel readers are reached through nnCalcLightMotion only: it hands each
+    // sub-motion to the one reader its channel chooses, which is what the checker
+    // sized the keys for. Calling every reader on every sub-motion would read keys
+    // as formats they are not.
 }
 
 // The material step over every material of an object, as a draw would call it.
