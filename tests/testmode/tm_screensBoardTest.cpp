@@ -76,7 +76,7 @@ protected:
         IzArcadeServerExecute();
         draw.Clear();
         tree->Step();
-        board.Clock().AdvanceMicro(16667);
+        board.Clock().AdvanceMicro(frameMicro);
         IzArcadeServerIdleExecute();
     }
     // Holds b for two frames: the second frame's screens see it.
@@ -127,6 +127,7 @@ protected:
     TclRecordingDraw draw;
     std::unique_ptr<GAMETEST> tree;
     bool on = false;
+    uint64_t frameMicro = 16667;
 };
 
 Board P1(uint8_t first, uint8_t second = 0) { Board b; b.p1[0] = first; b.p1[1] = second; return b; }
@@ -233,6 +234,61 @@ TEST_F(BoardScreens, OutputTestLampBytesReachTheBoard)
         EXPECT_NE(nullptr, draw.Find("GAME TEST MODE")) << draw.Dump();
         EXPECT_EQ(0, SentOutput()) << "off after leaving although START 1 is held";
     }
+}
+
+// A game-page row: caption and value fill 49 characters, the value right aligned.
+std::string GameRow(const std::string& caption, const std::string& value)
+{
+    return caption + std::string(49 - caption.size() - value.size(), ' ') + value;
+}
+
+TEST_F(BoardScreens, BookkeepingShowsWhatTheGameReported)
+{
+    PowerOn();
+    frameMicro = 0; // the clock moves only where the plays say
+    // Plays on both sides of the histogram's edges, reported as the game reports them.
+    const uint64_t playMilli[] = {29999, 30000, 599999, 600000};
+    uint64_t played = 0;
+    for (uint64_t ms : playMilli) {
+        ConfigMgr_SetBookGmGameStart();
+        ConfigMgr_SetBookPlGameStart(0);
+        board.Clock().AdvanceMicro(ms * 1000);
+        ConfigMgr_SetBookPlGameEnd(0);
+        ConfigMgr_SetBookGmGameEnd();
+        played += ms;
+    }
+    // Power on for 3 days 1:02:03 and a half second in all.
+    const uint64_t totalMilli = ((3 * 24 + 1) * 3600 + 2 * 60 + 3) * 1000ull + 500;
+    board.Clock().AdvanceMicro((totalMilli - played) * 1000);
+    Frame();
+    Open(6);
+    Frame(); // the first page's entry
+    ASSERT_NE(nullptr, draw.Find("BOOKKEEPING        PAGE1/3")) << draw.Dump();
+    Press(kTest);
+    Frame();
+    Frame();
+    Frame(); // the page's entry
+    const std::string game[] = {
+        GameRow("NUMBER OF GAMES", "4"),
+        GameRow("  FIRST PLAY", "4"),
+        GameRow("  CONTINUE PLAY", "0"),
+        GameRow("TOTAL TIME", "0003D 01H 02M 03S"),
+        GameRow("PLAY TIME", "0000D 00H 20M 59S"), // 1259.998 s
+        GameRow("AVERAGE PLAY TIME", "0005M 14S"), // 314.9995 s
+        GameRow("LONGEST PLAY TIME", "0010M 00S"),
+        GameRow("SHORTEST PLAY TIME", "0000M 29S"),
+    };
+    for (const std::string& g : game)
+        EXPECT_NE(nullptr, draw.Find(g.c_str())) << g << "\n" << draw.Dump();
+    Press(kTest);
+    Frame();
+    Frame();
+    Frame(); // the page's entry
+    const char* hist[] = {"   0M 00S -    0M 29S        1", "   0M 30S -    0M 59S        1",
+                          "   1M 00S -    1M 29S        0", "   9M 00S -    9M 29S        0",
+                          "   9M 30S -    9M 59S        1", "    OVER      10M 00S        1"};
+    for (const char* h : hist)
+        EXPECT_NE(nullptr, draw.Find(h)) << h << "\n" << draw.Dump();
 }
 
 } // namespace
