@@ -10,10 +10,12 @@
 #include "game/frame/ConfigMgr.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_orvodraw.h"
+#include "tests/fixtures/TclRecordingDraw.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -84,5 +86,44 @@ void BM_TopMenuFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TopMenuFrame);
+
+// The same frame's texts, taken once through a recording drawer on OrvoDraw's cell
+// grid, each drawn with freeglut's bitmap string at its cell.
+void BM_GlutTopMenuFrame(benchmark::State& state)
+{
+    OrvoDraw& draw = Ctx().draw;
+    std::vector<TclRecordingDraw::Text> texts;
+    {
+        TclRecordingDraw recorder;
+        recorder.m_Columns = draw.m_Columns;
+        recorder.m_Rows = draw.m_Rows;
+        GAMETEST tree;
+        tree.Server();
+        tree.Server();
+        texts = recorder.texts;
+        TCL_DRAW::m_this = &draw;
+    }
+    if (texts.empty()) {
+        state.SkipWithError("the menu drew no text");
+        return;
+    }
+    const int cx = draw.GetCharaSizeX(), cy = draw.GetCharaSizeY();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 640, 480, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const auto& t : texts) {
+            glColor3f(1, 1, 1);
+            glRasterPos2i(t.col * cx, t.row * cy + cy);
+            glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(t.text.c_str()));
+        }
+        glFinish();
+    }
+    state.counters["texts"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_GlutTopMenuFrame);
 
 } // namespace
