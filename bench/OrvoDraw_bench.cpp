@@ -43,6 +43,16 @@ struct Context {
     OrvoDraw draw;
 };
 
+// Pixel coordinates from the top left for freeglut's raster positions.
+void PixelProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 640, 480, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 Context& Ctx()
 {
     static Context c;
@@ -62,11 +72,7 @@ BENCHMARK(BM_OrvoDrawTextLine);
 void BM_GlutBitmapStringLine(benchmark::State& state)
 {
     Ctx();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 640, 480, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PixelProjection();
     for (auto _ : state) {
         glColor3f(1, 1, 1);
         glRasterPos2i(224, 112);
@@ -108,11 +114,7 @@ void BM_GlutTopMenuFrame(benchmark::State& state)
         return;
     }
     const int cx = draw.GetCharaSizeX(), cy = draw.GetCharaSizeY();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 640, 480, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PixelProjection();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         for (const auto& t : texts) {

@@ -9,6 +9,7 @@
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <zlib.h>
 
@@ -168,14 +169,7 @@ void SeedPlays(const std::string& root)
     PlSetClock(&clock);
     PlSetDeviceMode(PL_DEVICE_SIMULATED);
     PlSimBoardReset(1);
-    IzTimerInitialize(nullptr);
-    clock.AdvanceMicro(10000000);
-    JvsMgr_Init();
-    JvsMgr_PowOnInit();
-    ConfigMgr_Init(640, 480);
-    JvsMgr_ReqStart();
-    while (!JvsMgr_CheckStart())
-        clock.AdvanceMicro(1000);
+    TmPowerOnManagers(clock);
     ConfigMgr_DeviceStart();
     for (int i = 0; i < 2; ++i) {
         ConfigMgr_SetBookGmGameStart();

@@ -13,6 +13,7 @@
 #include "tests/fixtures/TclRecordingDraw.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_modectrl.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <memory>
 #include <string>
@@ -36,14 +37,7 @@ class BoardScreens : public testing::Test {
 protected:
     void PowerOn(int region = 0, uint8_t dipsw = 0)
     {
-        IzTimerInitialize(nullptr);
-        board.Clock().AdvanceMicro(10000000);
-        JvsMgr_Init();
-        JvsMgr_PowOnInit();
-        ConfigMgr_Init(640, 480);
-        JvsMgr_ReqStart();
-        while (!JvsMgr_CheckStart())
-            board.Clock().AdvanceMicro(1000);
+        TmPowerOnManagers(board.Clock());
         JvsMgr_GetArcadeContext(1)->staticRecord.m_Region = static_cast<uint8_t>(region);
         JvsMgr_GetArcadeContext(1)->dipsw = dipsw;
         TmSetTestModeFlag(1);
