@@ -10,10 +10,12 @@
 #include "game/frame/ConfigMgr.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_orvodraw.h"
+#include "tests/fixtures/TclRecordingDraw.h"
 
 #include <GL/freeglut.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -41,6 +43,16 @@ struct Context {
     OrvoDraw draw;
 };
 
+// Pixel coordinates from the top left for freeglut's raster positions.
+void PixelProjection()
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 640, 480, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
 Context& Ctx()
 {
     static Context c;
@@ -60,11 +72,7 @@ BENCHMARK(BM_OrvoDrawTextLine);
 void BM_GlutBitmapStringLine(benchmark::State& state)
 {
     Ctx();
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, 640, 480, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    PixelProjection();
     for (auto _ : state) {
         glColor3f(1, 1, 1);
         glRasterPos2i(224, 112);
@@ -84,5 +92,40 @@ void BM_TopMenuFrame(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TopMenuFrame);
+
+// The same frame's texts, taken once through a recording drawer on OrvoDraw's cell
+// grid, each drawn with freeglut's bitmap string at its cell.
+void BM_GlutTopMenuFrame(benchmark::State& state)
+{
+    OrvoDraw& draw = Ctx().draw;
+    std::vector<TclRecordingDraw::Text> texts;
+    {
+        TclRecordingDraw recorder;
+        recorder.m_Columns = draw.m_Columns;
+        recorder.m_Rows = draw.m_Rows;
+        GAMETEST tree;
+        tree.Server();
+        tree.Server();
+        texts = recorder.texts;
+        TCL_DRAW::m_this = &draw;
+    }
+    if (texts.empty()) {
+        state.SkipWithError("the menu drew no text");
+        return;
+    }
+    const int cx = draw.GetCharaSizeX(), cy = draw.GetCharaSizeY();
+    PixelProjection();
+    for (auto _ : state) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const auto& t : texts) {
+            glColor3f(1, 1, 1);
+            glRasterPos2i(t.col * cx, t.row * cy + cy);
+            glutBitmapString(GLUT_BITMAP_8_BY_13, reinterpret_cast<const unsigned char*>(t.text.c_str()));
+        }
+        glFinish();
+    }
+    state.counters["texts"] = static_cast<double>(texts.size());
+}
+BENCHMARK(BM_GlutTopMenuFrame);
 
 } // namespace

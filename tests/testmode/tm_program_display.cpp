@@ -3,7 +3,13 @@
 // operator leaves through EXIT.
 #include <gtest/gtest.h>
 
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/JvsMgr.h"
+#include "platform/PlSimBoard.h"
+#include "platform/PlSystem.h"
+#include "system/iz_timer.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <zlib.h>
 
@@ -152,6 +158,99 @@ TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
         }
     }
     EXPECT_TRUE(sram == sram2) << "the backup memory was written again";
+}
+
+// Two plays reported to the configuration manager over the simulated board, in this
+// process, and written to the state folder's backup memory.
+void SeedPlays(const std::string& root)
+{
+    PlManualClock clock;
+    PlSetRoot(root.c_str());
+    PlSetClock(&clock);
+    PlSetDeviceMode(PL_DEVICE_SIMULATED);
+    PlSimBoardReset(1);
+    TmPowerOnManagers(clock);
+    ConfigMgr_DeviceStart();
+    for (int i = 0; i < 2; ++i) {
+        ConfigMgr_SetBookGmGameStart();
+        ConfigMgr_SetBookPlGameStart(0);
+        clock.AdvanceMicro(45000000);
+        ConfigMgr_SetBookPlGameEnd(0);
+        ConfigMgr_SetBookGmGameEnd();
+    }
+    clock.AdvanceMicro(CONFIGMGR_BOOK_WRITE_MS * 2000);
+    ConfigMgr_ExecServer();
+    ConfigMgr_Finish();
+    JvsMgr_Finish();
+    PlSimBoardReset(1);
+    PlSetClock(nullptr);
+    PlSetRoot(nullptr);
+}
+
+// A push of the main board's switch byte (0x02 service, 0x01 test) for six updates.
+std::string Push(int at, int bits)
+{
+    return std::to_string(at) + " push " + std::to_string(bits) + "\n" + std::to_string(at + 6) + " push 0\n";
+}
+
+// GAME ASSIGNMENTS: difficulty one step up (NORMAL to MEDIUM HARD), out through its EXIT;
+// BACKUP DATA CLEAR: YES; then the top menu's EXIT.
+std::string EditAndClearScript()
+{
+    std::string s;
+    int at = 150;
+    auto press = [&](int bits, int times) {
+        for (int i = 0; i < times; ++i, at += 12)
+            s += Push(at, bits);
+    };
+    press(2, 3); // to GAME ASSIGNMENTS
+    press(1, 1);
+    at += 12;
+    press(2, 1); // GAME DIFFICULTY
+    press(1, 1);
+    press(2, 6); // to EXIT
+    press(1, 1);
+    at += 12;
+    press(2, 4); // to BACKUP DATA CLEAR
+    press(1, 1);
+    at += 12;
+    press(2, 1); // NO to YES
+    press(1, 1);
+    at += 200; // COMPLETED, then back to the top menu
+    press(2, 1); // EXIT
+    press(1, 1);
+    return s;
+}
+
+TEST(TestModeProgram, ScriptedOperatorEditsASettingAndClearsTheBackup)
+{
+    TempDir dir;
+    SeedPlays(dir.path() + "/state");
+    std::string seeded = dir.Read("state/sim/baseboard-sram.bin");
+    const uint32_t plays = offsetof(UserBackupData, plays);
+    for (uint32_t copy : {0xC000u, 0xC180u}) {
+        uint32_t v = 0;
+        ASSERT_GE(seeded.size(), copy + 192);
+        memcpy(&v, seeded.data() + copy + plays, 4);
+        ASSERT_EQ(2u, v) << "seeded plays in " << std::hex << copy;
+    }
+    ProgramRun run = RunProgram(dir, EditAndClearScript());
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
+    EXPECT_EQ(0, WEXITSTATUS(run.status));
+    EXPECT_NE(std::string::npos, run.out.find("MODECTRL::OnRender MD_EXIT\n")) << run.out;
+    std::string eeprom = dir.Read("state/sim/eeprom.bin");
+    std::string sram = dir.Read("state/sim/baseboard-sram.bin");
+    for (uint32_t copy : {0x1000u, 0x1080u}) {
+        EXPECT_TRUE(RecordValid(eeprom, copy, 52)) << std::hex << copy;
+        ASSERT_GE(eeprom.size(), copy + 52);
+        EXPECT_EQ(3, eeprom[copy + offsetof(UserEepData, difficulty)]) << "MEDIUM HARD in " << std::hex << copy;
+    }
+    for (uint32_t copy : {0xC000u, 0xC180u}) {
+        EXPECT_TRUE(RecordValid(sram, copy, 192)) << std::hex << copy;
+        uint32_t v = 1;
+        memcpy(&v, sram.data() + copy + plays, 4);
+        EXPECT_EQ(0u, v) << "plays after the clear in " << std::hex << copy;
+    }
 }
 
 } // namespace
