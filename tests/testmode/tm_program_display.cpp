@@ -9,6 +9,7 @@
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/TmProgramRun.h"
 #include "tests/testmode/tm_managers.h"
 
 #include <zlib.h>
@@ -16,61 +17,16 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
-struct ProgramRun {
-    int status = -1;
-    std::string out;
-};
+using ProgramRun = TmProgramRun;
 
-// Runs the program with the state folder and script given; its output goes to a file.
 ProgramRun RunProgram(const TempDir& dir, const std::string& script)
 {
-    dir.Write("script.txt", script);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        std::string v = *e;
-        if (v.rfind("VARN_", 0) != 0 && v.rfind("LP_NUM_THREADS=", 0) != 0)
-            env.push_back(v);
-    }
-    env.push_back("VARN_ROOT=" + dir.path() + "/state");
-    env.push_back("VARN_SIMULATE=1");
-    // llvmpipe run under qemu-i386 crashes on textured drawing without worker threads
-    // (LP_NUM_THREADS=0, as display tests are often run); softpipe is exact but takes
-    // seconds a frame there. The program gets llvmpipe with two workers.
-    env.push_back("LP_NUM_THREADS=2");
-    env.push_back("VARN_SIM_SCRIPT=" + (dir / "script.txt"));
-    std::vector<char*> envp;
-    for (std::string& v : env)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-
-    std::string emulator = TM_EMULATOR, program = TM_PROGRAM;
-    std::vector<char*> argv;
-    if (!emulator.empty())
-        argv.push_back(emulator.data());
-    argv.push_back(program.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    std::string outPath = dir / "stdout.txt";
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    ProgramRun r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0)
-        waitpid(pid, &r.status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    r.out = dir.Read("stdout.txt");
-    return r;
+    return TmRunProgram(TM_EMULATOR, TM_PROGRAM, dir, script);
 }
 
 // A record image: CRC word (the platform's reflected CRC-32 without the final
