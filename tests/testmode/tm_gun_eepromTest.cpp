@@ -11,6 +11,7 @@
 #include "system/iz_timer.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/TclRecordingDraw.h"
+#include "tests/testmode/tm_managers.h"
 #include "tests/fixtures/UserEepImage.h"
 #include "testmode/tm_gametest.h"
 
@@ -30,13 +31,7 @@ class GunEeprom : public testing::Test {
 protected:
     void SetUp() override
     {
-        IzTimerInitialize(nullptr);
-        board.Clock().AdvanceMicro(10000000);
-        JvsMgr_Init();
-        JvsMgr_PowOnInit();
-        ConfigMgr_Init(640, 480);
-        JvsMgr_ReqStart();
-        JvsMgr_CheckStart();
+        TmPowerOnManagers(board.Clock());
         ConfigMgr_DeviceStart();
         new_GunMgr();
         draw.m_Columns = 80;

@@ -10,6 +10,7 @@
 #include "system/iz_timer.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/TclRecordingDraw.h"
+#include "tests/testmode/tm_managers.h"
 #include "testmode/tm_gametest.h"
 
 #include <cstring>
@@ -39,13 +40,7 @@ class Screens : public testing::Test {
 protected:
     void PowerOn(int region = 0, uint8_t dipsw = 0)
     {
-        IzTimerInitialize(nullptr);
-        board.Clock().AdvanceMicro(10000000);
-        JvsMgr_Init();
-        JvsMgr_PowOnInit();
-        ConfigMgr_Init(640, 480);
-        JvsMgr_ReqStart();
-        JvsMgr_CheckStart();
+        TmPowerOnManagers(board.Clock());
         Ctx().staticRecord.m_Region = static_cast<uint8_t>(region);
         Ctx().dipsw = dipsw;
         ConfigMgr_DeviceStart();
