@@ -10,18 +10,7 @@
 NNS_SHADER_MANAGER* nngCurrentShaderManager;
 NNS_SHADER_NAME nngPreShaderName = {0xFFFFFFFFu, 0xFFFFFFFFu};
 
-// The light step owns these tables and defines them; these weak copies only stand
-// in where a program links the shader step without it.
-#define NN_SHADER_WEAK __attribute__((weak))
-NN_SHADER_WEAK int32_t nngNumParallelLight;
-NN_SHADER_WEAK int32_t nngNumPointLight;
-NN_SHADER_WEAK int32_t nngNumSpotLight;
-NN_SHADER_WEAK float nngPointLightFallOffEnd[4];
-NN_SHADER_WEAK float nngPointLightFallOffScale[4];
-NN_SHADER_WEAK float nngSpotLightFallOffEnd[4];
-NN_SHADER_WEAK float nngSpotLightFallOffScale[4];
-NN_SHADER_WEAK float nngSpotLightAngleScale[4];
-#undef NN_SHADER_WEAK
+// The light tables (counts, fall-off and angle scales) are the light step's.
 
 namespace {
 
