@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "graphics/HyNnTex.h"
-#include "system/IzHeap.h"
+#include "graphics/HySystem.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ HyNnTextureSurface::~HyNnTextureSurface() { Cleanup(); }
 int HyNnTextureSurface::KeepInfo(const _NNS_TEXINFO& info)
 {
     if (m_info == nullptr) {
-        m_info = static_cast<_NNS_TEXINFO*>(IzHeapAlloc(sizeof(_NNS_TEXINFO), 0));
+        m_info = static_cast<_NNS_TEXINFO*>(HySystemHeapAlloc(sizeof(_NNS_TEXINFO)));
         if (m_info == nullptr) {
             return 0;
         }
@@ -194,7 +194,7 @@ void HyNnTextureSurface::Cleanup()
             const GLuint name = m_info->texture;
             glDeleteTextures(1, &name);
         }
-        IzHeapFree(m_info, 0);
+        HySystemHeapFree(m_info);
         m_info = nullptr;
     }
     m_width = 0;

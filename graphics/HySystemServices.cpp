@@ -1,5 +1,7 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyTextureSystem.h"
+
 int _hySystemServiceNoneOpen() { return 1; }
 
 int _hySystemServiceNoneTextureInit(IzHeap*, int) { return 1; }
@@ -10,10 +12,10 @@ void _hySystemServiceNoneStep() {}
 // its own lines.
 constexpr HySystemServices _hy_system_services_default = {
     // Texture system.
-    .textureOpenLibrary = _hySystemServiceNoneOpen,
-    .textureInit = _hySystemServiceNoneTextureInit,
-    .textureFinish = _hySystemServiceNoneStep,
-    .textureCloseLibrary = _hySystemServiceNoneOpen,
+    .textureOpenLibrary = _hyTextureSystemOpenLibrary,
+    .textureInit = _hyTextureSystemInitNNGL,
+    .textureFinish = _hyTextureSystemFinishNNGL,
+    .textureCloseLibrary = _hyTextureSystemCloseLibrary,
 
     // Render environments.
     .envOpenLibrary = _hySystemServiceNoneOpen,

@@ -310,12 +310,11 @@ int _hyTextureSystemInitNNGL(IzHeap* heap, int count)
     return 1;
 }
 
-int _hyTextureSystemFinishNNGL()
+void _hyTextureSystemFinishNNGL()
 {
     delete _hy_texture_current_system;
     _hy_texture_current_system = nullptr;
     HyNnReleaseDummyTexture();
-    return 1;
 }
 
 int _hyTextureSystemCloseLibrary() { return 1; }

@@ -100,7 +100,7 @@ extern HyTextureSystem* _hy_texture_current_system;
 
 int _hyTextureSystemOpenLibrary();
 int _hyTextureSystemInitNNGL(IzHeap* heap, int count);
-int _hyTextureSystemFinishNNGL();
+void _hyTextureSystemFinishNNGL();
 int _hyTextureSystemCloseLibrary();
 
 int HyTextureSystemServerExecute();

@@ -6,10 +6,12 @@
 #include "graphics/HyObjectManager.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
+#include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/TexContainers.h"
 
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -295,4 +297,29 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
             EXPECT_EQ(want < limit ? want : limit, aniso);
         }
     }
+}
+
+// The framework's start makes the texture system (with the dummy texture) over the
+// game's 0-byte texture heap, and its finish takes both away.
+TEST(HyTextureSystemStart, FrameworkStartAndFinishBringTheTextureSystem)
+{
+    NnGlPbuffer gl(kSide, kSide);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    const HySystemConfigure c = HyGameConfigure(kSide, kSide);
+    std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(HySystemCalcBufferSize(&c))]);
+    ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &c, block.get()));
+    ASSERT_NE(nullptr, _hy_texture_current_system);
+    EXPECT_EQ(nullptr, _hy_texture_current_system->UsableHeap()) << "a heap over 0 bytes is none";
+    const GLuint dummy = gDummyTexName;
+    EXPECT_TRUE(glIsTexture(dummy));
+    const Bytes img = dds::Image(kSide, kSide, 1, dds::MaskFormats()[7], 1);
+    HyTexture* t = new HyTexture(const_cast<uint8_t*>(img.data()), 0, img.size());
+    EXPECT_FALSE(t->IsFailed());
+    EXPECT_EQ(1, _hyTextureSystemGetTextureCount());
+    t->Destroy();
+    EXPECT_EQ(1, HySystemFinish());
+    EXPECT_EQ(nullptr, _hy_texture_current_system);
+    EXPECT_EQ(0u, gDummyTexName);
+    EXPECT_FALSE(glIsTexture(dummy));
+    glGetError();
 }
