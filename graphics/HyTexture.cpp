@@ -126,6 +126,12 @@ void HyTexture::_hyTextureCnkCore(void* chunk, unsigned int flags, size_t length
         Fail(1, 37);
         return;
     }
+    // Every texture chunk holds at least its head and a DDS header: a count the
+    // bytes cannot hold is a short archive, found before anything is allocated.
+    if (uint64_t(count) * (8 + 128) > length) {
+        Fail(3, 36);
+        return;
+    }
     if (!AllocList(count)) {
         return;
     }

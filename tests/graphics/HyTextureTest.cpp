@@ -120,6 +120,8 @@ TEST_F(HyTextureFrames, BadContainersFailWithTheirNotification)
         {"unknown tag", texc::Chunk("NLIF", Bytes(64, 0)), {{3, 28}}},
         {"shorter than a chunk head", Bytes{'D', 'D', 'S', ' '}, {{3, 28}}},
         {"archive short of its count", shortArchive, {{3, 36}}},
+        {"count no archive of its length holds", texc::Concat({texc::ArchiveHead("DDM ", 60000), texc::Dsck(a)}),
+         {{3, 36}}},
         // A unit that fails reports, and so does its list.
         {"last image cut", cutImage, {{3, 36}, {3, 36}}},
         {"stray chunk between textures",

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "nnlib/Camera/nnCamera.h"
+#include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/TexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnImage.h"
 
@@ -75,6 +77,39 @@ const Seed kSeeds[] = {
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
 };
 
+// Seeds of raw bytes: the texture target's first byte picks its road (bits 2 and up:
+// 0 texture list, 1 index block, 2 framework DDS upload, 3 DDM walk, 4 layer DDS
+// upload; bits 0 and 1 its switches), the container follows.
+struct ByteSeed {
+    const char* target;
+    const char* name;
+    std::function<std::vector<uint8_t>()> write;
+};
+
+std::vector<uint8_t> Road(uint8_t mode, const std::vector<uint8_t>& item) {
+    std::vector<uint8_t> out = {mode};
+    out.insert(out.end(), item.begin(), item.end());
+    return out;
+}
+
+std::vector<uint8_t> SmallDxt1() { return dds::Image(8, 8, 2, dds::Dxt("DXT1"), 1); }
+std::vector<uint8_t> SmallPlain(int row) { return dds::Image(4, 2, 2, dds::MaskFormats()[size_t(row)], 1); }
+
+const ByteSeed kByteSeeds[] = {
+    {"texture_fuzz", "ddm", [] { return Road(0, texc::Ddm({SmallDxt1(), SmallPlain(7)})); }},
+    {"texture_fuzz", "pvmh-background", [] { return Road(3, texc::Pvmh({SmallPlain(2), SmallDxt1()})); }},
+    {"texture_fuzz", "gbix-pvrt", [] { return Road(1, texc::Concat({texc::Gbix(1), texc::Pvrt(SmallPlain(11))})); }},
+    {"texture_fuzz", "dsck", [] { return Road(2, texc::Dsck(dds::Image(8, 8, 1, dds::Dxt("DXT5"), 2))); }},
+    {"texture_fuzz", "httb", [] { return Road(4, texc::Httb({0, 2, 0x01000001, 0x01010000})); }},
+    {"texture_fuzz", "dds-reduce", [] { return Road(9, dds::Image(16, 16, 5, dds::MaskFormats()[7], 3)); }},
+    {"texture_fuzz", "dds-dxt3", [] { return Road(8, dds::Image(16, 8, 3, dds::Dxt("DXT3"), 3)); }},
+    {"texture_fuzz", "ddm-layer", [] {
+         return Road(12, texc::Concat({texc::ArchiveHead("DDM ", 2), texc::Dsck(SmallPlain(5)), texc::Gbix(0),
+                                       texc::Dsck(SmallDxt1())}));
+     }},
+    {"texture_fuzz", "dds-layer", [] { return Road(16, SmallPlain(9)); }},
+};
+
 bool MakeDir(const std::string& path) {
     if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) return true;
     std::fprintf(stderr, "fuzz_seeds: cannot create %s: %s\n", path.c_str(), std::strerror(errno));
@@ -107,6 +142,19 @@ int main(int argc, char** argv) {
         if (!MakeDir(dir)) return 1;
         FILE* f = std::fopen(path.c_str(), "wb");
         bool written = f != nullptr && std::fwrite(words.data(), 1, length, f) == length;
+        if (f != nullptr && std::fclose(f) != 0) written = false;
+        if (!written) {
+            std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
+            return 1;
+        }
+    }
+    for (const ByteSeed& s : kByteSeeds) {
+        const std::vector<uint8_t> bytes = s.write();
+        const std::string dir = out + "/" + s.target;
+        const std::string path = dir + "/seed-" + s.name;
+        if (!MakeDir(dir)) return 1;
+        FILE* f = std::fopen(path.c_str(), "wb");
+        bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
         if (f != nullptr && std::fclose(f) != 0) written = false;
         if (!written) {
             std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
