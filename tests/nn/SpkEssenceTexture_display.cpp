@@ -1,0 +1,52 @@
+// The layer's archive loading into real GL textures (Mesa under Xvfb).
+#include "tests/fixtures/NnGlPbuffer.h"
+
+#include "nn/SpkEssenceTexture.h"
+#include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/TexContainers.h"
+
+#include <vector>
+
+TEST(SpkEssenceTextureDisplay, ArchiveEntriesGetTexturesWithTheLayersFilters)
+{
+    NnGlPbuffer gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    // A 256 x 64 DXT1 chain of 9 levels goes up to 16 x 4; a one-level plain image;
+    // and a 24-bit image that is refused and keeps its entry without levels.
+    const dds::PixelFormat rgb24 = {24, 0, 0xFF0000, 0xFF00, 0xFF, nullptr};
+    const std::vector<uint8_t> archive = texc::Ddm({dds::Image(256, 64, 9, dds::Dxt("DXT1"), 1),
+                                                    dds::Image(4, 4, 1, dds::MaskFormats()[8], 2),
+                                                    dds::Image(4, 4, 1, rgb24, 3)});
+    std::vector<uint8_t> buffer(nnEstimateTexlistSize(3));
+    _NNS_TEXLIST* list = nullptr;
+    nnSetUpTexlist(&list, 3, buffer.data());
+    ASSERT_EQ(0, smpDdmLoadMemory(list, const_cast<uint8_t*>(archive.data()), nullptr, nullptr, archive.size()));
+    struct Want {
+        GLint min, maxLevel, width0, internal;
+    };
+    const Want want[] = {
+        {GL_LINEAR_MIPMAP_LINEAR, 4, 256, GL_COMPRESSED_RGBA_S3TC_DXT1_EXT},
+        {GL_LINEAR, 0, 4, GL_RGB},
+        {GL_NEAREST_MIPMAP_LINEAR, 1000, 0, 0}, // GL's defaults: nothing was set
+    };
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(glIsTexture(list->entries[i].texture));
+        glBindTexture(GL_TEXTURE_2D, list->entries[i].texture);
+        GLint v = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
+        EXPECT_EQ(want[i].min, v);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &v);
+        EXPECT_EQ(want[i].maxLevel, v);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &v);
+        EXPECT_EQ(want[i].width0, v);
+        if (want[i].internal != 0) {
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &v);
+            EXPECT_EQ(want[i].internal, v);
+        }
+    }
+    glGetError(); // anisotropy where Mesa lacks the extension
+    const GLuint first = list->entries[0].texture;
+    EXPECT_EQ(1, nnuTexRelease(list));
+    EXPECT_FALSE(glIsTexture(first));
+}
