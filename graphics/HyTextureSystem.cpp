@@ -50,6 +50,8 @@ void HyTextureUnit::FromChunk(void* chunk, _NNS_TEXINFO* info, size_t length)
         return;
     }
     if (m_system->m_loadBackGround) {
+        // The size counts the last level's padding, which the chunk may not hold.
+        const unsigned int held = size < imageLength ? size : unsigned(imageLength);
         if (m_system->m_loadBackGroundCopy) {
             const unsigned int rounded = (size + 3) & ~3u;
             m_pending = m_system->Alloc(rounded);
@@ -58,12 +60,13 @@ void HyTextureUnit::FromChunk(void* chunk, _NNS_TEXINFO* info, size_t length)
                 m_status |= HY_TEXTURE_UNIT_FAILED;
                 return;
             }
-            std::memcpy(m_pending, image, size);
+            std::memcpy(m_pending, image, held);
+            std::memset(static_cast<uint8_t*>(m_pending) + held, 0, rounded - held);
             m_pendingOwned = 1;
         } else {
             m_pending = image;
         }
-        m_pendingLength = size;
+        m_pendingLength = held;
         if (!m_surface->SetupReq(info)) {
             HyNotify(3, 36);
             m_status |= HY_TEXTURE_UNIT_FAILED;

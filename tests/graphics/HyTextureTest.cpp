@@ -406,3 +406,25 @@ TEST(HyTextureSystemLibrary, MisuseAndHeapsAreReported)
     _hyObjectManagerCloseLibrary();
     EXPECT_EQ(1, _hyTextureSystemCloseLibrary());
 }
+
+// An image whose last level ends the item without its padding is still whole: the
+// private copy takes the bytes there are and the upload reads no further.
+TEST_F(HyTextureFrames, QueuedCopyOfAnImageWithoutItsLastPadding)
+{
+    Bytes img = dds::Image(3, 1, 1, dds::MaskFormats()[2], 1); // one 6-byte level
+    img.resize(128 + 6);
+    HyTextureSystemSetLoadBackGroundEnable(1);
+    for (int copy : {1, 0}) {
+        HyTextureSystemSetLoadBackGroundCopy(copy);
+        HyTextureSurface* s = new HyTextureSurface(img.data(), 0, img.size());
+        ASSERT_FALSE(s->IsFailed());
+        EXPECT_EQ(128u + 6, s->m_unit->m_pendingLength);
+        uploads.Clear();
+        EXPECT_EQ(1, HyTextureSystemServerExecute());
+        ASSERT_EQ(1u, uploads.levels.size());
+        EXPECT_EQ(6u, uploads.levels[0].size);
+        Drop(s);
+    }
+    HyTextureSystemSetLoadBackGroundEnable(0);
+    HyTextureSystemSetLoadBackGroundCopy(1);
+}
