@@ -173,7 +173,8 @@ TEST_F(HyTextureFrames, BackgroundLoadingUploadsOneUnitPerServerCall)
             EXPECT_EQ(0, t->m_listReady) << "units still queued keep the placeholder";
             EXPECT_EQ(1, HyTextureSystemServerExecute());
             EXPECT_EQ(size_t(step + 1) * 2, uploads.levels.size()) << "one unit per call";
-            EXPECT_EQ(0, std::memcmp(uploads.levels.back().data - 256, Img(uint32_t(step + 1)).data() + 128, 256));
+            const DdsRecorder::Level& top = uploads.levels[uploads.levels.size() - 2];
+            EXPECT_EQ(0, std::memcmp(top.bytes.data(), Img(uint32_t(step + 1)).data() + 128, 256));
             EXPECT_EQ(1, t->m_units[step]->m_loaded);
             EXPECT_EQ(nullptr, t->m_units[step]->m_pending);
         }
