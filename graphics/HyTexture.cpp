@@ -352,36 +352,35 @@ void HyTextureSurface::Adopt(HyTextureUnit* unit)
     m_status |= HY_CONTAINER_READY;
 }
 
-HyTextureSurface::HyTextureSurface(int width, int height, unsigned int format, void* data, void* second,
-                                   unsigned int flags, size_t length)
-    : HyContainer(nullptr), m_unit(nullptr), m_raw(1), m_word(0), m_info{}
+HyTextureSystem* HyTextureSurface::System()
 {
     m_tag = IzMakeTag("HTSF");
     if (IsFailed()) {
-        return;
+        return nullptr;
     }
     if (_hy_texture_current_system == nullptr) {
         HyNotify(3, 24);
         m_status |= HY_CONTAINER_FAILED;
-        return;
     }
-    Adopt(new (std::nothrow) HyTextureUnit(_hy_texture_current_system, &m_info, width, height, format, data,
-                                           second, flags, length));
+    return _hy_texture_current_system;
+}
+
+HyTextureSurface::HyTextureSurface(int width, int height, unsigned int format, void* data, void* second,
+                                   unsigned int flags, size_t length)
+    : HyContainer(nullptr), m_unit(nullptr), m_raw(1), m_word(0), m_info{}
+{
+    if (HyTextureSystem* system = System()) {
+        Adopt(new (std::nothrow)
+                  HyTextureUnit(system, &m_info, width, height, format, data, second, flags, length));
+    }
 }
 
 HyTextureSurface::HyTextureSurface(void* chunk, unsigned int flags, size_t length)
     : HyContainer(nullptr), m_unit(nullptr), m_raw(0), m_word(0), m_info{}
 {
-    m_tag = IzMakeTag("HTSF");
-    if (IsFailed()) {
-        return;
+    if (HyTextureSystem* system = System()) {
+        Adopt(new (std::nothrow) HyTextureUnit(system, chunk, &m_info, flags, length));
     }
-    if (_hy_texture_current_system == nullptr) {
-        HyNotify(3, 24);
-        m_status |= HY_CONTAINER_FAILED;
-        return;
-    }
-    Adopt(new (std::nothrow) HyTextureUnit(_hy_texture_current_system, chunk, &m_info, flags, length));
 }
 
 HyTextureSurface::HyTextureSurface(HyTexture* texture, int i)

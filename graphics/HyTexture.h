@@ -78,5 +78,7 @@ public:
     _NNS_TEXINFO m_info;
 
 private:
+    // Tags the surface; the current texture system, or null after failing it.
+    HyTextureSystem* System();
     void Adopt(HyTextureUnit* unit);
 };

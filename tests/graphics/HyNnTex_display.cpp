@@ -3,6 +3,7 @@
 
 #include "graphics/HyNnTex.h"
 #include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/GlTexState.h"
 
 #include <GL/glext.h>
 
@@ -10,20 +11,6 @@
 #include <vector>
 
 namespace {
-
-GLint LevelParam(int level, GLenum name)
-{
-    GLint v = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &v);
-    return v;
-}
-
-GLint TexParam(GLenum name)
-{
-    GLint v = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &v);
-    return v;
-}
 
 GLuint NewBoundTexture()
 {
@@ -47,9 +34,9 @@ TEST(HyNnTexDisplay, UploadedLevelsReadBackAsTheirSource)
         const std::vector<uint8_t> img = dds::Image(32, 16, 6, f, 2);
         GLuint tex = NewBoundTexture();
         ASSERT_EQ(2, HyNnTexLoadDDSTexImage2D(img.data(), 0, img.size())) << "32x16, 16x8, 8x4";
-        EXPECT_EQ(2, TexParam(GL_TEXTURE_MAX_LEVEL));
+        EXPECT_EQ(2, GlTexParam(GL_TEXTURE_MAX_LEVEL));
         for (int level = 0; level <= 2; level++) {
-            const GLint w = LevelParam(level, GL_TEXTURE_WIDTH), h = LevelParam(level, GL_TEXTURE_HEIGHT);
+            const GLint w = GlTexLevelParam(level, GL_TEXTURE_WIDTH), h = GlTexLevelParam(level, GL_TEXTURE_HEIGHT);
             EXPECT_EQ(32 >> level, w);
             EXPECT_EQ(16 >> level, h);
             std::vector<uint8_t> got(size_t(w * h * 4));
@@ -83,9 +70,9 @@ TEST(HyNnTexDisplay, UploadedLevelsReadBackAsTheirSource)
         const std::vector<uint8_t> img = dds::Image(6, 3, 3, f, 4);
         ASSERT_EQ(2, HyNnTexLoadDDSTexImage2D(img.data(), 0, img.size()));
         EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-        EXPECT_EQ(2, TexParam(GL_TEXTURE_MAX_LEVEL));
-        EXPECT_EQ(3, LevelParam(1, GL_TEXTURE_WIDTH));
-        EXPECT_EQ(1, LevelParam(2, GL_TEXTURE_HEIGHT));
+        EXPECT_EQ(2, GlTexParam(GL_TEXTURE_MAX_LEVEL));
+        EXPECT_EQ(3, GlTexLevelParam(1, GL_TEXTURE_WIDTH));
+        EXPECT_EQ(1, GlTexLevelParam(2, GL_TEXTURE_HEIGHT));
         for (const Exact& e : exact) {
             if (e.row != row)
                 continue;
@@ -111,9 +98,9 @@ TEST(HyNnTexDisplay, DummyTextureIsALinearNameWithoutImage)
     ASSERT_NE(0u, name);
     EXPECT_EQ(name, gDummyTexName);
     EXPECT_TRUE(glIsTexture(name));
-    EXPECT_EQ(GL_LINEAR, TexParam(GL_TEXTURE_MIN_FILTER));
-    EXPECT_EQ(GL_LINEAR, TexParam(GL_TEXTURE_MAG_FILTER));
-    EXPECT_EQ(0, LevelParam(0, GL_TEXTURE_WIDTH));
+    EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MAG_FILTER));
+    EXPECT_EQ(0, GlTexLevelParam(0, GL_TEXTURE_WIDTH));
     glGetError(); // the anisotropy setting is an error where Mesa lacks the extension
     EXPECT_EQ(1, HyNnReleaseDummyTexture());
     EXPECT_EQ(0u, gDummyTexName);

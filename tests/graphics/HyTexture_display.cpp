@@ -8,6 +8,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/GlTexState.h"
 #include "tests/fixtures/TexContainers.h"
 
 #include <cstdlib>
@@ -25,18 +26,12 @@ constexpr int kSide = 16;
 // Set before the first context, when the driver reads it.
 const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
-GLint LevelParam(int level, GLenum name)
+std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba)
 {
-    GLint v = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, level, name, &v);
-    return v;
-}
-
-GLint TexParam(GLenum name)
-{
-    GLint v = 0;
-    glGetTexParameteriv(GL_TEXTURE_2D, name, &v);
-    return v;
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4)
+        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    return rgb;
 }
 
 // Draws the texture over the whole 16 x 16 pbuffer, one texel a pixel, and answers
@@ -63,19 +58,7 @@ std::vector<uint8_t> DrawQuad(const NnGlPbuffer& gl, GLuint texture)
     glVertex2f(0, 1);
     glEnd();
     glDisable(GL_TEXTURE_2D);
-    const std::vector<uint8_t> rgba = gl.ReadPixels();
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    return rgb;
-}
-
-std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba)
-{
-    std::vector<uint8_t> rgb;
-    for (size_t i = 0; i < rgba.size(); i += 4)
-        rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
-    return rgb;
+    return Rgb(gl.ReadPixels());
 }
 
 // Channels may differ by one step of rounding.
@@ -155,13 +138,13 @@ TEST_F(HyTextureDisplay, EveryContainerKindDrawsItsDecodedImage)
             ASSERT_NE(0u, name);
             ASSERT_NE(gDummyTexName, name);
             glBindTexture(GL_TEXTURE_2D, name);
-            EXPECT_EQ(k.levels[i] - 1, TexParam(GL_TEXTURE_MAX_LEVEL));
+            EXPECT_EQ(k.levels[i] - 1, GlTexParam(GL_TEXTURE_MAX_LEVEL));
             for (int level = 0; level < k.levels[i]; level++)
-                EXPECT_EQ(kSide >> level, LevelParam(level, GL_TEXTURE_WIDTH)) << "level " << level;
-            EXPECT_EQ(GL_LINEAR_MIPMAP_NEAREST, TexParam(GL_TEXTURE_MIN_FILTER)) << "mode 1 promoted";
-            EXPECT_EQ(GL_LINEAR, TexParam(GL_TEXTURE_MAG_FILTER));
-            EXPECT_EQ(GL_REPEAT, TexParam(GL_TEXTURE_WRAP_S));
-            EXPECT_EQ(GL_REPEAT, TexParam(GL_TEXTURE_WRAP_T));
+                EXPECT_EQ(kSide >> level, GlTexLevelParam(level, GL_TEXTURE_WIDTH)) << "level " << level;
+            EXPECT_EQ(GL_LINEAR_MIPMAP_NEAREST, GlTexParam(GL_TEXTURE_MIN_FILTER)) << "mode 1 promoted";
+            EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MAG_FILTER));
+            EXPECT_EQ(GL_REPEAT, GlTexParam(GL_TEXTURE_WRAP_S));
+            EXPECT_EQ(GL_REPEAT, GlTexParam(GL_TEXTURE_WRAP_T));
             ExpectClose(*k.images[i], DrawQuad(gl, name));
         }
         // An index block over the archive's units shares their GL textures.
@@ -198,8 +181,8 @@ TEST_F(HyTextureDisplay, BackgroundListsShowThePlaceholderUntilUploaded)
     EXPECT_EQ(1, t->m_listReady);
     const GLuint second = t->GetTextureInfo(1)->texture;
     glBindTexture(GL_TEXTURE_2D, second);
-    EXPECT_EQ(GL_LINEAR, TexParam(GL_TEXTURE_MIN_FILTER)) << "one level: no promotion";
-    EXPECT_EQ(GL_LINEAR, TexParam(GL_TEXTURE_MAG_FILTER));
+    EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MIN_FILTER)) << "one level: no promotion";
+    EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MAG_FILTER));
     ExpectClose(Rgb(dds::Pattern(kSide, kSide, 4)), DrawQuad(gl, second));
     HyTextureSystemSetLoadBackGroundEnable(0);
     HyTextureSystemSetLoadBackGroundCopy(1);
@@ -230,13 +213,13 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
         const GLuint name = s->m_unit->_getTexInfo()->texture;
         ASSERT_TRUE(glIsTexture(name));
         glBindTexture(GL_TEXTURE_2D, name);
-        EXPECT_EQ(r.minFilter, TexParam(GL_TEXTURE_MIN_FILTER));
-        EXPECT_EQ(r.wrap, TexParam(GL_TEXTURE_WRAP_S));
-        EXPECT_EQ(r.compareMode, TexParam(GL_TEXTURE_COMPARE_MODE));
-        EXPECT_EQ(r.width, LevelParam(0, GL_TEXTURE_WIDTH));
+        EXPECT_EQ(r.minFilter, GlTexParam(GL_TEXTURE_MIN_FILTER));
+        EXPECT_EQ(r.wrap, GlTexParam(GL_TEXTURE_WRAP_S));
+        EXPECT_EQ(r.compareMode, GlTexParam(GL_TEXTURE_COMPARE_MODE));
+        EXPECT_EQ(r.width, GlTexLevelParam(0, GL_TEXTURE_WIDTH));
         if (r.format >> 24 >= 0xF6) {
-            EXPECT_EQ(GL_LEQUAL, TexParam(GL_TEXTURE_COMPARE_FUNC));
-            EXPECT_EQ(GL_LUMINANCE, TexParam(GL_DEPTH_TEXTURE_MODE));
+            EXPECT_EQ(GL_LEQUAL, GlTexParam(GL_TEXTURE_COMPARE_FUNC));
+            EXPECT_EQ(GL_LUMINANCE, GlTexParam(GL_DEPTH_TEXTURE_MODE));
             GLfloat border[4] = {};
             glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
             EXPECT_EQ(1.0f, border[0]);
@@ -258,9 +241,21 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
                                                   0, la.size());
     HyNnSetTexMapDefaultTriLinear(0);
     ASSERT_FALSE(page->IsFailed());
-    glBindTexture(GL_TEXTURE_2D, page->m_unit->_getTexInfo()->texture);
-    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, TexParam(GL_TEXTURE_MIN_FILTER));
-    EXPECT_EQ(GL_LUMINANCE8_ALPHA8, LevelParam(0, GL_TEXTURE_INTERNAL_FORMAT));
+    const GLuint pageName = page->m_unit->_getTexInfo()->texture;
+    glBindTexture(GL_TEXTURE_2D, pageName);
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, GlTexParam(GL_TEXTURE_MIN_FILTER));
+    EXPECT_EQ(GL_LUMINANCE8_ALPHA8, GlTexLevelParam(0, GL_TEXTURE_INTERNAL_FORMAT));
+    // Reloading puts another image into the same GL texture.
+    const Bytes next = texc::Pvrt(dds::Image(kSide, kSide, 3, dds::MaskFormats()[11], 6));
+    _NNS_TEXINFO out{};
+    EXPECT_EQ(1, page->m_unit->_reload(&out, next.data(), nullptr, next.size()));
+    EXPECT_EQ(pageName, out.texture);
+    EXPECT_EQ(pageName, page->m_unit->_getTexInfo()->texture);
+    glBindTexture(GL_TEXTURE_2D, pageName);
+    std::vector<uint8_t> texels(size_t(kSide * kSide * 2));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
+    EXPECT_EQ(dds::LevelBytes(kSide, kSide, 0, dds::MaskFormats()[11], 6), texels);
     Drop(page);
 
     // Filter modes by number on a mip-mapped texture.
@@ -285,8 +280,8 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
         EXPECT_EQ(info.texture, surface.GetTextureInfo()->texture);
         EXPECT_EQ(kSide, surface.m_width);
         glBindTexture(GL_TEXTURE_2D, info.texture);
-        EXPECT_EQ(m.min, TexParam(GL_TEXTURE_MIN_FILTER));
-        EXPECT_EQ(m.mag, TexParam(GL_TEXTURE_MAG_FILTER));
+        EXPECT_EQ(m.min, GlTexParam(GL_TEXTURE_MIN_FILTER));
+        EXPECT_EQ(m.mag, GlTexParam(GL_TEXTURE_MAG_FILTER));
         GLfloat aniso = 0;
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &aniso);
         if (glGetError() == GL_NO_ERROR) {
