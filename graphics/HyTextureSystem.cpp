@@ -346,29 +346,31 @@ int HyTextureSystemServerExecute()
     return 1;
 }
 
-int HyTextureSystemSetLoadBackGroundEnable(int on)
+namespace {
+
+// The two background-loading switches: setters answer the value, both 0 without a
+// system.
+int SetSwitch(int32_t HyTextureSystem::*sw, int on)
 {
     HyTextureSystem* s = SystemOrNotify();
-    return s ? (s->m_loadBackGround = on) : 0;
+    return s ? (s->*sw = on) : 0;
 }
 
-int HyTextureSystemGetLoadBackGroundEnable()
+int GetSwitch(int32_t HyTextureSystem::*sw)
 {
     HyTextureSystem* s = SystemOrNotify();
-    return s ? s->m_loadBackGround : 0;
+    return s ? s->*sw : 0;
 }
 
-int HyTextureSystemSetLoadBackGroundCopy(int on)
-{
-    HyTextureSystem* s = SystemOrNotify();
-    return s ? (s->m_loadBackGroundCopy = on) : 0;
-}
+} // namespace
 
-int HyTextureSystemGetLoadBackGroundCopy()
-{
-    HyTextureSystem* s = SystemOrNotify();
-    return s ? s->m_loadBackGroundCopy : 0;
-}
+int HyTextureSystemSetLoadBackGroundEnable(int on) { return SetSwitch(&HyTextureSystem::m_loadBackGround, on); }
+
+int HyTextureSystemGetLoadBackGroundEnable() { return GetSwitch(&HyTextureSystem::m_loadBackGround); }
+
+int HyTextureSystemSetLoadBackGroundCopy(int on) { return SetSwitch(&HyTextureSystem::m_loadBackGroundCopy, on); }
+
+int HyTextureSystemGetLoadBackGroundCopy() { return GetSwitch(&HyTextureSystem::m_loadBackGroundCopy); }
 
 int HyTextureSystemGetServerBusy()
 {
