@@ -17,6 +17,12 @@ constexpr int kScreenCenterX = 2, kScreenCenterY = 3, kScreenWidth = 10, kScreen
 // Shader user uniform holding the last pixel column and row.
 constexpr int kUniformScreenEdge = 3;
 
+void Get(const IzVectorXY& v, float* x, float* y)
+{
+    *x = v.x;
+    *y = v.y;
+}
+
 void Store(float* r, float x0, float y0, float x1, float y1)
 {
     r[0] = x0;
@@ -34,19 +40,15 @@ HyScreen::HyScreen() : HyContainer(nullptr)
     const float h = HySystemGetDisplayHeight();
     Store(m_rect, 0.0f, 0.0f, w, h);
     Store(m_dispRect, 0.0f, 0.0f, w, h);
-    m_centerX = w * 0.5f;
-    m_centerY = h * 0.5f;
-    m_aspectX = 1.0f;
-    m_aspectY = 1.0f;
+    m_center = {w * 0.5f, h * 0.5f};
+    m_aspect = {1.0f, 1.0f};
     m_distance = w / (2.0f * KfTan(kDefaultHalfAngle));
     m_clipNear = 1.0f;
     m_clipFar = 60000.0f;
     m_width = w;
     m_height = h;
-    m_center2DX = 0.0f;
-    m_center2DY = 0.0f;
-    m_aspect2DX = 1.0f;
-    m_aspect2DY = 1.0f;
+    m_center2D = {0.0f, 0.0f};
+    m_aspect2D = {1.0f, 1.0f};
     m_orthographic = 0;
     if (!IsFailed()) {
         m_deleteDelay = 0;
@@ -107,53 +109,14 @@ void HyScreen::GetSize(float* width, float* height) const
 float HyScreen::GetWidth() const { return m_width; }
 float HyScreen::GetHeight() const { return m_height; }
 
-void HyScreen::SetCenter(float x, float y)
-{
-    m_centerX = x;
-    m_centerY = y;
-}
-
-void HyScreen::GetCenter(float* x, float* y) const
-{
-    *x = m_centerX;
-    *y = m_centerY;
-}
-
-void HyScreen::SetCenter2D(float x, float y)
-{
-    m_center2DX = x;
-    m_center2DY = y;
-}
-
-void HyScreen::GetCenter2D(float* x, float* y) const
-{
-    *x = m_center2DX;
-    *y = m_center2DY;
-}
-
-void HyScreen::SetAspect(float x, float y)
-{
-    m_aspectX = x;
-    m_aspectY = y;
-}
-
-void HyScreen::GetAspect(float* x, float* y) const
-{
-    *x = m_aspectX;
-    *y = m_aspectY;
-}
-
-void HyScreen::SetAspect2D(float x, float y)
-{
-    m_aspect2DX = x;
-    m_aspect2DY = y;
-}
-
-void HyScreen::GetAspect2D(float* x, float* y) const
-{
-    *x = m_aspect2DX;
-    *y = m_aspect2DY;
-}
+void HyScreen::SetCenter(float x, float y) { m_center = {x, y}; }
+void HyScreen::GetCenter(float* x, float* y) const { Get(m_center, x, y); }
+void HyScreen::SetCenter2D(float x, float y) { m_center2D = {x, y}; }
+void HyScreen::GetCenter2D(float* x, float* y) const { Get(m_center2D, x, y); }
+void HyScreen::SetAspect(float x, float y) { m_aspect = {x, y}; }
+void HyScreen::GetAspect(float* x, float* y) const { Get(m_aspect, x, y); }
+void HyScreen::SetAspect2D(float x, float y) { m_aspect2D = {x, y}; }
+void HyScreen::GetAspect2D(float* x, float* y) const { Get(m_aspect2D, x, y); }
 
 void HyScreen::SetClippingNear(float z) { m_clipNear = z; }
 float HyScreen::GetClippingNear() const { return m_clipNear; }
@@ -206,11 +169,11 @@ bool HyScreen::_project(const KfMatrixNNGL* matrix, const KfVectorNNGL* point, f
     if (q.z > -m_clipNear || q.z < -m_clipFar)
         return false;
     if (q.z != 0.0f) {
-        *y = m_centerY + m_aspectY * (q.y * m_distance / q.z);
-        *x = m_centerX - m_aspectX * (q.x * m_distance / q.z);
+        *y = m_center.y + m_aspect.y * (q.y * m_distance / q.z);
+        *x = m_center.x - m_aspect.x * (q.x * m_distance / q.z);
     } else {
-        *y = m_centerY + q.y * m_distance * m_aspectY;
-        *x = m_centerX - q.x * m_distance * m_aspectX;
+        *y = m_center.y + q.y * m_distance * m_aspect.y;
+        *x = m_center.x - q.x * m_distance * m_aspect.x;
     }
     return true;
 }
@@ -255,17 +218,17 @@ int HyScreen::CheckInnerSphere(const KfMatrixNNGL* matrix, const KfVectorNNGL* c
         return 0;
     // Measured at the sphere's nearest depth, the four values below are the bottom,
     // top, right and left edges of its image (screen y grows downward).
-    const float ky = m_aspectY * m_distance / (q.z - radius);
-    const float kx = -m_aspectX * m_distance / (q.z - radius);
-    if (m_centerY + (q.y - radius) * ky < m_rect[1] || m_centerY + (q.y + radius) * ky > m_rect[3])
+    const float ky = m_aspect.y * m_distance / (q.z - radius);
+    const float kx = -m_aspect.x * m_distance / (q.z - radius);
+    if (m_center.y + (q.y - radius) * ky < m_rect[1] || m_center.y + (q.y + radius) * ky > m_rect[3])
         return 0;
-    return m_centerX + (q.x + radius) * kx >= m_rect[0] && m_centerX + (q.x - radius) * kx <= m_rect[2] ? 1 : 0;
+    return m_center.x + (q.x + radius) * kx >= m_rect[0] && m_center.x + (q.x - radius) * kx <= m_rect[2] ? 1 : 0;
 }
 
 void HyScreen::_setup()
 {
-    nngScreen[kScreenCenterX] = m_centerX;
-    nngScreen[kScreenCenterY] = m_centerY;
+    nngScreen[kScreenCenterX] = m_center.x;
+    nngScreen[kScreenCenterY] = m_center.y;
     nngScreen[kScreenWidth] = m_width;
     nngScreen[kScreenHeight] = m_height;
     const float clip[4] = {0.0f, 0.0f, m_width - 1.0f, m_height - 1.0f};

@@ -73,13 +73,13 @@ public:
 
     float m_rect[4];     // x0, y0, x1, y1
     float m_dispRect[4]; // x0, y0, x1, y1
-    float m_centerX, m_centerY;
-    float m_aspectX, m_aspectY;
+    IzVectorXY m_center; // projection centre in pixels
+    IzVectorXY m_aspect;
     float m_distance;
     float m_clipNear, m_clipFar;
     float m_width, m_height;
-    float m_center2DX, m_center2DY;
-    float m_aspect2DX, m_aspect2DY;
+    IzVectorXY m_center2D; // kept for callers, not read here
+    IzVectorXY m_aspect2D;
     int32_t m_orthographic;
 
 private:
