@@ -28,9 +28,22 @@
     X(UniformMatrix3fvARB, PFNGLUNIFORMMATRIX3FVARBPROC)               \
     X(UniformMatrix4fvARB, PFNGLUNIFORMMATRIX4FVARBPROC)
 
+// Immediate-mode vertices and the buffer objects that vertex data are moved into.
+#define NN_GL_VERTEX_ENTRY_POINTS(X)                                   \
+    X(Normal3fv, decltype(&::glNormal3fv))                             \
+    X(FrontFace, decltype(&::glFrontFace))                             \
+    X(SecondaryColor3fv, PFNGLSECONDARYCOLOR3FVPROC)                   \
+    X(MultiTexCoord2fv, decltype(&::glMultiTexCoord2fv))             \
+    X(GenBuffers, PFNGLGENBUFFERSPROC)                                 \
+    X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                           \
+    X(BufferData, PFNGLBUFFERDATAPROC)                                 \
+    X(MapBuffer, PFNGLMAPBUFFERPROC)                                   \
+    X(UnmapBuffer, PFNGLUNMAPBUFFERPROC)
+
 // X(name, function pointer type): the entry point is "gl" name.
 #define NN_GL_ENTRY_POINTS(X)                                      \
     NN_GL_SHADER_ENTRY_POINTS(X)                                   \
+    NN_GL_VERTEX_ENTRY_POINTS(X)                                   \
     X(Color3f, decltype(&::glColor3f))                             \
     X(Color4f, decltype(&::glColor4f))                             \
     X(GetString, decltype(&::glGetString))                         \
