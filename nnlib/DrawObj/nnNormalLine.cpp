@@ -180,7 +180,7 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
     const bool defaults = (f & NND_VTXFMT_NO_NTB) != 0;
     const float tangentX = f & NND_VTXFMT_TANGENT_NEGATIVE ? -1.0f : 1.0f;
     for (int32_t s = 0; s < pd->stripCount; ++s) {
-        const uint8_t* strip = ibase + uintptr_t(pd->indexes[s]);
+        const uint8_t* strip = nnVtxPointer(ibase, pd->indexes[s]);
         gl.Begin(GL_LINES);
         for (int32_t i = 0; i < pd->indexCounts[s]; ++i) {
             const int32_t v = int32_t(Index(strip, pd->indexType, i));
@@ -194,7 +194,7 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
                 nnDecodeVtxVector(nnVtxElement(bin, vbase, v), bin->type, b);
             float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
             if (skinned) {
-                NnSkinVertex sv(vbase + uintptr_t(idx->data), wgt ? vbase + uintptr_t(wgt->data) : nullptr,
+                NnSkinVertex sv(nnVtxPointer(vbase, idx->data), wgt ? nnVtxPointer(vbase, wgt->data) : nullptr,
                                 idx->components, v);
                 sv.ForEach([&](uint8_t k, float w) {
                     const NNS_MATRIX& m = _nnLinePalette.m[k];

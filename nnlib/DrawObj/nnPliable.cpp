@@ -113,7 +113,7 @@ int32_t WorkList(uint8_t* at, const NNS_VTXLISTPTR& srcEntry, NNS_VTXLISTPTR* ou
             w = {kind, a->components, a->type, a->stride, nullptr};
             size = WorkArrayBytes(*a, s->vertexCount);
             if (!srcMapped || srcBase)
-                std::memcpy(place, srcBase + uintptr_t(a->data), size_t(size));
+                std::memcpy(place, nnVtxPointer(srcBase, a->data), size_t(size));
             else
                 std::memset(place, 0, size_t(size));
         }
@@ -168,7 +168,7 @@ Job MakeJob(const NNS_VTXLIST_GL_DESC* src, const uint8_t* srcBase, const NNS_VT
 
 float* Out(const Job& j, const NNS_VTXARRAY_GL* a, int32_t v)
 {
-    return reinterpret_cast<float*>(j.workBase + uintptr_t(a->data) + size_t(v) * 12);
+    return reinterpret_cast<float*>(nnVtxPointer(j.workBase, a->data) + size_t(v) * 12);
 }
 
 void Store(float* dst, const float v[3]) { std::memcpy(dst, v, 12); }
@@ -180,8 +180,8 @@ template <bool kRuntime, bool kNormal, bool kTangents, bool kDefault, int kInflu
 void Blend(const Job& j)
 {
     const NnSkinPalette& pal = _nnPliablePalette;
-    const uint8_t* idx = j.srcBase + uintptr_t(j.sidx->data);
-    const uint8_t* wgt = j.swgt ? j.srcBase + uintptr_t(j.swgt->data) : nullptr;
+    const uint8_t* idx = nnVtxPointer(j.srcBase, j.sidx->data);
+    const uint8_t* wgt = j.swgt ? nnVtxPointer(j.srcBase, j.swgt->data) : nullptr;
     const int32_t n = kInfluences ? kInfluences : j.sidx->components;
     const bool pos = j.wpos != nullptr;
     const bool wn = kRuntime ? j.wnrm != nullptr : kNormal || kTangents || kDefault;

@@ -33,10 +33,17 @@ inline uint32_t nnVtxArrayStep(const NNS_VTXARRAY_GL* a)
     return a->stride > 0 ? uint32_t(a->stride) : uint32_t(a->components) * nnGlTypeSize(a->type);
 }
 
+// An array or index pointer: an offset into a mapped buffer at base, or an address
+// when base is null (data in memory).
+template <class T> inline T* nnVtxPointer(T* base, const void* p)
+{
+    return base ? base + uintptr_t(p) : static_cast<T*>(const_cast<void*>(p));
+}
+
 // Element v of an array whose pointer is added to base (a mapped buffer, or null).
 inline const uint8_t* nnVtxElement(const NNS_VTXARRAY_GL* a, const uint8_t* base, int32_t v)
 {
-    return base + uintptr_t(a->data) + size_t(v) * nnVtxArrayStep(a);
+    return nnVtxPointer(base, a->data) + size_t(v) * nnVtxArrayStep(a);
 }
 
 // The first array of that kind in a descriptor, or null.
