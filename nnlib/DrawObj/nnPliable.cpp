@@ -23,7 +23,7 @@ int32_t WorkArrayBytes(const NNS_VTXARRAY_GL& a, int32_t vertices)
 {
     if (a.kind & kVectorKinds)
         return 12 * vertices;
-    return int32_t(nnVtxArrayStep(&a)) * vertices;
+    return int32_t(nnGetVtxArrayStep(&a)) * vertices;
 }
 
 // The work arrays of a source list, in order: the kept source arrays, then the

@@ -10,28 +10,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/nnMath.h"
 #include "nnlib/nnTypes.h"
-
-// Bytes of one component of a GL type (1 for types this system does not size).
-inline uint32_t nnGlTypeSize(uint32_t type)
-{
-    switch (type) {
-    case GL_SHORT:
-    case GL_UNSIGNED_SHORT: return 2;
-    case GL_INT:
-    case GL_UNSIGNED_INT:
-    case GL_FLOAT: return 4;
-    case GL_DOUBLE: return 8;
-    default: return 1;
-    }
-}
-
-// Bytes from one vertex to the next: the stride, or the element when packed.
-inline uint32_t nnVtxArrayStep(const NNS_VTXARRAY_GL* a)
-{
-    return a->stride > 0 ? uint32_t(a->stride) : uint32_t(a->components) * nnGlTypeSize(a->type);
-}
 
 // An array or index pointer: an offset into a mapped buffer at base, or an address
 // when base is null (data in memory).
@@ -43,7 +24,7 @@ template <class T> inline T* nnVtxPointer(T* base, const void* p)
 // Element v of an array whose pointer is added to base (a mapped buffer, or null).
 inline const uint8_t* nnVtxElement(const NNS_VTXARRAY_GL* a, const uint8_t* base, int32_t v)
 {
-    return nnVtxPointer(base, a->data) + size_t(v) * nnVtxArrayStep(a);
+    return nnVtxPointer(base, a->data) + size_t(v) * nnGetVtxArrayStep(a);
 }
 
 // The first array of that kind in a descriptor, or null.

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "nnlib/DrawObj/nnNormalLine.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnObjectLayout.h"
 #include "nnlib/DrawObj/nnVertexRead.h"
 #include "nnlib/nnGL.h"
 
@@ -39,7 +41,7 @@ uint32_t ChangeSet(const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, in
 // Bytes of a copied array's own storage.
 int32_t StorageBytes(const NNS_VTXARRAY_GL& a, int32_t vertices)
 {
-    return a.kind & kVectorKinds ? 12 * vertices : int32_t(nnVtxArrayStep(&a)) * vertices;
+    return a.kind & kVectorKinds ? 12 * vertices : int32_t(nnGetVtxArrayStep(&a)) * vertices;
 }
 
 // Copies (or sizes) one changed vertex list at `at`; returns its bytes.
@@ -137,7 +139,7 @@ void ResetArray(const Place& p, int32_t vertices, bool mapped)
             std::memcpy(OutVector(p, v), f, 12);
         }
     } else if (mapped || (b->kind != NND_VTXFMT_WEIGHT && b->kind != NND_VTXFMT_MTXINDEX)) {
-        std::memcpy(p.out, src, size_t(vertices) * nnVtxArrayStep(b));
+        std::memcpy(p.out, src, size_t(vertices) * nnGetVtxArrayStep(b));
     }
 }
 
@@ -174,8 +176,8 @@ template <class T> T Wrap(T out, int32_t add) { return T(uint32_t(out) + uint32_
 void MorphGeneral(const Place& p, const uint8_t* data, bool delta, float w, int32_t vertices)
 {
     const NNS_VTXARRAY_GL* b = p.base;
-    const uint32_t size = nnGlTypeSize(b->type);
-    const uint32_t baseStep = nnVtxArrayStep(b);
+    const uint32_t size = nnGetGLTypeSize(b->type);
+    const uint32_t baseStep = nnGetVtxArrayStep(b);
     for (int32_t v = 0; v < vertices; ++v)
         for (int32_t c = 0; c < b->components; ++c) {
             uint8_t* o = p.out + size_t(v) * p.outStep + size_t(c) * size;
@@ -238,30 +240,40 @@ uint32_t nnMorphFormatBits(uint32_t flags)
 
 int32_t nnInitMorphObject(void* dst, const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, uint32_t flags)
 {
-    uint8_t* base = static_cast<uint8_t*>(dst);
-    auto* o = static_cast<NNS_OBJECT*>(dst);
-    int32_t at = int32_t(sizeof(NNS_OBJECT));
+    NnCopyCursor c(dst);
+    NNS_OBJECT* o = c.Put(src, sizeof(NNS_OBJECT));
     if (o) {
-        *o = *src;
         o->flags |= NND_OBJECT_MORPH_COPY;
         if (flags & NND_MORPH_OWN_PARTS)
             o->flags |= NND_OBJECT_COPY;
         if (flags & NND_MORPH_GL_BUFFER)
             o->flags |= NND_OBJECT_IN_BUFFER;
     }
-    NNS_VTXLISTPTR* entries = base ? reinterpret_cast<NNS_VTXLISTPTR*>(base + at) : nullptr;
-    if (o) {
-        for (int32_t i = 0; i < src->vtxListCount; ++i)
-            entries[i] = src->vtxLists[i];
-        o->vtxLists = entries;
+    if (flags & NND_MORPH_OWN_PARTS) {
+        void* materials = c.Take(0);
+        c.Take(nnCopyMaterialList(materials, src->materials, src->materialCount));
+        if (o)
+            o->materials = src->materialCount > 0 ? static_cast<NNS_MATERIALPTR*>(materials) : nullptr;
+        nnCopyNodesAndSubobjs(c, o, src);
     }
-    at += src->vtxListCount * int32_t(sizeof(NNS_VTXLISTPTR));
+    if (flags & (NND_MORPH_OWN_PARTS | NND_MORPH_GL_BUFFER)) {
+        void* prims = c.Take(0);
+        c.Take(flags & NND_MORPH_GL_BUFFER ? nnBindBufferPrimitiveListGL(prims, src->primLists, src->primListCount, 0)
+                                           : nnCopyPrimitiveList(prims, src->primLists, src->primListCount));
+        if (o)
+            o->primLists = src->primListCount > 0 ? static_cast<NNS_PRIMLISTPTR*>(prims) : nullptr;
+    }
+    NNS_VTXLISTPTR* entries = c.Put(src->vtxLists, size_t(src->vtxListCount) * sizeof(NNS_VTXLISTPTR));
+    if (o)
+        o->vtxLists = entries;
     for (int32_t i = 0; i < src->vtxListCount; ++i) {
         const uint32_t set = ChangeSet(src, targets, i, flags);
-        if (set)
-            at += MorphList(base ? base + at : nullptr, src->vtxLists[i], set, flags, entries ? &entries[i] : nullptr);
+        if (set) {
+            uint8_t* at = c.Take(0);
+            c.Take(size_t(MorphList(at, src->vtxLists[i], set, flags, entries ? &entries[i] : nullptr)));
+        }
     }
-    return at;
+    return int32_t(c.used());
 }
 
 int32_t nnCalcMorphObjectBufferSize(const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, uint32_t flags)
@@ -298,7 +310,7 @@ void nnCalcMorphObject(NNS_OBJECT* morph, const NNS_OBJECT* src, const NNS_MORPH
             uint8_t* out = nnVtxPointer(mbase, c->arrays[a].data);
             if (out == s->arrays[a].data)
                 return false;
-            *p = {out, nnVtxArrayStep(&c->arrays[a]), &s->arrays[a]};
+            *p = {out, nnGetVtxArrayStep(&c->arrays[a]), &s->arrays[a]};
             return true;
         };
         const int32_t vertices = s->vertexCount;
