@@ -73,6 +73,12 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
      }},
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
+    {"hynnbin_fuzz", "every", NnWriteEveryChunk},
+    {"hynnbin_fuzz", "camera-motion", CameraKinds},
+    {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnTwoBoneChain());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
 };
 
 bool MakeDir(const std::string& path) {
