@@ -1,5 +1,7 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyLight.h"
+
 int _hySystemServiceNoneOpen() { return 1; }
 
 int _hySystemServiceNoneTextureInit(IzHeap*, int) { return 1; }
@@ -21,8 +23,8 @@ constexpr HySystemServices _hy_system_services_default = {
     .envCleanupAll = _hySystemServiceNoneStep,
 
     // Lights.
-    .lightOpenLibrary = _hySystemServiceNoneOpen,
-    .lightCloseLibrary = _hySystemServiceNoneOpen,
+    .lightOpenLibrary = _hyLightSystemOpenLibrary,
+    .lightCloseLibrary = _hyLightSystemCloseLibrary,
 
     // Low-level primitives.
     .primitiveOpenLibrary = _hySystemServiceNoneOpen,
