@@ -134,6 +134,17 @@ KfVectorNNGL RotationDirection(int32_t order, const int32_t angle[3])
     return d;
 }
 
+// The vector getters write only x, y and z of the caller's vector.
+void GetXYZ(KfVectorNNGL* out, void (*get)(KfVectorNNGL*, const KfLightHandle*),
+            const KfLightHandle* h)
+{
+    KfVectorNNGL v;
+    get(&v, h);
+    out->x = v.x;
+    out->y = v.y;
+    out->z = v.z;
+}
+
 float AtLeastZero(float v) { return v < 0.0f ? 0.0f : v; }
 
 } // namespace
@@ -293,32 +304,9 @@ void HyLight::SetSpecularRGBA(float r, float g, float b, float a)
     SetSpecular(&c);
 }
 
-void HyLight::GetVector(KfVectorNNGL* v) const
-{
-    KfVectorNNGL d;
-    KflGetLightVector(&d, &m_handle);
-    v->x = d.x;
-    v->y = d.y;
-    v->z = d.z;
-}
-
-void HyLight::GetPoint(KfVectorNNGL* v) const
-{
-    KfVectorNNGL p;
-    KflGetLightPosition(&p, &m_handle);
-    v->x = p.x;
-    v->y = p.y;
-    v->z = p.z;
-}
-
-void HyLight::GetTarget(KfVectorNNGL* v) const
-{
-    KfVectorNNGL t;
-    KflGetLightTarget(&t, &m_handle);
-    v->x = t.x;
-    v->y = t.y;
-    v->z = t.z;
-}
+void HyLight::GetVector(KfVectorNNGL* v) const { GetXYZ(v, KflGetLightVector, &m_handle); }
+void HyLight::GetPoint(KfVectorNNGL* v) const { GetXYZ(v, KflGetLightPosition, &m_handle); }
+void HyLight::GetTarget(KfVectorNNGL* v) const { GetXYZ(v, KflGetLightTarget, &m_handle); }
 
 void HyLight::SetRange(float nearRange, float farRange)
 {
