@@ -6,6 +6,7 @@
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNotify.h"
 #include "system/IzChunk.h"
+#include "system/IzClientList.h"
 #include "system/IzMemory.h"
 
 HyObjectManager* _hy_object_manager = nullptr;
@@ -18,27 +19,6 @@ constexpr uint32_t kTagNLIF = IzMakeTag("NLIF");
 // Answers of the compaction query: move the block, or leave it where it is.
 constexpr unsigned int kMoveBlock = IZ_HEAP_GC_MOVE | 1;
 constexpr unsigned int kKeepBlock = 8 | 1;
-
-void Unlink(HyContainer*& head, HyContainer* c)
-{
-    if (c->m_prev)
-        c->m_prev->m_next = c->m_next;
-    else
-        head = c->m_next;
-    if (c->m_next)
-        c->m_next->m_prev = c->m_prev;
-    c->m_prev = nullptr;
-    c->m_next = nullptr;
-}
-
-void PushFront(HyContainer*& head, HyContainer* c)
-{
-    c->m_prev = nullptr;
-    c->m_next = head;
-    if (head)
-        head->m_prev = c;
-    head = c;
-}
 
 int Length(const HyContainer* head)
 {
@@ -87,7 +67,7 @@ void HyObjectManager::_addContainer(HyContainer* container)
 {
     if (container->m_listState != HY_CONTAINER_UNLISTED)
         return;
-    PushFront(m_live, container);
+    IzClientLink(m_live, container);
     container->m_listState = HY_CONTAINER_LIVE;
     ++m_containerCount;
 }
@@ -96,8 +76,8 @@ void HyObjectManager::_destroyContainer(HyContainer* container)
 {
     if (container->m_listState != HY_CONTAINER_LIVE)
         return;
-    Unlink(m_live, container);
-    PushFront(m_destroyed, container);
+    IzClientUnlink(m_live, container);
+    IzClientLink(m_destroyed, container);
     container->m_listState = HY_CONTAINER_DESTROYED;
 }
 
@@ -153,7 +133,7 @@ void HyObjectManager::_server()
     while (c) {
         HyContainer* next = c->m_next;
         if (--c->m_deleteDelay < 0) {
-            Unlink(m_destroyed, c);
+            IzClientUnlink(m_destroyed, c);
             c->m_listState = HY_CONTAINER_UNLISTED;
             delete c;
             --m_containerCount;

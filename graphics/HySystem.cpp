@@ -137,60 +137,57 @@ bool StartSystemHeap()
     return true;
 }
 
-bool StartTextureSystem()
+// A service over a heap of its own: opened, given its heap (when it takes one) and
+// started; a failure undoes what was done and is reported with the code.
+template <class Start>
+bool StartOverHeap(HySystemServiceArea& a, int (*open)(), int (*close)(), bool withHeap, Start start, int code)
 {
-    HySystemServiceArea& t = _hy_system_work.texture;
-    const HySystemServices& s = _hy_system_services;
     bool ok = false;
-    if (s.textureOpenLibrary()) {
-        // Also over a 0-byte area: the texture system then allocates elsewhere.
-        t.heap = new (std::nothrow) IzHeap(t.area, t.size, HY_SYSTEM_ALIGN);
-        if (!t.heap) {
-            s.textureCloseLibrary();
-        } else if (!s.textureInit(t.heap, _hy_system_work.configure.textureCount)) {
-            delete t.heap;
-            t.heap = nullptr;
-            s.textureCloseLibrary();
+    if (open()) {
+        if (withHeap)
+            a.heap = new (std::nothrow) IzHeap(a.area, a.size, HY_SYSTEM_ALIGN);
+        if (withHeap && !a.heap) {
+            close();
+        } else if (start(a.heap) != 1) {
+            delete a.heap;
+            a.heap = nullptr;
+            close();
         } else {
             ok = true;
         }
     }
     if (!ok) {
-        HyNotify(4, 3);
+        HyNotify(4, code);
         return false;
     }
-    t.started = 1;
+    a.started = 1;
     return true;
+}
+
+template <class Finish> void StopOverHeap(HySystemServiceArea& a, Finish finish, int (*close)())
+{
+    if (!a.started)
+        return;
+    finish();
+    delete a.heap;
+    a.heap = nullptr;
+    close();
+    a.started = 0;
+}
+
+bool StartTextureSystem()
+{
+    const HySystemServices& s = _hy_system_services;
+    // Also over a 0-byte area: the texture system then allocates elsewhere.
+    return StartOverHeap(
+        _hy_system_work.texture, s.textureOpenLibrary, s.textureCloseLibrary, true,
+        [&s](IzHeap* heap) { return s.textureInit(heap, _hy_system_work.configure.textureCount); }, 3);
 }
 
 bool StartObjectManager()
 {
-    HySystemServiceArea& o = _hy_system_work.objectManager;
-    bool ok = false;
-    if (_hyObjectManagerOpenLibrary()) {
-        if (_hy_system_work.configure.objectHeapSize <= 0) {
-            ok = _hyObjectManagerInit(nullptr) == 1;
-            if (!ok)
-                _hyObjectManagerCloseLibrary();
-        } else {
-            o.heap = new (std::nothrow) IzHeap(o.area, o.size, HY_SYSTEM_ALIGN);
-            if (!o.heap) {
-                _hyObjectManagerCloseLibrary();
-            } else if (_hyObjectManagerInit(o.heap) != 1) {
-                delete o.heap;
-                o.heap = nullptr;
-                _hyObjectManagerCloseLibrary();
-            } else {
-                ok = true;
-            }
-        }
-    }
-    if (!ok) {
-        HyNotify(4, 2);
-        return false;
-    }
-    o.started = 1;
-    return true;
+    return StartOverHeap(_hy_system_work.objectManager, _hyObjectManagerOpenLibrary, _hyObjectManagerCloseLibrary,
+                         _hy_system_work.configure.objectHeapSize > 0, _hyObjectManagerInit, 2);
 }
 
 void SetClearColor(float r, float g, float b)
@@ -286,20 +283,8 @@ int HySystemFinish()
         s.envCloseLibrary();
         w.envStarted = 0;
     }
-    if (w.objectManager.started) {
-        _hyObjectManagerFinish();
-        delete w.objectManager.heap;
-        w.objectManager.heap = nullptr;
-        _hyObjectManagerCloseLibrary();
-        w.objectManager.started = 0;
-    }
-    if (w.texture.started) {
-        s.textureFinish();
-        delete w.texture.heap;
-        w.texture.heap = nullptr;
-        s.textureCloseLibrary();
-        w.texture.started = 0;
-    }
+    StopOverHeap(w.objectManager, _hyObjectManagerFinish, _hyObjectManagerCloseLibrary);
+    StopOverHeap(w.texture, s.textureFinish, s.textureCloseLibrary);
     w.entry.enabled = 0;
     w.vtxPool.enabled = 0;
     delete w.systemHeap.heap;
