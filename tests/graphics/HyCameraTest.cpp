@@ -15,6 +15,7 @@
 
 #include "graphics/HyCamera.h"
 #include "graphics/HyObjectManager.h"
+#include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
@@ -525,6 +526,38 @@ TEST_F(HyCameraContainerTest, ForwardsToItsCamera)
     c->GetNNCenter(&a, &b);
     EXPECT_EQ(a, -1);
     EXPECT_EQ(b, -2);
+    c->Destroy();
+}
+
+TEST_F(HyCameraContainerTest, ScreenTestsNeedAScreen)
+{
+    HyCamera* c = new HyCamera();
+    const KfVectorNNGL p = V(0, 0, 10);
+    KfVectorNNGL out = V(-5, -6, -7);
+    EXPECT_EQ(c->CalculateProjection(nullptr, &p, &out, nullptr), 0);
+    EXPECT_EQ(c->CheckInnerSphere(nullptr, &p, 1.0f, nullptr), 0);
+    EXPECT_EQ(out.x, -5.0f) << "nothing written without a screen";
+
+    HyScreen* screen = new HyScreen();
+    screen->SetRect(0, 0, 640, 480);
+    screen->SetCenter(320, 240);
+    EXPECT_EQ(c->CalculateProjection(nullptr, &p, &out, screen), 1);
+    EXPECT_FLOAT_EQ(out.x, 320.0f);
+    EXPECT_FLOAT_EQ(out.y, 240.0f);
+    EXPECT_EQ(out.z, 0.0f);
+    EXPECT_EQ(c->CheckInnerProjection(nullptr, &p, screen), 1);
+
+    // Without a screen argument: the current environment's.
+    static HyScreen* current;
+    current = screen;
+    _hy_camera_current_screen = [] { return current; };
+    EXPECT_EQ(c->CheckInnerSphere(nullptr, &p, 1.0f, nullptr), 1);
+    const KfVectorNNGL behind = V(0, 0, -10);
+    out = V(-5, -6, -7);
+    EXPECT_EQ(c->CalculateProjection(nullptr, &behind, &out, nullptr), 0);
+    EXPECT_EQ(out.x, -5.0f);
+    EXPECT_EQ(out.z, 0.0f);
+    screen->Destroy();
     c->Destroy();
 }
 
