@@ -100,6 +100,7 @@ const Seed kSeeds[] = {
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "camera-motion", CameraKinds},
+    {"hynnbin_fuzz", "light-motion", LightKinds},
     {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
          NnWriteObject(b, NnTwoBoneChain());
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
