@@ -2,68 +2,82 @@
 
 #include <cstring>
 
-#include "system/IzBase.h"
+#include "nnlib/Material/nnMaterialMotion.h"
+#include "nnlib/Node/nnNode.h"
+#include "nnlib/Shader/nnShader.h"
+#include "system/IzHeap.h"
+
+NNS_MATRIX_STACK gMtxStack;
+NNS_MATRIX_STACK gMtxRagStack;
+NNS_MATRIX* pMtxStackBuf = nullptr;
+NNS_MATRIX* pMtxRagStackBuf = nullptr;
 
 namespace {
 
 uint64_t _nnobj_drawflag = 0xF0000;
+uint32_t _nnobj_drawtype = 0x307;
+uint32_t _nnobj_drawcs = 0;
+uint64_t _nnobj_shader_fraglight = 0xF0000;
+uint32_t _nnobj_calcmtxpaletteflag = 1;
+uint32_t _nnobj_duplicateflag = 0;
+
+constexpr unsigned kStackBytes = HY_NNOBJ_STACK_DEPTH * sizeof(NNS_MATRIX);
+static_assert(kStackBytes == 16384);
+
+// The end entry of a shader flag table has both words set.
+constexpr uint32_t kFlagTableEnd = 0xFFFFFFFFu;
+// Bit 2 of a table entry's high word is for objects drawn with a matrix palette on
+// the GPU side only.
+constexpr uint32_t kHighFlagPaletteShader = 0x4;
+
+// The system allocator logs a null pointer handed back to it.
+void Free(void* p)
+{
+    if (p != nullptr)
+        IzHeapFree(p, 0);
+}
 
 } // namespace
 
-void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value)
-{
-    _nnobj_drawflag = (_nnobj_drawflag & mask) | value;
-}
+// ---------------------------------------------------------------------------
+// Global state.
 
+void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value) { _nnobj_drawflag = (_nnobj_drawflag & mask) | value; }
 uint64_t HyNnObjectGetDrawFlag() { return _nnobj_drawflag; }
+void HyNnObjectSetDrawType(unsigned keep, unsigned set) { _nnobj_drawtype = (_nnobj_drawtype & keep) | set; }
+unsigned HyNnObjectGetDrawType() { return _nnobj_drawtype; }
 
-void* HyNnBinResolvePointer(void* image)
+unsigned HyNnObjectSetCsFlag(unsigned keep, unsigned set)
 {
-    uint8_t* info = static_cast<uint8_t*>(image);
-    HyNnBinInfoHeader head;
-    memcpy(&head, info, sizeof head);
-    uint8_t* first = info + head.data_offset;
-    const uint8_t* nof0 = info + head.nof0_offset;
-
-    uint32_t count;
-    memcpy(&count, nof0 + 8, sizeof count);
-    // The stored pointer words are offsets from the first data chunk; a 32-bit image
-    // turns them into addresses by adding that chunk's address.
-    const uint32_t base = uint32_t(reinterpret_cast<uintptr_t>(first));
-    for (uint32_t i = 0; i < count; ++i) {
-        uint32_t entry;
-        memcpy(&entry, nof0 + sizeof(HyNnBinNof0Header) + 4 * i, sizeof entry);
-        uint8_t* word = first + (entry & ~3u);
-        uint32_t value;
-        memcpy(&value, word, sizeof value);
-        value += base;
-        memcpy(word, &value, sizeof value);
-    }
-    uint32_t main_offset;
-    memcpy(&main_offset, first + 8, sizeof main_offset);
-    return first + main_offset;
+    _nnobj_drawcs = (_nnobj_drawcs & keep) | set;
+    return _nnobj_drawcs;
 }
 
-unsigned int HyNnGetResourceSizeWithin(const void* file, unsigned int limit)
+unsigned HyNnObjectGetCsFlag() { return _nnobj_drawcs; }
+
+void HyNnSetShaderFragmentLightNum(int a, int b)
 {
-    const uint8_t* bytes = static_cast<const uint8_t*>(file);
-    constexpr uint32_t kEnd = IzMakeTag("NEND");
-    uint64_t at = 0;
-    for (;;) {
-        if (limit != 0 && at + sizeof(HyNnBinChunkHeader) > limit)
-            return 0;
-        HyNnBinChunkHeader head;
-        memcpy(&head, bytes + at, sizeof head);
-        if (head.tag == kEnd) {
-            const uint64_t size = at + 16;
-            if ((limit != 0 && size > limit) || size > UINT32_MAX)
-                return 0;
-            return unsigned(size);
-        }
-        at += sizeof head + uint64_t(head.size);
-        if (at > UINT32_MAX)
-            return 0;
-    }
+    _nnobj_shader_fraglight = uint64_t((uint32_t(a) & 3) << 16 | (uint32_t(b) & 3) << 18);
 }
 
-unsigned int HyNnGetResourceSize(void* file) { return HyNnGetResourceSizeWithin(file, 0); }
+int HyNnGetShaderFragmentLightNum(int* a, int* b)
+{
+    *a = int((_nnobj_shader_fraglight >> 16) & 3);
+    *b = 0;
+    return 0;
+}
+
+uint64_t HyNnGetShaderFragmentLightFlag() { return _nnobj_shader_fraglight & 0xF0000; }
+void HyNnObjectSetCalcMtxFlag(unsigned flag) { _nnobj_calcmtxpaletteflag = flag; }
+unsigned HyNnObjectGetCalcMtxFlag() { return _nnobj_calcmtxpaletteflag; }
+void HyNnObjectSetDuplicateFlag(unsigned flag) { _nnobj_duplicateflag = flag; }
+unsigned HyNnObjectGetDuplicateFlag() { return _nnobj_duplicateflag; }
+
+void HyNnObjectFinish()
+{
+    Free(pMtxStackBuf);
+    Free(pMtxRagStackBuf);
+    pMtxStackBuf = nullptr;
+    pMtxRagStackBuf = nullptr;
+}
+

@@ -1,52 +1,46 @@
-// The framework's global model-drawing state and its reader of model data images.
+// The framework's wrappers of a model object (HyNnObject) and of a motion
+// (HyNnMotion), with the global model-drawing state every model draw passes on and
+// the two node matrix stacks all draws share.
 #pragma once
 
 #include <cstdint>
 
+#include "graphics/HyMatrixShot.h"
+#include "graphics/HyNnBin.h"
+#include "kf_varn/KfShape.h"
+#include "kf_varn/KfTypes.h"
+#include "nnlib/Texture/nnTexList.h"
 #include "system/IzGraphicsServices.h"
+
+// ---------------------------------------------------------------------------
+// Global model-drawing state.
+
+// Bit 34 (4 in the high word) of the draw flags holds back the CPU skinning step.
+constexpr uint64_t HY_NNOBJ_DRAWFLAG_NO_PLIABLE = 1ULL << 34;
 
 // Flags handed to every model object draw; 0xF0000 at program start.
 uint64_t HyNnObjectGetDrawFlag();
+// The draw type handed to every draw; its low 3 bits pick the object kinds a pass draws.
+void HyNnObjectSetDrawType(unsigned keep, unsigned set);
+unsigned HyNnObjectGetDrawType();
+unsigned HyNnObjectSetCsFlag(unsigned keep, unsigned set);
+unsigned HyNnObjectGetCsFlag();
+// Fragment lights for shaders: (a AND 3) at bit 16, (b AND 3) at bit 18.
+void HyNnSetShaderFragmentLightNum(int a, int b);
+// *a = bits 16-17; *b is always 0; returns 0.
+int HyNnGetShaderFragmentLightNum(int* a, int* b);
+uint64_t HyNnGetShaderFragmentLightFlag();
+// 1: matrix palettes always calculated (opaque pass); 0: duplicates may reuse them.
+void HyNnObjectSetCalcMtxFlag(unsigned flag);
+unsigned HyNnObjectGetCalcMtxFlag();
+void HyNnObjectSetDuplicateFlag(unsigned flag);
+unsigned HyNnObjectGetDuplicateFlag();
+// Frees the two stack buffers; the next HyNnObject sets the stacks up again.
+void HyNnObjectFinish();
 
-// Head of a chunk of a model data image, and the records the relocation reads.
-struct HyNnBinChunkHeader {
-    uint32_t tag;
-    uint32_t size; // bytes after this 8-byte head
-};
-static_assert(sizeof(HyNnBinChunkHeader) == 8);
+constexpr int HY_NNOBJ_STACK_DEPTH = 256;
+extern NNS_MATRIX_STACK gMtxStack;
+extern NNS_MATRIX_STACK gMtxRagStack;
+extern NNS_MATRIX* pMtxStackBuf;
+extern NNS_MATRIX* pMtxRagStackBuf;
 
-struct HyNnBinInfoHeader { // "NLIF"
-    uint32_t tag;
-    uint32_t size;
-    int32_t data_count;
-    uint32_t data_offset; // first data chunk, from the start of this chunk
-    uint32_t reserved;
-    uint32_t nof0_offset; // "NOF0" chunk, from the start of this chunk
-};
-static_assert(sizeof(HyNnBinInfoHeader) == 24);
-static_assert(__builtin_offsetof(HyNnBinInfoHeader, data_offset) == 12);
-static_assert(__builtin_offsetof(HyNnBinInfoHeader, nof0_offset) == 20);
-
-struct HyNnBinDataHeader {
-    uint32_t tag;
-    uint32_t size;
-    uint32_t main_offset; // main record, from the start of the first data chunk
-};
-static_assert(sizeof(HyNnBinDataHeader) == 12);
-
-struct HyNnBinNof0Header { // "NOF0"
-    uint32_t tag;
-    uint32_t size;
-    uint32_t count;
-    uint32_t reserved;
-    // count u32 offsets follow, each from the start of the first data chunk
-};
-static_assert(sizeof(HyNnBinNof0Header) == 16);
-
-// Byte size of a model data image: the chunks are walked from the "NLIF" chunk, each
-// one 8 + its size past the previous, to the "NEND" chunk, whose offset + 16 is the
-// size. Trusts the stored sizes.
-unsigned int HyNnGetResourceSize(void* file);
-// The same walk kept inside `limit` bytes: 0 when a chunk head or the end chunk would
-// lie past the limit. A limit of 0 trusts the stored sizes as HyNnGetResourceSize does.
-unsigned int HyNnGetResourceSizeWithin(const void* file, unsigned int limit);

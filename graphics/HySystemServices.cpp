@@ -1,5 +1,6 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyLight.h"
 #include "graphics/HyTextureSystem.h"
 
 int _hySystemServiceNoneOpen() { return 1; }
@@ -23,8 +24,8 @@ constexpr HySystemServices _hy_system_services_default = {
     .envCleanupAll = _hySystemServiceNoneStep,
 
     // Lights.
-    .lightOpenLibrary = _hySystemServiceNoneOpen,
-    .lightCloseLibrary = _hySystemServiceNoneOpen,
+    .lightOpenLibrary = _hyLightSystemOpenLibrary,
+    .lightCloseLibrary = _hyLightSystemCloseLibrary,
 
     // Low-level primitives.
     .primitiveOpenLibrary = _hySystemServiceNoneOpen,

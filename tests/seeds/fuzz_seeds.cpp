@@ -39,6 +39,26 @@ void CameraKinds(NnImageBuilder& b) {
     }
 }
 
+// A light of every animated kind, with a motion of its colour, intensity, position,
+// fall-off, target and cone.
+void LightKinds(NnImageBuilder& b) {
+    NnMotionDesc m{NN_MOTION_KIND_LIGHT | NN_MOTION_PLAY_REPEAT, 0, 30, {}};
+    auto sub = [](uint32_t channel, int32_t count, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_REPEAT, 0, 0, 30, 0, 30, count, keys.bytes};
+    };
+    m.subs.push_back(sub(0xE00000, 2, NnKeyBytes().F(0).F(1).F(1).F(1).F(30).F(0.2f).F(0.4f).F(0.6f)));
+    m.subs.push_back(sub(0x2000000, 2, NnKeyBytes().F(0).F(1).F(30).F(0.5f)));
+    m.subs.push_back(sub(0x700, 2, NnKeyBytes().F(0).F(0).F(5).F(0).F(30).F(10).F(5).F(0)));
+    m.subs.push_back(sub(0x8000000, 2, NnKeyBytes().F(0).F(20).F(30).F(40)));
+    m.subs.push_back(sub(0x1C0000, 2, NnKeyBytes().F(0).F(0).F(0).F(0).F(30).F(1).F(0).F(1)));
+    m.subs.push_back(sub(0x20000000 | 0x8, 2, NnKeyBytes().F(0).I(0x1000).F(30).I(0x2000)));
+    NnWriteMotion(b, "NLML", m);
+    NnWriteKindRecord(b, "NLLI", 4, {0, 1, 1, 1, 1, 1, 0, 5, 0, 0, 0, 0, 0, 0, 5, 30});
+    NnWriteKindRecord(b, "NLLI", 2, {0, 1, 1, 1, 1, 1, 0, 5, 0, 5, 30});
+    NnWriteKindRecord(b, "NLLI", 1, {0, 1, 1, 1, 1, 1, 0, -1, 0});
+    NnWriteKindRecord(b, "NLLI", 32, {0, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+}
+
 // A morph motion alone, for the morph handles.
 void MorphMotion(NnImageBuilder& b) {
     NnMotionDesc motion;
@@ -56,8 +76,13 @@ const Seed kSeeds[] = {
     {"nnbin_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"nnbin_fuzz", "every", NnWriteEveryChunk},
     {"nnbin_fuzz", "camera-motion", CameraKinds},
+    {"nnbin_fuzz", "light-motion", LightKinds},
     {"nnmotion_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"nnmotion_fuzz", "camera-motion", CameraKinds},
+    {"nnmotion_fuzz", "light-motion", LightKinds},
+    {"hymotion_fuzz", "camera-motion", CameraKinds},
+    {"hymotion_fuzz", "light-motion", LightKinds},
+    {"hymotion_fuzz", "every", NnWriteEveryChunk},
     {"nnmotion_fuzz", "every", NnWriteEveryChunk},
     {"nnmaterial_fuzz", "every", NnWriteEveryChunk},
     {"nnmaterial_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
@@ -75,6 +100,13 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
      }},
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
+    {"hynnbin_fuzz", "every", NnWriteEveryChunk},
+    {"hynnbin_fuzz", "camera-motion", CameraKinds},
+    {"hynnbin_fuzz", "light-motion", LightKinds},
+    {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnTwoBoneChain());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
 };
 
 // Seeds of raw bytes: the texture target's first byte picks its road (bits 2 and up:
