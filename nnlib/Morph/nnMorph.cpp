@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnObjectLayout.h"
@@ -381,4 +382,10 @@ void nnConvertNormal3bTo3f(float* out, const int8_t* in, int32_t count)
 void nnConvertNormal3sTo3f(float* out, const int16_t* in, int32_t count)
 {
     Convert(out, in, NND_VTXFMT_NORMAL, 3, GL_SHORT, count);
+}
+
+void nnDrawMorphObject(const NNS_OBJECT* morph, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                       uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh)
+{
+    nnDrawObject(morph, matrixList, statusList, kindMask, drawFlagLow, drawFlagHigh);
 }
