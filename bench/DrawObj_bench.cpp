@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "nnlib/DrawObj/nnDrawObject.h"
@@ -20,45 +19,32 @@
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnGL.h"
+#include "tests/fixtures/NnGlCounter.h"
 #include "tests/fixtures/NnImage.h"
 
 namespace {
 
-uint64_t gCalls, gDraws, gLocks;
-
-template <class F> struct Count;
-template <class R, class... A> struct Count<R (*)(A...)> {
-    static R Call(A...)
-    {
-        ++gCalls;
-        if constexpr (!std::is_void_v<R>)
-            return R{};
-    }
-};
+uint64_t gDraws, gLocks;
 
 void CountDraw(GLenum, const GLsizei*, GLenum, const void* const*, GLsizei)
 {
-    ++gCalls;
+    ++NnGlCallCount();
     ++gDraws;
 }
 void CountBegin(GLenum)
 {
-    ++gCalls;
+    ++NnGlCallCount();
     ++gDraws;
 }
 void CountLock(GLint, GLsizei)
 {
-    ++gCalls;
+    ++NnGlCallCount();
     ++gLocks;
 }
 
 NnGlTable MakeTable()
 {
-    NnGlTable t = {
-#define NN_BENCH_ENTRY(name, type) &Count<type>::Call,
-        NN_GL_ENTRY_POINTS(NN_BENCH_ENTRY)
-#undef NN_BENCH_ENTRY
-    };
+    NnGlTable t = NnMakeCountingGlTable();
     t.MultiDrawElements = CountDraw;
     t.Begin = CountBegin;
     t.LockArraysEXT = CountLock;
@@ -131,14 +117,14 @@ std::vector<NNS_MATRIX> Palettes(int objects, int perObject)
 void Report(benchmark::State& state)
 {
     const double frames = double(state.iterations());
-    state.counters["gl_calls_per_frame"] = double(gCalls) / frames;
+    state.counters["gl_calls_per_frame"] = double(NnGlCallCount()) / frames;
     state.counters["draws_per_frame"] = double(gDraws) / frames;
     state.counters["locks_per_frame"] = double(gLocks) / frames;
 }
 
 void Reset()
 {
-    gCalls = gDraws = gLocks = 0;
+    NnGlCallCount() = gDraws = gLocks = 0;
     nnSetGlTable(&kCounting);
     nnInitPreviousMaterialValueGL();
 }

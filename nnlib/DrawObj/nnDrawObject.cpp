@@ -294,6 +294,41 @@ uint32_t WidenMask(uint32_t kindMask)
     return kindMask == NND_SUBOBJ_ALL ? NND_SUBOBJ_DRAWKINDS | NND_SUBOBJ_MATRIXKINDS : kindMask;
 }
 
+// Each mesh set of each subobject the mask selects, with the subobject's index in
+// the record and, for skinned subobjects of posed draws, the identity as
+// model-view (their vertices are blended into view space); then the arrays are
+// unlocked. meshSet(walk, sub, index, set) draws one mesh set.
+template <class F> void WalkMeshSets(const NNS_OBJECT* object, uint32_t kindMask, uint32_t low, uint32_t high,
+                                     Pose pose, F meshSet)
+{
+    Walk walk{object, low, high, pose};
+    const uint32_t mask = WidenMask(kindMask);
+    for (int32_t s = 0; s < object->subobjCount; ++s) {
+        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
+        if (!nnIsSubobjSelected(sub.kind, mask))
+            continue;
+        nngDrawCallBackVal.subobj = s;
+        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
+            LoadModelView(nullptr);
+        for (int32_t m = 0; m < sub.meshSetCount; ++m)
+            meshSet(walk, sub, m, sub.meshSets[m]);
+    }
+    walk.Unlock();
+}
+
+// The material step for one mesh set, then draw(), pass after pass while the step
+// leaves a repeat request.
+template <class F> void MaterialPasses(Walk& walk, const NNS_OBJECT_SUBOBJ& sub, const NNS_OBJECT_MESHSET& set,
+                                       F draw)
+{
+    do {
+        if (!PutMaterial(set))
+            break;
+        walk.PrepareFor(sub, set);
+        draw();
+    } while (nngDrawCallBackVal.repeat != 0);
+}
+
 // The posed and initial-pose draws of one instance.
 void DrawOne(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const NNS_MATRIX* modelView,
              const uint32_t* statusList, uint32_t kindMask, uint32_t low, uint32_t high, Pose pose)
@@ -303,35 +338,19 @@ void DrawOne(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const NNS_M
     StartRecord(object, matrixList, statusList, kindMask, low, high);
     if (pose == Pose::Initial)
         LoadModelView(modelView);
-    Walk walk{object, low, high, pose};
-    const uint32_t mask = WidenMask(kindMask);
-    for (int32_t s = 0; s < object->subobjCount; ++s) {
-        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
-        if (!nnIsSubobjSelected(sub.kind, mask))
-            continue;
-        nngDrawCallBackVal.subobj = s;
-        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
-            LoadModelView(nullptr);
-        for (int32_t m = 0; m < sub.meshSetCount; ++m) {
-            const NNS_OBJECT_MESHSET& set = sub.meshSets[m];
-            if (Hidden(statusList, set.node))
-                continue;
-            StartMeshSet(object, m, set);
-            if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_ONEMATRIX))
-                LoadModelView(&matrixList[set.matrixId]);
-            do {
-                if (!PutMaterial(set))
-                    break;
-                walk.PrepareFor(sub, set);
-                walk.Draw(sub, set, matrixList);
-            } while (nngDrawCallBackVal.repeat != 0);
-        }
-    }
-    walk.Unlock();
+    WalkMeshSets(object, kindMask, low, high, pose,
+                 [&](Walk& walk, const NNS_OBJECT_SUBOBJ& sub, int32_t m, const NNS_OBJECT_MESHSET& set) {
+        if (Hidden(statusList, set.node))
+            return;
+        StartMeshSet(object, m, set);
+        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_ONEMATRIX))
+            LoadModelView(&matrixList[set.matrixId]);
+        MaterialPasses(walk, sub, set, [&] { walk.Draw(sub, set, matrixList); });
+    });
 }
 
 // The instanced draws: instance i under matrixLists[i] (posed) or modelViews[i]
-// (initial pose).
+// (initial pose). Hidden nodes are tested per instance, after the material step.
 void DrawMany(const NNS_OBJECT* object, const NNS_MATRIX* const* matrixLists, const NNS_MATRIX* modelViews,
               const uint32_t* const* statusLists, uint32_t kindMask, uint32_t low, uint32_t high, int32_t n,
               Pose pose)
@@ -340,38 +359,24 @@ void DrawMany(const NNS_OBJECT* object, const NNS_MATRIX* const* matrixLists, co
         return;
     StartRecord(object, pose == Pose::Posed ? matrixLists[0] : nullptr, statusLists ? statusLists[0] : nullptr,
                 kindMask, low, high);
-    Walk walk{object, low, high, pose};
-    const uint32_t mask = WidenMask(kindMask);
-    for (int32_t s = 0; s < object->subobjCount; ++s) {
-        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
-        if (!nnIsSubobjSelected(sub.kind, mask))
-            continue;
-        nngDrawCallBackVal.subobj = s;
-        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
-            LoadModelView(nullptr);
-        for (int32_t m = 0; m < sub.meshSetCount; ++m) {
-            const NNS_OBJECT_MESHSET& set = sub.meshSets[m];
-            StartMeshSet(object, m, set);
-            do {
-                if (!PutMaterial(set))
-                    break;
-                walk.PrepareFor(sub, set);
-                for (int32_t i = 0; i < n; ++i) {
-                    const NNS_MATRIX* list = pose == Pose::Posed ? matrixLists[i] : nullptr;
-                    if (pose == Pose::Posed && !list)
-                        continue;
-                    if (statusLists && Hidden(statusLists[i], set.node))
-                        continue;
-                    if (pose == Pose::Initial)
-                        LoadModelView(&modelViews[i]);
-                    else if (sub.kind & NND_SUBOBJ_ONEMATRIX)
-                        LoadModelView(&list[set.matrixId]);
-                    walk.Draw(sub, set, list);
-                }
-            } while (nngDrawCallBackVal.repeat != 0);
-        }
-    }
-    walk.Unlock();
+    WalkMeshSets(object, kindMask, low, high, pose,
+                 [&](Walk& walk, const NNS_OBJECT_SUBOBJ& sub, int32_t m, const NNS_OBJECT_MESHSET& set) {
+        StartMeshSet(object, m, set);
+        MaterialPasses(walk, sub, set, [&] {
+            for (int32_t i = 0; i < n; ++i) {
+                const NNS_MATRIX* list = pose == Pose::Posed ? matrixLists[i] : nullptr;
+                if (pose == Pose::Posed && !list)
+                    continue;
+                if (statusLists && Hidden(statusLists[i], set.node))
+                    continue;
+                if (pose == Pose::Initial)
+                    LoadModelView(&modelViews[i]);
+                else if (sub.kind & NND_SUBOBJ_ONEMATRIX)
+                    LoadModelView(&list[set.matrixId]);
+                walk.Draw(sub, set, list);
+            }
+        });
+    });
 }
 
 } // namespace

@@ -38,16 +38,7 @@ NnObjectDesc ThreeMeshSets()
     return o;
 }
 
-struct Loaded {
-    NnImageBuilder b;
-    std::unique_ptr<NnRelocatedImage> image;
-    explicit Loaded(const NnObjectDesc& d)
-    {
-        NnWriteObject(b, d);
-        image = std::make_unique<NnRelocatedImage>(b);
-    }
-    const NNS_OBJECT* object() const { return image->Object(); }
-};
+using Loaded = NnLoadedObject;
 
 // What the material step saw, and what it answers.
 struct MaterialCall {

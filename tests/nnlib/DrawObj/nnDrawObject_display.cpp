@@ -24,16 +24,7 @@ namespace {
 
 constexpr int kSize = 32;
 
-struct Loaded {
-    NnImageBuilder b;
-    std::unique_ptr<NnRelocatedImage> image;
-    explicit Loaded(const NnObjectDesc& d)
-    {
-        NnWriteObject(b, d);
-        image = std::make_unique<NnRelocatedImage>(b);
-    }
-    NNS_OBJECT* object() const { return const_cast<NNS_OBJECT*>(image->Object()); }
-};
+using Loaded = NnLoadedObject;
 
 // An object copy in a buffer of its own.
 struct Copy {

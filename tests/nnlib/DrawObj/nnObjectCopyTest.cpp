@@ -15,16 +15,7 @@
 
 namespace {
 
-struct Loaded {
-    NnImageBuilder b;
-    std::unique_ptr<NnRelocatedImage> image;
-    explicit Loaded(const NnObjectDesc& d)
-    {
-        NnWriteObject(b, d);
-        image = std::make_unique<NnRelocatedImage>(b);
-    }
-    const NNS_OBJECT* object() const { return image->Object(); }
-};
+using Loaded = NnLoadedObject;
 
 // A destination with guard bytes after the part a copy may use.
 struct Buffer {
@@ -308,7 +299,7 @@ TEST(nnObjectCopy, AMappingThatFailsLeavesTheListInMemory)
     NnObjectDesc d = NnUnitCube();
     d.flags |= NND_OBJECT_SEPARATE_ARRAYS;  // filled array by array through a mapping
     Loaded cube(d);
-    NNS_OBJECT* o = const_cast<NNS_OBJECT*>(cube.object());
+    NNS_OBJECT* o = cube.object();
     const void* positions = o->vtxLists[0].gl->arrays[0].data;
     nnBindBufferObjectDirectGL(o, 0);
     EXPECT_EQ(NND_VTXLIST_GL, o->vtxLists[0].kind);
