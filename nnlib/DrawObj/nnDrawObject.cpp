@@ -458,10 +458,12 @@ void nnDrawObjectVertexBlend(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPT
     const uint8_t* base = nullptr;
     if (vtxList->kind & NND_VTXLIST_GL_BUFFER) {
         base = static_cast<const uint8_t*>(nnMapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer, GL_READ_ONLY));
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         if (!base)
             return;
     }
+    // The colour and coordinate pointers are addresses: no buffer an earlier list
+    // left bound may take them for offsets.
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     const uint8_t* indexBase = nullptr;
     if (primList->kind & NND_PRIMLIST_GL_BUFFER) {
         indexBase =

@@ -193,6 +193,10 @@ TEST_F(nnDrawObjectRec, SkinnedListsBlendOnTheProcessorUnlessTheShaderDoes)
         EXPECT_EQ(c.processor ? 1 : 0, Count("glBegin"));
         EXPECT_EQ(c.processor ? 6 : 0, Count("glVertex3fv"));
         EXPECT_EQ(c.processor ? 0 : 1, Count("glLockArraysEXT"));
+        bool unbound = false;  // client arrays of a list in memory are addresses
+        for (const NnGlCall& call : gl.Calls())
+            unbound = unbound || (call.name == "glBindBuffer" && call.args == std::vector<double>{GL_ARRAY_BUFFER, 0});
+        EXPECT_TRUE(unbound);
         // The skinned subobject draws under the identity.
         EXPECT_EQ(1, Count("glLoadIdentity"));
     }
