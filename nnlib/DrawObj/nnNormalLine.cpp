@@ -179,8 +179,8 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
                 nnDecodeVtxVector(b, src, *bin, v);
             float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
             if (skinned) {
-                NnSkinVertex sv(nnVtxPointer(vbase, idx->data), wgt ? nnVtxPointer(vbase, wgt->data) : nullptr,
-                                idx->components, v);
+                NnSkinVertex sv(nnVtxPointer(vbase, idx->data), idx->components,
+                                wgt ? nnVtxPointer(vbase, wgt->data) : nullptr, wgt ? wgt->components : 0, v);
                 sv.ForEach(_nnLinePalette.count, [&](uint8_t k, float w) {
                     const NNS_MATRIX& m = _nnLinePalette.m[k];
                     const NNS_MATRIX& nm = _nnLinePalette.n[k];

@@ -191,7 +191,7 @@ void Blend(const Job& j)
         if (wb && sb)
             nnDecodeVtxVector(bv, s, *s.binormal, v);
         float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
-        NnSkinVertex sv(idx, wgt, n, v);
+        NnSkinVertex sv(idx, n, wgt, s.weight ? s.weight->components : 0, v);
         sv.ForEach(pal.count, [&](uint8_t k, float w) {
             const NNS_MATRIX& nm = pal.n[k];
             if (pos)
