@@ -102,6 +102,9 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
                         const NNS_MATRIX* matrixList, uint32_t drawFlagLow, uint32_t)
 {
     const NnGlTable& gl = nnGetGlTable();
+    // Lines need a GL list of each kind; any other pairing draws nothing.
+    if (!(vtxList->kind & NND_VTXLIST_GL) || !(primList->kind & NND_PRIMLIST_GL))
+        return;
     const NNS_VTXLIST_GL_DESC* vd = vtxList->gl;
     const auto* pd = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     nnDisableObjectArraysGL();
@@ -151,7 +154,7 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
         }
     }
 
-    NNS_MATRIX view;
+    NNS_MATRIX view = nngUnitMatrix;
     gl.GetFloatv(GL_MODELVIEW_MATRIX, view.m);
     gl.PushMatrix();
     gl.LoadIdentity();
