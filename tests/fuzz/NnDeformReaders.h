@@ -32,6 +32,20 @@ inline std::vector<NNS_MATRIX> Palette(int32_t count)
     return m;
 }
 
+// Entries a matrix list needs: past every matrix id a GL list names (the matrix
+// count itself may be far larger than the image) and one per node.
+inline int32_t PaletteSize(const NNS_OBJECT* o)
+{
+    int32_t n = o->nodeCount;
+    for (int32_t i = 0; i < o->vtxListCount; ++i) {
+        const NNS_VTXLISTPTR& e = o->vtxLists[i];
+        if (e.kind & NND_VTXLIST_GL)
+            for (int32_t j = 0; j < e.gl->matrixIdCount; ++j)
+                n = e.gl->matrixIds[j] + 1 > n ? e.gl->matrixIds[j] + 1 : n;
+    }
+    return n;
+}
+
 // Pliable objects: built, blended without and with a status list hiding every
 // other node, drawn through the quiet table.
 inline void Pliable(const NNS_OBJECT* o)
@@ -40,7 +54,7 @@ inline void Pliable(const NNS_OBJECT* o)
     if (nnInitPliableObject(buf.data(), o, 0) != int32_t(buf.size()))
         __builtin_trap();
     auto* p = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
-    const std::vector<NNS_MATRIX> pal = Palette(o->matrixCount);
+    const std::vector<NNS_MATRIX> pal = Palette(PaletteSize(o));
     nnCalcPliableObject(p, pal.data(), 0);
     std::vector<uint32_t> status(size_t(o->nodeCount > 0 ? o->nodeCount : 1));
     for (size_t i = 0; i < status.size(); ++i)
@@ -57,7 +71,7 @@ inline void Pliable(const NNS_OBJECT* o)
 // entry per matrix id and per node (the weighted common elements name nodes).
 inline void Lines(const NNS_OBJECT* o)
 {
-    const std::vector<NNS_MATRIX> pal = Palette(o->matrixCount > o->nodeCount ? o->matrixCount : o->nodeCount);
+    const std::vector<NNS_MATRIX> pal = Palette(PaletteSize(o));
     for (int32_t s = 0; s < o->subobjCount; ++s)
         for (int32_t m = 0; m < o->subobjs[s].meshSetCount; ++m) {
             const NNS_OBJECT_MESHSET& ms = o->subobjs[s].meshSets[m];
