@@ -1,6 +1,8 @@
 #include "nnlib/DrawObj/nnDrawObject.h"
 
+#include "nnlib/DrawObj/nnCommonVertex.h"
 #include "nnlib/DrawObj/nnDebugColor.h"
+#include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnVertexDecode.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/Shader/nnShader.h"
@@ -64,21 +66,6 @@ StripColors PutStripColors(int32_t strip)
     for (float& x : s.c)
         x = float(rand()) * (1.0f / 2147483648.0f);
     return s;
-}
-
-// A read-only mapping of a buffer bound to target; null when it cannot be mapped.
-const uint8_t* MapForReading(GLenum target, GLuint buffer)
-{
-    const NnGlTable& gl = nnGetGlTable();
-    gl.BindBuffer(target, buffer);
-    return static_cast<const uint8_t*>(gl.MapBuffer(target, GL_READ_ONLY));
-}
-
-void Unmap(GLenum target, GLuint buffer)
-{
-    const NnGlTable& gl = nnGetGlTable();
-    gl.BindBuffer(target, buffer);
-    gl.UnmapBuffer(target);
 }
 
 const void* Offset(const uint8_t* base, const void* p)
@@ -228,10 +215,12 @@ struct Walk {
     {
         const NNS_VTXLISTPTR* v = &object->vtxLists[set.vtxList];
         const NNS_PRIMLISTPTR* p = &object->primLists[set.primList];
+        const NNS_MATRIX* list = pose == Pose::Posed ? matrixList : nullptr;
         if (v->kind & NND_VTXLIST_GL) {
-            // Normal, tangent and binormal lines are not drawn by this build.
-            if (NormalLines(low))
+            if (NormalLines(low)) {
+                nnDrawObjectNormal(v, p, list, low, high);
                 return;
+            }
             if (Blends(sub)) {
                 nnDrawObjectVertexBlend(v, p, matrixList, low, high);
                 return;
@@ -239,8 +228,14 @@ struct Walk {
             if (pose == Pose::Posed && ShaderPath(high))
                 nnPutShaderUniformMatrices(matrixList, v->gl->matrixIds, v->gl->matrixIdCount);
             nnDrawObjectPrimitiveList(p, low, high);
+        } else if (v->kind & NND_VTXLIST_COMMON) {
+            // Immediate mode switches the arrays off: a GL list after it is set up anew.
+            Unlock();
+            if (low & NND_DRAW_NORMAL_LINES)
+                nnDrawObjectCommonVertexNormal(v, p, list);
+            else if (!(low & NND_DRAW_TANGENT_LINES))
+                nnDrawObjectCommonVertex(v, p, list, low, high);
         }
-        // Common vertex lists are drawn in immediate mode, not by this build.
     }
 
     void PrepareFor(const NNS_OBJECT_SUBOBJ& sub, const NNS_OBJECT_MESHSET& set)
@@ -457,17 +452,18 @@ void nnDrawObjectVertexBlend(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPT
     const auto* pd = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     const uint8_t* base = nullptr;
     if (vtxList->kind & NND_VTXLIST_GL_BUFFER) {
-        base = MapForReading(GL_ARRAY_BUFFER, d->buffer);
+        base = static_cast<const uint8_t*>(nnMapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer, GL_READ_ONLY));
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
         if (!base)
             return;
     }
     const uint8_t* indexBase = nullptr;
     if (primList->kind & NND_PRIMLIST_GL_BUFFER) {
-        indexBase = MapForReading(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
+        indexBase =
+            static_cast<const uint8_t*>(nnMapObjectBufferGL(GL_ELEMENT_ARRAY_BUFFER, pd->buffer, GL_READ_ONLY));
         if (!indexBase) {
             if (base)
-                Unmap(GL_ARRAY_BUFFER, d->buffer);
+                nnUnmapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer);
             gl.BindBuffer(GL_ARRAY_BUFFER, 0);
             return;
         }
@@ -512,9 +508,9 @@ void nnDrawObjectVertexBlend(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPT
         gl.End();
     }
     if (indexBase)
-        Unmap(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
+        nnUnmapObjectBufferGL(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
     if (base) {
-        Unmap(GL_ARRAY_BUFFER, d->buffer);
+        nnUnmapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer);
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     }
 }

@@ -131,11 +131,6 @@ inline NNE_BOOL Material(NNS_DRAWCALLBACK_VAL* val)
 // Everything above over one object, its targets and the image's morph motions.
 class Deformers {
 public:
-    Deformers()
-    {
-        nnSetGlTable(&nn_gl_recorder::kTable);
-        nnSetMaterialCallback(&Material);
-    }
     ~Deformers()
     {
         nnSetMaterialCallback(nullptr);
@@ -143,11 +138,24 @@ public:
     }
     void Object(const NNS_OBJECT* o)
     {
+        Quiet();
         Pliable(o);
         Lines(o);
     }
-    void Targets(const NNS_OBJECT* o, const NNS_MORPHTARGETLIST* t) { Morph(o, t); }
+    void Targets(const NNS_OBJECT* o, const NNS_MORPHTARGETLIST* t)
+    {
+        Quiet();
+        Morph(o, t);
+    }
     void Motion(const NNS_MORPHTARGETLIST* t, const NNS_MOTION* m) { MorphMotion(t, m); }
+
+private:
+    // Other readers of the same input may put their own table in and take it out.
+    static void Quiet()
+    {
+        nnSetGlTable(&nn_gl_recorder::kTable);
+        nnSetMaterialCallback(&Material);
+    }
 };
 
 }  // namespace nnfuzz

@@ -250,6 +250,37 @@ TEST_F(nnDrawObjectRec, TheRecordCarriesTheDrawArguments)
     EXPECT_EQ(3u, calls.size());
 }
 
+TEST_F(nnDrawObjectRec, NormalLineModesAndCommonListsDrawInImmediateMode)
+{
+    // The rigid subobject of every layout: a GL list, three common lists, then the
+    // GL list again.
+    NnObjectDesc d = NnEveryLayout();
+    d.subobjs[1].meshSets.push_back({0, 0, 1, 1, 1});
+    Loaded every(d);
+    struct Case {
+        uint32_t low;
+        int multiDraws, begins, lines, locks;
+    };
+    const Case cases[] = {
+        {0, 2, 3, 0, 2},  // the GL list is set up again after the common ones
+        {NND_DRAW_NORMAL_LINES, 0, 3, 3, 0},  // the cube list has no normals: common lines only
+        {NND_DRAW_TANGENT_LINES, 0, 0, 0, 0},  // no tangents in the cube list, none drawn for common ones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low);
+        gl.Clear();
+        nnDrawObject(every.object(), palette, nullptr, 0x101, c.low, 0);
+        EXPECT_EQ(c.multiDraws, Count("glMultiDrawElements"));
+        EXPECT_EQ(c.begins, Count("glBegin"));
+        int lines = 0;
+        for (const NnGlCall& call : gl.Calls())
+            lines += call.name == "glBegin" && call.args[0] == GL_LINES;
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(c.locks, Count("glLockArraysEXT"));
+        EXPECT_EQ(c.locks, Count("glUnlockArraysEXT"));
+    }
+}
+
 // Values sent in immediate mode.
 namespace capture {
 std::vector<std::array<float, 3>> vertices, normals;

@@ -2,6 +2,7 @@
 
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/Material/nnMaterial.h"
+#include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
@@ -245,6 +246,45 @@ TEST(nnObjectCopy, BindingWithoutBuffersKeepsTheListsInMemory)
     EXPECT_TRUE(cmp.Inside(d->data, 90));
     cmp.GlArrays(*d, *o->vtxLists[0].gl);
     EXPECT_EQ(static_cast<uint8_t*>(d->data) + 72, d->arrays[2].data);
+}
+
+// Copies and buffer binding carry a list's data block and rebase what points into
+// it, so the checker refuses strips and arrays outside their blocks (arrays only
+// where the object does not keep them apart).
+TEST(nnObjectCopy, CheckedImagesKeepStripsAndArraysInTheirDataBlocks)
+{
+    struct Case {
+        const char* name;
+        bool separate;
+        int32_t vtxDataSize, primDataSize;
+        NnBinCheckResult want;
+    };
+    const Case cases[] = {
+        {"as built", false, 96, 28, NND_BINCHECK_OK},
+        {"strip past its block", false, 96, 26, NND_BINCHECK_RANGE},
+        {"array past its block", false, 90, 28, NND_BINCHECK_RANGE},
+        {"arrays kept apart", true, 90, 28, NND_BINCHECK_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NnObjectDesc d = NnUnitCube();
+        if (c.separate)
+            d.flags |= NND_OBJECT_SEPARATE_ARRAYS;
+        NnImageBuilder b;
+        NnWriteObject(b, d);
+        std::vector<uint32_t> words = b.Build();
+        // Find the descriptors through a relocated twin; sizes are not pointers, so
+        // they sit at the same offsets in the stored image.
+        NnRelocatedImage twin(b);
+        const NNS_OBJECT* o = twin.Object();
+        auto offsetOf = [&](const void* p) {
+            return size_t(static_cast<const uint8_t*>(p) - reinterpret_cast<const uint8_t*>(twin.words.data())) / 4;
+        };
+        words[offsetOf(&o->vtxLists[0].gl->dataSize)] = uint32_t(c.vtxDataSize);
+        words[offsetOf(&static_cast<NNS_PRIMLIST_GL_DESC*>(o->primLists[0].desc)->dataSize)] =
+            uint32_t(c.primDataSize);
+        EXPECT_EQ(c.want, nnCheckBinImageResult(words.data(), uint32_t(words.size() * 4)));
+    }
 }
 
 // A table that names buffers but cannot map them.
