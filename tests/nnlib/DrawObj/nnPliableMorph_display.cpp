@@ -7,6 +7,7 @@
 
 #include "nnlib/DrawObj/nnCommonVertex.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnPliable.h"
 #include "nnlib/Material/nnMaterialStep.h"
@@ -95,6 +96,20 @@ TEST_F(DeformDisplay, SkinnedStripThroughTheBlendAndPliableObjects)
     ASSERT_NE(0u, pb2->vtxLists[0].gl->buffer);
     nnCalcPliableObject(pb2, pal, 0);
     EXPECT_LE(Differ(blended, Cover([&] { nnDrawPliableObject(pb2, nullptr, nullptr, NND_SUBOBJ_ALL, 0, 0); })), 4);
+
+    // Normal lines of the work list read from the mapped buffer match those read
+    // from memory (turned about y, so that the normals along z show).
+    auto lines = [&](const NNS_PLIABLEOBJ* p) {
+        return Cover([&] {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(60, 0, 1, 0);
+            nnDrawObjectNormal(&p->vtxLists[0], &o->primLists[0], nullptr, NND_DRAW_NORMAL_LINES, 0);
+        });
+    };
+    const std::vector<bool> memLines = lines(pm);
+    EXPECT_GT(Covered(memLines), 10);
+    EXPECT_EQ(0, Differ(memLines, lines(pb2)));
 
     // A status list hiding the owner keeps the last blend: the strip does not move.
     NNS_MATRIX moved[3] = {pal[0], pal[1], pal[2]};
