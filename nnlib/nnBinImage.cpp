@@ -867,6 +867,12 @@ private:
         // a vertex step apart.
         if (packed && (type != GL_UNSIGNED_BYTE || (stride != 0 && stride != components)))
             return Fail(NND_BINCHECK_KIND);
+        // The processor decodes three components of a position (floats or shorts)
+        // and of a normal, tangent or binormal (floats, bytes or shorts).
+        const bool position = kind == NND_VTXFMT_POSITION;
+        if ((position || kind == NND_VTXFMT_NORMAL || kind == NND_VTXFMT_TANGENT || kind == NND_VTXFMT_BINORMAL) &&
+            (components < 3 || !(type == GL_FLOAT || type == GL_SHORT || (!position && type == GL_BYTE))))
+            return Fail(NND_BINCHECK_KIND);
         if (vertices == 0)
             return true;
         const uint64_t step = stride ? uint32_t(stride) : element;

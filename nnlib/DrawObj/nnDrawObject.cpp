@@ -421,6 +421,9 @@ void nnDrawObjectVertexListInitialPose(const NNS_VTXLISTPTR* vtxList, uint32_t l
 
 void nnDrawObjectPrimitiveList(const NNS_PRIMLISTPTR* primList, uint32_t low, uint32_t)
 {
+    // A list of no GL kind has no GL descriptor behind it.
+    if (!(primList->kind & NND_PRIMLIST_GL))
+        return;
     const NnGlTable& gl = nnGetGlTable();
     const auto* d = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->buffer);

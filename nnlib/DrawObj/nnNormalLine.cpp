@@ -102,6 +102,9 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
                         const NNS_MATRIX* matrixList, uint32_t drawFlagLow, uint32_t)
 {
     const NnGlTable& gl = nnGetGlTable();
+    // Lines need a GL list of each kind; any other pairing draws nothing.
+    if (!(vtxList->kind & NND_VTXLIST_GL) || !(primList->kind & NND_PRIMLIST_GL))
+        return;
     const NNS_VTXLIST_GL_DESC* vd = vtxList->gl;
     const auto* pd = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     nnDisableObjectArraysGL();
@@ -151,7 +154,7 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
         }
     }
 
-    NNS_MATRIX view;
+    NNS_MATRIX view = nngUnitMatrix;
     gl.GetFloatv(GL_MODELVIEW_MATRIX, view.m);
     gl.PushMatrix();
     gl.LoadIdentity();
@@ -179,8 +182,8 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
                 nnDecodeVtxVector(b, src, *bin, v);
             float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
             if (skinned) {
-                NnSkinVertex sv(nnVtxPointer(vbase, idx->data), wgt ? nnVtxPointer(vbase, wgt->data) : nullptr,
-                                idx->components, v);
+                NnSkinVertex sv(nnVtxPointer(vbase, idx->data), idx->components,
+                                wgt ? nnVtxPointer(vbase, wgt->data) : nullptr, wgt ? wgt->components : 0, v);
                 sv.ForEach(_nnLinePalette.count, [&](uint8_t k, float w) {
                     const NNS_MATRIX& m = _nnLinePalette.m[k];
                     const NNS_MATRIX& nm = _nnLinePalette.n[k];

@@ -17,7 +17,7 @@ int32_t Align4(int32_t n) { return (n + 3) & ~3; }
 
 bool IsSkinned(const NNS_VTXLISTPTR& e)
 {
-    return (e.kind & 0xFFFF) && (e.gl->format & (NND_VTXFMT_WEIGHT | NND_VTXFMT_MTXINDEX));
+    return (e.kind & NND_VTXLIST_GL) && (e.gl->format & (NND_VTXFMT_WEIGHT | NND_VTXFMT_MTXINDEX));
 }
 
 int32_t WorkArrayBytes(const NNS_VTXARRAY_GL& a, int32_t vertices)
@@ -191,7 +191,7 @@ void Blend(const Job& j)
         if (wb && sb)
             nnDecodeVtxVector(bv, s, *s.binormal, v);
         float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
-        NnSkinVertex sv(idx, wgt, n, v);
+        NnSkinVertex sv(idx, n, wgt, s.weight ? s.weight->components : 0, v);
         sv.ForEach(pal.count, [&](uint8_t k, float w) {
             const NNS_MATRIX& nm = pal.n[k];
             if (pos)
@@ -351,7 +351,7 @@ void nnCalcPliableObjectNodeStatusList(NNS_PLIABLEOBJ* p, const NNS_MATRIX* matr
     for (int32_t i = 0; i < o->vtxListCount; ++i) {
         const NNS_VTXLISTPTR& se = o->vtxLists[i];
         const NNS_VTXLISTPTR& we = p->vtxLists[i];
-        if (!(se.kind & 0xFFFF) || !we.gl)
+        if (!(se.kind & NND_VTXLIST_GL) || !we.gl)
             continue;
         if (statusList) {
             // A list no mesh set owns (-1) has no owner to hide it.

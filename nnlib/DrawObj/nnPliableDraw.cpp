@@ -81,7 +81,8 @@ void nnDrawMultiPliableObject(const NNS_PLIABLEOBJ* const* p, const NNS_MATRIX* 
                 val.prevVtxList = set.vtxList;
                 for (int32_t i = 0; i < n; ++i) {
                     const NNS_VTXLISTPTR* work = &p[i]->vtxLists[set.vtxList];
-                    if (Hidden(statusLists, i, set.node) || !(work->kind & NND_VTXLIST_GL))
+                    if (Hidden(statusLists, i, set.node) || !(work->kind & NND_VTXLIST_GL) ||
+                        !(prim->kind & NND_PRIMLIST_GL))
                         continue;
                     if (matrices && matrices[i]) {
                         gl.MatrixMode(GL_MODELVIEW);

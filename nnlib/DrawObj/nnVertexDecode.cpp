@@ -88,8 +88,8 @@ void nnBlendVertex(NnBlendedVertex* out, const NnVtxSource& s, const NnBlendPale
     const bool defaults = (s.format & NND_VTXFMT_NO_NTB) != 0;
     if (!s.index)
         return;
-    const NnSkinVertex skin(nnVtxElement(s, *s.index, 0), s.weight ? nnVtxElement(s, *s.weight, 0) : nullptr,
-                            s.index->components, v);
+    const NnSkinVertex skin(nnVtxElement(s, *s.index, 0), s.index->components,
+                            s.weight ? nnVtxElement(s, *s.weight, 0) : nullptr, s.weight ? s.weight->components : 0, v);
     skin.ForEach(p.count, [&](int32_t j, float w) {
         nnSkinAddPoint(out->position, p.m[j], pos, w);
         if (defaults) {

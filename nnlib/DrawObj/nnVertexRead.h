@@ -18,13 +18,15 @@ template <class T> inline T* nnVtxPointer(T* base, const void* p)
 }
 
 // The influences of one skinned vertex: n matrix indexes (bytes at v * n) and n - 1
-// weights (bytes / 255 at v * (n - 1)), the last weight 1 minus the others.
+// weights (bytes / 255), the last weight 1 minus the others. The weights are read
+// a weight array's own count apart, and a weight it does not hold counts 0.
 struct NnSkinVertex {
     const uint8_t* index;
     const uint8_t* weight;
-    int32_t n;
-    NnSkinVertex(const uint8_t* indexes, const uint8_t* weights, int32_t n, int32_t v)
-        : index(indexes + size_t(v) * size_t(n)), weight(weights ? weights + size_t(v) * size_t(n - 1) : nullptr), n(n)
+    int32_t n, wn;
+    NnSkinVertex(const uint8_t* indexes, int32_t n, const uint8_t* weights, int32_t wn, int32_t v)
+        : index(indexes + size_t(v) * size_t(n)), weight(weights ? weights + size_t(v) * size_t(wn) : nullptr),
+          n(n), wn(weights ? wn : 0)
     {
     }
     // Calls f(matrix index, weight) for every influence in order; indexes past the
@@ -35,7 +37,7 @@ struct NnSkinVertex {
         for (int32_t k = 0; k < n; ++k) {
             float w;
             if (k < n - 1) {
-                w = weight ? float(weight[k]) / 255.0f : 0.0f;
+                w = k < wn ? float(weight[k]) / 255.0f : 0.0f;
                 sum += w;
             } else {
                 w = 1.0f - sum;

@@ -10,6 +10,7 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fuzz/NnDeformReaders.h"
 #include "tests/fuzz/NnMotionReaders.h"
 
 #include <sanitizer/asan_interface.h>
@@ -307,6 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* first = block + info.dataOffset;
     const uint8_t* chunk = first;
     const NNS_OBJECT* object = nullptr;
+    nnfuzz::Deformers deform;
+    const NNS_MORPHTARGETLIST* targets = nullptr;
+    const NNS_MOTION* morphMotion = nullptr;
     // The readers' walk: at most the counted chunks, stopping at "NEND".
     for (int32_t i = 0; i < info.dataCount; ++i) {
         NNS_BINCNK_DATAHEADER head;
@@ -318,12 +322,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case NND_CHUNK_OBJECT:
             sink = sink + Object(reinterpret_cast<const NNS_OBJECT*>(main));
             sink = sink + CopyAndMeasure(reinterpret_cast<const NNS_OBJECT*>(main));
+            deform.Object(reinterpret_cast<const NNS_OBJECT*>(main));
             if (!object)
                 object = reinterpret_cast<const NNS_OBJECT*>(main);
             break;
         case NND_CHUNK_TEXLIST: sink = sink + Touch(main, 4); break;
-        case NND_CHUNK_MOTION:
         case NND_CHUNK_MORPHMOTION:
+            morphMotion = reinterpret_cast<const NNS_MOTION*>(main);
+            sink = sink + Motion(morphMotion);
+            break;
+        case NND_CHUNK_MOTION:
         case NND_CHUNK_MATMOTION:
         case NND_CHUNK_CAMMOTION:
         case NND_CHUNK_LIGHTMOTION: sink = sink + Motion(reinterpret_cast<const NNS_MOTION*>(main)); break;
@@ -332,10 +340,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case NND_CHUNK_NODENAME: sink = sink + Names(reinterpret_cast<const NNS_NODENAMELIST*>(main)); break;
         case NND_CHUNK_MORPHTARGET:
             sink = sink + Morphs(reinterpret_cast<const NNS_MORPHTARGETLIST*>(main), object);
+            if (object)
+                deform.Targets(object, reinterpret_cast<const NNS_MORPHTARGETLIST*>(main));
+            targets = reinterpret_cast<const NNS_MORPHTARGETLIST*>(main);
             break;
         default: break;
         }
         chunk += 8 + head.size;
     }
+    if (targets && morphMotion)
+        deform.Motion(targets, morphMotion);
     return 0;
 }

@@ -1,10 +1,13 @@
-// Pliable and morph objects drawn on a pbuffer: the skinned strip blended by the
-// drawer and by pliable objects (in memory and in buffer objects) covers the same
-// pixels, and a morph weight moves the cube's silhouette, in memory and in buffers
-// alike.
+// Pliable, morph and common-list objects drawn on a pbuffer: the skinned strip
+// blended by the drawer and by pliable objects (in memory and in buffer objects)
+// covers the same pixels; a morph weight moves the cube's silhouette, in memory
+// and in buffers alike; the cube as a common list of each primitive kind covers
+// the GL cube's pixels.
 #include "tests/fixtures/NnGlPbuffer.h"
 
+#include "nnlib/DrawObj/nnCommonVertex.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnPliable.h"
 #include "nnlib/Material/nnMaterialStep.h"
@@ -94,6 +97,20 @@ TEST_F(DeformDisplay, SkinnedStripThroughTheBlendAndPliableObjects)
     nnCalcPliableObject(pb2, pal, 0);
     EXPECT_LE(Differ(blended, Cover([&] { nnDrawPliableObject(pb2, nullptr, nullptr, NND_SUBOBJ_ALL, 0, 0); })), 4);
 
+    // Normal lines of the work list read from the mapped buffer match those read
+    // from memory (turned about y, so that the normals along z show).
+    auto lines = [&](const NNS_PLIABLEOBJ* p) {
+        return Cover([&] {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glRotatef(60, 0, 1, 0);
+            nnDrawObjectNormal(&p->vtxLists[0], &o->primLists[0], nullptr, NND_DRAW_NORMAL_LINES, 0);
+        });
+    };
+    const std::vector<bool> memLines = lines(pm);
+    EXPECT_GT(Covered(memLines), 10);
+    EXPECT_EQ(0, Differ(memLines, lines(pb2)));
+
     // A status list hiding the owner keeps the last blend: the strip does not move.
     NNS_MATRIX moved[3] = {pal[0], pal[1], pal[2]};
     nnMakeTranslateMatrix(&moved[0], 0, -1, 0);
@@ -149,6 +166,63 @@ TEST_F(DeformDisplay, MorphWeightMovesTheCubeSilhouette)
     nnGetGlTable().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     nnDeleteBufferObjectGL(mb);
     EXPECT_EQ(0u, mb->vtxLists[0].gl->buffer);
+}
+
+TEST_F(DeformDisplay, CommonListCubeOfEachPrimitiveKindMatchesTheGlCube)
+{
+    NnImageBuilder b;
+    NnWriteObject(b, NnUnitCube());
+    NnRelocatedImage img(b);
+    NNS_MATRIX view;
+    nnMakeTranslateMatrix(&view, 1, 0, 0);
+    nnRotateXYZMatrix(&view, &view, 0x1555, 0x2000, 0);
+    const std::vector<bool> gl = Cover([&] { nnDrawObject(img.Object(), &view, nullptr, NND_SUBOBJ_ALL, 0, 0); });
+    ASSERT_GT(Covered(gl), 200);
+
+    // Corner i has x, y, z from its bits 0, 1, 2; the faces in cyclic order.
+    float corners[8][3];
+    for (int i = 0; i < 8; ++i)
+        for (int a = 0; a < 3; ++a)
+            corners[i][a] = (i >> a) & 1 ? 0.5f : -0.5f;
+    NNS_VTXLIST_COMMON_DESC desc{};
+    desc.arrays[0] = {NND_COMMON_POSITION, 12, 8, corners};
+    const NNS_VTXLISTPTR vl{0x10000, {&desc}};
+    std::vector<uint16_t> quads = {0, 2, 6, 4, 1, 3, 7, 5, 0, 1, 5, 4, 2, 3, 7, 6, 0, 1, 3, 2, 4, 5, 7, 6};
+    std::vector<uint16_t> tris;
+    for (size_t q = 0; q < quads.size(); q += 4)
+        tris.insert(tris.end(), {quads[q], quads[q + 1], quads[q + 2], quads[q], quads[q + 2], quads[q + 3]});
+    std::vector<uint16_t> strip = {3, 2, 6, 7, 4, 2, 0, 3, 1, 6, 5, 4, 1, 0};
+    uint16_t length = uint16_t(strip.size());
+    NNS_PRIMLIST_COMMON_STRIP s{0, 1, 1, &length, strip.data()};
+    NNS_PRIMLIST_COMMON_LIST t{0, 1, 12, tris.data()};
+    NNS_PRIMLIST_COMMON_LIST q{0, 1, 6, quads.data()};
+    NNS_PRIMLIST_COMMON_MIXED m{0, 1, 4, tris.data(), 4, quads.data() + 8};  // two faces as triangles
+    const NNS_PRIMLISTPTR lists[] = {{NND_PRIMLIST_COMMON_STRIP_CW, &s},
+                                     {NND_PRIMLIST_COMMON_STRIP_CCW, &s},
+                                     {NND_PRIMLIST_COMMON_TRIANGLES, &t},
+                                     {NND_PRIMLIST_COMMON_QUADS, &q},
+                                     {NND_PRIMLIST_COMMON_MIXED, &m}};
+    // The strips are the GL cube's own strip; the lists of faces cover the whole
+    // cube, which that strip (crossing it on a diagonal) does not quite.
+    std::vector<bool> faces;
+    for (const NNS_PRIMLISTPTR& pl : lists) {
+        const std::vector<bool> common = Cover([&] {
+            glMatrixMode(GL_MODELVIEW);
+            glLoadMatrixf(view.m);
+            nnDrawObjectCommonVertex(&vl, &pl, nullptr, 0, 0);
+        });
+        if (pl.kind & (NND_PRIMLIST_COMMON_STRIP_CW | NND_PRIMLIST_COMMON_STRIP_CCW)) {
+            EXPECT_LE(Differ(gl, common), 2) << std::hex << pl.kind;
+        } else {
+            if (faces.empty())
+                faces = common;
+            EXPECT_LE(Differ(faces, common), 2) << std::hex << pl.kind;
+            EXPECT_GE(Covered(common), Covered(gl));
+        }
+        GLint face = 0;
+        glGetIntegerv(GL_FRONT_FACE, &face);
+        EXPECT_EQ(GL_CCW, face);
+    }
 }
 
 } // namespace
