@@ -1,4 +1,4 @@
-// bench-libs: nnlib
+// bench-libs: nnlib test_fixtures platform
 //
 // The material step over a frame of 200 mesh sets whose materials come in runs and
 // share colour and logic blocks, beside the same frame with the cache defeated (a
@@ -15,26 +15,11 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "nnlib/nnGL.h"
+#include "tests/fixtures/NnGlCounter.h"
 
 namespace {
 
-uint64_t gCalls;
-
-template <class F> struct Count;
-template <class R, class... A> struct Count<R (*)(A...)> {
-    static R Call(A...)
-    {
-        ++gCalls;
-        if constexpr (!std::is_void_v<R>)
-            return R{};
-    }
-};
-
-const NnGlTable kCounting = {
-#define NN_BENCH_ENTRY(name, type) &Count<type>::Call,
-    NN_GL_ENTRY_POINTS(NN_BENCH_ENTRY)
-#undef NN_BENCH_ENTRY
-};
+const NnGlTable kCounting = NnMakeCountingGlTable();
 
 constexpr int kMeshSets = 200;
 constexpr int kMaterials = 40;
@@ -91,13 +76,13 @@ void MaterialStep(benchmark::State& state, int32_t pass)
     nngGLExtensions.maxShininess = 128.0f;
     nnSetGlTable(&kCounting);
     nnResetTextureUnitCounts();
-    gCalls = 0;
+    NnGlCallCount() = 0;
     for (auto _ : state) {
         Frame(scene, scene.list, pass);
         benchmark::ClobberMemory();
     }
     state.counters["gl_calls_per_frame"] =
-        benchmark::Counter(double(gCalls) / double(state.iterations()));
+        benchmark::Counter(double(NnGlCallCount()) / double(state.iterations()));
     state.SetItemsProcessed(state.iterations() * kMeshSets);
     nnSetGlTable(nullptr);
     nnSetTextureList(nullptr);
@@ -120,13 +105,13 @@ void BM_PutLightSettings(benchmark::State& state)
         nnSetLightSwitch(i, 1);
     }
     nnSetGlTable(&kCounting);
-    gCalls = 0;
+    NnGlCallCount() = 0;
     for (auto _ : state) {
         nnPutLightSettings();
         benchmark::ClobberMemory();
     }
     state.counters["gl_calls_per_send"] =
-        benchmark::Counter(double(gCalls) / double(state.iterations()));
+        benchmark::Counter(double(NnGlCallCount()) / double(state.iterations()));
     nnSetGlTable(nullptr);
 }
 

@@ -284,6 +284,7 @@ private:
     int32_t chunks_ = 0;          // data chunks present
     std::vector<uint32_t> listed_;
     NnBinCheckResult result_ = NND_BINCHECK_OK;
+    bool arraysApart_ = false;  // the object being checked keeps its arrays apart from their data blocks
     const uint8_t* object_ = nullptr;  // for the morph targets: the first object's offset
 
     bool Fail(NnBinCheckResult r)
@@ -576,6 +577,7 @@ private:
 
         if (!Nodes(off, nodeCount, matrices))
             return false;
+        arraysApart_ = (W(off + offsetof(NNS_OBJECT, flags)) & NND_OBJECT_SEPARATE_ARRAYS) != 0;
         if (!Array(off + offsetof(NNS_OBJECT, materialCount), off + offsetof(NNS_OBJECT, materials),
                    sizeof(NNS_MATERIALPTR), [&](uint32_t e, int32_t) { return Material(e); }))
             return false;
@@ -760,6 +762,11 @@ private:
 
     // ---- vertex lists --------------------------------------------------------------
 
+    static bool Within(uint32_t at, uint64_t bytes, uint32_t blockAt, uint32_t blockSize)
+    {
+        return at >= blockAt && uint64_t(at - blockAt) + bytes <= blockSize;
+    }
+
     bool VtxList(uint32_t e, int32_t nodes, int32_t matrices, VtxInfo* info)
     {
         if (!Record(e, sizeof(NNS_VTXLISTPTR), {4}))
@@ -779,8 +786,8 @@ private:
                 !Count(desc + offsetof(NNS_VTXLIST_GL_DESC, matrixIdCount), &idCount))
                 return false;
             info->vertexCount = vertices;
-            uint32_t at;
-            if (dataSize > 0 && !Need(desc + offsetof(NNS_VTXLIST_GL_DESC, data), uint32_t(dataSize), 1, &at))
+            uint32_t at, dataAt = 0;
+            if (dataSize > 0 && !Need(desc + offsetof(NNS_VTXLIST_GL_DESC, data), uint32_t(dataSize), 1, &dataAt))
                 return false;
             if (idCount > 0) {
                 if (!Need(desc + offsetof(NNS_VTXLIST_GL_DESC, matrixIds), uint64_t(idCount) * 2, 2, &at) ||
@@ -792,7 +799,9 @@ private:
             }
             return Array(desc + offsetof(NNS_VTXLIST_GL_DESC, arrayCount),
                          desc + offsetof(NNS_VTXLIST_GL_DESC, arrays), sizeof(NNS_VTXARRAY_GL),
-                         [&](uint32_t a, int32_t) { return GlArray(a, vertices, idCount); });
+                         [&](uint32_t a, int32_t) {
+                return GlArray(a, vertices, idCount, dataAt, uint32_t(dataSize));
+            });
         }
         if (kind & NND_VTXLIST_COMMON) {
             info->family = VtxInfo::Common;
@@ -839,7 +848,9 @@ private:
         return true;
     }
 
-    bool GlArray(uint32_t a, int32_t vertices, int32_t idCount)
+    // Copies and buffer binding move arrays with their list's data block, so outside
+    // objects that keep them apart (0x40) an array must lie in that block.
+    bool GlArray(uint32_t a, int32_t vertices, int32_t idCount, uint32_t dataAt, uint32_t dataSize)
     {
         if (!Record(a, sizeof(NNS_VTXARRAY_GL), {offsetof(NNS_VTXARRAY_GL, data)}))
             return false;
@@ -856,6 +867,12 @@ private:
         // a vertex step apart.
         if (packed && (type != GL_UNSIGNED_BYTE || (stride != 0 && stride != components)))
             return Fail(NND_BINCHECK_KIND);
+        // The processor decodes three components of a position (floats or shorts)
+        // and of a normal, tangent or binormal (floats, bytes or shorts).
+        const bool position = kind == NND_VTXFMT_POSITION;
+        if ((position || kind == NND_VTXFMT_NORMAL || kind == NND_VTXFMT_TANGENT || kind == NND_VTXFMT_BINORMAL) &&
+            (components < 3 || !(type == GL_FLOAT || type == GL_SHORT || (!position && type == GL_BYTE))))
+            return Fail(NND_BINCHECK_KIND);
         if (vertices == 0)
             return true;
         const uint64_t step = stride ? uint32_t(stride) : element;
@@ -863,6 +880,8 @@ private:
         uint32_t at;
         if (!Need(a + offsetof(NNS_VTXARRAY_GL, data), bytes, typeSize, &at))
             return false;
+        if (!arraysApart_ && !Within(at, bytes, dataAt, dataSize))
+            return Fail(NND_BINCHECK_RANGE);
         if (kind == NND_VTXFMT_MTXINDEX) {
             if (!Unlisted(at, bytes))
                 return false;
@@ -896,8 +915,8 @@ private:
             if (!Count(desc + offsetof(NNS_PRIMLIST_GL_DESC, stripCount), &strips) ||
                 !Count(desc + offsetof(NNS_PRIMLIST_GL_DESC, dataSize), &dataSize))
                 return false;
-            uint32_t at;
-            if (dataSize > 0 && !Need(desc + offsetof(NNS_PRIMLIST_GL_DESC, data), uint32_t(dataSize), 2, &at))
+            uint32_t at, dataAt = 0;
+            if (dataSize > 0 && !Need(desc + offsetof(NNS_PRIMLIST_GL_DESC, data), uint32_t(dataSize), 2, &dataAt))
                 return false;
             if (strips == 0)
                 return true;
@@ -914,6 +933,9 @@ private:
                     continue;
                 if (!Need(ptrs + 4 * uint32_t(s), uint64_t(n) * 2, 2, &at) || !Unlisted(at, uint64_t(n) * 2))
                     return false;
+                // Copies and buffers carry the index data block and rebase the strips into it.
+                if (!Within(at, uint64_t(n) * 2, dataAt, uint32_t(dataSize)))
+                    return Fail(NND_BINCHECK_RANGE);
                 if (vtx && vtx->family == VtxInfo::Gl)
                     for (int32_t i = 0; i < n; ++i)
                         if (H(at + 2 * uint32_t(i)) >= vtx->vertexCount)

@@ -52,6 +52,17 @@ const uint8_t* Element(const NNS_VTXARRAY_COMMON& a, uint16_t i)
 
 int32_t Arrays(int32_t tupleSize) { return tupleSize < 0 ? 0 : tupleSize > 4 ? 4 : tupleSize; }
 
+// Calls f(element kind, element) for each array of a tuple, the last array first,
+// so that the position (array 0) comes last and emits the vertex.
+template <class F> void ForEachElement(const NNS_VTXLIST_COMMON_DESC* d, int32_t tupleSize, const uint16_t* tuple, F&& f)
+{
+    for (int32_t j = Arrays(tupleSize) - 1; j >= 0; --j) {
+        const NNS_VTXARRAY_COMMON& a = d->arrays[j];
+        if (a.data)
+            f(a.kind, Element(a, tuple[j]));
+    }
+}
+
 bool WeightedFirst(const NNS_VTXLIST_COMMON_DESC* d) { return (d->arrays[0].kind & NND_COMMON_WEIGHTED) != 0; }
 
 // Calls f(tuple) for every vertex of the primitive list, and begin(mode, n) before
@@ -102,13 +113,9 @@ void nnPutCommonVertex(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleSize, c
 {
     const NnGlTable& gl = nnGetGlTable();
     const bool debugColor = (drawFlagLow & NND_DRAW_DEBUG_COLOR) != 0;
-    for (int32_t j = Arrays(tupleSize) - 1; j >= 0; --j) {
-        const NNS_VTXARRAY_COMMON& a = desc->arrays[j];
-        if (!a.data)
-            continue;
-        const uint8_t* e = Element(a, tuple[j]);
+    ForEachElement(desc, tupleSize, tuple, [&](uint32_t kind, const uint8_t* e) {
         float v[6];
-        switch (a.kind) {
+        switch (kind) {
         case NND_COMMON_POSITION:
             std::memcpy(v, e, 12);
             gl.Vertex3fv(v);
@@ -137,7 +144,7 @@ void nnPutCommonVertex(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleSize, c
         case NND_COMMON_TEXCOORD0:
         case NND_COMMON_TEXCOORD1:
             std::memcpy(v, e, 8);
-            gl.MultiTexCoord2fv(a.kind == NND_COMMON_TEXCOORD0 ? GL_TEXTURE0 : GL_TEXTURE1, v);
+            gl.MultiTexCoord2fv(kind == NND_COMMON_TEXCOORD0 ? GL_TEXTURE0 : GL_TEXTURE1, v);
             break;
         case NND_COMMON_TEXCOORD01:
             std::memcpy(v, e, 16);
@@ -148,9 +155,9 @@ void nnPutCommonVertex(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleSize, c
         case NND_COMMON_POSITION_W4:
         case NND_COMMON_POSITION_NORMAL_W2:
         case NND_COMMON_POSITION_NORMAL_W4: {
-            const bool normal = (a.kind & NND_COMMON_NORMAL) != 0;
+            const bool normal = (kind & NND_COMMON_NORMAL) != 0;
             if (matrixList)
-                Blend(e, a.kind, matrixList, v, v + 3);
+                Blend(e, kind, matrixList, v, v + 3);
             else
                 std::memcpy(v, e, normal ? 24 : 12);
             if (normal)
@@ -160,7 +167,7 @@ void nnPutCommonVertex(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleSize, c
         }
         default: break;
         }
-    }
+    });
 }
 
 void nnPutCommonVertexNormal(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleSize, const uint16_t* tuple,
@@ -168,13 +175,9 @@ void nnPutCommonVertexNormal(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleS
 {
     bool haveNormal = false;
     NNS_VECTOR normal = {0, 0, 0};
-    for (int32_t j = Arrays(tupleSize) - 1; j >= 0; --j) {
-        const NNS_VTXARRAY_COMMON& a = desc->arrays[j];
-        if (!a.data)
-            continue;
-        const uint8_t* e = Element(a, tuple[j]);
+    ForEachElement(desc, tupleSize, tuple, [&](uint32_t kind, const uint8_t* e) {
         float v[6];
-        switch (a.kind) {
+        switch (kind) {
         case NND_COMMON_NORMAL:
             std::memcpy(&normal, e, 12);
             haveNormal = true;
@@ -182,8 +185,8 @@ void nnPutCommonVertexNormal(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleS
         case NND_COMMON_POSITION:
         case NND_COMMON_POSITION_W2:
         case NND_COMMON_POSITION_W4:
-            if (a.kind != NND_COMMON_POSITION && matrixList)
-                Blend(e, a.kind, matrixList, v, v + 3);
+            if (kind != NND_COMMON_POSITION && matrixList)
+                Blend(e, kind, matrixList, v, v + 3);
             else
                 std::memcpy(v, e, 12);
             if (haveNormal) {
@@ -194,8 +197,8 @@ void nnPutCommonVertexNormal(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleS
         case NND_COMMON_POSITION_NORMAL:
         case NND_COMMON_POSITION_NORMAL_W2:
         case NND_COMMON_POSITION_NORMAL_W4: {
-            if (a.kind != NND_COMMON_POSITION_NORMAL && matrixList)
-                Blend(e, a.kind, matrixList, v, v + 3);
+            if (kind != NND_COMMON_POSITION_NORMAL && matrixList)
+                Blend(e, kind, matrixList, v, v + 3);
             else
                 std::memcpy(v, e, 24);
             const NNS_VECTOR p = {v[0], v[1], v[2]};
@@ -205,7 +208,7 @@ void nnPutCommonVertexNormal(const NNS_VTXLIST_COMMON_DESC* desc, int32_t tupleS
         }
         default: break;
         }
-    }
+    });
 }
 
 void nnDrawObjectCommonVertex(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* primList,

@@ -1,6 +1,8 @@
 #include "nnlib/DrawObj/nnDrawObject.h"
 
+#include "nnlib/DrawObj/nnCommonVertex.h"
 #include "nnlib/DrawObj/nnDebugColor.h"
+#include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnVertexDecode.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/Shader/nnShader.h"
@@ -64,21 +66,6 @@ StripColors PutStripColors(int32_t strip)
     for (float& x : s.c)
         x = float(rand()) * (1.0f / 2147483648.0f);
     return s;
-}
-
-// A read-only mapping of a buffer bound to target; null when it cannot be mapped.
-const uint8_t* MapForReading(GLenum target, GLuint buffer)
-{
-    const NnGlTable& gl = nnGetGlTable();
-    gl.BindBuffer(target, buffer);
-    return static_cast<const uint8_t*>(gl.MapBuffer(target, GL_READ_ONLY));
-}
-
-void Unmap(GLenum target, GLuint buffer)
-{
-    const NnGlTable& gl = nnGetGlTable();
-    gl.BindBuffer(target, buffer);
-    gl.UnmapBuffer(target);
 }
 
 const void* Offset(const uint8_t* base, const void* p)
@@ -228,10 +215,12 @@ struct Walk {
     {
         const NNS_VTXLISTPTR* v = &object->vtxLists[set.vtxList];
         const NNS_PRIMLISTPTR* p = &object->primLists[set.primList];
+        const NNS_MATRIX* list = pose == Pose::Posed ? matrixList : nullptr;
         if (v->kind & NND_VTXLIST_GL) {
-            // Normal, tangent and binormal lines are not drawn by this build.
-            if (NormalLines(low))
+            if (NormalLines(low)) {
+                nnDrawObjectNormal(v, p, list, low, high);
                 return;
+            }
             if (Blends(sub)) {
                 nnDrawObjectVertexBlend(v, p, matrixList, low, high);
                 return;
@@ -239,8 +228,14 @@ struct Walk {
             if (pose == Pose::Posed && ShaderPath(high))
                 nnPutShaderUniformMatrices(matrixList, v->gl->matrixIds, v->gl->matrixIdCount);
             nnDrawObjectPrimitiveList(p, low, high);
+        } else if (v->kind & NND_VTXLIST_COMMON) {
+            // Immediate mode switches the arrays off: a GL list after it is set up anew.
+            Unlock();
+            if (low & NND_DRAW_NORMAL_LINES)
+                nnDrawObjectCommonVertexNormal(v, p, list);
+            else if (!(low & NND_DRAW_TANGENT_LINES))
+                nnDrawObjectCommonVertex(v, p, list, low, high);
         }
-        // Common vertex lists are drawn in immediate mode, not by this build.
     }
 
     void PrepareFor(const NNS_OBJECT_SUBOBJ& sub, const NNS_OBJECT_MESHSET& set)
@@ -299,6 +294,41 @@ uint32_t WidenMask(uint32_t kindMask)
     return kindMask == NND_SUBOBJ_ALL ? NND_SUBOBJ_DRAWKINDS | NND_SUBOBJ_MATRIXKINDS : kindMask;
 }
 
+// Each mesh set of each subobject the mask selects, with the subobject's index in
+// the record and, for skinned subobjects of posed draws, the identity as
+// model-view (their vertices are blended into view space); then the arrays are
+// unlocked. meshSet(walk, sub, index, set) draws one mesh set.
+template <class F> void WalkMeshSets(const NNS_OBJECT* object, uint32_t kindMask, uint32_t low, uint32_t high,
+                                     Pose pose, F meshSet)
+{
+    Walk walk{object, low, high, pose};
+    const uint32_t mask = WidenMask(kindMask);
+    for (int32_t s = 0; s < object->subobjCount; ++s) {
+        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
+        if (!nnIsSubobjSelected(sub.kind, mask))
+            continue;
+        nngDrawCallBackVal.subobj = s;
+        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
+            LoadModelView(nullptr);
+        for (int32_t m = 0; m < sub.meshSetCount; ++m)
+            meshSet(walk, sub, m, sub.meshSets[m]);
+    }
+    walk.Unlock();
+}
+
+// The material step for one mesh set, then draw(), pass after pass while the step
+// leaves a repeat request.
+template <class F> void MaterialPasses(Walk& walk, const NNS_OBJECT_SUBOBJ& sub, const NNS_OBJECT_MESHSET& set,
+                                       F draw)
+{
+    do {
+        if (!PutMaterial(set))
+            break;
+        walk.PrepareFor(sub, set);
+        draw();
+    } while (nngDrawCallBackVal.repeat != 0);
+}
+
 // The posed and initial-pose draws of one instance.
 void DrawOne(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const NNS_MATRIX* modelView,
              const uint32_t* statusList, uint32_t kindMask, uint32_t low, uint32_t high, Pose pose)
@@ -308,35 +338,19 @@ void DrawOne(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const NNS_M
     StartRecord(object, matrixList, statusList, kindMask, low, high);
     if (pose == Pose::Initial)
         LoadModelView(modelView);
-    Walk walk{object, low, high, pose};
-    const uint32_t mask = WidenMask(kindMask);
-    for (int32_t s = 0; s < object->subobjCount; ++s) {
-        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
-        if (!nnIsSubobjSelected(sub.kind, mask))
-            continue;
-        nngDrawCallBackVal.subobj = s;
-        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
-            LoadModelView(nullptr);
-        for (int32_t m = 0; m < sub.meshSetCount; ++m) {
-            const NNS_OBJECT_MESHSET& set = sub.meshSets[m];
-            if (Hidden(statusList, set.node))
-                continue;
-            StartMeshSet(object, m, set);
-            if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_ONEMATRIX))
-                LoadModelView(&matrixList[set.matrixId]);
-            do {
-                if (!PutMaterial(set))
-                    break;
-                walk.PrepareFor(sub, set);
-                walk.Draw(sub, set, matrixList);
-            } while (nngDrawCallBackVal.repeat != 0);
-        }
-    }
-    walk.Unlock();
+    WalkMeshSets(object, kindMask, low, high, pose,
+                 [&](Walk& walk, const NNS_OBJECT_SUBOBJ& sub, int32_t m, const NNS_OBJECT_MESHSET& set) {
+        if (Hidden(statusList, set.node))
+            return;
+        StartMeshSet(object, m, set);
+        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_ONEMATRIX))
+            LoadModelView(&matrixList[set.matrixId]);
+        MaterialPasses(walk, sub, set, [&] { walk.Draw(sub, set, matrixList); });
+    });
 }
 
 // The instanced draws: instance i under matrixLists[i] (posed) or modelViews[i]
-// (initial pose).
+// (initial pose). Hidden nodes are tested per instance, after the material step.
 void DrawMany(const NNS_OBJECT* object, const NNS_MATRIX* const* matrixLists, const NNS_MATRIX* modelViews,
               const uint32_t* const* statusLists, uint32_t kindMask, uint32_t low, uint32_t high, int32_t n,
               Pose pose)
@@ -345,38 +359,24 @@ void DrawMany(const NNS_OBJECT* object, const NNS_MATRIX* const* matrixLists, co
         return;
     StartRecord(object, pose == Pose::Posed ? matrixLists[0] : nullptr, statusLists ? statusLists[0] : nullptr,
                 kindMask, low, high);
-    Walk walk{object, low, high, pose};
-    const uint32_t mask = WidenMask(kindMask);
-    for (int32_t s = 0; s < object->subobjCount; ++s) {
-        const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
-        if (!nnIsSubobjSelected(sub.kind, mask))
-            continue;
-        nngDrawCallBackVal.subobj = s;
-        if (pose == Pose::Posed && (sub.kind & NND_SUBOBJ_SKINNED))
-            LoadModelView(nullptr);
-        for (int32_t m = 0; m < sub.meshSetCount; ++m) {
-            const NNS_OBJECT_MESHSET& set = sub.meshSets[m];
-            StartMeshSet(object, m, set);
-            do {
-                if (!PutMaterial(set))
-                    break;
-                walk.PrepareFor(sub, set);
-                for (int32_t i = 0; i < n; ++i) {
-                    const NNS_MATRIX* list = pose == Pose::Posed ? matrixLists[i] : nullptr;
-                    if (pose == Pose::Posed && !list)
-                        continue;
-                    if (statusLists && Hidden(statusLists[i], set.node))
-                        continue;
-                    if (pose == Pose::Initial)
-                        LoadModelView(&modelViews[i]);
-                    else if (sub.kind & NND_SUBOBJ_ONEMATRIX)
-                        LoadModelView(&list[set.matrixId]);
-                    walk.Draw(sub, set, list);
-                }
-            } while (nngDrawCallBackVal.repeat != 0);
-        }
-    }
-    walk.Unlock();
+    WalkMeshSets(object, kindMask, low, high, pose,
+                 [&](Walk& walk, const NNS_OBJECT_SUBOBJ& sub, int32_t m, const NNS_OBJECT_MESHSET& set) {
+        StartMeshSet(object, m, set);
+        MaterialPasses(walk, sub, set, [&] {
+            for (int32_t i = 0; i < n; ++i) {
+                const NNS_MATRIX* list = pose == Pose::Posed ? matrixLists[i] : nullptr;
+                if (pose == Pose::Posed && !list)
+                    continue;
+                if (statusLists && Hidden(statusLists[i], set.node))
+                    continue;
+                if (pose == Pose::Initial)
+                    LoadModelView(&modelViews[i]);
+                else if (sub.kind & NND_SUBOBJ_ONEMATRIX)
+                    LoadModelView(&list[set.matrixId]);
+                walk.Draw(sub, set, list);
+            }
+        });
+    });
 }
 
 } // namespace
@@ -421,6 +421,9 @@ void nnDrawObjectVertexListInitialPose(const NNS_VTXLISTPTR* vtxList, uint32_t l
 
 void nnDrawObjectPrimitiveList(const NNS_PRIMLISTPTR* primList, uint32_t low, uint32_t)
 {
+    // A list of no GL kind has no GL descriptor behind it.
+    if (!(primList->kind & NND_PRIMLIST_GL))
+        return;
     const NnGlTable& gl = nnGetGlTable();
     const auto* d = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, d->buffer);
@@ -457,17 +460,20 @@ void nnDrawObjectVertexBlend(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPT
     const auto* pd = static_cast<const NNS_PRIMLIST_GL_DESC*>(primList->desc);
     const uint8_t* base = nullptr;
     if (vtxList->kind & NND_VTXLIST_GL_BUFFER) {
-        base = MapForReading(GL_ARRAY_BUFFER, d->buffer);
-        gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+        base = static_cast<const uint8_t*>(nnMapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer, GL_READ_ONLY));
         if (!base)
             return;
     }
+    // The colour and coordinate pointers are addresses: no buffer an earlier list
+    // left bound may take them for offsets.
+    gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     const uint8_t* indexBase = nullptr;
     if (primList->kind & NND_PRIMLIST_GL_BUFFER) {
-        indexBase = MapForReading(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
+        indexBase =
+            static_cast<const uint8_t*>(nnMapObjectBufferGL(GL_ELEMENT_ARRAY_BUFFER, pd->buffer, GL_READ_ONLY));
         if (!indexBase) {
             if (base)
-                Unmap(GL_ARRAY_BUFFER, d->buffer);
+                nnUnmapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer);
             gl.BindBuffer(GL_ARRAY_BUFFER, 0);
             return;
         }
@@ -512,9 +518,9 @@ void nnDrawObjectVertexBlend(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPT
         gl.End();
     }
     if (indexBase)
-        Unmap(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
+        nnUnmapObjectBufferGL(GL_ELEMENT_ARRAY_BUFFER, pd->buffer);
     if (base) {
-        Unmap(GL_ARRAY_BUFFER, d->buffer);
+        nnUnmapObjectBufferGL(GL_ARRAY_BUFFER, d->buffer);
         gl.BindBuffer(GL_ARRAY_BUFFER, 0);
     }
 }

@@ -43,13 +43,7 @@ void BindOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLIST
         nnCopyOneVertexList(c, entry, src);
         return;
     }
-    NNS_VTXLIST_GL_DESC* d = c.Put(s, sizeof(NNS_VTXLIST_GL_DESC));
-    NNS_VTXARRAY_GL* arrays =
-        s->arrayCount > 0 ? c.Put(s->arrays, size_t(s->arrayCount) * sizeof(NNS_VTXARRAY_GL)) : nullptr;
-    if (d) {
-        entry->gl = d;
-        d->arrays = arrays;
-    }
+    NNS_VTXLIST_GL_DESC* d = nnCopyVtxDesc(c, entry, s);
     if ((bindFlags & NND_BIND_KEEP_SKINNED) && IsSkinned(s)) {
         KeepVertexData(c, d, s, bindFlags);
     } else if (d) {
@@ -87,16 +81,24 @@ void BindOnePrimitiveList(NnCopyCursor& c, NNS_PRIMLISTPTR* entry, const NNS_PRI
 
 } // namespace
 
+uint32_t nnGenBoundBuffer(uint32_t target)
+{
+    const NnGlTable& gl = nnGetGlTable();
+    GLuint name = 0;
+    gl.GenBuffers(1, &name);
+    if (name != 0)
+        gl.BindBuffer(target, name);
+    return name;
+}
+
 void nnBindBufferVertexDescGL(NNS_VTXLIST_GL_DESC* desc, uint32_t bindFlags)
 {
     if (desc->buffer != 0)
         return;
     const NnGlTable& gl = nnGetGlTable();
-    GLuint name = 0;
-    gl.GenBuffers(1, &name);
+    GLuint name = nnGenBoundBuffer(GL_ARRAY_BUFFER);
     if (name == 0)
         return;
-    gl.BindBuffer(GL_ARRAY_BUFFER, name);
     const size_t dataSize = size_t(desc->dataSize > 0 ? desc->dataSize : 0);
     if (!(bindFlags & NND_BIND_BY_ARRAY)) {
         gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(dataSize), desc->data, GL_STATIC_DRAW);
@@ -135,11 +137,9 @@ void nnBindBufferPrimitiveDescGL(NNS_PRIMLIST_GL_DESC* desc)
     if (desc->buffer != 0)
         return;
     const NnGlTable& gl = nnGetGlTable();
-    GLuint name = 0;
-    gl.GenBuffers(1, &name);
+    GLuint name = nnGenBoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
     if (name == 0)
         return;
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, name);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(desc->dataSize > 0 ? desc->dataSize : 0), desc->data,
                   GL_STATIC_DRAW);
     for (int32_t i = 0; i < desc->stripCount; ++i)
@@ -150,68 +150,36 @@ void nnBindBufferPrimitiveDescGL(NNS_PRIMLIST_GL_DESC* desc)
 
 size_t nnBindBufferVertexListGL(void* dst, const NNS_VTXLISTPTR* src, int32_t count, uint32_t bindFlags)
 {
-    NnCopyCursor c(dst);
-    if (count <= 0)
-        return 0;
-    NNS_VTXLISTPTR* entries = c.Take<NNS_VTXLISTPTR>(size_t(count) * sizeof(NNS_VTXLISTPTR));
-    for (int32_t i = 0; i < count; ++i) {
-        NNS_VTXLISTPTR* e = entries ? &entries[i] : nullptr;
-        if (e) {
-            e->kind = src[i].kind;
-            e->desc = nullptr;
-        }
-        if (src[i].kind & NND_VTXLIST_GL)
-            BindOneVertexList(c, e, src[i], bindFlags);
-        else if (src[i].kind & NND_VTXLIST_COMMON)
-            nnCopyOneCommonVertexList(c, e, src[i]);
-    }
-    return c.used();
+    return nnCopyListEntries(dst, src, count,
+                             [bindFlags](NnCopyCursor& c, NNS_VTXLISTPTR* e, const NNS_VTXLISTPTR& s) {
+        if (s.kind & NND_VTXLIST_GL)
+            BindOneVertexList(c, e, s, bindFlags);
+        else if (s.kind & NND_VTXLIST_COMMON)
+            nnCopyOneCommonVertexList(c, e, s);
+    });
 }
 
 size_t nnBindBufferPrimitiveListGL(void* dst, const NNS_PRIMLISTPTR* src, int32_t count, uint32_t)
 {
-    NnCopyCursor c(dst);
-    if (count <= 0)
-        return 0;
-    NNS_PRIMLISTPTR* entries = c.Take<NNS_PRIMLISTPTR>(size_t(count) * sizeof(NNS_PRIMLISTPTR));
-    for (int32_t i = 0; i < count; ++i) {
-        NNS_PRIMLISTPTR* e = entries ? &entries[i] : nullptr;
-        if (e) {
-            e->kind = src[i].kind;
-            e->desc = nullptr;
-        }
-        if (src[i].kind & NND_PRIMLIST_GL)
-            BindOnePrimitiveList(c, e, src[i]);
+    return nnCopyListEntries(dst, src, count, [](NnCopyCursor& c, NNS_PRIMLISTPTR* e, const NNS_PRIMLISTPTR& s) {
+        if (s.kind & NND_PRIMLIST_GL)
+            BindOnePrimitiveList(c, e, s);
         else
-            nnCopyOnePrimitiveList(c, e, src[i]);
-    }
-    return c.used();
+            nnCopyOnePrimitiveList(c, e, s);
+    });
 }
 
 size_t nnBindBufferObjectGL(void* dst, const NNS_OBJECT* src, uint32_t bindFlags)
 {
     if (src->flags & NND_OBJECT_NO_BUFFER)
         return nnCopyObject(dst, src, 0);
-    NnCopyCursor c(dst);
-    NNS_OBJECT* o = c.Put(src, sizeof(NNS_OBJECT));
-    if (o)
-        o->flags |= NND_OBJECT_IN_BUFFER | NND_OBJECT_COPY;
-    auto part = [&c](auto copy, const auto* list, int32_t count, uint32_t flags) {
-        void* at = c.Take(0);
-        c.Take(copy(at, list, count, flags));
-        return count > 0 ? at : nullptr;
-    };
-    void* materials = c.Take(0);
-    c.Take(nnCopyMaterialList(materials, src->materials, src->materialCount));
-    void* vtx = part(nnBindBufferVertexListGL, src->vtxLists, src->vtxListCount, ObjectBindFlags(src, bindFlags));
-    void* prim = part(nnBindBufferPrimitiveListGL, src->primLists, src->primListCount, bindFlags);
-    if (o) {
-        o->materials = src->materialCount > 0 ? static_cast<NNS_MATERIALPTR*>(materials) : nullptr;
-        o->vtxLists = static_cast<NNS_VTXLISTPTR*>(vtx);
-        o->primLists = static_cast<NNS_PRIMLISTPTR*>(prim);
-    }
-    nnCopyNodesAndSubobjs(c, o, src);
-    return c.used();
+    const uint32_t vtxFlags = ObjectBindFlags(src, bindFlags);
+    return nnCopyObjectWith(
+        dst, src, NND_OBJECT_IN_BUFFER | NND_OBJECT_COPY,
+        [src, vtxFlags](void* at) { return nnBindBufferVertexListGL(at, src->vtxLists, src->vtxListCount, vtxFlags); },
+        [src, bindFlags](void* at) {
+            return nnBindBufferPrimitiveListGL(at, src->primLists, src->primListCount, bindFlags);
+        });
 }
 
 size_t nnCalcBindBufferObjectSizeGL(const NNS_OBJECT* src, uint32_t bindFlags)

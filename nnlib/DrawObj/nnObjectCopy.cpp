@@ -154,17 +154,20 @@ void CopyMaterials(NnCopyCursor& c, const NNS_MATERIALPTR* src, int32_t count)
 // ---------------------------------------------------------------------------
 // Buffer objects.
 
-// A new buffer holding `bytes` copied from buffer `source`; 0 when none could be
-// made and filled. Mapping needs each buffer bound in turn; both mappings stay valid
-// across the rebinding.
-uint32_t CopyBufferObject(GLenum target, uint32_t source, size_t bytes)
+// A new buffer holding a copy of buffer `source`; 0 when none could be made and
+// filled. The whole source is copied: a list filled array by array may take more
+// than its data size. Mapping needs each buffer bound in turn; both mappings stay
+// valid across the rebinding.
+uint32_t CopyBufferObject(GLenum target, uint32_t source, int32_t dataSize)
 {
     const NnGlTable& gl = nnGetGlTable();
-    GLuint name = 0;
-    gl.GenBuffers(1, &name);
+    GLint size = dataSize > 0 ? dataSize : 0;
+    gl.BindBuffer(target, source);
+    gl.GetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    const size_t bytes = size_t(size > 0 ? size : 0);
+    GLuint name = nnGenBoundBuffer(target);
     if (name == 0)
         return 0;
-    gl.BindBuffer(target, name);
     gl.BufferData(target, GLsizeiptr(bytes), nullptr, GL_STATIC_DRAW);
     void* to = gl.MapBuffer(target, GL_WRITE_ONLY);
     gl.BindBuffer(target, source);
@@ -250,9 +253,8 @@ void nnCopyVtxArrays(NnCopyCursor& c, NNS_VTXLIST_GL_DESC* copy, const NNS_VTXLI
     }
 }
 
-void nnCopyOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLISTPTR& src)
+NNS_VTXLIST_GL_DESC* nnCopyVtxDesc(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLIST_GL_DESC* s)
 {
-    const NNS_VTXLIST_GL_DESC* s = src.gl;
     NNS_VTXLIST_GL_DESC* d = c.Put(s, sizeof(NNS_VTXLIST_GL_DESC));
     NNS_VTXARRAY_GL* arrays =
         s->arrayCount > 0 ? c.Put(s->arrays, size_t(s->arrayCount) * sizeof(NNS_VTXARRAY_GL)) : nullptr;
@@ -260,10 +262,17 @@ void nnCopyOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLI
         entry->gl = d;
         d->arrays = arrays;
     }
+    return d;
+}
+
+void nnCopyOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLISTPTR& src)
+{
+    const NNS_VTXLIST_GL_DESC* s = src.gl;
+    NNS_VTXLIST_GL_DESC* d = nnCopyVtxDesc(c, entry, s);
     if (src.kind & NND_VTXLIST_GL_BUFFER) {
         // The copy gets a buffer of its own with the same bytes and keeps the offsets.
         if (c.writing()) {
-            d->buffer = CopyBufferObject(GL_ARRAY_BUFFER, s->buffer, size_t(s->dataSize > 0 ? s->dataSize : 0));
+            d->buffer = CopyBufferObject(GL_ARRAY_BUFFER, s->buffer, s->dataSize);
             // Without a buffer the offsets point nowhere: drawing must pass the list by.
             if (d->buffer == 0)
                 entry->kind = 0;
@@ -315,8 +324,7 @@ void nnCopyOnePrimitiveList(NnCopyCursor& c, NNS_PRIMLISTPTR* entry, const NNS_P
         }
         if (kind & NND_PRIMLIST_GL_BUFFER) {
             if (c.writing()) {
-                d->buffer =
-                    CopyBufferObject(GL_ELEMENT_ARRAY_BUFFER, s->buffer, size_t(s->dataSize > 0 ? s->dataSize : 0));
+                d->buffer = CopyBufferObject(GL_ELEMENT_ARRAY_BUFFER, s->buffer, s->dataSize);
                 if (d->buffer == 0)
                     entry->kind = 0;
             }
@@ -393,39 +401,17 @@ size_t nnCopyMaterialList(void* dst, const NNS_MATERIALPTR* src, int32_t count)
 
 size_t nnCopyVertexList(void* dst, const NNS_VTXLISTPTR* src, int32_t count)
 {
-    NnCopyCursor c(dst);
-    if (count <= 0)
-        return 0;
-    NNS_VTXLISTPTR* entries = c.Take<NNS_VTXLISTPTR>(size_t(count) * sizeof(NNS_VTXLISTPTR));
-    for (int32_t i = 0; i < count; ++i) {
-        NNS_VTXLISTPTR* e = entries ? &entries[i] : nullptr;
-        if (e) {
-            e->kind = src[i].kind;
-            e->desc = nullptr;
-        }
-        if (src[i].kind & NND_VTXLIST_GL)
-            nnCopyOneVertexList(c, e, src[i]);
-        else if (src[i].kind & NND_VTXLIST_COMMON)
-            nnCopyOneCommonVertexList(c, e, src[i]);
-    }
-    return c.used();
+    return nnCopyListEntries(dst, src, count, [](NnCopyCursor& c, NNS_VTXLISTPTR* e, const NNS_VTXLISTPTR& s) {
+        if (s.kind & NND_VTXLIST_GL)
+            nnCopyOneVertexList(c, e, s);
+        else if (s.kind & NND_VTXLIST_COMMON)
+            nnCopyOneCommonVertexList(c, e, s);
+    });
 }
 
 size_t nnCopyPrimitiveList(void* dst, const NNS_PRIMLISTPTR* src, int32_t count)
 {
-    NnCopyCursor c(dst);
-    if (count <= 0)
-        return 0;
-    NNS_PRIMLISTPTR* entries = c.Take<NNS_PRIMLISTPTR>(size_t(count) * sizeof(NNS_PRIMLISTPTR));
-    for (int32_t i = 0; i < count; ++i) {
-        NNS_PRIMLISTPTR* e = entries ? &entries[i] : nullptr;
-        if (e) {
-            e->kind = src[i].kind;
-            e->desc = nullptr;
-        }
-        nnCopyOnePrimitiveList(c, e, src[i]);
-    }
-    return c.used();
+    return nnCopyListEntries(dst, src, count, nnCopyOnePrimitiveList);
 }
 
 size_t nnCopySubobjList(void* dst, const NNS_OBJECT_SUBOBJ* src, int32_t count)
@@ -449,25 +435,10 @@ size_t nnCopySubobjList(void* dst, const NNS_OBJECT_SUBOBJ* src, int32_t count)
 
 size_t nnCopyObject(void* dst, const NNS_OBJECT* src, uint32_t)
 {
-    NnCopyCursor c(dst);
-    NNS_OBJECT* o = c.Put(src, sizeof(NNS_OBJECT));
-    if (o)
-        o->flags |= NND_OBJECT_COPY;
-    auto part = [&c](auto copy, const auto* list, int32_t count) {
-        void* at = c.Take(0);
-        c.Take(copy(at, list, count));
-        return count > 0 ? at : nullptr;
-    };
-    void* materials = part(nnCopyMaterialList, src->materials, src->materialCount);
-    void* vtx = part(nnCopyVertexList, src->vtxLists, src->vtxListCount);
-    void* prim = part(nnCopyPrimitiveList, src->primLists, src->primListCount);
-    if (o) {
-        o->materials = static_cast<NNS_MATERIALPTR*>(materials);
-        o->vtxLists = static_cast<NNS_VTXLISTPTR*>(vtx);
-        o->primLists = static_cast<NNS_PRIMLISTPTR*>(prim);
-    }
-    nnCopyNodesAndSubobjs(c, o, src);
-    return c.used();
+    return nnCopyObjectWith(
+        dst, src, NND_OBJECT_COPY,
+        [src](void* at) { return nnCopyVertexList(at, src->vtxLists, src->vtxListCount); },
+        [src](void* at) { return nnCopyPrimitiveList(at, src->primLists, src->primListCount); });
 }
 
 size_t nnCalcObjectSize(const NNS_OBJECT* src) { return nnCopyObject(nullptr, src, 0); }

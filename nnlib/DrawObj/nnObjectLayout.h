@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/nnTypes.h"
 
 // The running position in a copy's destination. Without a destination it only
@@ -48,11 +49,62 @@ private:
 
 // The parts of a copy after the object header, shared by the plain and bind copies.
 void nnCopyNodesAndSubobjs(NnCopyCursor& c, NNS_OBJECT* copy, const NNS_OBJECT* src);
+
+// A list: its entries first, each keeping its kind word, then each entry's part
+// through one(cursor, the copy's entry or null when counting, the source entry).
+template <class Entry, class F> size_t nnCopyListEntries(void* dst, const Entry* src, int32_t count, F one)
+{
+    NnCopyCursor c(dst);
+    if (count <= 0)
+        return 0;
+    Entry* entries = c.Take<Entry>(size_t(count) * sizeof(Entry));
+    for (int32_t i = 0; i < count; ++i) {
+        Entry* e = entries ? &entries[i] : nullptr;
+        if (e) {
+            e->kind = src[i].kind;
+            e->desc = nullptr;
+        }
+        one(c, e, src[i]);
+    }
+    return c.used();
+}
+
+// An object copy: the header with `flags` added, the material list, the vertex and
+// primitive lists laid out by vtx(at) and prim(at) (each returning its bytes), the
+// nodes and the subobjects.
+template <class V, class P> size_t nnCopyObjectWith(void* dst, const NNS_OBJECT* src, uint32_t flags, V vtx, P prim)
+{
+    NnCopyCursor c(dst);
+    NNS_OBJECT* o = c.Put(src, sizeof(NNS_OBJECT));
+    auto part = [&c](int32_t count, auto build) -> void* {
+        void* at = c.Take(0);
+        c.Take(build(at));
+        return count > 0 ? at : nullptr;
+    };
+    void* materials = part(src->materialCount, [src](void* at) {
+        return nnCopyMaterialList(at, src->materials, src->materialCount);
+    });
+    void* vtxLists = part(src->vtxListCount, vtx);
+    void* primLists = part(src->primListCount, prim);
+    if (o) {
+        o->flags |= flags;
+        o->materials = static_cast<NNS_MATERIALPTR*>(materials);
+        o->vtxLists = static_cast<NNS_VTXLISTPTR*>(vtxLists);
+        o->primLists = static_cast<NNS_PRIMLISTPTR*>(primLists);
+    }
+    nnCopyNodesAndSubobjs(c, o, src);
+    return c.used();
+}
 // One list entry's part of a plain copy: a GL vertex list in memory or in a buffer,
 // or a common list. `entry` is the copy's entry (null when counting).
 void nnCopyOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLISTPTR& src);
 void nnCopyOneCommonVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLISTPTR& src);
 void nnCopyOnePrimitiveList(NnCopyCursor& c, NNS_PRIMLISTPTR* entry, const NNS_PRIMLISTPTR& src);
+// A GL vertex list's descriptor and array records; the copy's entry points to them.
+NNS_VTXLIST_GL_DESC* nnCopyVtxDesc(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLIST_GL_DESC* src);
+// A new buffer object bound to target; 0 (nothing bound) when none is handed out.
+uint32_t nnGenBoundBuffer(uint32_t target);
+
 // The arrays of a GL vertex list one after another, each from its own source, each
 // followed by alignment; sets the copy's array pointers, data pointer and size.
 void nnCopyVtxArrays(NnCopyCursor& c, NNS_VTXLIST_GL_DESC* copy, const NNS_VTXLIST_GL_DESC* src);

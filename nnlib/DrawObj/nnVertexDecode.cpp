@@ -2,6 +2,7 @@
 
 #include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnVertexRead.h"
 
 #include <GL/gl.h>
 
@@ -70,25 +71,6 @@ void nnSetUpBlendPalette(NnBlendPalette* p, const NNS_MATRIX* matrixList, const 
     }
 }
 
-namespace {
-
-void AddTransformed(float acc[3], const NNS_MATRIX& m, const float p[3], float w, bool translate)
-{
-    for (int r = 0; r < 3; ++r) {
-        float x = m.m[r] * p[0] + m.m[4 + r] * p[1] + m.m[8 + r] * p[2];
-        if (translate)
-            x += m.m[12 + r];
-        acc[r] += w * x;
-    }
-}
-
-void AddColumn(float acc[3], const NNS_MATRIX& m, int column, float w)
-{
-    for (int r = 0; r < 3; ++r)
-        acc[r] += w * m.m[column * 4 + r];
-}
-
-} // namespace
 
 void nnBlendVertex(NnBlendedVertex* out, const NnVtxSource& s, const NnBlendPalette& p, int32_t v)
 {
@@ -103,39 +85,26 @@ void nnBlendVertex(NnBlendedVertex* out, const NnVtxSource& s, const NnBlendPale
     if (s.binormal)
         nnDecodeVtxVector(bin, s, *s.binormal, v);
 
-    // n matrix indexes and n - 1 weights, one byte each, stepped by their counts;
-    // the last weight makes the sum 1.
-    const int32_t n = s.index ? s.index->components : 0;
-    const uint8_t* idx = s.index ? nnVtxElement(s, *s.index, 0) + size_t(v) * size_t(n) : nullptr;
-    const int32_t wn = s.weight ? s.weight->components : 0;
-    const uint8_t* wts = s.weight ? nnVtxElement(s, *s.weight, 0) + size_t(v) * size_t(wn) : nullptr;
     const bool defaults = (s.format & NND_VTXFMT_NO_NTB) != 0;
-    float rest = 1.0f;
-    for (int32_t k = 0; k < n; ++k) {
-        float w;
-        if (k < n - 1) {
-            w = k < wn ? float(wts[k]) / 255.0f : 0.0f;
-            rest -= w;
-        } else {
-            w = rest;
-        }
-        const int32_t j = idx[k];
-        if (j >= p.count)
-            continue;
-        AddTransformed(out->position, p.m[j], pos, w, true);
+    if (!s.index)
+        return;
+    const NnSkinVertex skin(nnVtxElement(s, *s.index, 0), s.index->components,
+                            s.weight ? nnVtxElement(s, *s.weight, 0) : nullptr, s.weight ? s.weight->components : 0, v);
+    skin.ForEach(p.count, [&](int32_t j, float w) {
+        nnSkinAddPoint(out->position, p.m[j], pos, w);
         if (defaults) {
-            AddColumn(out->normal, p.n[j], 2, w);
-            AddColumn(out->tangent, p.n[j], 0, w);
-            AddColumn(out->binormal, p.n[j], 1, w);
-            continue;
+            nnSkinAddColumn(out->normal, p.n[j], 2, w);
+            nnSkinAddColumn(out->tangent, p.n[j], 0, w);
+            nnSkinAddColumn(out->binormal, p.n[j], 1, w);
+            return;
         }
         if (s.normal)
-            AddTransformed(out->normal, p.n[j], nrm, w, false);
+            nnSkinAddVector(out->normal, p.n[j], nrm, w);
         if (s.tangent)
-            AddTransformed(out->tangent, p.n[j], tan, w, false);
+            nnSkinAddVector(out->tangent, p.n[j], tan, w);
         if (s.binormal)
-            AddTransformed(out->binormal, p.n[j], bin, w, false);
-    }
+            nnSkinAddVector(out->binormal, p.n[j], bin, w);
+    });
     if (defaults && (s.format & NND_VTXFMT_TANGENT_NEGATIVE))
         for (float& t : out->tangent)
             t = -t;

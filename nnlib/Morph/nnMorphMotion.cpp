@@ -1,23 +1,11 @@
 #include "nnlib/Morph/nnMorph.h"
 
+#include "nnlib/Math/nnMotionRead.h"
+
+// The weight's float keys read as every other one-float channel reads them.
 int32_t nnCalcMorphMotionWeight(const NNS_SUBMOTION* sub, float frame, float* out)
 {
-    const uint32_t n = uint32_t(sub->keyCount);
-    switch (sub->interp & NN_MOTION_IP_MASK) {
-    case NN_MOTION_IP_LINEAR:
-        nnInterpolateLinearF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
-        return 1;
-    case NN_MOTION_IP_CONSTANT:
-        nnInterpolateConstantF1(static_cast<const NNS_MOTION_KEY_F1*>(sub->keys), n, frame, out);
-        return 1;
-    case NN_MOTION_IP_BEZIER:
-        nnInterpolateBezierF1(static_cast<const NNS_MOTION_KEY_BEZIER_F1*>(sub->keys), n, frame, out);
-        return 1;
-    case NN_MOTION_IP_SISPLINE:
-        nnInterpolateSISplineF1(static_cast<const NNS_MOTION_KEY_SISPLINE_F1*>(sub->keys), n, frame, out);
-        return 1;
-    default: return 0;
-    }
+    return nnMotionReadF1(sub, frame, out);
 }
 
 void nnCalcMorphMotion(float* weights, const NNS_MORPHTARGETLIST* targets, const NNS_MOTION* motion, float frame)

@@ -5,9 +5,12 @@
 // byte a reader would touch and running the motion evaluators, with the bytes
 // past the input poisoned.
 #include "graphics/HyNnObject.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
+#include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fuzz/NnDeformReaders.h"
 #include "tests/fuzz/NnMotionReaders.h"
 
 #include <sanitizer/asan_interface.h>
@@ -15,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -198,6 +202,43 @@ unsigned Object(const NNS_OBJECT* o)
     return sum;
 }
 
+bool RunTimeBits(const NNS_OBJECT* o)
+{
+    for (int32_t i = 0; i < o->vtxListCount; ++i)
+        if ((o->vtxLists[i].kind & NND_VTXLIST_GL) && (o->vtxLists[i].kind & NND_VTXLIST_GL_BUFFER))
+            return true;
+    for (int32_t i = 0; i < o->primListCount; ++i)
+        if ((o->primLists[i].kind & NND_PRIMLIST_GL) && (o->primLists[i].kind & NND_PRIMLIST_GL_BUFFER))
+            return true;
+    return false;
+}
+
+// A copy takes exactly the bytes its sizing says, reads only what the walk above
+// reads, and can itself be walked and measured like its source.
+unsigned CopyAndMeasure(const NNS_OBJECT* o)
+{
+    // Buffer bits stored in an image reach the GL table, which records and names
+    // no buffer: such lists are left out of the copy.
+    NnGlRecorder gl;
+    const size_t size = nnCalcObjectSize(o);
+    std::vector<uint32_t> words(size / 4 + 1);
+    if (nnCopyObject(words.data(), o, 0) != size)
+        __builtin_trap();
+    const auto* copy = reinterpret_cast<const NNS_OBJECT*>(words.data());
+    unsigned sum = Object(copy);
+    std::vector<uint32_t> status(size_t(o->nodeCount), 0);
+    for (size_t i = 0; i < status.size(); i += 2)
+        status[i] = 1;
+    NNS_OBJECT_MEASURE a[2], b[2];
+    for (NNS_OBJECT_MEASURE* m : {&a[0], &a[1], &b[0], &b[1]})
+        nnSetUpObjectMeasure(m);
+    nnCalcObjectMeasure(&a[0], &a[1], o, nullptr, status.data(), 0x307, 0, 0);
+    nnCalcObjectMeasure(&b[0], &b[1], copy, nullptr, status.data(), 0x307, 0, 0);
+    if (!RunTimeBits(o) && memcmp(a, b, sizeof a) != 0)
+        __builtin_trap();
+    return sum + a[1].vertices + unsigned(nnCountSubObject(o, 0x80000000u));
+}
+
 // The motion header and its sub-motions, then every evaluator the motion's type
 // admits over its keys. Light, material and morph motions have no evaluator here.
 unsigned Motion(const NNS_MOTION* m)
@@ -267,6 +308,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t* first = block + info.dataOffset;
     const uint8_t* chunk = first;
     const NNS_OBJECT* object = nullptr;
+    nnfuzz::Deformers deform;
+    const NNS_MORPHTARGETLIST* targets = nullptr;
+    const NNS_MOTION* morphMotion = nullptr;
     // The readers' walk: at most the counted chunks, stopping at "NEND".
     for (int32_t i = 0; i < info.dataCount; ++i) {
         NNS_BINCNK_DATAHEADER head;
@@ -277,12 +321,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         switch (head.tag) {
         case NND_CHUNK_OBJECT:
             sink = sink + Object(reinterpret_cast<const NNS_OBJECT*>(main));
+            sink = sink + CopyAndMeasure(reinterpret_cast<const NNS_OBJECT*>(main));
+            deform.Object(reinterpret_cast<const NNS_OBJECT*>(main));
             if (!object)
                 object = reinterpret_cast<const NNS_OBJECT*>(main);
             break;
         case NND_CHUNK_TEXLIST: sink = sink + Touch(main, 4); break;
-        case NND_CHUNK_MOTION:
         case NND_CHUNK_MORPHMOTION:
+            morphMotion = reinterpret_cast<const NNS_MOTION*>(main);
+            sink = sink + Motion(morphMotion);
+            break;
+        case NND_CHUNK_MOTION:
         case NND_CHUNK_MATMOTION:
         case NND_CHUNK_CAMMOTION:
         case NND_CHUNK_LIGHTMOTION: sink = sink + Motion(reinterpret_cast<const NNS_MOTION*>(main)); break;
@@ -291,10 +340,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case NND_CHUNK_NODENAME: sink = sink + Names(reinterpret_cast<const NNS_NODENAMELIST*>(main)); break;
         case NND_CHUNK_MORPHTARGET:
             sink = sink + Morphs(reinterpret_cast<const NNS_MORPHTARGETLIST*>(main), object);
+            if (object)
+                deform.Targets(object, reinterpret_cast<const NNS_MORPHTARGETLIST*>(main));
+            targets = reinterpret_cast<const NNS_MORPHTARGETLIST*>(main);
             break;
         default: break;
         }
         chunk += 8 + head.size;
     }
+    if (targets && morphMotion)
+        deform.Motion(targets, morphMotion);
     return 0;
 }

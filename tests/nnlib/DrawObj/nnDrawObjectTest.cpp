@@ -38,16 +38,7 @@ NnObjectDesc ThreeMeshSets()
     return o;
 }
 
-struct Loaded {
-    NnImageBuilder b;
-    std::unique_ptr<NnRelocatedImage> image;
-    explicit Loaded(const NnObjectDesc& d)
-    {
-        NnWriteObject(b, d);
-        image = std::make_unique<NnRelocatedImage>(b);
-    }
-    const NNS_OBJECT* object() const { return image->Object(); }
-};
+using Loaded = NnLoadedObject;
 
 // What the material step saw, and what it answers.
 struct MaterialCall {
@@ -202,6 +193,10 @@ TEST_F(nnDrawObjectRec, SkinnedListsBlendOnTheProcessorUnlessTheShaderDoes)
         EXPECT_EQ(c.processor ? 1 : 0, Count("glBegin"));
         EXPECT_EQ(c.processor ? 6 : 0, Count("glVertex3fv"));
         EXPECT_EQ(c.processor ? 0 : 1, Count("glLockArraysEXT"));
+        bool unbound = false;  // client arrays of a list in memory are addresses
+        for (const NnGlCall& call : gl.Calls())
+            unbound = unbound || (call.name == "glBindBuffer" && call.args == std::vector<double>{GL_ARRAY_BUFFER, 0});
+        EXPECT_TRUE(unbound);
         // The skinned subobject draws under the identity.
         EXPECT_EQ(1, Count("glLoadIdentity"));
     }
@@ -248,6 +243,37 @@ TEST_F(nnDrawObjectRec, TheRecordCarriesTheDrawArguments)
     EXPECT_EQ(&obj.object()->materials[1], v.materialPtr);
     EXPECT_EQ(&obj.object()->vtxLists[1], v.vtxListPtr);
     EXPECT_EQ(3u, calls.size());
+}
+
+TEST_F(nnDrawObjectRec, NormalLineModesAndCommonListsDrawInImmediateMode)
+{
+    // The rigid subobject of every layout: a GL list, three common lists, then the
+    // GL list again.
+    NnObjectDesc d = NnEveryLayout();
+    d.subobjs[1].meshSets.push_back({0, 0, 1, 1, 1});
+    Loaded every(d);
+    struct Case {
+        uint32_t low;
+        int multiDraws, begins, lines, locks;
+    };
+    const Case cases[] = {
+        {0, 2, 3, 0, 2},  // the GL list is set up again after the common ones
+        {NND_DRAW_NORMAL_LINES, 0, 3, 3, 0},  // the cube list has no normals: common lines only
+        {NND_DRAW_TANGENT_LINES, 0, 0, 0, 0},  // no tangents in the cube list, none drawn for common ones
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.low);
+        gl.Clear();
+        nnDrawObject(every.object(), palette, nullptr, 0x101, c.low, 0);
+        EXPECT_EQ(c.multiDraws, Count("glMultiDrawElements"));
+        EXPECT_EQ(c.begins, Count("glBegin"));
+        int lines = 0;
+        for (const NnGlCall& call : gl.Calls())
+            lines += call.name == "glBegin" && call.args[0] == GL_LINES;
+        EXPECT_EQ(c.lines, lines);
+        EXPECT_EQ(c.locks, Count("glLockArraysEXT"));
+        EXPECT_EQ(c.locks, Count("glUnlockArraysEXT"));
+    }
 }
 
 // Values sent in immediate mode.

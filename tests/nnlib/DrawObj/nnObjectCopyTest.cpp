@@ -2,6 +2,7 @@
 
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/Material/nnMaterial.h"
+#include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
@@ -14,16 +15,7 @@
 
 namespace {
 
-struct Loaded {
-    NnImageBuilder b;
-    std::unique_ptr<NnRelocatedImage> image;
-    explicit Loaded(const NnObjectDesc& d)
-    {
-        NnWriteObject(b, d);
-        image = std::make_unique<NnRelocatedImage>(b);
-    }
-    const NNS_OBJECT* object() const { return image->Object(); }
-};
+using Loaded = NnLoadedObject;
 
 // A destination with guard bytes after the part a copy may use.
 struct Buffer {
@@ -247,6 +239,45 @@ TEST(nnObjectCopy, BindingWithoutBuffersKeepsTheListsInMemory)
     EXPECT_EQ(static_cast<uint8_t*>(d->data) + 72, d->arrays[2].data);
 }
 
+// Copies and buffer binding carry a list's data block and rebase what points into
+// it, so the checker refuses strips and arrays outside their blocks (arrays only
+// where the object does not keep them apart).
+TEST(nnObjectCopy, CheckedImagesKeepStripsAndArraysInTheirDataBlocks)
+{
+    struct Case {
+        const char* name;
+        bool separate;
+        int32_t vtxDataSize, primDataSize;
+        NnBinCheckResult want;
+    };
+    const Case cases[] = {
+        {"as built", false, 96, 28, NND_BINCHECK_OK},
+        {"strip past its block", false, 96, 26, NND_BINCHECK_RANGE},
+        {"array past its block", false, 90, 28, NND_BINCHECK_RANGE},
+        {"arrays kept apart", true, 90, 28, NND_BINCHECK_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NnObjectDesc d = NnUnitCube();
+        if (c.separate)
+            d.flags |= NND_OBJECT_SEPARATE_ARRAYS;
+        NnImageBuilder b;
+        NnWriteObject(b, d);
+        std::vector<uint32_t> words = b.Build();
+        // Find the descriptors through a relocated twin; sizes are not pointers, so
+        // they sit at the same offsets in the stored image.
+        NnRelocatedImage twin(b);
+        const NNS_OBJECT* o = twin.Object();
+        auto offsetOf = [&](const void* p) {
+            return size_t(static_cast<const uint8_t*>(p) - reinterpret_cast<const uint8_t*>(twin.words.data())) / 4;
+        };
+        words[offsetOf(&o->vtxLists[0].gl->dataSize)] = uint32_t(c.vtxDataSize);
+        words[offsetOf(&static_cast<NNS_PRIMLIST_GL_DESC*>(o->primLists[0].desc)->dataSize)] =
+            uint32_t(c.primDataSize);
+        EXPECT_EQ(c.want, nnCheckBinImageResult(words.data(), uint32_t(words.size() * 4)));
+    }
+}
+
 // A table that names buffers but cannot map them.
 namespace unmappable {
 GLuint next = 100;
@@ -268,7 +299,7 @@ TEST(nnObjectCopy, AMappingThatFailsLeavesTheListInMemory)
     NnObjectDesc d = NnUnitCube();
     d.flags |= NND_OBJECT_SEPARATE_ARRAYS;  // filled array by array through a mapping
     Loaded cube(d);
-    NNS_OBJECT* o = const_cast<NNS_OBJECT*>(cube.object());
+    NNS_OBJECT* o = cube.object();
     const void* positions = o->vtxLists[0].gl->arrays[0].data;
     nnBindBufferObjectDirectGL(o, 0);
     EXPECT_EQ(NND_VTXLIST_GL, o->vtxLists[0].kind);
