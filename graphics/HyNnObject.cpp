@@ -334,6 +334,46 @@ void HyNnObject::CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 // ---------------------------------------------------------------------------
 // Draws.
 
+namespace {
+
+// Subobject kinds of the draw type: 0x100 one matrix per mesh set, 0x200 skinned.
+constexpr uint32_t kDrawRigid = NND_SUBOBJ_ONEMATRIX;
+constexpr uint32_t kDrawSkinned = NND_SUBOBJ_SKINNED;
+
+// The posed draw of `object` (the model object or a morph object of it), the skinned
+// part from the pliable object when there is one.
+void DrawPosed(const NNS_OBJECT* object, HyNnMatrixShot* shot, const NNS_PLIABLEOBJ* pliable,
+               void (*draw)(const NNS_OBJECT*, const NNS_MATRIX*, const uint32_t*, uint32_t, uint32_t, uint32_t))
+{
+    const uint32_t type = HyNnObjectGetDrawType();
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    if (Pliable(pliable)) {
+        draw(object, shot->palette, shot->nodeStatus, type & ~kDrawSkinned, Low(flags), High(flags));
+        nnDrawPliableObject(pliable, nullptr, shot->nodeStatus, type & ~kDrawRigid, Low(flags), High(flags));
+    } else {
+        draw(object, shot->palette, shot->nodeStatus, type, Low(flags), High(flags));
+    }
+}
+
+} // namespace
+
+void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+{
+    if (m_object != nullptr)
+        DrawPosed(m_object, shot, pliable, &nnDrawObject);
+}
+
+void HyNnObject::DrawCalculatedMorph(KfMorphHandle* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+{
+    if (MorphObject(morph) != nullptr)
+        DrawPosed(MorphObject(morph), shot, pliable, &nnDrawMorphObject);
+}
+
+void HyNnObject::DrawCalculatedMorphMotion(KfMorphHandle* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+{
+    DrawCalculatedMorph(morphMotion, shot, pliable);
+}
+
 void HyNnObject::DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base)
 {
     if (m_object == nullptr)

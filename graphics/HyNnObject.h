@@ -97,7 +97,14 @@ public:
     // The CPU skinning step into the pliable object, unless the draw flags hold it back.
     void CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
 
-    // Draws with the global draw type and flags.
+    // Draws with the global draw type and flags and the shot's node status list.
+    // With a pliable object (and the CPU skinning not held back) the skinned
+    // subobjects come from the pliable object's work lists and the rest from the
+    // palette.
+    void DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    // The same for the morph object of a morph's (or morph motion's) handle.
+    void DrawCalculatedMorph(KfMorphHandle* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    void DrawCalculatedMorphMotion(KfMorphHandle* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
     void DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base);
     // One draw of `count` initial-pose copies, copy i under base x matrices[i].
     void DrawMultitude(const KfMatrixNNGL* base, const KfMatrixNNGL* matrices, int count);
