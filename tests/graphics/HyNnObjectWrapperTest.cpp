@@ -441,3 +441,38 @@ TEST(HyNnObjectMorph, MorphsThroughTheHandleWords)
     EXPECT_EQ(want[1], weights[1]);
     EXPECT_FLOAT_EQ(0.5f, weights[1]) << "target 1 half way";
 }
+
+TEST(HyNnObjectPliable, CpuSkinningUnlessTheDrawFlagsHoldItBack)
+{
+    File f(ModelFile());
+    HyNnObject o(f.words.data(), 0);
+    const int32_t size = nnCalcPliableObjectBufferSize(o.m_object, 0);
+    ASSERT_GT(size, 0);
+    std::vector<uint32_t> buf(size_t(size) / 4 + 1);
+    ASSERT_EQ(size, nnInitPliableObject(buf.data(), o.m_object, 0));
+    auto* pliable = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
+    ShotBuf s(o.m_object);
+    KfMatrixNNGL base;
+    nnMakeTranslateMatrix(&base, 3, 0, 0);
+    nnRotateZMatrix(&base, &base, 0x2000);
+    o.Calc(nullptr, &base, s.shot);
+    const std::vector<uint32_t> before = buf;
+
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+    o.CalcPliable(s.shot, pliable);
+    EXPECT_EQ(before, buf) << "held back by bit 34";
+    HyNnObjectSetDrawFlag(0, flags);
+    o.CalcPliable(s.shot, nullptr);
+    o.CalcPliable(s.shot, pliable);
+    EXPECT_NE(before, buf) << "the work lists take the blended vertices";
+
+    // The same blend as the renderer's own call.
+    std::vector<uint32_t> ref(buf.size());
+    nnInitPliableObject(ref.data(), o.m_object, 0);
+    nnCalcPliableObject(reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data()), s.shot->palette, 0);
+    const NNS_VTXLIST_GL_DESC* a = pliable->vtxLists[0].gl;
+    const NNS_VTXLIST_GL_DESC* b = reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data())->vtxLists[0].gl;
+    ASSERT_EQ(a->dataSize, b->dataSize);
+    EXPECT_EQ(0, std::memcmp(a->data, b->data, size_t(a->dataSize)));
+}
