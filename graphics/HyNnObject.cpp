@@ -73,7 +73,8 @@ void PaletteFromNodes(const KfMatrixNNGL* pre, const NNS_OBJECT* object, HyNnMat
 
 bool Calculates(const NNS_OBJECT* object)
 {
-    return object != nullptr && HyNnObject::_hyNnGetModelCalcMtxFlag(object->flags) != 0;
+    return object != nullptr &&
+           HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned(reinterpret_cast<uintptr_t>(object))) != 0;
 }
 
 } // namespace
@@ -232,8 +233,12 @@ unsigned HyNnObject::GetVertexNum()
     return measure.vertices;
 }
 
-unsigned HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned objectType)
+unsigned HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned object)
 {
+    const auto* o = reinterpret_cast<const NNS_OBJECT*>(uintptr_t(object));
+    if (o == nullptr)
+        return 1;
+    const uint32_t objectType = o->flags;
     // A duplicate drawn in the translucent pass keeps the palette its opaque pass
     // made, unless this pass draws a kind the object has.
     if (HyNnObjectGetCalcMtxFlag() == 0 && HyNnObjectGetDuplicateFlag() == 1 &&

@@ -77,8 +77,10 @@ public:
     void GetNodeMatrixMotion(KfMatrixNNGL* out, int node, HyNnMotion* motion, float frame);
     int ExecMaterialMotion(HyNnMotion* motion, float frame);
     unsigned GetVertexNum();
-    // 1 = calculate the palette, 0 = keep the earlier pass's (see the skip rule).
-    static unsigned _hyNnGetModelCalcMtxFlag(unsigned objectType);
+    // 1 = calculate the palette, 0 = keep the earlier pass's: in a pass that does not
+    // always calculate palettes, a duplicate with an object kind the pass does not
+    // draw keeps them. `object` is the NNS_OBJECT's address (32-bit).
+    static unsigned _hyNnGetModelCalcMtxFlag(unsigned object);
 
     // Pose into the shot's node matrices and palette under `base`; `pre` (optional)
     // multiplied in front of every palette matrix. Skipped by the skip rule.

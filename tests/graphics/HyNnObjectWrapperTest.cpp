@@ -154,11 +154,13 @@ TEST(HyNnObjectState, SkipRuleAndCalcKeepingTheEarlierPalette)
         {0, 0, 2, 0x301, 1}, // not a duplicate
         {0, 2, 2, 0x301, 1},
     };
+    NNS_OBJECT object{};
     for (const Case& c : cases) {
         HyNnObjectSetCalcMtxFlag(c.calc);
         HyNnObjectSetDuplicateFlag(c.duplicate);
         HyNnObjectSetDrawType(0, c.drawType);
-        EXPECT_EQ(c.expect, HyNnObject::_hyNnGetModelCalcMtxFlag(c.kinds | 0x1000010))
+        object.flags = c.kinds | 0x1000010;
+        EXPECT_EQ(c.expect, HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned(reinterpret_cast<uintptr_t>(&object))))
             << c.calc << c.duplicate << c.kinds << std::hex << c.drawType;
     }
 
