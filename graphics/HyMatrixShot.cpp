@@ -128,7 +128,10 @@ void HyInitMatrixShot(HyNnMatrixShot* shot, const NNS_OBJECT* object)
     shot->nodes = reinterpret_cast<KfMatrixNNGL*>(data);
     shot->palette = shot->nodes + n;
     shot->nodeFlags = reinterpret_cast<uint16_t*>(shot->palette + p);
-    shot->nodeStatus = reinterpret_cast<uint32_t*>(shot->nodeFlags + n);
+    // The u32 status list starts on a 4-byte boundary: after an odd count of u16
+    // flags that takes 2 bytes, which the size's rounding always leaves.
+    const uintptr_t status = reinterpret_cast<uintptr_t>(shot->nodeFlags + n);
+    shot->nodeStatus = reinterpret_cast<uint32_t*>((status + 3) & ~uintptr_t(3));
     memset(shot->nodeFlags, 0, sizeof(uint16_t) * size_t(n));
 }
 
