@@ -79,7 +79,6 @@ void HyCallbackSetModelFunction(HyModelCallback func)
         _hy_model_callback = func;
 }
 
-HyModelCallback HyCallbackGetModelFunction() { return _hy_model_callback; }
 
 int HyNnCalcMatrixListTRSList(float (*out)[16], const NNS_OBJECT* object, const NNS_TRS* trs,
                               const float (*base)[16], const _tHyNnTree* records)
