@@ -79,7 +79,6 @@ void HyCallbackSetModelFunction(HyModelCallback func)
         _hy_model_callback = func;
 }
 
-HyModelCallback HyCallbackGetModelFunction() { return _hy_model_callback; }
 
 int HyNnCalcMatrixListTRSList(float (*out)[16], const NNS_OBJECT* object, const NNS_TRS* trs,
                               const float (*base)[16], const _tHyNnTree* records)
@@ -128,7 +127,10 @@ void HyInitMatrixShot(HyNnMatrixShot* shot, const NNS_OBJECT* object)
     shot->nodes = reinterpret_cast<KfMatrixNNGL*>(data);
     shot->palette = shot->nodes + n;
     shot->nodeFlags = reinterpret_cast<uint16_t*>(shot->palette + p);
-    shot->nodeStatus = reinterpret_cast<uint32_t*>(shot->nodeFlags + n);
+    // The u32 status list starts on a 4-byte boundary: after an odd count of u16
+    // flags that takes 2 bytes, which the size's rounding always leaves.
+    const uintptr_t status = reinterpret_cast<uintptr_t>(shot->nodeFlags + n);
+    shot->nodeStatus = reinterpret_cast<uint32_t*>((status + 3) & ~uintptr_t(3));
     memset(shot->nodeFlags, 0, sizeof(uint16_t) * size_t(n));
 }
 

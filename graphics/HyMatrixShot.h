@@ -48,7 +48,6 @@ constexpr uint32_t HY_NNTREE_CALLBACK2 = 0x80000;
 typedef void (*HyModelCallback)(unsigned int node, KfMatrixNNGL* nodeMatrix, unsigned int value);
 // A null function is ignored: the installed one stays.
 void HyCallbackSetModelFunction(HyModelCallback func);
-HyModelCallback HyCallbackGetModelFunction();
 
 int HyMatrixShotGetSize(const NNS_OBJECT* object);
 void HyInitMatrixShot(HyNnMatrixShot* shot, const NNS_OBJECT* object);

@@ -12,6 +12,14 @@ const NNS_BINCNK_DATAHEADER* NextChunk(const NNS_BINCNK_DATAHEADER* c)
 
 void* MainRecord(unsigned char* base, const NNS_BINCNK_DATAHEADER* c) { return base + c->mainOffset; }
 
+// The data chunks of a file, relocated on construction.
+struct RelocatedChunks {
+    int count;
+    unsigned char* base;
+    NNS_BINCNK_DATAHEADER* first;
+    explicit RelocatedChunks(void* file) { smpBinSetNNChunkParameter(file, &count, &base, &first); }
+};
+
 bool IsMotionChunk(uint32_t tag)
 {
     return tag == NND_CHUNK_MATMOTION || tag == NND_CHUNK_CAMMOTION || tag == NND_CHUNK_LIGHTMOTION ||
@@ -25,18 +33,15 @@ void SetUpRecordAndMotion(void** record, NNS_MOTION** motion, void* file, uint32
 {
     *record = nullptr;
     *motion = nullptr;
-    int count;
-    unsigned char* base;
-    NNS_BINCNK_DATAHEADER* first;
-    smpBinSetNNChunkParameter(file, &count, &base, &first);
-    const NNS_BINCNK_DATAHEADER* c = first;
-    for (int i = 0; i < count; ++i, c = NextChunk(c)) {
+    const RelocatedChunks chunks(file);
+    const NNS_BINCNK_DATAHEADER* c = chunks.first;
+    for (int i = 0; i < chunks.count; ++i, c = NextChunk(c)) {
         if (c->tag == NND_CHUNK_END)
             break;
         if (c->tag == recordTag && *record == nullptr)
-            *record = MainRecord(base, c);
+            *record = MainRecord(chunks.base, c);
         else if (c->tag == motionTag && *motion == nullptr)
-            *motion = static_cast<NNS_MOTION*>(MainRecord(base, c));
+            *motion = static_cast<NNS_MOTION*>(MainRecord(chunks.base, c));
         if (*record != nullptr && *motion != nullptr)
             break;
     }
@@ -93,11 +98,8 @@ void smpBinSetNNChunkParameter(void* file, int* count, unsigned char** base,
 
 void* HyNnBinResolvePointer(void* image)
 {
-    int count;
-    unsigned char* base;
-    NNS_BINCNK_DATAHEADER* first;
-    smpBinSetNNChunkParameter(image, &count, &base, &first);
-    return MainRecord(base, first);
+    const RelocatedChunks chunks(image);
+    return MainRecord(chunks.base, chunks.first);
 }
 
 void smpBinSetUpObject(NNS_OBJECT** object, NNS_TEXFILELIST** texFiles, void* file)
@@ -106,18 +108,15 @@ void smpBinSetUpObject(NNS_OBJECT** object, NNS_TEXFILELIST** texFiles, void* fi
         *object = nullptr;
     if (texFiles != nullptr)
         *texFiles = nullptr;
-    int count;
-    unsigned char* base;
-    NNS_BINCNK_DATAHEADER* first;
-    smpBinSetNNChunkParameter(file, &count, &base, &first);
-    const NNS_BINCNK_DATAHEADER* c = first;
-    for (int i = 0; i < count; ++i, c = NextChunk(c)) {
+    const RelocatedChunks chunks(file);
+    const NNS_BINCNK_DATAHEADER* c = chunks.first;
+    for (int i = 0; i < chunks.count; ++i, c = NextChunk(c)) {
         if (c->tag == NND_CHUNK_TEXLIST) {
             if (texFiles != nullptr)
-                *texFiles = static_cast<NNS_TEXFILELIST*>(MainRecord(base, c));
+                *texFiles = static_cast<NNS_TEXFILELIST*>(MainRecord(chunks.base, c));
         } else if (c->tag == NND_CHUNK_OBJECT) {
             if (object != nullptr)
-                *object = static_cast<NNS_OBJECT*>(MainRecord(base, c));
+                *object = static_cast<NNS_OBJECT*>(MainRecord(chunks.base, c));
             break;
         } else if (c->tag == NND_CHUNK_END) {
             break;
@@ -143,14 +142,11 @@ void smpBinSetUpMorphTargetList3(NNS_MORPHTARGETLIST** list, void* file)
 void smpBinSetUpMotion(NNS_MOTION** motion, void* file)
 {
     *motion = nullptr;
-    int count;
-    unsigned char* base;
-    NNS_BINCNK_DATAHEADER* first;
-    smpBinSetNNChunkParameter(file, &count, &base, &first);
+    const RelocatedChunks chunks(file);
     // Not bounded by the chunk count: the first motion chunk before "NEND" counts.
-    for (const NNS_BINCNK_DATAHEADER* c = first; c->tag != NND_CHUNK_END; c = NextChunk(c)) {
+    for (const NNS_BINCNK_DATAHEADER* c = chunks.first; c->tag != NND_CHUNK_END; c = NextChunk(c)) {
         if (IsMotionChunk(c->tag)) {
-            *motion = static_cast<NNS_MOTION*>(MainRecord(base, c));
+            *motion = static_cast<NNS_MOTION*>(MainRecord(chunks.base, c));
             return;
         }
     }
