@@ -29,9 +29,35 @@
     X(UniformMatrix3fvARB, PFNGLUNIFORMMATRIX3FVARBPROC)               \
     X(UniformMatrix4fvARB, PFNGLUNIFORMMATRIX4FVARBPROC)
 
+// Vertex arrays, buffer objects and immediate mode of the object drawers.
+#define NN_GL_DRAWOBJ_ENTRY_POINTS(X)                                        \
+    X(GenBuffers, PFNGLGENBUFFERSPROC)                                       \
+    X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                 \
+    X(BufferData, PFNGLBUFFERDATAPROC)                                       \
+    X(MapBuffer, PFNGLMAPBUFFERPROC)                                         \
+    X(UnmapBuffer, PFNGLUNMAPBUFFERPROC)                                     \
+    X(LockArraysEXT, PFNGLLOCKARRAYSEXTPROC)                                 \
+    X(UnlockArraysEXT, PFNGLUNLOCKARRAYSEXTPROC)                             \
+    X(MultiDrawElements, PFNGLMULTIDRAWELEMENTSPROC)                         \
+    X(ColorPointer, decltype(&::glColorPointer))                             \
+    X(SecondaryColorPointer, PFNGLSECONDARYCOLORPOINTERPROC)                 \
+    X(VertexAttribPointerARB, PFNGLVERTEXATTRIBPOINTERARBPROC)               \
+    X(EnableVertexAttribArrayARB, PFNGLENABLEVERTEXATTRIBARRAYARBPROC)       \
+    X(DisableVertexAttribArrayARB, PFNGLDISABLEVERTEXATTRIBARRAYARBPROC)     \
+    X(VertexAttrib3fARB, PFNGLVERTEXATTRIB3FARBPROC)                         \
+    X(VertexAttrib3fvARB, PFNGLVERTEXATTRIB3FVARBPROC)                       \
+    X(ArrayElement, decltype(&::glArrayElement))                             \
+    X(Normal3f, decltype(&::glNormal3f))                                     \
+    X(Normal3fv, decltype(&::glNormal3fv))                                   \
+    X(Color3fv, decltype(&::glColor3fv))                                     \
+    X(SecondaryColor3fv, PFNGLSECONDARYCOLOR3FVPROC)                         \
+    X(MultiTexCoord2fv, decltype(&::glMultiTexCoord2fv))                         \
+    X(FrontFace, decltype(&::glFrontFace))
+
 // X(name, function pointer type): the entry point is "gl" name.
 #define NN_GL_ENTRY_POINTS(X)                                      \
     NN_GL_SHADER_ENTRY_POINTS(X)                                   \
+    NN_GL_DRAWOBJ_ENTRY_POINTS(X)                                  \
     X(Color3f, decltype(&::glColor3f))                             \
     X(Color4f, decltype(&::glColor4f))                             \
     X(GetString, decltype(&::glGetString))                         \
