@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "system/IzBase.h"
+
 namespace {
 
 uint64_t _nnobj_drawflag = 0xF0000;
@@ -41,3 +43,27 @@ void* HyNnBinResolvePointer(void* image)
     memcpy(&main_offset, first + 8, sizeof main_offset);
     return first + main_offset;
 }
+
+unsigned int HyNnGetResourceSizeWithin(const void* file, unsigned int limit)
+{
+    const uint8_t* bytes = static_cast<const uint8_t*>(file);
+    constexpr uint32_t kEnd = IzMakeTag("NEND");
+    uint64_t at = 0;
+    for (;;) {
+        if (limit != 0 && at + sizeof(HyNnBinChunkHeader) > limit)
+            return 0;
+        HyNnBinChunkHeader head;
+        memcpy(&head, bytes + at, sizeof head);
+        if (head.tag == kEnd) {
+            const uint64_t size = at + 16;
+            if ((limit != 0 && size > limit) || size > UINT32_MAX)
+                return 0;
+            return unsigned(size);
+        }
+        at += sizeof head + uint64_t(head.size);
+        if (at > UINT32_MAX)
+            return 0;
+    }
+}
+
+unsigned int HyNnGetResourceSize(void* file) { return HyNnGetResourceSizeWithin(file, 0); }

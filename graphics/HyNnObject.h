@@ -42,3 +42,11 @@ struct HyNnBinNof0Header { // "NOF0"
     // count u32 offsets follow, each from the start of the first data chunk
 };
 static_assert(sizeof(HyNnBinNof0Header) == 16);
+
+// Byte size of a model data image: the chunks are walked from the "NLIF" chunk, each
+// one 8 + its size past the previous, to the "NEND" chunk, whose offset + 16 is the
+// size. Trusts the stored sizes.
+unsigned int HyNnGetResourceSize(void* file);
+// The same walk kept inside `limit` bytes: 0 when a chunk head or the end chunk would
+// lie past the limit. A limit of 0 trusts the stored sizes as HyNnGetResourceSize does.
+unsigned int HyNnGetResourceSizeWithin(const void* file, unsigned int limit);

@@ -67,6 +67,7 @@ void LightMotion(NnImageBuilder& b) {
 
 const Seed kSeeds[] = {
     {"nnbin_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"hycontainer_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
     {"nnbin_fuzz", "chain", [](NnImageBuilder& b) { NnWriteObject(b, NnTwoBoneChain()); }},
     {"nnbin_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
     {"nnbin_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
