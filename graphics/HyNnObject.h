@@ -1,52 +1,123 @@
-// The framework's global model-drawing state and its reader of model data images.
+// The framework's wrappers of a model object (HyNnObject) and of a motion
+// (HyNnMotion), with the global model-drawing state every model draw passes on and
+// the two node matrix stacks all draws share.
 #pragma once
 
 #include <cstdint>
 
+#include "graphics/HyMatrixShot.h"
+#include "graphics/HyNnBin.h"
+#include "graphics/HyNnMotion.h"
+#include "kf_varn/KfShape.h"
+#include "kf_varn/KfTypes.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnPliable.h"
+#include "nnlib/Texture/nnTexList.h"
 #include "system/IzGraphicsServices.h"
+
+// ---------------------------------------------------------------------------
+// Global model-drawing state.
+
+// Bit 34 (4 in the high word) of the draw flags holds back the CPU skinning step.
+constexpr uint64_t HY_NNOBJ_DRAWFLAG_NO_PLIABLE = 1ULL << 34;
 
 // Flags handed to every model object draw; 0xF0000 at program start.
 uint64_t HyNnObjectGetDrawFlag();
+// The draw type handed to every draw; its low 3 bits pick the object kinds a pass draws.
+void HyNnObjectSetDrawType(unsigned keep, unsigned set);
+unsigned HyNnObjectGetDrawType();
+unsigned HyNnObjectSetCsFlag(unsigned keep, unsigned set);
+unsigned HyNnObjectGetCsFlag();
+// Fragment lights for shaders: (a AND 3) at bit 16, (b AND 3) at bit 18.
+void HyNnSetShaderFragmentLightNum(int a, int b);
+// *a = bits 16-17; *b is always 0; returns 0.
+int HyNnGetShaderFragmentLightNum(int* a, int* b);
+uint64_t HyNnGetShaderFragmentLightFlag();
+// 1: matrix palettes always calculated (opaque pass); 0: duplicates may reuse them.
+void HyNnObjectSetCalcMtxFlag(unsigned flag);
+unsigned HyNnObjectGetCalcMtxFlag();
+void HyNnObjectSetDuplicateFlag(unsigned flag);
+unsigned HyNnObjectGetDuplicateFlag();
+// Frees the two stack buffers; the next HyNnObject sets the stacks up again.
+void HyNnObjectFinish();
 
-// Head of a chunk of a model data image, and the records the relocation reads.
-struct HyNnBinChunkHeader {
-    uint32_t tag;
-    uint32_t size; // bytes after this 8-byte head
+constexpr int HY_NNOBJ_STACK_DEPTH = 256;
+extern NNS_MATRIX_STACK gMtxStack;
+extern NNS_MATRIX_STACK gMtxRagStack;
+extern NNS_MATRIX* pMtxStackBuf;
+extern NNS_MATRIX* pMtxRagStackBuf;
+
+// ---------------------------------------------------------------------------
+// Wrappers.
+
+class HyNnObject {
+public:
+    HyNnObject();
+    // Relocates the file (checked by its loader) and sets the object up from it.
+    HyNnObject(void* file, unsigned bindBuffers);
+    // A material-motion object: its own materials, animated by the motion, over the
+    // source's geometry.
+    HyNnObject(HyNnObject* source, HyNnMotion* materialMotion);
+    // A heap copy of the object.
+    explicit HyNnObject(NNS_OBJECT* object);
+    ~HyNnObject();
+    HyNnObject(const HyNnObject&) = delete;
+    HyNnObject& operator=(const HyNnObject&) = delete;
+
+    void init();
+    int Setup(void* file, unsigned bindBuffers);
+    void SetupMatMotObj(NNS_OBJECT* source, NNS_MOTION* motion);
+    void SetupDuplicateNNSObject(NNS_OBJECT* object);
+    void Cleanup();
+
+    static void* _allocTexList(unsigned n);
+    static void _freeTexList(void* buffer);
+
+    void GetNodeMatrix(KfMatrixNNGL* out, int node);
+    void GetNodeMatrixMotion(KfMatrixNNGL* out, int node, HyNnMotion* motion, float frame);
+    int ExecMaterialMotion(HyNnMotion* motion, float frame);
+    unsigned GetVertexNum();
+    // 1 = calculate the palette, 0 = keep the earlier pass's (see the skip rule).
+    static unsigned _hyNnGetModelCalcMtxFlag(unsigned objectType);
+
+    // Pose into the shot's node matrices and palette under `base`; `pre` (optional)
+    // multiplied in front of every palette matrix. Skipped by the skip rule.
+    void Calc(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMatrixShot* shot);
+    void CalcMotion(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motion, float frame,
+                    HyNnMatrixShot* shot);
+    // rate 0 gives motion A, 1 motion B. The pose lists come from the system allocator;
+    // without them nothing is calculated.
+    void CalcMotionLink(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motionA,
+                        float frameA, HyNnMotion* motionB, float frameB, float rate, HyNnMatrixShot* shot);
+    // Morphs the morph object of a morph's handle (set up by its SetTarget) from this
+    // object with the handle's weights; the morph-motion form evaluates the weights
+    // from the handle's morph motion at the frame first. Nothing before SetTarget.
+    void CalcMorph(KfMorphHandle* morph, HyNnMatrixShot* shot);
+    void CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot);
+    // The CPU skinning step into the pliable object, unless the draw flags hold it back.
+    void CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+
+    // Draws with the global draw type and flags.
+    void DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base);
+    // One draw of `count` initial-pose copies, copy i under base x matrices[i].
+    void DrawMultitude(const KfMatrixNNGL* base, const KfMatrixNNGL* matrices, int count);
+    void DrawMultitudeMatrixPalette(const NNS_MATRIX* const* palettes, int count);
+    void DrawInitialPoseShadowVolume() {}
+    void DrawChain() {}
+
+    NNS_OBJECT* m_object;
+    NNS_TEXFILELIST* m_texFileList;
+    _NNS_TEXLIST* m_texList;
+    NNS_OBJECT_MEASURE m_measure;
+    void* m_texListBuf;
+    int32_t m_matMotFlag;
+    int32_t m_duplicateFlag;
+    NNS_MORPHTARGETLIST* m_morphTargetList;
+    NNS_OBJECT* m_sourceObject;
+    // Read by the draw of a matrix shot: nodes first..last get the value as status,
+    // the single node status 1; -1 = none.
+    int32_t m_nodeStatusValue;
+    int32_t m_nodeStatusFirst;
+    int32_t m_nodeStatusLast;
+    int32_t m_hiddenNode;
 };
-static_assert(sizeof(HyNnBinChunkHeader) == 8);
-
-struct HyNnBinInfoHeader { // "NLIF"
-    uint32_t tag;
-    uint32_t size;
-    int32_t data_count;
-    uint32_t data_offset; // first data chunk, from the start of this chunk
-    uint32_t reserved;
-    uint32_t nof0_offset; // "NOF0" chunk, from the start of this chunk
-};
-static_assert(sizeof(HyNnBinInfoHeader) == 24);
-static_assert(__builtin_offsetof(HyNnBinInfoHeader, data_offset) == 12);
-static_assert(__builtin_offsetof(HyNnBinInfoHeader, nof0_offset) == 20);
-
-struct HyNnBinDataHeader {
-    uint32_t tag;
-    uint32_t size;
-    uint32_t main_offset; // main record, from the start of the first data chunk
-};
-static_assert(sizeof(HyNnBinDataHeader) == 12);
-
-struct HyNnBinNof0Header { // "NOF0"
-    uint32_t tag;
-    uint32_t size;
-    uint32_t count;
-    uint32_t reserved;
-    // count u32 offsets follow, each from the start of the first data chunk
-};
-static_assert(sizeof(HyNnBinNof0Header) == 16);
-
-// Byte size of a model data image: the chunks are walked from the "NLIF" chunk, each
-// one 8 + its size past the previous, to the "NEND" chunk, whose offset + 16 is the
-// size. Trusts the stored sizes.
-unsigned int HyNnGetResourceSize(void* file);
-// The same walk kept inside `limit` bytes: 0 when a chunk head or the end chunk would
-// lie past the limit. A limit of 0 trusts the stored sizes as HyNnGetResourceSize does.
-unsigned int HyNnGetResourceSizeWithin(const void* file, unsigned int limit);

@@ -34,6 +34,7 @@
     X(GenBuffers, PFNGLGENBUFFERSPROC)                                       \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                 \
     X(BufferData, PFNGLBUFFERDATAPROC)                                       \
+    X(GetBufferParameteriv, PFNGLGETBUFFERPARAMETERIVPROC)                   \
     X(MapBuffer, PFNGLMAPBUFFERPROC)                                         \
     X(UnmapBuffer, PFNGLUNMAPBUFFERPROC)                                     \
     X(LockArraysEXT, PFNGLLOCKARRAYSEXTPROC)                                 \

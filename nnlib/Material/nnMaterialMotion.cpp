@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/Math/nnMotionRead.h"
 #include "nnlib/nnTypes.h"
 
@@ -424,4 +425,10 @@ int nnInterpolateSint32(int32_t* out, const NNS_SUBMOTION* sub, float frame)
     nnInterpolateConstantS32_1(static_cast<const NNS_MOTION_KEY_S32_1*>(sub->keys),
                                uint32_t(sub->keyCount), f, out);
     return 1;
+}
+
+void nnDrawMaterialMotionObject(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                                uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh)
+{
+    nnDrawObject(object, matrixList, statusList, kindMask, drawFlagLow, drawFlagHigh);
 }

@@ -42,6 +42,10 @@ void nnInitMaterialMotionObject(NNS_OBJECT* dst, const NNS_OBJECT* src, const NN
 void nnCalcMaterialMotion(NNS_OBJECT* dst, const NNS_OBJECT* src, const NNS_MOTION* motion,
                           float frame);
 
+// Draws the copy dst of nnInitMaterialMotionObject as nnDrawObject does.
+void nnDrawMaterialMotionObject(const NNS_OBJECT* object, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                                uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh);
+
 // Track readers: 1 when a value was written.
 int nnInterpolateFloat(float* out, const NNS_SUBMOTION* sub, float frame);
 int nnInterpolateFloat2(float* out, const NNS_SUBMOTION* sub, float frame);

@@ -3,7 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/DrawObj/nnNormalLine.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnObjectLayout.h"
 #include "nnlib/DrawObj/nnVertexRead.h"
 #include "nnlib/nnGL.h"
 
@@ -39,7 +42,7 @@ uint32_t ChangeSet(const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, in
 // Bytes of a copied array's own storage.
 int32_t StorageBytes(const NNS_VTXARRAY_GL& a, int32_t vertices)
 {
-    return a.kind & kVectorKinds ? 12 * vertices : int32_t(nnVtxArrayStep(&a)) * vertices;
+    return a.kind & kVectorKinds ? 12 * vertices : int32_t(nnGetVtxArrayStep(&a)) * vertices;
 }
 
 // Copies (or sizes) one changed vertex list at `at`; returns its bytes.
@@ -121,6 +124,17 @@ struct Place {
     const NNS_VTXARRAY_GL* base;
 };
 
+// Base arrays are read where they lie: the source's vertex data are in memory.
+const NnVtxSource kInMemory{};
+
+void DecodeBase(const NNS_VTXARRAY_GL* b, int32_t v, float out[3])
+{
+    if (b->kind == NND_VTXFMT_POSITION)
+        nnDecodeVtxPosition(out, kInMemory, *b, v);
+    else
+        nnDecodeVtxVector(out, kInMemory, *b, v);
+}
+
 float* OutVector(const Place& p, int32_t v) { return reinterpret_cast<float*>(p.out + size_t(v) * p.outStep); }
 
 void ResetArray(const Place& p, int32_t vertices, bool mapped)
@@ -130,14 +144,11 @@ void ResetArray(const Place& p, int32_t vertices, bool mapped)
     if (b->kind & kVectorKinds) {
         for (int32_t v = 0; v < vertices; ++v) {
             float f[3];
-            if (b->kind == NND_VTXFMT_POSITION)
-                nnDecodeVtxPosition(nnVtxElement(b, nullptr, v), b->type, f);
-            else
-                nnDecodeVtxVector(nnVtxElement(b, nullptr, v), b->type, f);
+            DecodeBase(b, v, f);
             std::memcpy(OutVector(p, v), f, 12);
         }
     } else if (mapped || (b->kind != NND_VTXFMT_WEIGHT && b->kind != NND_VTXFMT_MTXINDEX)) {
-        std::memcpy(p.out, src, size_t(vertices) * nnVtxArrayStep(b));
+        std::memcpy(p.out, src, size_t(vertices) * nnGetVtxArrayStep(b));
     }
 }
 
@@ -148,12 +159,8 @@ void MorphVectors(const Place& p, const float* data, bool delta, float w, int32_
         float* o = OutVector(p, v);
         const float* t = data + 3 * size_t(v);
         float base[3] = {0, 0, 0};
-        if (!delta) {
-            if (p.base->kind == NND_VTXFMT_POSITION)
-                nnDecodeVtxPosition(nnVtxElement(p.base, nullptr, v), p.base->type, base);
-            else
-                nnDecodeVtxVector(nnVtxElement(p.base, nullptr, v), p.base->type, base);
-        }
+        if (!delta)
+            DecodeBase(p.base, v, base);
         for (int i = 0; i < 3; ++i)
             o[i] += delta ? t[i] * w : (t[i] - base[i]) * w;
     }
@@ -174,8 +181,8 @@ template <class T> T Wrap(T out, int32_t add) { return T(uint32_t(out) + uint32_
 void MorphGeneral(const Place& p, const uint8_t* data, bool delta, float w, int32_t vertices)
 {
     const NNS_VTXARRAY_GL* b = p.base;
-    const uint32_t size = nnGlTypeSize(b->type);
-    const uint32_t baseStep = nnVtxArrayStep(b);
+    const uint32_t size = nnGetGLTypeSize(b->type);
+    const uint32_t baseStep = nnGetVtxArrayStep(b);
     for (int32_t v = 0; v < vertices; ++v)
         for (int32_t c = 0; c < b->components; ++c) {
             uint8_t* o = p.out + size_t(v) * p.outStep + size_t(c) * size;
@@ -238,30 +245,40 @@ uint32_t nnMorphFormatBits(uint32_t flags)
 
 int32_t nnInitMorphObject(void* dst, const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, uint32_t flags)
 {
-    uint8_t* base = static_cast<uint8_t*>(dst);
-    auto* o = static_cast<NNS_OBJECT*>(dst);
-    int32_t at = int32_t(sizeof(NNS_OBJECT));
+    NnCopyCursor c(dst);
+    NNS_OBJECT* o = c.Put(src, sizeof(NNS_OBJECT));
     if (o) {
-        *o = *src;
         o->flags |= NND_OBJECT_MORPH_COPY;
         if (flags & NND_MORPH_OWN_PARTS)
             o->flags |= NND_OBJECT_COPY;
         if (flags & NND_MORPH_GL_BUFFER)
             o->flags |= NND_OBJECT_IN_BUFFER;
     }
-    NNS_VTXLISTPTR* entries = base ? reinterpret_cast<NNS_VTXLISTPTR*>(base + at) : nullptr;
-    if (o) {
-        for (int32_t i = 0; i < src->vtxListCount; ++i)
-            entries[i] = src->vtxLists[i];
-        o->vtxLists = entries;
+    if (flags & NND_MORPH_OWN_PARTS) {
+        void* materials = c.Take(0);
+        c.Take(nnCopyMaterialList(materials, src->materials, src->materialCount));
+        if (o)
+            o->materials = src->materialCount > 0 ? static_cast<NNS_MATERIALPTR*>(materials) : nullptr;
+        nnCopyNodesAndSubobjs(c, o, src);
     }
-    at += src->vtxListCount * int32_t(sizeof(NNS_VTXLISTPTR));
+    if (flags & (NND_MORPH_OWN_PARTS | NND_MORPH_GL_BUFFER)) {
+        void* prims = c.Take(0);
+        c.Take(flags & NND_MORPH_GL_BUFFER ? nnBindBufferPrimitiveListGL(prims, src->primLists, src->primListCount, 0)
+                                           : nnCopyPrimitiveList(prims, src->primLists, src->primListCount));
+        if (o)
+            o->primLists = src->primListCount > 0 ? static_cast<NNS_PRIMLISTPTR*>(prims) : nullptr;
+    }
+    NNS_VTXLISTPTR* entries = c.Put(src->vtxLists, size_t(src->vtxListCount) * sizeof(NNS_VTXLISTPTR));
+    if (o)
+        o->vtxLists = entries;
     for (int32_t i = 0; i < src->vtxListCount; ++i) {
         const uint32_t set = ChangeSet(src, targets, i, flags);
-        if (set)
-            at += MorphList(base ? base + at : nullptr, src->vtxLists[i], set, flags, entries ? &entries[i] : nullptr);
+        if (set) {
+            uint8_t* at = c.Take(0);
+            c.Take(size_t(MorphList(at, src->vtxLists[i], set, flags, entries ? &entries[i] : nullptr)));
+        }
     }
-    return at;
+    return int32_t(c.used());
 }
 
 int32_t nnCalcMorphObjectBufferSize(const NNS_OBJECT* src, const NNS_MORPHTARGETLIST* targets, uint32_t flags)
@@ -298,7 +315,7 @@ void nnCalcMorphObject(NNS_OBJECT* morph, const NNS_OBJECT* src, const NNS_MORPH
             uint8_t* out = nnVtxPointer(mbase, c->arrays[a].data);
             if (out == s->arrays[a].data)
                 return false;
-            *p = {out, nnVtxArrayStep(&c->arrays[a]), &s->arrays[a]};
+            *p = {out, nnGetVtxArrayStep(&c->arrays[a]), &s->arrays[a]};
             return true;
         };
         const int32_t vertices = s->vertexCount;
@@ -340,20 +357,35 @@ void nnCalcMorphObject(NNS_OBJECT* morph, const NNS_OBJECT* src, const NNS_MORPH
     }
 }
 
+namespace {
+
+// count packed elements of that encoding.
+void Convert(float* out, const void* in, uint32_t kind, int32_t components, uint32_t type, int32_t count)
+{
+    const NNS_VTXARRAY_GL a = {kind, components, type, 0, const_cast<void*>(in)};
+    for (int32_t v = 0; v < count; ++v)
+        DecodeBase(&a, v, out + 3 * v);
+}
+
+} // namespace
+
 void nnConvertPosition4sTo3f(float* out, const int16_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxPosition(reinterpret_cast<const uint8_t*>(in + 4 * v), GL_SHORT, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_POSITION, 4, GL_SHORT, count);
 }
 
 void nnConvertNormal3bTo3f(float* out, const int8_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxVector(reinterpret_cast<const uint8_t*>(in + 3 * v), GL_BYTE, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_NORMAL, 3, GL_BYTE, count);
 }
 
 void nnConvertNormal3sTo3f(float* out, const int16_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxVector(reinterpret_cast<const uint8_t*>(in + 3 * v), GL_SHORT, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_NORMAL, 3, GL_SHORT, count);
+}
+
+void nnDrawMorphObject(const NNS_OBJECT* morph, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                       uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh)
+{
+    nnDrawObject(morph, matrixList, statusList, kindMask, drawFlagLow, drawFlagHigh);
 }

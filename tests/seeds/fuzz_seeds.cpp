@@ -104,6 +104,12 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
      }},
     {"nnessence_fuzz", "light-motion", LightMotion},
+    {"hynnbin_fuzz", "every", NnWriteEveryChunk},
+    {"hynnbin_fuzz", "camera-motion", CameraKinds},
+    {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
+         NnWriteObject(b, NnTwoBoneChain());
+         NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+     }},
 };
 
 bool MakeDir(const std::string& path) {

@@ -10,6 +10,8 @@
 #include "nnlib/Morph/nnMorph.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnObjectCompare.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
 
@@ -248,6 +250,44 @@ TEST(MorphBuild, BufferThatCannotBeMadeKeepsTheSourceList)
     const float w[1] = {1.0f};
     nnCalcMorphObject(m.obj, &base.object, &list, w, flags);
     EXPECT_EQ(2, base.pos[0][0]);
+}
+
+// With 0x2000 the copy owns its materials, nodes, subobjects and primitive lists,
+// each equal to the source's and inside the buffer; the cube from an image with a
+// target that moves one corner.
+TEST(MorphBuild, OwnPartsAreCopiesInsideTheBuffer)
+{
+    NnImageBuilder b;
+    NnWriteObject(b, NnUnitCube());
+    std::vector<float> moved(24, 0.0f);
+    moved[21] = 2.0f;  // corner 7 moves by (2, 0, 0)
+    NnMorphTargetDesc t;
+    t.lists = {{NND_VTXFMT_POSITION, {{NND_VTXFMT_POSITION | NND_MORPH_DIFFERENCE, NnBytes(moved)}}}};
+    NnWriteMorphTargets(b, {t});
+    NnRelocatedImage img(b);
+    const NNS_OBJECT* src = img.Object(0);
+    const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(img.mains[1]);
+    const uint32_t flags = NND_MORPH_COMPONENTS | NND_MORPH_OWN_PARTS;
+    Morph m(*src, *targets, flags);
+    EXPECT_EQ(src->flags | NND_OBJECT_COPY | NND_OBJECT_MORPH_COPY, m.obj->flags);
+    const NnObjectCompare cmp(m.buf.data(), size_t(nnCalcMorphObjectBufferSize(src, targets, flags)));
+    cmp.Block(m.obj->nodes, src->nodes, sizeof(NNS_OBJECT_NODE), "nodes");
+    cmp.Material(m.obj->materials[0], src->materials[0]);
+    cmp.PrimitiveList(m.obj->primLists[0], src->primLists[0]);
+    ASSERT_TRUE(cmp.Inside(m.obj->subobjs, sizeof(NNS_OBJECT_SUBOBJ)));
+    cmp.Block(m.obj->subobjs[0].meshSets, src->subobjs[0].meshSets, sizeof(NNS_OBJECT_MESHSET), "mesh sets");
+    const float zero[1] = {0.0f}, w[1] = {0.5f};
+    nnCalcMorphObject(m.obj, src, targets, zero, flags);
+    cmp.VertexList(m.obj->vtxLists[0], src->vtxLists[0]);  // the copied list lies inside too
+    nnCalcMorphObject(m.obj, src, targets, w, flags);
+    const float* p = static_cast<const float*>(m.List(0)->arrays[0].data);
+    EXPECT_EQ(1.5f, p[21]);
+    EXPECT_EQ(-0.5f, p[18]);
+    // Without 0x2000 only the vertex lists are the copy's.
+    Morph bare(*src, *targets, NND_MORPH_COMPONENTS);
+    EXPECT_EQ(src->materials, bare.obj->materials);
+    EXPECT_EQ(src->primLists, bare.obj->primLists);
+    EXPECT_EQ(src->subobjs, bare.obj->subobjs);
 }
 
 TEST(MorphWeights, BlendAndConverters)
