@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "nn/SpkEssence.h"
 #include "nn/SpkNnu.h"
