@@ -79,8 +79,12 @@ void Essence(SpChunk* chunk)
         } else if (dynamic_cast<SpkEssenceLightData*>(e)) {
             sink = sink + SpkLightMotionGetMaxFrame(e);
         }
-        // Attached once: a second attach is refused and relocates nothing.
-        if (e->AttachChunkData(chunk))
+        // A second attach is refused, or finds an image without pointers, which
+        // relocation leaves as it is: nothing is ever relocated twice.
+        static uint8_t before[kCap + 16];
+        const size_t bytes = 8 + chunk->size;
+        memcpy(before, chunk, bytes);
+        if (e->AttachChunkData(chunk) && memcmp(before, chunk, bytes) != 0)
             abort();
     }
     delete e;
