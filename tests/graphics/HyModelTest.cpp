@@ -19,6 +19,7 @@
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnMorphCube.h"
 
 namespace {
 
@@ -37,22 +38,12 @@ void ModelFile(NnImageBuilder& b)
     NnWriteEveryChunk(b);
 }
 
-NnMorphTargetDesc PositionTarget(const NnObjectDesc& o, float value)
-{
-    NnMorphTargetDesc t;
-    t.lists.resize(o.vtxLists.size());
-    t.lists[0].format = NND_VTXFMT_POSITION;
-    t.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, value))}};
-    return t;
-}
-
 // Morph targets of the unit cube, with the cube after them so the checker can size
 // the targets by it.
 void CubeTargets(NnImageBuilder& b)
 {
-    const NnObjectDesc cube = NnUnitCube();
-    NnWriteMorphTargets(b, {PositionTarget(cube, 2.0f), PositionTarget(cube, -1.0f), PositionTarget(cube, 0.5f)});
-    NnWriteObject(b, cube);
+    NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f), NnCubePositionTarget(0.5f)});
+    NnWriteObject(b, NnUnitCube());
 }
 
 void CubeMorphMotion(NnImageBuilder& b) { NnWriteMotion(b, "NLMM", NnMotionDesc{8, 2, 45, {}}); }

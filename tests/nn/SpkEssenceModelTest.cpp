@@ -16,7 +16,9 @@
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnSpChunk.h"
+#include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/nn/SpkArena.h"
 
 namespace {
@@ -24,13 +26,8 @@ namespace {
 // A cube with two targets that replace its positions.
 void MorphCube(NnImageBuilder& b)
 {
-    const NnObjectDesc cube = NnUnitCube();
-    NnWriteObject(b, cube);
-    NnMorphTargetDesc target;
-    target.lists.resize(cube.vtxLists.size());
-    target.lists[0].format = NND_VTXFMT_POSITION;
-    target.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, 2.0f))}};
-    NnWriteMorphTargets(b, {target, target});
+    NnWriteObject(b, NnUnitCube());
+    NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(2.0f)});
 }
 
 void TexturedCube(NnImageBuilder& b)
@@ -45,21 +42,6 @@ std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
     NnImageBuilder b;
     write(b);
     return b.Build();
-}
-
-void* MainRecord(NnSpChunk& c, int index)
-{
-    NNS_BINCNK_INFOHEADER info;
-    memcpy(&info, c.data(), sizeof info);
-    uint8_t* first = c.data() + info.dataOffset;
-    uint8_t* at = first;
-    NNS_BINCNK_DATAHEADER h;
-    for (int i = 0;; ++i) {
-        memcpy(&h, at, sizeof h);
-        if (i == index)
-            return first + h.mainOffset;
-        at += 8 + h.size;
-    }
 }
 
 class SpkEssenceModelTest : public SpkArenaTest {
@@ -184,9 +166,9 @@ TEST_F(SpkEssenceModelTest, PlainModelDrawsABufferCopyAndRegistersItsProfilesThr
     EXPECT_EQ(e->m_tag, SPK_TAG_ESSENCE_MODEL);
     EXPECT_NE(e->m_status & SPK_STATUS_DATA_ATTACHED, 0);
     EXPECT_EQ(e->m_external, 0u);
-    EXPECT_EQ(static_cast<void*>(e->m_texFileList), MainRecord(chunk, 0));
-    EXPECT_EQ(static_cast<void*>(e->m_sourceObject), MainRecord(chunk, 1));
-    EXPECT_EQ(static_cast<void*>(e->m_nodeNames), MainRecord(chunk, 2));
+    EXPECT_EQ(static_cast<void*>(e->m_texFileList), chunk.MainRecord(0));
+    EXPECT_EQ(static_cast<void*>(e->m_sourceObject), chunk.MainRecord(1));
+    EXPECT_EQ(static_cast<void*>(e->m_nodeNames), chunk.MainRecord(2));
     EXPECT_EQ(e->m_texFileList->count, 3);
     ASSERT_NE(e->m_drawObject, nullptr);
     EXPECT_NE(e->m_drawObject, e->m_sourceObject);
@@ -207,7 +189,7 @@ TEST_F(SpkEssenceModelTest, PlainModelDrawsABufferCopyAndRegistersItsProfilesThr
     NNS_OBJECT* draw = e->m_drawObject;
     EXPECT_EQ(e->AttachChunkData(other.chunk()), 0);
     EXPECT_EQ(e->m_drawObject, draw);
-    EXPECT_EQ(static_cast<void*>(e->m_sourceObject), MainRecord(chunk, 1));
+    EXPECT_EQ(static_cast<void*>(e->m_sourceObject), chunk.MainRecord(1));
     gl_.Clear();
     delete e;
     // Destruction frees the copy and every work area, and deletes the copy's buffers.
@@ -221,7 +203,7 @@ TEST_F(SpkEssenceModelTest, MorphingModelDrawsItsSourceAndBuildsAMorphObject)
     auto* e = new SpkEssenceModel;
     ASSERT_EQ(e->AttachChunkData(chunk.chunk()), 1);
     EXPECT_EQ(e->m_drawObject, e->m_sourceObject);
-    EXPECT_EQ(static_cast<void*>(e->m_morphTargets), MainRecord(chunk, 1));
+    EXPECT_EQ(static_cast<void*>(e->m_morphTargets), chunk.MainRecord(1));
     ASSERT_NE(e->m_morphObject, nullptr);
     EXPECT_TRUE(InArena(e->m_morphObject));
     EXPECT_NE(static_cast<NNS_OBJECT*>(e->m_morphObject)->flags & 0x100u, 0u);
@@ -231,7 +213,7 @@ TEST_F(SpkEssenceModelTest, MorphingModelDrawsItsSourceAndBuildsAMorphObject)
     delete e;
     EXPECT_EQ(UsedBlocks(), before);
     // The source object lies in the chunk: it is still whole.
-    EXPECT_EQ(static_cast<NNS_OBJECT*>(MainRecord(chunk, 0))->nodeCount, 1);
+    EXPECT_EQ(static_cast<NNS_OBJECT*>(chunk.MainRecord(0))->nodeCount, 1);
 }
 
 TEST_F(SpkEssenceModelTest, ModelWithoutNodesGetsPalettesOnly)
@@ -331,18 +313,11 @@ TEST_F(SpkEssenceModelTest, ModelDataOfTheFrameworkStaysTheFrameworks)
 
 TEST_F(SpkEssenceModelTest, BuildModeZeroBuildsTheNewProfilesFromTheRegisteredSources)
 {
-    const std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
-    std::vector<char> work(size_t(nnCalcBuildShaderWorkBufferSizeGL(int32_t(vs.size()), int32_t(fs.size()))));
-    struct {
-        void* work;
-        const char* vertex;
-        const char* fragment;
-        uint32_t vertexSize, fragmentSize;
-    } record = {work.data(), vs.c_str(), fs.c_str(), uint32_t(vs.size()), uint32_t(fs.size())};
+    NnStdShaderRecord sources;
 
     // Mode 1: models only register.
     NnSpChunk first(Image([](NnImageBuilder& b) { NnWriteObject(b, NnEveryLayout()); }));
-    SpkTransferAttachData(&record, "STD_SHADER_DATA_BUFF", 0, 0);
+    SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     auto* waiting = new SpkEssenceModel;
     ASSERT_EQ(waiting->AttachChunkData(first.chunk()), 1);
     EXPECT_GT(Pending(), 0);
@@ -356,7 +331,7 @@ TEST_F(SpkEssenceModelTest, BuildModeZeroBuildsTheNewProfilesFromTheRegisteredSo
     EXPECT_GT(Pending(), 0);
 
     // Mode 0 with it: everything pending is built before the attach returns.
-    SpkTransferAttachData(&record, "STD_SHADER_DATA_BUFF", 0, 0);
+    SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     NnSpChunk third(Image(MorphCube));
     auto* built = new SpkEssenceModel;
     ASSERT_EQ(built->AttachChunkData(third.chunk()), 1);

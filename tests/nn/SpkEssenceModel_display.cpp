@@ -15,6 +15,7 @@
 #include "nnlib/nnGL.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
+#include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/nn/SpkArena.h"
 
 namespace {
@@ -57,15 +58,8 @@ TEST_F(SpkEssenceModelDisplay, BuffersProgramsAndWhatDestructionDeletes)
     nnSetUpShaderConfigBasicGL(&config);
     std::vector<char> manager(size_t(nnCalcShaderManageBufferSizeGL(64)));
     nnConfigureShaderGL(&config, manager.data(), 64);
-    const std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
-    std::vector<char> work(size_t(nnCalcBuildShaderWorkBufferSizeGL(int32_t(vs.size()), int32_t(fs.size()))));
-    struct {
-        void* work;
-        const char* vertex;
-        const char* fragment;
-        uint32_t vertexSize, fragmentSize;
-    } record = {work.data(), vs.c_str(), fs.c_str(), uint32_t(vs.size()), uint32_t(fs.size())};
-    SpkTransferAttachData(&record, "STD_SHADER_DATA_BUFF", 0, 0);
+    NnStdShaderRecord sources;
+    SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     SpkSetBuildShaderSynchMode(0);
 
     // The essence's own copy: in buffers, with programs for its profiles at once.

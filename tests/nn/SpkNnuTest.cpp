@@ -19,6 +19,7 @@
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
+#include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/nn/SpkArena.h"
 
@@ -305,23 +306,6 @@ TEST(SpkNnClassification, RefusedOrForeignDataIsKindZero)
 
 class SpkNnEssenceTest : public SpkArenaTest {};
 
-// The main record of data chunk `index` of an image held in a chunk.
-void* MainRecord(NnSpChunk& c, int index)
-{
-    NNS_BINCNK_INFOHEADER info;
-    memcpy(&info, c.data(), sizeof info);
-    uint8_t* first = c.data() + info.dataOffset;
-    uint8_t* at = first;
-    for (int i = 0; i < index; ++i) {
-        NNS_BINCNK_DATAHEADER h;
-        memcpy(&h, at, sizeof h);
-        at += 8 + h.size;
-    }
-    NNS_BINCNK_DATAHEADER h;
-    memcpy(&h, at, sizeof h);
-    return first + h.mainOffset;
-}
-
 TEST_F(SpkNnEssenceTest, MotionEssencesTakeTheRecordOfTheirKind)
 {
     struct Case {
@@ -339,7 +323,7 @@ TEST_F(SpkNnEssenceTest, MotionEssencesTakeTheRecordOfTheirKind)
         EXPECT_EQ(e->GetMatchingId(), SPK_ID_NXIF);
         EXPECT_EQ(e->AttachChunkData(chunk.chunk()), 1);
         EXPECT_EQ(e->m_tag, SPK_TAG_ESSENCE_MOTION);
-        EXPECT_EQ(static_cast<void*>(e->m_motion), MainRecord(chunk, 0));
+        EXPECT_EQ(static_cast<void*>(e->m_motion), chunk.MainRecord(0));
         EXPECT_EQ(SpkMotionGetMaxFrame(e), c.end);
         delete e;
     }
@@ -362,8 +346,8 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
     auto* c = new SpkEssenceCameraMotion;
     EXPECT_EQ(c->AttachChunkData(camera.chunk()), 1);
     EXPECT_EQ(c->m_tag, SPK_TAG_ESSENCE_CAMERA_MOTION);
-    EXPECT_EQ(static_cast<void*>(c->m_camera), MainRecord(camera, 0));
-    EXPECT_EQ(static_cast<void*>(c->m_motion), MainRecord(camera, 1));
+    EXPECT_EQ(static_cast<void*>(c->m_camera), camera.MainRecord(0));
+    EXPECT_EQ(static_cast<void*>(c->m_motion), camera.MainRecord(1));
     EXPECT_EQ(c->m_camera->kind, NN_CAMERA_KIND_TARGET_UPVECTOR);
     EXPECT_EQ(SpkCameraMotionGetMaxFrame(c), 20.0f);
 
@@ -374,7 +358,7 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
     auto* l = new SpkEssenceLightData;
     EXPECT_EQ(l->AttachChunkData(light.chunk()), 1);
     EXPECT_EQ(l->m_tag, SPK_TAG_ESSENCE_LIGHT);
-    EXPECT_EQ(static_cast<void*>(l->m_light), MainRecord(light, 0));
+    EXPECT_EQ(static_cast<void*>(l->m_light), light.MainRecord(0));
     EXPECT_EQ(l->m_light->kind, 1u);
     EXPECT_EQ(SpkLightMotionGetMaxFrame(l), 5.0f);
 
@@ -382,7 +366,7 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
     auto* t = new SpkEssenceMorphTarget;
     EXPECT_EQ(t->AttachChunkData(targets.chunk()), 1);
     EXPECT_EQ(t->m_tag, SPK_TAG_ESSENCE_MORPH_TARGET);
-    EXPECT_EQ(static_cast<void*>(t->m_targets), MainRecord(targets, 0));
+    EXPECT_EQ(static_cast<void*>(t->m_targets), targets.MainRecord(0));
 
     // Essences the game fills itself, and those without a motion, answer 0.
     SpkEssenceLightData lonely;
@@ -500,18 +484,11 @@ TEST_F(SpkNnShaderTest, PendingProgramsAreBuiltFromTheRegisteredSourcesOnlyInMod
     alignas(32) static unsigned char arena[1 << 16];
     SpkInitCorvennaSystem(arena, sizeof arena);
     NnGlRecorder gl;
-    const std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
-    std::vector<char> work(size_t(nnCalcBuildShaderWorkBufferSizeGL(int32_t(vs.size()), int32_t(fs.size()))));
-    struct {
-        void* work;
-        const char* vertex;
-        const char* fragment;
-        uint32_t vertexSize, fragmentSize;
-    } record = {work.data(), vs.c_str(), fs.c_str(), uint32_t(vs.size()), uint32_t(fs.size())};
+    NnStdShaderRecord sources;
 
     EXPECT_EQ(_spkBuildPendingShaders(), 0);  // nothing registered
     EXPECT_EQ(CompileCalls(gl), 0);
-    SpkTransferAttachData(&record, "STD_SHADER_DATA_BUFF", 0, 0);
+    SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     SpkSetBuildShaderSynchMode(1);
     EXPECT_EQ(SpkGetBuildShaderSynchMode(), 1u);
     EXPECT_EQ(_spkBuildPendingShaders(), 0);

@@ -16,6 +16,7 @@
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnMorphCube.h"
 
 namespace {
 
@@ -48,14 +49,9 @@ void MorphMotion(NnImageBuilder& b) {
 
 // A cube whose two targets replace its positions, with a texture list and names.
 void MorphCube(NnImageBuilder& b) {
-    const NnObjectDesc cube = NnUnitCube();
     NnWriteTexFileList(b, 1);
-    NnWriteObject(b, cube);
-    NnMorphTargetDesc target;
-    target.lists.resize(cube.vtxLists.size());
-    target.lists[0].format = NND_VTXFMT_POSITION;
-    target.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, 2.0f))}};
-    NnWriteMorphTargets(b, {target, target});
+    NnWriteObject(b, NnUnitCube());
+    NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)});
     NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}});
 }
 
@@ -104,6 +100,14 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
      }},
     {"nnessence_fuzz", "light-motion", LightMotion},
+    {"hymodel_fuzz", "every", NnWriteEveryChunk},
+    {"hymodel_fuzz", "morph-cube", MorphCube},
+    {"hymodel_fuzz", "targets-then-cube", [](NnImageBuilder& b) {
+         NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f)});
+         NnWriteObject(b, NnUnitCube());
+     }},
+    {"hymodel_fuzz", "morph-motion", MorphMotion},
+    {"hymodel_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "camera-motion", CameraKinds},
     {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
