@@ -14,6 +14,7 @@
     X(ShaderSourceARB, PFNGLSHADERSOURCEARBPROC)                       \
     X(CompileShaderARB, PFNGLCOMPILESHADERARBPROC)                     \
     X(GetObjectParameterivARB, PFNGLGETOBJECTPARAMETERIVARBPROC)       \
+    X(GetInfoLogARB, PFNGLGETINFOLOGARBPROC)                           \
     X(AttachObjectARB, PFNGLATTACHOBJECTARBPROC)                       \
     X(DeleteObjectARB, PFNGLDELETEOBJECTARBPROC)                       \
     X(BindAttribLocationARB, PFNGLBINDATTRIBLOCATIONARBPROC)           \

@@ -18,6 +18,7 @@
 #include "tests/fixtures/TexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnMorphCube.h"
 
 namespace {
 
@@ -68,6 +69,20 @@ void MorphMotion(NnImageBuilder& b) {
     NnWriteMotion(b, "NLMM", motion);
 }
 
+// A cube whose two targets replace its positions, with a texture list and names.
+void MorphCube(NnImageBuilder& b) {
+    NnWriteTexFileList(b, 1);
+    NnWriteObject(b, NnUnitCube());
+    NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)});
+    NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}});
+}
+
+// A parallel light and its motion.
+void LightMotion(NnImageBuilder& b) {
+    NnWriteKindRecord(b, "NLLI", 1, std::vector<float>(9, 0.5f));
+    NnWriteMotion(b, "NLML", NnMotionDesc{4, 0, 5, {}});
+}
+
 const Seed kSeeds[] = {
     {"nnbin_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
     {"hycontainer_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
@@ -100,6 +115,26 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
      }},
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
+    {"nnessence_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"nnessence_fuzz", "layouts", [](NnImageBuilder& b) { NnWriteObject(b, NnEveryLayout()); }},
+    {"nnessence_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
+    {"nnessence_fuzz", "morph-cube", MorphCube},
+    {"nnessence_fuzz", "every", NnWriteEveryChunk},
+    {"nnessence_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
+    {"nnessence_fuzz", "morph-motion", MorphMotion},
+    {"nnessence_fuzz", "camera-motion", [](NnImageBuilder& b) {
+         NnWriteUpVectorCamera(b);
+         NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
+     }},
+    {"nnessence_fuzz", "light-motion", LightMotion},
+    {"hymodel_fuzz", "every", NnWriteEveryChunk},
+    {"hymodel_fuzz", "morph-cube", MorphCube},
+    {"hymodel_fuzz", "targets-then-cube", [](NnImageBuilder& b) {
+         NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f)});
+         NnWriteObject(b, NnUnitCube());
+     }},
+    {"hymodel_fuzz", "morph-motion", MorphMotion},
+    {"hymodel_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "camera-motion", CameraKinds},
     {"hynnbin_fuzz", "light-motion", LightKinds},
