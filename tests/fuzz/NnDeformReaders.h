@@ -21,11 +21,15 @@ namespace nnfuzz {
 
 inline void SinkFloats(const std::vector<uint8_t>& buf) { Sink(buf.data(), buf.size()); }
 
-// A palette of `count` matrices (at least one), each different.
-inline std::vector<NNS_MATRIX> Palette(int32_t count)
+// A palette of at least `count` matrices, each different. One buffer serves every
+// input: ids reach 65535, and fresh blocks of that size each time would soon fill a
+// 32-bit address space under the sanitizer's quarantine.
+inline const std::vector<NNS_MATRIX>& Palette(int32_t count)
 {
-    std::vector<NNS_MATRIX> m(size_t(count > 0 ? count : 1));
-    for (size_t i = 0; i < m.size(); ++i) {
+    static std::vector<NNS_MATRIX> m;
+    const size_t n = size_t(count > 0 ? count : 1);
+    for (size_t i = m.size(); i < n; ++i) {
+        m.emplace_back();
         nnMakeTranslateMatrix(&m[i], float(i), 1.0f, -2.0f);
         nnRotateXYZMatrix(&m[i], &m[i], int(i) * 3000, 1000, -int(i) * 500);
     }
@@ -54,7 +58,7 @@ inline void Pliable(const NNS_OBJECT* o)
     if (nnInitPliableObject(buf.data(), o, 0) != int32_t(buf.size()))
         __builtin_trap();
     auto* p = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
-    const std::vector<NNS_MATRIX> pal = Palette(PaletteSize(o));
+    const std::vector<NNS_MATRIX>& pal = Palette(PaletteSize(o));
     nnCalcPliableObject(p, pal.data(), 0);
     std::vector<uint32_t> status(size_t(o->nodeCount > 0 ? o->nodeCount : 1));
     for (size_t i = 0; i < status.size(); ++i)
@@ -71,7 +75,7 @@ inline void Pliable(const NNS_OBJECT* o)
 // entry per matrix id and per node (the weighted common elements name nodes).
 inline void Lines(const NNS_OBJECT* o)
 {
-    const std::vector<NNS_MATRIX> pal = Palette(PaletteSize(o));
+    const std::vector<NNS_MATRIX>& pal = Palette(PaletteSize(o));
     for (int32_t s = 0; s < o->subobjCount; ++s)
         for (int32_t m = 0; m < o->subobjs[s].meshSetCount; ++m) {
             const NNS_OBJECT_MESHSET& ms = o->subobjs[s].meshSets[m];

@@ -126,12 +126,7 @@ TEST_F(DeformDisplay, SkinnedStripThroughTheBlendAndPliableObjects)
 TEST_F(DeformDisplay, MorphWeightMovesTheCubeSilhouette)
 {
     NnImageBuilder b;
-    NnWriteObject(b, NnUnitCube());
-    std::vector<float> moved(24, 0.0f);
-    moved[21] = 1.5f;  // corner 7 (0.5, 0.5, 0.5) moves to x = 2
-    NnMorphTargetDesc t;
-    t.lists = {{NND_VTXFMT_POSITION, {{NND_VTXFMT_POSITION | NND_MORPH_DIFFERENCE, NnBytes(moved)}}}};
-    NnWriteMorphTargets(b, {t});
+    NnWriteCubeWithCornerTarget(b, 1.5f);  // corner 7 moves to x = 2
     NnRelocatedImage img(b);
     const NNS_OBJECT* src = img.Object(0);
     const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(img.mains[1]);

@@ -258,12 +258,7 @@ TEST(MorphBuild, BufferThatCannotBeMadeKeepsTheSourceList)
 TEST(MorphBuild, OwnPartsAreCopiesInsideTheBuffer)
 {
     NnImageBuilder b;
-    NnWriteObject(b, NnUnitCube());
-    std::vector<float> moved(24, 0.0f);
-    moved[21] = 2.0f;  // corner 7 moves by (2, 0, 0)
-    NnMorphTargetDesc t;
-    t.lists = {{NND_VTXFMT_POSITION, {{NND_VTXFMT_POSITION | NND_MORPH_DIFFERENCE, NnBytes(moved)}}}};
-    NnWriteMorphTargets(b, {t});
+    NnWriteCubeWithCornerTarget(b, 2.0f);  // corner 7 moves by (2, 0, 0)
     NnRelocatedImage img(b);
     const NNS_OBJECT* src = img.Object(0);
     const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(img.mains[1]);
