@@ -5,10 +5,9 @@
 // mode makes) beside a bare libavcodec decode of the same pictures uploaded from the
 // decoder's planes; and the player's RGBA conversion beside sws_scale alone. Run under
 // Xvfb for the uploads; compare the pairs' ns/op in one run.
-#include <benchmark/benchmark.h>
+#include "tests/fixtures/NnGlPbuffer.h" // before the other X11 headers
 
-#include <GL/gl.h>
-#include <GL/glx.h>
+#include <benchmark/benchmark.h>
 
 extern "C" {
 #include <libswscale/swscale.h>
@@ -43,26 +42,13 @@ const std::string& MovieEs()
     return es;
 }
 
+// A current GL context on a small pbuffer, or false without an X display.
 bool MakeContext()
 {
-    static bool made = [] {
-        if (!std::getenv("DISPLAY"))
-            return false;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return false;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return false;
-        const int pattrs[] = {GLX_PBUFFER_WIDTH, 16, GLX_PBUFFER_HEIGHT, 16, None};
-        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(cfg);
-        return ctx && glXMakeContextCurrent(dpy, pb, pb, ctx);
-    }();
-    return made;
+    if (!std::getenv("DISPLAY"))
+        return false;
+    static NnGlPbuffer* pbuffer = new NnGlPbuffer(16, 16); // kept for the whole run
+    return pbuffer->ok();
 }
 
 // Three luminance textures: Y, then the two chroma planes at half size.
@@ -98,6 +84,7 @@ struct Player {
     Player()
     {
         PlSetClock(&clock);
+        PlSfdUseThread(0); // the decoding is what is measured
         mwPlyInitSfdFx(nullptr);
         MwsfdCrePrm p{};
         p.max_width = kWidth;
@@ -116,6 +103,12 @@ struct Player {
         PlSetClock(nullptr);
     }
     void Restart() { mwPlyStartMem(ply, MovieEs().data(), int(MovieEs().size())); }
+    // The first frame, for the conversions.
+    bool First(MwsfdFrmObj* f)
+    {
+        *f = MwsfdFrmObj{};
+        return Next(f);
+    }
     // The next frame, restarting at the end.
     bool Next(MwsfdFrmObj* f)
     {
@@ -214,11 +207,9 @@ BENCHMARK(BM_BareDecodePlanes)->Unit(benchmark::kMicrosecond);
 void BM_SfdRgba(benchmark::State& state)
 {
     Player player;
-    MwsfdFrmObj f{};
-    if (!player.Next(&f)) {
-        state.SkipWithError("no frame");
-        return;
-    }
+    MwsfdFrmObj f;
+    if (!player.First(&f))
+        return state.SkipWithError("no frame");
     std::vector<uint8_t> rgba(size_t(kWidth) * kHeight * 4);
     mwPlyFxSetOutBufPitchHeight(player.ply, kWidth * 4, kHeight);
     for (auto _ : state) {
@@ -231,11 +222,9 @@ BENCHMARK(BM_SfdRgba)->Unit(benchmark::kMicrosecond);
 void BM_SwsRgba(benchmark::State& state)
 {
     Player player;
-    MwsfdFrmObj f{};
-    if (!player.Next(&f)) {
-        state.SkipWithError("no frame");
-        return;
-    }
+    MwsfdFrmObj f;
+    if (!player.First(&f))
+        return state.SkipWithError("no frame");
     MwsfdYccPlane pl;
     mwPlyCalcYccPlane(f.bufadr, kWidth, kHeight, &pl);
     SwsContext* sws = sws_getContext(kWidth, kHeight, AV_PIX_FMT_YUV420P, kWidth, kHeight, AV_PIX_FMT_RGBA,

@@ -9,13 +9,17 @@
 #include "platform/PlSystem.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,6 +36,7 @@ struct Hooks {
 };
 Hooks g_hooks;
 int g_timerCh = 0;
+std::atomic<bool> g_useThread{true};
 
 const PlAvApi& Av() { return *PlAv(); }
 
@@ -134,6 +139,14 @@ struct PlSfdPlayer {
     int64_t prodG = 0;
     bool flushed = false;
     bool exhausted = false;
+    // Shared with the decoding thread, under `mu`: the waiting frames, the slot being
+    // decoded, the end of decoding and a decoding failure.
+    std::mutex mu;
+    std::condition_variable cv;
+    std::thread worker;
+    bool quit = false;
+    bool decodeFailed = false;
+    int producing = -1;
     std::deque<int> queue; // decoded slots not handed out, oldest first
     int held = -1;         // slot handed out and not released
     int64_t lastHanded = -1;
@@ -152,6 +165,7 @@ struct PlSfdPlayer {
 
     ~PlSfdPlayer()
     {
+        StopWorker();
         CloseDecoder();
         if (packet)
             Av().av_packet_free(&packet);
@@ -174,6 +188,7 @@ struct PlSfdPlayer {
 
     void Fail()
     {
+        StopWorker();
         stat = MWSFD_STAT_ERROR;
         CloseDecoder();
         if (adxt)
@@ -252,11 +267,30 @@ struct PlSfdPlayer {
         pausedUs = 0;
         startUs = PlMonotonicMicro();
         due = 0;
+        decodeFailed = false;
+        producing = -1;
         stat = MWSFD_STAT_PREP;
+        if (g_useThread)
+            worker = std::thread([this] { Work(); });
+    }
+
+    void StopWorker()
+    {
+        if (!worker.joinable())
+            return;
+        {
+            std::lock_guard<std::mutex> hold(mu);
+            quit = true;
+        }
+        cv.notify_all();
+        worker.join();
+        quit = false;
+        producing = -1;
     }
 
     void Stop()
     {
+        StopWorker();
         if (stat == MWSFD_STAT_PREP || stat == MWSFD_STAT_PLAYING)
             stat = MWSFD_STAT_STOP;
         CloseDecoder();
@@ -314,29 +348,29 @@ struct PlSfdPlayer {
         return true;
     }
 
-    // Decodes the next frame of the timeline into `s`; false at the end or on error.
-    bool Produce(Slot& s)
+    enum Produced { PRODUCED, ENDED, FAILED };
+
+    // Decodes the next frame of the timeline into `s`, passes after `last` left out.
+    // Touches only the decoder's own state and the slot, so the decoding thread runs
+    // it without the lock.
+    Produced Produce(Slot& s, int last)
     {
-        while (!exhausted && stat != MWSFD_STAT_ERROR) {
-            if (!ctx && !OpenDecoder()) {
-                Fail();
-                return false;
-            }
+        for (;;) {
+            if (!ctx && !OpenDecoder())
+                return FAILED;
             const int r = Av().avcodec_receive_frame(ctx, frame);
             if (r == 0) {
                 const bool ok = Convert(s);
                 Av().av_frame_unref(frame);
-                if (!ok) {
-                    Fail();
-                    return false;
-                }
+                if (!ok)
+                    return FAILED;
                 s.g = prodG++;
                 s.pass = prodPass;
                 s.entry = prodEntry;
                 s.fnoPerFile = prodInFile++;
-                return true;
+                return PRODUCED;
             }
-            const Movie& m = *movies[prodEntry];
+            const Movie& m = *movies[size_t(prodEntry)];
             if (r == AVERROR(EAGAIN)) {
                 if (prodPicture < m.pictures.size()) {
                     const PlSfdPicture& pic = m.pictures[prodPicture++];
@@ -353,24 +387,54 @@ struct PlSfdPlayer {
                     Av().avcodec_send_packet(ctx, nullptr);
                     flushed = true;
                 } else {
-                    Fail();
-                    return false;
+                    return FAILED;
                 }
                 continue;
             }
             // The entry's pass is over.
             CloseDecoder();
-            if (prodInFile == 0) {
-                Fail(); // nothing in it could be decoded
-                return false;
-            }
+            if (prodInFile == 0)
+                return FAILED; // nothing in it could be decoded
             if (++prodEntry == static_cast<int>(movies.size())) {
                 prodEntry = 0;
-                if (++prodPass > lastPass)
-                    exhausted = true;
+                if (++prodPass > last)
+                    return ENDED;
             }
         }
-        return false;
+    }
+
+    // A slot neither handed out, waiting nor being decoded, or -1.
+    int IdleSlot() const
+    {
+        for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
+            if (i != held && i != producing && std::find(queue.begin(), queue.end(), i) == queue.end())
+                return i;
+        }
+        return -1;
+    }
+
+    // The decoding thread: keeps the pool filled ahead of the clock.
+    void Work()
+    {
+        std::unique_lock<std::mutex> lock(mu);
+        for (;;) {
+            cv.wait(lock, [this] { return quit || (!exhausted && !decodeFailed && IdleSlot() >= 0); });
+            if (quit)
+                return;
+            const int i = IdleSlot();
+            producing = i;
+            const int last = lastPass;
+            lock.unlock();
+            const Produced r = Produce(slots[size_t(i)], last);
+            lock.lock();
+            producing = -1;
+            if (r == PRODUCED && slots[size_t(i)].pass <= lastPass)
+                queue.push_back(i);
+            else if (r == FAILED)
+                decodeFailed = true;
+            else
+                exhausted = true;
+        }
     }
 
     int64_t DueNow() const
@@ -380,35 +444,44 @@ struct PlSfdPlayer {
         return static_cast<int64_t>(elapsed * uint64_t(fps) / 1000000000ULL);
     }
 
-    int FreeSlot()
-    {
-        for (int i = 0; i < static_cast<int>(slots.size()); ++i) {
-            if (i != held && std::find(queue.begin(), queue.end(), i) == queue.end())
-                return i;
-        }
-        // The pool is full of frames not yet due: the oldest waiting one is dropped.
-        const int oldest = queue.front();
-        queue.pop_front();
-        ++drops;
-        return oldest;
-    }
+    int64_t Newest() const { return queue.empty() ? lastHanded : slots[size_t(queue.back())].g; }
 
-    int64_t Newest() const { return queue.empty() ? lastHanded : slots[queue.back()].g; }
-
-    // Brings decoding up to the frame due now and notices the end of play.
+    // Brings decoding up to the frame due now (on this thread when there is no decoding
+    // thread) and notices the end of play.
     void Pump()
     {
         if (stat != MWSFD_STAT_PREP && stat != MWSFD_STAT_PLAYING)
             return;
         due = DueNow();
-        while (Newest() < due && !exhausted && stat != MWSFD_STAT_ERROR) {
-            const int i = FreeSlot();
-            if (!Produce(slots[i]))
-                break;
-            queue.push_back(i);
-        }
-        if (stat == MWSFD_STAT_ERROR)
+        if (worker.joinable()) {
+            std::unique_lock<std::mutex> lock(mu);
+            if (decodeFailed) {
+                lock.unlock();
+                Fail();
+                return;
+            }
+            if (exhausted && producing < 0 && queue.empty() && lastHanded >= 0 && due > lastHanded)
+                stat = MWSFD_STAT_PLAYEND;
             return;
+        }
+        while (Newest() < due && !exhausted) {
+            int i = IdleSlot();
+            if (i < 0) {
+                // The pool is full of frames not yet due: the oldest waiting one goes.
+                i = queue.front();
+                queue.pop_front();
+                ++drops;
+            }
+            const Produced r = Produce(slots[size_t(i)], lastPass);
+            if (r == FAILED) {
+                Fail();
+                return;
+            }
+            if (r == ENDED)
+                exhausted = true;
+            else
+                queue.push_back(i);
+        }
         if (exhausted && queue.empty() && lastHanded >= 0 && due > lastHanded)
             stat = MWSFD_STAT_PLAYEND;
     }
@@ -442,15 +515,24 @@ struct PlSfdPlayer {
             ADXT_Pause(adxt, 1);
     }
 
-    void Hand(int i, MwsfdFrmObj* f)
+    // Hands out the newest waiting frame that is due; false when there is none.
+    bool HandDue(MwsfdFrmObj* f)
     {
-        while (!queue.empty() && queue.front() != i) {
+        Slot s;
+        {
+            std::lock_guard<std::mutex> hold(mu);
+            const int i = DueSlot();
+            if (i < 0)
+                return false;
+            while (queue.front() != i) {
+                queue.pop_front();
+                ++drops;
+            }
             queue.pop_front();
-            ++drops;
+            held = i;
+            s = slots[size_t(i)];
         }
-        queue.pop_front();
-        held = i;
-        const Slot& s = slots[i];
+        cv.notify_all();
         lastHanded = s.g;
         handedPass = s.pass;
         if (s.fnoPerFile == 0 || handedEntry < 0)
@@ -473,19 +555,40 @@ struct PlSfdPlayer {
         f->fno_per_file = s.fnoPerFile;
         f->time_per_file = s.fnoPerFile * 1000;
         f->frm_type = s.interlaced;
+        return true;
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mu);
+            held = -1;
+        }
+        cv.notify_all();
     }
 
     void ReleaseLoop()
     {
         if (stat != MWSFD_STAT_PREP && stat != MWSFD_STAT_PLAYING)
             return;
-        lastPass = lastHanded >= 0 ? handedPass : 0;
-        while (!queue.empty() && slots[queue.back()].pass > lastPass)
-            queue.pop_back();
-        if (prodPass > lastPass) {
-            exhausted = true;
-            CloseDecoder();
+        {
+            std::lock_guard<std::mutex> hold(mu);
+            lastPass = lastHanded >= 0 ? handedPass : 0;
+            while (!queue.empty() && slots[size_t(queue.back())].pass > lastPass)
+                queue.pop_back();
+            // The decoding thread drops what it decodes past the last pass itself.
+            if (!worker.joinable() && prodPass > lastPass) {
+                exhausted = true;
+                CloseDecoder();
+            }
         }
+        cv.notify_all();
+    }
+
+    int Waiting()
+    {
+        std::lock_guard<std::mutex> hold(mu);
+        return static_cast<int>(queue.size());
     }
 };
 
@@ -499,6 +602,8 @@ void mwPlyInitSfdFx(MwsfdInitSfdPrm*)
 }
 
 void mwPlyFinishSfdFx() { g_hooks = Hooks{}; }
+
+void PlSfdUseThread(int on) { g_useThread = on != 0; }
 
 void mwPlySetTimerCh(int channel) { g_timerCh = channel; }
 
@@ -673,11 +778,8 @@ void mwPlyGetCurFrm(MWPLY ply, MwsfdFrmObj* f)
     if (!ply)
         return;
     ply->Pump();
-    if (ply->stat != MWSFD_STAT_PREP && ply->stat != MWSFD_STAT_PLAYING)
-        return;
-    const int i = ply->DueSlot();
-    if (i >= 0)
-        ply->Hand(i, f);
+    if (ply->stat == MWSFD_STAT_PREP || ply->stat == MWSFD_STAT_PLAYING)
+        ply->HandDue(f);
 }
 
 int mwPlyIsNextFrmReady(MWPLY ply)
@@ -685,13 +787,14 @@ int mwPlyIsNextFrmReady(MWPLY ply)
     if (!ply)
         return 0;
     ply->Pump();
+    std::lock_guard<std::mutex> hold(ply->mu);
     return ply->DueSlot() >= 0 ? 1 : 0;
 }
 
 void mwPlyRelCurFrm(MWPLY ply)
 {
     if (ply)
-        ply->held = -1;
+        ply->Release();
 }
 
 void mwPlyCalcYccPlane(uint8_t* bufadr, int width, int height, MwsfdYccPlane* plane)
@@ -817,7 +920,7 @@ int mwPlyGetNumVideoCh(MWPLY ply)
 
 int mwPlyGetSyncMode(MWPLY) { return 1; } // frames follow the display clock
 int mwPlyGetFrmSync(MWPLY) { return 0; }  // by time
-int mwPlyGetNumDecPool(MWPLY ply) { return ply ? static_cast<int>(ply->queue.size()) : 0; }
+int mwPlyGetNumDecPool(MWPLY ply) { return ply ? ply->Waiting() : 0; }
 int mwPlyGetNumDropFrm(MWPLY ply) { return ply ? ply->drops : 0; }
 int mwPlyGetNumSkipDec(MWPLY) { return 0; }
 int mwPlyGetNumSkipDisp(MWPLY) { return 0; }

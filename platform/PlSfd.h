@@ -12,9 +12,10 @@
 //
 // Timing: a movie clock runs on the platform clock from the start at the movie's
 // frame rate and stands still while paused. Frame 0 is due at the start; the current
-// frame handed out is the newest decoded frame that is due. Decoding runs on the
-// caller's thread, inside the player's calls, so every result depends only on the
-// platform clock.
+// frame handed out is the newest decoded frame that is due. Each playing handle has a
+// decoding thread that keeps its frame pool filled ahead of the clock; tests switch it
+// off (PlSfdUseThread(0)) and decoding then happens inside the player's calls, so every
+// result depends only on the platform clock.
 #pragma once
 
 #include <cstddef>
@@ -142,6 +143,11 @@ typedef void (*MwsfdFreeFn)(void* object, void* ptr);
 
 // ---------------------------------------------------------------------------
 // Library
+
+// 1 (the default): plays started from now on decode on a thread of their own. 0: they
+// decode on the caller's thread, up to the frame due, inside mwPlyGetStat,
+// mwPlyGetCurFrm and mwPlyIsNextFrmReady.
+void PlSfdUseThread(int on);
 
 void mwPlyInitSfdFx(MwsfdInitSfdPrm* param);
 void mwPlyFinishSfdFx();

@@ -27,6 +27,7 @@ struct Player {
     {
         PlSetClock(&clock);
         PlSoundUseThread(0);
+        PlSfdUseThread(0);
         mwPlyInitSfdFx(nullptr);
         MwsfdCrePrm p{};
         p.max_width = kWidth;

@@ -12,6 +12,7 @@
 #include "tests/fixtures/TempDir.h"
 
 #include <cmath>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,7 @@ protected:
     {
         PlSetClock(&clock);
         PlSoundUseThread(0);
+        PlSfdUseThread(0);
         mwPlyInitSfdFx(nullptr);
         ASSERT_FALSE(SmallEs().empty());
     }
@@ -57,6 +59,7 @@ protected:
     {
         if (ply)
             mwPlyDestroy(ply);
+        PlSfdUseThread(1);
         PlSetClock(nullptr);
     }
     void Create(MwsfdCrePrm p = Param())
@@ -179,6 +182,42 @@ TEST_F(PlSfd, FramesFollowTheMovieClock)
     clock.AdvanceMicro(5 * kFrameUs);
     EXPECT_EQ(5, Step());
     EXPECT_LE(4, mwPlyGetNumDropFrm(ply));
+}
+
+TEST_F(PlSfd, DecodingThreadKeepsThePoolAhead)
+{
+    PlSfdUseThread(1);
+    const std::string ps = PackProgramStream(SmallEs(), "");
+    Create();
+    mwPlyStartMem(ply, ps.data(), int(ps.size()));
+    // Each frame is waited for: the thread decodes it, the clock says it is due.
+    auto next = [this] {
+        for (int spin = 0; spin < 5000000; ++spin) {
+            const int n = Step();
+            if (n >= 0 || (mwPlyGetStat(ply) != MWSFD_STAT_PREP && mwPlyGetStat(ply) != MWSFD_STAT_PLAYING))
+                return n;
+            std::this_thread::yield();
+        }
+        return -2;
+    };
+    std::vector<int> seen;
+    for (int i = 0; i < 24; ++i) {
+        seen.push_back(next());
+        clock.AdvanceMicro(kFrameUs);
+    }
+    std::vector<int> want(24);
+    for (int i = 0; i < 24; ++i)
+        want[size_t(i)] = i;
+    EXPECT_EQ(want, seen);
+    for (int spin = 0; spin < 5000000 && mwPlyGetStat(ply) == MWSFD_STAT_PLAYING; ++spin)
+        std::this_thread::yield();
+    EXPECT_EQ(MWSFD_STAT_PLAYEND, mwPlyGetStat(ply));
+
+    // Stopping and starting again while the thread runs ahead.
+    mwPlyStartMem(ply, ps.data(), int(ps.size()));
+    EXPECT_EQ(0, next());
+    mwPlyStop(ply);
+    EXPECT_EQ(MWSFD_STAT_STOP, mwPlyGetStat(ply));
 }
 
 TEST_F(PlSfd, PauseStopsTheClock)

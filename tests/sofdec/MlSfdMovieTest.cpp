@@ -73,6 +73,7 @@ protected:
     {
         PlSetClock(&clock);
         PlSoundUseThread(0);
+        PlSfdUseThread(0);
         IzFileServerInitLibrary();
         ASSERT_EQ(1, IzFileServerInit());
         withSound = PackProgramStream(EncodeMovieEs(Numbered(24, 0)),
@@ -94,6 +95,7 @@ protected:
         IzAdxSystemFinish();
         IzFileServerFinish();
         PlAdxFailReads(0);
+        PlSfdUseThread(1);
         PlSetClock(nullptr);
     }
     // One game frame: the file and archive servers, the movie server, 1/60 s.

@@ -527,6 +527,7 @@ TEST_F(MlSfdPlay, FailedStartsReturnZero)
         int textureOk;
         bool createFails;
     } cases[] = {{"work", true, 1, false}, {"texture", false, 0, false}, {"handle", false, 1, true}};
+    HeapArea small(0x10000);
     for (const Case& c : cases) {
         g_ply.createFails = c.createFails;
         static uint8_t area[256];
@@ -534,9 +535,10 @@ TEST_F(MlSfdPlay, FailedStartsReturnZero)
         m->RegistMovie("fsys+/sfd", "m.sfd");
         if (c.noArea) {
             // One area said to hold the whole work, so it is not divided; misaligned, it
-            // cannot, and the system heap cannot either.
-            g_ply.workSize = 0x7FFFFFF0;
-            m->RegistMemory(reinterpret_cast<void*>(0x1001), 0x7FFFFFF0, 0x7FFFFFF0, 0, 0);
+            // cannot, and the system heap (a small global heap here) cannot either.
+            g_ply.workSize = 1 << 20;
+            m->RegistMemory(reinterpret_cast<void*>(0x1001), 1 << 20, 1 << 20, 0, 0);
+            IzHeapSetGlobal(&small.heap);
         } else {
             g_ply.workSize = 64;
             m->RegistMemory(area, sizeof area, sizeof area, 0, 0);
@@ -544,6 +546,7 @@ TEST_F(MlSfdPlay, FailedStartsReturnZero)
         m->textureOk = c.textureOk;
         MlSfdParam p = GameParam();
         EXPECT_EQ(0, m->PlayStart(&p, 0)) << c.what;
+        IzHeapSetGlobal(nullptr);
         EXPECT_EQ(0u, m->m_status & kPlaying) << c.what;
         if (c.noArea) {
             EXPECT_NE(std::string::npos, capture.Take().find("[mlsfd]err: work alloc fail.<")) << c.what;
