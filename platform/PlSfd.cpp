@@ -222,7 +222,8 @@ struct PlSfdPlayer {
             return false;
         if (!PlSfdParseSequence(m->streams.video.data(), m->streams.video.size(), &m->seq))
             return false;
-        if (m->seq.width > prm.max_width || m->seq.height > prm.max_height)
+        // Checked before decoding: the decoder sizes its buffers by what the stream says.
+        if (!PlSfdSequencesFit(m->streams.video.data(), m->streams.video.size(), prm.max_width, prm.max_height))
             return false;
         m->pictures = PlSfdSplitPictures(m->streams.video.data(), m->streams.video.size());
         PlAdxHeader adx;

@@ -38,6 +38,9 @@ struct PlSfdSequence {
     bool mpeg2 = false;
 };
 bool PlSfdParseSequence(const uint8_t* es, size_t size, PlSfdSequence* seq);
+// Every sequence header of the stream (a stream may change its size on the way)
+// declares a picture within the given size.
+bool PlSfdSequencesFit(const uint8_t* es, size_t size, int maxWidth, int maxHeight);
 
 // Where each picture's coded bytes lie in the elementary stream: from the first
 // header that precedes it (sequence, group) to the next picture's.

@@ -193,21 +193,51 @@ bool PlSfdDemux(const uint8_t* d, size_t size, int videoCh, int audioCh, PlSfdSt
     return false;
 }
 
-bool PlSfdParseSequence(const uint8_t* es, size_t size, PlSfdSequence* seq)
+namespace {
+
+// Reads the sequence header at `at` (its start code) and the size extension of an
+// MPEG-2 sequence extension right after it; false when it is cut short.
+bool ReadSequenceAt(const uint8_t* es, size_t size, size_t at, PlSfdSequence* seq)
 {
-    *seq = PlSfdSequence{};
-    size_t at = FindStartCode(es, size, 0);
-    while (at < size && !(StartCodeAt(es, size, at) && es[at + 3] == 0xB3))
-        at = FindStartCode(es, size, at + 1);
     if (at + 12 > size)
         return false;
     const uint8_t* h = es + at + 4;
     seq->width = h[0] << 4 | h[1] >> 4;
     seq->height = (h[1] & 0x0F) << 8 | h[2];
     seq->fps = kFrameRates[h[3] & 0x0F];
+    seq->mpeg2 = false;
     const size_t ext = FindStartCode(es, size, at + 12);
-    seq->mpeg2 = StartCodeAt(es, size, ext) && es[ext + 3] == 0xB5 && ext + 4 < size && (es[ext + 4] >> 4) == 1;
+    if (StartCodeAt(es, size, ext) && es[ext + 3] == 0xB5 && ext + 7 <= size && (es[ext + 4] >> 4) == 1) {
+        seq->mpeg2 = true;
+        // The decoder takes the picture size's top bits from here.
+        seq->width |= ((es[ext + 5] & 1) << 1 | es[ext + 6] >> 7) << 12;
+        seq->height |= ((es[ext + 6] >> 5) & 3) << 12;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PlSfdParseSequence(const uint8_t* es, size_t size, PlSfdSequence* seq)
+{
+    *seq = PlSfdSequence{};
+    size_t at = FindStartCode(es, size, 0);
+    while (at < size && !(StartCodeAt(es, size, at) && es[at + 3] == 0xB3))
+        at = FindStartCode(es, size, at + 1);
+    if (!ReadSequenceAt(es, size, at, seq))
+        return false;
     return seq->width > 0 && seq->height > 0 && seq->fps > 0;
+}
+
+bool PlSfdSequencesFit(const uint8_t* es, size_t size, int maxWidth, int maxHeight)
+{
+    for (size_t at = FindStartCode(es, size, 0); at < size; at = FindStartCode(es, size, at + 3)) {
+        PlSfdSequence seq;
+        if (StartCodeAt(es, size, at) && es[at + 3] == 0xB3 && ReadSequenceAt(es, size, at, &seq) &&
+            (seq.width > maxWidth || seq.height > maxHeight))
+            return false;
+    }
+    return true;
 }
 
 std::vector<PlSfdPicture> PlSfdSplitPictures(const uint8_t* es, size_t size)

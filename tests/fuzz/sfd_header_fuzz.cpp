@@ -17,7 +17,7 @@ void Check(const uint8_t* data, size_t size)
     const int ok = mwPlyGetHdrInf(data, static_cast<int>(size), &info);
     if (ok != info.playable)
         __builtin_trap();
-    if (ok && (info.width <= 0 || info.width > 4095 || info.height <= 0 || info.height > 4095 || info.fps <= 0 ||
+    if (ok && (info.width <= 0 || info.width > 16383 || info.height <= 0 || info.height > 16383 || info.fps <= 0 ||
                info.nfrm < 0 || info.anch < 0))
         __builtin_trap();
 }

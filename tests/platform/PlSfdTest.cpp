@@ -306,6 +306,13 @@ TEST_F(PlSfd, ErrorsEndInTheErrorState)
     big.width = 128;
     dir.Write("big.sfd", PackProgramStream(EncodeMovieEs(big), ""));
     const std::string junk(5000, '\x47');
+    // The last group's sequence header says 128 wide: the stream outgrows the handle
+    // on the way.
+    std::string grows = SmallEs();
+    const size_t last = grows.rfind(std::string("\x00\x00\x01\xB3", 4));
+    ASSERT_NE(std::string::npos, last);
+    ASSERT_NE(grows.find(std::string("\x00\x00\x01\xB3", 4)), last) << "fixture: a header per group";
+    grows[last + 4] = char(128 >> 4);
     Create();
     struct Case {
         const char* what;
@@ -315,6 +322,7 @@ TEST_F(PlSfd, ErrorsEndInTheErrorState)
         {"larger than the handle", [&] { mwPlyStartFname(ply, (dir / "big.sfd").c_str()); }},
         {"not a movie", [&] { mwPlyStartMem(ply, junk.data(), int(junk.size())); }},
         {"empty memory", [&] { mwPlyStartMem(ply, junk.data(), 0); }},
+        {"grows past the handle", [&] { mwPlyStartMem(ply, grows.data(), int(grows.size())); }},
     };
     for (const Case& c : cases) {
         c.start();
