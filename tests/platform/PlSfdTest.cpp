@@ -383,6 +383,9 @@ TEST_F(PlSfd, PoolFromTheHooks)
     EXPECT_EQ(3, book.frees);
     mwPlySetMallocFn(nullptr, nullptr, nullptr);
     EXPECT_EQ(nullptr, mwPlyCreateSofdec(&p)) << "no work and no hooks";
+    MwsfdCrePrm hd = Param(1280, 720);
+    hd.nfrm_pool_wk = 5;
+    EXPECT_LE(mwPlyCalcWorkCprmSfd(&hd), 16 << 20) << "a 720p pool of five fits a channel's 16 MiB area";
 }
 
 TEST_F(PlSfd, SoundPlaysInTheMixerAtItsVolume)

@@ -10,6 +10,7 @@
 #include "sofdec/MlSfdAnalyze.h"
 #include "sofdec/MlSfdBase.h"
 #include "sofdec/MlSfdWork.h"
+#include "tests/sofdec/MlSfdGameParam.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
@@ -46,18 +47,6 @@ public:
     }
     std::vector<Shown> shown;
 };
-
-MlSfdParam GameParam()
-{
-    MlSfdParam p{};
-    p.max_bps = 0x1E00000;
-    p.nfrm_pool = 5;
-    p.max_stm = 1;
-    p.compo_mode = MWSFD_COMPO_OPAQ;
-    p.buf_fmt = MWSFD_BUFFMT_PLANE_YCC420;
-    p.audio_type = MLSFD_SOUND_ADX;
-    return p;
-}
 
 MovieSpec Numbered(int frames, int first)
 {
@@ -146,7 +135,7 @@ TEST_F(MlSfdMovie, AnalysedFilePlaysEveryFrameToTheEnd)
     EXPECT_EQ(2, info->anch);
     EXPECT_EQ(nullptr, m->GetAnalyzer()->m_buffer) << "the header buffer is given back";
 
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     EXPECT_EQ(MWSFD_FTYPE_SFD, m->GetHandleParam()->ftype);
     EXPECT_EQ(64, m->GetHandleParam()->max_width);
@@ -180,7 +169,7 @@ TEST_F(MlSfdMovie, FailedReadsAreRetriedThenFailTheMovie)
     ASSERT_EQ(1, lost->AnalyzeDataStart());
     ASSERT_LT(0, FramesUntilIdle(*lost)) << "not busy for ever";
     EXPECT_NE(0u, lost->m_status & kFailed);
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     EXPECT_EQ(0, lost->PlayStart(&p, 0));
     PlAdxFailReads(0);
     Drop(lost);
@@ -208,7 +197,7 @@ TEST_F(MlSfdMovie, ArchiveEntriesPlayAsASeamlessList)
     ASSERT_EQ(1, m->AnalyzeDataStart());
     ASSERT_LT(0, FramesUntilIdle(*m));
     EXPECT_EQ(MWSFD_FTYPE_SFD, m->GetAnalyzer()->Get()->ftype);
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     for (int i = 0; i < 120 && !(m->m_status & kEnded); ++i)
         Frame();
@@ -236,7 +225,7 @@ TEST_F(MlSfdMovie, MemoryMovieOfExactlyTheHeaderSize)
     EXPECT_EQ(MWSFD_FTYPE_SFD_NOSOUND, m->GetAnalyzer()->Get()->ftype);
     EXPECT_EQ(6, m->GetAnalyzer()->Get()->nfrm);
     Frame();
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 1));
     for (int i = 0; i < 30; ++i)
         Frame();

@@ -7,6 +7,7 @@
 #include "sofdec/MlSfdBase.h"
 #include "sofdec/MlSfdControl.h"
 #include "sofdec/MlSfdWork.h"
+#include "tests/sofdec/MlSfdGameParam.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
@@ -70,21 +71,6 @@ public:
     int textureOk = 1;
     std::vector<int> shown;
 };
-
-MlSfdParam GameParam()
-{
-    MlSfdParam p{};
-    p.max_bps = 0x1E00000;
-    p.nfrm_pool = 5;
-    p.max_stm = 1;
-    p.compo_mode = MWSFD_COMPO_OPAQ;
-    p.buf_fmt = MWSFD_BUFFMT_PLANE_YCC420;
-    p.audio_type = MLSFD_SOUND_ADX;
-    p.ftype = MWSFD_FTYPE_SFD;
-    p.max_width = 64;
-    p.max_height = 48;
-    return p;
-}
 
 class MlSfd : public ::testing::Test {
 protected:
@@ -441,7 +427,7 @@ TEST_F(MlSfdPlay, StartFormsBySourceCountAndLoop)
                 m->RegistMovie(data, 4u);
         }
         g_ply.calls.clear();
-        MlSfdParam p = GameParam();
+        MlSfdParam p = MlSfdGameParam();
         ASSERT_EQ(1, m->PlayStart(&p, c.loop));
         std::vector<std::string> starts;
         for (const auto& call : g_ply.calls)
@@ -462,7 +448,7 @@ TEST_F(MlSfdPlay, HandleParametersAndWholeWorkFromARegisteredArea)
     auto* m = new Movie;
     m->RegistMovie("fsys+/sfd", "m.sfd");
     ASSERT_EQ(1, m->RegistMemory(area, sizeof area, sizeof area, 4096, 127));
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     EXPECT_EQ(g_ply.workSize, m->CalcWorkSize(&p));
     EXPECT_EQ(-1, m->CalcWorkSize(nullptr));
     ASSERT_EQ(1, m->PlayStart(&p, 0));
@@ -502,7 +488,7 @@ TEST_F(MlSfdPlay, DividedWorkGoesThroughTheHooks)
 {
     auto* m = new Movie;
     m->RegistMovie("fsys+/sfd", "m.sfd");
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     EXPECT_TRUE(g_ply.Called("SetMallocFn"));
     EXPECT_EQ(m, static_cast<MlSfdControl*>(g_ply.object));
@@ -544,7 +530,7 @@ TEST_F(MlSfdPlay, FailedStartsReturnZero)
             m->RegistMemory(area, sizeof area, sizeof area, 0, 0);
         }
         m->textureOk = c.textureOk;
-        MlSfdParam p = GameParam();
+        MlSfdParam p = MlSfdGameParam();
         EXPECT_EQ(0, m->PlayStart(&p, 0)) << c.what;
         IzHeapSetGlobal(nullptr);
         EXPECT_EQ(0u, m->m_status & kPlaying) << c.what;
@@ -562,7 +548,7 @@ TEST_F(MlSfdPlay, MainFollowsThePlayState)
 {
     auto* m = new Movie;
     m->RegistMovie("fsys+/sfd", "m.sfd");
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 1));
     g_ply.stat = MWSFD_STAT_PREP;
     MlSfdSystemServer();
@@ -603,7 +589,7 @@ TEST_F(MlSfdPlay, StopKeepsTheLastFrameAndRestartClearsIt)
     auto* m = new Movie;
     m->RegistMovie("fsys+/sfd", "a.sfd");
     m->RegistMovie("fsys+/sfd", "b.sfd");
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 1));
     g_ply.stat = MWSFD_STAT_PLAYING;
     g_ply.QueueFrame(0);
@@ -623,7 +609,7 @@ TEST_F(MlSfdPlay, RgbMacroblockFramesWaitForTheNextOne)
 {
     auto* m = new Movie;
     m->RegistMovie("fsys+/sfd", "a.sfd");
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     p.buf_fmt = MWSFD_BUFFMT_MB_ARGB8888;
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     g_ply.stat = MWSFD_STAT_PLAYING;
@@ -648,7 +634,7 @@ TEST_F(MlSfdPlay, SettingsClampAndCheck)
     EXPECT_FALSE(g_ply.Called("SetOutVol -100")) << "no handle yet";
     EXPECT_EQ(0, m->GetVolume());
     EXPECT_EQ(1, m->SetAudioCh(5)) << "any channel before play";
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     p.compo_mode = MWSFD_COMPO_ALPHLUMI;
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     EXPECT_TRUE(g_ply.Called("SetAudioCh 5"));
@@ -700,7 +686,7 @@ TEST_F(MlSfdPlay, AnalysisFeedsTheHandleAndHoldsPlayUntilRead)
     EXPECT_TRUE(g_ply.Called("GetHdrInf 20480")) << "memory is read at once";
     EXPECT_EQ(kBusy, m->m_status & kBusy);
     EXPECT_EQ(0, m->AnalyzeDataStart()) << "one analysis";
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     EXPECT_EQ(0, m->PlayStart(&p, 0)) << "busy";
     MlSfdSystemServer();
     EXPECT_EQ(0u, m->m_status & kBusy);
@@ -728,7 +714,7 @@ TEST_F(MlSfdPlay, ControlLogPage)
     m->RegistMovie(data, 4u);
     m->SetCipherKeycode("0123456789012345678901234567890123456789");
     EXPECT_EQ(32u, strlen(m->m_keyText));
-    MlSfdParam p = GameParam();
+    MlSfdParam p = MlSfdGameParam();
     ASSERT_EQ(1, m->PlayStart(&p, 0));
     logs.Take();
     m->ShowControlInfo();
