@@ -832,15 +832,20 @@ void mwPlyFxCnvFrmRgba8888(MWPLY ply, const MwsfdFrmObj* f, uint8_t* out)
         const uint8_t* cb = pl.cb + size_t(row / 2) * pl.cb_width;
         const uint8_t* cr = pl.cr + size_t(row / 2) * pl.cr_width;
         uint8_t* o = out + size_t(row) * ply->pitch;
-        for (int x = 0; x < w; ++x) {
-            // ITU-R BT.601, studio range.
-            const int c = 298 * (y[x] - 16) + 128;
+        // ITU-R BT.601, studio range; the chroma terms serve the two pixels that share them.
+        for (int x = 0; x < w; x += 2) {
             const int d = cb[x / 2] - 128;
             const int e = cr[x / 2] - 128;
-            o[4 * x + 0] = static_cast<uint8_t>(std::clamp((c + 409 * e) >> 8, 0, 255));
-            o[4 * x + 1] = static_cast<uint8_t>(std::clamp((c - 100 * d - 208 * e) >> 8, 0, 255));
-            o[4 * x + 2] = static_cast<uint8_t>(std::clamp((c + 516 * d) >> 8, 0, 255));
-            o[4 * x + 3] = 255;
+            const int r = 409 * e + 128;
+            const int g = -100 * d - 208 * e + 128;
+            const int bl = 516 * d + 128;
+            for (int k = x; k < x + 2 && k < w; ++k) {
+                const int c = 298 * (y[k] - 16);
+                o[4 * k + 0] = static_cast<uint8_t>(std::clamp((c + r) >> 8, 0, 255));
+                o[4 * k + 1] = static_cast<uint8_t>(std::clamp((c + g) >> 8, 0, 255));
+                o[4 * k + 2] = static_cast<uint8_t>(std::clamp((c + bl) >> 8, 0, 255));
+                o[4 * k + 3] = 255;
+            }
         }
     }
 }
