@@ -55,6 +55,17 @@ bool Load(PlAvApi& api)
     PL_AV_GET(format, avformat_find_stream_info);
     PL_AV_GET(format, avformat_close_input);
     PL_AV_GET(format, av_read_frame);
+    PL_AV_GET(util, av_free);
+    PL_AV_GET(codec, avcodec_parameters_from_context);
+    PL_AV_GET(codec, av_packet_rescale_ts);
+    PL_AV_GET(format, avformat_alloc_output_context2);
+    PL_AV_GET(format, avformat_new_stream);
+    PL_AV_GET(format, avformat_write_header);
+    PL_AV_GET(format, av_interleaved_write_frame);
+    PL_AV_GET(format, av_write_trailer);
+    PL_AV_GET(format, avformat_free_context);
+    PL_AV_GET(format, avio_open_dyn_buf);
+    PL_AV_GET(format, avio_close_dyn_buf);
 #undef PL_AV_GET
     return ok;
 }

@@ -45,6 +45,18 @@ struct PlAvApi {
     PL_AV_FUNCTION(avformat_find_stream_info);
     PL_AV_FUNCTION(avformat_close_input);
     PL_AV_FUNCTION(av_read_frame);
+    // Writing containers (test fixtures make movies with them).
+    PL_AV_FUNCTION(av_free);
+    PL_AV_FUNCTION(avcodec_parameters_from_context);
+    PL_AV_FUNCTION(av_packet_rescale_ts);
+    PL_AV_FUNCTION(avformat_alloc_output_context2);
+    PL_AV_FUNCTION(avformat_new_stream);
+    PL_AV_FUNCTION(avformat_write_header);
+    PL_AV_FUNCTION(av_interleaved_write_frame);
+    PL_AV_FUNCTION(av_write_trailer);
+    PL_AV_FUNCTION(avformat_free_context);
+    PL_AV_FUNCTION(avio_open_dyn_buf);
+    PL_AV_FUNCTION(avio_close_dyn_buf);
 #undef PL_AV_FUNCTION
 };
 

@@ -17,6 +17,8 @@
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/TexContainers.h"
 #include "nnlib/nnBinImage.h"
+#include "tests/fixtures/AdxStream.h"
+#include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 
@@ -185,6 +187,39 @@ bool MakeDir(const std::string& path) {
 
 }  // namespace
 
+// Small movies of each container for the movie player's targets.
+bool WriteMovieSeeds(const std::string& out) {
+    MovieSpec mpeg2;
+    mpeg2.mpeg = 2;
+    mpeg2.frames = 8;
+    mpeg2.bFrames = 2;
+    MovieSpec mpeg1;
+    mpeg1.frames = 8;
+    const std::string es = EncodeMovieEs(mpeg1);
+    const std::vector<std::pair<const char*, std::string>> movies = {
+        {"es", es},
+        {"ps-adx", PackProgramStream(es, EncodeAdx(ToneFrames(440, 22050, 2000, 1), 1, 22050))},
+        {"ps-muxed", MuxMovie(mpeg2, "mpeg")},
+        {"ts", MuxMovie(mpeg2, "mpegts")},
+    };
+    for (const char* target : {"sfd_header_fuzz", "sfd_play_fuzz"}) {
+        const std::string dir = out + "/" + target;
+        if (!MakeDir(dir)) return false;
+        for (const auto& [name, bytes] : movies) {
+            if (bytes.empty()) continue;
+            const std::string path = dir + "/seed-" + name;
+            FILE* f = std::fopen(path.c_str(), "wb");
+            bool written = f != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+            if (f != nullptr && std::fclose(f) != 0) written = false;
+            if (!written) {
+                std::fprintf(stderr, "fuzz_seeds: cannot write %s\n", path.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: fuzz_seeds OUTDIR\n");
@@ -228,5 +263,6 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!WriteMovieSeeds(out)) return 1;
     return status;
 }
