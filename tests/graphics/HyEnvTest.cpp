@@ -533,3 +533,35 @@ TEST(HyAttributeTest, TranslucentSubPassDepthWrites)
     EXPECT_EQ(nngMatCtrlBlendMode, 2);
     HyNnObjectSetDrawType(0, type);
 }
+
+namespace {
+
+NNS_OBJECT gSphere;
+const NNS_OBJECT* SphereOf(const void* model) { return model == &gSphere ? &gSphere : nullptr; }
+
+} // namespace
+
+TEST(HyEnvEntryWork, DistanceFromTheModelsBounds)
+{
+    std::memset(&gSphere, 0, sizeof(gSphere));
+    gSphere.center.x = 1.0f;
+    gSphere.center.z = 2.0f;
+    gSphere.radius = 3.0f;
+    KfMatrixNNGL mv = At(0, 0, -10.0f);
+    KfRotateMatrixY(&mv, &mv, 0x4000); // a quarter turn: the centre's x becomes -z
+    void* data[2] = {nullptr, &gSphere};
+    HyEnvEntryWork work = {data, nullptr, 0, 1};
+    _hy_env_model_object = SphereOf;
+    const float z = -10.0f + mv.m[2] * 1.0f + mv.m[10] * 2.0f;
+    struct Case {
+        unsigned mode;
+        float expected;
+    } cases[] = {{0, z}, {1, z + 3}, {2, z - 3}, {3, z}, {5, z}, {6, -10.0f}};
+    for (const Case& c : cases) EXPECT_NEAR(work.GetDistance(&mv, c.mode), c.expected, 1e-5f) << c.mode;
+    work.bounds = 0;
+    EXPECT_EQ(work.GetDistance(&mv, 1), -10.0f) << "no bounds flag";
+    work.bounds = 1;
+    data[1] = nullptr;
+    EXPECT_EQ(work.GetDistance(&mv, 1), -10.0f) << "no model";
+    _hy_env_model_object = nullptr;
+}
