@@ -365,33 +365,27 @@ HyEnvEntry* HyEnv::_getSpkEntryEx(unsigned kind, unsigned sub) { return _takeEnt
 // ---------------------------------------------------------------------------
 // Copy-on-write and the stacks.
 
-void HyEnv::_stackAttribute()
+template <class T> void HyEnv::_own(T** current, int32_t* shared)
 {
-    if (!m_attributeShared) return;
-    auto* copy = static_cast<HyAttribute*>(HySystemGetEntryWork(sizeof(HyAttribute)));
+    if (!*shared) return;
+    auto* copy = static_cast<T*>(HySystemGetEntryWork(sizeof(T)));
     if (!copy) {
         ErrorPrint("prim buffer full.");
         return;
     }
-    m_attributeShared = 0;
-    std::memcpy(static_cast<void*>(copy), m_attribute, sizeof(HyAttribute));
-    m_attribute = copy;
+    *shared = 0;
+    std::memcpy(static_cast<void*>(copy), *current, sizeof(T));
+    *current = copy;
 }
 
-void HyEnv::_stackLight()
-{
-    if (!m_lightShared) return;
-    auto* copy = static_cast<HyLightPack*>(HySystemGetEntryWork(sizeof(HyLightPack)));
-    if (!copy) {
-        ErrorPrint("prim buffer full.");
-        return;
-    }
-    m_lightShared = 0;
-    std::memcpy(copy, m_lightPack, sizeof(HyLightPack));
-    m_lightPack = copy;
-}
+void HyEnv::_stackAttribute() { _own(&m_attribute, &m_attributeShared); }
 
-int HyEnv::_pushStack(HyEnvStackUnit** head, void* p)
+void HyEnv::_stackLight() { _own(&m_lightPack, &m_lightShared); }
+
+namespace {
+
+// Appends to the last unit of the chain, or to a new unit when it is full.
+int PushUnit(HyEnvStackUnit** head, void* p)
 {
     HyEnvStackUnit** link = head;
     HyEnvStackUnit* last = nullptr;
@@ -411,7 +405,8 @@ int HyEnv::_pushStack(HyEnvStackUnit** head, void* p)
     return 1;
 }
 
-void* HyEnv::_popStack(HyEnvStackUnit** head)
+// The last pointer of the chain, freeing its unit when it empties; null when empty.
+void* PopUnit(HyEnvStackUnit** head)
 {
     HyEnvStackUnit** link = head;
     if (!*link) return nullptr;
@@ -425,51 +420,47 @@ void* HyEnv::_popStack(HyEnvStackUnit** head)
     return p;
 }
 
-int HyEnv::PushAttribute()
+} // namespace
+
+// The pushed state stays as it is: the next change works on a copy.
+template <class T>
+int HyEnv::_pushState(HyEnvStackUnit** head, T** current, int32_t* shared, const char* over)
 {
-    if (!_pushStack(&m_attributeStack, m_attribute)) {
-        ErrorPrint("attr stack over.");
+    if (!PushUnit(head, *current)) {
+        ErrorPrint("%s", over);
         return 0;
     }
-    m_attributeShared = 1;
-    _stackAttribute();
+    *shared = 1;
+    _own(current, shared);
     return 1;
+}
+
+template <class T>
+int HyEnv::_popState(HyEnvStackUnit** head, T** current, int32_t* shared, const char* under)
+{
+    auto* popped = static_cast<T*>(PopUnit(head));
+    if (!popped) {
+        ErrorPrint("%s", under);
+        return 0;
+    }
+    _own(current, shared);
+    if (popped != *current) std::memcpy(static_cast<void*>(*current), popped, sizeof(T));
+    return 1;
+}
+
+int HyEnv::PushAttribute()
+{
+    return _pushState(&m_attributeStack, &m_attribute, &m_attributeShared, "attr stack over.");
 }
 
 int HyEnv::PopAttribute()
 {
-    auto* popped = static_cast<HyAttribute*>(_popStack(&m_attributeStack));
-    if (!popped) {
-        ErrorPrint("attr stack under.");
-        return 0;
-    }
-    _stackAttribute();
-    if (popped != m_attribute) std::memcpy(static_cast<void*>(m_attribute), popped, sizeof(HyAttribute));
-    return 1;
+    return _popState(&m_attributeStack, &m_attribute, &m_attributeShared, "attr stack under.");
 }
 
-int HyEnv::PushLight()
-{
-    if (!_pushStack(&m_lightStack, m_lightPack)) {
-        ErrorPrint("light stack over.");
-        return 0;
-    }
-    m_lightShared = 1;
-    _stackLight();
-    return 1;
-}
+int HyEnv::PushLight() { return _pushState(&m_lightStack, &m_lightPack, &m_lightShared, "light stack over."); }
 
-int HyEnv::PopLight()
-{
-    auto* popped = static_cast<HyLightPack*>(_popStack(&m_lightStack));
-    if (!popped) {
-        ErrorPrint("light stack under.");
-        return 0;
-    }
-    _stackLight();
-    if (popped != m_lightPack) std::memcpy(m_lightPack, popped, sizeof(HyLightPack));
-    return 1;
-}
+int HyEnv::PopLight() { return _popState(&m_lightStack, &m_lightPack, &m_lightShared, "light stack under."); }
 
 void HyEnv::_cleanupEntry()
 {

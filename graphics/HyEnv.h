@@ -196,8 +196,11 @@ private:
     void _resetParameter();
     int _allocQueue(HyEnvQueue* queue, int capacity);
     HyEnvEntry* _takeEntry(HyEnvQueue* queue, unsigned kind, unsigned sub);
-    int _pushStack(HyEnvStackUnit** head, void* p);
-    void* _popStack(HyEnvStackUnit** head);
+    template <class T> void _own(T** current, int32_t* shared);
+    template <class T> int _pushState(HyEnvStackUnit** head, T** current, int32_t* shared, const char* over);
+    template <class T> int _popState(HyEnvStackUnit** head, T** current, int32_t* shared, const char* under);
+    int _setupAttributeGroup(const HyAttribute* attribute, const HyAttribute** last, const HyAttribute** other,
+                             bool model);
     void _releaseRenderTexture();
     // 1 when both queues are empty and an empty frame was already drawn.
     int _skipEmpty();

@@ -100,37 +100,39 @@ void CommonGroup(const HyAttribute* a, bool full)
 
 } // namespace
 
-int HyEnv::_setupAttributeModel(const HyAttribute* a)
+int HyEnv::_setupAttributeGroup(const HyAttribute* a, const HyAttribute** last, const HyAttribute** other,
+                                bool model)
 {
     if (a != m_lastCommon) {
         m_lastCommon = a;
-        CommonGroup(a, true);
+        CommonGroup(a, model);
     }
-    if (a == m_lastModel) return 1;
-    m_lastPrimitive = nullptr;
-    m_lastModel = a;
-    _hy_attribute_setup_count[1]++;
-    a->_setupTextureMode();
-    // The control part rewrites the blend bit, so the blend part comes after it.
-    a->_setupControlModel();
-    a->_setupBlendModeModel();
+    if (a == *last) return 1;
+    *other = nullptr;
+    *last = a;
+    if (model) {
+        _hy_attribute_setup_count[1]++;
+        a->_setupTextureMode();
+        // The control part rewrites the blend bit, so the blend part comes after it.
+        a->_setupControlModel();
+        a->_setupBlendModeModel();
+    } else {
+        _hy_attribute_setup_count[2]++;
+        a->_setupTextureModePrimitive();
+        a->_setupBlendModePrimitive();
+        a->_setupParameterPrimitive();
+    }
     return 1;
+}
+
+int HyEnv::_setupAttributeModel(const HyAttribute* a)
+{
+    return _setupAttributeGroup(a, &m_lastModel, &m_lastPrimitive, true);
 }
 
 int HyEnv::_setupAttributePrimitive(const HyAttribute* a)
 {
-    if (a != m_lastCommon) {
-        m_lastCommon = a;
-        CommonGroup(a, false);
-    }
-    if (a == m_lastPrimitive) return 1;
-    m_lastModel = nullptr;
-    m_lastPrimitive = a;
-    _hy_attribute_setup_count[2]++;
-    a->_setupTextureModePrimitive();
-    a->_setupBlendModePrimitive();
-    a->_setupParameterPrimitive();
-    return 1;
+    return _setupAttributeGroup(a, &m_lastPrimitive, &m_lastModel, false);
 }
 
 int HyEnv::_setupAttributeMistrel(const HyAttribute* a)
