@@ -15,6 +15,7 @@
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyObjectManager.h"
+#include "graphics/HyScreen.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkServer.h"
@@ -154,6 +155,27 @@ protected:
 };
 
 } // namespace
+
+TEST_F(HyEnvTest, ListCurrentAndTheCamerasScreen)
+{
+    HyEnv* second = new HyEnv(1, 1);
+    EXPECT_EQ(_hy_env_top, second) << "new environments go to the head";
+    EXPECT_EQ(second->m_next, env);
+    EXPECT_EQ(second->GetTag(), HY_ENV_TAG);
+    HyScreen* screen = new HyScreen;
+    env->m_screen = screen;
+    ASSERT_NE(_hy_camera_current_screen, nullptr);
+    EXPECT_EQ(_hy_camera_current_screen(), screen);
+    _hy_env_current = second;
+    EXPECT_EQ(_hy_camera_current_screen(), nullptr);
+    delete second;
+    EXPECT_EQ(_hy_env_current, nullptr);
+    EXPECT_EQ(_hy_env_top, env);
+    EXPECT_EQ(env->m_prev, nullptr);
+    EXPECT_EQ(_hy_camera_current_screen(), nullptr);
+    env->m_screen = nullptr;
+    screen->Destroy();
+}
 
 TEST(HyEnvKey, DepthCodes)
 {
