@@ -25,6 +25,8 @@ class HyPBuffer;
 class SpkEnv;
 class HyEnv;
 struct HyEnvEntry;
+struct KfDofParameter;
+struct HyColorFilterData;
 
 constexpr uint32_t HY_ENV_TAG = IzMakeTag("HENV");
 constexpr uint32_t HY_ENV_KIND = 7;
@@ -140,7 +142,10 @@ public:
     HyEnvEntry* _getEntryVolume() { return _getEntryEx(HY_ENV_KIND, HY_ENV_SUB_VOLUME); }
     HyEnvEntry* _getEntryVolumeEffector() { return _getEntryEx(HY_ENV_KIND, HY_ENV_SUB_VOLUME_EFFECTOR); }
 
+    // Depth clears, depth of field and colour filters are not done here: 0, nothing set.
     int ClearZBuffer(unsigned) { return 0; }
+    int SetDof(const KfDofParameter*) { return 0; }
+    int SetColorFilterNNGL(int, const HyColorFilterData*) { return 0; }
 
     // Attribute groups and lights for the draw callbacks; each answers 1.
     int _setupAttributeModel(const HyAttribute* attribute);
