@@ -2,24 +2,20 @@
 
 #include <cstring>
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/Material/nnMaterialMotion.h"
+#include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzHeap.h"
 
-NNS_MATRIX_STACK gMtxStack;
-NNS_MATRIX_STACK gMtxRagStack;
-NNS_MATRIX* pMtxStackBuf = nullptr;
-NNS_MATRIX* pMtxRagStackBuf = nullptr;
+// The standard shaders' module keeps the flag table new models register their shader
+// profiles with, and the build mode.
+unsigned long long* HyNnGetShaderFlagTable();
+unsigned HyNnGetBuildShaderSynchMode();
+int HyNNBuildStandardShader();
 
 namespace {
-
-uint64_t _nnobj_drawflag = 0xF0000;
-uint32_t _nnobj_drawtype = 0x307;
-uint32_t _nnobj_drawcs = 0;
-uint64_t _nnobj_shader_fraglight = 0xF0000;
-uint32_t _nnobj_calcmtxpaletteflag = 1;
-uint32_t _nnobj_duplicateflag = 0;
 
 constexpr unsigned kStackBytes = HY_NNOBJ_STACK_DEPTH * sizeof(NNS_MATRIX);
 static_assert(kStackBytes == 16384);
@@ -37,47 +33,335 @@ void Free(void* p)
         IzHeapFree(p, 0);
 }
 
+void SetUpStacks()
+{
+    if (pMtxStackBuf != nullptr && pMtxRagStackBuf != nullptr)
+        return;
+    if (pMtxStackBuf == nullptr)
+        pMtxStackBuf = static_cast<NNS_MATRIX*>(IzHeapAlloc(kStackBytes, 0));
+    if (pMtxRagStackBuf == nullptr)
+        pMtxRagStackBuf = static_cast<NNS_MATRIX*>(IzHeapAlloc(kStackBytes, 0));
+    if (pMtxStackBuf != nullptr)
+        nnSetUpMatrixStack(&gMtxStack, pMtxStackBuf, HY_NNOBJ_STACK_DEPTH);
+    if (pMtxRagStackBuf != nullptr)
+        nnSetUpMatrixStack(&gMtxRagStack, pMtxRagStackBuf, HY_NNOBJ_STACK_DEPTH);
+}
+
+void RegisterShaderProfiles(const NNS_OBJECT* object)
+{
+    const unsigned long long* table = HyNnGetShaderFlagTable();
+    if (table == nullptr)
+        return;
+    for (const unsigned long long* e = table;; ++e) {
+        const uint32_t low = uint32_t(*e);
+        uint32_t high = uint32_t(*e >> 32);
+        if (low == kFlagTableEnd && high == kFlagTableEnd)
+            break;
+        if (!(object->flags & NND_OBJECT_SHADER))
+            high &= ~kHighFlagPaletteShader;
+        nnRegistObjectShaderProfilesGL(object, low, high);
+    }
+}
+
+// The palette from the node matrices, with `pre` in front of every entry.
+void PaletteFromNodes(const KfMatrixNNGL* pre, const NNS_OBJECT* object, HyNnMatrixShot* shot)
+{
+    nnCalcMatrixPaletteMatrixList(shot->palette, object, shot->nodes, nullptr);
+    if (pre != nullptr)
+        nnCalcMatrixPaletteMultiplyMatrix(shot->palette, pre, shot->palette, object->matrixCount);
+}
+
+bool Calculates(const NNS_OBJECT* object)
+{
+    return object != nullptr && HyNnObject::_hyNnGetModelCalcMtxFlag(object->flags) != 0;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Global state.
+// HyNnObject.
 
-void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value) { _nnobj_drawflag = (_nnobj_drawflag & mask) | value; }
-uint64_t HyNnObjectGetDrawFlag() { return _nnobj_drawflag; }
-void HyNnObjectSetDrawType(unsigned keep, unsigned set) { _nnobj_drawtype = (_nnobj_drawtype & keep) | set; }
-unsigned HyNnObjectGetDrawType() { return _nnobj_drawtype; }
+HyNnObject::HyNnObject() { init(); }
 
-unsigned HyNnObjectSetCsFlag(unsigned keep, unsigned set)
+HyNnObject::HyNnObject(void* file, unsigned bindBuffers)
 {
-    _nnobj_drawcs = (_nnobj_drawcs & keep) | set;
-    return _nnobj_drawcs;
+    init();
+    Setup(file, bindBuffers);
 }
 
-unsigned HyNnObjectGetCsFlag() { return _nnobj_drawcs; }
-
-void HyNnSetShaderFragmentLightNum(int a, int b)
+HyNnObject::HyNnObject(HyNnObject* source, HyNnMotion* materialMotion)
 {
-    _nnobj_shader_fraglight = uint64_t((uint32_t(a) & 3) << 16 | (uint32_t(b) & 3) << 18);
+    init();
+    SetupMatMotObj(source->m_object, materialMotion->m_motion);
 }
 
-int HyNnGetShaderFragmentLightNum(int* a, int* b)
+HyNnObject::HyNnObject(NNS_OBJECT* object)
 {
-    *a = int((_nnobj_shader_fraglight >> 16) & 3);
-    *b = 0;
-    return 0;
+    init();
+    SetupDuplicateNNSObject(object);
 }
 
-uint64_t HyNnGetShaderFragmentLightFlag() { return _nnobj_shader_fraglight & 0xF0000; }
-void HyNnObjectSetCalcMtxFlag(unsigned flag) { _nnobj_calcmtxpaletteflag = flag; }
-unsigned HyNnObjectGetCalcMtxFlag() { return _nnobj_calcmtxpaletteflag; }
-void HyNnObjectSetDuplicateFlag(unsigned flag) { _nnobj_duplicateflag = flag; }
-unsigned HyNnObjectGetDuplicateFlag() { return _nnobj_duplicateflag; }
+HyNnObject::~HyNnObject() { Cleanup(); }
 
-void HyNnObjectFinish()
+void HyNnObject::init()
 {
-    Free(pMtxStackBuf);
-    Free(pMtxRagStackBuf);
-    pMtxStackBuf = nullptr;
-    pMtxRagStackBuf = nullptr;
+    m_object = nullptr;
+    m_texFileList = nullptr;
+    m_texList = nullptr;
+    m_texListBuf = nullptr;
+    m_sourceObject = nullptr;
+    m_morphTargetList = nullptr;
+    SetUpStacks();
+    nnSetUpObjectMeasure(&m_measure);
+    m_matMotFlag = 0;
+    m_duplicateFlag = 0;
+    m_nodeStatusValue = -1;
+    m_nodeStatusFirst = -1;
+    m_nodeStatusLast = -1;
+    m_hiddenNode = -1;
 }
 
+int HyNnObject::Setup(void* file, unsigned bindBuffers)
+{
+    smpBinSetUpObject(&m_object, &m_texFileList, file);
+    smpBinSetUpMorphTargetList3(&m_morphTargetList, file);
+
+    // A file without an object has nothing to register, bind or measure.
+    if (m_object != nullptr) {
+        const int32_t profiles = nnGetCurrentShaderProfileNumberGL();
+        RegisterShaderProfiles(m_object);
+        if (HyNnGetBuildShaderSynchMode() == 0 && nnGetCurrentShaderProfileNumberGL() != profiles)
+            HyNNBuildStandardShader();
+        if (bindBuffers != 0 && !(m_object->flags & NND_OBJECT_NO_BUFFER))
+            nnBindBufferObjectDirectGL(m_object, 0);
+    }
+
+    if (m_texFileList != nullptr) {
+        const int32_t n = m_texFileList->count;
+        m_texListBuf = _allocTexList(unsigned(n));
+        if (m_texListBuf != nullptr)
+            nnSetUpTexlist(&m_texList, n, m_texListBuf);
+    } else {
+        m_texList = nullptr;
+    }
+
+    nnSetUpObjectMeasure(&m_measure);
+    if (m_object != nullptr)
+        nnCalcObjectMeasure(&m_measure, nullptr, m_object, nullptr, nullptr, NND_SUBOBJ_ALL, 0, 0);
+    return 1;
+}
+
+void HyNnObject::SetupMatMotObj(NNS_OBJECT* source, NNS_MOTION* motion)
+{
+    void* buffer = nullptr;
+    if (source != nullptr && motion != nullptr) {
+        buffer = IzHeapAlloc(unsigned(nnCalcMaterialMotionObjectBufferSize(source, motion)), 0);
+        if (buffer != nullptr)
+            nnInitMaterialMotionObject(static_cast<NNS_OBJECT*>(buffer), source, motion);
+    }
+    m_matMotFlag = 1;
+    m_object = static_cast<NNS_OBJECT*>(buffer);
+    m_sourceObject = source;
+}
+
+void HyNnObject::SetupDuplicateNNSObject(NNS_OBJECT* object)
+{
+    void* copy = nullptr;
+    if (object != nullptr) {
+        copy = IzHeapAlloc(unsigned(nnCalcObjectSize(object)), 0);
+        if (copy != nullptr)
+            nnCopyObject(copy, object, 0);
+    }
+    m_duplicateFlag = 1;
+    m_object = static_cast<NNS_OBJECT*>(copy);
+}
+
+void HyNnObject::Cleanup()
+{
+    if (m_matMotFlag) {
+        Free(m_object);
+        m_object = nullptr;
+        m_sourceObject = nullptr;
+        m_matMotFlag = 0;
+    } else if (m_object != nullptr && (m_object->flags & NND_OBJECT_IN_BUFFER)) {
+        nnDeleteBufferObjectGL(m_object);
+    }
+    if (m_duplicateFlag) {
+        Free(m_object);
+        m_duplicateFlag = 0;
+    }
+    m_object = nullptr;
+    m_texFileList = nullptr;
+    m_texList = nullptr;
+    // The list lay in the released file.
+    m_morphTargetList = nullptr;
+    _freeTexList(m_texListBuf);
+    m_texListBuf = nullptr;
+    m_nodeStatusValue = -1;
+    m_nodeStatusFirst = -1;
+    m_nodeStatusLast = -1;
+    m_hiddenNode = -1;
+}
+
+void* HyNnObject::_allocTexList(unsigned n) { return IzHeapAlloc(unsigned(nnEstimateTexlistSize(int32_t(n))), 0); }
+
+void HyNnObject::_freeTexList(void* buffer) { Free(buffer); }
+
+void HyNnObject::GetNodeMatrix(KfMatrixNNGL* out, int node) { nnCalcNodeMatrix(out, m_object, node, &nngUnitMatrix); }
+
+void HyNnObject::GetNodeMatrixMotion(KfMatrixNNGL* out, int node, HyNnMotion* motion, float frame)
+{
+    nnCalcNodeMatrixMotion(out, m_object, node, motion->m_motion, frame, &nngUnitMatrix);
+}
+
+int HyNnObject::ExecMaterialMotion(HyNnMotion* motion, float frame)
+{
+    if (!m_matMotFlag || m_object == nullptr)
+        return 0;
+    nnCalcMaterialMotion(m_object, m_sourceObject, motion->m_motion, frame);
+    return 1;
+}
+
+unsigned HyNnObject::GetVertexNum()
+{
+    if (m_object == nullptr)
+        return 0;
+    NNS_OBJECT_MEASURE measure;
+    nnSetUpObjectMeasure(&measure);
+    nnCalcObjectMeasure(&measure, nullptr, m_object, nullptr, nullptr, NND_SUBOBJ_ALL, 0, 0);
+    return measure.vertices;
+}
+
+unsigned HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned objectType)
+{
+    // A duplicate drawn in the translucent pass keeps the palette its opaque pass
+    // made, unless this pass draws a kind the object has.
+    if (HyNnObjectGetCalcMtxFlag() == 0 && HyNnObjectGetDuplicateFlag() == 1 &&
+        (objectType & NND_OBJECT_DRAWKINDS & ~HyNnObjectGetDrawType()) != 0)
+        return 0;
+    return 1;
+}
+
+void HyNnObject::Calc(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMatrixShot* shot)
+{
+    if (!Calculates(m_object))
+        return;
+    nnCalcMatrixList(shot->nodes, m_object, base);
+    PaletteFromNodes(pre, m_object, shot);
+}
+
+void HyNnObject::CalcMotion(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motion, float frame,
+                            HyNnMatrixShot* shot)
+{
+    if (!Calculates(m_object))
+        return;
+    nnCalcMatrixListMotion(shot->nodes, m_object, motion->m_motion, frame, base);
+    PaletteFromNodes(pre, m_object, shot);
+}
+
+void HyNnObject::CalcMotionLink(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motionA,
+                                float frameA, HyNnMotion* motionB, float frameB, float rate,
+                                HyNnMatrixShot* shot)
+{
+    if (!Calculates(m_object))
+        return;
+    const int n = m_object->nodeCount > 0 ? m_object->nodeCount : 0;
+    const unsigned bytes = unsigned(sizeof(NNS_TRS)) * unsigned(n > 0 ? n : 1);
+    NNS_TRS* a = static_cast<NNS_TRS*>(IzHeapAlloc(bytes, 0));
+    NNS_TRS* b = static_cast<NNS_TRS*>(IzHeapAlloc(bytes, 0));
+    NNS_TRS* link = static_cast<NNS_TRS*>(IzHeapAlloc(bytes, 0));
+    if (a != nullptr && b != nullptr && link != nullptr) {
+        nnCalcTRSListMotion(a, m_object, motionA->m_motion, frameA);
+        nnCalcTRSListMotion(b, m_object, motionB->m_motion, frameB);
+        nnLinkMotion(link, a, b, n, rate);
+        nnCalcMatrixListTRSList(shot->nodes, m_object, link, base);
+        PaletteFromNodes(pre, m_object, shot);
+    }
+    Free(a);
+    Free(b);
+    Free(link);
+}
+
+// ---------------------------------------------------------------------------
+// Morphs and the pliable object.
+
+namespace {
+
+// The morph handle's words: the morph object, the morph motion, the target's shape
+// handle (holding its target list), the weights.
+NNS_OBJECT* MorphObject(const KfMorphHandle* h) { return reinterpret_cast<NNS_OBJECT*>(uintptr_t(h->reserved0)); }
+
+const NNS_MORPHTARGETLIST* MorphTargets(const KfMorphHandle* h)
+{
+    const auto* shape = reinterpret_cast<const KfShapeHandle*>(uintptr_t(h->reserved2));
+    return shape != nullptr ? static_cast<const NNS_MORPHTARGETLIST*>(*shape) : nullptr;
+}
+
+constexpr uint32_t kMorphAll = 0x3FF;
+
+bool Pliable(const NNS_PLIABLEOBJ* pliable)
+{
+    return pliable != nullptr && !(HyNnObjectGetDrawFlag() & HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+}
+
+uint32_t Low(uint64_t flags) { return uint32_t(flags); }
+uint32_t High(uint64_t flags) { return uint32_t(flags >> 32); }
+
+} // namespace
+
+void HyNnObject::CalcMorph(KfMorphHandle* morph, HyNnMatrixShot*)
+{
+    if (m_object == nullptr || MorphObject(morph) == nullptr || MorphTargets(morph) == nullptr)
+        return;
+    nnCalcMorphObject(MorphObject(morph), m_object, MorphTargets(morph), morph->blend_rates, kMorphAll);
+}
+
+void HyNnObject::CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot)
+{
+    if (m_object == nullptr || MorphObject(morphMotion) == nullptr || MorphTargets(morphMotion) == nullptr)
+        return;
+    nnCalcMorphMotion(morphMotion->blend_rates, MorphTargets(morphMotion),
+                      static_cast<const NNS_MOTION*>(morphMotion->morph), frame);
+    CalcMorph(morphMotion, shot);
+}
+
+void HyNnObject::CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+{
+    if (Pliable(pliable))
+        nnCalcPliableObject(pliable, shot->palette, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Draws.
+
+void HyNnObject::DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base)
+{
+    if (m_object == nullptr)
+        return;
+    nnDrawObjectInitialPose(m_object, base != nullptr ? base : &nngUnitMatrix,
+                            shot != nullptr ? shot->nodeStatus : nullptr, HyNnObjectGetDrawType(), Low(HyNnObjectGetDrawFlag()),
+                            High(HyNnObjectGetDrawFlag()));
+}
+
+void HyNnObject::DrawMultitude(const KfMatrixNNGL* base, const KfMatrixNNGL* matrices, int count)
+{
+    if (m_object == nullptr || matrices == nullptr || count <= 0)
+        return;
+    auto* list = static_cast<NNS_MATRIX*>(IzHeapAlign(unsigned(count) * unsigned(sizeof(NNS_MATRIX)), 16, 0));
+    if (list == nullptr)
+        return;
+    const NNS_MATRIX* b = base != nullptr ? base : &nngUnitMatrix;
+    for (int i = 0; i < count; ++i)
+        nnMultiplyMatrix(&list[i], b, &matrices[i]);
+    nnDrawMultiObjectInitialPoseBaseMatrixList(m_object, list, nullptr, HyNnObjectGetDrawType(),
+                                               Low(HyNnObjectGetDrawFlag()), High(HyNnObjectGetDrawFlag()), count);
+    Free(list);
+}
+
+void HyNnObject::DrawMultitudeMatrixPalette(const NNS_MATRIX* const* palettes, int count)
+{
+    if (m_object == nullptr || palettes == nullptr || count < 1)
+        return;
+    nnDrawMultiObject(m_object, palettes, nullptr, HyNnObjectGetDrawType(), Low(HyNnObjectGetDrawFlag()),
+                      High(HyNnObjectGetDrawFlag()), count);
+}

@@ -7,8 +7,11 @@
 
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyNnBin.h"
+#include "graphics/HyNnMotion.h"
 #include "kf_varn/KfShape.h"
 #include "kf_varn/KfTypes.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnPliable.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "system/IzGraphicsServices.h"
 
@@ -44,3 +47,77 @@ extern NNS_MATRIX_STACK gMtxRagStack;
 extern NNS_MATRIX* pMtxStackBuf;
 extern NNS_MATRIX* pMtxRagStackBuf;
 
+// ---------------------------------------------------------------------------
+// Wrappers.
+
+class HyNnObject {
+public:
+    HyNnObject();
+    // Relocates the file (checked by its loader) and sets the object up from it.
+    HyNnObject(void* file, unsigned bindBuffers);
+    // A material-motion object: its own materials, animated by the motion, over the
+    // source's geometry.
+    HyNnObject(HyNnObject* source, HyNnMotion* materialMotion);
+    // A heap copy of the object.
+    explicit HyNnObject(NNS_OBJECT* object);
+    ~HyNnObject();
+    HyNnObject(const HyNnObject&) = delete;
+    HyNnObject& operator=(const HyNnObject&) = delete;
+
+    void init();
+    int Setup(void* file, unsigned bindBuffers);
+    void SetupMatMotObj(NNS_OBJECT* source, NNS_MOTION* motion);
+    void SetupDuplicateNNSObject(NNS_OBJECT* object);
+    void Cleanup();
+
+    static void* _allocTexList(unsigned n);
+    static void _freeTexList(void* buffer);
+
+    void GetNodeMatrix(KfMatrixNNGL* out, int node);
+    void GetNodeMatrixMotion(KfMatrixNNGL* out, int node, HyNnMotion* motion, float frame);
+    int ExecMaterialMotion(HyNnMotion* motion, float frame);
+    unsigned GetVertexNum();
+    // 1 = calculate the palette, 0 = keep the earlier pass's (see the skip rule).
+    static unsigned _hyNnGetModelCalcMtxFlag(unsigned objectType);
+
+    // Pose into the shot's node matrices and palette under `base`; `pre` (optional)
+    // multiplied in front of every palette matrix. Skipped by the skip rule.
+    void Calc(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMatrixShot* shot);
+    void CalcMotion(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motion, float frame,
+                    HyNnMatrixShot* shot);
+    // rate 0 gives motion A, 1 motion B. The pose lists come from the system allocator;
+    // without them nothing is calculated.
+    void CalcMotionLink(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motionA,
+                        float frameA, HyNnMotion* motionB, float frameB, float rate, HyNnMatrixShot* shot);
+    // Morphs the morph object of a morph's handle (set up by its SetTarget) from this
+    // object with the handle's weights; the morph-motion form evaluates the weights
+    // from the handle's morph motion at the frame first. Nothing before SetTarget.
+    void CalcMorph(KfMorphHandle* morph, HyNnMatrixShot* shot);
+    void CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot);
+    // The CPU skinning step into the pliable object, unless the draw flags hold it back.
+    void CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+
+    // Draws with the global draw type and flags.
+    void DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base);
+    // One draw of `count` initial-pose copies, copy i under base x matrices[i].
+    void DrawMultitude(const KfMatrixNNGL* base, const KfMatrixNNGL* matrices, int count);
+    void DrawMultitudeMatrixPalette(const NNS_MATRIX* const* palettes, int count);
+    void DrawInitialPoseShadowVolume() {}
+    void DrawChain() {}
+
+    NNS_OBJECT* m_object;
+    NNS_TEXFILELIST* m_texFileList;
+    _NNS_TEXLIST* m_texList;
+    NNS_OBJECT_MEASURE m_measure;
+    void* m_texListBuf;
+    int32_t m_matMotFlag;
+    int32_t m_duplicateFlag;
+    NNS_MORPHTARGETLIST* m_morphTargetList;
+    NNS_OBJECT* m_sourceObject;
+    // Read by the draw of a matrix shot: nodes first..last get the value as status,
+    // the single node status 1; -1 = none.
+    int32_t m_nodeStatusValue;
+    int32_t m_nodeStatusFirst;
+    int32_t m_nodeStatusLast;
+    int32_t m_hiddenNode;
+};

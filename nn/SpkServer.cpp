@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include "nn/SpkEffectHooks.h"
+#include "nn/SpkEssence.h"
 #include "nn/SpkList.h"
 #include "nn/SpkSortManager.h"
 
@@ -133,6 +134,8 @@ void SpkEraseDefaultSpangleServer() { _gpDefSpangleServer = nullptr; }
 // registered here as their modules arrive.
 int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* spangles)
 {
+    if (essences)
+        essences->AttachEssence(SetUpNNDataInstance, GetNNDataInstanceId);
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
     return 1;

@@ -14,6 +14,7 @@
     X(ShaderSourceARB, PFNGLSHADERSOURCEARBPROC)                       \
     X(CompileShaderARB, PFNGLCOMPILESHADERARBPROC)                     \
     X(GetObjectParameterivARB, PFNGLGETOBJECTPARAMETERIVARBPROC)       \
+    X(GetInfoLogARB, PFNGLGETINFOLOGARBPROC)                           \
     X(AttachObjectARB, PFNGLATTACHOBJECTARBPROC)                       \
     X(DeleteObjectARB, PFNGLDELETEOBJECTARBPROC)                       \
     X(BindAttribLocationARB, PFNGLBINDATTRIBLOCATIONARBPROC)           \
@@ -33,6 +34,7 @@
     X(GenBuffers, PFNGLGENBUFFERSPROC)                                       \
     X(DeleteBuffers, PFNGLDELETEBUFFERSPROC)                                 \
     X(BufferData, PFNGLBUFFERDATAPROC)                                       \
+    X(GetBufferParameteriv, PFNGLGETBUFFERPARAMETERIVPROC)                   \
     X(MapBuffer, PFNGLMAPBUFFERPROC)                                         \
     X(UnmapBuffer, PFNGLUNMAPBUFFERPROC)                                     \
     X(LockArraysEXT, PFNGLLOCKARRAYSEXTPROC)                                 \

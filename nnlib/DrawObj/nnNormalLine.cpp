@@ -1,5 +1,6 @@
 #include "nnlib/DrawObj/nnNormalLine.h"
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/DrawObj/nnVertexRead.h"
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnGL.h"
@@ -34,24 +35,6 @@ void PutLine(const float p[3], const float v[3], float length)
     gl.Vertex3fv(p);
 }
 
-// The cofactor matrix of the 3 x 3 part (the inverse transpose times the
-// determinant): normals keep their direction through any non-singular matrix.
-void Cofactor33(NNS_MATRIX* out, const NNS_MATRIX* in)
-{
-    auto a = [in](int r, int c) { return in->m[c * 4 + r]; };
-    const float cof[3][3] = {
-        {a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1), a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2),
-         a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0)},
-        {a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2), a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0),
-         a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1)},
-        {a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1), a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2),
-         a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0)},
-    };
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out->m[c * 4 + r] = cof[r][c];
-}
-
 uint32_t Index(const uint8_t* p, uint32_t type, int32_t i)
 {
     if (type == GL_UNSIGNED_INT) {
@@ -66,7 +49,7 @@ uint32_t Index(const uint8_t* p, uint32_t type, int32_t i)
     return v;
 }
 
-NnSkinPalette _nnLinePalette;
+NnBlendPalette _nnLinePalette;
 
 } // namespace
 
@@ -135,12 +118,14 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
     }
 
     const uint32_t f = vd->format;
-    const NNS_VTXARRAY_GL* pos = nnFindVtxArray(vd, NND_VTXFMT_POSITION);
-    const NNS_VTXARRAY_GL* wgt = nnFindVtxArray(vd, NND_VTXFMT_WEIGHT);
-    const NNS_VTXARRAY_GL* idx = nnFindVtxArray(vd, NND_VTXFMT_MTXINDEX);
-    const NNS_VTXARRAY_GL* nrm = drawFlagLow & NND_DRAW_NORMAL_LINES ? nnFindVtxArray(vd, NND_VTXFMT_NORMAL) : nullptr;
-    const NNS_VTXARRAY_GL* tan = drawFlagLow & NND_DRAW_TANGENT_LINES ? nnFindVtxArray(vd, NND_VTXFMT_TANGENT) : nullptr;
-    const NNS_VTXARRAY_GL* bin = drawFlagLow & NND_DRAW_TANGENT_LINES ? nnFindVtxArray(vd, NND_VTXFMT_BINORMAL) : nullptr;
+    NnVtxSource src;
+    nnFindVtxSource(&src, vd, vbase);
+    const NNS_VTXARRAY_GL* pos = src.position;
+    const NNS_VTXARRAY_GL* wgt = src.weight;
+    const NNS_VTXARRAY_GL* idx = src.index;
+    const NNS_VTXARRAY_GL* nrm = drawFlagLow & NND_DRAW_NORMAL_LINES ? src.normal : nullptr;
+    const NNS_VTXARRAY_GL* tan = drawFlagLow & NND_DRAW_TANGENT_LINES ? src.tangent : nullptr;
+    const NNS_VTXARRAY_GL* bin = drawFlagLow & NND_DRAW_TANGENT_LINES ? src.binormal : nullptr;
     uint32_t lines = drawFlagLow & (NND_DRAW_NORMAL_LINES | NND_DRAW_TANGENT_LINES);
     if (!(f & NND_VTXFMT_NO_NTB)) {
         if (!nrm)
@@ -173,9 +158,9 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
     const bool skinned = vd->matrixIdCount > 0 && vd->matrixIds && matrixList && idx;
     NNS_MATRIX normalMatrix = nngUnitMatrix;
     if (skinned)
-        nnSetUpSkinPalette(&_nnLinePalette, matrixList, vd->matrixIds, vd->matrixIdCount, false);
+        nnSetUpBlendPalette(&_nnLinePalette, matrixList, vd->matrixIds, vd->matrixIdCount);
     else
-        Cofactor33(&normalMatrix, &view);
+        nnInvertTransposeMatrix33NotNormalized(&normalMatrix, &view);
 
     const bool defaults = (f & NND_VTXFMT_NO_NTB) != 0;
     const float tangentX = f & NND_VTXFMT_TANGENT_NEGATIVE ? -1.0f : 1.0f;
@@ -185,18 +170,18 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
         for (int32_t i = 0; i < pd->indexCounts[s]; ++i) {
             const int32_t v = int32_t(Index(strip, pd->indexType, i));
             float p[3], n[3] = {0, 0, 1}, t[3] = {tangentX, 0, 0}, b[3] = {0, 1, 0};
-            nnDecodeVtxPosition(nnVtxElement(pos, vbase, v), pos->type, p);
+            nnDecodeVtxPosition(p, src, *pos, v);
             if (nrm && !defaults)
-                nnDecodeVtxVector(nnVtxElement(nrm, vbase, v), nrm->type, n);
+                nnDecodeVtxVector(n, src, *nrm, v);
             if (tan && !defaults)
-                nnDecodeVtxVector(nnVtxElement(tan, vbase, v), tan->type, t);
+                nnDecodeVtxVector(t, src, *tan, v);
             if (bin && !defaults)
-                nnDecodeVtxVector(nnVtxElement(bin, vbase, v), bin->type, b);
+                nnDecodeVtxVector(b, src, *bin, v);
             float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
             if (skinned) {
                 NnSkinVertex sv(nnVtxPointer(vbase, idx->data), wgt ? nnVtxPointer(vbase, wgt->data) : nullptr,
                                 idx->components, v);
-                sv.ForEach([&](uint8_t k, float w) {
+                sv.ForEach(_nnLinePalette.count, [&](uint8_t k, float w) {
                     const NNS_MATRIX& m = _nnLinePalette.m[k];
                     const NNS_MATRIX& nm = _nnLinePalette.n[k];
                     nnSkinAddPoint(op, m, p, w);

@@ -154,12 +154,17 @@ void CopyMaterials(NnCopyCursor& c, const NNS_MATERIALPTR* src, int32_t count)
 // ---------------------------------------------------------------------------
 // Buffer objects.
 
-// A new buffer holding `bytes` copied from buffer `source`; 0 when none could be
-// made and filled. Mapping needs each buffer bound in turn; both mappings stay valid
-// across the rebinding.
-uint32_t CopyBufferObject(GLenum target, uint32_t source, size_t bytes)
+// A new buffer holding a copy of buffer `source`; 0 when none could be made and
+// filled. The whole source is copied: a list filled array by array may take more
+// than its data size. Mapping needs each buffer bound in turn; both mappings stay
+// valid across the rebinding.
+uint32_t CopyBufferObject(GLenum target, uint32_t source, int32_t dataSize)
 {
     const NnGlTable& gl = nnGetGlTable();
+    GLint size = dataSize > 0 ? dataSize : 0;
+    gl.BindBuffer(target, source);
+    gl.GetBufferParameteriv(target, GL_BUFFER_SIZE, &size);
+    const size_t bytes = size_t(size > 0 ? size : 0);
     GLuint name = 0;
     gl.GenBuffers(1, &name);
     if (name == 0)
@@ -263,7 +268,7 @@ void nnCopyOneVertexList(NnCopyCursor& c, NNS_VTXLISTPTR* entry, const NNS_VTXLI
     if (src.kind & NND_VTXLIST_GL_BUFFER) {
         // The copy gets a buffer of its own with the same bytes and keeps the offsets.
         if (c.writing()) {
-            d->buffer = CopyBufferObject(GL_ARRAY_BUFFER, s->buffer, size_t(s->dataSize > 0 ? s->dataSize : 0));
+            d->buffer = CopyBufferObject(GL_ARRAY_BUFFER, s->buffer, s->dataSize);
             // Without a buffer the offsets point nowhere: drawing must pass the list by.
             if (d->buffer == 0)
                 entry->kind = 0;
@@ -315,8 +320,7 @@ void nnCopyOnePrimitiveList(NnCopyCursor& c, NNS_PRIMLISTPTR* entry, const NNS_P
         }
         if (kind & NND_PRIMLIST_GL_BUFFER) {
             if (c.writing()) {
-                d->buffer =
-                    CopyBufferObject(GL_ELEMENT_ARRAY_BUFFER, s->buffer, size_t(s->dataSize > 0 ? s->dataSize : 0));
+                d->buffer = CopyBufferObject(GL_ELEMENT_ARRAY_BUFFER, s->buffer, s->dataSize);
                 if (d->buffer == 0)
                     entry->kind = 0;
             }

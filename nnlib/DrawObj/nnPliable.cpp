@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "nnlib/DrawObj/nnNormalLine.h"
+#include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnVertexRead.h"
 #include "nnlib/nnGL.h"
 
@@ -132,37 +133,25 @@ int32_t WorkList(uint8_t* at, const NNS_VTXLISTPTR& srcEntry, NNS_VTXLISTPTR* ou
 
 struct Job {
     const NNS_VTXLIST_GL_DESC* src;
-    const uint8_t* srcBase;
+    NnVtxSource s;  // vectors left out with the default format
+    NnVtxSource w;
     uint8_t* workBase;
-    uint32_t format;
-    const NNS_VTXARRAY_GL *spos, *swgt, *sidx, *snrm, *stan, *sbin;  // vectors null with the default format
-    const NNS_VTXARRAY_GL *wpos, *wnrm, *wtan, *wbin;
 };
 
-NnSkinPalette _nnPliablePalette;
+NnBlendPalette _nnPliablePalette;
 
 Job MakeJob(const NNS_VTXLIST_GL_DESC* src, const uint8_t* srcBase, const NNS_VTXLIST_GL_DESC* work,
             uint8_t* workBase)
 {
-    Job j{};
+    Job j;
     j.src = src;
-    j.srcBase = srcBase;
     j.workBase = workBase;
-    j.format = src->format;
-    j.spos = nnFindVtxArray(src, NND_VTXFMT_POSITION);
-    j.swgt = nnFindVtxArray(src, NND_VTXFMT_WEIGHT);
-    j.sidx = nnFindVtxArray(src, NND_VTXFMT_MTXINDEX);
-    if (!(src->format & NND_VTXFMT_NO_NTB)) {
-        j.snrm = nnFindVtxArray(src, NND_VTXFMT_NORMAL);
-        j.stan = nnFindVtxArray(src, NND_VTXFMT_TANGENT);
-        j.sbin = nnFindVtxArray(src, NND_VTXFMT_BINORMAL);
-    }
-    j.wpos = nnFindVtxArray(work, NND_VTXFMT_POSITION);
-    j.wnrm = nnFindVtxArray(work, NND_VTXFMT_NORMAL);
-    j.wtan = nnFindVtxArray(work, NND_VTXFMT_TANGENT);
-    j.wbin = nnFindVtxArray(work, NND_VTXFMT_BINORMAL);
-    if (!j.spos)
-        j.wpos = nullptr;
+    nnFindVtxSource(&j.s, src, srcBase);
+    nnFindVtxSource(&j.w, work, workBase);
+    if (src->format & NND_VTXFMT_NO_NTB)
+        j.s.normal = j.s.tangent = j.s.binormal = nullptr;
+    if (!j.s.position)
+        j.w.position = nullptr;
     return j;
 }
 
@@ -179,30 +168,31 @@ void Store(float* dst, const float v[3]) { std::memcpy(dst, v, 12); }
 template <bool kRuntime, bool kNormal, bool kTangents, bool kDefault, int kInfluences>
 void Blend(const Job& j)
 {
-    const NnSkinPalette& pal = _nnPliablePalette;
-    const uint8_t* idx = nnVtxPointer(j.srcBase, j.sidx->data);
-    const uint8_t* wgt = j.swgt ? nnVtxPointer(j.srcBase, j.swgt->data) : nullptr;
-    const int32_t n = kInfluences ? kInfluences : j.sidx->components;
-    const bool pos = j.wpos != nullptr;
-    const bool wn = kRuntime ? j.wnrm != nullptr : kNormal || kTangents || kDefault;
-    const bool wt = kRuntime ? j.wtan != nullptr : kTangents || kDefault;
-    const bool wb = kRuntime ? j.wbin != nullptr : kTangents || kDefault;
-    const bool sn = kRuntime ? j.snrm != nullptr : kNormal || kTangents;
-    const bool st = kRuntime ? j.stan != nullptr : kTangents;
-    const bool sb = kRuntime ? j.sbin != nullptr : kTangents;
+    const NnBlendPalette& pal = _nnPliablePalette;
+    const NnVtxSource& s = j.s;
+    const uint8_t* idx = nnVtxPointer(s.base, s.index->data);
+    const uint8_t* wgt = s.weight ? nnVtxPointer(s.base, s.weight->data) : nullptr;
+    const int32_t n = kInfluences ? kInfluences : s.index->components;
+    const bool pos = j.w.position != nullptr;
+    const bool wn = kRuntime ? j.w.normal != nullptr : kNormal || kTangents || kDefault;
+    const bool wt = kRuntime ? j.w.tangent != nullptr : kTangents || kDefault;
+    const bool wb = kRuntime ? j.w.binormal != nullptr : kTangents || kDefault;
+    const bool sn = kRuntime ? s.normal != nullptr : kNormal || kTangents;
+    const bool st = kRuntime ? s.tangent != nullptr : kTangents;
+    const bool sb = kRuntime ? s.binormal != nullptr : kTangents;
     for (int32_t v = 0; v < j.src->vertexCount; ++v) {
         float p[3] = {0, 0, 0}, nv[3], tv[3], bv[3];
         if (pos)
-            nnDecodeVtxPosition(nnVtxElement(j.spos, j.srcBase, v), j.spos->type, p);
+            nnDecodeVtxPosition(p, s, *s.position, v);
         if (wn && sn)
-            nnDecodeVtxVector(nnVtxElement(j.snrm, j.srcBase, v), j.snrm->type, nv);
+            nnDecodeVtxVector(nv, s, *s.normal, v);
         if (wt && st)
-            nnDecodeVtxVector(nnVtxElement(j.stan, j.srcBase, v), j.stan->type, tv);
+            nnDecodeVtxVector(tv, s, *s.tangent, v);
         if (wb && sb)
-            nnDecodeVtxVector(nnVtxElement(j.sbin, j.srcBase, v), j.sbin->type, bv);
+            nnDecodeVtxVector(bv, s, *s.binormal, v);
         float op[3] = {0, 0, 0}, on[3] = {0, 0, 0}, ot[3] = {0, 0, 0}, ob[3] = {0, 0, 0};
         NnSkinVertex sv(idx, wgt, n, v);
-        sv.ForEach([&](uint8_t k, float w) {
+        sv.ForEach(pal.count, [&](uint8_t k, float w) {
             const NNS_MATRIX& nm = pal.n[k];
             if (pos)
                 nnSkinAddPoint(op, pal.m[k], p, w);
@@ -227,20 +217,20 @@ void Blend(const Job& j)
             }
         });
         if (pos)
-            Store(Out(j, j.wpos, v), op);
+            Store(Out(j, j.w.position, v), op);
         if (wn)
-            Store(Out(j, j.wnrm, v), on);
+            Store(Out(j, j.w.normal, v), on);
         if (wt)
-            Store(Out(j, j.wtan, v), ot);
+            Store(Out(j, j.w.tangent, v), ot);
         if (wb)
-            Store(Out(j, j.wbin, v), ob);
+            Store(Out(j, j.w.binormal, v), ob);
     }
 }
 
 void BlendDefault(const Job& j)
 {
-    if (j.spos && j.spos->type == GL_FLOAT) {
-        switch (j.sidx->components) {
+    if (j.s.position && j.s.position->type == GL_FLOAT) {
+        switch (j.s.index->components) {
         case 1: return Blend<false, false, false, true, 1>(j);
         case 2: return Blend<false, false, false, true, 2>(j);
         case 3: return Blend<false, false, false, true, 3>(j);
@@ -254,10 +244,11 @@ void BlendDefault(const Job& j)
 bool Fits(NnPliableBlend r, const Job& j)
 {
     switch (r) {
-    case NND_PLIABLE_BLEND_NORMAL: return j.snrm && j.wnrm && !j.wtan && !j.wbin;
-    case NND_PLIABLE_BLEND_NTB: return j.snrm && j.stan && j.sbin && j.wnrm && j.wtan && j.wbin;
+    case NND_PLIABLE_BLEND_NORMAL: return j.s.normal && j.w.normal && !j.w.tangent && !j.w.binormal;
+    case NND_PLIABLE_BLEND_NTB:
+        return j.s.normal && j.s.tangent && j.s.binormal && j.w.normal && j.w.tangent && j.w.binormal;
     case NND_PLIABLE_BLEND_DEFAULT:
-        return (j.format & NND_VTXFMT_NO_NTB) && j.wnrm && j.wtan && j.wbin;
+        return (j.src->format & NND_VTXFMT_NO_NTB) && j.w.normal && j.w.tangent && j.w.binormal;
     default: return true;
     }
 }
@@ -278,10 +269,14 @@ NnPliableBlend nnBlendPliableVertexList(NnPliableBlend routine, const NNS_VTXLIS
                                         uint8_t* workBase, const NNS_MATRIX* matrixList)
 {
     const Job j = MakeJob(src, srcBase, work, workBase);
-    if (!j.sidx)
+    if (!j.s.index)
         return NND_PLIABLE_BLEND_GENERAL;  // no influences: nothing to blend
-    const bool both = (src->format & NND_VTXFMT_NO_NTB) && (src->format & NND_VTXFMT_TANGENT_NEGATIVE);
-    nnSetUpSkinPalette(&_nnPliablePalette, matrixList, src->matrixIds, src->matrixIdCount, both);
+    nnSetUpBlendPalette(&_nnPliablePalette, matrixList, src->matrixIds, src->matrixIdCount);
+    // The default tangent of such lists points the other way: so does its column.
+    if ((src->format & NND_VTXFMT_NO_NTB) && (src->format & NND_VTXFMT_TANGENT_NEGATIVE))
+        for (int32_t i = 0; i < _nnPliablePalette.count; ++i)
+            for (int r = 0; r < 3; ++r)
+                _nnPliablePalette.n[i].m[r] = -_nnPliablePalette.n[i].m[r];
     if (!Fits(routine, j))
         routine = NND_PLIABLE_BLEND_GENERAL;
     switch (routine) {

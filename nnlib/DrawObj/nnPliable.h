@@ -55,3 +55,14 @@ NnPliableBlend nnChoosePliableBlend(const NNS_VTXLIST_GL_DESC* src, const NNS_VT
 NnPliableBlend nnBlendPliableVertexList(NnPliableBlend routine, const NNS_VTXLIST_GL_DESC* src,
                                         const uint8_t* srcBase, const NNS_VTXLIST_GL_DESC* work,
                                         uint8_t* workBase, const NNS_MATRIX* matrixList);
+
+// Draws the skinned subobjects (kind 0x200 sharing a drawing kind with the mask)
+// from the work lists in their initial-pose way, under the model-view matrix (the
+// identity when null).
+void nnDrawPliableObject(const NNS_PLIABLEOBJ* p, const NNS_MATRIX* modelView, const uint32_t* statusList,
+                         uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh);
+// n pliable objects of one source, mesh set by mesh set, each material set up once
+// for all n; instance i under matrices[i] when given, hidden by statusLists[i].
+void nnDrawMultiPliableObject(const NNS_PLIABLEOBJ* const* p, const NNS_MATRIX* const* matrices,
+                              const uint32_t* const* statusLists, uint32_t kindMask, uint32_t drawFlagLow,
+                              uint32_t drawFlagHigh, int32_t n);

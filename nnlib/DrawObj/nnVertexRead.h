@@ -1,16 +1,12 @@
-// Reading GL vertex lists on the processor: the stored encodings of positions and
-// vectors, the packed weights and matrix indexes of skinned vertices, and the sums
-// that blend them under palette matrices. The normal lines, the pliable blend and
-// the processor-side vertex blend all read vertices this way, so that one vertex
-// gives one result whichever of them reads it.
+// The sums of processor-side skinning that the normal lines, the pliable blend and
+// the common lists share, term by term, so that each of them adds the same terms
+// in the same order: a position through a palette matrix, a vector through a
+// normal matrix, a default axis as a column of it.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <cstdint>
-#include <cstring>
 
-#include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnVertexDecode.h"
 #include "nnlib/nnMath.h"
 #include "nnlib/nnTypes.h"
 
@@ -20,67 +16,6 @@ template <class T> inline T* nnVtxPointer(T* base, const void* p)
 {
     return base ? base + uintptr_t(p) : static_cast<T*>(const_cast<void*>(p));
 }
-
-// Element v of an array whose pointer is added to base (a mapped buffer, or null).
-inline const uint8_t* nnVtxElement(const NNS_VTXARRAY_GL* a, const uint8_t* base, int32_t v)
-{
-    return nnVtxPointer(base, a->data) + size_t(v) * nnGetVtxArrayStep(a);
-}
-
-// The first array of that kind in a descriptor, or null.
-inline const NNS_VTXARRAY_GL* nnFindVtxArray(const NNS_VTXLIST_GL_DESC* d, uint32_t kind)
-{
-    for (int32_t i = 0; i < d->arrayCount; ++i)
-        if (d->arrays[i].kind == kind)
-            return &d->arrays[i];
-    return nullptr;
-}
-
-// A position: 3 floats, or 4 shorts meaning (x/w, y/w, z/w).
-inline void nnDecodeVtxPosition(const uint8_t* p, uint32_t type, float out[3])
-{
-    if (type == GL_SHORT) {
-        int16_t s[4];
-        std::memcpy(s, p, sizeof s);
-        const float w = float(s[3]);
-        out[0] = float(s[0]) / w;
-        out[1] = float(s[1]) / w;
-        out[2] = float(s[2]) / w;
-    } else {
-        std::memcpy(out, p, 12);
-    }
-}
-
-// A normal, tangent or binormal: 3 floats, signed bytes b meaning (b + 0.5) * 2/255,
-// or shorts s meaning (s + 0.5) * 2/65535.
-inline void nnDecodeVtxVector(const uint8_t* p, uint32_t type, float out[3])
-{
-    if (type == GL_BYTE) {
-        for (int i = 0; i < 3; ++i)
-            out[i] = (float(int8_t(p[i])) + 0.5f) * (2.0f / 255.0f);
-    } else if (type == GL_SHORT) {
-        int16_t s[3];
-        std::memcpy(s, p, sizeof s);
-        for (int i = 0; i < 3; ++i)
-            out[i] = (float(s[i]) + 0.5f) * (2.0f / 65535.0f);
-    } else {
-        std::memcpy(out, p, 12);
-    }
-}
-
-// The matrix list's entries for a vertex list's matrix ids and their normal
-// matrices. Matrix indexes are bytes, so no vertex reaches past 256 ids.
-constexpr int32_t NND_SKIN_MAX_IDS = 256;
-struct NnSkinPalette {
-    int32_t count;
-    NNS_MATRIX m[NND_SKIN_MAX_IDS];
-    NNS_MATRIX n[NND_SKIN_MAX_IDS];  // 3 x 3 inverse transposes
-};
-
-// Fills the palette from the matrix list; negateTangent turns the first column of
-// every normal matrix around (the default tangent pointing the other way).
-void nnSetUpSkinPalette(NnSkinPalette* pal, const NNS_MATRIX* matrixList, const uint16_t* ids,
-                        int32_t count, bool negateTangent);
 
 // The influences of one skinned vertex: n matrix indexes (bytes at v * n) and n - 1
 // weights (bytes / 255 at v * (n - 1)), the last weight 1 minus the others.
@@ -92,17 +27,22 @@ struct NnSkinVertex {
         : index(indexes + size_t(v) * size_t(n)), weight(weights ? weights + size_t(v) * size_t(n - 1) : nullptr), n(n)
     {
     }
-    // Calls f(matrix index, weight) for every influence in order.
-    template <class F> void ForEach(F&& f) const
+    // Calls f(matrix index, weight) for every influence in order; indexes past the
+    // palette add nothing.
+    template <class F> void ForEach(int32_t palette, F&& f) const
     {
         float sum = 0.0f;
-        for (int32_t k = 0; k < n - 1; ++k) {
-            const float w = float(weight[k]) / 255.0f;
-            sum += w;
-            f(index[k], w);
+        for (int32_t k = 0; k < n; ++k) {
+            float w;
+            if (k < n - 1) {
+                w = weight ? float(weight[k]) / 255.0f : 0.0f;
+                sum += w;
+            } else {
+                w = 1.0f - sum;
+            }
+            if (index[k] < palette)
+                f(index[k], w);
         }
-        if (n > 0)
-            f(index[n - 1], 1.0f - sum);
     }
 };
 

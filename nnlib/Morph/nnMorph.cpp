@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnObjectLayout.h"
@@ -123,6 +124,17 @@ struct Place {
     const NNS_VTXARRAY_GL* base;
 };
 
+// Base arrays are read where they lie: the source's vertex data are in memory.
+const NnVtxSource kInMemory{};
+
+void DecodeBase(const NNS_VTXARRAY_GL* b, int32_t v, float out[3])
+{
+    if (b->kind == NND_VTXFMT_POSITION)
+        nnDecodeVtxPosition(out, kInMemory, *b, v);
+    else
+        nnDecodeVtxVector(out, kInMemory, *b, v);
+}
+
 float* OutVector(const Place& p, int32_t v) { return reinterpret_cast<float*>(p.out + size_t(v) * p.outStep); }
 
 void ResetArray(const Place& p, int32_t vertices, bool mapped)
@@ -132,10 +144,7 @@ void ResetArray(const Place& p, int32_t vertices, bool mapped)
     if (b->kind & kVectorKinds) {
         for (int32_t v = 0; v < vertices; ++v) {
             float f[3];
-            if (b->kind == NND_VTXFMT_POSITION)
-                nnDecodeVtxPosition(nnVtxElement(b, nullptr, v), b->type, f);
-            else
-                nnDecodeVtxVector(nnVtxElement(b, nullptr, v), b->type, f);
+            DecodeBase(b, v, f);
             std::memcpy(OutVector(p, v), f, 12);
         }
     } else if (mapped || (b->kind != NND_VTXFMT_WEIGHT && b->kind != NND_VTXFMT_MTXINDEX)) {
@@ -150,12 +159,8 @@ void MorphVectors(const Place& p, const float* data, bool delta, float w, int32_
         float* o = OutVector(p, v);
         const float* t = data + 3 * size_t(v);
         float base[3] = {0, 0, 0};
-        if (!delta) {
-            if (p.base->kind == NND_VTXFMT_POSITION)
-                nnDecodeVtxPosition(nnVtxElement(p.base, nullptr, v), p.base->type, base);
-            else
-                nnDecodeVtxVector(nnVtxElement(p.base, nullptr, v), p.base->type, base);
-        }
+        if (!delta)
+            DecodeBase(p.base, v, base);
         for (int i = 0; i < 3; ++i)
             o[i] += delta ? t[i] * w : (t[i] - base[i]) * w;
     }
@@ -352,20 +357,35 @@ void nnCalcMorphObject(NNS_OBJECT* morph, const NNS_OBJECT* src, const NNS_MORPH
     }
 }
 
+namespace {
+
+// count packed elements of that encoding.
+void Convert(float* out, const void* in, uint32_t kind, int32_t components, uint32_t type, int32_t count)
+{
+    const NNS_VTXARRAY_GL a = {kind, components, type, 0, const_cast<void*>(in)};
+    for (int32_t v = 0; v < count; ++v)
+        DecodeBase(&a, v, out + 3 * v);
+}
+
+} // namespace
+
 void nnConvertPosition4sTo3f(float* out, const int16_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxPosition(reinterpret_cast<const uint8_t*>(in + 4 * v), GL_SHORT, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_POSITION, 4, GL_SHORT, count);
 }
 
 void nnConvertNormal3bTo3f(float* out, const int8_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxVector(reinterpret_cast<const uint8_t*>(in + 3 * v), GL_BYTE, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_NORMAL, 3, GL_BYTE, count);
 }
 
 void nnConvertNormal3sTo3f(float* out, const int16_t* in, int32_t count)
 {
-    for (int32_t v = 0; v < count; ++v)
-        nnDecodeVtxVector(reinterpret_cast<const uint8_t*>(in + 3 * v), GL_SHORT, out + 3 * v);
+    Convert(out, in, NND_VTXFMT_NORMAL, 3, GL_SHORT, count);
+}
+
+void nnDrawMorphObject(const NNS_OBJECT* morph, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                       uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh)
+{
+    nnDrawObject(morph, matrixList, statusList, kindMask, drawFlagLow, drawFlagHigh);
 }

@@ -49,3 +49,7 @@ void nnBlendMorphWeightPalette(float* out, const float* a, float rateA, const fl
 void nnConvertPosition4sTo3f(float* out, const int16_t* in, int32_t count);
 void nnConvertNormal3bTo3f(float* out, const int8_t* in, int32_t count);
 void nnConvertNormal3sTo3f(float* out, const int16_t* in, int32_t count);
+
+// The posed draw of the morph object.
+void nnDrawMorphObject(const NNS_OBJECT* morph, const NNS_MATRIX* matrixList, const uint32_t* statusList,
+                       uint32_t kindMask, uint32_t drawFlagLow, uint32_t drawFlagHigh);

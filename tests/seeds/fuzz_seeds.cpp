@@ -68,6 +68,25 @@ void MorphMotion(NnImageBuilder& b) {
     NnWriteMotion(b, "NLMM", motion);
 }
 
+// A cube whose two targets replace its positions, with a texture list and names.
+void MorphCube(NnImageBuilder& b) {
+    const NnObjectDesc cube = NnUnitCube();
+    NnWriteTexFileList(b, 1);
+    NnWriteObject(b, cube);
+    NnMorphTargetDesc target;
+    target.lists.resize(cube.vtxLists.size());
+    target.lists[0].format = NND_VTXFMT_POSITION;
+    target.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, 2.0f))}};
+    NnWriteMorphTargets(b, {target, target});
+    NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}});
+}
+
+// A parallel light and its motion.
+void LightMotion(NnImageBuilder& b) {
+    NnWriteKindRecord(b, "NLLI", 1, std::vector<float>(9, 0.5f));
+    NnWriteMotion(b, "NLML", NnMotionDesc{4, 0, 5, {}});
+}
+
 const Seed kSeeds[] = {
     {"nnbin_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
     {"hycontainer_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
@@ -100,6 +119,18 @@ const Seed kSeeds[] = {
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
      }},
     {"nnpose_fuzz", "every", NnWriteEveryChunk},
+    {"nnessence_fuzz", "cube", [](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); }},
+    {"nnessence_fuzz", "layouts", [](NnImageBuilder& b) { NnWriteObject(b, NnEveryLayout()); }},
+    {"nnessence_fuzz", "strip", [](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); }},
+    {"nnessence_fuzz", "morph-cube", MorphCube},
+    {"nnessence_fuzz", "every", NnWriteEveryChunk},
+    {"nnessence_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
+    {"nnessence_fuzz", "morph-motion", MorphMotion},
+    {"nnessence_fuzz", "camera-motion", [](NnImageBuilder& b) {
+         NnWriteUpVectorCamera(b);
+         NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
+     }},
+    {"nnessence_fuzz", "light-motion", LightMotion},
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "camera-motion", CameraKinds},
     {"hynnbin_fuzz", "light-motion", LightKinds},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nnlib/DrawObj/nnPliable.h"
+#include "nnlib/Material/nnMaterialStep.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
@@ -412,6 +413,73 @@ TEST(PliableBuild, BufferThatCannotBeMadeLeavesTheListOut)
     const std::vector<NNS_MATRIX> pal = Palette();
     nnCalcPliableObject(p, pal.data(), 0);
     EXPECT_EQ(1, nnDeleteBufferPliableObjectGL(p));
+}
+
+// The draws, seen through the recording table and a material callback: the
+// skinned subobjects only, each mesh set meeting its work list, one material step
+// per mesh set for all instances.
+std::vector<const NNS_VTXLISTPTR*> _seen;
+NNE_BOOL SeeMaterial(NNS_DRAWCALLBACK_VAL* val)
+{
+    _seen.push_back(val->vtxListPtr);
+    return 1;
+}
+
+int Count(const NnGlRecorder& rec, const char* name)
+{
+    return int(std::count_if(rec.Calls().begin(), rec.Calls().end(), [&](const NnGlCall& c) { return c.name == name; }));
+}
+
+TEST(PliableDraw, WorkListsOfSkinnedSubobjectsOnly)
+{
+    NnImageBuilder b;
+    NnObjectDesc d = NnSkinnedStrip();
+    // A rigid subobject over the same lists, which the pliable draws leave out.
+    NnSubobjDesc rigid;
+    rigid.meshSets = {{0, 0, 0, 0, 0}};
+    d.subobjs.push_back(rigid);
+    NnWriteObject(b, d);
+    NnRelocatedImage img(b);
+    std::vector<uint8_t> bufs[3] = {Build(*img.Object()), Build(*img.Object()), Build(*img.Object())};
+    const NNS_PLIABLEOBJ* p[3];
+    for (int i = 0; i < 3; ++i)
+        p[i] = reinterpret_cast<const NNS_PLIABLEOBJ*>(bufs[i].data());
+    nnSetMaterialCallback(&SeeMaterial);
+    {
+        NnGlRecorder rec;
+        _seen.clear();
+        nnDrawPliableObject(p[0], nullptr, nullptr, NND_SUBOBJ_ALL, 0, 0);
+        ASSERT_EQ(1u, _seen.size());
+        EXPECT_EQ(&p[0]->vtxLists[0], _seen[0]);
+        EXPECT_EQ(1, Count(rec, "glMultiDrawElements"));
+        EXPECT_EQ(1, Count(rec, "glLoadIdentity"));
+        EXPECT_EQ(1, Count(rec, "glLockArraysEXT"));
+        rec.Clear();
+        nnDrawPliableObject(p[0], nullptr, nullptr, NND_SUBOBJ_ALL, NND_DRAW_NOTHING, 0);
+        // A mask whose only drawing kind the subobject lacks draws nothing.
+        nnDrawPliableObject(p[0], nullptr, nullptr, NND_SUBOBJ_KIND2 | NND_SUBOBJ_SKINNED, 0, 0);
+        EXPECT_EQ(0, Count(rec, "glMultiDrawElements"));
+        EXPECT_EQ(0, Count(rec, "glBegin") + Count(rec, "glLoadMatrixf"));
+    }
+    {
+        NnGlRecorder rec;
+        _seen.clear();
+        NNS_MATRIX m;
+        nnMakeUnitMatrix(&m);
+        const NNS_MATRIX* matrices[3] = {&m, nullptr, &m};
+        const uint32_t hide = 1, show = 0;
+        const uint32_t* status[3] = {&show, &hide, nullptr};
+        nnDrawMultiPliableObject(p, matrices, status, NND_SUBOBJ_ALL, 0, 0, 3);
+        ASSERT_EQ(1u, _seen.size());
+        EXPECT_EQ(&p[0]->vtxLists[0], _seen[0]);
+        EXPECT_EQ(2, Count(rec, "glMultiDrawElements"));
+        EXPECT_EQ(2, Count(rec, "glLoadMatrixf"));
+        EXPECT_EQ(0, Count(rec, "glLockArraysEXT"));
+        rec.Clear();
+        nnDrawMultiPliableObject(p, matrices, nullptr, NND_SUBOBJ_ALL, 0, 0, 0);
+        EXPECT_TRUE(rec.Calls().empty());
+    }
+    nnSetMaterialCallback(nullptr);
 }
 
 } // namespace

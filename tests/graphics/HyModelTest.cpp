@@ -1,0 +1,439 @@
+// Models, motions, morph targets, morph motions and morphs as containers, without a
+// display: GL calls go to a recording table, allocations to a global heap so that
+// failures and leaks show.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/HyModel.h"
+#include "graphics/HyMorph.h"
+#include "graphics/HyObjectManager.h"
+#include "nnlib/Morph/nnMorph.h"
+#include "nnlib/Shader/nnShader.h"
+#include "system/IzChunk.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnImage.h"
+
+namespace {
+
+using Rows = std::vector<HyNotifyCapture::Row>;
+
+std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
+{
+    NnImageBuilder b;
+    write(b);
+    return b.Build();
+}
+
+void ModelFile(NnImageBuilder& b)
+{
+    NnWriteTexFileList(b, 3);
+    NnWriteEveryChunk(b);
+}
+
+NnMorphTargetDesc PositionTarget(const NnObjectDesc& o, float value)
+{
+    NnMorphTargetDesc t;
+    t.lists.resize(o.vtxLists.size());
+    t.lists[0].format = NND_VTXFMT_POSITION;
+    t.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, value))}};
+    return t;
+}
+
+// Morph targets of the unit cube, with the cube after them so the checker can size
+// the targets by it.
+void CubeTargets(NnImageBuilder& b)
+{
+    const NnObjectDesc cube = NnUnitCube();
+    NnWriteMorphTargets(b, {PositionTarget(cube, 2.0f), PositionTarget(cube, -1.0f), PositionTarget(cube, 0.5f)});
+    NnWriteObject(b, cube);
+}
+
+void CubeMorphMotion(NnImageBuilder& b) { NnWriteMotion(b, "NLMM", NnMotionDesc{8, 2, 45, {}}); }
+
+class HyModelTest : public ::testing::Test {
+protected:
+    static constexpr unsigned kAreaSize = 4u << 20;
+    alignas(64) static inline uint8_t area_[kAreaSize];
+
+    void SetUp() override
+    {
+        _izHeapSystemInit();
+        heap_ = new IzHeap(area_, kAreaSize, 32);
+        IzHeapSetGlobal(heap_);
+        ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
+        ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
+        NNS_SHADER_CONFIG config;
+        nnSetUpShaderConfigBasicGL(&config);
+        manager_.assign(size_t(nnCalcShaderManageBufferSizeGL(512)), 0);
+        nnConfigureShaderGL(&config, manager_.data(), 512);
+        baseline_ = Used();
+    }
+    void TearDown() override
+    {
+        _hyObjectManagerFinish();
+        _hyObjectManagerCloseLibrary();
+        HyNnObjectFinish();
+        IzHeapSetGlobal(nullptr);
+        delete heap_;
+        _izHeapSystemFinish();
+    }
+    // Blocks in use once the wrappers' shared stacks are given back.
+    uint32_t Left()
+    {
+        HyNnObjectFinish();
+        return Used();
+    }
+    uint32_t Used()
+    {
+        IzHeapStatus st;
+        IzHeapGetStatus(&st, 0);
+        return st.used_count;
+    }
+    // Runs the manager's server until nothing destroyed is left.
+    void Flush()
+    {
+        while (HyObjectManagerGetDestroyedContainerCount() > 0)
+            _hyObjectManagerServer();
+    }
+
+    IzHeap* heap_ = nullptr;
+    std::vector<uint8_t> manager_;
+    uint32_t baseline_ = 0;
+    NnGlRecorder gl_;
+    HyNotifyCapture notes_;
+};
+
+TEST_F(HyModelTest, ModelFromAFileKeepsItsOwnRelocatedCopy)
+{
+    std::vector<uint32_t> file = Image(ModelFile);
+    const std::vector<uint32_t> stored = file;
+    auto* model = new HyModel(file.data(), 0);
+    EXPECT_EQ(model->GetTag(), IzMakeTag("HMDL"));
+    EXPECT_EQ(model->m_dataType, 3);
+    EXPECT_EQ(model->m_deleteDelay, 1);
+    EXPECT_NE(model->GetStatus() & HY_CONTAINER_READY, 0u);
+    EXPECT_EQ(file, stored) << "the caller's bytes are not relocated";
+    const NNS_OBJECT* object = model->GetNnObject();
+    ASSERT_NE(object, nullptr);
+    const uint8_t* copy = static_cast<const uint8_t*>(model->GetChunk());
+    const uint8_t* at = reinterpret_cast<const uint8_t*>(object);
+    EXPECT_TRUE(at > copy && at < copy + stored.size() * 4);
+    // Relocated once: the node list lies in the copy.
+    EXPECT_TRUE(reinterpret_cast<const uint8_t*>(object->nodes) > copy &&
+                reinterpret_cast<const uint8_t*>(object->nodes) < copy + stored.size() * 4);
+    EXPECT_EQ(model->m_nodeCount, object->nodeCount);
+    EXPECT_EQ(model->GetRadius(), object->radius);
+    ASSERT_NE(model->GetNnTexFileList(), nullptr);
+    EXPECT_EQ(model->GetNnTexFileList()->count, 3);
+    ASSERT_NE(model->GetMorphTarget(), nullptr);
+    EXPECT_EQ(model->GetMorphTarget()->count, 2);
+    EXPECT_GT(model->GetVertexNum(), 0u);
+    EXPECT_GT(nnGetCurrentShaderProfileNumberGL(), 6) << "its profiles are registered";
+    EXPECT_EQ(model->SearchNode(1), 0);
+    EXPECT_EQ(model->GetVersion(), 0);
+    EXPECT_EQ(notes_.Take(), Rows{});
+    model->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+// Files each container refuses, with the notification it raises.
+TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
+{
+    auto corrupt = [](std::vector<uint32_t> words) {
+        // More relocation entries than the list holds.
+        for (size_t i = 0; i < words.size(); ++i)
+            if (words[i] == NnImageBuilder::Tag("NOF0"))
+                words[i + 2] = 0x10000;
+        return words;
+    };
+    const std::vector<uint32_t> model = Image(ModelFile);
+    const std::vector<uint32_t> motion = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    const std::vector<uint32_t> targets = Image(CubeTargets);
+    const std::vector<uint32_t> morphMotion = Image(CubeMorphMotion);
+    const std::vector<uint32_t> textures = Image([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> file;
+        std::function<HyContainer*(void*)> make;
+        int code;
+    } const cases[] = {
+        {"model: corrupt", corrupt(model), [](void* f) { return new HyModel(f, 0); }, 62},
+        {"model: no object", motion, [](void* f) { return new HyModel(f, 0); }, 62},
+        {"motion: corrupt", corrupt(motion), [](void* f) { return new HyMotion(f); }, 64},
+        {"motion: no motion", textures, [](void* f) { return new HyMotion(f); }, 64},
+        {"morph target: corrupt", corrupt(targets), [](void* f) { return new HyMorphTarget(f); }, 68},
+        {"morph target: a motion file", morphMotion, [](void* f) { return new HyMorphTarget(f); }, 68},
+        {"morph motion: corrupt", corrupt(morphMotion), [](void* f) { return new HyMorphMotion(f); }, 69},
+        {"morph motion: a node motion", motion, [](void* f) { return new HyMorphMotion(f); }, 69},
+        {"morph motion: a model", model, [](void* f) { return new HyMorphMotion(f); }, 69},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> file = c.file;
+        const int profiles = nnGetCurrentShaderProfileNumberGL();
+        HyContainer* container = c.make(file.data());
+        EXPECT_EQ(notes_.Take(), (Rows{{3, c.code}}));
+        EXPECT_TRUE(container->IsFailed());
+        EXPECT_EQ(container->GetStatus() & HY_CONTAINER_READY, 0u);
+        EXPECT_EQ(nnGetCurrentShaderProfileNumberGL(), profiles);
+        if (auto* m = dynamic_cast<HyModel*>(container)) {
+            EXPECT_EQ(m->GetNnObject(), nullptr);
+            EXPECT_EQ(m->GetNnTexFileList(), nullptr);
+            EXPECT_EQ(m->GetMorphTarget(), nullptr);
+            EXPECT_EQ(m->GetRadius(), 0.0f);
+            EXPECT_EQ(m->GetVertexNum(), 0u);
+            EXPECT_EQ(m->m_nodeCount, 0);
+        } else if (auto* m = dynamic_cast<HyMotion*>(container)) {
+            EXPECT_EQ(m->GetNnMotion(), nullptr);
+            EXPECT_EQ(m->GetStartMotionFrame(), 0.0f);
+            EXPECT_EQ(m->GetMaxMotionFrame(), 0.0f);
+        } else if (auto* m = dynamic_cast<HyMorphMotion*>(container)) {
+            EXPECT_EQ(m->GetMaxMotionFrame(), 0.0f);
+            EXPECT_EQ(m->m_valid, 0);
+        } else if (auto* m = dynamic_cast<HyMorphTarget*>(container)) {
+            EXPECT_EQ(m->GetTargetList(), nullptr);
+        }
+        container->Destroy();
+        Flush();
+    }
+    // A file cut short: the container copies nothing and the model adds nothing.
+    std::vector<uint32_t> file = model;
+    auto* cut = new HyModel(file.data(), 0, unsigned(file.size() * 4 - 20));
+    EXPECT_TRUE(cut->IsFailed());
+    EXPECT_EQ(cut->GetChunk(), nullptr);
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 21}}));
+    cut->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+TEST_F(HyModelTest, ModelsGoAFrameAfterTheirReleaseMotionsAtOnce)
+{
+    std::vector<uint32_t> modelFile = Image(ModelFile);
+    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    auto* model = new HyModel(modelFile.data(), 0);
+    auto* motion = new HyMotion(motionFile.data());
+    EXPECT_EQ(motion->m_deleteDelay, 0);
+    model->Destroy();
+    motion->Destroy();
+    EXPECT_EQ(HyObjectManagerGetDestroyedContainerCount(), 2);
+    _hyObjectManagerServer();  // end of frame f
+    EXPECT_EQ(HyObjectManagerGetDestroyedContainerCount(), 1);
+    _hyObjectManagerServer();  // end of frame f + 1
+    EXPECT_EQ(HyObjectManagerGetDestroyedContainerCount(), 0);
+}
+
+TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
+{
+    std::vector<uint32_t> modelFile = Image(ModelFile);
+    std::vector<uint32_t> materialFile =
+        Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMA", NnMotionDesc{16, 0, 8, {}}); });
+    auto* source = new HyModel(modelFile.data(), 0);
+    auto* material = new HyMotion(materialFile.data());
+    ASSERT_TRUE(material->m_valid);
+    EXPECT_EQ(material->GetMaxMotionFrame(), 8.0f);
+
+    auto* animated = new HyModel(source, material);
+    EXPECT_NE(animated->GetStatus() & HY_CONTAINER_READY, 0u);
+    EXPECT_EQ(animated->GetChunk(), nullptr);
+    EXPECT_EQ(animated->m_deleteDelay, 1);
+    const NNS_OBJECT* own = animated->GetNnObject();
+    ASSERT_NE(own, nullptr);
+    // Its own materials over the source's geometry.
+    EXPECT_NE(own->materials, source->GetNnObject()->materials);
+    EXPECT_EQ(own->vtxLists, source->GetNnObject()->vtxLists);
+    EXPECT_EQ(animated->m_nodeCount, source->m_nodeCount);
+    EXPECT_EQ(animated->ExecMaterialMotion(material, 3.0f), 1);
+    EXPECT_EQ(source->ExecMaterialMotion(material, 3.0f), 0);
+
+    auto* copy = new HyModel(source);
+    ASSERT_NE(copy->GetNnObject(), nullptr);
+    EXPECT_NE(copy->GetNnObject(), source->GetNnObject());
+    EXPECT_EQ(copy->GetNnObject()->nodeCount, source->GetNnObject()->nodeCount);
+
+    // From models without an object: not ready, nothing made.
+    std::vector<uint32_t> bad = Image([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    auto* empty = new HyModel(bad.data(), 0);
+    notes_.Take();
+    for (HyModel* m : {new HyModel(empty), new HyModel(empty, material)}) {
+        EXPECT_EQ(m->GetStatus() & HY_CONTAINER_READY, 0u);
+        EXPECT_EQ(m->GetNnObject(), nullptr);
+        m->Destroy();
+    }
+    for (HyContainer* c : std::initializer_list<HyContainer*>{animated, copy, source, material, empty})
+        c->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+TEST_F(HyModelTest, MotionFramesAndLocalMatrices)
+{
+    std::vector<uint32_t> chainFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnMotionDesc{1, 3, 40, {}}); });
+    auto* chain = new HyModel(chainFile.data(), 0);
+    auto* motion = new HyMotion(motionFile.data());
+    EXPECT_EQ(motion->GetStartMotionFrame(), 3.0f);
+    EXPECT_EQ(motion->GetMaxMotionFrame(), 40.0f);
+    EXPECT_EQ(motion->GetMotionLoopType(), 0);
+    ASSERT_NE(motion->GetNnMotion(), nullptr);
+
+    // A motion that animates nothing leaves every node in its initial pose: the
+    // translations add up along the chain.
+    const NnObjectDesc desc = NnSkinnedStrip();  // a chain of three unrotated nodes
+    float expected[3] = {0, 0, 0};
+    for (int node = 0; node < int(desc.nodes.size()); ++node) {
+        SCOPED_TRACE(node);
+        expected[0] += desc.nodes[size_t(node)].translation.x;
+        expected[1] += desc.nodes[size_t(node)].translation.y;
+        expected[2] += desc.nodes[size_t(node)].translation.z;
+        KfMatrixNNGL m;
+        ASSERT_EQ(motion->GetLocalMatrix(&m, chain, 10.0f, node), 1);
+        EXPECT_NEAR(m.m[12], expected[0], 1e-5f);
+        EXPECT_NEAR(m.m[13], expected[1], 1e-5f);
+        EXPECT_NEAR(m.m[14], expected[2], 1e-5f);
+    }
+    KfMatrixNNGL m;
+    EXPECT_EQ(motion->GetLocalMatrix(&m, chain, 0, int(desc.nodes.size())), 0);
+    EXPECT_EQ(motion->GetLocalMatrix(&m, chain, 0, -1), 0);
+    EXPECT_EQ(motion->GetLocalMatrix(&m, nullptr, 0, 0), 0);
+    chain->Destroy();
+    motion->Destroy();
+    Flush();
+}
+
+TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
+{
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    std::vector<uint32_t> motionFile = Image(CubeMorphMotion);
+    auto* cube = new HyModel(cubeFile.data(), 0);
+    auto* target = new HyMorphTarget(targetFile.data());
+    auto* morph = new HyMorphMotion(motionFile.data());
+    ASSERT_TRUE(target->m_valid);
+    ASSERT_TRUE(morph->m_valid);
+    EXPECT_EQ(target->GetTag(), IzMakeTag("HMRT"));
+    EXPECT_EQ(morph->GetTag(), IzMakeTag("HMMT"));
+    EXPECT_EQ(target->m_dataType, 1);
+    EXPECT_EQ(morph->m_dataType, 1);
+    EXPECT_EQ(target->GetTargetList()->count, 3);
+    EXPECT_EQ(morph->GetMaxMotionFrame(), 45.0f);
+
+    // Without an object nothing can be built.
+    EXPECT_EQ(morph->SetTarget(target), 0);
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 70}}));
+    morph->SetNnObj(cube->GetNnObject());
+    const uint32_t before = Used();
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    EXPECT_EQ(morph->GetTargetCount(), 3);
+    ASSERT_NE(morph->GetMorphObject(), nullptr);
+    EXPECT_NE(static_cast<const NNS_OBJECT*>(morph->GetMorphObject())->flags & 0x100u, 0u);
+    EXPECT_NE(morph->m_pliable, nullptr);
+    ASSERT_NE(morph->m_handle.blend_rates, nullptr);
+    const uint32_t built = Used();
+    EXPECT_EQ(built, before + 3);  // morph object, weights, pliable object
+    // The object's wrapper morphs it by the motion's weights (all 0 here: a motion
+    // without tracks), so the copy keeps the cube's positions.
+    cube->GetNnObjectWrapper()->CalcMorphMotion(&morph->m_handle, 10.0f, nullptr);
+    EXPECT_EQ(morph->m_handle.blend_rates[0], 0.0f);
+
+    // Again: the first morph, weights and pliable object are freed, new ones built.
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    EXPECT_EQ(Used(), built);
+    EXPECT_EQ(notes_.Take(), Rows{});
+    for (HyContainer* c : std::initializer_list<HyContainer*>{morph, target, cube})
+        c->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+TEST_F(HyModelTest, MorphThatCannotBeAllocatedIsNotBuiltHalfway)
+{
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    auto* cube = new HyModel(cubeFile.data(), 0);
+    auto* target = new HyMorphTarget(targetFile.data());
+    auto* morph = new HyMorph;
+    morph->SetNnObj(cube->GetNnObject());
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    const uint32_t built = Used();
+
+    // A morph that never had a target, then a heap with no room left.
+    auto* fresh = new HyMorph;
+    fresh->SetNnObj(cube->GetNnObject());
+    const uint32_t before = Used();
+    std::vector<void*> fillers;
+    IzHeapStatus st;
+    IzHeapGetStatus(&st, 0);
+    for (unsigned size = st.free_largest; size >= 1; size /= 2)
+        while (void* p = IzHeapAlloc(size, 0))
+            fillers.push_back(p);
+    EXPECT_EQ(fresh->SetTarget(target), 0);
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 70}}));
+    EXPECT_EQ(fresh->GetMorphObject(), nullptr);
+    EXPECT_EQ(fresh->m_handle.blend_rates, nullptr);
+    EXPECT_EQ(fresh->m_pliable, nullptr);
+    EXPECT_EQ(fresh->GetTargetCount(), 0);
+    EXPECT_EQ(fresh->SetRate(0, 1.0f), 0);
+    for (void* p : fillers)
+        IzHeapFree(p, 0);
+    EXPECT_EQ(Used(), before);
+    ASSERT_EQ(fresh->SetTarget(target), 1);
+    EXPECT_EQ(Used(), before + 3);
+    // A morph whose earlier target was built frees it before trying the new one.
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    EXPECT_EQ(Used(), built + 3);
+    for (HyContainer* c : std::initializer_list<HyContainer*>{fresh, morph, target, cube})
+        c->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+TEST_F(HyModelTest, MorphRatesByHand)
+{
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    auto* cube = new HyModel(cubeFile.data(), 0);
+    auto* target = new HyMorphTarget(targetFile.data());
+    auto* morph = new HyMorph;
+    EXPECT_EQ(morph->GetTag(), IzMakeTag("HMRP"));
+    EXPECT_NE(morph->GetStatus() & HY_CONTAINER_READY, 0u);
+    EXPECT_EQ(morph->GetChunk(), nullptr);
+    EXPECT_EQ(morph->SetRate(0, 1.0f), 0) << "no targets yet";
+    morph->SetNnObj(cube->GetNnObject());
+    ASSERT_EQ(morph->SetTarget(7, target), 1);
+    EXPECT_EQ(morph->GetRate(0, 0), 0.0f);
+    EXPECT_EQ(morph->SetRateAll(0.25f), 1);
+    EXPECT_EQ(morph->SetRate(1, 0.75f), 1);
+    EXPECT_EQ(morph->SetRate(3, 1.0f), 0);
+    EXPECT_EQ(morph->SetRate(-1, 1.0f), 0);
+    EXPECT_EQ(morph->GetRate(0, 9.0f), 0.25f);
+    EXPECT_EQ(morph->GetRate(1, 0), 0.75f);
+    EXPECT_EQ(morph->GetRate(3, 0), 0.0f);
+    EXPECT_EQ(morph->SetRate(0, KfMorphType{}, 1.0f), 1);
+    EXPECT_EQ(morph->GetRate(0, 0), 0.25f);
+    // The rates drive the morph: target 0 at 0.25, target 1 at 0.75, target 2 at 0.25.
+    cube->GetNnObjectWrapper()->CalcMorph(&morph->m_handle, nullptr);
+    const auto* copy = static_cast<const NNS_OBJECT*>(morph->GetMorphObject());
+    const float* pos = static_cast<const float*>(copy->vtxLists[0].gl->arrays[0].data);
+    const float base = static_cast<const float*>(cube->GetNnObject()->vtxLists[0].gl->arrays[0].data)[0];
+    EXPECT_NE(pos, static_cast<const float*>(cube->GetNnObject()->vtxLists[0].gl->arrays[0].data));
+    EXPECT_NEAR(pos[0], base + 0.25f * (2.0f - base) + 0.75f * (-1.0f - base) + 0.25f * (0.5f - base), 1e-5f);
+    // A second target replaces the first; the rates start at 0 again.
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    EXPECT_EQ(morph->GetRate(1, 0), 0.0f);
+    for (HyContainer* c : std::initializer_list<HyContainer*>{morph, target, cube})
+        c->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
+
+} // namespace
