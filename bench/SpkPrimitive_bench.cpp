@@ -15,23 +15,14 @@
 #include "nn/SpkEssence.h"
 #include "nn/SpkPrimitive.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tests/fixtures/SpkFakeTexture.h"
+#include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/NnQuietGl.h"
 
 namespace {
 
 constexpr int kParticles = 1000;
 constexpr int kCells = 200;
-
-class BenchTexture : public SpkEssenceBase {
-public:
-    explicit BenchTexture(_NNS_TEXLIST* list) : m_list(list) { m_tag = SpkMakeTag("TEX "); }
-    static void* operator new(size_t size) { return ::operator new(size); }
-    static void operator delete(void* p) { ::operator delete(p); }
-    unsigned int GetMatchingId() override { return 0; }
-    int AttachChunkData(SpChunk*) override { return 1; }
-    _NNS_TEXLIST* m_list;
-};
 
 _NNS_TEXINFO gEntry = {1, {}};
 _NNS_TEXLIST gList = {1, &gEntry};
@@ -64,7 +55,7 @@ std::vector<_spkPrimitiveParticle> Particles()
 void BM_SpanglePrimitiveParticles(benchmark::State& state)
 {
     StartLayer();
-    BenchTexture texture(&gList);
+    FakeTextureEssence texture(&gList);
     auto* spangle = static_cast<SpkSpanglePrimitive*>(SpkNNSpanglePrimitive::SetUp());
     spangle->AttachResource(&texture);
     spangle->m_drawFlags = SPK_DRAW_NO_LEAF;
@@ -111,7 +102,7 @@ BENCHMARK(BM_PlainParticleLoop);
 
 struct Cells {
     Dblk::Block scene = Dblk::WriteScene(Make());
-    Dblk::Block crops = Dblk::WriteTexCrops(Crops());
+    Dblk::Block crops = Dblk::WriteTexCrops(Dblk::CropLists({{0, 0.0f, 0.0f, 1.0f, 1.0f}}));
 
     static Dblk::Scene Make()
     {
@@ -142,12 +133,6 @@ struct Cells {
         }
         s.banks.push_back(b);
         return s;
-    }
-    static Dblk::TexCrops Crops()
-    {
-        Dblk::TexCrops t;
-        t.lists.push_back({0, "t", {{0, 0.0f, 0.0f, 1.0f, 1.0f}}});
-        return t;
     }
 };
 

@@ -19,6 +19,18 @@ const uint8_t* ChunkBlock(SpChunk* chunk, size_t* length)
     return static_cast<const uint8_t*>(block);
 }
 
+// Replaces what the essence holds by an object built from the chunk's block (an empty
+// one when the block lies outside the chunk). The ordinary allocator: the objects are
+// the cell-sprite library's.
+template <class T>
+void Rebuild(T*& held, SpChunk* chunk)
+{
+    delete held;
+    size_t length = 0;
+    const uint8_t* block = ChunkBlock(chunk, &length);
+    held = block ? new (std::nothrow) T(block, length) : new (std::nothrow) T;
+}
+
 } // namespace
 
 SpkEssenceCellSpriteCSA::~SpkEssenceCellSpriteCSA() { delete m_scene; }
@@ -28,10 +40,7 @@ unsigned int SpkEssenceCellSpriteCSA::GetMatchingId() { return 0x53434E45u; }
 int SpkEssenceCellSpriteCSA::AttachChunkData(SpChunk* chunk)
 {
     m_tag = SPK_TAG_ESSENCE_CS_SCENE;
-    delete m_scene;
-    size_t length = 0;
-    const uint8_t* block = ChunkBlock(chunk, &length);
-    m_scene = block ? new (std::nothrow) CellSprite::CScene(block, length) : new (std::nothrow) CellSprite::CScene;
+    Rebuild(m_scene, chunk);
     return 1;
 }
 
@@ -42,10 +51,7 @@ unsigned int SpkEssenceCellSpriteCSC::GetMatchingId() { return 0x54455843u; }
 int SpkEssenceCellSpriteCSC::AttachChunkData(SpChunk* chunk)
 {
     m_tag = SPK_TAG_ESSENCE_CS_CROPS;
-    delete m_crops;
-    size_t length = 0;
-    const uint8_t* block = ChunkBlock(chunk, &length);
-    m_crops = block ? new (std::nothrow) CCsTextureCropsSP(block, length) : new (std::nothrow) CCsTextureCropsSP;
+    Rebuild(m_crops, chunk);
     return 1;
 }
 

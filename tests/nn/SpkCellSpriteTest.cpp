@@ -15,7 +15,7 @@
 #include "nn/SpkServer.h"
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/System/nnSystem.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/nn/SpkPrimitiveFixture.h"
 
@@ -33,42 +33,20 @@ std::vector<uint8_t> Chunk(const std::string& block)
 
 SpChunk* AsChunk(std::vector<uint8_t>& c) { return reinterpret_cast<SpChunk*>(c.data()); }
 
-// One cast of a 20 x 10 face at (10, 20), in banks of the given end frames.
+// One cast of a 20 x 10 face at (10, 20), its first corner coloured, in banks of the
+// given end frames.
 Dblk::Scene OneSprite(std::vector<int> endFrames, int drawFlags = 0, int cropList = 0)
 {
-    Dblk::Cast cast;
-    cast.id = 1;
-    cast.x = 10;
-    cast.y = 20;
-    cast.faceId = 7;
-    Dblk::Face face;
-    face.faceId = 7;
-    face.width = 20;
-    face.height = 10;
-    face.cropList = cropList;
-    face.crop = 0;
-    face.drawFlags = drawFlags;
-    face.vertexColours[0] = {200, 100, 50, 255};
-    Dblk::Scene s;
-    s.families.push_back({{cast}, {face}});
-    for (int end : endFrames) {
-        Dblk::Bank b;
-        b.endFrame = end;
-        Dblk::Motion m;
-        m.id = 1;
-        b.motions.push_back(m);
-        s.banks.push_back(b);
-    }
+    Dblk::OneCastSpec spec;
+    spec.endFrames = endFrames;
+    spec.drawFlags = drawFlags;
+    spec.cropList = cropList;
+    Dblk::Scene s = Dblk::OneCast(spec);
+    s.families[0].faces[0].vertexColours[0] = {200, 100, 50, 255};
     return s;
 }
 
-Dblk::TexCrops Crops()
-{
-    Dblk::TexCrops t;
-    t.lists.push_back({0, "a", {{0, 0.0f, 0.0f, 0.5f, 1.0f}}});
-    t.lists.push_back({1, "b", {{0, 0.5f, 0.0f, 1.0f, 1.0f}}});
-    return t;
-}
+Dblk::TexCrops Crops() { return Dblk::CropLists({{0, 0.0f, 0.0f, 0.5f, 1.0f}, {0, 0.5f, 0.0f, 1.0f, 1.0f}}); }
 
 class SpkCellSpriteTest : public SpkPrimitiveTestBase {
 protected:

@@ -6,17 +6,9 @@
 #include <cmath>
 
 #include "nn/SpkEnv.h"
-#include "nn/SpkEssence.h"
 #include "nnlib/Texture/nnTexList.h"
+#include "tests/fixtures/SpkFakeTexture.h"
 #include "tests/nn/SpkArena.h"
-
-class FakeTextureEssence : public SpkEssenceBase {
-public:
-    explicit FakeTextureEssence(_NNS_TEXLIST* list) : m_list(list) { m_tag = SpkMakeTag("TEX "); }
-    unsigned int GetMatchingId() override { return 0x44445320u; }
-    int AttachChunkData(SpChunk*) override { return 1; }
-    _NNS_TEXLIST* m_list;
-};
 
 // Textures 5 and 6 (GL names of the caller's making in display tests).
 struct TwoTextures {

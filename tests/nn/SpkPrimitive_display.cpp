@@ -15,7 +15,7 @@
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tests/fixtures/DblkOneCast.h"
 #include "tests/nn/SpkPrimitiveFixture.h"
 
 namespace {
@@ -167,26 +167,12 @@ TEST_F(SpkPrimitiveDisplay, RotatedParticleStandsUpright)
 TEST_F(SpkPrimitiveDisplay, CellSpriteMirroredByItsFlagsAndWidenedByScale)
 {
     // One 20 x 20 face at (12, 22) with the whole texture.
-    Dblk::Cast cast;
-    cast.id = 1;
-    cast.x = 12;
-    cast.y = 22;
-    cast.faceId = 7;
-    Dblk::Face face;
-    face.faceId = 7;
-    face.width = 20;
-    face.height = 20;
-    face.cropList = 0;
-    face.crop = 0;
-    Dblk::Scene scene;
-    scene.families.push_back({{cast}, {face}});
-    Dblk::Bank bank;
-    Dblk::Motion motion;
-    motion.id = 1;
-    bank.motions.push_back(motion);
-    scene.banks.push_back(bank);
-    Dblk::TexCrops crops;
-    crops.lists.push_back({0, "t", {{0, 0.0f, 0.0f, 1.0f, 1.0f}}});
+    Dblk::OneCastSpec spec;
+    spec.x = 12;
+    spec.y = 22;
+    spec.width = 20;
+    spec.height = 20;
+    const Dblk::TexCrops crops = Dblk::CropLists({{0, 0.0f, 0.0f, 1.0f, 1.0f}});
 
     const struct {
         int drawFlags;
@@ -199,9 +185,8 @@ TEST_F(SpkPrimitiveDisplay, CellSpriteMirroredByItsFlagsAndWidenedByScale)
         {0, 2, 2, 41, {255, 0, 0}, {0, 255, 0}},
     };
     for (const auto& c : cases) {
-        face.drawFlags = c.drawFlags;
-        scene.families[0].faces[0] = face;
-        const Dblk::Block sb = Dblk::WriteScene(scene), tb = Dblk::WriteTexCrops(crops);
+        spec.drawFlags = c.drawFlags;
+        const Dblk::Block sb = Dblk::WriteScene(Dblk::OneCast(spec)), tb = Dblk::WriteTexCrops(crops);
         CellSprite::CScene s(sb.Ptr(), sb.Size());
         CCsTextureCropsSP t(tb.Ptr(), tb.Size());
         t.SetTexture(&list_);
