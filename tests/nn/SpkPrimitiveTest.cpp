@@ -359,6 +359,27 @@ TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
     EXPECT_EQ(Count(gl_, "glBegin"), 0);
 }
 
+TEST_F(SpkSpanglePrimitiveTest, EntriesLeaveTheWorldMatrixOnRequest)
+{
+    spangle_->AttachResource(&essence_);
+    spangle_->m_world.m[12] = 5.0f;
+    _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
+    _spkPrimEntryParticle entry = {&p, 1};
+    const struct {
+        uint32_t flags;
+        double x; // of the particle's first corner
+    } cases[] = {{SPK_DRAW_NO_LEAF, 4.0}, {SPK_DRAW_NO_LEAF | SPK_DRAW_ENTRIES_UNPLACED, -1.0}};
+    for (const auto& c : cases) {
+        spangle_->m_drawFlags = c.flags;
+        spangle_->DrawPrimitiveEntry(SPK_PRIM_ENTRY_PARTICLE, &entry);
+        gl_.Clear();
+        spangle_->ServerDraw(0);
+        const auto v = Args(gl_, "glVertex3f");
+        ASSERT_EQ(v.size(), 4u);
+        EXPECT_NEAR(v[0][0], c.x, 1e-5) << c.flags;
+    }
+}
+
 TEST_F(SpkSpanglePrimitiveTest, LeafCoordinatesFollowTheUvCalls)
 {
     auto uv = [&] {
