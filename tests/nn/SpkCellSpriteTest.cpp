@@ -37,11 +37,11 @@ SpChunk* AsChunk(std::vector<uint8_t>& c) { return reinterpret_cast<SpChunk*>(c.
 // given end frames.
 Dblk::Scene OneSprite(std::vector<int> endFrames, int drawFlags = 0, int cropList = 0)
 {
-    Dblk::OneCastSpec spec;
-    spec.endFrames = endFrames;
-    spec.drawFlags = drawFlags;
-    spec.cropList = cropList;
-    Dblk::Scene s = Dblk::OneCast(spec);
+    Dblk::OneCastLayout layout;
+    layout.endFrames = endFrames;
+    layout.drawFlags = drawFlags;
+    layout.cropList = cropList;
+    Dblk::Scene s = Dblk::OneCast(layout);
     s.families[0].faces[0].vertexColours[0] = {200, 100, 50, 255};
     return s;
 }

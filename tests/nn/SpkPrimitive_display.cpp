@@ -167,11 +167,11 @@ TEST_F(SpkPrimitiveDisplay, RotatedParticleStandsUpright)
 TEST_F(SpkPrimitiveDisplay, CellSpriteMirroredByItsFlagsAndWidenedByScale)
 {
     // One 20 x 20 face at (12, 22) with the whole texture.
-    Dblk::OneCastSpec spec;
-    spec.x = 12;
-    spec.y = 22;
-    spec.width = 20;
-    spec.height = 20;
+    Dblk::OneCastLayout layout;
+    layout.x = 12;
+    layout.y = 22;
+    layout.width = 20;
+    layout.height = 20;
     const Dblk::TexCrops crops = Dblk::CropLists({{0, 0.0f, 0.0f, 1.0f, 1.0f}});
 
     const struct {
@@ -185,8 +185,8 @@ TEST_F(SpkPrimitiveDisplay, CellSpriteMirroredByItsFlagsAndWidenedByScale)
         {0, 2, 2, 41, {255, 0, 0}, {0, 255, 0}},
     };
     for (const auto& c : cases) {
-        spec.drawFlags = c.drawFlags;
-        const Dblk::Block sb = Dblk::WriteScene(Dblk::OneCast(spec)), tb = Dblk::WriteTexCrops(crops);
+        layout.drawFlags = c.drawFlags;
+        const Dblk::Block sb = Dblk::WriteScene(Dblk::OneCast(layout)), tb = Dblk::WriteTexCrops(crops);
         CellSprite::CScene s(sb.Ptr(), sb.Size());
         CCsTextureCropsSP t(tb.Ptr(), tb.Size());
         t.SetTexture(&list_);

@@ -162,9 +162,9 @@ std::vector<uint8_t> SmallPlain(int row) { return dds::Image(4, 2, 2, dds::MaskF
 // The cell-sprite spangle target: raw mode, the scene block's length, the scene and
 // crop blocks of one animated cast.
 std::vector<uint8_t> CellSpriteBlocks() {
-    Dblk::OneCastSpec spec;
-    spec.endFrames = {40, 0};
-    Dblk::Scene scene = Dblk::OneCast(spec);
+    Dblk::OneCastLayout layout;
+    layout.endFrames = {40, 0};
+    Dblk::Scene scene = Dblk::OneCast(layout);
     for (Dblk::Bank& bank : scene.banks)
         bank.motions[0].x = {false, {{1, 0.0f, 0}, {1, 20.0f, 30}}};
     const Dblk::TexCrops crops = Dblk::CropLists({{0, 0.0f, 0.0f, 1.0f, 1.0f}});
