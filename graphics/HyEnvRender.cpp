@@ -15,14 +15,13 @@
 #include "kf_varn/KfMath.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
+#include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
 #include "nn/SpkSortManager.h"
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
-
-void (*_hy_env_spk_pop_tex_parameter)() = nullptr;
 
 namespace {
 
@@ -173,7 +172,7 @@ void HyEnv::_prepareSpangle()
     m_attributeB._setupFogMode();
     KfSendContextSystemFog();
     m_lastCommon = m_lastModel = m_lastPrimitive = nullptr;
-    if (_hy_env_spk_pop_tex_parameter) _hy_env_spk_pop_tex_parameter();
+    SpkPopCurrentTexParameter();
     for (int i = 0; i < NND_MATCTRL_SLOTS; i++) {
         nnSetMaterialControlTextureOffsetGL(i, NND_MATCTRL_OFF, 0.0f, 0.0f);
         nnSetMaterialControlTextureLodBiasGL(i, NND_MATCTRL_OFF, 0.0f);

@@ -5,6 +5,7 @@
 #include "nn/SpkEffectHooks.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkList.h"
+#include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
 
 SpkEssenceServer* _gpDefEssenceServer = nullptr;
@@ -138,6 +139,9 @@ int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* span
         essences->AttachEssence(SetUpNNDataInstance, GetNNDataInstanceId);
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
+    if (spangles)
+        spangles->AttachSpangle(SpkNNSpanglePrimitive::SetUp, SpkNNSpanglePrimitive::GetId);
+    AckSetPreBranchDrawCallback(SpkPrimitiveCleanup2);
     return 1;
 }
 

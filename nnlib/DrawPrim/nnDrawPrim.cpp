@@ -36,6 +36,7 @@ struct PrimState {
     float shininess = 16.0f;
     NNS_MATRIX matrix = {};
     int32_t format = 0; // of the last Begin
+    uint32_t texSelections = 0;
 };
 
 PrimState gPrim;
@@ -127,8 +128,13 @@ bool DepthInWindow(float z)
 
 void nnSetPrimitiveBlend(int32_t mode) { gPrim.blend = mode; }
 
+int32_t nnGetPrimitiveBlend() { return gPrim.blend; }
+
+uint32_t nnGetPrimitiveTexNumCount() { return gPrim.texSelections; }
+
 void nnSetPrimitiveTexNum(const _NNS_TEXLIST* list, int32_t n)
 {
+    ++gPrim.texSelections;
     if (list && n >= 0) {
         gPrim.texName = list->entries[n].texture;
         gPrim.texture = true;

@@ -37,6 +37,10 @@ enum : int32_t {
 // Settings, kept until changed.
 void nnSetPrimitiveBlend(int32_t mode); // 0 additive, 2 reverse subtract, else alpha
 void nnSetPrimitiveTexNum(const _NNS_TEXLIST* list, int32_t n);
+// The stored blend mode, and how many texture selections were made so far (callers
+// that cache primitive state are checked by it).
+int32_t nnGetPrimitiveBlend();
+uint32_t nnGetPrimitiveTexNumCount();
 void nnSetPrimitiveTexState(int32_t function, int32_t coordinates, int32_t wrapS, int32_t wrapT);
 void nnSetPrimitive2DAlphaFuncGL(uint32_t function, float reference);
 void nnSetPrimitive2DDepthFuncGL(uint32_t function);

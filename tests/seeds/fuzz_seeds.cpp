@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "nnlib/Camera/nnCamera.h"
+#include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/TexContainers.h"
 #include "nnlib/nnBinImage.h"
@@ -164,7 +165,24 @@ std::vector<uint8_t> Road(uint8_t mode, const std::vector<uint8_t>& item) {
 std::vector<uint8_t> SmallDxt1() { return dds::Image(8, 8, 2, dds::Dxt("DXT1"), 1); }
 std::vector<uint8_t> SmallPlain(int row) { return dds::Image(4, 2, 2, dds::MaskFormats()[size_t(row)], 1); }
 
+// The cell-sprite spangle target: raw mode, the scene block's length, the scene and
+// crop blocks of one animated cast.
+std::vector<uint8_t> CellSpriteBlocks() {
+    Dblk::OneCastLayout layout;
+    layout.endFrames = {40, 0};
+    Dblk::Scene scene = Dblk::OneCast(layout);
+    for (Dblk::Bank& bank : scene.banks)
+        bank.motions[0].x = {false, {{1, 0.0f, 0}, {1, 20.0f, 30}}};
+    const Dblk::TexCrops crops = Dblk::CropLists({{0, 0.0f, 0.0f, 1.0f, 1.0f}});
+    const std::string sb = Dblk::WriteScene(scene).Bytes(), tb = Dblk::WriteTexCrops(crops).Bytes();
+    std::vector<uint8_t> out = {1, 0, uint8_t(sb.size()), uint8_t(sb.size() >> 8)};
+    out.insert(out.end(), sb.begin(), sb.end());
+    out.insert(out.end(), tb.begin(), tb.end());
+    return out;
+}
+
 const ByteSeed kByteSeeds[] = {
+    {"spkcellsprite_fuzz", "one-cast", CellSpriteBlocks},
     {"texture_fuzz", "ddm", [] { return Road(0, texc::Ddm({SmallDxt1(), SmallPlain(7)})); }},
     {"texture_fuzz", "pvmh-background", [] { return Road(3, texc::Pvmh({SmallPlain(2), SmallDxt1()})); }},
     {"texture_fuzz", "gbix-pvrt", [] { return Road(1, texc::Concat({texc::Gbix(1), texc::Pvrt(SmallPlain(11))})); }},
