@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/HyModel.h"
 #include "system/IzHeap.h"
 
 namespace {
@@ -258,4 +259,118 @@ int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, const NNS_OBJECT* object,
 {
     nnBlendMotion(dst->trs, src->trs, object, motion, frame, NND_BLEND_REPLACE);
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The container forms.
+
+namespace {
+
+const NNS_OBJECT* ObjectOf(HyModel* model) { return model != nullptr ? model->GetNnObject() : nullptr; }
+const NNS_MOTION* RecordOf(HyMotion* motion) { return motion != nullptr ? motion->GetNnMotion() : nullptr; }
+
+} // namespace
+
+int HyMatrixShotGetSize(HyModel* model)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    return o != nullptr ? HyMatrixShotGetSize(o) : 0;
+}
+
+void HyInitMatrixShot(HyNnMatrixShot* shot, HyModel* model)
+{
+    if (const NNS_OBJECT* o = ObjectOf(model))
+        HyInitMatrixShot(shot, o);
+}
+
+int HyMatrixShotMakeByModel(HyNnMatrixShot* shot, HyModel* model, const _tHyNnTree* records)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    return o != nullptr ? HyMatrixShotMakeByModel(shot, o, records) : 0;
+}
+
+int HyMatrixShotMakeByMotion(HyNnMatrixShot* shot, HyModel* model, HyMotion* motion, float frame,
+                             const _tHyNnTree* records)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* m = RecordOf(motion);
+    return o != nullptr && m != nullptr ? HyMatrixShotMakeByMotion(shot, o, m, frame, records) : 0;
+}
+
+int HyMatrixShotMakeByMotionLink(HyNnMatrixShot* shot, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                 HyMotion* motion, float frame, float rate, const _tHyNnTree* records)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* l = RecordOf(linkMotion);
+    const NNS_MOTION* m = RecordOf(motion);
+    if (o == nullptr || l == nullptr || m == nullptr)
+        return 0;
+    return HyMatrixShotMakeByMotionLink(shot, o, l, linkFrame, m, frame, rate, records);
+}
+
+int HyMatrixShotMakeByPostureShot(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                  const _tHyNnTree* records)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    return o != nullptr ? HyMatrixShotMakeByPostureShot(shot, o, posture, records) : 0;
+}
+
+int HyMatrixShotMakeByPostureShotLink(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                      HyMotion* motion, float frame, float rate)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* m = RecordOf(motion);
+    return o != nullptr && m != nullptr ? HyMatrixShotMakeByPostureShotLink(shot, o, posture, m, frame, rate) : 0;
+}
+
+int HyPostureShotGetSize(HyModel* model)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    return o != nullptr ? HyPostureShotGetSize(o) : 0;
+}
+
+void HyInitPostureShot(HyPostureShot* posture, HyModel* model)
+{
+    if (const NNS_OBJECT* o = ObjectOf(model))
+        HyInitPostureShot(posture, o);
+}
+
+int HyPostureShotMakeByModel(HyPostureShot* posture, HyModel* model)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    return o != nullptr ? HyPostureShotMakeByModel(posture, o) : 0;
+}
+
+int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* m = RecordOf(motion);
+    return o != nullptr && m != nullptr ? HyPostureShotMakeByMotion(posture, o, m, frame) : 0;
+}
+
+int HyPostureShotMakeByMotionLink(HyPostureShot* posture, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                  HyMotion* motion, float frame, float rate)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* l = RecordOf(linkMotion);
+    const NNS_MOTION* m = RecordOf(motion);
+    if (o == nullptr || l == nullptr || m == nullptr)
+        return 0;
+    return HyPostureShotMakeByMotionLink(posture, o, l, linkFrame, m, frame, rate);
+}
+
+int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, HyModel* model, const HyPostureShot* src,
+                                       HyMotion* motion, float frame, float rate)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* m = RecordOf(motion);
+    return o != nullptr && m != nullptr ? HyPostureShotMakeByPostureShotLink(dst, o, src, m, frame, rate) : 0;
+}
+
+int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, HyModel* model, const HyPostureShot* src, HyMotion* motion,
+                                   float frame)
+{
+    const NNS_OBJECT* o = ObjectOf(model);
+    const NNS_MOTION* m = RecordOf(motion);
+    return o != nullptr && m != nullptr ? HyPostureShotMakeByMotionBlend(dst, o, src, m, frame) : 0;
 }

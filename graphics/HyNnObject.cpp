@@ -7,13 +7,9 @@
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
+#include "graphics/HyMorph.h"
+#include "graphics/HyNnStandardShader.h"
 #include "system/IzHeap.h"
-
-// The standard shaders' module keeps the flag table new models register their shader
-// profiles with, and the build mode.
-unsigned long long* HyNnGetShaderFlagTable();
-unsigned HyNnGetBuildShaderSynchMode();
-int HyNNBuildStandardShader();
 
 namespace {
 
@@ -312,22 +308,31 @@ bool Pliable(const NNS_PLIABLEOBJ* pliable)
 uint32_t Low(uint64_t flags) { return uint32_t(flags); }
 uint32_t High(uint64_t flags) { return uint32_t(flags >> 32); }
 
-} // namespace
-
-void HyNnObject::CalcMorph(KfMorphHandle* morph, HyNnMatrixShot*)
+// A morph and a morph motion morph alike through their handle's words.
+void CalcMorphHandle(const NNS_OBJECT* object, const KfMorphHandle* h, HyNnMatrixShot*)
 {
-    if (m_object == nullptr || MorphObject(morph) == nullptr || MorphTargets(morph) == nullptr)
+    if (object == nullptr || MorphObject(h) == nullptr || MorphTargets(h) == nullptr)
         return;
-    nnCalcMorphObject(MorphObject(morph), m_object, MorphTargets(morph), morph->blend_rates, kMorphAll);
+    nnCalcMorphObject(MorphObject(h), object, MorphTargets(h), h->blend_rates, kMorphAll);
 }
 
-void HyNnObject::CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot)
+} // namespace
+
+void HyNnObject::CalcMorph(HyMorph* morph, HyNnMatrixShot* shot)
 {
-    if (m_object == nullptr || MorphObject(morphMotion) == nullptr || MorphTargets(morphMotion) == nullptr)
+    if (morph != nullptr)
+        CalcMorphHandle(m_object, &morph->m_handle, shot);
+}
+
+void HyNnObject::CalcMorphMotion(HyMorphMotion* morphMotion, float frame, HyNnMatrixShot* shot)
+{
+    if (morphMotion == nullptr)
         return;
-    nnCalcMorphMotion(morphMotion->blend_rates, MorphTargets(morphMotion),
-                      static_cast<const NNS_MOTION*>(morphMotion->morph), frame);
-    CalcMorph(morphMotion, shot);
+    KfMorphHandle* h = &morphMotion->m_handle;
+    if (m_object == nullptr || MorphObject(h) == nullptr || MorphTargets(h) == nullptr)
+        return;
+    nnCalcMorphMotion(h->blend_rates, MorphTargets(h), static_cast<const NNS_MOTION*>(h->morph), frame);
+    CalcMorphHandle(m_object, h, shot);
 }
 
 void HyNnObject::CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
@@ -368,15 +373,34 @@ void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
         DrawPosed(m_object, shot, pliable, &nnDrawObject);
 }
 
-void HyNnObject::DrawCalculatedMorph(KfMorphHandle* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+void HyNnObject::DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    if (MorphObject(morph) != nullptr)
-        DrawPosed(MorphObject(morph), shot, pliable, &nnDrawMorphObject);
+    if (morph != nullptr && MorphObject(&morph->m_handle) != nullptr)
+        DrawPosed(MorphObject(&morph->m_handle), shot, pliable, &nnDrawMorphObject);
 }
 
-void HyNnObject::DrawCalculatedMorphMotion(KfMorphHandle* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+void HyNnObject::DrawCalculatedMorphMotion(HyMorphMotion* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    DrawCalculatedMorph(morphMotion, shot, pliable);
+    if (morphMotion != nullptr && MorphObject(&morphMotion->m_handle) != nullptr)
+        DrawPosed(MorphObject(&morphMotion->m_handle), shot, pliable, &nnDrawMorphObject);
+}
+
+void HyNnObject::DrawRagDoll(const KfMatrixNNGL* base, HyNnMotion* motion, float frame, HyNnMatrixShot* shot,
+                             const KfMatrixNNGL* ragdollMatrices, const NnRagdollOverride* ragdollTable,
+                             NNS_PLIABLEOBJ* pliable)
+{
+    // The walk runs on the shared stacks; without them (or an object) nothing is posed.
+    if (m_object == nullptr || shot == nullptr || pMtxStackBuf == nullptr || pMtxRagStackBuf == nullptr)
+        return;
+    nnCalcMatrixPaletteRagdoll(shot->palette, shot->nodeStatus, m_object, motion != nullptr ? motion->m_motion : nullptr,
+                               frame, base, &gMtxStack, 0, ragdollMatrices, &gMtxRagStack, ragdollTable);
+    const uint32_t type = HyNnObjectGetDrawType();
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    nnDrawObject(m_object, shot->palette, shot->nodeStatus, type, Low(flags), High(flags));
+    if (Pliable(pliable)) {
+        nnCalcPliableObject(pliable, shot->palette, 0);
+        nnDrawPliableObject(pliable, nullptr, shot->nodeStatus, type, Low(flags), High(flags));
+    }
 }
 
 void HyNnObject::DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base)
