@@ -309,27 +309,29 @@ uint32_t Low(uint64_t flags) { return uint32_t(flags); }
 uint32_t High(uint64_t flags) { return uint32_t(flags >> 32); }
 
 // A morph and a morph motion morph alike through their handle's words.
+KfMorphHandle* HandleOf(HyMorphBase* morph) { return morph != nullptr ? &morph->m_handle : nullptr; }
+
+// The morph is built (by SetTarget) and there is an object to morph from.
+bool Morphable(const NNS_OBJECT* object, const KfMorphHandle* h)
+{
+    return object != nullptr && h != nullptr && MorphObject(h) != nullptr && MorphTargets(h) != nullptr;
+}
+
 void CalcMorphHandle(const NNS_OBJECT* object, const KfMorphHandle* h, HyNnMatrixShot*)
 {
-    if (object == nullptr || MorphObject(h) == nullptr || MorphTargets(h) == nullptr)
+    if (!Morphable(object, h))
         return;
     nnCalcMorphObject(MorphObject(h), object, MorphTargets(h), h->blend_rates, kMorphAll);
 }
 
 } // namespace
 
-void HyNnObject::CalcMorph(HyMorph* morph, HyNnMatrixShot* shot)
-{
-    if (morph != nullptr)
-        CalcMorphHandle(m_object, &morph->m_handle, shot);
-}
+void HyNnObject::CalcMorph(HyMorph* morph, HyNnMatrixShot* shot) { CalcMorphHandle(m_object, HandleOf(morph), shot); }
 
 void HyNnObject::CalcMorphMotion(HyMorphMotion* morphMotion, float frame, HyNnMatrixShot* shot)
 {
-    if (morphMotion == nullptr)
-        return;
-    KfMorphHandle* h = &morphMotion->m_handle;
-    if (m_object == nullptr || MorphObject(h) == nullptr || MorphTargets(h) == nullptr)
+    KfMorphHandle* h = HandleOf(morphMotion);
+    if (!Morphable(m_object, h))
         return;
     nnCalcMorphMotion(h->blend_rates, MorphTargets(h), static_cast<const NNS_MOTION*>(h->morph), frame);
     CalcMorphHandle(m_object, h, shot);
@@ -365,6 +367,13 @@ void DrawPosed(const NNS_OBJECT* object, HyNnMatrixShot* shot, const NNS_PLIABLE
     }
 }
 
+// The morph object of a built morph, posed like the model.
+void DrawMorph(const KfMorphHandle* h, HyNnMatrixShot* shot, const NNS_PLIABLEOBJ* pliable)
+{
+    if (h != nullptr && MorphObject(h) != nullptr)
+        DrawPosed(MorphObject(h), shot, pliable, &nnDrawMorphObject);
+}
+
 } // namespace
 
 void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
@@ -375,14 +384,12 @@ void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 
 void HyNnObject::DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    if (morph != nullptr && MorphObject(&morph->m_handle) != nullptr)
-        DrawPosed(MorphObject(&morph->m_handle), shot, pliable, &nnDrawMorphObject);
+    DrawMorph(HandleOf(morph), shot, pliable);
 }
 
 void HyNnObject::DrawCalculatedMorphMotion(HyMorphMotion* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    if (morphMotion != nullptr && MorphObject(&morphMotion->m_handle) != nullptr)
-        DrawPosed(MorphObject(&morphMotion->m_handle), shot, pliable, &nnDrawMorphObject);
+    DrawMorph(HandleOf(morphMotion), shot, pliable);
 }
 
 void HyNnObject::DrawRagDoll(const KfMatrixNNGL* base, HyNnMotion* motion, float frame, HyNnMatrixShot* shot,
