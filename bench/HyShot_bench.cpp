@@ -1,4 +1,4 @@
-// bench-libs: graphics nnlib test_fixtures
+// bench-libs: graphics nn nnlib test_fixtures
 //
 // Posing a 60-node skinned model through the framework: a matrix shot from a motion
 // (the motion evaluated into a TRS list, then the framework's node walk), the
@@ -20,17 +20,9 @@
 
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyNnObject.h"
+#include "graphics/HyNnStandardShader.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnImage.h"
-
-// The standard shaders' module stands aside: a model with no table entries
-// registers nothing.
-namespace {
-unsigned long long g_emptyTable[1] = {0xFFFFFFFFFFFFFFFFULL};
-}
-__attribute__((weak)) unsigned long long* HyNnGetShaderFlagTable() { return g_emptyTable; }
-__attribute__((weak)) unsigned HyNnGetBuildShaderSynchMode() { return 1; }
-__attribute__((weak)) int HyNNBuildStandardShader() { return 0; }
 
 namespace {
 
@@ -63,7 +55,16 @@ std::vector<uint32_t> ModelImage()
     return words;
 }
 
+// With no flag-table entries a model registers no shader profiles (and builds none).
+unsigned long long g_emptyTable[1] = {0xFFFFFFFFFFFFFFFFULL};
+int NoShaderProfiles()
+{
+    HyNnSetBuildShaderSynchMode(1);
+    return HyNnSetShaderFlagTable(g_emptyTable);
+}
+
 struct Model {
+    int noProfiles = NoShaderProfiles();
     std::vector<uint32_t> objectFile = ModelImage(), motionFile = ModelImage();
     HyNnObject object{objectFile.data(), 0};
     HyNnMotion motion{motionFile.data()};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "graphics/HyModel.h"
 #include "system/IzHeap.h"
 
 namespace {
@@ -258,4 +259,127 @@ int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, const NNS_OBJECT* object,
 {
     nnBlendMotion(dst->trs, src->trs, object, motion, frame, NND_BLEND_REPLACE);
     return 1;
+}
+
+// ---------------------------------------------------------------------------
+// The container forms.
+
+namespace {
+
+// The model's object and the motions' records; ok when every one asked for is there.
+struct Records {
+    const NNS_OBJECT* object;
+    const NNS_MOTION* first = nullptr;
+    const NNS_MOTION* second = nullptr;
+    bool ok;
+
+    explicit Records(HyModel* model)
+        : object(model != nullptr ? model->GetNnObject() : nullptr), ok(object != nullptr)
+    {
+    }
+    Records(HyModel* model, HyMotion* a) : Records(model)
+    {
+        first = a != nullptr ? a->GetNnMotion() : nullptr;
+        ok = ok && first != nullptr;
+    }
+    Records(HyModel* model, HyMotion* a, HyMotion* b) : Records(model, a)
+    {
+        second = b != nullptr ? b->GetNnMotion() : nullptr;
+        ok = ok && second != nullptr;
+    }
+};
+
+} // namespace
+
+int HyMatrixShotGetSize(HyModel* model)
+{
+    const Records r(model);
+    return r.ok ? HyMatrixShotGetSize(r.object) : 0;
+}
+
+void HyInitMatrixShot(HyNnMatrixShot* shot, HyModel* model)
+{
+    const Records r(model);
+    if (r.ok)
+        HyInitMatrixShot(shot, r.object);
+}
+
+int HyMatrixShotMakeByModel(HyNnMatrixShot* shot, HyModel* model, const _tHyNnTree* records)
+{
+    const Records r(model);
+    return r.ok ? HyMatrixShotMakeByModel(shot, r.object, records) : 0;
+}
+
+int HyMatrixShotMakeByMotion(HyNnMatrixShot* shot, HyModel* model, HyMotion* motion, float frame,
+                             const _tHyNnTree* records)
+{
+    const Records r(model, motion);
+    return r.ok ? HyMatrixShotMakeByMotion(shot, r.object, r.first, frame, records) : 0;
+}
+
+int HyMatrixShotMakeByMotionLink(HyNnMatrixShot* shot, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                 HyMotion* motion, float frame, float rate, const _tHyNnTree* records)
+{
+    const Records r(model, linkMotion, motion);
+    return r.ok ? HyMatrixShotMakeByMotionLink(shot, r.object, r.first, linkFrame, r.second, frame, rate, records) : 0;
+}
+
+int HyMatrixShotMakeByPostureShot(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                  const _tHyNnTree* records)
+{
+    const Records r(model);
+    return r.ok ? HyMatrixShotMakeByPostureShot(shot, r.object, posture, records) : 0;
+}
+
+int HyMatrixShotMakeByPostureShotLink(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                      HyMotion* motion, float frame, float rate)
+{
+    const Records r(model, motion);
+    return r.ok ? HyMatrixShotMakeByPostureShotLink(shot, r.object, posture, r.first, frame, rate) : 0;
+}
+
+int HyPostureShotGetSize(HyModel* model)
+{
+    const Records r(model);
+    return r.ok ? HyPostureShotGetSize(r.object) : 0;
+}
+
+void HyInitPostureShot(HyPostureShot* posture, HyModel* model)
+{
+    const Records r(model);
+    if (r.ok)
+        HyInitPostureShot(posture, r.object);
+}
+
+int HyPostureShotMakeByModel(HyPostureShot* posture, HyModel* model)
+{
+    const Records r(model);
+    return r.ok ? HyPostureShotMakeByModel(posture, r.object) : 0;
+}
+
+int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame)
+{
+    const Records r(model, motion);
+    return r.ok ? HyPostureShotMakeByMotion(posture, r.object, r.first, frame) : 0;
+}
+
+int HyPostureShotMakeByMotionLink(HyPostureShot* posture, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                  HyMotion* motion, float frame, float rate)
+{
+    const Records r(model, linkMotion, motion);
+    return r.ok ? HyPostureShotMakeByMotionLink(posture, r.object, r.first, linkFrame, r.second, frame, rate) : 0;
+}
+
+int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, HyModel* model, const HyPostureShot* src,
+                                       HyMotion* motion, float frame, float rate)
+{
+    const Records r(model, motion);
+    return r.ok ? HyPostureShotMakeByPostureShotLink(dst, r.object, src, r.first, frame, rate) : 0;
+}
+
+int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, HyModel* model, const HyPostureShot* src, HyMotion* motion,
+                                   float frame)
+{
+    const Records r(model, motion);
+    return r.ok ? HyPostureShotMakeByMotionBlend(dst, r.object, src, r.first, frame) : 0;
 }

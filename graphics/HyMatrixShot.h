@@ -2,8 +2,8 @@
 // palette, node flags and the node status list the renderer's draw takes) or as one
 // translation, rotation and scale per node, laid out in caller memory for one model.
 //
-// The builders take the model's NN object and the motion's NN record: a model or
-// motion container hands them over with GetNnObject() / GetNnMotion().
+// Callers pass the model and motion containers; the forms over the model's NN object
+// and the motion's NN record do the work (and serve callers that hold only those).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,9 @@
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/nnTypes.h"
+
+class HyModel;
+class HyMotion;
 
 struct HyNnMatrixShot {
     int32_t nodeCount;
@@ -92,3 +95,28 @@ int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, const NNS_OBJECT* obj
 // dst may be src.
 int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, const NNS_OBJECT* object, const HyPostureShot* src,
                                    const NNS_MOTION* motion, float frame);
+
+// The container forms. A model without an object has no shot (size 0, nothing laid
+// out); a builder given such a model, or a motion that is not valid, leaves the shot
+// as it was and answers 0.
+int HyMatrixShotGetSize(HyModel* model);
+void HyInitMatrixShot(HyNnMatrixShot* shot, HyModel* model);
+int HyMatrixShotMakeByModel(HyNnMatrixShot* shot, HyModel* model, const _tHyNnTree* records);
+int HyMatrixShotMakeByMotion(HyNnMatrixShot* shot, HyModel* model, HyMotion* motion, float frame,
+                             const _tHyNnTree* records);
+int HyMatrixShotMakeByMotionLink(HyNnMatrixShot* shot, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                 HyMotion* motion, float frame, float rate, const _tHyNnTree* records);
+int HyMatrixShotMakeByPostureShot(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                  const _tHyNnTree* records);
+int HyMatrixShotMakeByPostureShotLink(HyNnMatrixShot* shot, HyModel* model, const HyPostureShot* posture,
+                                      HyMotion* motion, float frame, float rate);
+int HyPostureShotGetSize(HyModel* model);
+void HyInitPostureShot(HyPostureShot* posture, HyModel* model);
+int HyPostureShotMakeByModel(HyPostureShot* posture, HyModel* model);
+int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame);
+int HyPostureShotMakeByMotionLink(HyPostureShot* posture, HyModel* model, HyMotion* linkMotion, float linkFrame,
+                                  HyMotion* motion, float frame, float rate);
+int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, HyModel* model, const HyPostureShot* src,
+                                       HyMotion* motion, float frame, float rate);
+int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, HyModel* model, const HyPostureShot* src, HyMotion* motion,
+                                   float frame);

@@ -7,13 +7,9 @@
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
+#include "graphics/HyMorph.h"
+#include "graphics/HyNnStandardShader.h"
 #include "system/IzHeap.h"
-
-// The standard shaders' module keeps the flag table new models register their shader
-// profiles with, and the build mode.
-unsigned long long* HyNnGetShaderFlagTable();
-unsigned HyNnGetBuildShaderSynchMode();
-int HyNNBuildStandardShader();
 
 namespace {
 
@@ -312,22 +308,33 @@ bool Pliable(const NNS_PLIABLEOBJ* pliable)
 uint32_t Low(uint64_t flags) { return uint32_t(flags); }
 uint32_t High(uint64_t flags) { return uint32_t(flags >> 32); }
 
-} // namespace
+// A morph and a morph motion morph alike through their handle's words.
+KfMorphHandle* HandleOf(HyMorphBase* morph) { return morph != nullptr ? &morph->m_handle : nullptr; }
 
-void HyNnObject::CalcMorph(KfMorphHandle* morph, HyNnMatrixShot*)
+// The morph is built (by SetTarget) and there is an object to morph from.
+bool Morphable(const NNS_OBJECT* object, const KfMorphHandle* h)
 {
-    if (m_object == nullptr || MorphObject(morph) == nullptr || MorphTargets(morph) == nullptr)
-        return;
-    nnCalcMorphObject(MorphObject(morph), m_object, MorphTargets(morph), morph->blend_rates, kMorphAll);
+    return object != nullptr && h != nullptr && MorphObject(h) != nullptr && MorphTargets(h) != nullptr;
 }
 
-void HyNnObject::CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot)
+void CalcMorphHandle(const NNS_OBJECT* object, const KfMorphHandle* h, HyNnMatrixShot*)
 {
-    if (m_object == nullptr || MorphObject(morphMotion) == nullptr || MorphTargets(morphMotion) == nullptr)
+    if (!Morphable(object, h))
         return;
-    nnCalcMorphMotion(morphMotion->blend_rates, MorphTargets(morphMotion),
-                      static_cast<const NNS_MOTION*>(morphMotion->morph), frame);
-    CalcMorph(morphMotion, shot);
+    nnCalcMorphObject(MorphObject(h), object, MorphTargets(h), h->blend_rates, kMorphAll);
+}
+
+} // namespace
+
+void HyNnObject::CalcMorph(HyMorph* morph, HyNnMatrixShot* shot) { CalcMorphHandle(m_object, HandleOf(morph), shot); }
+
+void HyNnObject::CalcMorphMotion(HyMorphMotion* morphMotion, float frame, HyNnMatrixShot* shot)
+{
+    KfMorphHandle* h = HandleOf(morphMotion);
+    if (!Morphable(m_object, h))
+        return;
+    nnCalcMorphMotion(h->blend_rates, MorphTargets(h), static_cast<const NNS_MOTION*>(h->morph), frame);
+    CalcMorphHandle(m_object, h, shot);
 }
 
 void HyNnObject::CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
@@ -360,6 +367,13 @@ void DrawPosed(const NNS_OBJECT* object, HyNnMatrixShot* shot, const NNS_PLIABLE
     }
 }
 
+// The morph object of a built morph, posed like the model.
+void DrawMorph(const KfMorphHandle* h, HyNnMatrixShot* shot, const NNS_PLIABLEOBJ* pliable)
+{
+    if (h != nullptr && MorphObject(h) != nullptr)
+        DrawPosed(MorphObject(h), shot, pliable, &nnDrawMorphObject);
+}
+
 } // namespace
 
 void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
@@ -368,15 +382,32 @@ void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
         DrawPosed(m_object, shot, pliable, &nnDrawObject);
 }
 
-void HyNnObject::DrawCalculatedMorph(KfMorphHandle* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+void HyNnObject::DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    if (MorphObject(morph) != nullptr)
-        DrawPosed(MorphObject(morph), shot, pliable, &nnDrawMorphObject);
+    DrawMorph(HandleOf(morph), shot, pliable);
 }
 
-void HyNnObject::DrawCalculatedMorphMotion(KfMorphHandle* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
+void HyNnObject::DrawCalculatedMorphMotion(HyMorphMotion* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
-    DrawCalculatedMorph(morphMotion, shot, pliable);
+    DrawMorph(HandleOf(morphMotion), shot, pliable);
+}
+
+void HyNnObject::DrawRagDoll(const KfMatrixNNGL* base, HyNnMotion* motion, float frame, HyNnMatrixShot* shot,
+                             const KfMatrixNNGL* ragdollMatrices, const NnRagdollOverride* ragdollTable,
+                             NNS_PLIABLEOBJ* pliable)
+{
+    // The walk runs on the shared stacks; without them (or an object) nothing is posed.
+    if (m_object == nullptr || shot == nullptr || pMtxStackBuf == nullptr || pMtxRagStackBuf == nullptr)
+        return;
+    nnCalcMatrixPaletteRagdoll(shot->palette, shot->nodeStatus, m_object, motion != nullptr ? motion->m_motion : nullptr,
+                               frame, base, &gMtxStack, 0, ragdollMatrices, &gMtxRagStack, ragdollTable);
+    const uint32_t type = HyNnObjectGetDrawType();
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    nnDrawObject(m_object, shot->palette, shot->nodeStatus, type, Low(flags), High(flags));
+    if (Pliable(pliable)) {
+        nnCalcPliableObject(pliable, shot->palette, 0);
+        nnDrawPliableObject(pliable, nullptr, shot->nodeStatus, type, Low(flags), High(flags));
+    }
 }
 
 void HyNnObject::DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base)

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "graphics/HyMatrixShot.h"
+#include "graphics/HyModelRagdoll.h"
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnMotion.h"
 #include "kf_varn/KfShape.h"
@@ -50,6 +51,9 @@ extern NNS_MATRIX* pMtxRagStackBuf;
 // ---------------------------------------------------------------------------
 // Wrappers.
 
+class HyMorph;
+class HyMorphMotion;
+
 class HyNnObject {
 public:
     HyNnObject();
@@ -91,11 +95,11 @@ public:
     // without them nothing is calculated.
     void CalcMotionLink(const KfMatrixNNGL* pre, const KfMatrixNNGL* base, HyNnMotion* motionA,
                         float frameA, HyNnMotion* motionB, float frameB, float rate, HyNnMatrixShot* shot);
-    // Morphs the morph object of a morph's handle (set up by its SetTarget) from this
-    // object with the handle's weights; the morph-motion form evaluates the weights
-    // from the handle's morph motion at the frame first. Nothing before SetTarget.
-    void CalcMorph(KfMorphHandle* morph, HyNnMatrixShot* shot);
-    void CalcMorphMotion(KfMorphHandle* morphMotion, float frame, HyNnMatrixShot* shot);
+    // Morphs the morph's object (built by its SetTarget) from this object with the
+    // morph's rates; the morph-motion form evaluates the weights from the morph
+    // motion at the frame first. Nothing before SetTarget or without a morph.
+    void CalcMorph(HyMorph* morph, HyNnMatrixShot* shot);
+    void CalcMorphMotion(HyMorphMotion* morphMotion, float frame, HyNnMatrixShot* shot);
     // The CPU skinning step into the pliable object, unless the draw flags hold it back.
     void CalcPliable(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
 
@@ -104,9 +108,17 @@ public:
     // subobjects come from the pliable object's work lists and the rest from the
     // palette.
     void DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
-    // The same for the morph object of a morph's (or morph motion's) handle.
-    void DrawCalculatedMorph(KfMorphHandle* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
-    void DrawCalculatedMorphMotion(KfMorphHandle* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    // The same for the morph object of a morph or morph motion.
+    void DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    void DrawCalculatedMorphMotion(HyMorphMotion* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    // Poses the palette and the status list by the motion at the frame with the
+    // ragdoll overrides (table ended by node -1) taking nodes from `ragdollMatrices`,
+    // then draws with the unmasked draw type; with a pliable object (and the CPU
+    // skinning not held back) the pliable object is skinned from that palette and
+    // drawn too. Uses the shared stacks.
+    void DrawRagDoll(const KfMatrixNNGL* base, HyNnMotion* motion, float frame, HyNnMatrixShot* shot,
+                     const KfMatrixNNGL* ragdollMatrices, const NnRagdollOverride* ragdollTable,
+                     NNS_PLIABLEOBJ* pliable);
     void DrawInitialPose(HyNnMatrixShot* shot, const KfMatrixNNGL* base);
     // One draw of `count` initial-pose copies, copy i under base x matrices[i].
     void DrawMultitude(const KfMatrixNNGL* base, const KfMatrixNNGL* matrices, int count);

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "graphics/HyModel.h"
+#include "graphics/HyMatrixShot.h"
 #include "graphics/HyMorph.h"
 #include "graphics/HyObjectManager.h"
 #include "nnlib/Morph/nnMorph.h"
+#include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzChunk.h"
 #include "system/IzHeap.h"
@@ -333,7 +335,7 @@ TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
     EXPECT_EQ(built, before + 3);  // morph object, weights, pliable object
     // The object's wrapper morphs it by the motion's weights (all 0 here: a motion
     // without tracks), so the copy keeps the cube's positions.
-    cube->GetNnObjectWrapper()->CalcMorphMotion(&morph->m_handle, 10.0f, nullptr);
+    cube->GetNnObjectWrapper()->CalcMorphMotion(morph, 10.0f, nullptr);
     EXPECT_EQ(morph->m_handle.blend_rates[0], 0.0f);
 
     // Again: the first morph, weights and pliable object are freed, new ones built.
@@ -412,7 +414,7 @@ TEST_F(HyModelTest, MorphRatesByHand)
     EXPECT_EQ(morph->SetRate(0, KfMorphType{}, 1.0f), 1);
     EXPECT_EQ(morph->GetRate(0, 0), 0.25f);
     // The rates drive the morph: target 0 at 0.25, target 1 at 0.75, target 2 at 0.25.
-    cube->GetNnObjectWrapper()->CalcMorph(&morph->m_handle, nullptr);
+    cube->GetNnObjectWrapper()->CalcMorph(morph, nullptr);
     const auto* copy = static_cast<const NNS_OBJECT*>(morph->GetMorphObject());
     const float* pos = static_cast<const float*>(copy->vtxLists[0].gl->arrays[0].data);
     const float base = static_cast<const float*>(cube->GetNnObject()->vtxLists[0].gl->arrays[0].data)[0];
@@ -425,6 +427,250 @@ TEST_F(HyModelTest, MorphRatesByHand)
         c->Destroy();
     Flush();
     EXPECT_EQ(Left(), baseline_);
+}
+
+
+// A morph motion whose track takes target 1 from 0 to 1 over frames 0..5.
+void CubeMorphTrack(NnImageBuilder& b)
+{
+    NnMotionDesc morph{8 | NN_MOTION_PLAY_CLAMP, 0, 5, {}};
+    morph.subs.push_back({0x1000000, 2 | NN_MOTION_PLAY_CLAMP, 1, 0, 5, 0, 5, 2, NnKeyBytes().F(0).F(0).F(5).F(1).bytes});
+    NnWriteMotion(b, "NLMM", morph);
+}
+
+size_t DrawCalls()
+{
+    size_t n = 0;
+    for (const NnGlCall& c : NnGlCallLog())
+        // glDrawElements, glMultiDrawElements ..., and skinned vertices sent one by one.
+        n += c.name.find("Draw") != std::string::npos || c.name == "glArrayElement";
+    return n;
+}
+
+// A shot buffer laid out for a model.
+struct ModelShot {
+    std::vector<uint8_t> bytes;
+    HyNnMatrixShot* shot;
+    explicit ModelShot(HyModel* model) : bytes(size_t(HyMatrixShotGetSize(model)), 0x5A)
+    {
+        shot = reinterpret_cast<HyNnMatrixShot*>(bytes.data());
+        HyInitMatrixShot(shot, model);
+    }
+};
+
+TEST_F(HyModelTest, WrapperMorphsAndDrawsThroughTheMorphContainers)
+{
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    std::vector<uint32_t> motionFile = Image(CubeMorphTrack);
+    auto* cube = new HyModel(cubeFile.data(), 0);
+    auto* target = new HyMorphTarget(targetFile.data());
+    auto* morph = new HyMorphMotion(motionFile.data());
+    ASSERT_TRUE(morph->m_valid);
+    HyNnObject* wrapper = cube->GetNnObjectWrapper();
+    ModelShot s(cube);
+
+    // Nothing before the morph is built, nor without one.
+    NnGlCallLog().clear();
+    wrapper->CalcMorphMotion(morph, 2.5f, s.shot);
+    wrapper->CalcMorphMotion(nullptr, 2.5f, s.shot);
+    wrapper->CalcMorph(nullptr, s.shot);
+    wrapper->DrawCalculatedMorphMotion(morph, s.shot, nullptr);
+    wrapper->DrawCalculatedMorph(nullptr, s.shot, nullptr);
+    EXPECT_EQ(DrawCalls(), 0u);
+
+    morph->SetNnObj(cube->GetNnObject());
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    wrapper->CalcMorphMotion(morph, 2.5f, s.shot);
+    float want[3] = {0, 0, 0};
+    nnCalcMorphMotion(want, target->GetTargetList(), static_cast<const NNS_MOTION*>(morph->m_handle.morph), 2.5f);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(morph->m_handle.blend_rates[i], want[i]) << i;
+    EXPECT_FLOAT_EQ(morph->m_handle.blend_rates[1], 0.5f) << "target 1 half way";
+    // The copy's positions are the renderer's morph of the cube with those weights.
+    const NNS_OBJECT* object = cube->GetNnObject();
+    const int32_t size = nnCalcMorphObjectBufferSize(object, target->GetTargetList(), 0x3FF);
+    std::vector<uint32_t> ref(size_t(size) / 4 + 1);
+    nnInitMorphObject(ref.data(), object, target->GetTargetList(), 0x3FF);
+    nnCalcMorphObject(reinterpret_cast<NNS_OBJECT*>(ref.data()), object, target->GetTargetList(), want, 0x3FF);
+    const auto* a = static_cast<const NNS_OBJECT*>(morph->GetMorphObject())->vtxLists[0].gl;
+    const auto* b = reinterpret_cast<const NNS_OBJECT*>(ref.data())->vtxLists[0].gl;
+    ASSERT_EQ(a->vertexCount, b->vertexCount);
+    EXPECT_EQ(0, std::memcmp(a->arrays[0].data, b->arrays[0].data, size_t(a->vertexCount) * 12));
+
+    NnGlCallLog().clear();
+    wrapper->DrawCalculatedMorphMotion(morph, s.shot, nullptr);
+    EXPECT_GT(DrawCalls(), 0u);
+    bool fromCopy = false;
+    for (const NnGlCall& c : NnGlCallLog())
+        fromCopy |= c.name == "glVertexPointer" && c.args.size() == 4 && c.args[3] == double(uintptr_t(a->arrays[0].data));
+    EXPECT_TRUE(fromCopy) << "the morph copy's positions are drawn";
+    for (HyContainer* c : std::initializer_list<HyContainer*>{morph, target, cube})
+        c->Destroy();
+    Flush();
+}
+
+TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObject)
+{
+    std::vector<uint32_t> stripFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    auto* strip = new HyModel(stripFile.data(), 0);
+    auto* motion = new HyMotion(motionFile.data());
+    ASSERT_NE(strip->GetNnObject(), nullptr);
+    ASSERT_NE(motion->GetNnMotion(), nullptr);
+    HyNnObject* wrapper = strip->GetNnObjectWrapper();
+    const NNS_OBJECT* object = strip->GetNnObject();
+    ModelShot s(strip);
+    std::memset(s.shot->nodeStatus, 0, sizeof(uint32_t) * size_t(s.shot->nodeCount));
+    KfMatrixNNGL base;
+    nnMakeTranslateMatrix(&base, 0.5f, -2.0f, 3.0f);
+    // Node 1 turned a quarter about z by its ragdoll matrix.
+    KfMatrixNNGL ragdoll;
+    nnMakeUnitMatrix(&ragdoll);
+    ragdoll.m[0] = 0, ragdoll.m[1] = 1, ragdoll.m[4] = -1, ragdoll.m[5] = 0;
+    const NnRagdollOverride table[] = {{1, 1, 0}, {-1, 0, 0}};
+
+    // The same walk on stacks of the test's own.
+    std::vector<NNS_MATRIX> bufA(16), bufB(16), want(size_t(s.shot->paletteCount));
+    std::vector<uint32_t> wantStatus(size_t(s.shot->nodeCount), 0);
+    NNS_MATRIX_STACK sa{}, sb{};
+    nnSetUpMatrixStack(&sa, bufA.data(), 16);
+    nnSetUpMatrixStack(&sb, bufB.data(), 16);
+    for (float frame : {0.0f, 12.0f}) {
+        SCOPED_TRACE(frame);
+        NnGlCallLog().clear();
+        wrapper->DrawRagDoll(&base, motion->m_nnMotion, frame, s.shot, &ragdoll, table, nullptr);
+        EXPECT_GT(DrawCalls(), 0u);
+        nnCalcMatrixPaletteRagdoll(want.data(), wantStatus.data(), object, motion->GetNnMotion(), frame, &base, &sa, 0,
+                                   &ragdoll, &sb, table);
+        EXPECT_EQ(0, std::memcmp(want.data(), s.shot->palette, want.size() * sizeof(NNS_MATRIX)));
+        EXPECT_EQ(0, std::memcmp(wantStatus.data(), s.shot->nodeStatus, wantStatus.size() * 4));
+    }
+    // The override shows: without it the palette is the motion's own.
+    std::vector<NNS_MATRIX> plain(want.size());
+    ASSERT_EQ(nnCalcMatrixPaletteMotion(plain.data(), nullptr, object, motion->GetNnMotion(), 12.0f, &base, &sa, 0), 1);
+    EXPECT_NE(0, std::memcmp(plain.data(), s.shot->palette, plain.size() * sizeof(NNS_MATRIX)));
+
+    // With a pliable object it is skinned from that palette, unless held back.
+    const int32_t size = nnCalcPliableObjectBufferSize(object, 0);
+    ASSERT_GT(size, 0);
+    std::vector<uint32_t> buf(size_t(size) / 4 + 1), ref(size_t(size) / 4 + 1);
+    ASSERT_EQ(size, nnInitPliableObject(buf.data(), object, 0));
+    nnInitPliableObject(ref.data(), object, 0);
+    auto* pliable = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
+    const std::vector<uint32_t> before = buf;
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+    wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
+    EXPECT_EQ(before, buf) << "held back by bit 34";
+    HyNnObjectSetDrawFlag(0, flags);
+    wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
+    nnCalcPliableObject(reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data()), s.shot->palette, 0);
+    const NNS_VTXLIST_GL_DESC* a = pliable->vtxLists[0].gl;
+    const NNS_VTXLIST_GL_DESC* b = reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data())->vtxLists[0].gl;
+    ASSERT_EQ(a->dataSize, b->dataSize);
+    EXPECT_EQ(0, std::memcmp(a->data, b->data, size_t(a->dataSize)));
+    EXPECT_NE(before, buf);
+
+    // A wrapper without an object poses and draws nothing.
+    HyNnObject empty;
+    const std::vector<uint8_t> kept = s.bytes;
+    NnGlCallLog().clear();
+    empty.DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
+    EXPECT_EQ(kept, s.bytes);
+    EXPECT_TRUE(NnGlCallLog().empty());
+    strip->Destroy();
+    motion->Destroy();
+    Flush();
+}
+
+TEST_F(HyModelTest, ShotsFromModelAndMotionContainers)
+{
+    std::vector<uint32_t> stripFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> wrongFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    auto* strip = new HyModel(stripFile.data(), 0);
+    auto* motion = new HyMotion(motionFile.data());
+    auto* noModel = new HyModel(wrongFile.data(), 0);  // a file without an object
+    auto* noMotion = new HyMotion(stripFile.data());   // a file without a motion
+    notes_.Take();
+    const NNS_OBJECT* o = strip->GetNnObject();
+    const NNS_MOTION* m = motion->GetNnMotion();
+    ASSERT_NE(o, nullptr);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(noModel->GetNnObject(), nullptr);
+    ASSERT_EQ(noMotion->GetNnMotion(), nullptr);
+
+    EXPECT_EQ(HyMatrixShotGetSize(strip), HyMatrixShotGetSize(o));
+    EXPECT_EQ(HyPostureShotGetSize(strip), HyPostureShotGetSize(o));
+    EXPECT_EQ(HyMatrixShotGetSize(noModel), 0);
+    EXPECT_EQ(HyPostureShotGetSize(noModel), 0);
+
+    // Each container form poses like the form over the records it holds.
+    ModelShot got(strip), want(strip);
+    std::vector<uint8_t> pg(size_t(HyPostureShotGetSize(strip))), pw(pg.size());
+    auto* postGot = reinterpret_cast<HyPostureShot*>(pg.data());
+    auto* postWant = reinterpret_cast<HyPostureShot*>(pw.data());
+    HyInitPostureShot(postGot, strip);
+    HyInitPostureShot(postWant, o);
+    auto same = [&](const char* what) {
+        EXPECT_EQ(0, std::memcmp(got.shot->nodes, want.shot->nodes, sizeof(KfMatrixNNGL) * size_t(o->nodeCount))) << what;
+    };
+    auto samePosture = [&](const char* what) {
+        EXPECT_EQ(0, std::memcmp(postGot->trs, postWant->trs, sizeof(NNS_TRS) * size_t(o->nodeCount))) << what;
+    };
+    EXPECT_EQ(1, HyPostureShotMakeByMotion(postGot, strip, motion, 7.5f));
+    HyPostureShotMakeByMotion(postWant, o, m, 7.5f);
+    samePosture("posture by motion");
+    EXPECT_EQ(1, HyPostureShotMakeByModel(postGot, strip));
+    HyPostureShotMakeByModel(postWant, o);
+    samePosture("posture by model");
+    EXPECT_EQ(1, HyPostureShotMakeByMotionLink(postGot, strip, motion, 3.0f, motion, 20.0f, 0.25f));
+    HyPostureShotMakeByMotionLink(postWant, o, m, 3.0f, m, 20.0f, 0.25f);
+    samePosture("posture by motion link");
+    EXPECT_EQ(1, HyPostureShotMakeByPostureShotLink(postGot, strip, postGot, motion, 9.0f, 0.5f));
+    HyPostureShotMakeByPostureShotLink(postWant, o, postWant, m, 9.0f, 0.5f);
+    samePosture("posture by posture link");
+    EXPECT_EQ(1, HyPostureShotMakeByMotionBlend(postGot, strip, postGot, motion, 4.0f));
+    HyPostureShotMakeByMotionBlend(postWant, o, postWant, m, 4.0f);
+    samePosture("posture by blend");
+
+    EXPECT_EQ(0, HyMatrixShotMakeByModel(got.shot, strip, nullptr));
+    HyMatrixShotMakeByModel(want.shot, o, nullptr);
+    same("by model");
+    EXPECT_EQ(0, HyMatrixShotMakeByMotion(got.shot, strip, motion, 7.5f, nullptr));
+    HyMatrixShotMakeByMotion(want.shot, o, m, 7.5f, nullptr);
+    same("by motion");
+    EXPECT_EQ(0, HyMatrixShotMakeByMotionLink(got.shot, strip, motion, 3.0f, motion, 20.0f, 0.25f, nullptr));
+    HyMatrixShotMakeByMotionLink(want.shot, o, m, 3.0f, m, 20.0f, 0.25f, nullptr);
+    same("by motion link");
+    EXPECT_EQ(1, HyMatrixShotMakeByPostureShot(got.shot, strip, postGot, nullptr));
+    HyMatrixShotMakeByPostureShot(want.shot, o, postWant, nullptr);
+    same("by posture");
+    EXPECT_EQ(1, HyMatrixShotMakeByPostureShotLink(got.shot, strip, postGot, motion, 11.0f, 0.5f));
+    HyMatrixShotMakeByPostureShotLink(want.shot, o, postWant, m, 11.0f, 0.5f);
+    same("by posture link");
+
+    // A model without an object or a motion that is not valid leaves the shots as they were.
+    const std::vector<uint8_t> shotBefore = got.bytes, postureBefore = pg;
+    EXPECT_EQ(0, HyMatrixShotMakeByModel(got.shot, noModel, nullptr));
+    EXPECT_EQ(0, HyMatrixShotMakeByMotion(got.shot, strip, noMotion, 1.0f, nullptr));
+    EXPECT_EQ(0, HyMatrixShotMakeByMotion(got.shot, strip, nullptr, 1.0f, nullptr));
+    EXPECT_EQ(0, HyMatrixShotMakeByMotionLink(got.shot, strip, motion, 1.0f, noMotion, 2.0f, 0.5f, nullptr));
+    EXPECT_EQ(0, HyMatrixShotMakeByPostureShot(got.shot, noModel, postGot, nullptr));
+    EXPECT_EQ(0, HyMatrixShotMakeByPostureShotLink(got.shot, strip, postGot, noMotion, 1.0f, 0.5f));
+    EXPECT_EQ(0, HyPostureShotMakeByModel(postGot, noModel));
+    EXPECT_EQ(0, HyPostureShotMakeByMotion(postGot, strip, noMotion, 1.0f));
+    EXPECT_EQ(0, HyPostureShotMakeByMotionLink(postGot, strip, noMotion, 1.0f, motion, 2.0f, 0.5f));
+    EXPECT_EQ(0, HyPostureShotMakeByPostureShotLink(postGot, noModel, postGot, motion, 1.0f, 0.5f));
+    EXPECT_EQ(0, HyPostureShotMakeByMotionBlend(postGot, strip, postGot, noMotion, 1.0f));
+    HyInitMatrixShot(got.shot, noModel);
+    HyInitPostureShot(postGot, noModel);
+    EXPECT_EQ(shotBefore, got.bytes);
+    EXPECT_EQ(postureBefore, pg);
+    for (HyContainer* c : std::initializer_list<HyContainer*>{strip, motion, noModel, noMotion})
+        c->Destroy();
+    Flush();
 }
 
 } // namespace

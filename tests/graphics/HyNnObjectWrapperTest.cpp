@@ -3,34 +3,39 @@
 #include <gtest/gtest.h>
 
 #include "graphics/HyNnObject.h"
+#include "graphics/HyNnStandardShader.h"
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzHeap.h"
+#include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
-
-// The standard shaders' module is not part of this program: these stand in for its
-// flag table, build mode and build (weak, so the module's own win where it is linked).
-namespace {
-unsigned long long g_table[8] = {0, 0xFFFFFFFFFFFFFFFFULL};
-unsigned g_buildMode = 1;
-int g_builds = 0;
-} // namespace
-__attribute__((weak)) unsigned long long* HyNnGetShaderFlagTable() { return g_table; }
-__attribute__((weak)) unsigned HyNnGetBuildShaderSynchMode() { return g_buildMode; }
-__attribute__((weak)) int HyNNBuildStandardShader()
-{
-    ++g_builds;
-    return 0;
-}
 
 namespace {
 
 constexpr unsigned long long kEnd = 0xFFFFFFFFFFFFFFFFULL;
+unsigned long long g_table[8] = {0, kEnd};
+
+// Every test starts with this file's small flag table and builds left for later.
+class ShaderTableState : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        HyNnSetShaderFlagTable(g_table);
+        HyNnSetBuildShaderSynchMode(1);
+    }
+    void TearDown() override { HyNnSetShaderFlagTable(nullptr); }
+};
+[[maybe_unused]] ::testing::Environment* const g_shaderTableState =
+    ::testing::AddGlobalTestEnvironment(new ShaderTableState);
+
+} // namespace
+namespace {
 
 void SetTable(std::initializer_list<unsigned long long> entries)
 {
@@ -108,6 +113,13 @@ public:
 private:
     std::vector<uint8_t> buffer_;
 };
+
+// Profiles registered and not built yet.
+int Pending()
+{
+    int built = 0, registered = 0;
+    return nnaGetShaderBuildNum(&built, &registered);
+}
 
 int Registered(File& f, unsigned bind = 0)
 {
@@ -257,21 +269,28 @@ TEST(HyNnObjectSetup, RegistersProfilesByTheTableAndBuildsByTheMode)
     EXPECT_EQ(plainOne, Registered(plain2)) << "bit 2 of the high word cleared: (0, 4) registers like (0, 0)";
     EXPECT_GT(Registered(shader), shaderOne) << "kept for an object drawn with a GPU palette";
 
-    // Build mode 0 builds new profiles at once, and only when the count changed.
-    g_buildMode = 0;
-    g_builds = 0;
-    nnClearShaderProfilesGL();
-    File a(ModelFile()), b(ModelFile());
-    { HyNnObject first(a.words.data(), 0); }
-    EXPECT_EQ(1, g_builds);
-    { HyNnObject again(b.words.data(), 0); }
-    EXPECT_EQ(1, g_builds) << "nothing new registered";
-    g_buildMode = 1;
+    // Mode 1 leaves the build to later; mode 0 builds new profiles at once, and only
+    // when the count changed.
+    NnGlRecorder gl;
+    std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
+    ASSERT_EQ(0, HyNNLoadStandardShaderSource(vs.data(), unsigned(vs.size()), fs.data(), unsigned(fs.size())));
     nnClearShaderProfilesGL();
     File c(ModelFile());
     { HyNnObject later(c.words.data(), 0); }
-    EXPECT_EQ(1, g_builds) << "mode 1 leaves the build to later";
     EXPECT_GT(nnGetCurrentShaderProfileNumberGL(), 0);
+    EXPECT_EQ(nnGetCurrentShaderProfileNumberGL(), Pending()) << "mode 1 leaves the build to later";
+    HyNnSetBuildShaderSynchMode(0);
+    nnClearShaderProfilesGL();
+    File a(ModelFile()), b(ModelFile());
+    { HyNnObject first(a.words.data(), 0); }
+    EXPECT_GT(nnGetCurrentShaderProfileNumberGL(), 0);
+    EXPECT_EQ(0, Pending()) << "built at once";
+    ASSERT_GE(nnRegistShaderNameGL(0xCC0, 1), 0);  // a profile no model asked for
+    ASSERT_EQ(1, Pending());
+    { HyNnObject again(b.words.data(), 0); }
+    EXPECT_EQ(1, Pending()) << "nothing new registered: nothing built";
+    HyNnSetBuildShaderSynchMode(1);
+    HyNNReleaseStandardShaderSource();
     SetTable({0});
 }
 
@@ -397,51 +416,6 @@ TEST(HyNnObjectStacks, SetUpOnceAndAgainAfterFinish)
     { HyNnObject third; }
     EXPECT_NE(nullptr, pMtxStackBuf);
     EXPECT_EQ(pMtxStackBuf, gMtxStack.buffer);
-}
-
-TEST(HyNnObjectMorph, MorphsThroughTheHandleWords)
-{
-    File f(ModelFile());
-    HyNnObject o(f.words.data(), 0);
-    const NNS_MORPHTARGETLIST* targets = o.m_morphTargetList;
-    ASSERT_NE(nullptr, targets);
-    const int32_t size = nnCalcMorphObjectBufferSize(o.m_object, targets, 0x3FF);
-    std::vector<uint32_t> mine(size_t(size) / 4 + 1), ref(size_t(size) / 4 + 1);
-    nnInitMorphObject(mine.data(), o.m_object, targets, 0x3FF);
-    nnInitMorphObject(ref.data(), o.m_object, targets, 0x3FF);
-
-    KfShapeHandle shape = const_cast<NNS_MORPHTARGETLIST*>(targets);
-    float weights[2] = {0.25f, 0.5f};
-    KfMorphHandle h{};
-    h.reserved0 = uint32_t(reinterpret_cast<uintptr_t>(mine.data()));
-    h.reserved2 = uint32_t(reinterpret_cast<uintptr_t>(&shape));
-    h.blend_rates = weights;
-    h.reserved4 = 2;
-    // Nothing before the morph object exists.
-    KfMorphHandle empty{};
-    o.CalcMorph(&empty, nullptr);
-
-    o.CalcMorph(&h, nullptr);
-    nnCalcMorphObject(reinterpret_cast<NNS_OBJECT*>(ref.data()), o.m_object, targets, weights, 0x3FF);
-    const auto* a = reinterpret_cast<const NNS_OBJECT*>(mine.data())->vtxLists[0].gl;
-    const auto* b = reinterpret_cast<const NNS_OBJECT*>(ref.data())->vtxLists[0].gl;
-    ASSERT_EQ(a->dataSize, b->dataSize);
-    EXPECT_EQ(0, std::memcmp(a->arrays[0].data, b->arrays[0].data, size_t(a->vertexCount) * 12));
-
-    // The morph-motion form evaluates the weights first.
-    NnImageBuilder mb;
-    NnMotionDesc morph{8 | NN_MOTION_PLAY_CLAMP, 0, 5, {}};
-    morph.subs.push_back({0x1000000, 2 | NN_MOTION_PLAY_CLAMP, 1, 0, 5, 0, 5, 2,
-                          NnKeyBytes().F(0).F(0).F(5).F(1).bytes});
-    NnWriteMotion(mb, "NLMM", morph);
-    NnRelocatedImage mm(mb);
-    h.morph = const_cast<void*>(mm.mains[0]);
-    o.CalcMorphMotion(&h, 2.5f, nullptr);
-    float want[2] = {0.25f, 0.5f};
-    nnCalcMorphMotion(want, targets, mm.Motion(0), 2.5f);
-    EXPECT_EQ(want[0], weights[0]);
-    EXPECT_EQ(want[1], weights[1]);
-    EXPECT_FLOAT_EQ(0.5f, weights[1]) << "target 1 half way";
 }
 
 TEST(HyNnObjectPliable, CpuSkinningUnlessTheDrawFlagsHoldItBack)

@@ -5,6 +5,7 @@
 #include "tests/fixtures/NnGlPbuffer.h"
 
 #include "graphics/HyNnObject.h"
+#include "graphics/HyNnStandardShader.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/Node/nnNode.h"
@@ -14,13 +15,10 @@
 
 #include <vector>
 
+// Fixed-function materials only: a table without entries registers no shader profiles.
 namespace {
 unsigned long long g_table[1] = {0xFFFFFFFFFFFFFFFFULL};
 } // namespace
-// The standard shaders' module stands aside: fixed-function materials only.
-__attribute__((weak)) unsigned long long* HyNnGetShaderFlagTable() { return g_table; }
-__attribute__((weak)) unsigned HyNnGetBuildShaderSynchMode() { return 1; }
-__attribute__((weak)) int HyNNBuildStandardShader() { return 0; }
 
 namespace {
 
@@ -72,6 +70,8 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     nnInitPreviousMaterialValueGL();
     const uint64_t flags = HyNnObjectGetDrawFlag();
     HyNnObjectSetDrawFlag(0, 0);
+    HyNnSetShaderFlagTable(g_table);
+    HyNnSetBuildShaderSynchMode(1);
 
     std::vector<uint32_t> file = WhiteCubeFile();
     HyNnObject cube(file.data(), 1);
