@@ -1,6 +1,6 @@
 // Immediate primitives on a real 64 x 64 display: 2D quads land exactly on the
 // pixels asked for under an orthographic and a perspective projection; a
-// translucent quad draws only in its sub-pass.
+// translucent quad draws only in its sub-pass; a disc from the circle call.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -12,6 +12,7 @@
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyPrimitive.h"
+#include "graphics/HyShape.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
@@ -159,4 +160,23 @@ TEST_F(HyPrimitiveDisplay, TranslucentQuadDrawsOnlyInItsSubPass)
     const auto p = Pixel(10, 10);
     EXPECT_NEAR(128, p[0], 3);
     EXPECT_TRUE(Black(Pixel(40, 10)));
+}
+
+TEST_F(HyPrimitiveDisplay, DiscFromTheCircleCall)
+{
+    Project(kOrtho);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ASSERT_EQ(1, HyPolygon3DDrawCircle(0.5f, 0.5f, 0xFFFF0000, 0, 0, 0xFFFF0000, 8, 0));
+    HyEnvEntry* e = &env->m_main.entries[env->m_main.used - 1];
+    KfUnitMatrix(&e->matrix->modelView);
+    e->matrix->modelView.m[14] = -2;
+    HyNnObjectSetDrawType(0, 0x305);
+    ASSERT_EQ(1, _drawPrimitiveEntry(e, env));
+    // Radius 0.5 of the half-width 1: 16 pixels around the centre.
+    EXPECT_TRUE(Red(Pixel(32, 32)));
+    EXPECT_TRUE(Red(Pixel(32, 20)));
+    EXPECT_TRUE(Red(Pixel(44, 32)));
+    EXPECT_TRUE(Black(Pixel(32, 4)));
+    EXPECT_TRUE(Black(Pixel(4, 4)));
 }
