@@ -3,6 +3,7 @@
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyPBuffer.h"
+#include "graphics/HyPrimitive.h"
 #include "graphics/HyTextureSystem.h"
 
 int _hySystemServiceNoneOpen() { return 1; }
@@ -30,8 +31,8 @@ constexpr HySystemServices _hy_system_services_default = {
     .lightCloseLibrary = _hyLightSystemCloseLibrary,
 
     // Low-level primitives.
-    .primitiveOpenLibrary = _hySystemServiceNoneOpen,
-    .primitiveCloseLibrary = _hySystemServiceNoneOpen,
+    .primitiveOpenLibrary = _hyPrimitiveLowOpenLibrary,
+    .primitiveCloseLibrary = _hyPrimitiveLowCloseLibrary,
 
     // Debug print.
     .dprintOpenLibrary = _hySystemServiceNoneOpen,
