@@ -1,6 +1,8 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
+#include "graphics/HyPBuffer.h"
 #include "graphics/HyTextureSystem.h"
 
 int _hySystemServiceNoneOpen() { return 1; }
@@ -19,9 +21,9 @@ constexpr HySystemServices _hy_system_services_default = {
     .textureCloseLibrary = _hyTextureSystemCloseLibrary,
 
     // Render environments.
-    .envOpenLibrary = _hySystemServiceNoneOpen,
-    .envCloseLibrary = _hySystemServiceNoneOpen,
-    .envCleanupAll = _hySystemServiceNoneStep,
+    .envOpenLibrary = _hyEnvSystemOpenLibrary,
+    .envCloseLibrary = _hyEnvSystemCloseLibrary,
+    .envCleanupAll = _hyEnvSystemCleanupAll,
 
     // Lights.
     .lightOpenLibrary = _hyLightSystemOpenLibrary,
@@ -38,7 +40,7 @@ constexpr HySystemServices _hy_system_services_default = {
     .dprintEndFrame = _hySystemServiceNoneStep,
 
     // Pbuffers.
-    .pbufferDeactivate = _hySystemServiceNoneStep,
+    .pbufferDeactivate = HySetPBufferDeactive,
 };
 
 constinit HySystemServices _hy_system_services = _hy_system_services_default;
