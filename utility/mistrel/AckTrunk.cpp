@@ -28,3 +28,9 @@ void AckReleasePreBranchDrawCallback(void (*callback)(unsigned int))
         SpkHeapFree(node, 0);
     }
 }
+
+// The trunk's branches and drawables belong to the effect runtime, which fills these
+// in; a bare trunk has nothing to draw.
+void AckTrunk::ServerDraw() {}
+
+void AckTrunk::DirectDrawInitial(const KfMatrixNNGL*) {}

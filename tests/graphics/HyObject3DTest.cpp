@@ -1,0 +1,500 @@
+// 3D objects and the draw commands: state and dirty rules, scroll slots, per-node
+// buffers, calculate types through the shot builders, entries that keep the state of
+// the call, the form each record is drawn with, and queued effect trunks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "graphics/HyAttribute.h"
+#include "graphics/HyDraw.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyNnObject.h"
+#include "graphics/HyObject3D.h"
+#include "graphics/HySystem.h"
+#include "kf_varn/KfMath.h"
+#include "nn/SpkServer.h"
+#include "nnlib/Shader/nnShader.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnImage.h"
+#include "tests/nn/SpkArena.h"
+#include "utility/mistrel/AckTrunk.h"
+
+namespace {
+
+std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
+{
+    NnImageBuilder b;
+    write(b);
+    return b.Build();
+}
+
+KfMatrixNNGL At(float x, float y, float z)
+{
+    KfMatrixNNGL m;
+    KfUnitMatrix(&m);
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
+}
+
+void ExpectMatrix(const KfMatrixNNGL& a, const KfMatrixNNGL& b, const char* what)
+{
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << what << " element " << i;
+}
+
+std::vector<std::string> forms;
+void RecordForm(const char* form) { forms.push_back(form); }
+
+class RecordingTrunk : public AckTrunk {
+public:
+    void ServerDraw() override { ++serverDraws; }
+    void DirectDrawInitial(const KfMatrixNNGL* m) override { initial = *m; ++directDraws; }
+    int serverDraws = 0;
+    int directDraws = 0;
+    KfMatrixNNGL initial{};
+};
+
+// The framework on a 640 x 480 configuration with one current environment, and a
+// three-node model (with a motion) loaded from images the fixture writes.
+class HyObject3DTest : public SpkArenaTest {
+protected:
+    void SetUp() override
+    {
+        SpkArenaTest::SetUp();
+        server_ = new SpkSpangleServer(32);
+        SpkSetDefaultSpangleServer(server_);
+        config_ = HyGameConfigure(640, 480);
+        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
+        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
+        HySystemBeginFrame();
+        env = new HyEnv(8, 4);
+        _hy_env_current = env;
+        modelFile_ = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+        motionFile_ = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+        model = new HyModel(modelFile_.data(), 0, unsigned(modelFile_.size() * 4));
+        motion = new HyMotion(motionFile_.data(), unsigned(motionFile_.size() * 4));
+        ASSERT_FALSE(model->IsFailed());
+        ASSERT_NE(nullptr, model->GetNnObject());
+        forms.clear();
+        _hy_draw_trace = RecordForm;
+    }
+    void TearDown() override
+    {
+        _hy_draw_trace = nullptr;
+        delete env;
+        _hy_env_current = nullptr;
+        HySystemFinish();
+        IzHeapFree(block_, 0);
+        SpkEraseDefaultSpangleServer();
+        delete server_;
+        HyNnObjectFinish();
+        SpkArenaTest::TearDown();
+    }
+    // The main-queue entries queued so far.
+    HyEnvEntry* Entry(int i) { return i < env->m_main.used ? &env->m_main.entries[i] : nullptr; }
+    const HyEnvEntryModel* Record(int i)
+    {
+        HyEnvEntry* e = Entry(i);
+        return e ? static_cast<const HyEnvEntryModel*>(e->work->data) : nullptr;
+    }
+
+    HyEnv* env = nullptr;
+    HyModel* model = nullptr;
+    HyMotion* motion = nullptr;
+
+private:
+    SpkSpangleServer* server_ = nullptr;
+    HySystemConfigure config_{};
+    void* block_ = nullptr;
+    std::vector<uint32_t> modelFile_, motionFile_;
+};
+
+TEST_F(HyObject3DTest, ConstructionCopiesAndModelBinding)
+{
+    HyObject3D bare;
+    EXPECT_EQ(HY_TAG_OBJECT3D, bare.m_tag);
+    EXPECT_EQ(0, bare.GetNodeCount());
+    EXPECT_EQ(0x3FFu, bare.m_lightMask);
+    EXPECT_EQ(nullptr, bare.m_drawShot);
+
+    HyObject3D o(model, motion);
+    EXPECT_EQ(3, o.GetNodeCount());
+    ASSERT_NE(nullptr, o.m_drawShot);
+    ASSERT_NE(nullptr, o.m_callbacks);
+    EXPECT_EQ(-1, o.GetTextureSurfaceNumber());
+    EXPECT_EQ(1, o.m_poseDirty);
+    EXPECT_EQ(0, o.m_duplicateFlag);
+
+    HyObject3D copy(&o);
+    EXPECT_EQ(model, copy.m_model);
+    EXPECT_EQ(motion, copy.m_motion);
+    EXPECT_EQ(1, copy.m_duplicateFlag);
+    EXPECT_EQ(1, copy.m_copyFlag);
+    EXPECT_NE(o.m_drawShot, copy.m_drawShot);
+    EXPECT_NE(o.m_callbacks, copy.m_callbacks);
+
+    // The copy's entries carry the duplicate flag until its owner clears it.
+    copy.Draw();
+    ASSERT_NE(nullptr, Record(0));
+    EXPECT_EQ(1, Record(0)->duplicateFlag);
+
+    // Binding a model of another node count gives buffers sized for it.
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    HyModel* cube = new HyModel(cubeFile.data(), 0, unsigned(cubeFile.size() * 4));
+    o.CopyNodeMatrix(nullptr, 0);
+    o.SetModel(cube);
+    EXPECT_EQ(1, o.GetNodeCount());
+    EXPECT_EQ(nullptr, o.m_nodeShot);
+    ASSERT_NE(nullptr, o.m_drawShot);
+    EXPECT_EQ(1, o.m_drawShot->nodeCount);
+    EXPECT_EQ(0, o.AddCallback(1, 5));
+    EXPECT_EQ(1, o.AddCallback(0, 5));
+}
+
+TEST_F(HyObject3DTest, DirtyRulesAndLinkClamps)
+{
+    HyObject3D o(model);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int dirty;
+    };
+    const std::vector<Step> steps = {
+        {"same frame", [&] { o.SetFrameMotion(0); }, 0},
+        {"other frame", [&] { o.SetFrameMotion(3); }, 1},
+        {"same motion", [&] { o.SetMotion(nullptr); }, 0},
+        {"new motion", [&] { o.SetMotion(motion); }, 1},
+        {"link", [&] { o.SetLink(motion, 10, 1.5f); }, 1},
+        {"same link", [&] { o.SetLink(motion, 10, 1.0f); }, 0},
+        {"reset link", [&] { o.ResetLink(); }, 1},
+        {"reset without link", [&] { o.ResetLink(); }, 0},
+        {"morph frame", [&] { o.SetFrameMorphMotion(4); }, 0},
+        {"calculate type", [&] { o.SetNodeCalculateMatrixType(1, HY_NODE_CALC_CLEAR_X); }, 1},
+        {"same calculate type", [&] { o.SetNodeCalculateMatrixType(1, HY_NODE_CALC_CLEAR_X); }, 0},
+        {"reset calculate type", [&] { o.ResetNodeCalculateMatrixType(1); }, 1},
+        {"reset blend", [&] { o.ResetMotionBlend(); }, 1},
+    };
+    for (const Step& s : steps) {
+        o.m_poseDirty = 0;
+        s.act();
+        EXPECT_EQ(s.dirty, o.m_poseDirty) << s.what;
+    }
+    o.SetLink(motion, 10, 1.5f);
+    EXPECT_FLOAT_EQ(1.0f, o.m_linkRate);
+    o.SetLink(motion, 10, -0.2f);
+    EXPECT_FLOAT_EQ(0.0f, o.m_linkRate);
+    // The previous motion and frame feed the short link forms.
+    o.ResetLink();
+    o.SetFrameMotion(7);
+    o.SetMotion(nullptr);
+    o.SetLink(0.25f);
+    EXPECT_EQ(motion, o.m_linkMotion);
+    EXPECT_FLOAT_EQ(7.0f, o.m_linkFrame);
+    o.SetLink(0.75f); // a link is set: ignored
+    EXPECT_FLOAT_EQ(0.25f, o.m_linkRate);
+    EXPECT_GT(o.GetFrameMotionMax(), -1.0f);
+}
+
+TEST_F(HyObject3DTest, ScrollSlotsCountDifferentlyPerCall)
+{
+    HyObject3D o(model);
+    o.SetUvOffset(0.5f, 0.25f);
+    for (int i = 0; i < HY_OBJECT3D_UV_SLOTS; ++i) EXPECT_FLOAT_EQ(0.5f, o.m_u[i]);
+    o.SetUvOffset(3, 1, 2);
+    EXPECT_FLOAT_EQ(1, o.m_u[3]);
+    float u = 0, v = 0;
+    o.GetUvOffset(3, &u, &v);
+    EXPECT_FLOAT_EQ(0.5f, u); // slot 2
+    o.GetUvOffset(4, &u, &v);
+    EXPECT_FLOAT_EQ(1, u);
+    EXPECT_FLOAT_EQ(2, v);
+    o.AddUvOffset(0, 1, 1);
+    EXPECT_FLOAT_EQ(1.5f, o.m_u[0]);
+    EXPECT_FLOAT_EQ(1.5f, o.m_u[1]);
+    EXPECT_FLOAT_EQ(0.5f, o.m_u[2]);
+    o.AddUvOffset(3, 1, 0);
+    EXPECT_FLOAT_EQ(1.5f, o.m_u[2]);
+    // Slots past 19 are refused.
+    o.SetUvOffset(20, 9, 9);
+    o.AddUvOffset(21, 9, 9);
+    for (int i = 0; i < HY_OBJECT3D_UV_SLOTS; ++i) EXPECT_NE(9.0f, o.m_u[i]) << i;
+}
+
+TEST_F(HyObject3DTest, CalculateTypesTable)
+{
+    KfMatrixNNGL m = At(1, 2, 3), s = At(5, 6, 7);
+    KfRotateMatrixXYZ(&m, &m, 0x1000, 0, 0);
+    KfRotateMatrixXYZ(&s, &s, 0, 0x2000, 0);
+    for (int type = -1; type <= 12; ++type) {
+        KfMatrixNNGL r = m, want = m;
+        HyObject3DApplyCalculateType(&r, type, &s);
+        switch (type) {
+        case 0: nnMultiplyMatrix(&want, &m, &s); break;
+        case 1: want = s; break;
+        case 2: std::memcpy(want.m + 12, s.m + 12, 16); break;
+        case 3: std::memcpy(want.m, s.m, 48); break;
+        case 4: want.m[12] = want.m[13] = want.m[14] = 0; break;
+        case 5: {
+            KfMatrixNNGL id;
+            KfUnitMatrix(&id);
+            std::memcpy(want.m, id.m, 48);
+            break;
+        }
+        case 6: want.m[12] = want.m[13] = 0; break;
+        case 7: want.m[13] = want.m[14] = 0; break;
+        case 8: want.m[12] = want.m[14] = 0; break;
+        case 9: want.m[12] = 0; break;
+        case 10: want.m[13] = 0; break;
+        case 11: want.m[14] = 0; break;
+        default: break;
+        }
+        ExpectMatrix(want, r, ("type " + std::to_string(type)).c_str());
+    }
+}
+
+TEST_F(HyObject3DTest, NodeShotIsCalculatedLazilyWithTypesHideAndPureTop)
+{
+    HyObject3D o(model);
+    KfMatrixNNGL initial0, initial1;
+    model->GetNnObjectWrapper()->GetNodeMatrix(&initial0, 0);
+    model->GetNnObjectWrapper()->GetNodeMatrix(&initial1, 1);
+
+    KfMatrixNNGL* s = o.GetNodeCalculateMatrix(0, 1, HY_NODE_CALC_REPLACE);
+    ASSERT_NE(nullptr, s);
+    *s = At(10, 20, 30);
+    EXPECT_EQ(nullptr, o.GetNodeCalculateMatrix(3, 1, HY_NODE_CALC_REPLACE));
+    ASSERT_EQ(1, o.SetNodeHide(2, 1));
+    o.Draw();
+    ASSERT_NE(nullptr, o.m_nodeShot);
+    EXPECT_EQ(0, o.m_poseDirty);
+    ExpectMatrix(At(10, 20, 30), o.m_nodeShot->nodes[0], "node 0 replaced");
+    EXPECT_EQ(HY_SHOT_NODE_HIDDEN, o.m_nodeShot->nodeFlags[2] & HY_SHOT_NODE_HIDDEN);
+    EXPECT_EQ(0, o.m_nodeShot->nodeFlags[1] & HY_SHOT_NODE_HIDDEN);
+    // Callback bits set for the calculation are gone again.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(0u, o.m_callbacks[i].flags & HY_NNTREE_CALLBACK) << i;
+    KfMatrixNNGL pure;
+    o.GetNodePureTopMatrix(&pure);
+    ExpectMatrix(initial0, pure, "pure top");
+    ASSERT_NE(nullptr, Record(0));
+    EXPECT_EQ(o.m_nodeShot, Record(0)->nodeShot);
+
+    // Type 9 on node 1 clears x of its translation.
+    o.SetNodeCalculateMatrixType(1, HY_NODE_CALC_CLEAR_X);
+    o.Draw();
+    EXPECT_FLOAT_EQ(0.0f, o.m_nodeShot->nodes[1].m[12]);
+
+    HyNotifyCapture notes;
+    EXPECT_EQ(0, o.SetNodeHide(3, 1));
+    const auto rows = notes.Take();
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(108, rows.back().second);
+    (void)initial1;
+}
+
+TEST_F(HyObject3DTest, CopyNodeMatrixAndGetNodeMatrix)
+{
+    HyObject3D o(model, motion);
+    KfMatrixNNGL fromMotion;
+    model->GetNnObjectWrapper()->GetNodeMatrixMotion(&fromMotion, 1, motion->m_nnMotion, 0);
+    KfMatrixNNGL copied[5] = {At(1, 0, 0), At(2, 0, 0), At(3, 0, 0), At(4, 0, 0), At(5, 0, 0)};
+    ASSERT_EQ(1, o.CopyNodeMatrix(copied, 5)); // clamped to 3 nodes
+    EXPECT_EQ(0, o.m_poseDirty);
+    ExpectMatrix(copied[2], o.m_nodeShot->nodes[2], "copied");
+    KfMatrixNNGL out;
+    ASSERT_EQ(1, o.GetNodeMatrix(&out, 1));
+    ExpectMatrix(fromMotion, out, "the motion's pose wins over copied matrices");
+    o.SetMotion(nullptr);
+    ASSERT_EQ(1, o.GetNodeMatrix(&out, 1));
+    ExpectMatrix(copied[1], out, "then the node shot");
+    EXPECT_EQ(0, o.GetNodeMatrix(&out, 3));
+    KfMatrixNNGL id;
+    KfUnitMatrix(&id);
+    ExpectMatrix(id, out, "out of range");
+    HyObject3D bare;
+    EXPECT_EQ(0, bare.CopyNodeMatrix(copied, 1));
+}
+
+TEST_F(HyObject3DTest, EntriesKeepTheStateOfTheCall)
+{
+    HyObject3D o(model, motion);
+    o.SetFrameMotion(2);
+    o.SetUvOffset(5, 0.5f, 0.75f);
+    env->_stackAttribute();
+    env->GetAttribute()->control = 0x1234;
+    KfMatrixNNGL place = At(0, 0, -5);
+    o.Draw(&place);
+    HyAttribute* queued = env->GetAttribute();
+    // Changing everything after the call leaves the entry as it was.
+    env->_stackAttribute();
+    env->GetAttribute()->control = 0x8;
+    o.SetFrameMotion(9);
+    o.SetUvOffset(5, 0, 0);
+    HyEnvEntry* e = Entry(0);
+    ASSERT_NE(nullptr, e);
+    EXPECT_EQ(&_hyEntryDrawModel, e->work->callback);
+    EXPECT_EQ(1u, e->work->bounds);
+    const HyEnvEntryModel* r = Record(0);
+    ASSERT_NE(nullptr, r);
+    EXPECT_EQ(queued, r->attribute);
+    EXPECT_EQ(0x1234u, r->attribute->control);
+    EXPECT_FLOAT_EQ(2, r->motionFrame);
+    EXPECT_FLOAT_EQ(0.5f, r->u[5]);
+    EXPECT_EQ(motion, r->motion);
+    EXPECT_EQ(nullptr, r->next);
+    EXPECT_FLOAT_EQ(-5, e->matrix->model.m[14]);
+
+    o.DrawShadowVolume();
+    HyEnvEntry* sv = Entry(1);
+    ASSERT_NE(nullptr, sv);
+    EXPECT_EQ(&_hyEntryDrawVolumeModel, sv->work->callback);
+    EXPECT_EQ(0u, sv->work->bounds);
+
+    KfMatrixNNGL many[2] = {At(1, 0, 0), At(2, 0, 0)};
+    o.DrawMultitude(many, 2);
+    ASSERT_NE(nullptr, Record(2));
+    EXPECT_EQ(many, Record(2)->matrices);
+    EXPECT_EQ(2, Record(2)->count);
+
+    // Volume draws and models without NN data queue nothing.
+    const int used = env->m_main.used;
+    o.DrawVolume(&place);
+    o.DrawVolumeEffector(&place);
+    HyObject3D bare;
+    bare.Draw();
+    EXPECT_EQ(used, env->m_main.used);
+}
+
+// A table of records against the form their draw chooses.
+TEST_F(HyObject3DTest, EachRecordIsDrawnWithItsForm)
+{
+    NnGlRecorder recorder;
+    HyObject3D o(model);
+    o.Draw();
+    HyEnvEntry* e = Entry(0);
+    ASSERT_NE(nullptr, e);
+    auto* r = static_cast<HyEnvEntryModel*>(e->work->data);
+    ASSERT_NE(nullptr, r);
+    const HyEnvEntryModel base = *r;
+    auto* morph = reinterpret_cast<HyMorph*>(0); // never drawn through: the morph forms are told apart by pointer
+    (void)morph;
+    KfMatrixNNGL many[1] = {At(0, 0, 0)};
+    const HyMotion* motions[1] = {motion};
+    float frames[1] = {0};
+    struct Case {
+        std::function<void(HyEnvEntryModel&)> set;
+        const char* form;
+    };
+    const std::vector<Case> cases = {
+        {[](HyEnvEntryModel&) {}, "HyDrawModel"},
+        {[&](HyEnvEntryModel& m) { m.motion = motion; }, "HyDrawMotion"},
+        {[&](HyEnvEntryModel& m) { m.motion = motion, m.linkMotion = motion; }, "HyDrawMotionLink"},
+        {[&](HyEnvEntryModel& m) { m.motion = motion, m.nodeShot = o.m_drawShot; }, "HyDrawMatrixShot"},
+        {[&](HyEnvEntryModel& m) { m.matrices = many, m.count = 1; }, "HyDrawModelMultitude"},
+        {[&](HyEnvEntryModel& m) { m.matrices = many, m.count = 1, m.motions = motions, m.frames = frames; },
+         "HyDrawModelMultiMotion"},
+        {[&](HyEnvEntryModel& m) { m.motion = motion, m.chain = reinterpret_cast<const _tKfDrawChain*>(many); },
+         "HyDrawModelChain"},
+        {[&](HyEnvEntryModel& m) { m.ragdollFlag = 1, m.motion = motion; }, "HyDrawRagdoll"},
+    };
+    for (const Case& c : cases) {
+        *r = base;
+        c.set(*r);
+        forms.clear();
+        HyNnObjectSetCalcMtxFlag(1);
+        HyNnObjectSetDrawType(~7u, 7);
+        _hyEntryDrawModel(e, env);
+        ASSERT_EQ(1u, forms.size()) << c.form;
+        EXPECT_EQ(c.form, forms[0]);
+    }
+    // The draw type comes back as it was.
+    EXPECT_EQ(7u, HyNnObjectGetDrawType() & 7);
+}
+
+TEST_F(HyObject3DTest, SubPassMaskFollowsTheAttribute)
+{
+    NnGlRecorder recorder;
+    HyObject3D o(model);
+    struct Case {
+        uint32_t control;
+        unsigned drawType;
+        bool drawn;
+    };
+    // The strip's material decides which plain sub-passes draw it; these controls override.
+    const std::vector<Case> cases = {
+        {0x8, 2, true},        {0x8, 5, false},        {0x2000000, 5, true},
+        {0x2000000, 2, false}, {0x8000000, 1, true},   {0x8000000, 2, false},
+    };
+    for (const Case& c : cases) {
+        env->_stackAttribute();
+        env->GetAttribute()->control = c.control;
+        o.Draw();
+        HyEnvEntry* e = Entry(env->m_main.used - 1);
+        ASSERT_NE(nullptr, e);
+        forms.clear();
+        HyNnObjectSetDrawType(~7u, c.drawType);
+        _hyEntryDrawModel(e, env);
+        EXPECT_EQ(c.drawn, !forms.empty()) << std::hex << c.control << " type " << c.drawType;
+    }
+}
+
+TEST_F(HyObject3DTest, ShadowVolumeForms)
+{
+    NnGlRecorder recorder;
+    HyObject3D o(model, motion);
+    o.DrawShadowVolume();
+    HyEnvEntry* e = Entry(0);
+    ASSERT_NE(nullptr, e);
+    forms.clear();
+    _hyEntryDrawVolumeModel(e, env);
+    ASSERT_EQ(1u, forms.size());
+    EXPECT_EQ("HyDrawShadowVolumeMotion", forms[0]);
+    o.SetMotion(nullptr);
+    o.DrawShadowVolume();
+    forms.clear();
+    NnGlCallLog().clear();
+    _hyEntryDrawVolumeModel(Entry(1), env);
+    ASSERT_EQ(1u, forms.size());
+    EXPECT_EQ("HyDrawShadowVolumeModel", forms[0]);
+}
+
+TEST_F(HyObject3DTest, MistrelDrawQueuesTheTrunkWithTheAttributeOfTheCall)
+{
+    RecordingTrunk trunk;
+    env->_stackAttribute();
+    env->GetAttribute()->control = 0x55;
+    HyAttribute* atCall = env->GetAttribute();
+    ASSERT_EQ(1, HyMistrelDraw(&trunk, nullptr, 7));
+    EXPECT_EQ(1u, trunk.m_drawRequest);
+    env->_stackAttribute();
+    env->GetAttribute()->control = 0x99;
+    ASSERT_EQ(1, env->m_spk.used);
+    HyEnvEntry* e = &env->m_spk.entries[0];
+    EXPECT_EQ(&_hyDrawMistrel, e->work->callback);
+    const auto* w = static_cast<const HyMistrelWork*>(e->work->data);
+    ASSERT_NE(nullptr, w);
+    EXPECT_EQ(atCall, w->attribute);
+    EXPECT_EQ(0x55u, w->attribute->control);
+    EXPECT_EQ(7u, w->value);
+    KfMatrixNNGL id;
+    KfUnitMatrix(&id);
+    ExpectMatrix(id, w->matrix, "null matrix");
+    EXPECT_EQ(1, _hyDrawMistrel(e, env));
+    EXPECT_EQ(1, trunk.serverDraws);
+
+    KfMatrixNNGL m = At(1, 2, 3);
+    EXPECT_EQ(1, HyMistrelDrawDirectTrunkInitial(&trunk, &m));
+    ExpectMatrix(m, trunk.initial, "direct");
+    // The spangle queue holds 4: the fifth call finds no entry.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, HyMistrelDraw(&trunk, &m, 0));
+    EXPECT_EQ(0, HyMistrelDraw(&trunk, &m, 0));
+}
+
+} // namespace
