@@ -97,7 +97,8 @@ uint32_t DrawHigh() { return uint32_t(HyNnObjectGetDrawFlag() >> 32); }
 int HyDrawModel(HyModel* model, const KfMatrixNNGL* mv, HyNnMatrixShot* shot, NNS_PLIABLEOBJ*)
 {
     if (!model || !model->GetNnObjectWrapper()) return 0;
-    if (!nnCheckObjectClip(model->GetNnObject(), mv)) return 0;
+    // 1 = wholly outside the view; partly visible objects are drawn.
+    if (nnCheckObjectClip(model->GetNnObject(), mv) == 1) return 0;
     DrawScope scope(model);
     HyNnObject* nn = model->GetNnObjectWrapper();
     nn->Calc(nullptr, mv, shot);
@@ -133,11 +134,15 @@ int HyDrawMotionLink(HyModel* model, HyMotion* link, float linkFrame, HyMotion* 
     return 1;
 }
 
-int HyDrawRagdoll(HyModel*, const HyEnvEntryModel*, const KfMatrixNNGL*, HyNnMatrixShot*, NNS_PLIABLEOBJ*)
+int HyDrawRagdoll(HyModel* model, const HyEnvEntryModel* record, const KfMatrixNNGL* mv, HyNnMatrixShot* shot,
+                  NNS_PLIABLEOBJ* pliable)
 {
-    // Nothing in the system sets ragdoll data on a 3D object; the ragdoll draw of the
-    // object wrapper is not there yet, so such a record draws nothing.
-    return 0;
+    if (!model || !model->GetNnObjectWrapper() || !record) return 0;
+    DrawScope scope(model);
+    model->GetNnObjectWrapper()->DrawRagDoll(mv, Wrap(record->motion), record->ragdollFrame, shot,
+                                             static_cast<const KfMatrixNNGL*>(record->ragdollMatrices),
+                                             static_cast<const NnRagdollOverride*>(record->ragdollTable), pliable);
+    return 1;
 }
 
 int HyDrawModelMultitude(HyModel* model, const KfMatrixNNGL* matrices, int count, const KfMatrixNNGL* mv,

@@ -418,6 +418,37 @@ TEST_F(HyObject3DTest, EachRecordIsDrawnWithItsForm)
     EXPECT_EQ(7u, HyNnObjectGetDrawType() & 7);
 }
 
+// The plain model form leaves out only a model wholly outside the view: one that
+// straddles an edge of the view is drawn.
+TEST_F(HyObject3DTest, PlainModelFormSkipsOnlyModelsWhollyOutside)
+{
+    NnGlRecorder recorder;
+    HyObject3D o(model);
+    nnSetClipZ(1.0f, 10000.0f);
+    // Slide the model sideways in front of the camera until the clip test calls it
+    // partly inside, then further until it is wholly outside.
+    float partly = 0, outside = 0;
+    for (float x = 0; x < 100000.0f && (partly == 0 || outside == 0); x += 0.25f) {
+        const KfMatrixNNGL mv = At(x, 0, -20);
+        const int clip = nnCheckObjectClip(model->GetNnObject(), reinterpret_cast<const NNS_MATRIX*>(&mv));
+        if (clip == 0 && partly == 0) partly = x;
+        if (clip == 1 && outside == 0) outside = x;
+    }
+    ASSERT_GT(partly, 0.0f);
+    ASSERT_GT(outside, partly);
+    HyNnObjectSetCalcMtxFlag(1);
+    HyNnObjectSetDrawType(~7u, 7);
+    struct Case {
+        float x;
+        int drawn;
+    };
+    for (const Case& c : {Case{0, 1}, Case{partly, 1}, Case{outside, 0}}) {
+        const KfMatrixNNGL mv = At(c.x, 0, -20);
+        recorder.Clear();
+        EXPECT_EQ(c.drawn, HyDrawModel(model, &mv, o.m_drawShot, nullptr)) << c.x;
+    }
+}
+
 TEST_F(HyObject3DTest, SubPassMaskFollowsTheAttribute)
 {
     NnGlRecorder recorder;
