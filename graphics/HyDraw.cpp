@@ -242,8 +242,6 @@ int HyDrawMatrixShot(HyModel* model, HyNnMatrixShot* nodeShot, const KfMatrixNNG
 
 namespace {
 
-KfMorphHandle* Handle(HyMorphBase* morph) { return morph ? &morph->m_handle : nullptr; }
-
 int MorphDraw(HyModel* model, HyMorphBase* morph, bool isMotion, float morphFrame, int pose, HyMotion* link,
               float linkFrame, HyMotion* motion, float frame, float rate, const KfMatrixNNGL* mv, HyNnMatrixShot* shot,
               NNS_PLIABLEOBJ* pliable)
@@ -258,16 +256,16 @@ int MorphDraw(HyModel* model, HyMorphBase* morph, bool isMotion, float morphFram
     else
         nn->CalcMotionLink(nullptr, mv, Wrap(link), linkFrame, Wrap(motion), frame, 1.0f - rate, shot);
     if (isMotion)
-        nn->CalcMorphMotion(Handle(morph), morphFrame, shot);
+        nn->CalcMorphMotion(static_cast<HyMorphMotion*>(morph), morphFrame, shot);
     else
-        nn->CalcMorph(Handle(morph), shot);
+        nn->CalcMorph(static_cast<HyMorph*>(morph), shot);
     if (pliable) nn->CalcPliable(shot, pliable);
     HideFromFlags(shot);
     if (pose == 0) InitialPoseStatus(scope.object(), shot, mv, 49);
     if (isMotion)
-        nn->DrawCalculatedMorphMotion(Handle(morph), shot, pliable);
+        nn->DrawCalculatedMorphMotion(static_cast<HyMorphMotion*>(morph), shot, pliable);
     else
-        nn->DrawCalculatedMorph(Handle(morph), shot, pliable);
+        nn->DrawCalculatedMorph(static_cast<HyMorph*>(morph), shot, pliable);
     return 1;
 }
 
@@ -311,9 +309,9 @@ int HyDrawMatrixShotMorphMotion(HyModel* model, HyNnMatrixShot* nodeShot, HyMorp
     DrawScope scope(model);
     HyNnObject* nn = model->GetNnObjectWrapper();
     nnCalcMatrixPaletteMatrixList(nodeShot->palette, model->GetNnObject(), nodeShot->nodes, mv);
-    nn->CalcMorphMotion(Handle(morphMotion), morphFrame, nodeShot);
+    nn->CalcMorphMotion(morphMotion, morphFrame, nodeShot);
     HideFromFlags(nodeShot);
-    nn->DrawCalculatedMorphMotion(Handle(morphMotion), nodeShot, pliable);
+    nn->DrawCalculatedMorphMotion(morphMotion, nodeShot, pliable);
     (void)shot;
     return 1;
 }

@@ -18,6 +18,7 @@
 #include "kf_varn/KfMath.h"
 #include "nn/SpkServer.h"
 #include "nnlib/Shader/nnShader.h"
+#include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
@@ -425,16 +426,16 @@ TEST_F(HyObject3DTest, PlainModelFormSkipsOnlyModelsWhollyOutside)
     NnGlRecorder recorder;
     HyObject3D o(model);
     nnSetClipZ(1.0f, 10000.0f);
-    // Slide the model sideways in front of the camera until the clip test calls it
-    // partly inside, then further until it is wholly outside.
+    // Move the model from well in front of the camera towards and past the near plane
+    // until the clip test calls it partly inside, then wholly outside.
     float partly = 0, outside = 0;
-    for (float x = 0; x < 100000.0f && (partly == 0 || outside == 0); x += 0.25f) {
-        const KfMatrixNNGL mv = At(x, 0, -20);
+    for (float z = -200.0f; z < 200.0f && (partly == 0 || outside == 0); z += 0.25f) {
+        const KfMatrixNNGL mv = At(0, 0, z);
         const int clip = nnCheckObjectClip(model->GetNnObject(), reinterpret_cast<const NNS_MATRIX*>(&mv));
-        if (clip == 0 && partly == 0) partly = x;
-        if (clip == 1 && outside == 0) outside = x;
+        if (clip == 0 && partly == 0) partly = z;
+        if (clip == 1 && partly != 0 && outside == 0) outside = z;
     }
-    ASSERT_GT(partly, 0.0f);
+    ASSERT_NE(0.0f, partly);
     ASSERT_GT(outside, partly);
     HyNnObjectSetCalcMtxFlag(1);
     HyNnObjectSetDrawType(~7u, 7);
@@ -442,8 +443,8 @@ TEST_F(HyObject3DTest, PlainModelFormSkipsOnlyModelsWhollyOutside)
         float x;
         int drawn;
     };
-    for (const Case& c : {Case{0, 1}, Case{partly, 1}, Case{outside, 0}}) {
-        const KfMatrixNNGL mv = At(c.x, 0, -20);
+    for (const Case& c : {Case{-200.0f, 1}, Case{partly, 1}, Case{outside, 0}}) {
+        const KfMatrixNNGL mv = At(0, 0, c.x);
         recorder.Clear();
         EXPECT_EQ(c.drawn, HyDrawModel(model, &mv, o.m_drawShot, nullptr)) << c.x;
     }
