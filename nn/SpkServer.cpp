@@ -4,6 +4,7 @@
 
 #include "nn/SpkEffectHooks.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
 #include "nn/SpkList.h"
 #include "nn/SpkSortManager.h"
 
@@ -134,8 +135,11 @@ void SpkEraseDefaultSpangleServer() { _gpDefSpangleServer = nullptr; }
 // registered here as their modules arrive.
 int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* spangles)
 {
-    if (essences)
+    if (essences) {
         essences->AttachEssence(SetUpNNDataInstance, GetNNDataInstanceId);
+        essences->AttachEssence(SetUpNNTextureDDMInstance, essenceTexureDDM_GetMatchingID);
+        essences->AttachEssence(SetUpNNTextureDDSInstance, essenceTexureDDS_GetMatchingID);
+    }
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
     return 1;
