@@ -5,6 +5,7 @@
 #include "nn/SpkEffectHooks.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
+#include "nn/SpkLightSpangle.h"
 #include "nn/SpkList.h"
 #include "nn/SpkSortManager.h"
 
@@ -142,6 +143,8 @@ int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* span
     }
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
+    if (spangles)
+        spangles->AttachSpangle(SpkSpangleLight::SetUp, SpkSpangleLight::GetId);
     return 1;
 }
 
