@@ -118,3 +118,142 @@ int nnuTexRelease(_NNS_TEXLIST* list)
     }
     return 1;
 }
+
+SpkEssenceTextureBase::SpkEssenceTextureBase()
+    : m_texList(nullptr), m_listBuffer(nullptr), m_widths(nullptr), m_heights(nullptr)
+{
+}
+
+SpkEssenceTextureBase::~SpkEssenceTextureBase() { _Release(); }
+
+void SpkEssenceTextureBase::_Release()
+{
+    // The game puts lists of its own framework into essences and clears the pointer
+    // before destroying them: those textures are not ours to delete.
+    if (m_texList != nullptr) {
+        nnuTexRelease(m_texList);
+        m_texList = nullptr;
+    }
+    SpkHeapFree(m_listBuffer, 0);
+    SpkHeapFree(m_widths, 0);
+    SpkHeapFree(m_heights, 0);
+    m_listBuffer = nullptr;
+    m_widths = nullptr;
+    m_heights = nullptr;
+}
+
+bool SpkEssenceTextureBase::_LayOutList(int count)
+{
+    m_listBuffer = SpkHeapAlloc(unsigned(nnEstimateTexlistSize(count)), 0);
+    if (m_listBuffer == nullptr) {
+        return false;
+    }
+    nnSetUpTexlist(&m_texList, count, m_listBuffer);
+    return true;
+}
+
+unsigned int SpkEssenceTextureBase::GetMatchingId() { return SPK_ID_GBIX; }
+
+int SpkEssenceTextureBase::AttachChunkData(SpChunk*)
+{
+    m_tag = SPK_TAG_ESSENCE_TEXTURE;
+    return 1;
+}
+
+namespace {
+
+unsigned int SizeAt(const _NNS_TEXLIST* list, const uint32_t* sizes, unsigned int n)
+{
+    if (sizes == nullptr || list == nullptr || n >= unsigned(list->count)) {
+        return 0;
+    }
+    return sizes[n];
+}
+
+} // namespace
+
+unsigned int SpkEssenceTextureBase::GetTextureSizeW(unsigned int n) { return SizeAt(m_texList, m_widths, n); }
+unsigned int SpkEssenceTextureBase::GetTextureSizeH(unsigned int n) { return SizeAt(m_texList, m_heights, n); }
+
+SpkEssenceTextureDDS::SpkEssenceTextureDDS() : m_width(0), m_height(0) {}
+
+unsigned int SpkEssenceTextureDDS::GetMatchingId() { return SPK_ID_DDS; }
+unsigned int SpkEssenceTextureDDS::GetTextureSizeW(unsigned int) { return m_width; }
+unsigned int SpkEssenceTextureDDS::GetTextureSizeH(unsigned int) { return m_height; }
+
+int SpkEssenceTextureDDS::AttachChunkData(SpChunk* chunk)
+{
+    _Release();
+    uint32_t length = 0;
+    void* image = _spkChunkData(chunk, &length);
+    if (image == nullptr || !_LayOutList(1)) {
+        return 0;
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    m_texList->entries[0].texture = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    int width = 0;
+    const int levels = nnuTexLoadDDSTexImage2D(static_cast<SpChunk*>(image), &width, &m_height, length);
+    m_width = uint32_t(width);
+    if (levels < 1) {
+        return 0;
+    }
+    _spkTexSetFilters(levels);
+    return SpkEssenceTextureBase::AttachChunkData(chunk);
+}
+
+SpkEssenceTextureDDM::SpkEssenceTextureDDM() = default;
+
+unsigned int SpkEssenceTextureDDM::GetMatchingId() { return SPK_ID_DDM; }
+
+// The smallest 'DSCK' chunk: its head, 8 bytes, a DDS header.
+constexpr uint64_t kMinDsckBytes = 8 + 8 + SPK_DDS_HEADER_SIZE;
+
+int SpkEssenceTextureDDM::AttachChunkData(SpChunk* chunk)
+{
+    _Release();
+    uint32_t length = 0;
+    void* archive = _spkChunkData(chunk, &length);
+    const int count = archive != nullptr ? smpDdmGetTextureCount(archive, length) : -1;
+    // A count the bytes cannot hold is garbage: refused before anything is allocated.
+    if (count < 0 || uint64_t(count) * kMinDsckBytes > length) {
+        return 0;
+    }
+    const unsigned arrayBytes = unsigned(count) * 4u;
+    if (!_LayOutList(count)) {
+        return 0;
+    }
+    if (count > 0) {
+        m_widths = static_cast<uint32_t*>(SpkHeapAlloc(arrayBytes, 0));
+        m_heights = static_cast<uint32_t*>(SpkHeapAlloc(arrayBytes, 0));
+        if (m_widths == nullptr || m_heights == nullptr) {
+            return 0;
+        }
+        SpkMemSet(m_widths, 0, arrayBytes);
+        SpkMemSet(m_heights, 0, arrayBytes);
+    }
+    smpDdmLoadMemory(m_texList, archive, reinterpret_cast<int*>(m_widths), m_heights, length);
+    return SpkEssenceTextureBase::AttachChunkData(chunk);
+}
+
+SpkEssenceBase* SetUpNNTextureDDSInstance(SpChunk*) { return new SpkEssenceTextureDDS; }
+SpkEssenceBase* SetUpNNTextureDDMInstance(SpChunk*) { return new SpkEssenceTextureDDM; }
+unsigned int essenceTexureDDS_GetMatchingID() { return SPK_ID_DDS; }
+unsigned int essenceTexureDDM_GetMatchingID() { return SPK_ID_DDM; }
+
+int SpkTexGetSurfaceNum(SpkEssenceBase* texture)
+{
+    const auto* t = static_cast<SpkEssenceTextureBase*>(texture);
+    return t != nullptr && t->m_texList != nullptr ? t->m_texList->count : 0;
+}
+
+unsigned int SpkTexGetSizeW(SpkEssenceBase* texture, unsigned int surface)
+{
+    return texture != nullptr ? static_cast<SpkEssenceTextureBase*>(texture)->GetTextureSizeW(surface) : 0;
+}
+
+unsigned int SpkTexGetSizeH(SpkEssenceBase* texture, unsigned int surface)
+{
+    return texture != nullptr ? static_cast<SpkEssenceTextureBase*>(texture)->GetTextureSizeH(surface) : 0;
+}

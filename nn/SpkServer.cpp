@@ -4,6 +4,8 @@
 
 #include "nn/SpkEffectHooks.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
+#include "nn/SpkLightSpangle.h"
 #include "nn/SpkList.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
@@ -135,12 +137,17 @@ void SpkEraseDefaultSpangleServer() { _gpDefSpangleServer = nullptr; }
 // registered here as their modules arrive.
 int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* spangles)
 {
-    if (essences)
+    if (essences) {
         essences->AttachEssence(SetUpNNDataInstance, GetNNDataInstanceId);
+        essences->AttachEssence(SetUpNNTextureDDMInstance, essenceTexureDDM_GetMatchingID);
+        essences->AttachEssence(SetUpNNTextureDDSInstance, essenceTexureDDS_GetMatchingID);
+    }
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
-    if (spangles)
+    if (spangles) {
         spangles->AttachSpangle(SpkNNSpanglePrimitive::SetUp, SpkNNSpanglePrimitive::GetId);
+        spangles->AttachSpangle(SpkSpangleLight::SetUp, SpkSpangleLight::GetId);
+    }
     AckSetPreBranchDrawCallback(SpkPrimitiveCleanup2);
     return 1;
 }

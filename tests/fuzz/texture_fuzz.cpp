@@ -1,6 +1,6 @@
 // fuzz-libs: graphics nn mistrel system kf_varn string task hsl board nnlib platform
 // Texture containers and DDS images from untrusted bank and effect data, through
-// both loaders. The first byte picks the road and the switches; the rest is the item,
+// both loaders and the layer's texture essences. The first byte picks the road and the switches; the rest is the item,
 // in a block of exactly its size. Uploads go to a stub that checks each level's bytes
 // lie inside the item and reads them (so a stray pointer is caught); GL calls made
 // outside the upload reach no context and do nothing.
@@ -45,8 +45,48 @@ void MaxLevel(int level)
 
 const SpkDdsUploader kChecked = {CheckedLevel, MaxLevel};
 
+alignas(32) unsigned char g_layerArena[4u << 20];
+
+uint32_t LayerBlocksInUse()
+{
+    IzHeapStatus st;
+    _gpSpkHeap->GetStatus(&st, 0);
+    return st.used_count;
+}
+
+// The item as the data of a layer chunk, made into an essence of that kind and
+// destroyed; whatever the essence allocated must go with it.
+void Essence(const uint8_t* item, size_t n, bool archive)
+{
+    std::vector<uint8_t> chunk(sizeof(SpChunk) + n);
+    SpChunk head = {};
+    std::memcpy(head.tag, archive ? "DDM " : "DDS ", 4);
+    head.size = uint32_t(n + 8);
+    head.data_offset = sizeof(SpChunk);
+    std::memcpy(chunk.data(), &head, sizeof head);
+    if (n != 0)
+        std::memcpy(chunk.data() + sizeof head, item, n);
+    g_begin = chunk.data() + sizeof head;
+    g_end = g_begin + n;
+    SpChunk* c = reinterpret_cast<SpChunk*>(chunk.data());
+    const uint32_t before = LayerBlocksInUse();
+    SpkEssenceBase* e = archive ? SetUpNNTextureDDMInstance(c) : SetUpNNTextureDDSInstance(c);
+    if (e == nullptr)
+        __builtin_trap();
+    const int attached = e->AttachChunkData(c);
+    const int surfaces = SpkTexGetSurfaceNum(e);
+    if (attached == 1 && (surfaces < 0 || (!archive && surfaces != 1)))
+        __builtin_trap();
+    for (int i = 0; i <= surfaces; i++)
+        g_sum = g_sum + SpkTexGetSizeW(e, unsigned(i)) + SpkTexGetSizeH(e, unsigned(i));
+    delete e;
+    if (LayerBlocksInUse() != before)
+        __builtin_trap();
+}
+
 bool Start()
 {
+    SpkInitCorvennaSystem(g_layerArena, sizeof g_layerArena);
     SpkDdsSetUploader(&kChecked);
     _hyObjectManagerOpenLibrary();
     _hyObjectManagerInit(nullptr);
@@ -136,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const size_t n = item.size();
     g_begin = p;
     g_end = p + n;
-    switch ((mode >> 2) % 5) {
+    switch ((mode >> 2) % 7) {
     case 0:
         TextureList(p, n, mode);
         break;
@@ -162,6 +202,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         nnuTexRelease(list);
         break;
     }
+    case 5:
+    case 6:
+        Essence(p, n, ((mode >> 2) % 7) == 6);
+        break;
     default: {
         int w = 0;
         unsigned h = 0;

@@ -5,7 +5,14 @@
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/TexContainers.h"
 
+#include <cstring>
 #include <vector>
+
+namespace {
+
+alignas(32) unsigned char g_arena[1u << 20];
+
+} // namespace
 
 TEST(SpkEssenceTextureDisplay, ArchiveEntriesGetTexturesWithTheLayersFilters)
 {
@@ -49,4 +56,40 @@ TEST(SpkEssenceTextureDisplay, ArchiveEntriesGetTexturesWithTheLayersFilters)
     const GLuint first = list->entries[0].texture;
     EXPECT_EQ(1, nnuTexRelease(list));
     EXPECT_FALSE(glIsTexture(first));
+}
+
+TEST(SpkEssenceTextureDisplay, DdsEssenceOwnsItsFilteredTextureUntilDestroyed)
+{
+    NnGlPbuffer gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    SpkInitCorvennaSystem(g_arena, sizeof g_arena);
+    const std::vector<uint8_t> image = dds::Image(256, 64, 9, dds::Dxt("DXT1"), 1);
+    std::vector<uint8_t> chunk(sizeof(SpChunk), 0);
+    SpChunk head = {};
+    std::memcpy(head.tag, "DDS ", 4);
+    head.size = uint32_t(image.size() + 8);
+    head.data_offset = sizeof(SpChunk);
+    std::memcpy(chunk.data(), &head, sizeof head);
+    chunk.insert(chunk.end(), image.begin(), image.end());
+    SpkEssenceBase* e = SetUpNNTextureDDSInstance(reinterpret_cast<SpChunk*>(chunk.data()));
+    ASSERT_NE(nullptr, e);
+    ASSERT_EQ(1, e->AttachChunkData(reinterpret_cast<SpChunk*>(chunk.data())));
+    const GLuint name = static_cast<SpkEssenceTextureBase*>(e)->m_texList->entries[0].texture;
+    ASSERT_TRUE(glIsTexture(name));
+    GLint bound = 0, v = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(GLint(name), bound) << "left bound as the 2D texture";
+    // The header's 9 levels make the filter the mip-mapped one; 5 levels went up.
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, v);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &v);
+    EXPECT_EQ(GL_LINEAR, v);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &v);
+    EXPECT_EQ(4, v);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 4, GL_TEXTURE_WIDTH, &v);
+    EXPECT_EQ(16, v);
+    glGetError(); // anisotropy where Mesa lacks the extension
+    delete e;
+    EXPECT_FALSE(glIsTexture(name));
+    SpkExitCorvennaSystem();
 }

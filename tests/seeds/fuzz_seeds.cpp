@@ -149,7 +149,7 @@ const Seed kSeeds[] = {
 
 // Seeds of raw bytes: the texture target's first byte picks its road (bits 2 and up:
 // 0 texture list, 1 index block, 2 framework DDS upload, 3 DDM walk, 4 layer DDS
-// upload; bits 0 and 1 its switches), the container follows.
+// upload, 5 DDS essence, 6 DDM essence; bits 0 and 1 its switches), the container follows.
 struct ByteSeed {
     const char* target;
     const char* name;
@@ -195,6 +195,8 @@ const ByteSeed kByteSeeds[] = {
                                        texc::Dsck(SmallDxt1())}));
      }},
     {"texture_fuzz", "dds-layer", [] { return Road(16, SmallPlain(9)); }},
+    {"texture_fuzz", "dds-essence", [] { return Road(20, SmallDxt1()); }},
+    {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
 };
 
 bool MakeDir(const std::string& path) {
