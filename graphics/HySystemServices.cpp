@@ -1,5 +1,6 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyDPrint.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyTextureSystem.h"
 
@@ -32,10 +33,10 @@ constexpr HySystemServices _hy_system_services_default = {
     .primitiveCloseLibrary = _hySystemServiceNoneOpen,
 
     // Debug print.
-    .dprintOpenLibrary = _hySystemServiceNoneOpen,
-    .dprintCloseLibrary = _hySystemServiceNoneOpen,
-    .dprintBeginFrame = _hySystemServiceNoneStep,
-    .dprintEndFrame = _hySystemServiceNoneStep,
+    .dprintOpenLibrary = _hyDPrintOpenLibrary,
+    .dprintCloseLibrary = _hyDPrintCloseLibrary,
+    .dprintBeginFrame = _hyDPrintBeginFrame,
+    .dprintEndFrame = _hyDPrintEndFrame,
 
     // Pbuffers.
     .pbufferDeactivate = _hySystemServiceNoneStep,
