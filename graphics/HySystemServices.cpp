@@ -1,7 +1,10 @@
 #include "graphics/HySystemServices.h"
 
 #include "graphics/HyDPrint.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
+#include "graphics/HyPBuffer.h"
+#include "graphics/HyPrimitive.h"
 #include "graphics/HyTextureSystem.h"
 
 int _hySystemServiceNoneOpen() { return 1; }
@@ -20,17 +23,17 @@ constexpr HySystemServices _hy_system_services_default = {
     .textureCloseLibrary = _hyTextureSystemCloseLibrary,
 
     // Render environments.
-    .envOpenLibrary = _hySystemServiceNoneOpen,
-    .envCloseLibrary = _hySystemServiceNoneOpen,
-    .envCleanupAll = _hySystemServiceNoneStep,
+    .envOpenLibrary = _hyEnvSystemOpenLibrary,
+    .envCloseLibrary = _hyEnvSystemCloseLibrary,
+    .envCleanupAll = _hyEnvSystemCleanupAll,
 
     // Lights.
     .lightOpenLibrary = _hyLightSystemOpenLibrary,
     .lightCloseLibrary = _hyLightSystemCloseLibrary,
 
     // Low-level primitives.
-    .primitiveOpenLibrary = _hySystemServiceNoneOpen,
-    .primitiveCloseLibrary = _hySystemServiceNoneOpen,
+    .primitiveOpenLibrary = _hyPrimitiveLowOpenLibrary,
+    .primitiveCloseLibrary = _hyPrimitiveLowCloseLibrary,
 
     // Debug print.
     .dprintOpenLibrary = _hyDPrintOpenLibrary,
@@ -39,7 +42,7 @@ constexpr HySystemServices _hy_system_services_default = {
     .dprintEndFrame = _hyDPrintEndFrame,
 
     // Pbuffers.
-    .pbufferDeactivate = _hySystemServiceNoneStep,
+    .pbufferDeactivate = HySetPBufferDeactive,
 };
 
 constinit HySystemServices _hy_system_services = _hy_system_services_default;

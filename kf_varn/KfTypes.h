@@ -116,3 +116,41 @@ static_assert(sizeof(KfQuaternionNNGL) == 16);
 static_assert(sizeof(KfRotationWIN) == 16);
 static_assert(sizeof(KfColorNNGL) == 16);
 static_assert(sizeof(KfMatrix2EulerFlg) == 16);
+
+// Vertex records handed to the immediate primitives and the one-call line and polygon
+// drawing. Colours are 32-bit ARGB (alpha in the top byte, blue in the low one).
+struct KfTextureVertex {
+    float x, y, z;
+    float u, v;
+    uint32_t color;
+};
+struct KfPolygonVertex {
+    float x, y, z;
+    uint32_t color;
+};
+static_assert(sizeof(KfTextureVertex) == 24);
+static_assert(sizeof(KfPolygonVertex) == 16);
+
+// What an immediate primitive unit draws; values without a drawing (22 among them)
+// draw nothing.
+enum KfPrimitiveType : int32_t {
+    KF_PRIMITIVE_TEXTURE_3D = 1,
+    KF_PRIMITIVE_POLYGON_3D = 2,
+    KF_PRIMITIVE_TEXTURE_2D = 3,
+    KF_PRIMITIVE_POLYGON_2D = 4,
+    KF_PRIMITIVE_LINE_3D = 6,
+    KF_PRIMITIVE_LINE_2D = 8,
+    KF_PRIMITIVE_SHADER_2D = 21,
+    KF_PRIMITIVE_NONE = 22,
+};
+
+// The blend byte of a draw attribute (4: blending off).
+enum KfBlendMode : int32_t {};
+
+// Bit 1: S clamped to the edge, bit 0: T clamped to the edge; a clear bit repeats.
+enum KfTextureClampMode : int32_t {
+    KF_TEXTURE_CLAMP_NONE = 0,
+    KF_TEXTURE_CLAMP_T = 1,
+    KF_TEXTURE_CLAMP_S = 2,
+    KF_TEXTURE_CLAMP_ST = 3,
+};

@@ -6,14 +6,18 @@
 #include <initializer_list>
 #include <new>
 
+#include "graphics/HyAttribute.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"
+#include "kf_varn/KfMath.h"
 #include "graphics/HyTexture.h"
 
 MlSfdDisplay::MlSfdDisplay()
     : m_surface(nullptr), m_convert(nullptr), m_surfaceCr(nullptr), m_surfaceCb(nullptr), m_texName{}, m_plane(0),
       m_drawWidth(HySystemGetDisplayWidth()), m_drawHeight(HySystemGetDisplayHeight()), m_position{},
       m_baseColor{0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}, m_env(nullptr), m_filterMode(1),
-      m_sortGroup(127), m_blendMode(3)
+      m_sortGroup(127), m_blendMode(KfBlendMode(3))
 {
     m_tag = MLSFD_TAG_DISPLAY;
     m_position.x = 0.0f;
@@ -138,4 +142,56 @@ void MlSfdDisplay::_setupFrame(void* handle, MwsfdFrmObj* frame)
     mwPlyFxSetOutBufPitchHeight(ply, w * 4, h);
     mwPlyFxCnvFrmRgba8888(ply, frame, m_convert);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_convert);
+}
+
+unsigned MlSfdDisplay::IsTranslucent() const
+{
+    if (GetHandleParam()->compo_mode != MWSFD_COMPO_OPAQ)
+        return 1;
+    for (uint32_t c : m_baseColor)
+        if ((c >> 24) != 0xFF)
+            return 1;
+    return 0;
+}
+
+void MlSfdDisplay::Draw()
+{
+    if ((m_status & MLSFD_STATUS_FAILED) || !(m_status & MLSFD_STATUS_READY) || m_surface == nullptr)
+        return;
+    const float x = m_position.x, y = m_position.y, z = m_position.z;
+    const float w = m_drawWidth, h = m_drawHeight;
+    const KfTextureVertex quad[4] = {{x, y, z, 0.0f, 0.0f, m_baseColor[0]},
+                                     {x, y + h, z, 0.0f, 1.0f, m_baseColor[1]},
+                                     {x + w, y, z, 1.0f, 0.0f, m_baseColor[2]},
+                                     {x + w, y + h, z, 1.0f, 1.0f, m_baseColor[3]}};
+    HyEnv* const previous = _hy_env_current;
+    if (m_env != nullptr)
+        _hy_env_current = m_env;
+    HyEnv* const env = _hy_env_current;
+    if (env == nullptr)
+        return;
+    env->PushAttribute();
+    env->_stackAttribute();
+    env->m_attribute->_setControl(~0u, HY_ATTR_NO_CAMERA);
+    env->_stackAttribute();
+    env->m_attribute->_setControl(~HY_ATTR_FOG, 0);
+    env->_stackAttribute();
+    env->m_attribute->blendMode = uint8_t(m_blendMode);
+    env->_stackAttribute();
+    env->m_attribute->layer = uint16_t(m_sortGroup);
+    env->_stackAttribute();
+    env->m_attribute->textureByte = uint8_t((env->m_attribute->textureByte & ~7u) | (m_filterMode & 7u));
+    env->PushMatrix();
+    if (KfMatrixNNGL* m = env->GetCurrentMatrix())
+        KfUnitMatrix(m);
+    if (HyPrimitiveBegin()) {
+        HyPrimitiveSetType(KF_PRIMITIVE_TEXTURE_2D, IsTranslucent());
+        HyPrimitiveSetTextureClampMode(KF_TEXTURE_CLAMP_ST);
+        HyPrimitiveSetTextureSurface(m_surface);
+        HyPrimitiveSetTextureVertex(quad, 4, 4);
+        HyPrimitiveEnd();
+    }
+    env->PopMatrix();
+    env->PopAttribute();
+    _hy_env_current = previous;
 }

@@ -11,9 +11,6 @@
 class HyEnv;
 class HyTextureSurface;
 
-// How a drawn movie is blended with what lies below (the attribute's blend byte).
-using KfBlendMode = int;
-
 // Texture surface formats: a GL name the movie fills itself, as RGBA or as one
 // luminance plane.
 constexpr unsigned MLSFD_SURFACE_RGBA = 0xF2000004u;
@@ -50,6 +47,12 @@ public:
     int CreateTexture() override;
     void DestroyTexture() override;
     void _setupFrame(void* handle, MwsfdFrmObj* frame) override;
+    // Queues the last uploaded frame as a screen quad in the display's environment (or
+    // the current one); nothing for a failed movie or before its first frame.
+    void Draw();
+    // Translucency of the quad: opaque only for an opaque movie with four opaque
+    // base colours.
+    unsigned IsTranslucent() const;
 
     void ShowDisplayInfo() const {}
 

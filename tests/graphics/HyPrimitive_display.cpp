@@ -1,0 +1,162 @@
+// Immediate primitives on a real 64 x 64 display: 2D quads land exactly on the
+// pixels asked for under an orthographic and a perspective projection; a
+// translucent quad draws only in its sub-pass.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "graphics/HyEnv.h"
+#include "graphics/HyNnObject.h"
+#include "graphics/HyPrimitive.h"
+#include "graphics/HySystem.h"
+#include "kf_varn/KfMath.h"
+#include "nnlib/System/nnSystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
+
+namespace {
+
+constexpr int kSide = 64;
+
+class HyPrimitiveDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                                  GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
+                                  GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
+        ASSERT_TRUE(configs && count > 0);
+        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
+        ASSERT_NE(visual, nullptr);
+        XSetWindowAttributes wa = {};
+        wa.colormap = XCreateColormap(display_, RootWindow(display_, visual->screen), visual->visual, AllocNone);
+        window_ = XCreateWindow(display_, RootWindow(display_, visual->screen), 0, 0, kSide, kSide, 0, visual->depth,
+                                InputOutput, visual->visual, CWColormap, &wa);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
+        XFree(visual);
+        XFree(configs);
+        ASSERT_NE(context_, nullptr);
+        ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
+        config_ = HyGameConfigure(kSide, kSide);
+        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
+        ASSERT_EQ(1, HySystemInit(display_, window_, context_, &config_, block_));
+        HySystemBeginFrame();
+        glViewport(0, 0, kSide, kSide);
+        env = new HyEnv(16, 4);
+        _hy_env_current = env;
+    }
+    void TearDown() override
+    {
+        delete env;
+        HySystemFinish();
+        IzHeapFree(block_, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        glXMakeCurrent(display_, None, nullptr);
+        glXDestroyContext(display_, context_);
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    // RGBA of the GL pixel at (x, y), origin bottom left.
+    static std::vector<int> PixelGl(int x, int y)
+    {
+        uint8_t p[4];
+        glFinish();
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return {p[0], p[1], p[2], p[3]};
+    }
+    std::vector<int> Pixel(int x, int y) { return PixelGl(x, kSide - 1 - y); }
+    // Projection for both GL and the 2D placement, and the screen record.
+    void Project(const float* p)
+    {
+        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = p[i];
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(p);
+        glMatrixMode(GL_MODELVIEW);
+        nngScreen[2] = kSide / 2;
+        nngScreen[3] = kSide / 2;
+        nngScreen[10] = kSide;
+        nngScreen[11] = kSide;
+        nngClip3d[0] = 100;
+        nngClip3d[1] = 0.5f;
+    }
+    // Queues a quad of `type` from pixel (x0, y0) to (x1, y1) and draws it in one sub-pass.
+    void DrawQuad(KfPrimitiveType type, float x0, float y0, float x1, float y1, uint32_t argb, unsigned translucent,
+                  unsigned drawType)
+    {
+        const KfTextureVertex tv[4] = {{x0, y0, -2, 0, 0, argb}, {x1, y0, -2, 1, 0, argb}, {x0, y1, -2, 0, 1, argb},
+                                       {x1, y1, -2, 1, 1, argb}};
+        const KfPolygonVertex pv[4] = {{x0, y0, -2, argb}, {x1, y0, -2, argb}, {x0, y1, -2, argb}, {x1, y1, -2, argb}};
+        ASSERT_EQ(1, HyPrimitiveBegin());
+        HyPrimitiveSetType(type, translucent);
+        HyPrimitiveSetBlendMode(KfBlendMode(translucent ? 1 : 4));
+        if (type == KF_PRIMITIVE_TEXTURE_2D)
+            HyPrimitiveSetTextureVertex(tv, 4, 4);
+        else
+            HyPrimitiveSetPolygonVertex(pv, 4, 4);
+        HyPrimitiveEnd();
+        HyEnvEntry* e = &env->m_main.entries[env->m_main.used - 1];
+        KfUnitMatrix(&e->matrix->modelView);
+        HyNnObjectSetDrawType(0, drawType);
+        ASSERT_EQ(1, _hyDrawPrimitive(e, env));
+    }
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    GLXContext context_ = nullptr;
+    HySystemConfigure config_;
+    void* block_ = nullptr;
+    HyEnv* env = nullptr;
+};
+
+// Column-major orthographic (-1..1, near 0.5, far 100) and perspective (90 degrees) projections.
+const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
+const float kPerspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -100.5f / 99.5f, -1, 0, 0, -100.0f / 99.5f, 0};
+
+bool Red(const std::vector<int>& p) { return p[0] > 200 && p[1] < 50 && p[2] < 50; }
+bool Black(const std::vector<int>& p) { return p[0] < 50 && p[1] < 50 && p[2] < 50; }
+
+} // namespace
+
+TEST_F(HyPrimitiveDisplay, QuadsLandOnTheirPixelsUnderBothProjections)
+{
+    for (const float* projection : {kOrtho, kPerspective}) {
+        for (KfPrimitiveType type : {KF_PRIMITIVE_POLYGON_2D, KF_PRIMITIVE_TEXTURE_2D}) {
+            SCOPED_TRACE(testing::Message() << (projection == kOrtho ? "ortho" : "perspective") << " type " << type);
+            Project(projection);
+            glClearColor(0, 0, 0, 1);
+            glClearDepth(1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawQuad(type, 8, 16, 24, 40, 0xFFFF0000, 0, 0x305);
+            // Corners inside, the pixels just beyond each edge outside.
+            EXPECT_TRUE(Red(Pixel(8, 16)));
+            EXPECT_TRUE(Red(Pixel(23, 39)));
+            EXPECT_TRUE(Black(Pixel(7, 16)));
+            EXPECT_TRUE(Black(Pixel(8, 15)));
+            EXPECT_TRUE(Black(Pixel(24, 39)));
+            EXPECT_TRUE(Black(Pixel(23, 40)));
+        }
+    }
+}
+
+TEST_F(HyPrimitiveDisplay, TranslucentQuadDrawsOnlyInItsSubPass)
+{
+    Project(kOrtho);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    DrawQuad(KF_PRIMITIVE_POLYGON_2D, 0, 0, 32, 32, 0x80FF0000, 1, 0x305);
+    EXPECT_TRUE(Black(Pixel(10, 10)));
+    DrawQuad(KF_PRIMITIVE_POLYGON_2D, 0, 0, 32, 32, 0x80FF0000, 1, 0x302);
+    const auto p = Pixel(10, 10);
+    EXPECT_NEAR(128, p[0], 3);
+    EXPECT_TRUE(Black(Pixel(40, 10)));
+}
