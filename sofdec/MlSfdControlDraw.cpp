@@ -1,5 +1,7 @@
-// The control's two screen pages.
+// The movie objects' screen pages: the control's player and frame pages and the
+// display's settings.
 #include "sofdec/MlSfdControl.h"
+#include "sofdec/MlSfdDisplay.h"
 
 #include "graphics/HyDPrint.h"
 #include "kf_varn/KfPrint.h"
@@ -130,4 +132,18 @@ void MlSfdControl::DrawFrameInfo(unsigned x, unsigned y, unsigned lineHeight, un
     KfPrint(px, page.Y(16), "USER DAT      %p", f.usrdatptr);
     KfPrint(px, page.Y(17), "USER DAT SISE %d", f.usrdatsize);
     page.PrintCode(18, "FRM TYPE      ", kFrmType, f.frm_type);
+}
+
+void MlSfdDisplay::DrawDisplayInfo(unsigned x, unsigned y, unsigned lineHeight, unsigned color) const
+{
+    const Page page(x, y, lineHeight, color);
+    const int px = page.X();
+    KfPrint(px, page.Y(0), "W/H  %.3f/%.3f", double(m_drawWidth), double(m_drawHeight));
+    KfPrint(px, page.Y(1), "POS  %.3f/%.3f", double(m_position.x), double(m_position.y));
+    KfPrint(px, page.Y(2), "Z    %.3f", double(m_position.z));
+    KfPrint(px, page.Y(3), "COL  0x%08X/0x%08X", m_baseColor[0], m_baseColor[2]);
+    KfPrint(px, page.Y(4), "     0x%08X/0x%08X", m_baseColor[1], m_baseColor[3]);
+    KfPrint(px, page.Y(6), "FILTER     %d", int(m_filterMode));
+    KfPrint(px, page.Y(7), "SORT GRP   %d", int(m_sortGroup));
+    KfPrint(px, page.Y(8), "BLEND MODE %d", int(m_blendMode));
 }

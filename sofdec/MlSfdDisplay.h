@@ -55,6 +55,8 @@ public:
     unsigned IsTranslucent() const;
 
     void ShowDisplayInfo() const {}
+    // The settings on screen through the debug print, a line every `lineHeight` pixels.
+    void DrawDisplayInfo(unsigned x, unsigned y, unsigned lineHeight, unsigned color) const;
 
     HyTextureSurface* m_surface;  // RGBA texture, or the Y plane
     uint8_t* m_convert;           // RGBA pixels of one frame, RGBA mode only

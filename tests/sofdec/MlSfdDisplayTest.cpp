@@ -3,6 +3,7 @@
 
 #include "graphics/HySystem.h"
 #include "sofdec/MlSfdSimple.h"
+#include "tests/sofdec/PrintedPage.h"
 
 namespace {
 
@@ -27,6 +28,21 @@ TEST(MlSfdDisplay, SettingsStartAtTheirDefaultsAndIgnoreBadIndexes)
     const unsigned want[5] = {0x80102030u, 0x80102030u, 0x11223344u, 0x80102030u, 0xFFFFFFFFu};
     for (unsigned i = 0; i < 5; ++i)
         EXPECT_EQ(want[i], m->GetBaseColor(i)) << i;
+
+    PrintedPage print;
+    KfVectorNNGL at{};
+    at.Set(1.5f, -2.0f, -3.25f);
+    m->SetPosition(&at);
+    m->SetDrawWidth(320.0f);
+    m->SetDrawHeight(240.0f);
+    m->SetSortGroup(90);
+    m->DrawDisplayInfo(0, 12, 12, 0xFFFFFFFFu);
+    const std::map<int, std::string> page = print.Rows(12);
+    const std::map<int, std::string> expect = {
+        {1, "W/H  320.000/240.000"},   {2, "POS  1.500/-2.000"},         {3, "Z    -3.250"},
+        {4, "COL  0x80102030/0x11223344"}, {5, "     0x80102030/0x80102030"}, {7, "FILTER     1"},
+        {8, "SORT GRP   90"},          {9, "BLEND MODE 3"}};
+    EXPECT_EQ(expect, page);
     m->Destroy();
     MlSfdSystemServer();
     MlSfdSystemFinish();
