@@ -1,5 +1,6 @@
 #include "graphics/HySystemServices.h"
 
+#include "graphics/HyDPrint.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyPBuffer.h"
@@ -35,10 +36,10 @@ constexpr HySystemServices _hy_system_services_default = {
     .primitiveCloseLibrary = _hyPrimitiveLowCloseLibrary,
 
     // Debug print.
-    .dprintOpenLibrary = _hySystemServiceNoneOpen,
-    .dprintCloseLibrary = _hySystemServiceNoneOpen,
-    .dprintBeginFrame = _hySystemServiceNoneStep,
-    .dprintEndFrame = _hySystemServiceNoneStep,
+    .dprintOpenLibrary = _hyDPrintOpenLibrary,
+    .dprintCloseLibrary = _hyDPrintCloseLibrary,
+    .dprintBeginFrame = _hyDPrintBeginFrame,
+    .dprintEndFrame = _hyDPrintEndFrame,
 
     // Pbuffers.
     .pbufferDeactivate = HySetPBufferDeactive,

@@ -87,6 +87,10 @@ public:
     MlSfdAnalyze* GetAnalyzer() const { return m_analyzer; }
 
     void ShowControlInfo() const;
+    // Screen pages through the debug print, one line every `lineHeight` pixels from
+    // (x, y): the player's state (0 without a handle) and the frame on screen.
+    int DrawControlInfo(unsigned x, unsigned y, unsigned lineHeight, unsigned color) const;
+    void DrawFrameInfo(unsigned x, unsigned y, unsigned lineHeight, unsigned color) const;
 
     // Filled in by the display and work parts.
     virtual int CreateTexture() = 0;

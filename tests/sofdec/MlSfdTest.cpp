@@ -12,6 +12,7 @@
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/sofdec/PrintedPage.h"
 
 #include <memory>
 #include <vector>
@@ -739,3 +740,85 @@ TEST_F(MlSfdPlay, ControlLogPage)
 }
 
 } // namespace
+
+
+TEST_F(MlSfdPlay, ScreenPagesShowThePlayerAndTheFrame)
+{
+    PrintedPage print;
+    auto* m = new Movie;
+    EXPECT_EQ(0, m->DrawControlInfo(0, 0, 12, 0xFFFFFFFFu)) << "no handle yet";
+    m->RegistMovie("fsys+/sfd", "a.sfd");
+    MlSfdParam p = MlSfdGameParam();
+    ASSERT_EQ(1, m->PlayStart(&p, 0));
+
+    struct Case {
+        int stat, compo;
+        std::map<int, std::string> some; // rows that must read so
+        int rows;
+    };
+    g_ply.lumi[0] = 10;
+    g_ply.lumi[1] = 200;
+    g_ply.lumi[2] = 1;
+    g_ply.alp3[0] = 1;
+    g_ply.alp3[1] = 2;
+    g_ply.alp3[2] = 3;
+    g_ply.volume = -120;
+    const Case cases[] = {
+        {MWSFD_STAT_PLAYING, MWSFD_COMPO_OPAQ,
+         {{0, "STAT      PLAYING"}, {1, "VOLUME    -120"}, {2, "PAN  L    -15"}, {3, "PAN  R    15"},
+          {4, "SYNC MODE V-SYNC"}, {5, "FRM SYNC  TIME"}, {6, "PAUSE     No"}, {7, "POOL      3"},
+          {8, "DROP FRM  4"}, {9, "DEC  SKIP 5"}, {10, "DISP SKIP 6"}, {11, "AUDIO CH  2"},
+          {12, "VIDEO CH  1"}, {13, "TOTAL FRM 240"}, {14, "COMPO     OPAQ"}},
+         15},
+        {MWSFD_STAT_PREP, MWSFD_COMPO_ALPHLUMI,
+         {{0, "STAT      PREP"}, {11, "COMPO     ALPHA LUMI"}, {12, "LUMI IN   10"}, {13, "LUMI OUT  200"},
+          {14, "LUMI KEY  WHITE"}},
+         15},
+        {MWSFD_STAT_PLAYEND, MWSFD_COMPO_ALPH3,
+         {{0, "STAT      PLAYEND"}, {14, "COMPO     ALPHA 3VAL"}, {15, "3VAL ZERO 1"}, {16, "3VAL HALF 2"},
+          {17, "3VAL FULL 3"}},
+         18},
+        {7, 3, {{0, "STAT      unknown(7)"}, {11, "COMPO     unknown(3)"}}, 12},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.stat);
+        g_ply.stat = k.stat;
+        g_ply.compo = k.compo;
+        print.Clear();
+        EXPECT_EQ(1, m->DrawControlInfo(0, 0, 12, 0xFF00FF00u));
+        const auto rows = print.Rows(12);
+        EXPECT_EQ(size_t(k.rows), rows.size());
+        for (const auto& [row, text] : k.some) {
+            ASSERT_TRUE(rows.count(row)) << row;
+            EXPECT_EQ(text, rows.at(row));
+        }
+    }
+    EXPECT_EQ(0xFF00FF00u, KfGetPrintColor());
+
+    MwsfdFrmObj f{};
+    f.buf_fmt = MWSFD_BUFFMT_PLANE_YCC420;
+    f.width = 64;
+    f.height = 48;
+    f.ptype = 3;
+    f.fps = 29970;
+    f.fno = 17;
+    f.concat_cnt = 1;
+    f.fno_per_file = 5;
+    f.frm_type = 9;
+    m->m_frame = f;
+    print.Clear();
+    m->DrawFrameInfo(24, 24, 12, 0xFFFFFFFFu);
+    const auto rows = print.Rows(12);
+    ASSERT_EQ(19u, rows.size());
+    const std::map<int, std::string> want = {
+        {3, "  BUFFMT        PL YCC"},     {4, "  WIDTH         64"},
+        {8, "  PTYPE           B"},        {9, "  FPS           29.97"},
+        {10, "  FRM NO        17"},        {13, "  CONCAT CNT    1"},
+        {14, "  FNO PER FILE  5"},         {19, "  USER DAT SISE 0"},
+        {20, "  FRM TYPE      unknown(9)"}};
+    for (const auto& [row, text] : want) {
+        ASSERT_TRUE(rows.count(row)) << row;
+        EXPECT_EQ(text, rows.at(row));
+    }
+    Drop(m);
+}

@@ -21,6 +21,10 @@ struct MwPlyFake {
     bool createFails = false;
     int numAudioCh = 2;
     int numVideoCh = 1;
+    int pan[2] = {-15, 15};
+    int decPool = 3, dropFrm = 4, skipDec = 5, skipDisp = 6, totalFrm = 240;
+    int compo = MWSFD_COMPO_OPAQ;
+    int alp3[3] = {0, 0, 0};
     bool nextReady = false;
     std::deque<MwsfdFrmObj> frames; // handed out one per mwPlyGetCurFrm
     MwsfdHdrInf header{};
@@ -151,6 +155,25 @@ int mwPlyGetNumAudioCh(MWPLY) { return g_ply.numAudioCh; }
 int mwPlyGetNumVideoCh(MWPLY) { return g_ply.numVideoCh; }
 int mwPlyGetSyncMode(MWPLY) { return 1; }
 int mwPlyGetFrmSync(MWPLY) { return 0; }
+int mwPlyGetOutPan(MWPLY, int channel) { return channel == 0 || channel == 1 ? g_ply.pan[channel] : 0; }
+int mwPlyGetNumDecPool(MWPLY) { return g_ply.decPool; }
+int mwPlyGetNumDropFrm(MWPLY) { return g_ply.dropFrm; }
+int mwPlyGetNumSkipDec(MWPLY) { return g_ply.skipDec; }
+int mwPlyGetNumSkipDisp(MWPLY) { return g_ply.skipDisp; }
+int mwPlyGetTotalFrmNum(MWPLY) { return g_ply.totalFrm; }
+int mwPlyFxGetCompoMode(MWPLY) { return g_ply.compo; }
+void mwPlyFxGetLumiPrm(MWPLY, int* in, int* out, int* key)
+{
+    *in = g_ply.lumi[0];
+    *out = g_ply.lumi[1];
+    *key = g_ply.lumi[2];
+}
+void mwPlyFxGetAlp3Prm(MWPLY, int* zero, int* half, int* full)
+{
+    *zero = g_ply.alp3[0];
+    *half = g_ply.alp3[1];
+    *full = g_ply.alp3[2];
+}
 void mwPlyFxSetLumiPrm(MWPLY, int in, int out, int key)
 {
     g_ply.lumi[0] = in;

@@ -1,0 +1,179 @@
+// The one-object movie drawn through the framework on a real 64 x 64 display: a movie
+// played in RGBA mode is queued by Draw as a screen quad, the queued entry carries
+// the movie's sort group and control bits, and the pixels drawn show the frame's
+// number.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glx.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/HyEnv.h"
+#include "graphics/HyAttribute.h"
+#include "graphics/HyNnObject.h"
+#include "graphics/HyObjectManager.h"
+#include "graphics/HyPrimitive.h"
+#include "graphics/HySystem.h"
+#include "kf_varn/KfMath.h"
+#include "nnlib/System/nnSystem.h"
+#include "platform/PlSfd.h"
+#include "platform/PlSystem.h"
+#include "sofdec/MlSfdSimple.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/MovieFixture.h"
+#include "tests/sofdec/MlSfdGameParam.h"
+
+namespace {
+
+constexpr int kSide = 64;
+
+// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+class MlSfdDrawDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)kGeneralPath;
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                                  GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
+                                  GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
+        int count = 0;
+        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
+        ASSERT_TRUE(configs && count > 0);
+        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
+        ASSERT_NE(visual, nullptr);
+        XSetWindowAttributes wa = {};
+        wa.colormap = XCreateColormap(display_, RootWindow(display_, visual->screen), visual->visual, AllocNone);
+        window_ = XCreateWindow(display_, RootWindow(display_, visual->screen), 0, 0, kSide, kSide, 0, visual->depth,
+                                InputOutput, visual->visual, CWColormap, &wa);
+        XMapWindow(display_, window_);
+        XSync(display_, False);
+        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
+        XFree(visual);
+        XFree(configs);
+        ASSERT_NE(context_, nullptr);
+        ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
+        config_ = HyGameConfigure(kSide, kSide);
+        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
+        ASSERT_EQ(1, HySystemInit(display_, window_, context_, &config_, block_));
+        HySystemBeginFrame();
+        glViewport(0, 0, kSide, kSide);
+        env = new HyEnv(16, 4);
+        PlSetClock(&clock);
+        PlSfdUseThread(0);
+        ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+    }
+    void TearDown() override
+    {
+        MlSfdSystemFinish();
+        _hyObjectManagerServer();
+        delete env;
+        HySystemFinish();
+        IzHeapFree(block_, 0);
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        PlSfdUseThread(1);
+        PlSetClock(nullptr);
+        glXMakeCurrent(display_, None, nullptr);
+        glXDestroyContext(display_, context_);
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    // An orthographic projection over the display for GL and the 2D placement.
+    void Project()
+    {
+        static const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
+        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = kOrtho[i];
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(kOrtho);
+        glMatrixMode(GL_MODELVIEW);
+        nngScreen[2] = kSide / 2;
+        nngScreen[3] = kSide / 2;
+        nngScreen[10] = kSide;
+        nngScreen[11] = kSide;
+        nngClip3d[0] = 100;
+        nngClip3d[1] = 0.5f;
+    }
+
+    Display* display_ = nullptr;
+    Window window_ = 0;
+    GLXContext context_ = nullptr;
+    HySystemConfigure config_;
+    void* block_ = nullptr;
+    HyEnv* env = nullptr;
+    PlManualClock clock;
+};
+
+} // namespace
+
+TEST_F(MlSfdDrawDisplay, PlayedFrameIsDrawnAsAScreenQuad)
+{
+    MovieSpec spec;
+    spec.frames = 8;
+    spec.firstNumber = 90;
+    const std::string movie = PackProgramStream(EncodeMovieEs(spec), "");
+    auto* m = new MlSfdSimple(const_cast<char*>(movie.data()), static_cast<unsigned>(movie.size()));
+    m->SetEnv(env);
+    m->SetDrawWidth(64);
+    m->SetDrawHeight(48);
+    KfVectorNNGL at{};
+    at.Set(0, 8, -2);
+    m->SetPosition(&at);
+    m->SetSortGroup(100);
+    MlSfdParam p = MlSfdGameParam();
+    p.ftype = MWSFD_FTYPE_SFD_NOSOUND;
+    p.buf_fmt = MWSFD_BUFFMT_PLANE_YCC420; // plane flag clear: RGBA through the conversion buffer
+    ASSERT_EQ(1, m->PlayStart(&p, 0));
+
+    m->Draw();
+    EXPECT_EQ(0, env->m_main.used) << "nothing before the first frame";
+    for (int i = 0; i < 7; ++i) {
+        MlSfdSystemServer();
+        clock.AdvanceMicro(16667);
+    }
+    ASSERT_TRUE(m->m_status & MLSFD_STATUS_READY);
+    const int fno = m->GetFrame()->fno;
+    ASSERT_LT(0, fno);
+    EXPECT_EQ(0u, m->IsTranslucent());
+
+    m->Draw();
+    ASSERT_EQ(1, env->m_main.used);
+    HyEnvEntry* e = &env->m_main.entries[0];
+    EXPECT_EQ(100u, e->Layer());
+    EXPECT_EQ(HY_ATTR_NO_CAMERA, e->work->control & (HY_ATTR_NO_CAMERA | HY_ATTR_FOG));
+    EXPECT_EQ(nullptr, _hy_env_current) << "the environment current before Draw is back";
+
+    Project();
+    glClearColor(0, 0, 1, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    HyNnObjectSetDrawType(0, 0x305);
+    ASSERT_EQ(1, _hyDrawPrimitive(e, env));
+    glFinish();
+    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL rows run bottom up: the quad covers display rows 8 to 55, GL rows 8 to 55.
+    EXPECT_EQ(90 + fno, ReadBarsRgba(px.data() + size_t(8) * kSide * 4, kSide * 4, kSide, 48));
+    const uint8_t* outside = px.data() + size_t(2) * kSide * 4; // GL row 2: below the quad
+    EXPECT_EQ(255, outside[2]) << "the clear colour outside the quad";
+
+    // Any base colour with less than full alpha, or a movie that is not opaque,
+    // makes the quad translucent.
+    m->SetBaseColor(0xFEFFFFFFu, 3);
+    EXPECT_EQ(1u, m->IsTranslucent());
+    m->SetBaseColor(0xFFFFFFFFu);
+    m->m_handleParam.compo_mode = MWSFD_COMPO_ALPHFULL;
+    EXPECT_EQ(1u, m->IsTranslucent());
+    m->m_handleParam.compo_mode = MWSFD_COMPO_OPAQ;
+
+    m->Destroy();
+    for (int i = 0; i < 4; ++i)
+        MlSfdSystemServer();
+}
