@@ -466,7 +466,7 @@ int HyDrawShadowVolumeModel(HyModel* model, const KfMatrixNNGL* mv, HyNnMatrixSh
     const NNS_OBJECT* object = model->GetNnObject();
     nnCalcMatrixPalette(shot->palette, shot->nodeStatus, object, &flat, &gMtxStack, 0);
     InitialPoseStatus(object, shot, &flat, 17);
-    _hyNnDrawObjectSV(object, shot->palette, shot->nodeStatus);
+    model->GetNnObjectWrapper()->DrawCalculatedShadowVolume(shot, nullptr);
     return 1;
 }
 
@@ -475,9 +475,8 @@ int HyDrawShadowVolumeMotion(HyModel* model, HyMotion* motion, float frame, cons
 {
     if (!model || !model->GetNnObjectWrapper() || !shot) return 0;
     DrawScope scope(model);
-    const NNS_OBJECT* object = model->GetNnObject();
     model->GetNnObjectWrapper()->CalcMotion(nullptr, mv, Wrap(motion), frame, shot);
-    _hyNnDrawObjectSV(object, shot->palette, shot->nodeStatus);
+    model->GetNnObjectWrapper()->DrawCalculatedShadowVolume(shot, nullptr);
     return 1;
 }
 

@@ -1,5 +1,7 @@
 #include "graphics/HyNnObject.h"
 
+#include "graphics/HyDraw.h"
+
 #include <cstring>
 
 #include "nnlib/DrawObj/nnDrawObject.h"
@@ -380,6 +382,11 @@ void HyNnObject::DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)
 {
     if (m_object != nullptr)
         DrawPosed(m_object, shot, pliable, &nnDrawObject);
+}
+
+void HyNnObject::DrawCalculatedShadowVolume(HyNnMatrixShot* shot, NNS_PLIABLEOBJ*)
+{
+    if (m_object != nullptr && shot != nullptr) _hyNnDrawObjectSV(m_object, shot->palette, shot->nodeStatus);
 }
 
 void HyNnObject::DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable)

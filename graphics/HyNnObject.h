@@ -108,6 +108,8 @@ public:
     // subobjects come from the pliable object's work lists and the rest from the
     // palette.
     void DrawCalculated(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
+    // The posed object as a shadow volume (black, depth function GL_LEQUAL).
+    void DrawCalculatedShadowVolume(HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
     // The same for the morph object of a morph or morph motion.
     void DrawCalculatedMorph(HyMorph* morph, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
     void DrawCalculatedMorphMotion(HyMorphMotion* morphMotion, HyNnMatrixShot* shot, NNS_PLIABLEOBJ* pliable);
