@@ -323,6 +323,17 @@ int HyFont::LoadPropotional(const void* data, size_t length)
     return 1;
 }
 
+// The two-byte cell and encoding of a set header, and the cache cells sized for it.
+void HyFont::ReadWideHeader(const uint8_t* p)
+{
+    m_wideHeight = U16(p + 16);
+    m_wideWidth = U16(p + 18);
+    m_wideEncoding = U32(p + 28);
+    m_cacheCell = _align2n(m_wideWidth > m_wideHeight ? m_wideWidth : m_wideHeight);
+    m_cacheWidth = 8 * m_cacheCell;
+    m_cacheHeight = 16 * m_cacheCell;
+}
+
 int HyFont::LoadSjis(const void* data, size_t length)
 {
     const auto* p = static_cast<const uint8_t*>(data);
@@ -330,14 +341,9 @@ int HyFont::LoadSjis(const void* data, size_t length)
         return 0;
     m_sjis = p;
     m_sjisLength = length;
-    m_wideHeight = U16(p + 16);
-    m_wideWidth = U16(p + 18);
     m_level1 = U32(p + 20);
     m_level2 = U32(p + 24);
-    m_wideEncoding = U32(p + 28);
-    m_cacheCell = _align2n(m_wideWidth > m_wideHeight ? m_wideWidth : m_wideHeight);
-    m_cacheWidth = 8 * m_cacheCell;
-    m_cacheHeight = 16 * m_cacheCell;
+    ReadWideHeader(p);
     return 1;
 }
 
@@ -386,12 +392,7 @@ int HyFont::LoadUnicode(const void* glyphs, size_t glyphsLength, const void* dir
     m_unicodeLength = glyphsLength;
     m_unicodeBucketCount = buckets;
     m_unicodeEntries = size / 8;
-    m_wideHeight = U16(g + 16);
-    m_wideWidth = U16(g + 18);
-    m_wideEncoding = U32(g + 28);
-    m_cacheCell = _align2n(m_wideWidth > m_wideHeight ? m_wideWidth : m_wideHeight);
-    m_cacheWidth = 8 * m_cacheCell;
-    m_cacheHeight = 16 * m_cacheCell;
+    ReadWideHeader(g);
     return 1;
 }
 

@@ -121,6 +121,7 @@ public:
 
 private:
     void FreeUnicode();
+    void ReadWideHeader(const uint8_t* set);
     void FreeWidths();
     uint16_t* CacheTexels() const;
 };
