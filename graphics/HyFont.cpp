@@ -521,6 +521,8 @@ const uint8_t* HyFont::GetFntAddr(unsigned short code) const
         return nullptr;
     const int bits = HyFontBitsPerPixel(m_wideEncoding);
     const size_t size = bits ? size_t(m_wideWidth) * m_wideHeight * size_t(bits) / 8 : 0;
+    // Bytes one glyph's pixels reach (its last byte may be partly filled).
+    const size_t need = bits ? (size_t(m_wideWidth) * m_wideHeight * size_t(bits) + 7) / 8 : 0;
     const uint32_t lead = code >> 8, trail = code & 0xFF;
     size_t base;
     uint32_t glyph;
@@ -538,7 +540,7 @@ const uint8_t* HyFont::GetFntAddr(unsigned short code) const
             if (m_gaijiTable[2 * i] != code)
                 continue;
             const uint64_t at = uint64_t(m_gaijiTable[2 * i + 1]) + 16;
-            if (at + size > m_gaijiImageLength)
+            if (at + need > m_gaijiImageLength)
                 return nullptr;
             return m_gaijiImage + at;
         }
@@ -547,7 +549,7 @@ const uint8_t* HyFont::GetFntAddr(unsigned short code) const
     if (!m_sjis)
         return nullptr;
     const uint64_t at = base + uint64_t(glyph) * size;
-    if (at + size > m_sjisLength)
+    if (at + need > m_sjisLength)
         return nullptr;
     return m_sjis + at;
 }
@@ -557,14 +559,14 @@ const uint8_t* HyFont::GetUFntAddr(unsigned short code) const
     if (!m_unicode || m_unicodeBucketCount == 0)
         return nullptr;
     const int bits = HyFontBitsPerPixel(m_wideEncoding);
-    const size_t size = size_t(m_wideWidth) * m_wideHeight * size_t(bits) / 8;
+    const size_t need = (size_t(m_wideWidth) * m_wideHeight * size_t(bits) + 7) / 8;
     for (uint32_t i = m_unicodeBuckets[code % m_unicodeBucketCount]; i < m_unicodeEntries; ++i) {
         const uint32_t c = U32(m_unicodeDirectory + 8 * size_t(i)), off = U32(m_unicodeDirectory + 8 * size_t(i) + 4);
         if (c == 0 && off == 0)
             return nullptr;
         if (c == code) {
             const uint64_t at = uint64_t(off) + 16;
-            return at + size <= m_unicodeLength ? m_unicode + at : nullptr;
+            return at + need <= m_unicodeLength ? m_unicode + at : nullptr;
         }
     }
     return nullptr;

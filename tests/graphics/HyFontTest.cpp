@@ -303,3 +303,18 @@ TEST(HyFont, AsciiPageInCellsAndProportional)
     HyFont cut(ascii.data(), ascii.size() - 1, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
     EXPECT_FALSE(cut.IsAsciiFontData());
 }
+
+TEST(HyFont, AGlyphWhosePixelsEndInAPartByteMustFitWhole)
+{
+    // 3 x 3 pixels of 1 bit: the glyph reaches 2 bytes although the stride is 1.
+    Bytes sjis = SetHeader(3, 3, 2);
+    sjis.resize(33, 0);
+    Put32(sjis, 20, 32);
+    Put32(sjis, 24, 32);
+    HyFont font(nullptr, 0, sjis.data(), sjis.size(), nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(nullptr, font.GetFntAddr(0x8140));
+    sjis.push_back(0);
+    HyFont whole(nullptr, 0, sjis.data(), sjis.size(), nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_EQ(sjis.data() + 32, whole.GetFntAddr(0x8140));
+    EXPECT_GE(whole.RegWChar(0x8140), 0);
+}
