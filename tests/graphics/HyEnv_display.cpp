@@ -19,7 +19,7 @@
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
@@ -67,45 +67,14 @@ class HyEnvDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                  GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
-                                  GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        ASSERT_TRUE(configs && count > 0);
-        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
-        ASSERT_NE(visual, nullptr);
-        XSetWindowAttributes wa = {};
-        wa.colormap = XCreateColormap(display_, RootWindow(display_, visual->screen), visual->visual, AllocNone);
-        window_ = XCreateWindow(display_, RootWindow(display_, visual->screen), 0, 0, kSide, kSide, 0, visual->depth,
-                                InputOutput, visual->visual, CWColormap, &wa);
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(visual);
-        XFree(configs);
-        ASSERT_NE(context_, nullptr);
-        ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
-        config_ = HyGameConfigure(kSide, kSide);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(display_, window_, context_, &config_, block_));
-        HySystemBeginFrame();
-        glViewport(0, 0, kSide, kSide);
+        ASSERT_TRUE(window_.Open(kSide));
         env = new HyEnv(16, 4);
         _hy_env_current = env;
     }
     void TearDown() override
     {
         delete env;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-        glXMakeCurrent(display_, None, nullptr);
-        glXDestroyContext(display_, context_);
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
+        window_.Close();
     }
     void Queue(const Quad* q, float z)
     {
@@ -137,11 +106,7 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
 
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    GLXContext context_ = nullptr;
-    HySystemConfigure config_;
-    void* block_ = nullptr;
+    HyWindowFramework window_;
     HyEnv* env = nullptr;
 };
 
@@ -199,7 +164,7 @@ TEST_F(HyEnvDisplay, RenderIntoSurfaces)
         EXPECT_EQ(g_pLastActivePBuffer, &pbuffer);
         HySystemEndFrame();
         EXPECT_EQ(g_pLastActivePBuffer, nullptr) << "the frame end goes back to the window";
-        EXPECT_EQ(glXGetCurrentContext(), context_);
+        EXPECT_EQ(glXGetCurrentContext(), window_.context());
         HySystemBeginFrame();
         EXPECT_EQ(Texel(color, 4, 4), (std::vector<int>{0, 255, 0, 255})) << "left half of the pbuffer";
         EXPECT_EQ(Texel(color, 28, 4), (std::vector<int>{0, 0, 255, 255})) << "back colour";
@@ -215,7 +180,7 @@ TEST_F(HyEnvDisplay, RenderIntoSurfaces)
     // The environment's own pbuffer with a depth surface for comparisons.
     Queue(&green, -2);
     ASSERT_EQ(env->Render(color, depth, HY_FRAME_BUFFER_MODE_DEFAULT, 0, 1, 0u), 1);
-    EXPECT_EQ(glXGetCurrentContext(), context_);
+    EXPECT_EQ(glXGetCurrentContext(), window_.context());
     EXPECT_EQ(Texel(color, 60, 4), (std::vector<int>{0, 0, 255, 255}));
     EXPECT_EQ(Texel(color, 4, 4), (std::vector<int>{0, 255, 0, 255}));
     GLint mode = 0, function = 0, wrap = 0;

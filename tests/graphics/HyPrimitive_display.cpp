@@ -17,7 +17,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
@@ -27,45 +27,14 @@ class HyPrimitiveDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        display_ = XOpenDisplay(nullptr);
-        ASSERT_NE(display_, nullptr);
-        const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                                  GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
-                                  GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
-        int count = 0;
-        GLXFBConfig* configs = glXChooseFBConfig(display_, DefaultScreen(display_), attributes, &count);
-        ASSERT_TRUE(configs && count > 0);
-        XVisualInfo* visual = glXGetVisualFromFBConfig(display_, configs[0]);
-        ASSERT_NE(visual, nullptr);
-        XSetWindowAttributes wa = {};
-        wa.colormap = XCreateColormap(display_, RootWindow(display_, visual->screen), visual->visual, AllocNone);
-        window_ = XCreateWindow(display_, RootWindow(display_, visual->screen), 0, 0, kSide, kSide, 0, visual->depth,
-                                InputOutput, visual->visual, CWColormap, &wa);
-        XMapWindow(display_, window_);
-        XSync(display_, False);
-        context_ = glXCreateNewContext(display_, configs[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(visual);
-        XFree(configs);
-        ASSERT_NE(context_, nullptr);
-        ASSERT_TRUE(glXMakeCurrent(display_, window_, context_));
-        config_ = HyGameConfigure(kSide, kSide);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(display_, window_, context_, &config_, block_));
-        HySystemBeginFrame();
-        glViewport(0, 0, kSide, kSide);
+        ASSERT_TRUE(window_.Open(kSide));
         env = new HyEnv(16, 4);
         _hy_env_current = env;
     }
     void TearDown() override
     {
         delete env;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-        glXMakeCurrent(display_, None, nullptr);
-        glXDestroyContext(display_, context_);
-        XDestroyWindow(display_, window_);
-        XCloseDisplay(display_);
+        window_.Close();
     }
     // RGBA of the GL pixel at (x, y), origin bottom left.
     static std::vector<int> PixelGl(int x, int y)
@@ -111,11 +80,7 @@ protected:
         ASSERT_EQ(1, _hyDrawPrimitive(e, env));
     }
 
-    Display* display_ = nullptr;
-    Window window_ = 0;
-    GLXContext context_ = nullptr;
-    HySystemConfigure config_;
-    void* block_ = nullptr;
+    HyWindowFramework window_;
     HyEnv* env = nullptr;
 };
 
