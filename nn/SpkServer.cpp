@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "nn/SpkCameraSpangle.h"
 #include "nn/SpkEffectHooks.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
@@ -145,6 +146,7 @@ int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* span
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
     if (spangles) {
+        spangles->AttachSpangle(SpkSpangleCamera::SetUp, SpkSpangleCamera::GetId);
         spangles->AttachSpangle(SpkNNSpanglePrimitive::SetUp, SpkNNSpanglePrimitive::GetId);
         spangles->AttachSpangle(SpkSpangleLight::SetUp, SpkSpangleLight::GetId);
     }
