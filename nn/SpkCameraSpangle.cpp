@@ -144,31 +144,22 @@ void SpkSpangleCamera::Apply(uint32_t channels)
     sight.z = 100.0f;
     sight.w = 0.0f;
     SpkMatrixCalcVector(&sight, &eyeMatrix);
-    aim.x = eye.x + sight.x;
-    aim.y = eye.y + sight.y;
-    aim.z = eye.z + sight.z;
-    aim.w = 1.0f;
+    SpkVectorAdd(&aim, &eye, &sight);
 
     if (channels & SPK_CAMERA_CH_POSITION)
         camera->SetPosition(&eye);
     if (channels & SPK_CAMERA_CH_TARGET)
         camera->SetTarget(&aim);
-    if (channels & SPK_CAMERA_CH_FOVY) {
-        camera->m_fovy = record.head.fovy;
-        camera->MarkChanged();
-    }
-    if (channels & SPK_CAMERA_CH_ZNEAR) {
-        camera->m_near = record.head.znear;
-        camera->MarkChanged();
-    }
-    if (channels & SPK_CAMERA_CH_ZFAR) {
-        camera->m_far = record.head.zfar;
-        camera->MarkChanged();
-    }
-    if (channels & SPK_CAMERA_CH_ASPECT) {
-        camera->m_aspect = record.head.aspect;
-        camera->MarkChanged();
-    }
+    auto take = [&](uint32_t channel, auto& field, auto value) {
+        if (channels & channel) {
+            field = value;
+            camera->MarkChanged();
+        }
+    };
+    take(SPK_CAMERA_CH_FOVY, camera->m_fovy, record.head.fovy);
+    take(SPK_CAMERA_CH_ZNEAR, camera->m_near, record.head.znear);
+    take(SPK_CAMERA_CH_ZFAR, camera->m_far, record.head.zfar);
+    take(SPK_CAMERA_CH_ASPECT, camera->m_aspect, record.head.aspect);
 
     if (kind == NN_CAMERA_KIND_TARGET_ROLL && (channels & SPK_CAMERA_CH_ROLL)) {
         NNS_CAMERA_TARGET_UPVECTOR converted;

@@ -13,6 +13,7 @@
 #include "nn/SpkCameraSpangle.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkHeap.h"
 #include "nn/SpkServer.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "tests/fixtures/NnSubMotion.h"
@@ -68,6 +69,15 @@ protected:
         essence_.m_tag = SPK_TAG_ESSENCE_CAMERA_MOTION;
         essence_.m_motion = &motion_;
         essence_.m_camera = record ? &pointer_ : nullptr;
+    }
+
+    // Attaches the essence, then runs the spangle at frame 5: what attaching answered.
+    int AttachAndRun(SpkSpangleBase* spangle)
+    {
+        const int attached = spangle->AttachResource(&essence_);
+        spangle->SetMotionFrame(5.0f);
+        spangle->ServerExec();
+        return attached;
     }
 
     // The camera set to values no spangle writes, its changed flag cleared.
@@ -316,17 +326,14 @@ TEST_F(SpkCameraSpangleTest, NothingIsAppliedWithoutMotionWorkBlockEnvironmentOr
     // Without a current environment the spangle still takes the camera.
     Essence(NN_CAMERA_KIND_TARGET_UPVECTOR, &record, {Track(NN_CAMERA_CH_ZNEAR, gNear)});
     _gpCurrentEnv = nullptr;
-    EXPECT_EQ(1, spangle->AttachResource(&essence_));
-    spangle->ServerExec();
+    EXPECT_EQ(1, AttachAndRun(spangle));
     _gpCurrentEnv = env_;
     ExpectUntouched("no environment");
 
     // A rotation camera has no eye and aim to place.
     NNS_CAMERA_ROTATION rotation = {Head(1, 2, 3), NN_CAMERA_ROTATE_XYZ, 0x100, 0x200, 0x300};
     Essence(NN_CAMERA_KIND_ROTATION, &rotation, {Track(NN_CAMERA_CH_ZNEAR, gNear)});
-    EXPECT_EQ(1, spangle->AttachResource(&essence_));
-    spangle->SetMotionFrame(5.0f);
-    spangle->ServerExec();
+    EXPECT_EQ(1, AttachAndRun(spangle));
     ExpectUntouched("rotation kind");
     delete spangle;
 
@@ -336,9 +343,7 @@ TEST_F(SpkCameraSpangleTest, NothingIsAppliedWithoutMotionWorkBlockEnvironmentOr
     SpkHeapFree(spangle->m_work, 0);
     spangle->m_work = nullptr;
     Essence(NN_CAMERA_KIND_TARGET_UPVECTOR, &record, {Track(NN_CAMERA_CH_ZNEAR, gNear)});
-    EXPECT_EQ(1, spangle->AttachResource(&essence_));
-    spangle->SetMotionFrame(5.0f);
-    spangle->ServerExec();
+    EXPECT_EQ(1, AttachAndRun(spangle));
     ExpectUntouched("no work block");
     delete spangle;
 }
