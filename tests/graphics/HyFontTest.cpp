@@ -20,18 +20,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
+using Bytes = FtBytes;
+constexpr auto Put16 = FtPut16;
+constexpr auto Put32 = FtPut32;
 
 // A 32-byte set header: cell height and width, encoding, ASCII flags.
 Bytes SetHeader(uint16_t w, uint16_t h, uint32_t encoding, uint16_t flags = 0)
