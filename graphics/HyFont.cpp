@@ -278,7 +278,6 @@ HyFont::HyFont(const void* ascii, size_t asciiLength, const void* sjis, size_t s
     m_status |= IZ_STATUS_DONE;
 }
 
-
 HyFont::~HyFont()
 {
     DropCacheSurface();
