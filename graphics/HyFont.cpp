@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+
+#include "graphics/HyPrimitive.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
 
 namespace {
 
@@ -9,6 +14,8 @@ namespace {
 // (2048 x 1024: the cache of 128-pixel cells.)
 constexpr uint64_t kMaxTexels = 1u << 21;
 constexpr size_t kDdsHeader = 128;
+// Font textures are 16-bit luminance-alpha DDS images.
+constexpr unsigned int kFontTextureFormat = 0x2002;
 
 uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
@@ -66,6 +73,32 @@ size_t AsciiGlyphStep(uint32_t encoding, uint32_t w, uint32_t h)
 {
     uint32_t f = encoding == 5 ? 8 : encoding == 17 ? 16 : encoding;
     return size_t(w) * h * f / 16;
+}
+
+// A surface goes through the object manager when it is listed there (draw entries
+// queued this frame may still use it), else at once.
+void DropSurface(HyTextureSurface*& surface)
+{
+    if (!surface)
+        return;
+    if (surface->m_listState == HY_CONTAINER_UNLISTED)
+        delete surface;
+    else
+        surface->Destroy();
+    surface = nullptr;
+}
+
+// A font texture over `image` (a DDS header then w x h 16-bit texels); null when it
+// could not be made.
+HyTextureSurface* NewFontSurface(uint32_t w, uint32_t h, uint8_t* image)
+{
+    auto* s = new (std::nothrow)
+        HyTextureSurface(int(w), int(h), kFontTextureFormat, image, nullptr, 0, kDdsHeader + size_t(w) * h * 2);
+    if (s && (s->IsFailed() || !s->m_unit)) {
+        DropSurface(s);
+        return nullptr;
+    }
+    return s;
 }
 
 } // namespace
@@ -241,14 +274,14 @@ HyFont::HyFont(const void* ascii, size_t asciiLength, const void* sjis, size_t s
         LoadSjis(sjis, sjisLength);
     if (gaijiImage && gaijiIndex)
         LoadGaiji(gaijiImage, gaijiImageLength, gaijiIndex, gaijiIndexLength);
-    if (m_ascii)
-        MakeAsciiImage();
-    if (m_sjis || m_gaijiTable)
-        MakeSjisImage();
+    MakeTexture();
+    m_status |= IZ_STATUS_DONE;
 }
 
 HyFont::~HyFont()
 {
+    DropCacheSurface();
+    DropSurface(m_asciiSurface);
     FreeUnicode();
     FreeWidths();
     std::free(m_gaijiTable);
@@ -293,9 +326,8 @@ int HyFont::LoadAscii(const void* data, size_t length)
     m_asciiEncoding = enc;
     m_pageWidth = _align2n(16u * w);
     // Until a two-byte set is loaded the cache is sized for twice the ASCII cell.
-    m_cacheCell = _align2n(2u * w);
-    m_cacheWidth = 8 * m_cacheCell;
-    m_cacheHeight = 16 * m_cacheCell;
+    if (!m_sjis && !m_unicode)
+        SetCacheCell(_align2n(2u * w));
     return 1;
 }
 
@@ -329,9 +361,22 @@ void HyFont::ReadWideHeader(const uint8_t* p)
     m_wideHeight = U16(p + 16);
     m_wideWidth = U16(p + 18);
     m_wideEncoding = U32(p + 28);
-    m_cacheCell = _align2n(m_wideWidth > m_wideHeight ? m_wideWidth : m_wideHeight);
-    m_cacheWidth = 8 * m_cacheCell;
-    m_cacheHeight = 16 * m_cacheCell;
+    SetCacheCell(_align2n(m_wideWidth > m_wideHeight ? m_wideWidth : m_wideHeight));
+}
+
+// A cache made for cells of another size cannot hold the new ones: it goes, with
+// every glyph placed in it, and the next MakeSjisTexture makes one that fits.
+void HyFont::SetCacheCell(uint32_t k)
+{
+    if (m_cacheImage && k != m_cacheCell) {
+        DropCacheSurface();
+        std::free(m_cacheImage);
+        m_cacheImage = nullptr;
+        InitFont();
+    }
+    m_cacheCell = k;
+    m_cacheWidth = 8 * k;
+    m_cacheHeight = 16 * k;
 }
 
 int HyFont::LoadSjis(const void* data, size_t length)
@@ -472,6 +517,144 @@ int HyFont::MakeSjisImage()
     return m_cacheImage ? 1 : 0;
 }
 
+void HyFont::DropCacheSurface()
+{
+    if (m_cacheSurface && m_cacheSurface->m_unit) {
+        // A unit still waiting for the background loader would read the cache image
+        // after the surface is gone: it is loaded now.
+        HyTextureUnit* unit = m_cacheSurface->m_unit;
+        if (unit->m_pending && !unit->m_pendingOwned)
+            unit->ExecLoad();
+    }
+    DropSurface(m_cacheSurface);
+}
+
+void HyFont::MakeTexture()
+{
+    if (m_ascii)
+        MakeAsciiTexture();
+    if (m_sjis || m_gaijiTable)
+        MakeSjisTexture();
+}
+
+int HyFont::MakeAsciiTexture()
+{
+    if (!m_ascii || m_asciiSurface)
+        return 0;
+    if (!m_asciiImage && !MakeAsciiImage())
+        return 0;
+    // The image is freed right after: it must be uploaded now, not by the loader.
+    const int background = HyTextureSystemGetLoadBackGroundEnable();
+    HyTextureSystemSetLoadBackGroundEnable(0);
+    m_asciiSurface = NewFontSurface(m_pageWidth, m_pageHeight, m_asciiImage);
+    HyTextureSystemSetLoadBackGroundEnable(background);
+    // Without a surface the image stays for another try.
+    if (!m_asciiSurface)
+        return 0;
+    std::free(m_asciiImage);
+    m_asciiImage = nullptr;
+    m_ready = 1;
+    return 1;
+}
+
+int HyFont::MakeSjisTexture()
+{
+    if (m_cacheImage && m_cacheSurface)
+        return 0;
+    if (!m_cacheImage && !MakeSjisImage())
+        return 0;
+    DropCacheSurface();
+    // The image stays: glyphs are rendered into it and it is uploaded again.
+    m_cacheSurface = NewFontSurface(m_cacheWidth, m_cacheHeight, m_cacheImage);
+    if (!m_cacheSurface)
+        return 0;
+    m_ready = 1;
+    return 1;
+}
+
+int HyFont::ReLoadFontTexture()
+{
+    if (!m_cacheChanged || !m_cacheSurface || !m_cacheImage)
+        return 0;
+    return m_cacheSurface->m_unit->_reload(&m_cacheSurface->m_info, m_cacheImage, nullptr, CacheImageBytes());
+}
+
+size_t HyFont::CacheImageBytes() const { return kDdsHeader + size_t(m_cacheWidth) * m_cacheHeight * 2; }
+
+void HyFont::StartDraw()
+{
+    m_drawKind = -1;
+    HyPrimitiveBegin();
+    HyPrimitiveSetBlendMode(KfBlendMode(3));
+}
+
+void HyFont::EndDraw() { HyPrimitiveEnd(); }
+
+void HyFont::Submit(int kind, float x, float y, float x1, float y1, float z, const float uv[4], uint32_t color)
+{
+    if (kind != m_drawKind) {
+        HyPrimitiveEnd();
+        StartDraw();
+        m_drawKind = kind;
+    }
+    if (HyTextureSurface* s = kind ? m_cacheSurface : m_asciiSurface)
+        HyPrimitiveSetTextureSurface(s);
+    HyPrimitiveSetType(KF_PRIMITIVE_TEXTURE_2D, 1);
+    const uint32_t c = VertexColor(color);
+    const float ua = uv[0], va = uv[1], ub = uv[2], vb = uv[3];
+    const KfTextureVertex quad[4] = {
+        {x, y, z, ua, va, c}, {x, y1, z, ua, vb, c}, {x1, y, z, ub, va, c}, {x1, y1, z, ub, vb, c}};
+    HyPrimitiveSetTextureVertex(quad, 4, 4);
+}
+
+void HyFont::AsciiSetTextureVertexS(unsigned char code, float x, float y, float z, uint32_t color, float sx,
+                                    float sy)
+{
+    if (!m_asciiSurface || code <= 32 || (code >= 128 && !IsAsciiExtend()))
+        return;
+    const int g = code - 32;
+    float uv[4];
+    float x1;
+    if (m_widths) {
+        std::memcpy(uv, m_rects + 4 * g, sizeof uv);
+        x1 = x + float(m_widths[g]) * sx;
+    } else {
+        uv[0] = float(m_asciiWidth * uint32_t(g % 16)) * m_pageWidthInv;
+        uv[2] = uv[0] + float(m_asciiWidth) * m_pageWidthInv;
+        uv[1] = float(m_asciiHeight * uint32_t(g / 16)) * m_pageHeightInv;
+        uv[3] = uv[1] + float(m_asciiHeight) * m_pageHeightInv;
+        x1 = x + float(m_asciiWidth) * sx;
+    }
+    Submit(0, x, y, x1, y + float(m_asciiHeight) * sy, z, uv, color);
+}
+
+void HyFont::WideSetTextureVertexS(unsigned short kind, unsigned short code, unsigned short offset,
+                                   unsigned short width, float x, float y, float z, uint32_t color, float sx, float sy)
+{
+    if (!m_cacheSurface)
+        return;
+    const int cell = GetFont(code, kind);
+    if (cell < 0)
+        return;
+    const float k = float(m_cacheCell), cw = float(m_cacheWidth), ch = float(m_cacheHeight);
+    const float left = float(CacheColumn(cell)) * k, top = float(CacheRow(cell)) * k;
+    const float uv[4] = {(float(offset) + left) / cw, top / ch, (float(offset) + float(width) + left) / cw,
+                         (float(m_wideHeight) + top) / ch};
+    Submit(1, x, y, x + float(width) * sx, y + float(m_wideHeight) * sy, z, uv, color);
+}
+
+void HyFont::SjisSetTextureVertexS(unsigned short code, unsigned short offset, unsigned short width, float x,
+                                   float y, float z, uint32_t color, float sx, float sy)
+{
+    WideSetTextureVertexS(0, code, offset, width, x, y, z, color, sx, sy);
+}
+
+void HyFont::UcodeSetTextureVertexS(unsigned short code, unsigned short offset, unsigned short width, float x,
+                                    float y, float z, uint32_t color, float sx, float sy)
+{
+    WideSetTextureVertexS(1, code, offset, width, x, y, z, color, sx, sy);
+}
+
 uint16_t* HyFont::CacheTexels() const { return reinterpret_cast<uint16_t*>(m_cacheImage + kDdsHeader); }
 
 int HyFont::CacheColumn(int t) { return (t >> 1 & 1) | (t >> 3 & 1) << 1 | (t >> 5 & 1) << 2; }
@@ -578,4 +761,61 @@ int HyFont::GetAsciiPropotionalWidth(unsigned char code) const
     if (m_widths && code >= 32 && code <= last)
         return m_widths[code - 32];
     return m_asciiWidth & 0xFF;
+}
+
+// ---- the font service ----
+
+namespace {
+
+HyFont* g_serviceFont = nullptr;   // created by the service
+HyFont* g_publishedFont = nullptr; // handed out once complete
+
+} // namespace
+
+int HyStartFontService(const void* ascii, size_t asciiLength, const void* sjis, size_t sjisLength,
+                       const void* gaijiImage, size_t gaijiImageLength, const void* gaijiIndex,
+                       size_t gaijiIndexLength, const void* widths, size_t widthsLength)
+{
+    if (!g_serviceFont)
+        g_serviceFont = new (std::nothrow) HyFont(ascii, asciiLength, sjis, sjisLength, gaijiImage, gaijiImageLength,
+                                                  gaijiIndex, gaijiIndexLength, widths, widthsLength);
+    if (g_serviceFont && g_serviceFont->IsDone())
+        g_publishedFont = g_serviceFont;
+    return g_publishedFont ? 1 : 0;
+}
+
+HyFont* HyGetFontService() { return g_publishedFont; }
+
+int HyStopFontService()
+{
+    const int had = g_publishedFont ? 1 : 0;
+    delete g_serviceFont;
+    g_serviceFont = g_publishedFont = nullptr;
+    return had;
+}
+
+void HyResetFontService() { g_serviceFont = g_publishedFont = nullptr; }
+
+int HyFontServiceReloadTexture()
+{
+    if (!g_publishedFont)
+        return 0;
+    g_publishedFont->ReLoadFontTexture();
+    return 1;
+}
+
+int HyFontServiceRefreshFont()
+{
+    if (!g_publishedFont)
+        return 0;
+    g_publishedFont->RefreshFontHash();
+    return 1;
+}
+
+int HyFontServiceLoadUnicode(const void* glyphs, size_t glyphsLength, const void* directory, size_t directoryLength)
+{
+    if (!g_publishedFont || !g_publishedFont->LoadUnicode(glyphs, glyphsLength, directory, directoryLength))
+        return 0;
+    g_publishedFont->MakeSjisTexture();
+    return 1;
 }

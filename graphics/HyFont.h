@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/IzBase.h"
+
+class HyTextureSurface;
+
 struct HyFontCacheSlot {
     uint16_t cell;
     uint16_t code;
@@ -22,7 +26,7 @@ struct HyFontBucket {
 
 // The glyph cache bookkeeping: 128 cells in 32 buckets by code, with two generation
 // marks per bucket so that a glyph is only replaced after two refreshes unused.
-class HyFontRegister {
+class HyFontRegister : public IzBase {
 public:
     HyFontRegister();
     virtual ~HyFontRegister() = default;
@@ -76,6 +80,46 @@ public:
     // The ASCII page image and the glyph cache image (each a DDS header then texels).
     int MakeAsciiImage();
     int MakeSjisImage();
+    // The ASCII page surface (its image is freed once uploaded) and the glyph cache
+    // surface over the cache image (kept for later re-uploads); 0 when not made.
+    int MakeAsciiTexture();
+    int MakeSjisTexture();
+    // The page when an ASCII set is loaded, the cache when a two-byte set is.
+    void MakeTexture();
+    // Re-uploads the cache image into its surface's texture when glyphs were added
+    // since the last refresh; 1 when it did.
+    int ReLoadFontTexture();
+
+    // Character quads go into primitive entries of the current render environment,
+    // one entry per run of characters from the same texture.
+    void StartDraw();
+    void EndDraw();
+    void AsciiSetTextureVertexS(unsigned char code, float x, float y, float z, uint32_t color, float sx, float sy);
+    // Draws `width` pixels of the cached glyph from `offset` within its cell; a code
+    // not registered in the cache draws nothing.
+    void SjisSetTextureVertexS(unsigned short code, unsigned short offset, unsigned short width, float x, float y,
+                               float z, uint32_t color, float sx, float sy);
+    void UcodeSetTextureVertexS(unsigned short code, unsigned short offset, unsigned short width, float x, float y,
+                                float z, uint32_t color, float sx, float sy);
+
+    // Kept for callers of the wider interface: they draw nothing.
+    void DrawCharS(unsigned char, float, float, float, uint32_t, float, float) {}
+    void DrawWCharRawS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void DrawUCharRawS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void InitPalette() {}
+    void SjisRegDraw(unsigned short, float, float, float, uint32_t) {}
+    void SjisRegDrawL(unsigned short, float, float, float, uint32_t) {}
+    void SjisRegDrawR(unsigned short, float, float, float, uint32_t) {}
+    void SjisRegDrawS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void SjisRegDrawLS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void SjisRegDrawRS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void UnicodeRegDraw(unsigned short, float, float, float, uint32_t) {}
+    void UnicodeRegDrawL(unsigned short, float, float, float, uint32_t) {}
+    void UnicodeRegDrawR(unsigned short, float, float, float, uint32_t) {}
+    void UnicodeRegDrawS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void UnicodeRegDrawLS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void UnicodeRegDrawRS(unsigned short, float, float, float, uint32_t, float, float) {}
+    void RegDrawS(unsigned short, float, float, float, uint32_t, float, float) {}
 
     int RegWChar(unsigned short code);
     int RegUChar(unsigned short code);
@@ -110,7 +154,11 @@ public:
     uint32_t m_asciiEncoding = 0, m_wideEncoding = 0;
     uint16_t m_asciiWidth = 0, m_asciiHeight = 0, m_wideWidth = 0, m_wideHeight = 0;
     uint32_t m_pageWidth = 0, m_cacheCell = 0, m_cacheWidth = 0, m_cacheHeight = 0;
+    int32_t m_ready = 0; // a page or cache surface was made
+    int32_t m_drawKind = -1; // texture of the open entry: -1 none, 0 ASCII page, 1 glyph cache
     uint8_t* m_cacheImage = nullptr; // DDS header then 16-bit texels
+    HyTextureSurface* m_asciiSurface = nullptr;
+    HyTextureSurface* m_cacheSurface = nullptr;
     uint8_t* m_asciiImage = nullptr;
     uint8_t* m_widths = nullptr;
     float* m_rects = nullptr; // ua, va, ub, vb per glyph
@@ -122,9 +170,34 @@ public:
 private:
     void FreeUnicode();
     void ReadWideHeader(const uint8_t* set);
+    void SetCacheCell(uint32_t k);
+    void DropCacheSurface();
     void FreeWidths();
     uint16_t* CacheTexels() const;
+    size_t CacheImageBytes() const;
+    // Queues one quad from the texture of `kind`, opening a new entry when the kind
+    // changes.
+    void Submit(int kind, float x, float y, float x1, float y1, float z, const float uv[4], uint32_t color);
+    void WideSetTextureVertexS(unsigned short kind, unsigned short code, unsigned short offset, unsigned short width,
+                               float x, float y, float z, uint32_t color, float sx, float sy);
 };
+
+// The program's one shared font. Start creates it once from the given blocks (any
+// null) and publishes it when it is complete; Get answers the published font or null.
+// The others answer 0 when no font is published.
+int HyStartFontService(const void* ascii, size_t asciiLength, const void* sjis, size_t sjisLength,
+                       const void* gaijiImage, size_t gaijiImageLength, const void* gaijiIndex,
+                       size_t gaijiIndexLength, const void* widths, size_t widthsLength);
+HyFont* HyGetFontService();
+// Deletes the font.
+int HyStopFontService();
+// Forgets the font without deleting it.
+void HyResetFontService();
+int HyFontServiceReloadTexture();
+int HyFontServiceRefreshFont();
+// Loads a Unicode set into the font and makes its glyph cache.
+int HyFontServiceLoadUnicode(const void* glyphs, size_t glyphsLength, const void* directory,
+                             size_t directoryLength);
 
 // The next power of two not below v (a power of two stays unchanged; 0 gives 1).
 uint32_t _align2n(uint32_t v);

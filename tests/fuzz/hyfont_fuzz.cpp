@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (b.size() >= 20 && ((b[16] | b[17] << 8) > 16 || (b[18] | b[19] << 8) > 16))
             return 0;
     }
-    // ascii, sjis, gaiji image, gaiji index, widths; the Unicode glyph block reuses sjis.
+    // ascii, sjis, gaiji image, gaiji index, widths; block 5 is the Unicode directory.
     HyFont font(ptr(0), blocks[0].size(), ptr(1), blocks[1].size(), ptr(2), blocks[2].size(), ptr(3),
                 blocks[3].size(), ptr(4), blocks[4].size());
     for (int c = 0; c < 300; ++c) {
@@ -41,7 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (c % 64 == 63)
             font.RefreshFontHash();
     }
-    if (font.LoadUnicode(ptr(1), blocks[1].size(), ptr(5), blocks[5].size())) {
+    // The Unicode glyph block is the Shift-JIS or the ASCII block: its cells may differ
+    // in size from the cache already made.
+    const int glyphBlock = size & 1 ? 0 : 1;
+    if (font.LoadUnicode(ptr(glyphBlock), blocks[glyphBlock].size(), ptr(5), blocks[5].size())) {
         font.MakeSjisImage();
         for (int c = 0; c < 300; ++c) {
             font.RegUChar(static_cast<unsigned short>(c * 211));

@@ -2,23 +2,27 @@
 
 #include "graphics/HyFont.h"
 
+#include <GL/gl.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "graphics/HyEnv.h"
+#include "graphics/HyPrimitive.h"
+#include "graphics/HySystem.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/DdsRecorder.h"
+#include "tests/fixtures/FreeTypeFont.h"
+#include "tests/fixtures/HyGameConfigure.h"
+
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void Put16(Bytes& b, size_t at, uint16_t v)
-{
-    b[at] = uint8_t(v);
-    b[at + 1] = uint8_t(v >> 8);
-}
-void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = uint8_t(v >> (8 * i));
-}
+using Bytes = FtBytes;
+constexpr auto Put16 = FtPut16;
+constexpr auto Put32 = FtPut32;
 
 // A 32-byte set header: cell height and width, encoding, ASCII flags.
 Bytes SetHeader(uint16_t w, uint16_t h, uint32_t encoding, uint16_t flags = 0)
@@ -317,4 +321,306 @@ TEST(HyFont, AGlyphWhosePixelsEndInAPartByteMustFitWhole)
     HyFont whole(nullptr, 0, sjis.data(), sjis.size(), nullptr, 0, nullptr, 0, nullptr, 0);
     EXPECT_EQ(sjis.data() + 32, whole.GetFntAddr(0x8140));
     EXPECT_GE(whole.RegWChar(0x8140), 0);
+}
+
+// ---- Fonts made from FreeType glyphs, their texture surfaces and queued quads ----
+
+namespace {
+
+// One queued glyph quad: the vertex unit, and which entry of the environment holds it.
+struct QueuedQuad {
+    int entry;
+    const HyPrimitiveEntryUnit* unit;
+    const HyPrimitivePoolTexture* v;
+};
+
+// The framework over no display, a render environment current, and texture uploads
+// recorded in place of GL.
+class HyFontFrames : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ft.ok());
+        config_ = HyGameConfigure(640, 480);
+        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
+        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
+        HySystemBeginFrame();
+        env = new HyEnv(64, 4);
+        _hy_env_current = env;
+    }
+    void TearDown() override
+    {
+        HyPrimitiveEnd();
+        delete env;
+        _hy_env_current = nullptr;
+        FlushDestroyed();
+        EXPECT_EQ(0, _hyTextureSystemGetTextureCount()) << "a font left a texture unit behind";
+        HySystemFinish();
+        IzHeapFree(block_, 0);
+    }
+    // Runs frames until containers released through the object manager are gone.
+    static void FlushDestroyed()
+    {
+        for (int i = 0; i < 4; ++i) {
+            HySystemEndFrame();
+            HySystemBeginFrame();
+        }
+    }
+    // Every vertex unit queued in the environment, in order.
+    std::vector<QueuedQuad> Quads() const
+    {
+        std::vector<QueuedQuad> out;
+        for (int i = 0; i < env->m_main.used; ++i) {
+            const HyEnvEntryWork* work = env->m_main.entries[i].work;
+            if (work->callback != _hyDrawPrimitive || !work->data)
+                continue;
+            for (auto* u = static_cast<const HyPrimitiveWork*>(work->data)->first; u; u = u->next)
+                if (u->vertices)
+                    out.push_back({i, u, static_cast<const HyPrimitivePoolTexture*>(u->vertices)});
+        }
+        return out;
+    }
+
+    FreeTypeFont ft{kFtDejaVuSans, 11, 8, 16};
+    DdsRecorder uploads;
+    HySystemConfigure config_;
+    void* block_ = nullptr;
+    HyEnv* env = nullptr;
+};
+
+// The four corners of a queued quad against the rectangle and texture window wanted.
+void ExpectQuad(const QueuedQuad& q, float x0, float y0, float x1, float y1, float ua, float va, float ub, float vb,
+                uint32_t argb)
+{
+    ASSERT_EQ(4, q.unit->count);
+    EXPECT_EQ(4, q.unit->stripLength);
+    EXPECT_EQ(KF_PRIMITIVE_TEXTURE_2D, q.unit->type);
+    EXPECT_EQ(1u, q.unit->translucent);
+    EXPECT_EQ(3, q.unit->blendMode);
+    const float want[4][4] = {{x0, y0, ua, va}, {x0, y1, ua, vb}, {x1, y0, ub, va}, {x1, y1, ub, vb}};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(want[i][0], q.v[i].x);
+        EXPECT_FLOAT_EQ(want[i][1], q.v[i].y);
+        EXPECT_FLOAT_EQ(-1.0f, q.v[i].z);
+        EXPECT_FLOAT_EQ(want[i][2], q.v[i].u);
+        EXPECT_FLOAT_EQ(want[i][3], q.v[i].v);
+        EXPECT_EQ(HyPrimitiveRotateColor(argb), q.v[i].rgba);
+    }
+}
+
+// Alpha of texel (x, y) of a recorded 16-bit luminance-alpha level.
+int Alpha(const DdsRecorder::Level& level, uint32_t x, uint32_t y)
+{
+    return level.bytes[2 * (size_t(y) * level.width + x) + 1];
+}
+
+} // namespace
+
+TEST_F(HyFontFrames, AsciiPageUploadedOnceAndQuadsInCellsOrProportional)
+{
+    const FtBytes ascii = ft.AsciiSet(17, false), widths = ft.Widths(false);
+    HyFont* fixed = new HyFont(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    EXPECT_TRUE(fixed->IsDone());
+    ASSERT_NE(nullptr, fixed->m_asciiSurface);
+    EXPECT_EQ(nullptr, fixed->m_asciiImage) << "the page image goes once uploaded";
+    EXPECT_EQ(nullptr, fixed->m_cacheSurface) << "no two-byte set, no cache";
+    ASSERT_EQ(1u, uploads.levels.size());
+    const DdsRecorder::Level& page = uploads.levels[0];
+    EXPECT_EQ(GLenum(GL_LUMINANCE_ALPHA), page.format);
+    EXPECT_EQ(128u, page.width);
+    EXPECT_EQ(128u, page.height); // six rows of 16 -> 96 -> 128
+    // 'A' (glyph 33) sits in column 1, row 2 of the page, as FreeType drew it.
+    const FtCell a = ft.Cell('A');
+    int inked = 0;
+    for (uint32_t y = 0; y < 16; ++y)
+        for (uint32_t x = 0; x < 8; ++x) {
+            EXPECT_NEAR(a[y * 8 + x], Alpha(page, 8 + x, 32 + y), FtEncodingTolerance(17)) << x << "," << y;
+            inked += a[y * 8 + x] > 128;
+        }
+    EXPECT_LT(10, inked) << "the fixture drew a glyph";
+
+    fixed->Color(7);
+    fixed->StartDraw();
+    fixed->AsciiSetTextureVertexS('A', 10, 20, -1, 0xFFFFFFFF, 2, 1);
+    fixed->AsciiSetTextureVertexS(' ', 30, 20, -1, 0xFFFFFFFF, 1, 1);
+    fixed->AsciiSetTextureVertexS(0x80, 30, 20, -1, 0xFFFFFFFF, 1, 1); // beyond a 96-glyph set
+    fixed->Color(2);
+    fixed->AsciiSetTextureVertexS('!', 40, 20, -1, 0x80FFFFFF, 1, 1); // glyph 1
+    fixed->EndDraw();
+    std::vector<QueuedQuad> q = Quads();
+    ASSERT_EQ(2u, q.size());
+    ExpectQuad(q[0], 10, 20, 26, 36, 8.0f / 128, 32.0f / 128, 16.0f / 128, 48.0f / 128, 0xFFFFFFFF);
+    // Alpha 0x80 of the call times 0xFF of red: 128 * 256 * 255 / 65536 = 127.
+    ExpectQuad(q[1], 40, 20, 48, 36, 8.0f / 128, 0, 16.0f / 128, 16.0f / 128, 0x7FFF0000);
+    EXPECT_EQ(fixed->m_asciiSurface->m_unit, q[0].unit->texture.main);
+    EXPECT_EQ(q[0].entry, q[1].entry) << "one entry while the texture stays";
+    EXPECT_EQ(1, static_cast<const HyPrimitiveWork*>(env->m_main.entries[q[0].entry].work->data)->complete);
+
+    // Proportional: the quad is as wide as the glyph, its texture window the packed rectangle.
+    HyFont* prop =
+        new HyFont(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, widths.data(), widths.size());
+    ASSERT_TRUE(prop->IsAsciiPropotional());
+    const int wA = ft.Advance('A');
+    ASSERT_EQ(wA, prop->GetAsciiPropotionalWidth('A'));
+    prop->Color(7);
+    prop->StartDraw();
+    prop->AsciiSetTextureVertexS('A', 0, 0, -1, 0xFFFFFFFF, 1, 2);
+    prop->EndDraw();
+    q = Quads();
+    ASSERT_EQ(3u, q.size());
+    const float* r = prop->m_rects + 4 * 33;
+    ExpectQuad(q[2], 0, 0, float(wA), 32, r[0], r[1], r[2], r[3], 0xFFFFFFFF);
+    EXPECT_FLOAT_EQ(float(wA) / 128, r[2] - r[0]);
+
+    delete fixed;
+    delete prop;
+}
+
+TEST_F(HyFontFrames, WideQuadsComeFromTheirCacheCellAndTextureChangesOpenEntries)
+{
+    FtBytes glyphs, directory;
+    ft.Unicode(17, {'B', 'g', 0x3042}, 7, &glyphs, &directory);
+    const FtBytes ascii = ft.AsciiSet(2, false);
+    HyFont font(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    ASSERT_EQ(1, font.LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+    ASSERT_EQ(1, font.MakeSjisTexture());
+    ASSERT_NE(nullptr, font.m_cacheSurface);
+    EXPECT_EQ(16u, font.m_cacheCell);
+    const int cell = font.RegUChar('g');
+    ASSERT_GE(cell, 0);
+    const float col = float(HyFont::CacheColumn(cell)) * 16, row = float(HyFont::CacheRow(cell)) * 16;
+
+    font.Color(7);
+    font.StartDraw();
+    font.UcodeSetTextureVertexS('g', 2, 5, 100, 50, -1, 0xFFFFFFFF, 1, 1);
+    font.UcodeSetTextureVertexS('B', 0, 8, 110, 50, -1, 0xFFFFFFFF, 1, 1); // not registered
+    font.SjisSetTextureVertexS('g', 0, 8, 110, 50, -1, 0xFFFFFFFF, 1, 1); // the kind is part of the key
+    font.AsciiSetTextureVertexS('B', 120, 50, -1, 0xFFFFFFFF, 1, 1);
+    font.UcodeSetTextureVertexS('g', 0, 8, 130, 50, -1, 0xFFFFFFFF, 3, 0.5f);
+    font.EndDraw();
+    const std::vector<QueuedQuad> q = Quads();
+    ASSERT_EQ(3u, q.size());
+    ExpectQuad(q[0], 100, 50, 105, 66, (col + 2) / 128, row / 256, (col + 7) / 128, (row + 16) / 256, 0xFFFFFFFF);
+    ExpectQuad(q[2], 130, 50, 154, 58, col / 128, row / 256, (col + 8) / 128, (row + 16) / 256, 0xFFFFFFFF);
+    EXPECT_EQ(font.m_cacheSurface->m_unit, q[0].unit->texture.main);
+    EXPECT_EQ(font.m_asciiSurface->m_unit, q[1].unit->texture.main);
+    EXPECT_EQ(font.m_cacheSurface->m_unit, q[2].unit->texture.main);
+    EXPECT_LT(q[0].entry, q[1].entry);
+    EXPECT_LT(q[1].entry, q[2].entry) << "each change of texture ends the entry and opens another";
+    for (const QueuedQuad& each : q)
+        EXPECT_EQ(1, static_cast<const HyPrimitiveWork*>(env->m_main.entries[each.entry].work->data)->complete);
+}
+
+TEST_F(HyFontFrames, EveryLoaderAndEncodingRendersTheFixturesGlyphs)
+{
+    // Shift-JIS Greek capital and small alpha, a gaiji drawn as 'Q', Unicode 'A' and 'g'.
+    ASSERT_EQ(0x391u, FtSjisToUnicode(0x839F));
+    for (uint32_t encoding : {2u, 4u, 5u, 8u, 16u, 17u}) {
+        SCOPED_TRACE(encoding);
+        const FtBytes sjis = ft.SjisSet(encoding, {0x839F, 0x83BF});
+        FtBytes gaijiImage, gaijiIndex, glyphs, directory;
+        ft.Gaiji(encoding, {{0xF040, 'Q'}}, &gaijiImage, &gaijiIndex);
+        ft.Unicode(encoding, {'A', 'g'}, 3, &glyphs, &directory);
+        HyFont font(nullptr, 0, sjis.data(), sjis.size(), gaijiImage.data(), gaijiImage.size(), gaijiIndex.data(),
+                    gaijiIndex.size(), nullptr, 0);
+        ASSERT_NE(nullptr, font.m_cacheSurface);
+        struct Glyph {
+            unsigned short code;
+            uint32_t codepoint;
+            int kind;
+        };
+        std::vector<Glyph> wanted = {{0x839F, 0x391, 0}, {0x83BF, 0x3B1, 0}, {0xF040, 'Q', 0}};
+        std::vector<int> cells;
+        for (const Glyph& g : wanted)
+            cells.push_back(font.RegWChar(g.code));
+        // The Unicode set of the same cell size keeps the cache and what it holds.
+        ASSERT_EQ(1, font.LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+        EXPECT_EQ(0, font.MakeSjisTexture());
+        for (const Glyph& g : std::vector<Glyph>{{'A', 'A', 1}, {'g', 'g', 1}}) {
+            wanted.push_back(g);
+            cells.push_back(font.RegUChar(g.code));
+        }
+        const auto* texels = reinterpret_cast<const uint16_t*>(font.m_cacheImage + 128);
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            SCOPED_TRACE(wanted[i].code);
+            ASSERT_GE(cells[i], 0);
+            EXPECT_EQ(cells[i], font.GetFont(wanted[i].code, uint16_t(wanted[i].kind)));
+            const FtCell c = ft.Cell(wanted[i].codepoint);
+            const size_t ox = size_t(HyFont::CacheColumn(cells[i])) * 16, oy = size_t(HyFont::CacheRow(cells[i])) * 16;
+            int off = 0, inked = 0;
+            for (size_t y = 0; y < 16; ++y)
+                for (size_t x = 0; x < 8; ++x) {
+                    const uint16_t t = texels[(oy + y) * 128 + ox + x];
+                    off += std::abs((t >> 8) - c[y * 8 + x]) > FtEncodingTolerance(encoding);
+                    off += (t >> 8) != 0 && (t & 0xFF) != 0xFF; // white wherever there is ink
+                    inked += c[y * 8 + x] > 128;
+                }
+            EXPECT_EQ(0, off) << "texels unlike the glyph";
+            EXPECT_LT(5, inked);
+        }
+    }
+}
+
+TEST_F(HyFontFrames, CellsOfAnotherSizeRemakeTheCache)
+{
+    // A Shift-JIS set of 8 x 16 cells makes a cache of 16-pixel cells; a Unicode set of
+    // 24 x 24 cells does not fit it.
+    const FtBytes sjis = ft.SjisSet(17, {0x839F});
+    HyFont font(nullptr, 0, sjis.data(), sjis.size(), nullptr, 0, nullptr, 0, nullptr, 0);
+    ASSERT_GE(font.RegWChar(0x839F), 0);
+    FreeTypeFont big(kFtDejaVuSans, 20, 24, 24);
+    FtBytes glyphs, directory;
+    big.Unicode(17, {'W'}, 2, &glyphs, &directory);
+    ASSERT_EQ(1, font.LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+    EXPECT_EQ(nullptr, font.m_cacheImage) << "the old cache is gone";
+    EXPECT_EQ(-1, font.GetFont(0x839F, 0)) << "with what it held";
+    ASSERT_EQ(1, font.MakeSjisTexture());
+    EXPECT_EQ(32u, font.m_cacheCell);
+    const int cell = font.RegUChar('W');
+    ASSERT_GE(cell, 0);
+    const auto* texels = reinterpret_cast<const uint16_t*>(font.m_cacheImage + 128);
+    const FtCell w = big.Cell('W');
+    const size_t ox = size_t(HyFont::CacheColumn(cell)) * 32, oy = size_t(HyFont::CacheRow(cell)) * 32;
+    for (size_t y = 0; y < 24; ++y)
+        for (size_t x = 0; x < 24; ++x)
+            ASSERT_NEAR(w[y * 24 + x], texels[(oy + y) * 256 + ox + x] >> 8, 9) << x << "," << y;
+}
+
+TEST_F(HyFontFrames, FontServiceIsCreatedOnceAndAnswersOnlyWhilePublished)
+{
+    EXPECT_EQ(nullptr, HyGetFontService());
+    EXPECT_EQ(0, HyFontServiceReloadTexture());
+    EXPECT_EQ(0, HyFontServiceRefreshFont());
+    EXPECT_EQ(0, HyStopFontService());
+    FtBytes glyphs, directory;
+    ft.Unicode(16, {'k'}, 4, &glyphs, &directory);
+    EXPECT_EQ(0, HyFontServiceLoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+
+    // The subtitle font's way: no blocks at first, then a Unicode set and its cache.
+    ASSERT_EQ(1, HyStartFontService(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    HyFont* font = HyGetFontService();
+    ASSERT_NE(nullptr, font);
+    EXPECT_EQ(nullptr, font->m_cacheSurface);
+    const FtBytes ascii = ft.AsciiSet(2, false);
+    ASSERT_EQ(1, HyStartFontService(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(font, HyGetFontService()) << "created once";
+    EXPECT_FALSE(font->IsAsciiFontData());
+    ASSERT_EQ(1, HyFontServiceLoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+    ASSERT_NE(nullptr, font->m_cacheSurface);
+    ASSERT_GE(font->RegUChar('k'), 0);
+    EXPECT_EQ(1, font->m_cacheChanged);
+    EXPECT_EQ(1, HyFontServiceRefreshFont());
+    EXPECT_EQ(0, font->m_cacheChanged);
+    EXPECT_EQ(1, HyFontServiceReloadTexture());
+
+    // Reset forgets the font without deleting it.
+    HyResetFontService();
+    EXPECT_EQ(nullptr, HyGetFontService());
+    EXPECT_EQ(0, HyStopFontService());
+    ASSERT_EQ(1, HyStartFontService(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+    EXPECT_NE(nullptr, HyGetFontService());
+    EXPECT_EQ(1, HyStopFontService());
+    EXPECT_EQ(nullptr, HyGetFontService());
+    delete font;
 }
