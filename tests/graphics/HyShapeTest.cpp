@@ -1,9 +1,16 @@
 // One-call line and polygon drawing: guards per form, the queued work and pool copy,
-// the 2D depth capped by the near plane, and the disc of the circle call.
+// the 2D depth capped by the near plane, the disc of the circle call; the rims, boxes,
+// spheres and capsules: their parts, their points, their guards and their colour.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyPrimitive.h"
@@ -25,7 +32,7 @@ protected:
         block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
         ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
         HySystemBeginFrame();
-        env = new HyEnv(32, 4);
+        env = new HyEnv(64, 4);
         _hy_env_current = env;
     }
     void TearDown() override
@@ -138,4 +145,175 @@ TEST_F(HyShapeTest, ParticlesTextureLinesAndPolyLinesQueueNothingToDraw)
     HyNnObjectSetDrawType(0, 0x305);
     EXPECT_EQ(1, _drawPrimitiveEntry(Last(), env));
     for (const auto& c : rec.Calls()) EXPECT_NE("glBegin", c.name);
+}
+
+namespace {
+
+KfVectorNNGL V(float x, float y, float z)
+{
+    KfVectorNNGL v;
+    v.x = x, v.y = y, v.z = z, v.w = 1;
+    return v;
+}
+
+// Angle units to radians, worked out here rather than through the library's own.
+double Radians(int units) { return units * 2.0 * M_PI / 65536.0; }
+
+// The point of an ellipsoid of `stacks` bands and slices + 1 longitudes at band edge k
+// and longitude j, the poles single points.
+glm::vec3 GlobePoint(glm::vec3 r, int stacks, int slices, int k, int j, float offset)
+{
+    if (k == 0) return {0, 0, r.z + offset};
+    if (k == stacks) return {0, 0, -r.z + offset};
+    const double phi = Radians(k * (32768 / stacks));
+    const double lambda = Radians((j % (slices + 1)) * (65536 / (slices + 1)));
+    return {float(std::sin(lambda) * r.x * std::sin(phi)), float(std::cos(lambda) * r.y * std::sin(phi)),
+            float(std::cos(phi) * r.z + offset)};
+}
+
+::testing::AssertionResult Near3(const float* got, glm::vec3 want, float tolerance = 1e-5f)
+{
+    for (int i = 0; i < 3; i++)
+        if (std::fabs(got[i] - want[i]) > tolerance)
+            return ::testing::AssertionFailure() << "got (" << got[0] << ", " << got[1] << ", " << got[2]
+                                                 << ") wanted (" << want.x << ", " << want.y << ", " << want.z << ")";
+    return ::testing::AssertionSuccess();
+}
+
+struct Part {
+    int kind, count, stripLength;
+};
+
+} // namespace
+
+TEST_F(HyShapeTest, ShapesQueueTheirParts)
+{
+    const HyCircleData ellipse = {2, 1, 0xFF102030, 0, 0, 0, 8};
+    const KfVectorNNGL a = V(1, 2, 3), b = V(4, 5, 6), r = V(1, 2, 3);
+    const HySolidData box = {a, b, 0xFF00FF00};
+    const HySphereData ball = {r, 0xFF0000FF, 4, 6};
+    const HyCapsuleData pill = {a, b, r, 0xFFFF0000, 3, 5};
+    struct Case {
+        const char* name;
+        std::function<int()> draw;
+        std::vector<Part> parts;
+    };
+    const Case cases[] = {
+        {"line circle", [&] { return HyLine3DDrawCircle(&ellipse, 0); }, {{11, 9, 9}}},
+        {"line circle of 3", [&] { return HyLine3DDrawCircle(&r, 3, 0); }, {{11, 4, 4}}},
+        {"poly-line circle", [&] { return HyPolyLine3DDrawCircle(&r, 5, 0); }, {{31, 6, 6}}},
+        {"line box", [&] { return HyLine3DDrawSolid(&box, 0); }, {{11, 10, 10}, {10, 6, 2}}},
+        {"poly-line box", [&] { return HyPolyLine3DDrawSolid(&a, &b, 0); }, {{31, 10, 10}, {30, 6, 2}}},
+        {"polygon box", [&] { return HyPolygon3DDrawSolid(&box, 0); }, {{1, 10, 10}, {1, 4, 4}, {1, 4, 4}}},
+        // Parallels on the three inner stacks, 8 points each; meridians on 7 longitudes, 5 points each.
+        {"line sphere", [&] { return HyLine3DDrawSphere(&ball, 0); }, {{10, 24, 8}, {10, 35, 5}}},
+        {"line sphere of one stack", [&] { return HyLine3DDrawSphere(&r, 1, 3, 0); }, {{10, 8, 2}}},
+        {"poly-line sphere", [&] { return HyPolyLine3DDrawSphere(&ball, 0); }, {{30, 24, 8}, {30, 35, 5}}},
+        {"poly-line sphere, vector form", [&] { return HyPolyLine3DDrawSphere(&r, 4, 6, 0); },
+         {{10, 24, 8}, {10, 35, 5}}},
+        {"polygon sphere", [&] { return HyPolygon3DDrawSphere(&r, 3, 4, 0); }, {{0, 36, 12}}},
+        // Three stacks become four: two per half, the equator in both; six side lines.
+        {"line capsule", [&] { return HyLine3DDrawCapsule(&pill, 0); },
+         {{10, 14, 7}, {10, 18, 3}, {10, 14, 7}, {10, 18, 3}, {10, 12, 2}}},
+        {"polygon capsule", [&] { return HyPolygon3DDrawCapsule(&a, &b, &r, 4, 5, 1); },
+         {{0, 28, 14}, {0, 28, 14}, {1, 14, 14}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = env->m_main.used;
+        ASSERT_EQ(1, c.draw());
+        ASSERT_EQ(before + int(c.parts.size()), env->m_main.used);
+        for (size_t i = 0; i < c.parts.size(); i++) {
+            SCOPED_TRACE(i);
+            const auto* w = static_cast<const HyPrimitiveEntryWork*>(env->m_main.entries[before + i].work->data);
+            EXPECT_EQ(c.parts[i].kind, w->kind);
+            EXPECT_EQ(c.parts[i].count, w->count);
+            EXPECT_EQ(c.parts[i].stripLength, w->stripLength);
+            EXPECT_EQ(c.parts[i].kind < HY_PRIM_POLYLINE_FIRST, w->vertices != nullptr);
+        }
+    }
+}
+
+TEST_F(HyShapeTest, ShapePointsFollowTheirFormulas)
+{
+    auto pool = [&](int entry) {
+        return static_cast<const float*>(static_cast<HyPrimitiveEntryWork*>(env->m_main.entries[entry].work->data)->vertices);
+    };
+    // A rim of six: (2 sin t, cos t, 0) from t = 0, closed.
+    const KfVectorNNGL radii = V(2, 1, 0);
+    ASSERT_EQ(1, HyLine3DDrawCircle(&radii, 6, 0));
+    for (int i = 0; i <= 6; i++) {
+        const double t = Radians((i % 6) * (65536 / 6));
+        EXPECT_TRUE(Near3(pool(0) + 3 * i, {float(2 * std::sin(t)), float(std::cos(t)), 0})) << i;
+    }
+    // A box from (1, 2, 3) to (4, 5, 6): both x faces traced round, then three edges across x.
+    const KfVectorNNGL a = V(1, 2, 3), b = V(4, 5, 6);
+    ASSERT_EQ(1, HyLine3DDrawSolid(&a, &b, 0));
+    const float edges[16][3] = {{1, 2, 3}, {1, 2, 6}, {1, 5, 6}, {1, 5, 3}, {1, 2, 3}, {4, 2, 3}, {4, 2, 6}, {4, 5, 6},
+                                {4, 5, 3}, {4, 2, 3}, {1, 2, 6}, {4, 2, 6}, {1, 5, 3}, {4, 5, 3}, {1, 5, 6}, {4, 5, 6}};
+    for (int i = 0; i < 16; i++) {
+        const float* got = i < 10 ? pool(1) + 3 * i : pool(2) + 3 * (i - 10);
+        EXPECT_TRUE(Near3(got, {edges[i][0], edges[i][1], edges[i][2]})) << i;
+    }
+    ASSERT_EQ(1, HyPolygon3DDrawSolid(&a, &b, 0));
+    const float faces[18][3] = {{1, 2, 3}, {1, 5, 3}, {4, 2, 3}, {4, 5, 3}, {4, 2, 6}, {4, 5, 6},
+                                {1, 2, 6}, {1, 5, 6}, {1, 2, 3}, {1, 5, 3}, // round the sides
+                                {1, 2, 3}, {4, 2, 3}, {1, 2, 6}, {4, 2, 6}, // y = 2
+                                {1, 5, 3}, {4, 5, 3}, {1, 5, 6}, {4, 5, 6}}; // y = 5
+    for (int i = 0; i < 18; i++) {
+        const float* got = i < 10 ? pool(3) + 4 * i : i < 14 ? pool(4) + 4 * (i - 10) : pool(5) + 4 * (i - 14);
+        EXPECT_TRUE(Near3(got, {faces[i][0], faces[i][1], faces[i][2]})) << i;
+    }
+    // An ellipsoid of 3 stacks and 5 longitudes: each band a strip down from its upper edge.
+    const glm::vec3 r(1, 2, 3);
+    const KfVectorNNGL rv = V(r.x, r.y, r.z);
+    ASSERT_EQ(1, HyPolygon3DDrawSphere(&rv, 3, 4, 0));
+    for (int k = 0; k < 3; k++)
+        for (int j = 0; j <= 5; j++) {
+            SCOPED_TRACE(testing::Message() << "band " << k << " longitude " << j);
+            const float* v = pool(6) + 4 * (k * 12 + 2 * j);
+            EXPECT_TRUE(Near3(v, GlobePoint(r, 3, 4, k, j, 0)));
+            EXPECT_TRUE(Near3(v + 4, GlobePoint(r, 3, 4, k + 1, j, 0)));
+        }
+    ASSERT_EQ(1, HyLine3DDrawSphere(&rv, 3, 4, 0));
+    for (int k = 1; k <= 2; k++)
+        for (int j = 0; j <= 5; j++) EXPECT_TRUE(Near3(pool(7) + 3 * ((k - 1) * 6 + j), GlobePoint(r, 3, 4, k, j, 0)));
+    for (int j = 0; j < 5; j++)
+        for (int k = 0; k <= 3; k++) EXPECT_TRUE(Near3(pool(8) + 3 * (j * 4 + k), GlobePoint(r, 3, 4, k, j, 0)));
+}
+
+TEST_F(HyShapeTest, CapsuleRunsFromEndToEnd)
+{
+    // Ends 7 apart along (2, 3, 6) / 7, caps of radius 0.5.
+    const KfVectorNNGL a = V(1, 2, 3), b = V(3, 5, 9), r = V(0.5f, 0.5f, 0.5f);
+    const glm::vec3 ga(1, 2, 3), gb(3, 5, 9), dir = (gb - ga) / 7.0f;
+    KfMatrixNNGL start;
+    KfUnitMatrix(&start);
+    start.m[12] = 10; // the capsule is queued under the caller's model matrix
+    env->SetCurrentMatrix(&start);
+    ASSERT_EQ(1, HyPolygon3DDrawCapsule(&a, &b, &r, 4, 7, 0));
+    ASSERT_EQ(3, env->m_main.used);
+    auto world = [&](int entry, int vertex) {
+        const HyEnvEntry* e = &env->m_main.entries[entry];
+        const auto* v = static_cast<const float*>(static_cast<HyPrimitiveEntryWork*>(e->work->data)->vertices);
+        return glm::vec3(glm::make_mat4(e->matrix->model.m) * glm::vec4(glm::make_vec3(v + 4 * vertex), 1.0f)) -
+               glm::vec3(10, 0, 0);
+    };
+    // The turn toward B is in whole angle units: a few ten-thousandths off at 4 from the middle.
+    const float turn = 1e-3f;
+    const glm::vec3 top = world(0, 0), bottom = world(1, 35);
+    EXPECT_TRUE(Near3(&top.x, gb + 0.5f * dir, turn)) << "upper pole";
+    EXPECT_TRUE(Near3(&bottom.x, ga - 0.5f * dir, turn)) << "lower pole";
+    // The side: its upper ring round B and its lower ring round A, radius 0.5 square to the axis.
+    for (int i = 0; i < 18; i++) {
+        SCOPED_TRACE(i);
+        const glm::vec3 off = world(2, i) - (i % 2 ? ga : gb);
+        EXPECT_NEAR(0.5f, glm::length(off), turn);
+        EXPECT_NEAR(0.0f, glm::dot(off, dir), turn);
+    }
+    // The halves meet the side: the equator of the upper half lies on its upper ring.
+    const glm::vec3 equator = world(0, 27), rim = world(2, 8);
+    EXPECT_TRUE(Near3(&equator.x, rim));
+    const KfMatrixNNGL* now = env->GetCurrentMatrix();
+    for (int i = 0; i < 16; i++) EXPECT_EQ(start.m[i], now->m[i]) << "the matrix stack is popped";
 }
