@@ -311,15 +311,14 @@ int LineStrip(bool polyLine, const KfVectorNNGL* p, int count, unsigned flags)
 // Runs a shape's parts with `color` on a private copy of the current attribute, then
 // gives the caller's colour back on a fresh copy, so that the entries just queued keep
 // the shape's. Null colour: the parts draw in the attribute's own colour as it stands.
+// Without room for a copy the colour goes on the current attribute and comes off it
+// again all the same.
 template <class Parts> int InColor(const uint32_t* color, Parts&& parts)
 {
     HyEnv* env = _hy_env_current;
     if (!env) return 0;
     if (!color) return parts();
     env->_stackAttribute();
-    // Without a copy the attribute is still the one earlier entries hold: recolouring
-    // it would repaint them.
-    if (env->m_attributeShared) return 0;
     HyAttribute* a = env->m_attribute;
     const float saved[4] = {a->color[0], a->color[1], a->color[2], a->alpha};
     a->color[0] = float((*color >> 16) & 0xFF) / 255.0f;
@@ -328,10 +327,9 @@ template <class Parts> int InColor(const uint32_t* color, Parts&& parts)
     a->alpha = float(*color >> 24) / 255.0f;
     const int queued = parts();
     env->_stackAttribute();
-    const int restoredApart = !env->m_attributeShared;
     a = env->m_attribute;
     a->color[0] = saved[0], a->color[1] = saved[1], a->color[2] = saved[2], a->alpha = saved[3];
-    return queued && restoredApart;
+    return queued;
 }
 
 uint32_t CurrentColor() { return _hy_env_current ? AttributeColor(_hy_env_current->m_attribute) : 0; }

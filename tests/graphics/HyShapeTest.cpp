@@ -317,3 +317,123 @@ TEST_F(HyShapeTest, CapsuleRunsFromEndToEnd)
     const KfMatrixNNGL* now = env->GetCurrentMatrix();
     for (int i = 0; i < 16; i++) EXPECT_EQ(start.m[i], now->m[i]) << "the matrix stack is popped";
 }
+
+TEST_F(HyShapeTest, ShapeGuardsQueueNothing)
+{
+    const KfVectorNNGL a = V(1, 2, 3), b = V(4, 5, 6), r = V(1, 2, 3);
+    const KfVectorNNGL flatX = V(0, 2, 3), flatY = V(1, 0, 3), flatZ = V(1, 2, 0);
+    const HyCircleData noRim = {0, 1, 0xFF000000, 0, 0, 0, 8};
+    const HySphereData noStacks = {r, 0xFF000000, 0, 4};
+    const HyCapsuleData noSlices = {a, b, r, 0xFF000000, 4, 0};
+    const std::function<int()> refused[] = {
+        [&] { return HyLine3DDrawCircle(&r, 2, 0); },
+        [&] { return HyPolyLine3DDrawCircle(&r, -1, 0); },
+        [&] { return HyLine3DDrawCircle(&flatY, 8, 0); },
+        [&] { return HyPolyLine3DDrawCircle(&noRim, 0); },
+        [&] { return HyLine3DDrawCircle(static_cast<const HyCircleData*>(nullptr), 0); },
+        [&] { return HyLine3DDrawSolid(&a, nullptr, 0); },
+        [&] { return HyPolygon3DDrawSolid(nullptr, &b, 0); },
+        [&] { return HyPolyLine3DDrawSolid(static_cast<const HySolidData*>(nullptr), 0); },
+        [&] { return HyLine3DDrawSphere(&noStacks, 0); },
+        [&] { return HyPolygon3DDrawSphere(&r, 3, 0, 0); },
+        [&] { return HyPolyLine3DDrawSphere(&flatX, 3, 3, 0); },
+        [&] { return HyPolygon3DDrawSphere(&flatZ, 3, 3, 0); },
+        [&] { return HyLine3DDrawSphere(static_cast<const KfVectorNNGL*>(nullptr), 3, 3, 0); },
+        [&] { return HyLine3DDrawCapsule(&noSlices, 0); },
+        [&] { return HyPolygon3DDrawCapsule(&a, &b, &flatY, 4, 4, 0); },
+        [&] { return HyPolygon3DDrawCapsule(&a, &b, &r, -2, 4, 0); },
+        [&] { return HyLine3DDrawCapsule(nullptr, &b, &r, 4, 4, 0); },
+        [&] { return _HyLine3DDrawSphereSub(&r, 4, 4, 2, 2, 0, 0, 0); },
+        [&] { return _HyPolygon3DDrawSphereSub(&r, 4, 4, 0, 5, 0, 0, 0); },
+        [&] { return _HyPolygon3DDrawSphereSub(&r, 4, 4, -1, 2, 0, 0, 0); },
+    };
+    const HyAttribute* attribute = env->m_attribute;
+    for (size_t i = 0; i < std::size(refused); i++) {
+        EXPECT_EQ(0, refused[i]()) << i;
+        EXPECT_EQ(0, env->m_main.used) << i;
+        EXPECT_EQ(attribute, env->m_attribute) << i;
+    }
+    // Counts no entry work could hold are refused, not wrapped round.
+    EXPECT_EQ(0, HyPolygon3DDrawSphere(&r, 0x7FFFFFFF, 0x7FFFFFFF, 0));
+    EXPECT_EQ(0, HyLine3DDrawCapsule(&a, &b, &r, 0x7FFFFFFF, 0x7FFFFFFF, 0));
+    EXPECT_EQ(0, env->m_main.used);
+}
+
+TEST_F(HyShapeTest, ShapesDrawInTheirColourAndGiveTheCallersBack)
+{
+    HyAttribute* caller = env->m_attribute;
+    caller->color[0] = 0.2f, caller->color[1] = 0.4f, caller->color[2] = 0.6f, caller->alpha = 1.0f;
+    const HyAttribute before = *caller;
+    const uint32_t callerArgb = 0xFF336699;
+    const KfVectorNNGL a = V(1, 2, 3), b = V(4, 5, 6), r = V(1, 2, 3);
+    // Record forms draw in the record's colour, the others in the caller's.
+    struct Case {
+        const char* name;
+        std::function<int(uint32_t)> draw;
+        bool record;
+    };
+    const Case cases[] = {
+        {"line circle", [&](uint32_t c) { const HyCircleData d = {1, 1, c, 0, 0, 0, 5}; return HyLine3DDrawCircle(&d, 0); }, true},
+        {"poly-line circle", [&](uint32_t c) { const HyCircleData d = {1, 1, c, 0, 0, 0, 5}; return HyPolyLine3DDrawCircle(&d, 0); }, true},
+        {"line box", [&](uint32_t c) { const HySolidData d = {a, b, c}; return HyLine3DDrawSolid(&d, 0); }, true},
+        {"poly-line box", [&](uint32_t c) { const HySolidData d = {a, b, c}; return HyPolyLine3DDrawSolid(&d, 0); }, true},
+        {"polygon box", [&](uint32_t c) { const HySolidData d = {a, b, c}; return HyPolygon3DDrawSolid(&d, 0); }, true},
+        {"line sphere", [&](uint32_t c) { const HySphereData d = {r, c, 2, 3}; return HyLine3DDrawSphere(&d, 0); }, true},
+        {"poly-line sphere", [&](uint32_t c) { const HySphereData d = {r, c, 2, 3}; return HyPolyLine3DDrawSphere(&d, 0); }, true},
+        {"polygon sphere", [&](uint32_t c) { const HySphereData d = {r, c, 2, 3}; return HyPolygon3DDrawSphere(&d, 0); }, true},
+        {"line capsule", [&](uint32_t c) { const HyCapsuleData d = {a, b, r, c, 2, 3}; return HyLine3DDrawCapsule(&d, 0); }, true},
+        {"polygon capsule", [&](uint32_t c) { const HyCapsuleData d = {a, b, r, c, 2, 3}; return HyPolygon3DDrawCapsule(&d, 0); }, true},
+        {"line circle, vector", [&](uint32_t) { return HyLine3DDrawCircle(&r, 5, 0); }, false},
+        {"polygon box, corners", [&](uint32_t) { return HyPolygon3DDrawSolid(&a, &b, 0); }, false},
+        {"polygon sphere, vector", [&](uint32_t) { return HyPolygon3DDrawSphere(&r, 2, 3, 0); }, false},
+        {"line capsule, vector", [&](uint32_t) { return HyLine3DDrawCapsule(&a, &b, &r, 2, 3, 0); }, false},
+    };
+    struct Drawn {
+        int first, end;
+        uint32_t argb;
+    };
+    std::vector<Drawn> drawn;
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].name);
+        const uint32_t shape = 0x80FF4000u + uint32_t(i); // a colour of its own per shape
+        const int first = env->m_main.used;
+        ASSERT_EQ(1, cases[i].draw(shape));
+        drawn.push_back({first, env->m_main.used, cases[i].record ? shape : callerArgb});
+        // The current attribute may now be a copy, but in the caller's colour.
+        EXPECT_EQ(before.color[0], env->m_attribute->color[0]);
+        EXPECT_EQ(before.color[1], env->m_attribute->color[1]);
+        EXPECT_EQ(before.color[2], env->m_attribute->color[2]);
+        EXPECT_EQ(before.alpha, env->m_attribute->alpha);
+    }
+    // Every entry still holds the colour it was queued with, after all the others.
+    for (size_t i = 0; i < drawn.size(); i++) {
+        SCOPED_TRACE(cases[i].name);
+        const uint32_t argb = drawn[i].argb;
+        for (int e = drawn[i].first; e < drawn[i].end; e++) {
+            const auto* w = static_cast<const HyPrimitiveEntryWork*>(env->m_main.entries[e].work->data);
+            EXPECT_NEAR(float((argb >> 16) & 0xFF) / 255.0f, w->attribute->color[0], 1e-6f);
+            EXPECT_NEAR(float(argb & 0xFF) / 255.0f, w->attribute->color[2], 1e-6f);
+            EXPECT_NEAR(float(argb >> 24) / 255.0f, w->attribute->alpha, 1e-6f);
+            if (w->kind <= HY_PRIM_POLYGON3D_STRIP)
+                EXPECT_EQ(argb << 8 | argb >> 24, static_cast<const uint32_t*>(w->vertices)[3]) << "vertex colour";
+            else
+                EXPECT_EQ(argb, w->color) << "line colour";
+        }
+    }
+}
+
+TEST_F(HyShapeTest, ShapeOutOfRoomStillGivesTheColourBack)
+{
+    // An entry holds the current attribute; then just room for a rim's points is left:
+    // none for a private attribute to colour, nor for the rim's entry.
+    const KfPolygonVertex p[2] = {{0, 0, -1, 0xFFFFFFFF}, {1, 1, -1, 0xFFFFFFFF}};
+    env->m_attribute->color[0] = 0.5f;
+    ASSERT_EQ(1, HyLine3DDrawStrip(p, 2, 0));
+    const HyAttribute* held = Work()->attribute;
+    ASSERT_NE(nullptr, HySystemGetEntryWork(HySystemGetEntryFreeSize() - 4 * sizeof(KfVectorNNGL)));
+    const HyCircleData rim = {1, 1, 0xFF00FF00, 0, 0, 0, 3};
+    EXPECT_EQ(0, HyLine3DDrawCircle(&rim, 0));
+    EXPECT_EQ(0.5f, held->color[0]);
+    EXPECT_EQ(held, env->m_attribute);
+    EXPECT_EQ(1, env->m_main.used);
+}
