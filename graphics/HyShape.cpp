@@ -352,9 +352,12 @@ Ring MakeRing(float rx, float ry, int slices)
     return {rx, ry, int32_t(65536 / points), points};
 }
 
+// Past 32768 stacks or 65535 slices a step is under one angle unit: refused, which also
+// keeps every count below far within range.
 bool SphereArgs(const KfVectorNNGL* r, int stacks, int slices)
 {
-    return r && stacks > 0 && slices > 0 && r->x != 0.0f && r->y != 0.0f && r->z != 0.0f;
+    return r && stacks > 0 && stacks <= 32768 && slices > 0 && slices < 65536 && r->x != 0.0f && r->y != 0.0f &&
+           r->z != 0.0f;
 }
 
 // The ellipsoid's point at stack k (latitude k x 32768 / stacks from the +z pole) and
@@ -525,10 +528,7 @@ int Capsule(const KfVectorNNGL* a, const KfVectorNNGL* b, const KfVectorNNGL* r,
     if (!a || !b || !SphereArgs(r, stacks, slices)) return 0;
     HyEnv* env = _hy_env_current;
     if (!env) return 0;
-    if (stacks & 1) {
-        if (stacks == 0x7FFFFFFF) return 0;
-        stacks++;
-    }
+    stacks += stacks & 1;
     const float half = _HyVectorToLength(a, b) / 2;
     KfRotationWIN turn;
     HyVectorToRotation(&turn, a, b);

@@ -353,9 +353,12 @@ TEST_F(HyShapeTest, ShapeGuardsQueueNothing)
         EXPECT_EQ(0, env->m_main.used) << i;
         EXPECT_EQ(attribute, env->m_attribute) << i;
     }
-    // Counts no entry work could hold are refused, not wrapped round.
+    // Steps under one angle unit are refused, and counts no entry work could hold.
     EXPECT_EQ(0, HyPolygon3DDrawSphere(&r, 0x7FFFFFFF, 0x7FFFFFFF, 0));
-    EXPECT_EQ(0, HyLine3DDrawCapsule(&a, &b, &r, 0x7FFFFFFF, 0x7FFFFFFF, 0));
+    EXPECT_EQ(0, HyLine3DDrawSphere(&r, 32769, 4, 0));
+    EXPECT_EQ(0, HyLine3DDrawCapsule(&a, &b, &r, 4, 65536, 0));
+    EXPECT_EQ(0, HyPolygon3DDrawSphere(&r, 32768, 65535, 0));
+    EXPECT_EQ(0, HyLine3DDrawCapsule(&a, &b, &r, 32767, 65535, 0));
     EXPECT_EQ(0, env->m_main.used);
 }
 
