@@ -2,7 +2,11 @@
 // the renderer's layout and queues one entry in the current render environment; the
 // shape calls tessellate a disc or ring into such calls. The last argument of every
 // call is the translucent flag of what it queues; every call answers 1 when its
-// entries were queued and 0 otherwise.
+// entries were queued and 0 otherwise. The shapes draw in their own colour on a
+// private copy of the current attribute and give the caller's colour back after, so
+// the caller's attribute is unchanged while each entry keeps the colour it was
+// queued with; a shape whose parts did not all queue answers 0 and leaves the parts
+// that did queued.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +67,24 @@ struct HyCircleData {
     int32_t segments;
 };
 
+struct HySolidData {
+    KfVectorNNGL a, b; // opposite corners
+    uint32_t color;
+};
+
+struct HySphereData {
+    KfVectorNNGL radii; // x, y and z
+    uint32_t color;
+    int32_t stacks, slices;
+};
+
+struct HyCapsuleData {
+    KfVectorNNGL a, b; // centres of the two end caps
+    KfVectorNNGL radii;
+    uint32_t color;
+    int32_t stacks, slices;
+};
+
 int HyPolygon3DDrawList(const KfPolygonVertex* v, int count, int stripLength, unsigned int flags);
 int HyPolygon3DDrawStrip(const KfPolygonVertex* v, int count, unsigned int flags);
 int HyPolygon3DDrawList(const KfTextureVertex* v, int count, int stripLength, unsigned int flags);
@@ -106,6 +128,54 @@ int HyPolygon3DDrawCircle(float outerX, float outerY, unsigned int outerColor, f
 int HyPolygon3DDrawCircle(const HyCircleData* circle, unsigned int flags);
 int HyPolygon3DDrawCircle(const KfPolygonVertex* outer, const KfPolygonVertex* inner, int segments,
                           unsigned int flags);
+
+// The rim of a circle as one closed line strip of segments + 1 points, in the plane
+// z = 0 from +y toward +x; both outer radii must be non-zero. The vector form takes the
+// radii from x and y and draws in the attribute's colour.
+int HyLine3DDrawCircle(const KfVectorNNGL* radii, int segments, unsigned int flags);
+int HyLine3DDrawCircle(const HyCircleData* circle, unsigned int flags);
+int HyPolyLine3DDrawCircle(const KfVectorNNGL* radii, int segments, unsigned int flags);
+int HyPolyLine3DDrawCircle(const HyCircleData* circle, unsigned int flags);
+
+// Axis-aligned boxes between two corners: twelve edges as a 10-point strip and three
+// 2-point lines, or the six faces as a 10-vertex strip round the sides and a 4-vertex
+// strip for each face across y. The corner forms draw in the attribute's colour.
+int HyLine3DDrawSolid(const KfVectorNNGL* a, const KfVectorNNGL* b, unsigned int flags);
+int HyLine3DDrawSolid(const HySolidData* solid, unsigned int flags);
+int HyPolyLine3DDrawSolid(const KfVectorNNGL* a, const KfVectorNNGL* b, unsigned int flags);
+int HyPolyLine3DDrawSolid(const HySolidData* solid, unsigned int flags);
+int HyPolygon3DDrawSolid(const KfVectorNNGL* a, const KfVectorNNGL* b, unsigned int flags);
+int HyPolygon3DDrawSolid(const HySolidData* solid, unsigned int flags);
+
+// Ellipsoids about the origin, pole on +z: `stacks` bands of latitude 32768 / stacks
+// and slices + 1 longitudes 65536 / (slices + 1) apart. Lines draw the parallels and
+// the meridians as two line lists; polygons one triangle strip per band. The vector
+// form of the poly-line call draws lines, as the line call does.
+int HyLine3DDrawSphere(const KfVectorNNGL* radii, int stacks, int slices, unsigned int flags);
+int HyLine3DDrawSphere(const HySphereData* sphere, unsigned int flags);
+int HyPolyLine3DDrawSphere(const KfVectorNNGL* radii, int stacks, int slices, unsigned int flags);
+int HyPolyLine3DDrawSphere(const HySphereData* sphere, unsigned int flags);
+int HyPolygon3DDrawSphere(const KfVectorNNGL* radii, int stacks, int slices, unsigned int flags);
+int HyPolygon3DDrawSphere(const HySphereData* sphere, unsigned int flags);
+
+// The bands of latitude from stack `first` to stack `last` (0 is the +z pole) of such
+// an ellipsoid moved by `offset` along z, in the current colour: the half spheres of
+// the capsules. Lines queue as poly-lines when `polyLine` is non-zero. No colour is
+// set here.
+int _HyLine3DDrawSphereSub(const KfVectorNNGL* radii, int stacks, int slices, int first, int last, float offset,
+                           int polyLine, unsigned int flags);
+int _HyPolygon3DDrawSphereSub(const KfVectorNNGL* radii, int stacks, int slices, int first, int last,
+                              float offset, unsigned int color, unsigned int flags);
+
+// A capsule from end A to end B: two half ellipsoids (an odd stack count is made even)
+// joined by a side of slices + 1 lines or one closed triangle strip, queued under the
+// environment's model matrix turned so that its z axis runs from A to B.
+int HyLine3DDrawCapsule(const KfVectorNNGL* a, const KfVectorNNGL* b, const KfVectorNNGL* radii, int stacks,
+                        int slices, unsigned int flags);
+int HyLine3DDrawCapsule(const HyCapsuleData* capsule, unsigned int flags);
+int HyPolygon3DDrawCapsule(const KfVectorNNGL* a, const KfVectorNNGL* b, const KfVectorNNGL* radii, int stacks,
+                           int slices, unsigned int flags);
+int HyPolygon3DDrawCapsule(const HyCapsuleData* capsule, unsigned int flags);
 
 // The draw callback of the entries queued here.
 int _drawPrimitiveEntry(HyEnvEntry* entry, HyEnv* env);
