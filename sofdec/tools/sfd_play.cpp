@@ -99,6 +99,9 @@ public:
                             argv),
           options_(options), memoryMovie_(std::move(memoryMovie))
     {
+        // The game's vertex pool: queued primitives (the movie's quad) take their
+        // vertices from it, and the framework's defaults have none.
+        m_hySystemConfigure.vtxPoolSize = 0x1C000;
     }
 
     int Result() const { return failed_ ? 1 : 0; }
