@@ -82,7 +82,7 @@ std::string GenerateMovie()
     spec.height = 240;
     spec.fps = 30;
     spec.frames = 240;
-    spec.gop = 15;
+    spec.gop = 1; // every picture coded alone: predicted ones smear the bars' edges at these settings
     spec.digits = true;
     constexpr int kRate = 32000;
     const std::string es = EncodeMovieEs(spec);
