@@ -22,6 +22,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/sofdec/MlSfdGameParam.h"
+#include "tests/sofdec/MlSfdQuadMovie.h"
 
 namespace {
 
@@ -51,13 +52,7 @@ TEST(MlSfdRenderDisplay, EachFrameShowsThePictureDueAtItsTime)
     spec.frames = 12;
     spec.firstNumber = 40;
     const std::string movie = PackProgramStream(EncodeMovieEs(spec), "");
-    auto* m = new MlSfdSimple(const_cast<char*>(movie.data()), static_cast<unsigned>(movie.size()));
-    m->SetEnv(env);
-    m->SetDrawWidth(64);
-    m->SetDrawHeight(48);
-    KfVectorNNGL at{};
-    at.Set(0, 8, -2);
-    m->SetPosition(&at);
+    auto* m = NewQuadMovie(movie, env);
     MlSfdParam p = MlSfdGameParam();
     p.ftype = MWSFD_FTYPE_SFD_NOSOUND;
     ASSERT_EQ(1, m->PlayStart(&p, 0));
