@@ -27,6 +27,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/sofdec/MlSfdGameParam.h"
+#include "tests/sofdec/MlSfdQuadMovie.h"
 
 namespace {
 
@@ -84,13 +85,7 @@ TEST_F(MlSfdDrawDisplay, PlayedFrameIsDrawnAsAScreenQuad)
     spec.frames = 8;
     spec.firstNumber = 90;
     const std::string movie = PackProgramStream(EncodeMovieEs(spec), "");
-    auto* m = new MlSfdSimple(const_cast<char*>(movie.data()), static_cast<unsigned>(movie.size()));
-    m->SetEnv(env);
-    m->SetDrawWidth(64);
-    m->SetDrawHeight(48);
-    KfVectorNNGL at{};
-    at.Set(0, 8, -2);
-    m->SetPosition(&at);
+    auto* m = NewQuadMovie(movie, env);
     m->SetSortGroup(100);
     MlSfdParam p = MlSfdGameParam();
     p.ftype = MWSFD_FTYPE_SFD_NOSOUND;
