@@ -7,6 +7,7 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkLightSpangle.h"
 #include "nn/SpkList.h"
+#include "nn/SpkNnObject.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
 
@@ -145,6 +146,7 @@ int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* span
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
     if (spangles) {
+        spangles->AttachSpangle(SpkNNSpangleObject::SetUp, SpkNNSpangleObject::GetId);
         spangles->AttachSpangle(SpkNNSpanglePrimitive::SetUp, SpkNNSpanglePrimitive::GetId);
         spangles->AttachSpangle(SpkSpangleLight::SetUp, SpkSpangleLight::GetId);
     }
