@@ -29,7 +29,13 @@ inline NnObjectDesc SpkArmModel()
     t.gl.wrapS = t.gl.wrapT = 0x2901; // GL_REPEAT
     o.materials[0].flags = NND_MATFLAG_UNLIT;
     o.materials[0].textures = {t};
+    // The child's cube in the bind pose, around (1, 0, 0).
+    std::vector<float> corners;
+    for (int i = 0; i < 8; ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            corners.push_back(((i >> axis) & 1 ? 0.5f : -0.5f) + (axis == 0 ? 1.0f : 0.0f));
     o.vtxLists.push_back(o.vtxLists[0]);
+    o.vtxLists[1].data = NnBytes(corners);
     o.subobjs[0].meshSets = {{0, 0, 0, 0, 0}, {1, 1, 0, 1, 0}};
     o.subobjs[0].texIndexes = {0};
     return o;
