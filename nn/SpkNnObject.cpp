@@ -90,6 +90,31 @@ uint32_t BlendOverride(uint32_t blendMode)
     }
 }
 
+unsigned int NodeCount(const NNS_OBJECT* object) { return object->nodeCount > 0 ? unsigned(object->nodeCount) : 0; }
+
+// out = base x node when the node matrix was found.
+int Converted(SpMatrix* out, const SpMatrix* base, int found, const SpMatrix& node)
+{
+    if (!found)
+        return 0;
+    SpkMatrixMul(out, base, &node);
+    return 1;
+}
+
+// Stage 0 is every stage, 1 to 8 one of them; higher stages change nothing.
+void PutUV(float (*uv)[2], uint32_t* on, unsigned int stage, float u, float v, bool add)
+{
+    if (stage > unsigned(kUvStages))
+        return;
+    for (unsigned int i = 0; i < unsigned(kUvStages); ++i) {
+        if (stage != 0 && i != stage - 1)
+            continue;
+        uv[i][0] = add ? uv[i][0] + u : u;
+        uv[i][1] = add ? uv[i][1] + v : v;
+    }
+    *on = 1;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -552,7 +577,7 @@ float SpkNNSpangleObject::GetZDistanceToCamera(SpkCamera* camera)
 int SpkNNSpangleObject::GetNodeMatrix(SpMatrix* out, unsigned int node)
 {
     _FollowModel();
-    if (m_drawObject == nullptr || node == ~0u || node >= unsigned(m_drawObject->nodeCount > 0 ? m_drawObject->nodeCount : 0)) {
+    if (m_drawObject == nullptr || node == ~0u || node >= NodeCount(m_drawObject)) {
         SpkMatrixUnit(out);
         return 0;
     }
@@ -576,26 +601,20 @@ int SpkNNSpangleObject::GetNodeMatrix(SpMatrix* out, char* name)
 int SpkNNSpangleObject::GetNodeConverted(SpMatrix* out, const SpMatrix* base, int node)
 {
     SpMatrix m;
-    if (!GetNodeMatrix(&m, unsigned(node)))
-        return 0;
-    SpkMatrixMul(out, base, &m);
-    return 1;
+    return Converted(out, base, GetNodeMatrix(&m, unsigned(node)), m);
 }
 
 int SpkNNSpangleObject::GetNodeConverted(SpMatrix* out, const SpMatrix* base, char* name)
 {
     SpMatrix m;
-    if (!GetNodeMatrix(&m, name))
-        return 0;
-    SpkMatrixMul(out, base, &m);
-    return 1;
+    return Converted(out, base, GetNodeMatrix(&m, name), m);
 }
 
 int SpkNNSpangleObject::GetCalculateMotionMoved(SpMatrix* out, unsigned int node, float frame)
 {
     _FollowModel();
     SpkMatrixUnit(out);
-    if (m_drawObject == nullptr || node >= unsigned(m_drawObject->nodeCount > 0 ? m_drawObject->nodeCount : 0))
+    if (m_drawObject == nullptr || node >= NodeCount(m_drawObject))
         return 0;
     NNS_TRS trs;
     nnCalcTRS(&trs, m_drawObject, int32_t(node));
@@ -618,31 +637,9 @@ int SpkCordinateObject::GetNodeMatrix(SpMatrix* out, unsigned int node)
 // ---------------------------------------------------------------------------
 // UV offsets.
 
-void SpkNNSpangleObject::SetUV(unsigned int stage, float u, float v)
-{
-    if (stage > kUvStages)
-        return;
-    for (int i = 0; i < kUvStages; ++i) {
-        if (stage == 0 || unsigned(i) == stage - 1) {
-            m_uv[i][0] = u;
-            m_uv[i][1] = v;
-        }
-    }
-    m_uvOn = 1;
-}
+void SpkNNSpangleObject::SetUV(unsigned int stage, float u, float v) { PutUV(m_uv, &m_uvOn, stage, u, v, false); }
 
-void SpkNNSpangleObject::AddUV(unsigned int stage, float u, float v)
-{
-    if (stage > kUvStages)
-        return;
-    for (int i = 0; i < kUvStages; ++i) {
-        if (stage == 0 || unsigned(i) == stage - 1) {
-            m_uv[i][0] += u;
-            m_uv[i][1] += v;
-        }
-    }
-    m_uvOn = 1;
-}
+void SpkNNSpangleObject::AddUV(unsigned int stage, float u, float v) { PutUV(m_uv, &m_uvOn, stage, u, v, true); }
 
 void SpkNNSpangleObject::ClearUV()
 {

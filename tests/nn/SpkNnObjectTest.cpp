@@ -495,7 +495,10 @@ TEST_F(SpkNnObjectTest, UvOffsetsPerStage)
         std::vector<std::pair<int, float>> us; // stage, u (the others 0)
     } const cases[] = {
         {"one stage", {{'S', 3, 0.5f, 0}}, true, {{2, 0.5f}}},
-        {"all stages", {{'S', 0, 0.25f, 0}}, true, {{0, .25f}, {1, .25f}, {2, .25f}, {3, .25f}, {4, .25f}, {5, .25f}, {6, .25f}, {7, .25f}}},
+        {"all stages",
+         {{'S', 0, 0.25f, 0}},
+         true,
+         {{0, .25f}, {1, .25f}, {2, .25f}, {3, .25f}, {4, .25f}, {5, .25f}, {6, .25f}, {7, .25f}}},
         {"last stage", {{'S', 8, 1, 0}}, true, {{7, 1}}},
         {"stage past the last", {{'S', 9, 1, 0}, {'A', 9, 1, 0}}, false, {}},
         {"added", {{'S', 2, 0.25f, 0}, {'A', 2, 0.5f, 0}, {'A', 0, 1, 0}}, true,

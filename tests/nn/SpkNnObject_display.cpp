@@ -156,8 +156,8 @@ TEST_F(SpkNnObjectDisplay, ArmDrawnThroughTheSpangle)
     int lit = 0, differing = 0;
     for (size_t i = 0; i < drawn.size(); i += 4) {
         lit += drawn[i] > 100;
-        differing += std::abs(int(drawn[i]) - int(direct[i])) > 2 || std::abs(int(drawn[i + 1]) - int(direct[i + 1])) > 2 ||
-                     std::abs(int(drawn[i + 2]) - int(direct[i + 2])) > 2;
+        for (size_t c = 0; c < 3; ++c)
+            differing += std::abs(int(drawn[i + c]) - int(direct[i + c])) > 2;
     }
     EXPECT_GT(lit, 200);
     EXPECT_EQ(differing, 0);
