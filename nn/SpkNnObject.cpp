@@ -653,28 +653,34 @@ void SpkNNSpangleObject::ClearUV()
 // ---------------------------------------------------------------------------
 // Module functions.
 
+namespace {
+
+// The GL state of the spangle flags the material callback serves: switched off
+// for the draw, or back on afterwards.
+void PutMaterialFlags(uint32_t flags, bool on)
+{
+    const NnGlTable& gl = nnGetGlTable();
+    const GLboolean write = on ? GL_TRUE : GL_FALSE;
+    if (flags & SPK_DRAW_NO_ALPHA_WRITE)
+        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, write);
+    if (flags & SPK_DRAW_NO_DEPTH_TEST)
+        (on ? gl.Enable : gl.Disable)(GL_DEPTH_TEST);
+    if (flags & SPK_DRAW_NO_DEPTH_WRITE)
+        gl.DepthMask(write);
+}
+
+} // namespace
+
 int UserMaterialCallBack(NNS_DRAWCALLBACK_VAL* val)
 {
     const NNE_BOOL result = nnPutMaterialCore(val);
-    const NnGlTable& gl = nnGetGlTable();
-    if (g_nMaterialFlag & SPK_DRAW_NO_ALPHA_WRITE)
-        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-    if (g_nMaterialFlag & SPK_DRAW_NO_DEPTH_TEST)
-        gl.Disable(GL_DEPTH_TEST);
-    if (g_nMaterialFlag & SPK_DRAW_NO_DEPTH_WRITE)
-        gl.DepthMask(GL_FALSE);
+    PutMaterialFlags(g_nMaterialFlag, false);
     return result;
 }
 
 void BackUserMaterialCallBack()
 {
-    const NnGlTable& gl = nnGetGlTable();
-    if (g_nMaterialFlag & SPK_DRAW_NO_ALPHA_WRITE)
-        gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (g_nMaterialFlag & SPK_DRAW_NO_DEPTH_TEST)
-        gl.Enable(GL_DEPTH_TEST);
-    if (g_nMaterialFlag & SPK_DRAW_NO_DEPTH_WRITE)
-        gl.DepthMask(GL_TRUE);
+    PutMaterialFlags(g_nMaterialFlag, true);
     g_nMaterialFlag = 0;
 }
 
