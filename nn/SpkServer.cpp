@@ -8,6 +8,7 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkLightSpangle.h"
 #include "nn/SpkList.h"
+#include "nn/SpkNnObject.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
 
@@ -146,6 +147,7 @@ int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* span
     SpkSetDefaultEssenceServer(essences);
     SpkSetDefaultSpangleServer(spangles);
     if (spangles) {
+        spangles->AttachSpangle(SpkNNSpangleObject::SetUp, SpkNNSpangleObject::GetId);
         spangles->AttachSpangle(SpkSpangleCamera::SetUp, SpkSpangleCamera::GetId);
         spangles->AttachSpangle(SpkNNSpanglePrimitive::SetUp, SpkNNSpanglePrimitive::GetId);
         spangles->AttachSpangle(SpkSpangleLight::SetUp, SpkSpangleLight::GetId);
