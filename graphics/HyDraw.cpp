@@ -450,27 +450,25 @@ int32_t _MaterialCB(NNS_DRAWCALLBACK_VAL* val)
     return drawn;
 }
 
-int32_t _MaterialCB1(NNS_DRAWCALLBACK_VAL* val)
+namespace {
+
+// One face of a stencil volume: the material, then the face culled, the count step on
+// passing fragments, and the winding that makes the other face the front.
+int32_t StencilFace(NNS_DRAWCALLBACK_VAL* val, GLenum cull, GLenum step, GLenum front)
 {
     const int32_t drawn = nnPutMaterialCore(val);
     const NnGlTable& gl = nnGetGlTable();
     gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_FRONT);
-    gl.StencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-    gl.FrontFace(GL_CW);
+    gl.CullFace(cull);
+    gl.StencilOp(GL_KEEP, GL_KEEP, step);
+    gl.FrontFace(front);
     return drawn;
 }
 
-int32_t _MaterialCB2(NNS_DRAWCALLBACK_VAL* val)
-{
-    const int32_t drawn = nnPutMaterialCore(val);
-    const NnGlTable& gl = nnGetGlTable();
-    gl.Enable(GL_CULL_FACE);
-    gl.CullFace(GL_BACK);
-    gl.StencilOp(GL_KEEP, GL_KEEP, GL_DECR);
-    gl.FrontFace(GL_CCW);
-    return drawn;
-}
+} // namespace
+
+int32_t _MaterialCB1(NNS_DRAWCALLBACK_VAL* val) { return StencilFace(val, GL_FRONT, GL_INCR, GL_CW); }
+int32_t _MaterialCB2(NNS_DRAWCALLBACK_VAL* val) { return StencilFace(val, GL_BACK, GL_DECR, GL_CCW); }
 
 void _hyNnDrawObjectSV(const NNS_OBJECT* object, const NNS_MATRIX* palette, const uint32_t* status)
 {

@@ -13,12 +13,9 @@
 #include "graphics/HyNnObject.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
-#include "nn/SpkServer.h"
-#include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tests/nn/SpkArena.h"
 
 namespace {
 
@@ -31,31 +28,10 @@ int Mark(HyEnvEntry* e, HyEnv*)
     return 1;
 }
 
-// The framework on a 640 x 480 configuration, the spangle layer, and one current
-// environment with room for 32 main entries.
-class HyEnvVolumeTest : public SpkArenaTest {
+// An environment with room for 32 main entries: eight declarations of three.
+class HyEnvVolumeTest : public HyQueueFramework {
 protected:
-    void SetUp() override
-    {
-        SpkArenaTest::SetUp();
-        server_ = new SpkSpangleServer(32);
-        SpkSetDefaultSpangleServer(server_);
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(32, 4);
-        _hy_env_current = env;
-    }
-    void TearDown() override
-    {
-        delete env;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        SpkEraseDefaultSpangleServer();
-        delete server_;
-        SpkArenaTest::TearDown();
-    }
+    HyEnvVolumeTest() : HyQueueFramework(32, 4) {}
     void Control(uint32_t control, uint16_t layer = 127)
     {
         env->_stackAttribute();
@@ -85,12 +61,6 @@ protected:
         return out;
     }
 
-    HyEnv* env = nullptr;
-
-private:
-    SpkSpangleServer* server_ = nullptr;
-    HySystemConfigure config_{};
-    void* block_ = nullptr;
 };
 
 TEST_F(HyEnvVolumeTest, SlotsTakeTheKindOfTheAttributeUntilTheFrameEnds)

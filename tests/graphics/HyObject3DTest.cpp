@@ -26,6 +26,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
 #include "tests/fixtures/NnImage.h"
@@ -70,19 +71,12 @@ public:
 
 // The framework on a 640 x 480 configuration with one current environment, and a
 // three-node model (with a motion) loaded from images the fixture writes.
-class HyObject3DTest : public SpkArenaTest {
+class HyObject3DTest : public HyQueueFramework {
 protected:
+    HyObject3DTest() : HyQueueFramework(8, 4) {}
     void SetUp() override
     {
-        SpkArenaTest::SetUp();
-        server_ = new SpkSpangleServer(32);
-        SpkSetDefaultSpangleServer(server_);
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(8, 4);
-        _hy_env_current = env;
+        HyQueueFramework::SetUp();
         modelFile_ = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
         motionFile_ = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
         model = new HyModel(modelFile_.data(), 0, unsigned(modelFile_.size() * 4));
@@ -95,14 +89,8 @@ protected:
     void TearDown() override
     {
         _hy_draw_trace = nullptr;
-        delete env;
-        _hy_env_current = nullptr;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        SpkEraseDefaultSpangleServer();
-        delete server_;
+        HyQueueFramework::TearDown();
         HyNnObjectFinish();
-        SpkArenaTest::TearDown();
     }
     // The main-queue entries queued so far.
     HyEnvEntry* Entry(int i) { return i < env->m_main.used ? &env->m_main.entries[i] : nullptr; }
@@ -112,14 +100,10 @@ protected:
         return e ? static_cast<const HyEnvEntryModel*>(e->work->data) : nullptr;
     }
 
-    HyEnv* env = nullptr;
     HyModel* model = nullptr;
     HyMotion* motion = nullptr;
 
 private:
-    SpkSpangleServer* server_ = nullptr;
-    HySystemConfigure config_{};
-    void* block_ = nullptr;
     std::vector<uint32_t> modelFile_, motionFile_;
 };
 
@@ -575,7 +559,9 @@ TEST_F(HyObject3DTest, ShadowVolumeDrawInstallsItsMaterialCallbackForTheDrawOnly
     ASSERT_GE(material, 0) << "the material was applied";
     EXPECT_GT(depth, material) << "GL_LEQUAL comes after the material";
     EXPECT_EQ(std::vector<double>{GL_LEQUAL}, NnGlCallLog()[size_t(depth)].args);
-    if (draw >= 0) EXPECT_GT(draw, depth);
+    if (draw >= 0) {
+        EXPECT_GT(draw, depth) << "the mesh is drawn after";
+    }
     std::vector<double> black = gl.Values("glMaterialfv", {GL_FRONT_AND_BACK, GL_DIFFUSE});
     ASSERT_EQ(4u, black.size());
     black.resize(3); // the material's own alpha stays
