@@ -553,15 +553,13 @@ TEST_F(HyObject3DTest, ShadowVolumeDrawInstallsItsMaterialCallbackForTheDrawOnly
 
     _hyNnDrawObjectSV(model->GetNnObject(), o.m_drawShot->palette, o.m_drawShot->nodeStatus);
 
-    const int draw = LastAt("glMultiDrawElements") >= 0 ? LastAt("glMultiDrawElements") : LastAt("glDrawArrays");
+    const int draw = std::max(LastAt("glMultiDrawElements"), LastAt("glBegin"));
     const int material = LastAt("glMaterialfv");
     const int depth = LastAt("glDepthFunc");
     ASSERT_GE(material, 0) << "the material was applied";
     EXPECT_GT(depth, material) << "GL_LEQUAL comes after the material";
     EXPECT_EQ(std::vector<double>{GL_LEQUAL}, NnGlCallLog()[size_t(depth)].args);
-    if (draw >= 0) {
-        EXPECT_GT(draw, depth) << "the mesh is drawn after";
-    }
+    EXPECT_GT(draw, depth) << "the mesh is drawn after";
     std::vector<double> black = gl.Values("glMaterialfv", {GL_FRONT_AND_BACK, GL_DIFFUSE});
     ASSERT_EQ(4u, black.size());
     black.resize(3); // the material's own alpha stays
