@@ -73,7 +73,6 @@ void BM_QueuedAndRendered(benchmark::State& state)
 {
     Scene& s = TheScene();
     const int n = int(state.range(0));
-    int64_t drawn = 0;
     _hy_draw_trace = [](const char*) { ++g_drawn; };
     g_drawn = 0;
     for (auto _ : state) {
@@ -86,9 +85,8 @@ void BM_QueuedAndRendered(benchmark::State& state)
         HySystemBeginFrame();
     }
     _hy_draw_trace = nullptr;
-    drawn = g_drawn;
     // Records drawn per frame (the opaque sub-pass; the cube has no translucent part).
-    state.counters["drawn"] = double(drawn) / double(state.iterations());
+    state.counters["drawn"] = double(g_drawn) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_QueuedAndRendered)->Arg(100)->Arg(1000);
