@@ -22,7 +22,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/HyWindowFramework.h"
-#include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnWhiteCube.h"
 
 namespace {
 
@@ -31,15 +31,6 @@ constexpr int kSide = 64;
 // llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
 // Set before the first context, when the driver reads it.
 const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-std::vector<uint32_t> WhiteCubeFile()
-{
-    NnObjectDesc o = NnUnitCube();
-    o.materials[0].flags = NND_MATFLAG_UNLIT | NND_MATFLAG_DOUBLE_SIDED;
-    NnImageBuilder b;
-    NnWriteObject(b, o);
-    return b.Build();
-}
 
 std::vector<uint8_t> ReadColor()
 {
@@ -117,7 +108,7 @@ protected:
     {
         (void)kGeneralPath;
         ASSERT_TRUE(window_.Open(kSide));
-        file_ = WhiteCubeFile();
+        file_ = NnWhiteCubeFile();
         model = new HyModel(file_.data(), 1, unsigned(file_.size() * 4));
         ASSERT_FALSE(model->IsFailed());
         ASSERT_NE(nullptr, model->GetNnObject());
