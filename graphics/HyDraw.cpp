@@ -17,8 +17,10 @@
 #include "kf_varn/KfContext.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/System/nnSystem.h"
+#include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 #include "system/IzHeap.h"
 #include "utility/mistrel/AckTrunk.h"
@@ -439,22 +441,49 @@ void Flatten(KfMatrixNNGL* out, const KfMatrixNNGL* mv)
     nnScaleMatrix(out, out, 1.0f, 0.00001f, 1.0f);
 }
 
-void MaterialCB(void*)
+} // namespace
+
+int32_t _MaterialCB(NNS_DRAWCALLBACK_VAL* val)
 {
-    glDepthFunc(GL_LEQUAL);
+    const int32_t drawn = nnPutMaterialCore(val);
+    nnGetGlTable().DepthFunc(GL_LEQUAL);
+    return drawn;
+}
+
+namespace {
+
+// One face of a stencil volume: the material, then the face culled, the count step on
+// passing fragments, and the winding that makes the other face the front.
+int32_t StencilFace(NNS_DRAWCALLBACK_VAL* val, GLenum cull, GLenum step, GLenum front)
+{
+    const int32_t drawn = nnPutMaterialCore(val);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(cull);
+    gl.StencilOp(GL_KEEP, GL_KEEP, step);
+    gl.FrontFace(front);
+    return drawn;
 }
 
 } // namespace
 
+int32_t _MaterialCB1(NNS_DRAWCALLBACK_VAL* val) { return StencilFace(val, GL_FRONT, GL_INCR, GL_CW); }
+int32_t _MaterialCB2(NNS_DRAWCALLBACK_VAL* val) { return StencilFace(val, GL_BACK, GL_DECR, GL_CCW); }
+
 void _hyNnDrawObjectSV(const NNS_OBJECT* object, const NNS_MATRIX* palette, const uint32_t* status)
 {
     if (!object) return;
-    // The flattened shape draws black, depth-tested against what is already there.
-    GLfloat black[4] = {0, 0, 0, 1};
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, black);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
-    MaterialCB(nullptr);
+    // The draw flags switch the colour overrides on; these make them black for this
+    // draw only, as the attribute set-up of the next model expects its own.
+    const NNS_MATCTRL_COLOR diffuse = nngMatCtrlDiffuse, ambient = nngMatCtrlAmbient;
+    const NNS_MATERIAL_CALLBACK previous = nnGetMaterialCallback();
+    nnSetMaterialControlDiffuse(NND_MATCTRL_REPLACE, 0, 0, 0);
+    nnSetMaterialControlAmbient(NND_MATCTRL_REPLACE, 0, 0, 0);
+    nnSetMaterialCallback(_MaterialCB);
     nnDrawObject(object, palette, status, HyNnObjectGetDrawType(), DrawLow() | 0x300880u, DrawHigh());
+    nnSetMaterialCallback(previous);
+    nngMatCtrlDiffuse = diffuse;
+    nngMatCtrlAmbient = ambient;
 }
 
 int HyDrawShadowVolumeModel(HyModel* model, const KfMatrixNNGL* mv, HyNnMatrixShot* shot, NNS_PLIABLEOBJ*)

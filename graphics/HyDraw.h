@@ -22,6 +22,7 @@ struct HyEnvEntryModel;
 struct HyAttribute;
 struct HyLightPack;
 struct _tKfDrawChain;
+struct NNS_DRAWCALLBACK_VAL;
 
 // Effect draw work: what HyMistrelDraw keeps for the pass.
 struct HyMistrelWork {
@@ -97,8 +98,20 @@ int HyDrawShadowVolumeMotionLink(HyModel* model, HyMotion* link, float linkFrame
 int HyDrawShadowVolumeMatrixShot(HyModel* model, HyNnMatrixShot* nodeShot, const KfMatrixNNGL* mv,
                                  HyNnMatrixShot* shot, int duplicate);
 inline int HyDrawShadowVolumeModelMultitude() { return 0; }
-// Draws the object with the palette, its material forced to a black depth-only look.
+// Draws the object with the palette, unlit and untextured with diffuse and ambient
+// forced to black, through _MaterialCB; the renderer's callback and colour overrides
+// are back as they were afterwards.
 void _hyNnDrawObjectSV(const NNS_OBJECT* object, const NNS_MATRIX* palette, const uint32_t* status);
+
+// Material callbacks (the renderer's NNS_MATERIAL_CALLBACK form): each applies the mesh
+// set's material, then its own state over it, and answers what the material step did.
+// _MaterialCB: depth function GL_LEQUAL, so a shadow lying on a surface passes.
+int32_t _MaterialCB(NNS_DRAWCALLBACK_VAL* val);
+// Stencil volumes, the two faces counted in turn: _MaterialCB1 culls front faces and
+// increments, front face clockwise; _MaterialCB2 culls back faces and decrements, front
+// face counter-clockwise. Nothing installs them.
+int32_t _MaterialCB1(NNS_DRAWCALLBACK_VAL* val);
+int32_t _MaterialCB2(NNS_DRAWCALLBACK_VAL* val);
 
 inline void HyDrawVolumeModel() {}
 inline void HyDrawVolumeMotion() {}

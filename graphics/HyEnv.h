@@ -142,6 +142,14 @@ public:
     HyEnvEntry* _getEntryVolume() { return _getEntryEx(HY_ENV_KIND, HY_ENV_SUB_VOLUME); }
     HyEnvEntry* _getEntryVolumeEffector() { return _getEntryEx(HY_ENV_KIND, HY_ENV_SUB_VOLUME_EFFECTOR); }
 
+    // Volume declarations of a layer (graphics/HyEnvVolume.h): the first free of the
+    // eight slots; 1, or 0 with notification (3, 92), or (2, 92) for an effector, when
+    // every slot is taken or the entries could not be queued.
+    int UseVolumeCheapShadow(const KfColorNNGL* color, HyTextureSurface* surface, unsigned layer, unsigned stencil);
+    int UseVolumeEffector(HyTextureSurface* surface, unsigned layer, unsigned stencil);
+    // The kind of the slot in use for the layer, or 0.
+    unsigned GetVolumeStatus(unsigned layer) const;
+
     // Depth clears, depth of field and colour filters are not done here: 0, nothing set.
     int ClearZBuffer(unsigned) { return 0; }
     int SetDof(const KfDofParameter*) { return 0; }
@@ -214,6 +222,7 @@ private:
     int _drawOpaque(int first, int end);
     int _drawTranslucent(int first, int end, int interleave);
     void _prepareSpangle();
+    int _useVolume(uint32_t kind, HyTextureSurface* surface, unsigned layer, unsigned stencil, int level);
 };
 
 extern HyEnv* _hy_env_current;

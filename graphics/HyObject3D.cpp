@@ -473,8 +473,9 @@ int HyObject3D::CopyNodeMatrix(const KfMatrixNNGL* matrices, int n)
     if (!_allocNodeMemory()) return 0;
     const int count = GetNodeCount();
     if (n > count) n = count;
-    if (n < 0) n = 0;
-    const int r = HyCopyMatrixShotMatrix(m_nodeShot, 0, matrices, n);
+    if (n < 0 || !matrices) n = 0;
+    // Nothing to copy is a copy of nothing: the shot still becomes the pose.
+    const int r = n > 0 ? HyCopyMatrixShotMatrix(m_nodeShot, 0, matrices, n) : 1;
     if (r) m_poseDirty = 0;
     return r;
 }

@@ -89,6 +89,8 @@
     X(LogicOp, decltype(&::glLogicOp))                             \
     X(AlphaFunc, decltype(&::glAlphaFunc))                         \
     X(DepthFunc, decltype(&::glDepthFunc))                         \
+    X(StencilFunc, decltype(&::glStencilFunc))                     \
+    X(StencilOp, decltype(&::glStencilOp))                         \
     X(ActiveTexture, decltype(&::glActiveTexture))                 \
     X(ClientActiveTexture, decltype(&::glClientActiveTexture))     \
     X(DisableClientState, decltype(&::glDisableClientState))       \

@@ -25,6 +25,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/nn/SpkArena.h"
 
@@ -81,33 +82,20 @@ KfMatrixNNGL At(float x, float y, float z)
     return m;
 }
 
-// The framework on a 640 x 480 display, the spangle layer with a sort manager, and
-// one environment of capacity 8 (spangle queue 4) made current.
-class HyEnvTest : public SpkArenaTest {
+// The framework, the spangle layer with a sort manager, and one environment of
+// capacity 8 (spangle queue 4) made current.
+class HyEnvTest : public HyQueueFramework {
 protected:
+    HyEnvTest() : HyQueueFramework(8, 4) {}
     void SetUp() override
     {
-        SpkArenaTest::SetUp();
-        server_ = new SpkSpangleServer(32);
-        ASSERT_NE(server_, nullptr);
-        SpkSetDefaultSpangleServer(server_);
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(8, 4);
-        _hy_env_current = env;
+        HyQueueFramework::SetUp();
         drawLog.clear();
     }
     void TearDown() override
     {
-        delete env;
         for (Spangle* s : spangles_) delete s;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        SpkEraseDefaultSpangleServer();
-        delete server_;
-        SpkArenaTest::TearDown();
+        HyQueueFramework::TearDown();
     }
     // A main-queue entry at view depth z (identity view) on the given layer.
     HyEnvEntry* Queue(const char* name, float z, uint16_t layer = 127)
@@ -146,10 +134,6 @@ protected:
         for (Item* i : items_) delete i;
     }
 
-    SpkSpangleServer* server_ = nullptr;
-    HySystemConfigure config_;
-    void* block_ = nullptr;
-    HyEnv* env = nullptr;
     std::vector<Item*> items_;
     std::vector<Spangle*> spangles_;
 };

@@ -12,6 +12,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnWhiteCube.h"
 
 #include <vector>
 
@@ -23,15 +24,6 @@ unsigned long long g_table[1] = {0xFFFFFFFFFFFFFFFFULL};
 namespace {
 
 constexpr int kSize = 32;
-
-std::vector<uint32_t> WhiteCubeFile()
-{
-    NnObjectDesc o = NnUnitCube();
-    o.materials[0].flags = NND_MATFLAG_UNLIT | NND_MATFLAG_DOUBLE_SIDED;
-    NnImageBuilder b;
-    NnWriteObject(b, o);
-    return b.Build();
-}
 
 void Frame()
 {
@@ -73,7 +65,7 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     HyNnSetShaderFlagTable(g_table);
     HyNnSetBuildShaderSynchMode(1);
 
-    std::vector<uint32_t> file = WhiteCubeFile();
+    std::vector<uint32_t> file = NnWhiteCubeFile();
     HyNnObject cube(file.data(), 1);
     ASSERT_NE(nullptr, cube.m_object);
     EXPECT_TRUE(cube.m_object->flags & NND_OBJECT_IN_BUFFER) << "lists bound where they lie";

@@ -3,6 +3,7 @@
 // the call, the form each record is drawn with, and queued effect trunks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,12 +18,17 @@
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkServer.h"
+#include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/Material/nnMaterialStep.h"
+#include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnGlValueRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/nn/SpkArena.h"
 #include "utility/mistrel/AckTrunk.h"
@@ -65,19 +71,12 @@ public:
 
 // The framework on a 640 x 480 configuration with one current environment, and a
 // three-node model (with a motion) loaded from images the fixture writes.
-class HyObject3DTest : public SpkArenaTest {
+class HyObject3DTest : public HyQueueFramework {
 protected:
+    HyObject3DTest() : HyQueueFramework(8, 4) {}
     void SetUp() override
     {
-        SpkArenaTest::SetUp();
-        server_ = new SpkSpangleServer(32);
-        SpkSetDefaultSpangleServer(server_);
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(8, 4);
-        _hy_env_current = env;
+        HyQueueFramework::SetUp();
         modelFile_ = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
         motionFile_ = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
         model = new HyModel(modelFile_.data(), 0, unsigned(modelFile_.size() * 4));
@@ -90,14 +89,8 @@ protected:
     void TearDown() override
     {
         _hy_draw_trace = nullptr;
-        delete env;
-        _hy_env_current = nullptr;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
-        SpkEraseDefaultSpangleServer();
-        delete server_;
+        HyQueueFramework::TearDown();
         HyNnObjectFinish();
-        SpkArenaTest::TearDown();
     }
     // The main-queue entries queued so far.
     HyEnvEntry* Entry(int i) { return i < env->m_main.used ? &env->m_main.entries[i] : nullptr; }
@@ -107,14 +100,10 @@ protected:
         return e ? static_cast<const HyEnvEntryModel*>(e->work->data) : nullptr;
     }
 
-    HyEnv* env = nullptr;
     HyModel* model = nullptr;
     HyMotion* motion = nullptr;
 
 private:
-    SpkSpangleServer* server_ = nullptr;
-    HySystemConfigure config_{};
-    void* block_ = nullptr;
     std::vector<uint32_t> modelFile_, motionFile_;
 };
 
@@ -527,6 +516,96 @@ TEST_F(HyObject3DTest, MistrelDrawQueuesTheTrunkWithTheAttributeOfTheCall)
     // The spangle queue holds 4: the fifth call finds no entry.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(1, HyMistrelDraw(&trunk, &m, 0));
     EXPECT_EQ(0, HyMistrelDraw(&trunk, &m, 0));
+}
+
+// Index of the last recorded call of that name whose leading arguments match, or -1.
+int LastAt(const std::string& name, std::vector<double> lead = {})
+{
+    const auto& log = NnGlCallLog();
+    for (int i = int(log.size()) - 1; i >= 0; --i)
+        if (log[size_t(i)].name == name && log[size_t(i)].args.size() >= lead.size() &&
+            std::equal(lead.begin(), lead.end(), log[size_t(i)].args.begin()))
+            return i;
+    return -1;
+}
+
+int g_otherCallbackCalls = 0;
+int32_t OtherCallback(NNS_DRAWCALLBACK_VAL* val)
+{
+    ++g_otherCallbackCalls;
+    return nnPutMaterialCore(val);
+}
+
+// The shadow draw goes through _MaterialCB: the material is applied, then the depth
+// function turns to GL_LEQUAL over whatever the material set; unlit, black diffuse and
+// ambient; the caller's callback and colour overrides are back afterwards.
+TEST_F(HyObject3DTest, ShadowVolumeDrawInstallsItsMaterialCallbackForTheDrawOnly)
+{
+    NnGlValueRecorder gl;
+    HyObject3D o(model);
+    const NNS_MATCTRL_COLOR diffuse = nngMatCtrlDiffuse, ambient = nngMatCtrlAmbient;
+    nnSetMaterialControlDiffuse(NND_MATCTRL_ADD, 0.25f, 0.5f, 0.75f);
+    nnSetMaterialControlAmbient(NND_MATCTRL_MULTIPLY, 0.5f, 0.5f, 0.5f);
+    nnSetMaterialCallback(OtherCallback);
+    g_otherCallbackCalls = 0;
+    nnSetUpNodeStatusList(o.m_drawShot->nodeStatus, o.m_drawShot->nodeCount, 0);
+    for (int i = 0; i < o.m_drawShot->nodeCount; ++i) nnMakeUnitMatrix(&o.m_drawShot->palette[i]);
+
+    _hyNnDrawObjectSV(model->GetNnObject(), o.m_drawShot->palette, o.m_drawShot->nodeStatus);
+
+    const int draw = std::max(LastAt("glMultiDrawElements"), LastAt("glBegin"));
+    const int material = LastAt("glMaterialfv");
+    const int depth = LastAt("glDepthFunc");
+    ASSERT_GE(material, 0) << "the material was applied";
+    EXPECT_GT(depth, material) << "GL_LEQUAL comes after the material";
+    EXPECT_EQ(std::vector<double>{GL_LEQUAL}, NnGlCallLog()[size_t(depth)].args);
+    EXPECT_GT(draw, depth) << "the mesh is drawn after";
+    std::vector<double> black = gl.Values("glMaterialfv", {GL_FRONT_AND_BACK, GL_DIFFUSE});
+    ASSERT_EQ(4u, black.size());
+    black.resize(3); // the material's own alpha stays
+    EXPECT_EQ((std::vector<double>{0, 0, 0}), black);
+    EXPECT_EQ((std::vector<double>{0, 0, 0, 1}), gl.Values("glMaterialfv", {GL_FRONT_AND_BACK, GL_AMBIENT}));
+    EXPECT_GE(LastAt("glDisable", {GL_LIGHTING}), 0);
+    EXPECT_EQ(0, g_otherCallbackCalls) << "the caller's callback stood aside";
+
+    EXPECT_EQ(&OtherCallback, nnGetMaterialCallback());
+    EXPECT_EQ(NND_MATCTRL_ADD, nngMatCtrlDiffuse.mode);
+    EXPECT_FLOAT_EQ(0.75f, nngMatCtrlDiffuse.rgb[2]);
+    EXPECT_EQ(NND_MATCTRL_MULTIPLY, nngMatCtrlAmbient.mode);
+    nnSetMaterialCallback(nullptr);
+    nngMatCtrlDiffuse = diffuse;
+    nngMatCtrlAmbient = ambient;
+}
+
+// The stencil-volume callbacks, installed by hand: their culling, stencil operation
+// and front face are what GL holds when the mesh is drawn, over the material's own.
+TEST_F(HyObject3DTest, StencilVolumeMaterialCallbacks)
+{
+    HyObject3D o(model);
+    nnSetUpNodeStatusList(o.m_drawShot->nodeStatus, o.m_drawShot->nodeCount, 0);
+    for (int i = 0; i < o.m_drawShot->nodeCount; ++i) nnMakeUnitMatrix(&o.m_drawShot->palette[i]);
+    struct Case {
+        const char* name;
+        NNS_MATERIAL_CALLBACK callback;
+        double cull, pass, front;
+    };
+    for (const Case& c : {Case{"_MaterialCB1", _MaterialCB1, GL_FRONT, GL_INCR, GL_CW},
+                          Case{"_MaterialCB2", _MaterialCB2, GL_BACK, GL_DECR, GL_CCW}}) {
+        NnGlValueRecorder gl;
+        nnSetMaterialCallback(c.callback);
+        // Culling the back by the draw flags, so the material step's own cull is seen.
+        nnDrawObject(model->GetNnObject(), o.m_drawShot->palette, o.m_drawShot->nodeStatus, NND_SUBOBJ_ALL,
+                     c.cull == GL_FRONT ? NND_DRAW_CULL_BACK : NND_DRAW_CULL_FRONT, 0);
+        nnSetMaterialCallback(nullptr);
+        const int material = LastAt("glMaterialfv");
+        ASSERT_GE(material, 0) << c.name << ": the material was applied";
+        const int cull = LastAt("glCullFace");
+        ASSERT_GT(cull, material) << c.name;
+        EXPECT_EQ(std::vector<double>{c.cull}, NnGlCallLog()[size_t(cull)].args) << c.name;
+        EXPECT_GT(LastAt("glEnable", {GL_CULL_FACE}), material) << c.name;
+        EXPECT_EQ((std::vector<double>{GL_KEEP, GL_KEEP, c.pass}), gl.Last("glStencilOp")->args) << c.name;
+        EXPECT_EQ(std::vector<double>{c.front}, gl.Last("glFrontFace")->args) << c.name;
+    }
 }
 
 } // namespace
