@@ -16,30 +16,17 @@
 
 #include "nn/SpkDdsImage.h"
 #include "nn/SpkTexFile.h"
+#include "tests/fuzz/DdsFuzzUpload.h"
 #include "tests/fixtures/NnGlCounter.h"
 
 namespace {
 
-volatile uint32_t g_sum = 0;
-
 void ReadLevel(const SpkDdsFormat&, int glLevel, const SpkDdsLevel& l, const void* data, int)
 {
-    if (glLevel < 0 || l.width == 0 || l.height == 0)
-        __builtin_trap();
-    const uint8_t* p = static_cast<const uint8_t*>(data);
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < l.size; i++)
-        sum += p[i];
-    g_sum = g_sum + sum;
+    DdsFuzzReadLevel(glLevel, l, data);
 }
 
-void MaxLevel(int level)
-{
-    if (level < 0)
-        __builtin_trap();
-}
-
-const SpkDdsUploader kReading = {ReadLevel, MaxLevel};
+const SpkDdsUploader kReading = {ReadLevel, DdsFuzzMaxLevel};
 
 GLuint g_nextName = 1;
 void GenTextures(GLsizei n, GLuint* names)

@@ -113,23 +113,26 @@ struct TexList {
     _NNS_TEXLIST* list = nullptr;
 };
 
-NNS_TEXFILE File(const char* name, uint32_t minFilter = NND_TEXFILTER_LINEAR, uint32_t magFilter = NND_TEXFILTER_LINEAR)
+NNS_TEXFILE Entry(uint32_t type, uint32_t minFilter, uint32_t magFilter)
 {
     NNS_TEXFILE f{};
-    f.type = NND_TEXFILE_TYPE_FILE;
-    f.fileName = name;
+    f.type = type;
     f.minFilter = minFilter;
     f.magFilter = magFilter;
     return f;
 }
 
+NNS_TEXFILE File(const char* name, uint32_t minFilter = NND_TEXFILTER_LINEAR, uint32_t magFilter = NND_TEXFILTER_LINEAR)
+{
+    NNS_TEXFILE f = Entry(NND_TEXFILE_TYPE_FILE, minFilter, magFilter);
+    f.fileName = name;
+    return f;
+}
+
 NNS_TEXFILE Texture(uint32_t name, uint32_t minFilter = NND_TEXFILTER_LINEAR, uint32_t magFilter = NND_TEXFILTER_LINEAR)
 {
-    NNS_TEXFILE f{};
-    f.type = NND_TEXFILE_TYPE_TEXTURE;
+    NNS_TEXFILE f = Entry(NND_TEXFILE_TYPE_TEXTURE, minFilter, magFilter);
     f.texture = name;
-    f.minFilter = minFilter;
-    f.magFilter = magFilter;
     return f;
 }
 
