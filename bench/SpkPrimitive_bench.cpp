@@ -13,9 +13,9 @@
 #include "nn/SpkCellSprite.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
 #include "nn/SpkPrimitive.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "tests/fixtures/SpkFakeTexture.h"
 #include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/NnQuietGl.h"
 
@@ -55,7 +55,10 @@ std::vector<_spkPrimitiveParticle> Particles()
 void BM_SpanglePrimitiveParticles(benchmark::State& state)
 {
     StartLayer();
-    FakeTextureEssence texture(&gList);
+    // The layer's DDS essence lent a list, as the game lends framework lists.
+    SpkEssenceTextureDDS texture;
+    texture.m_tag = SPK_TAG_ESSENCE_TEXTURE;
+    texture.m_texList = &gList;
     auto* spangle = static_cast<SpkSpanglePrimitive*>(SpkNNSpanglePrimitive::SetUp());
     spangle->AttachResource(&texture);
     spangle->m_drawFlags = SPK_DRAW_NO_LEAF;
@@ -66,6 +69,7 @@ void BM_SpanglePrimitiveParticles(benchmark::State& state)
         spangle->ServerDraw(0);
     }
     delete spangle;
+    texture.m_texList = nullptr; // not the essence's to release
     state.SetItemsProcessed(state.iterations() * kParticles);
 }
 BENCHMARK(BM_SpanglePrimitiveParticles);

@@ -109,10 +109,11 @@ unsigned long long* _spkShaderFlags = _spkDefaultShaderFlags;
 
 char _spkCustomShaderPath[260] = "";
 
-// Reads a whole file into a new zero-ended buffer; null when it cannot be read. The
-// directory is the caller's (relative to the working directory in the game), so
-// the path is used as it stands.
-char* ReadWholeFile(const char* path, int32_t* length)
+} // namespace
+
+// The directories are the callers' (relative to the working directory in the game),
+// so the path is used as it stands.
+char* _spkReadWholeFile(const char* path, int32_t* length)
 {
     FILE* fp = fopen(path, "rb");
     if (!fp)
@@ -135,8 +136,6 @@ char* ReadWholeFile(const char* path, int32_t* length)
     }
     return text;
 }
-
-} // namespace
 
 unsigned int g_SpkBuildShaderNotSynch = 0;
 
@@ -322,9 +321,9 @@ int nnuBuildShader()
     char path[sizeof _spkCustomShaderPath + 32];
     int32_t vertexLength = 0, fragmentLength = 0;
     snprintf(path, sizeof path, "%snnstdshader.vert", _spkCustomShaderPath);
-    char* vertex = ReadWholeFile(path, &vertexLength);
+    char* vertex = _spkReadWholeFile(path, &vertexLength);
     snprintf(path, sizeof path, "%snnstdshader.frag", _spkCustomShaderPath);
-    char* fragment = ReadWholeFile(path, &fragmentLength);
+    char* fragment = _spkReadWholeFile(path, &fragmentLength);
     int result = -1;
     if (vertex && fragment) {
         void* work = malloc(size_t(nnCalcBuildShaderWorkBufferSizeGL(vertexLength, fragmentLength)));

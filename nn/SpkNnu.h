@@ -55,6 +55,10 @@ unsigned int SpkGetBuildShaderSynchMode();
 // shader programs from that record; 1 when a build ran.
 int _spkBuildPendingShaders();
 
+// Reads a whole file into a new malloc'd buffer with a zero after its bytes and
+// stores its length; null when it cannot be read. The path is used as it stands.
+char* _spkReadWholeFile(const char* path, int32_t* length);
+
 void nnuCustomShaderSetFilePath(const char* path);
 const char* nnuCustomShaderGetFilePath();
 // Reads "nnstdshader.vert" and "nnstdshader.frag" from the custom shader directory

@@ -474,7 +474,9 @@ private:
                 return false;
             bool ok = true;
             switch (tag) {
-            case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(NNS_TEXFILELIST)); break;
+            // The renderer reads only the count; the entries after it are the
+            // texture-file loaders' and are not checked here.
+            case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(int32_t)); break;
             case NND_CHUNK_OBJECT:
                 ok = Object(main);
                 if (ok && !object_)

@@ -73,11 +73,53 @@ struct NNS_BINCNK_NOF0HEADER {
 static_assert(sizeof(NNS_BINCNK_NOF0HEADER) == 16);
 static_assert(offsetof(NNS_BINCNK_NOF0HEADER, count) == 8);
 
-// Texture file list: only the count is read here.
+// Texture file list, the main record of an "NLTL" chunk: what each texture index of
+// an object stands for, in index order. The renderer reads only the count; the
+// texture-file loaders (nn/SpkTexFile.h) read the entries. A stored list holds its
+// pointer words as offsets listed in "NOF0", like every other record.
+//
+// Entry types: a DDS file to read from the loaders' texture directory, or a GL
+// texture the program has already made, taken into the texture list as it is.
+constexpr uint32_t NND_TEXFILE_TYPE_FILE = 1;
+constexpr uint32_t NND_TEXFILE_TYPE_TEXTURE = 2;
+
+// Filter codes of an entry, in the order of the GL filters they select.
+// Minification: 0 nearest, 1 linear, 2 nearest-mipmap-nearest, 3 linear-mipmap-
+// nearest, 4 nearest-mipmap-linear, 5 linear-mipmap-linear; magnification: 0
+// nearest, 1 linear.
+constexpr uint32_t NND_TEXFILTER_NEAREST = 0;
+constexpr uint32_t NND_TEXFILTER_LINEAR = 1;
+constexpr uint32_t NND_TEXFILTER_NEAREST_MIPMAP_NEAREST = 2;
+constexpr uint32_t NND_TEXFILTER_LINEAR_MIPMAP_NEAREST = 3;
+constexpr uint32_t NND_TEXFILTER_NEAREST_MIPMAP_LINEAR = 4;
+constexpr uint32_t NND_TEXFILTER_LINEAR_MIPMAP_LINEAR = 5;
+
+struct NNS_TEXFILE {
+    uint32_t type;  // NND_TEXFILE_TYPE_*
+    union {
+        // FILE: zero-ended name relative to the texture directory (a pointer word,
+        // relocated).
+        const char* fileName;
+        // TEXTURE: the GL texture name itself (a plain word, not relocated).
+        uint32_t texture;
+    };
+    uint32_t minFilter;    // NND_TEXFILTER_* code for GL_TEXTURE_MIN_FILTER
+    uint32_t magFilter;    // NND_TEXFILTER_NEAREST or _LINEAR for GL_TEXTURE_MAG_FILTER
+    uint32_t globalIndex;  // the texture's slot in a program-wide table; carried, not read
+};
+static_assert(sizeof(NNS_TEXFILE) == 20);
+static_assert(offsetof(NNS_TEXFILE, fileName) == 4);
+static_assert(offsetof(NNS_TEXFILE, texture) == 4);
+static_assert(offsetof(NNS_TEXFILE, minFilter) == 8);
+static_assert(offsetof(NNS_TEXFILE, magFilter) == 12);
+static_assert(offsetof(NNS_TEXFILE, globalIndex) == 16);
+
 struct NNS_TEXFILELIST {
     int32_t count;
+    NNS_TEXFILE* files;  // count entries (a pointer word, relocated)
 };
-static_assert(sizeof(NNS_TEXFILELIST) == 4);
+static_assert(sizeof(NNS_TEXFILELIST) == 8);
+static_assert(offsetof(NNS_TEXFILELIST, files) == 4);
 
 // ---------------------------------------------------------------------------
 // Material, vertex and primitive lists of an object.

@@ -10,8 +10,8 @@
 
 #include "nn/SpkCellSprite.h"
 #include "nn/SpkEssenceCellSprite.h"
+#include "nn/SpkEssenceTexture.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "tests/fixtures/SpkFakeTexture.h"
 
 namespace {
 
@@ -66,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     _NNS_TEXINFO entry = {1, {}};
     _NNS_TEXLIST list = {1, &entry};
-    FakeTextureEssence texture(&list);
+    // The layer's DDS essence lent a list, as the game lends framework lists.
+    SpkEssenceTextureDDS texture;
+    texture.m_tag = SPK_TAG_ESSENCE_TEXTURE;
+    texture.m_texList = &list;
     SpkSpangleBase* spangle = SpangleCellSprite::SetUp();
     if (spangle) {
         SpkEssenceBase* order[3] = {scene, crops, &texture};
@@ -82,6 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         delete spangle;
     }
+    texture.m_texList = nullptr; // not the essence's to release
     delete scene;
     delete crops;
     delete[] sceneChunk;

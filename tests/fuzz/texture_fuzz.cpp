@@ -10,6 +10,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "nn/SpkDdsImage.h"
 #include "nn/SpkEssenceTexture.h"
+#include "tests/fuzz/DdsFuzzUpload.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,28 +23,18 @@ const uint8_t* g_begin = nullptr;
 const uint8_t* g_end = nullptr;
 const uint8_t* g_copyBegin = nullptr; // the loader's private copy, when there is one
 const uint8_t* g_copyEnd = nullptr;
-volatile uint32_t g_sum = 0;
 
 void CheckedLevel(const SpkDdsFormat&, int glLevel, const SpkDdsLevel& l, const void* data, int)
 {
     const uint8_t* p = static_cast<const uint8_t*>(data);
     const bool inItem = p >= g_begin && l.size <= size_t(g_end - p);
     const bool inCopy = g_copyBegin != nullptr && p >= g_copyBegin && l.size <= size_t(g_copyEnd - p);
-    if ((!inItem && !inCopy) || glLevel < 0 || l.width == 0 || l.height == 0)
+    if (!inItem && !inCopy)
         __builtin_trap();
-    uint32_t sum = 0;
-    for (uint32_t i = 0; i < l.size; i++)
-        sum += p[i];
-    g_sum = g_sum + sum;
+    DdsFuzzReadLevel(glLevel, l, data);
 }
 
-void MaxLevel(int level)
-{
-    if (level < 0)
-        __builtin_trap();
-}
-
-const SpkDdsUploader kChecked = {CheckedLevel, MaxLevel};
+const SpkDdsUploader kChecked = {CheckedLevel, DdsFuzzMaxLevel};
 
 alignas(32) unsigned char g_layerArena[4u << 20];
 
@@ -78,7 +69,7 @@ void Essence(const uint8_t* item, size_t n, bool archive)
     if (attached == 1 && (surfaces < 0 || (!archive && surfaces != 1)))
         __builtin_trap();
     for (int i = 0; i <= surfaces; i++)
-        g_sum = g_sum + SpkTexGetSizeW(e, unsigned(i)) + SpkTexGetSizeH(e, unsigned(i));
+        g_ddsFuzzSum = g_ddsFuzzSum + SpkTexGetSizeW(e, unsigned(i)) + SpkTexGetSizeH(e, unsigned(i));
     delete e;
     if (LayerBlocksInUse() != before)
         __builtin_trap();

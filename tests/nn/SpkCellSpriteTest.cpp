@@ -81,7 +81,7 @@ protected:
         spangle_ = static_cast<SpangleCellSprite*>(SpangleCellSprite::SetUp());
         ASSERT_TRUE(scene_ && crops_ && spangle_);
         spangle_->AttachResource(crops_);
-        spangle_->AttachResource(&texture_);
+        spangle_->AttachResource(essence());
         spangle_->AttachResource(scene_);
         ASSERT_NE(spangle_->m_player, nullptr);
         spangle_->SetMotionFrame(0.0f);
@@ -112,8 +112,6 @@ protected:
         return out;
     }
 
-    TwoTextures textures_;
-    FakeTextureEssence texture_{&textures_.list};
     SpkEssenceBase* scene_ = nullptr;
     SpkEssenceBase* crops_ = nullptr;
     SpangleCellSprite* spangle_ = nullptr;
@@ -167,10 +165,10 @@ TEST_F(SpkCellSpriteTest, PlayerIsBuiltWhenAllThreeResourcesAreThere)
         Order order;
         int builtAt; // attachment that built the player; -1 none
     } cases[] = {
-        {"crops, texture, scene", {crops_, &texture_, scene_}, 2},
-        {"scene, crops, texture", {scene_, crops_, &texture_}, 2},
-        {"texture first", {&texture_, crops_, scene_}, -1},
-        {"crops again clears the texture", {crops_, &texture_, crops_, scene_}, -1},
+        {"crops, texture, scene", {crops_, essence(), scene_}, 2},
+        {"scene, crops, texture", {scene_, crops_, essence()}, 2},
+        {"texture first", {essence(), crops_, scene_}, -1},
+        {"crops again clears the texture", {crops_, essence(), crops_, scene_}, -1},
     };
     for (const auto& c : cases) {
         SpangleCellSprite* s = static_cast<SpangleCellSprite*>(SpangleCellSprite::SetUp());

@@ -286,7 +286,7 @@ TEST_F(SpkEssenceModelTest, ModelDataOfTheFrameworkStaysTheFrameworks)
     const std::vector<uint32_t> words = image;
 
     const uint32_t before = UsedBlocks();
-    NNS_TEXFILELIST texFiles{2};
+    NNS_TEXFILELIST texFiles{2, nullptr};
     auto* e = new SpkEssenceModel;
     const int profiles = nnGetCurrentShaderProfileNumberGL();
     ASSERT_EQ(e->AttachModelData(object, targets, &texFiles), 1);

@@ -6,6 +6,7 @@
 #include "tests/nn/SpkArena.h"
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/DdsRecorder.h"
+#include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/fixtures/TexContainers.h"
 
 #include <cstring>
@@ -18,19 +19,6 @@ using texc::Bytes;
 int Load(const Bytes& img, int* w, unsigned* h)
 {
     return nnuTexLoadDDSTexImage2D(reinterpret_cast<SpChunk*>(const_cast<uint8_t*>(img.data())), w, h, img.size());
-}
-
-// The bytes as the data of a layer chunk of that tag: a 16-byte head, then the data.
-Bytes LayerChunk(const char* tag, const Bytes& data)
-{
-    Bytes c(sizeof(SpChunk), 0);
-    SpChunk head = {};
-    std::memcpy(head.tag, tag, 4);
-    head.size = uint32_t(data.size() + 8);
-    head.data_offset = sizeof(SpChunk);
-    std::memcpy(c.data(), &head, sizeof head);
-    c.insert(c.end(), data.begin(), data.end());
-    return c;
 }
 
 SpChunk* AsChunk(Bytes& c) { return reinterpret_cast<SpChunk*>(c.data()); }
@@ -159,7 +147,7 @@ TEST_F(SpkTextureEssenceTest, TheVMLSetupRegistersBothTextureFactoriesAfterNLIF)
     delete essences;
 
     // The factories make empty essences of the chunk's kind; without a layer heap none.
-    Bytes c = LayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
+    Bytes c = SpkLayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
     SpkEssenceBase* dds = SetUpNNTextureDDSInstance(AsChunk(c));
     SpkEssenceBase* ddm = SetUpNNTextureDDMInstance(AsChunk(c));
     ASSERT_NE(nullptr, dds);
@@ -200,7 +188,7 @@ TEST_F(SpkTextureEssenceTest, DdsEssenceUploadsItsImageAndAnswersItsOnlySize)
         SCOPED_TRACE(c.name);
         rec_.Clear();
         const uint32_t before = UsedBlocks();
-        Bytes chunk = LayerChunk("DDS ", c.image);
+        Bytes chunk = SpkLayerChunk("DDS ", c.image);
         SpkEssenceBase* e = SetUpNNTextureDDSInstance(AsChunk(chunk));
         ASSERT_NE(nullptr, e);
         EXPECT_EQ(c.attached, e->AttachChunkData(AsChunk(chunk)));
@@ -221,7 +209,7 @@ TEST_F(SpkTextureEssenceTest, DdsEssenceUploadsItsImageAndAnswersItsOnlySize)
     }
 
     // Data that does not lie inside the chunk is refused before anything is made.
-    Bytes bad = LayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
+    Bytes bad = SpkLayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
     AsChunk(bad)->data_offset = AsChunk(bad)->size + 9;
     SpkEssenceTextureDDS outside;
     EXPECT_EQ(0, outside.AttachChunkData(AsChunk(bad)));
@@ -233,7 +221,7 @@ TEST_F(SpkTextureEssenceTest, DdmEssenceFillsOneEntryPerImageWithItsSizes)
 {
     const dds::PixelFormat rgba8 = dds::MaskFormats()[7], rgb24 = {24, 0, 0xFF0000, 0xFF00, 0xFF, nullptr};
     // A stray chunk between images is skipped; a refused image keeps its entry.
-    Bytes chunk = LayerChunk("DDM ", texc::Concat({texc::ArchiveHead("DDM ", 3), texc::Dsck(dds::Image(8, 4, 1, rgba8, 1)),
+    Bytes chunk = SpkLayerChunk("DDM ", texc::Concat({texc::ArchiveHead("DDM ", 3), texc::Dsck(dds::Image(8, 4, 1, rgba8, 1)),
                                                    texc::Gbix(7), texc::Dsck(dds::Image(4, 4, 1, rgb24, 2)),
                                                    texc::Dsck(dds::Image(16, 2, 2, rgba8, 3))}));
     const uint32_t before = UsedBlocks();
@@ -266,7 +254,7 @@ TEST_F(SpkTextureEssenceTest, DdmEssenceFillsOneEntryPerImageWithItsSizes)
     for (const Bad& b : bads) {
         SCOPED_TRACE(b.name);
         rec_.Clear();
-        Bytes c = LayerChunk("DDM ", b.data);
+        Bytes c = SpkLayerChunk("DDM ", b.data);
         SpkEssenceTextureDDM d;
         const uint32_t held = UsedBlocks();
         EXPECT_EQ(0, d.AttachChunkData(AsChunk(c)));
@@ -275,7 +263,7 @@ TEST_F(SpkTextureEssenceTest, DdmEssenceFillsOneEntryPerImageWithItsSizes)
         EXPECT_TRUE(rec_.levels.empty());
     }
     // An archive of no textures is an empty list.
-    Bytes none = LayerChunk("DDM ", texc::ArchiveHead("DDM ", 0));
+    Bytes none = SpkLayerChunk("DDM ", texc::ArchiveHead("DDM ", 0));
     SpkEssenceTextureDDM empty;
     EXPECT_EQ(1, empty.AttachChunkData(AsChunk(none)));
     EXPECT_EQ(0, SpkTexGetSurfaceNum(&empty));
@@ -286,7 +274,7 @@ TEST_F(SpkTextureEssenceTest, AListPutInByTheGameAndClearedIsNotReleased)
 {
     // The game lends framework lists to essences and clears the pointer before the
     // essence dies: destruction then frees only what the essence allocated.
-    Bytes chunk = LayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
+    Bytes chunk = SpkLayerChunk("DDS ", dds::Image(4, 4, 1, dds::MaskFormats()[7], 1));
     const uint32_t before = UsedBlocks();
     auto* e = new SpkEssenceTextureDDS;
     ASSERT_NE(nullptr, e);

@@ -1,8 +1,11 @@
-// The layer's archive loading into real GL textures (Mesa under Xvfb).
+// The layer's archive and texture-file loading into real GL textures (Mesa under
+// Xvfb).
 #include "tests/fixtures/NnGlPbuffer.h"
 
 #include "nn/SpkEssenceTexture.h"
+#include "nn/SpkTexFile.h"
 #include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TexContainers.h"
 
 #include <cstring>
@@ -92,4 +95,61 @@ TEST(SpkEssenceTextureDisplay, DdsEssenceOwnsItsFilteredTextureUntilDestroyed)
     delete e;
     EXPECT_FALSE(glIsTexture(name));
     SpkExitCorvennaSystem();
+}
+
+TEST(SpkEssenceTextureDisplay, TextureFilesBecomeTexturesWithTheirEntriesFilters)
+{
+    NnGlPbuffer gl(8, 8);
+    ASSERT_TRUE(gl.ok()) << gl.error();
+    TempDir dir;
+    // DXT5 naming 7 levels goes up to 16 x 4 (maximum level 2); the cut file is refused.
+    const std::vector<uint8_t> dxt = dds::Image(64, 16, 7, dds::Dxt("DXT5"), 1);
+    const std::vector<uint8_t> plain = dds::Image(8, 2, 1, dds::MaskFormats()[7], 2);
+    dir.Write("dxt.dds", std::string(dxt.begin(), dxt.end()));
+    dir.Write("plain.dds", std::string(plain.begin(), plain.end()));
+    dir.Write("cut.dds", std::string(plain.begin(), plain.begin() + 140));
+    ASSERT_EQ(1, nnuTexSetFilePath(dir.path().c_str()));
+    NNS_TEXFILE files[3] = {};
+    const char* names[3] = {"dxt.dds", "cut.dds", "plain.dds"};
+    const uint32_t mins[3] = {NND_TEXFILTER_LINEAR_MIPMAP_NEAREST, 0, NND_TEXFILTER_NEAREST};
+    for (int i = 0; i < 3; i++) {
+        files[i].type = NND_TEXFILE_TYPE_FILE;
+        files[i].fileName = names[i];
+        files[i].minFilter = mins[i];
+        files[i].magFilter = i == 0 ? NND_TEXFILTER_NEAREST : NND_TEXFILTER_LINEAR;
+    }
+    const NNS_TEXFILELIST list = {3, files};
+    std::vector<uint8_t> buffer(nnEstimateTexlistSize(3));
+    _NNS_TEXLIST* textures = nullptr;
+    nnSetUpTexlist(&textures, 3, buffer.data());
+    EXPECT_EQ(2, nnuTexLoadFile(textures, &list));
+    EXPECT_EQ(0u, textures->entries[1].texture) << "the cut file";
+
+    struct Want {
+        int entry;
+        GLint min, mag, maxLevel, width0, internal;
+    };
+    const Want want[] = {
+        {0, GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, 2, 64, GL_COMPRESSED_RGBA_S3TC_DXT5_EXT},
+        {2, GL_NEAREST, GL_LINEAR, 0, 8, GL_RGBA},
+    };
+    for (const Want& w : want) {
+        SCOPED_TRACE(w.entry);
+        ASSERT_TRUE(glIsTexture(textures->entries[w.entry].texture));
+        glBindTexture(GL_TEXTURE_2D, textures->entries[w.entry].texture);
+        GLint v = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &v);
+        EXPECT_EQ(w.min, v);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &v);
+        EXPECT_EQ(w.mag, v);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, &v);
+        EXPECT_EQ(w.maxLevel, v);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &v);
+        EXPECT_EQ(w.width0, v);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &v);
+        EXPECT_EQ(w.internal, v);
+    }
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(1, nnuTexRelease(textures));
+    nnuTexSetFilePath(nullptr);
 }

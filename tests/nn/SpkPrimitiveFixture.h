@@ -1,13 +1,13 @@
 // A started spangle layer whose current environment has a 64 x 64 screen and a
-// known perspective projection, and a texture essence over a caller texture list,
-// as the texture essences lay themselves out ("TEX " tag, list first).
+// known perspective projection, and the layer's DDS texture essence lent a list of
+// two named textures (without a GL context its own texture has no name).
 #pragma once
 
 #include <cmath>
 
 #include "nn/SpkEnv.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "tests/fixtures/SpkFakeTexture.h"
+#include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/nn/SpkArena.h"
 
 // Textures 5 and 6 (GL names of the caller's making in display tests).
@@ -37,7 +37,17 @@ protected:
         SpMatrix unit;
         SpkMatrixUnit(&unit);
         env_->SetCurrentMatrix(&unit);
+        dds_.Make();
+        ASSERT_NE(nullptr, dds_.get());
+        dds_.Lend(&textures_.list);
     }
+    void TearDown() override
+    {
+        dds_.Destroy();
+        SpkArenaTest::TearDown();
+    }
+
+    SpkEssenceBase* essence() const { return dds_.get(); }
 
     // The pixel (origin top left) that the projection puts an eye-space point on.
     void Project(float x, float y, float z, float* px, float* py) const
@@ -50,4 +60,6 @@ protected:
     }
 
     SpkEnv* env_ = nullptr;
+    TwoTextures textures_;
+    SpkDdsTextureEssence dds_;
 };

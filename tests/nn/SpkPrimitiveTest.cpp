@@ -54,8 +54,6 @@ protected:
         nngClip3d[1] = kNear;
     }
 
-    TwoTextures textures_;
-    FakeTextureEssence essence_{&textures_.list};
     NnGlRecorder gl_;
 };
 
@@ -69,7 +67,7 @@ TEST_F(SpkPrimitiveTest, TextureIsSelectedOnceAndAgainAfterAModelDraw)
     const uint32_t before = nnGetPrimitiveTexNumCount();
     for (int i = 0; i < 2; ++i) {
         SpkPrimitiveSetType(SPK_PRIM_3D_STRIP);
-        SpkPrimitiveSetUpTexture(&essence_, 1, 0, 0);
+        SpkPrimitiveSetUpTexture(essence(), 1, 0, 0);
         SpkPrimitiveSetUpBlendMode(SPK_PRIM_BLEND_ADD);
         SpkPrimitiveBegin(0);
         SpkPrimitiveDrawPolygonStrip(kStrip, 4, nullptr);
@@ -85,7 +83,7 @@ TEST_F(SpkPrimitiveTest, TextureIsSelectedOnceAndAgainAfterAModelDraw)
     const uint32_t afterModel = nnGetPrimitiveTexNumCount();
     gl_.Clear();
     SpkPrimitiveSetType(SPK_PRIM_3D_STRIP);
-    SpkPrimitiveSetUpTexture(&essence_, 1, 0, 0); // unchanged: nothing selected here
+    SpkPrimitiveSetUpTexture(essence(), 1, 0, 0); // unchanged: nothing selected here
     EXPECT_EQ(nnGetPrimitiveTexNumCount(), afterModel);
     SpkPrimitiveBegin(0);
     EXPECT_EQ(nnGetPrimitiveTexNumCount() - afterModel, 1u);
@@ -96,7 +94,7 @@ TEST_F(SpkPrimitiveTest, TextureIsSelectedOnceAndAgainAfterAModelDraw)
 
     // An effect branch starts clean: the same texture is selected again.
     SpkPrimitiveCleanup2(3);
-    SpkPrimitiveSetUpTexture(&essence_, 1, 0, 0);
+    SpkPrimitiveSetUpTexture(essence(), 1, 0, 0);
     EXPECT_EQ(nnGetPrimitiveTexNumCount() - afterModel, 2u);
 }
 
@@ -320,7 +318,7 @@ TEST_F(SpkSpanglePrimitiveTest, QueueUsesItsEmbeddedNodeFirstAndIsEmptiedByTheDr
 
 TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
 {
-    spangle_->AttachResource(&essence_);
+    spangle_->AttachResource(essence());
     _spkPrimEntryTex3D strip = {kStrip, 4, 0};
     _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
     _spkPrimEntryParticle particles = {&p, 1};
@@ -361,7 +359,7 @@ TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
 
 TEST_F(SpkSpanglePrimitiveTest, EntriesLeaveTheWorldMatrixOnRequest)
 {
-    spangle_->AttachResource(&essence_);
+    spangle_->AttachResource(essence());
     spangle_->m_world.m[12] = 5.0f;
     _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
     _spkPrimEntryParticle entry = {&p, 1};
@@ -399,7 +397,7 @@ TEST_F(SpkSpanglePrimitiveTest, LeafCoordinatesFollowTheUvCalls)
     EXPECT_EQ(uv(), (std::vector<float>{0, 0, 0, 0.5f, 0.5f, 0, 0.5f, 0.5f}));
 
     // The leaf is drawn in the material colour, red on top.
-    spangle_->AttachResource(&essence_);
+    spangle_->AttachResource(essence());
     spangle_->m_materialColor = {1.0f, 0.5f, 0.0f, 1.0f};
     spangle_->ServerDraw(0);
     EXPECT_TRUE(Has(gl_, "glColor4ub", {0xFF, 0x7F, 0x00, 0xFF}));

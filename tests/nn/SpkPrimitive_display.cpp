@@ -56,24 +56,22 @@ protected:
         SpkPrimitiveCleanup();
         nnSetPrimitiveBlend(1);
 
-        // Left texel red, right texel green.
-        const uint8_t texels[8] = {255, 0, 0, 255, 0, 255, 0, 255};
-        glGenTextures(1, &name_);
-        glBindTexture(GL_TEXTURE_2D, name_);
+        // The layer's DDS essence of a 2 x 1 image, left texel red, right texel green;
+        // texel-exact pixels need nearest filtering in place of its linear.
+        essence_.Make();
+        ASSERT_EQ(1, SpkTexGetSurfaceNum(essence_.get()));
+        glBindTexture(GL_TEXTURE_2D, essence_.list()->entries[0].texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        entry_.texture = name_;
         spangle_ = static_cast<SpkSpanglePrimitive*>(SpkNNSpanglePrimitive::SetUp());
         ASSERT_NE(spangle_, nullptr);
-        spangle_->AttachResource(&essence_);
+        spangle_->AttachResource(essence_.get());
         spangle_->m_drawFlags = SPK_DRAW_NO_LEAF;
     }
     void TearDown() override
     {
         delete spangle_;
-        glDeleteTextures(1, &name_);
+        essence_.Destroy();
         SpkArenaTest::TearDown();
     }
 
@@ -109,10 +107,7 @@ protected:
 
     NnGlPbuffer gl{kSize, kSize};
     SpkEnv* env_ = nullptr;
-    GLuint name_ = 0;
-    _NNS_TEXINFO entry_ = {0, {}};
-    _NNS_TEXLIST list_ = {1, &entry_};
-    FakeTextureEssence essence_{&list_};
+    SpkDdsTextureEssence essence_;
     SpkSpanglePrimitive* spangle_ = nullptr;
     _spkPrimitivePolygon quad_[4];
     _spkPrimEntryTex2D screen_;
@@ -189,7 +184,7 @@ TEST_F(SpkPrimitiveDisplay, CellSpriteMirroredByItsFlagsAndWidenedByScale)
         const Dblk::Block sb = Dblk::WriteScene(Dblk::OneCast(layout)), tb = Dblk::WriteTexCrops(crops);
         CellSprite::CScene s(sb.Ptr(), sb.Size());
         CCsTextureCropsSP t(tb.Ptr(), tb.Size());
-        t.SetTexture(&list_);
+        t.SetTexture(essence_.list());
         CCsPlayerNN player;
         ASSERT_EQ(player.Initialize(&t, &s, 1, 1.0f, 5000), 1);
         player.CalcScene(false);

@@ -181,7 +181,19 @@ std::vector<uint8_t> CellSpriteBlocks() {
     return out;
 }
 
+// The texture-file target: flags, minification and magnification codes, the name's
+// length and the name, then the bytes of the one file in the texture directory.
+std::vector<uint8_t> TexFileEntry(uint8_t flags, const std::string& name, const std::vector<uint8_t>& file) {
+    std::vector<uint8_t> out = {flags, 5, 1, uint8_t(name.size())};
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), file.begin(), file.end());
+    return out;
+}
+
 const ByteSeed kByteSeeds[] = {
+    {"texfile_fuzz", "file", [] { return TexFileEntry(0, "t.dds", SmallDxt1()); }},
+    {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
+    {"texfile_fuzz", "escape", [] { return TexFileEntry(0, "x/../../out.dds", SmallPlain(3)); }},
     {"spkcellsprite_fuzz", "one-cast", CellSpriteBlocks},
     {"texture_fuzz", "ddm", [] { return Road(0, texc::Ddm({SmallDxt1(), SmallPlain(7)})); }},
     {"texture_fuzz", "pvmh-background", [] { return Road(3, texc::Pvmh({SmallPlain(2), SmallDxt1()})); }},
