@@ -283,6 +283,31 @@ std::vector<KfTextureVertex> Sprites()
     return v;
 }
 
+// The context and the framework over it, handed to `body`; the benchmark is skipped
+// without them.
+template <class Body> void WithFramework(benchmark::State& state, Body body)
+{
+    const GlContext* gl = Context();
+    if (!Require(state, !gl, "no X display"))
+        return;
+    Framework fw(*gl);
+    if (Require(state, !fw.ok, "HySystemInit failed"))
+        body(fw);
+}
+
+// An untimed first pass (llvmpipe compiles its shaders at the first use of each
+// state), the check that it drew, the timed passes, and `failed` asked last.
+template <class Pass, class Failed>
+void TimePasses(benchmark::State& state, int items, Pass pass, Failed failed, const char* why)
+{
+    pass();
+    if (!RequireLit(state))
+        return;
+    for (auto _ : state) pass();
+    if (Require(state, failed() || glGetError() != GL_NO_ERROR, why))
+        state.SetItemsProcessed(state.iterations() * items);
+}
+
 // A 64 x 64 ARGB sprite image and its surface.
 struct SpriteTexture {
     SpriteTexture() : image(dds::Image(64, 64, 1, dds::MaskFormats()[7], 5))
@@ -299,20 +324,20 @@ struct SpriteTexture {
     GLuint name = 0;
 };
 
+// The framework, the sprite texture and the sprites, handed to `body`.
+template <class Body> void WithSprites(benchmark::State& state, Body body)
+{
+    WithFramework(state, [&](Framework& fw) {
+        SpriteTexture texture;
+        if (Require(state, texture.name == 0, "no sprite texture"))
+            body(fw, texture, Sprites());
+    });
+}
+
 // range(0): quads handed to the primitive entry per vertex call (1 or all 500).
 void BM_HyPrimitiveSprites500Drawn(benchmark::State& state)
 {
-    const GlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
-        return;
-    Framework fw(*gl);
-    if (!Require(state, !fw.ok, "HySystemInit failed"))
-        return;
-    {
-        SpriteTexture texture;
-        if (!Require(state, texture.name == 0, "no sprite texture"))
-            return;
-        const std::vector<KfTextureVertex> v = Sprites();
+    WithSprites(state, [&](Framework& fw, const SpriteTexture& texture, const std::vector<KfTextureVertex>& v) {
         const int perCall = int(state.range(0));
         bool drawn = true;
         auto frame = [&] {
@@ -328,42 +353,22 @@ void BM_HyPrimitiveSprites500Drawn(benchmark::State& state)
             glFinish();
             fw.NextFrame();
         };
-        frame(); // llvmpipe compiles its shaders at the first use of each state: not timed
-        if (!RequireLit(state))
-            return;
-        for (auto _ : state) frame();
-        Require(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error");
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+        TimePasses(state, kSprites, frame, [&] { return !drawn; }, "Render failed or GL error");
+    });
 }
 BENCHMARK(BM_HyPrimitiveSprites500Drawn)->Arg(1)->Arg(kSprites)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GlSprites500(benchmark::State& state)
 {
-    const GlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
-        return;
-    Framework fw(*gl);
-    if (!Require(state, !fw.ok, "HySystemInit failed"))
-        return;
-    {
-        SpriteTexture texture;
-        if (!Require(state, texture.name == 0, "no sprite texture"))
-            return;
-        const std::vector<KfTextureVertex> v = Sprites();
+    WithSprites(state, [&](Framework&, const SpriteTexture& texture, const std::vector<KfTextureVertex>& v) {
         auto frame = [&] {
             ClearFrame();
             PlainSpriteState(texture.name);
             PlainQuads(v.data(), kSprites);
             glFinish();
         };
-        frame();
-        if (!RequireLit(state))
-            return;
-        for (auto _ : state) frame();
-        Require(state, glGetError() != GL_NO_ERROR, "GL error");
-    }
-    state.SetItemsProcessed(state.iterations() * kSprites);
+        TimePasses(state, kSprites, frame, [] { return false; }, "GL error");
+    });
 }
 BENCHMARK(BM_GlSprites500)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -390,58 +395,62 @@ std::vector<uint16_t> UnicodeCodes()
 float TextX(int i) { return float(16 + (i % 20) * kCell); }
 float TextY(int i) { return float(16 + (i / 20) * 20); }
 
-void BM_HyFontUnicode300Drawn(benchmark::State& state)
+// The framework and the 300 characters' glyphs rendered by FreeType, handed to `body`.
+template <class Body> void WithGlyphs(benchmark::State& state, Body body)
 {
-    const GlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
-        return;
     FreeTypeFont ft(kFtDejaVuSans, 14, kCell, kCell);
     if (!Require(state, !ft.ok(), "no DejaVu Sans"))
         return;
     const std::vector<uint16_t> codes = UnicodeCodes();
-    FtBytes glyphs, directory;
-    ft.Unicode(17, codes, 64, &glyphs, &directory);
-    Framework fw(*gl);
-    if (!Require(state, !fw.ok, "HySystemInit failed"))
-        return;
-    HyFont* font = new HyFont(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
-    if (Require(state, font->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()) != 1 ||
-                           font->MakeSjisTexture() != 1,
-                "font not made")) {
-        font->Color(7);
-        bool placed = true, uploaded = true, drawn = true;
-        int misses = 0;
-        auto frames = [&](bool countMisses) {
-            for (int f = 0; f < kFrames; f++) {
-                const uint16_t* frame = &codes[size_t(f) * kPerFrame];
-                ClearFrame();
-                for (int i = 0; i < kPerFrame; i++) {
-                    if (countMisses)
-                        misses += font->GetFont(frame[i], 1) < 0;
-                    placed &= font->RegUChar(frame[i]) >= 0;
+    WithFramework(state, [&](Framework& fw) { body(fw, ft, codes); });
+}
+
+void BM_HyFontUnicode300Drawn(benchmark::State& state)
+{
+    WithGlyphs(state, [&](Framework& fw, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        FtBytes glyphs, directory;
+        ft.Unicode(17, codes, 64, &glyphs, &directory);
+        HyFont* font = new HyFont(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (Require(state,
+                    font->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()) != 1 ||
+                        font->MakeSjisTexture() != 1,
+                    "font not made")) {
+            font->Color(7);
+            bool placed = true, uploaded = true, drawn = true;
+            int misses = 0;
+            auto frames = [&](bool countMisses) {
+                for (int f = 0; f < kFrames; f++) {
+                    const uint16_t* frame = &codes[size_t(f) * kPerFrame];
+                    ClearFrame();
+                    for (int i = 0; i < kPerFrame; i++) {
+                        if (countMisses)
+                            misses += font->GetFont(frame[i], 1) < 0;
+                        placed &= font->RegUChar(frame[i]) >= 0;
+                    }
+                    font->StartDraw();
+                    for (int i = 0; i < kPerFrame; i++)
+                        font->UcodeSetTextureVertexS(frame[i], 0, kCell, TextX(i), TextY(i), -1, 0xFFFFFFFF, 1, 1);
+                    font->EndDraw();
+                    uploaded &= font->ReLoadFontTexture() == 1;
+                    drawn &= fw.env->Render(1) == 1;
+                    font->RefreshFontHash();
+                    fw.NextFrame();
                 }
-                font->StartDraw();
-                for (int i = 0; i < kPerFrame; i++)
-                    font->UcodeSetTextureVertexS(frame[i], 0, kCell, TextX(i), TextY(i), -1, 0xFFFFFFFF, 1, 1);
-                font->EndDraw();
-                uploaded &= font->ReLoadFontTexture() == 1;
-                drawn &= fw.env->Render(1) == 1;
-                font->RefreshFontHash();
-                fw.NextFrame();
-            }
-            glFinish();
-        };
-        frames(false); // also leaves the cache full, as it is at every later pass
-        if (RequireLit(state)) {
-            for (auto _ : state) frames(false);
-            // Every glyph was new to the cache, placed, and every frame uploaded the cache.
-            frames(true);
-            Require(state, misses != kChars || !placed || !uploaded || !drawn || glGetError() != GL_NO_ERROR,
-                    "a glyph found in the cache or not placed, a cache not uploaded, or a frame not drawn");
+                glFinish();
+            };
+            // The first pass also leaves the cache full, as it is at every later one.
+            // Last, a counted pass: every glyph new to the cache and placed, the cache
+            // uploaded in every frame.
+            TimePasses(
+                state, kChars, [&] { frames(false); },
+                [&] {
+                    frames(true);
+                    return misses != kChars || !placed || !uploaded || !drawn;
+                },
+                "a glyph found in the cache or not placed, a cache not uploaded, or a frame not drawn");
         }
-    }
-    delete font;
-    state.SetItemsProcessed(state.iterations() * kChars);
+        delete font;
+    });
 }
 BENCHMARK(BM_HyFontUnicode300Drawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -454,70 +463,58 @@ void CellOrigin(int t, int* x, int* y)
 
 void BM_GlTexSubImageUnicode300(benchmark::State& state)
 {
-    const GlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
-        return;
-    FreeTypeFont ft(kFtDejaVuSans, 14, kCell, kCell);
-    if (!Require(state, !ft.ok(), "no DejaVu Sans"))
-        return;
-    const std::vector<uint16_t> codes = UnicodeCodes();
-    // Ready luminance-alpha texels of each cell: white, the coverage as alpha.
-    std::vector<std::vector<uint8_t>> cells;
-    for (uint16_t c : codes) {
-        const FtCell coverage = ft.Cell(c);
-        std::vector<uint8_t> la(coverage.size() * 2);
-        for (size_t i = 0; i < coverage.size(); i++) la[2 * i] = 0xFF, la[2 * i + 1] = coverage[i];
-        cells.push_back(la);
-    }
-    Framework fw(*gl);
-    if (!Require(state, !fw.ok, "HySystemInit failed"))
-        return;
-    const int cacheW = 8 * kCell, cacheH = 16 * kCell;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const std::vector<uint8_t> blank(size_t(cacheW) * cacheH * 2, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, cacheW, cacheH, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                 blank.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    // The frames' quads, each over its cell.
-    std::vector<KfTextureVertex> quads;
-    for (int k = 0; k < kChars; k++) {
-        const int i = k % kPerFrame;
-        int cx, cy;
-        CellOrigin(k % 128, &cx, &cy);
-        const float x = TextX(i), y = TextY(i), x1 = x + kCell, y1 = y + kCell;
-        const float ua = float(cx) / cacheW, va = float(cy) / cacheH;
-        const float ub = float(cx + kCell) / cacheW, vb = float(cy + kCell) / cacheH;
-        quads.push_back({x, y, 0, ua, va, 0xFFFFFFFF});
-        quads.push_back({x1, y, 0, ub, va, 0xFFFFFFFF});
-        quads.push_back({x, y1, 0, ua, vb, 0xFFFFFFFF});
-        quads.push_back({x1, y1, 0, ub, vb, 0xFFFFFFFF});
-    }
-    auto frames = [&] {
-        for (int f = 0; f < kFrames; f++) {
-            ClearFrame();
-            PlainSpriteState(texture);
-            for (int i = 0; i < kPerFrame; i++) {
-                const int k = f * kPerFrame + i;
-                int cx, cy;
-                CellOrigin(k % 128, &cx, &cy);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kCell, kCell, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                                cells[size_t(k)].data());
-            }
-            PlainQuads(&quads[size_t(f) * kPerFrame * 4], kPerFrame);
+    WithGlyphs(state, [&](Framework&, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        // Ready luminance-alpha texels of each cell: white, the coverage as alpha.
+        std::vector<std::vector<uint8_t>> cells;
+        for (uint16_t c : codes) {
+            const FtCell coverage = ft.Cell(c);
+            std::vector<uint8_t> la(coverage.size() * 2);
+            for (size_t i = 0; i < coverage.size(); i++) la[2 * i] = 0xFF, la[2 * i + 1] = coverage[i];
+            cells.push_back(la);
         }
-        glFinish();
-    };
-    frames();
-    if (RequireLit(state))
-        for (auto _ : state) frames();
-    Require(state, glGetError() != GL_NO_ERROR, "GL error");
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glDeleteTextures(1, &texture);
-    state.SetItemsProcessed(state.iterations() * kChars);
+        const int cacheW = 8 * kCell, cacheH = 16 * kCell;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const std::vector<uint8_t> blank(size_t(cacheW) * cacheH * 2, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, cacheW, cacheH, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, blank.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The frames' quads, each over its cell.
+        std::vector<KfTextureVertex> quads;
+        for (int k = 0; k < kChars; k++) {
+            const int i = k % kPerFrame;
+            int cx, cy;
+            CellOrigin(k % 128, &cx, &cy);
+            const float x = TextX(i), y = TextY(i), x1 = x + kCell, y1 = y + kCell;
+            const float ua = float(cx) / cacheW, va = float(cy) / cacheH;
+            const float ub = float(cx + kCell) / cacheW, vb = float(cy + kCell) / cacheH;
+            quads.push_back({x, y, 0, ua, va, 0xFFFFFFFF});
+            quads.push_back({x1, y, 0, ub, va, 0xFFFFFFFF});
+            quads.push_back({x, y1, 0, ua, vb, 0xFFFFFFFF});
+            quads.push_back({x1, y1, 0, ub, vb, 0xFFFFFFFF});
+        }
+        auto frames = [&] {
+            for (int f = 0; f < kFrames; f++) {
+                ClearFrame();
+                PlainSpriteState(texture);
+                for (int i = 0; i < kPerFrame; i++) {
+                    const int k = f * kPerFrame + i;
+                    int cx, cy;
+                    CellOrigin(k % 128, &cx, &cy);
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kCell, kCell, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                                    cells[size_t(k)].data());
+                }
+                PlainQuads(&quads[size_t(f) * kPerFrame * 4], kPerFrame);
+            }
+            glFinish();
+        };
+        TimePasses(state, kChars, frames, [] { return false; }, "GL error");
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glDeleteTextures(1, &texture);
+    });
 }
 BENCHMARK(BM_GlTexSubImageUnicode300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
