@@ -1,17 +1,41 @@
-// bench-libs: graphics nn system kf_varn string task hsl board nnlib platform
+// bench-libs: graphics nn system kf_varn string task hsl board nnlib platform test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL
 //
 // Queueing immediate primitives: 2,000 sprite quads handed to one primitive entry
 // (a unit and a pool copy with the colour rotated per quad), beside a plain copy of
 // the same vertex records. Each run starts a new frame. Compare within one run.
+//
+// Under llvmpipe (run under Xvfb; skipped without an X display), on a 640 x 480
+// pbuffer, each iteration ending in glFinish:
+// - a frame of 500 textured, blended sprite quads queued as primitives (one call per
+//   quad, or all 500 in one call) and drawn by HyEnv::Render, beside the same quads
+//   with the same texture and blending sent straight to GL by glBegin(GL_QUADS);
+// - 300 Unicode characters new to a font's glyph cache, in five frames of 60: each
+//   registered (its glyph decoded into the cache image), queued as a quad, the cache
+//   uploaded again and the frame drawn by HyEnv::Render; beside glTexSubImage2D of
+//   the same 300 ready cells, 60 a frame, and the same quads sent straight to GL.
+// Compare the pairs' ratios within one run.
 #include <benchmark/benchmark.h>
 
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "graphics/HyEnv.h"
+#include "graphics/HyFont.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
+#include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/FreeTypeFont.h"
 #include "tests/fixtures/HyGameConfigure.h"
 
 namespace {
@@ -61,5 +85,437 @@ void BM_PlainVertexCopy(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PlainVertexCopy);
+
+// ---- drawn frames ----
+
+constexpr int kWidth = 640, kHeight = 480;
+
+// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+struct GlContext {
+    Display* display;
+    GLXPbuffer pbuffer;
+    GLXContext context;
+};
+
+// A current GL context on a pbuffer (depth 24, stencil 8); null without an X display.
+const GlContext* Context()
+{
+    static const GlContext* made = []() -> const GlContext* {
+        (void)kGeneralPath;
+        if (!std::getenv("DISPLAY"))
+            return nullptr;
+        Display* dpy = XOpenDisplay(nullptr);
+        if (!dpy)
+            return nullptr;
+        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                             GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+        int n = 0;
+        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
+        if (!cfg || n == 0)
+            return nullptr;
+        const int pattrs[] = {GLX_PBUFFER_WIDTH, kWidth, GLX_PBUFFER_HEIGHT, kHeight, None};
+        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
+        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
+        XFree(cfg);
+        if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
+            return nullptr;
+        return new GlContext{dpy, pb, ctx};
+    }();
+    return made;
+}
+
+// The framework started over the context with the game's configuration, one render
+// environment current, a frame begun, and an orthographic projection over the
+// display for GL and the 2D placement.
+struct Framework {
+    explicit Framework(const GlContext& gl)
+    {
+        config = HyGameConfigure(kWidth, kHeight);
+        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
+        ok = HySystemInit(gl.display, gl.pbuffer, gl.context, &config, block) == 1;
+        if (!ok)
+            return;
+        env = new HyEnv(16, 4);
+        _hy_env_current = env;
+        HySystemBeginFrame();
+        glViewport(0, 0, kWidth, kHeight);
+        static const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
+        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = kOrtho[i];
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(kOrtho);
+        glMatrixMode(GL_MODELVIEW);
+        nngScreen[2] = kWidth / 2;
+        nngScreen[3] = kHeight / 2;
+        nngScreen[10] = kWidth;
+        nngScreen[11] = kHeight;
+        nngClip3d[0] = 100;
+        nngClip3d[1] = 0.5f;
+    }
+    ~Framework()
+    {
+        if (!ok)
+            return;
+        delete env;
+        _hy_env_current = nullptr;
+        HySystemEndFrame();
+        HySystemFinish();
+        IzHeapFree(block, 0);
+    }
+    void NextFrame()
+    {
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    }
+    // A surface still listed with the object manager goes at the next frame's end.
+    static void Drop(HyTextureSurface* s)
+    {
+        if (s->m_listState == HY_CONTAINER_UNLISTED)
+            delete s;
+        else
+            s->Destroy();
+    }
+
+    HySystemConfigure config{};
+    void* block = nullptr;
+    HyEnv* env = nullptr;
+    bool ok = false;
+};
+
+// Skips the benchmark with a reason when `failed`; answers !failed.
+bool Require(benchmark::State& state, bool failed, const char* why)
+{
+    if (failed)
+        state.SkipWithError(why);
+    return !failed;
+}
+
+// Pixels of the display that are not black, read after the untimed first frame: both
+// sides of a pair must draw about as many, and never none.
+int LitPixels()
+{
+    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+    glFinish();
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4) lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
+    return lit;
+}
+
+bool RequireLit(benchmark::State& state)
+{
+    const int lit = LitPixels();
+    state.counters["lit"] = lit;
+    return Require(state, lit == 0, "nothing drawn");
+}
+
+void ClearFrame()
+{
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// What the primitive drawer sets for a blended textured 2D quad, set plainly: pixel
+// coordinates, texture modulated by the vertex colour, alpha test, depth test, blend.
+void PlainSpriteState(GLuint texture)
+{
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, kHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_FOG);
+    glShadeModel(GL_SMOOTH);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+}
+
+// Quads given as strips of four (top left, top right, bottom left, bottom right) in
+// one glBegin(GL_QUADS), the colour words ARGB.
+void PlainQuads(const KfTextureVertex* v, int quads)
+{
+    static const int kOrder[4] = {0, 1, 3, 2};
+    glBegin(GL_QUADS);
+    for (int q = 0; q < quads; q++)
+        for (int k : kOrder) {
+            const KfTextureVertex& p = v[q * 4 + k];
+            glColor4ub(GLubyte(p.color >> 16), GLubyte(p.color >> 8), GLubyte(p.color), GLubyte(p.color >> 24));
+            glTexCoord2f(p.u, p.v);
+            glVertex3f(p.x, p.y, 0);
+        }
+    glEnd();
+}
+
+// ---- sprites ----
+
+constexpr int kSprites = 500, kSpriteSide = 32;
+
+// 500 half-transparent 32 x 32 sprites over the display, each in its own colour.
+std::vector<KfTextureVertex> Sprites()
+{
+    std::vector<KfTextureVertex> v;
+    for (int i = 0; i < kSprites; i++) {
+        const float x = float((i * 37) % (kWidth - kSpriteSide)), y = float((i * 23) % (kHeight - kSpriteSide));
+        const float x1 = x + kSpriteSide, y1 = y + kSpriteSide;
+        const uint32_t c = 0xC0000000u | (uint32_t(i * 0x050301) & 0xFFFFFFu);
+        v.push_back({x, y, -1, 0, 0, c});
+        v.push_back({x1, y, -1, 1, 0, c});
+        v.push_back({x, y1, -1, 0, 1, c});
+        v.push_back({x1, y1, -1, 1, 1, c});
+    }
+    return v;
+}
+
+// The context and the framework over it, handed to `body`; the benchmark is skipped
+// without them.
+template <class Body> void WithFramework(benchmark::State& state, Body body)
+{
+    const GlContext* gl = Context();
+    if (!Require(state, !gl, "no X display"))
+        return;
+    Framework fw(*gl);
+    if (Require(state, !fw.ok, "HySystemInit failed"))
+        body(fw);
+}
+
+// An untimed first pass (llvmpipe compiles its shaders at the first use of each
+// state), the check that it drew, the timed passes, and `failed` asked last.
+template <class Pass, class Failed>
+void TimePasses(benchmark::State& state, int items, Pass pass, Failed failed, const char* why)
+{
+    pass();
+    if (!RequireLit(state))
+        return;
+    for (auto _ : state) pass();
+    if (Require(state, failed() || glGetError() != GL_NO_ERROR, why))
+        state.SetItemsProcessed(state.iterations() * items);
+}
+
+// A 64 x 64 ARGB sprite image and its surface.
+struct SpriteTexture {
+    SpriteTexture() : image(dds::Image(64, 64, 1, dds::MaskFormats()[7], 5))
+    {
+        surface = new HyTextureSurface(image.data(), 0, image.size());
+        const _NNS_TEXINFO* info = surface->m_unit ? surface->m_unit->_getTexInfo() : nullptr;
+        if (surface->IsFailed() || !info)
+            return;
+        name = info->texture;
+    }
+    ~SpriteTexture() { Framework::Drop(surface); }
+    std::vector<uint8_t> image;
+    HyTextureSurface* surface = nullptr;
+    GLuint name = 0;
+};
+
+// The framework, the sprite texture and the sprites, handed to `body`.
+template <class Body> void WithSprites(benchmark::State& state, Body body)
+{
+    WithFramework(state, [&](Framework& fw) {
+        SpriteTexture texture;
+        if (Require(state, texture.name == 0, "no sprite texture"))
+            body(fw, texture, Sprites());
+    });
+}
+
+// range(0): quads handed to the primitive entry per vertex call (1 or all 500).
+void BM_HyPrimitiveSprites500Drawn(benchmark::State& state)
+{
+    WithSprites(state, [&](Framework& fw, const SpriteTexture& texture, const std::vector<KfTextureVertex>& v) {
+        const int perCall = int(state.range(0));
+        bool drawn = true;
+        auto frame = [&] {
+            ClearFrame();
+            HyPrimitiveBegin();
+            HyPrimitiveSetType(KF_PRIMITIVE_TEXTURE_2D, 1);
+            HyPrimitiveSetTextureSurface(texture.surface);
+            HyPrimitiveSetBlendMode(KfBlendMode(1));
+            for (int q = 0; q < kSprites; q += perCall)
+                HyPrimitiveSetTextureVertex(&v[size_t(q) * 4], 4 * perCall, 4);
+            HyPrimitiveEnd();
+            drawn &= fw.env->Render(1) == 1;
+            glFinish();
+            fw.NextFrame();
+        };
+        TimePasses(state, kSprites, frame, [&] { return !drawn; }, "Render failed or GL error");
+    });
+}
+BENCHMARK(BM_HyPrimitiveSprites500Drawn)->Arg(1)->Arg(kSprites)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GlSprites500(benchmark::State& state)
+{
+    WithSprites(state, [&](Framework&, const SpriteTexture& texture, const std::vector<KfTextureVertex>& v) {
+        auto frame = [&] {
+            ClearFrame();
+            PlainSpriteState(texture.name);
+            PlainQuads(v.data(), kSprites);
+            glFinish();
+        };
+        TimePasses(state, kSprites, frame, [] { return false; }, "GL error");
+    });
+}
+BENCHMARK(BM_GlSprites500)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- Unicode text through the glyph cache ----
+
+// 300 characters in five frames of 60: the cache's 128 cells keep a glyph until it
+// has gone unused over two refreshes, so a frame can bring in at most 64 new ones.
+constexpr int kChars = 300, kPerFrame = 60, kFrames = kChars / kPerFrame;
+constexpr int kCell = 16;
+
+// Latin-1, Latin Extended-A, Cyrillic and Greek capitals: 300 codes DejaVu Sans draws.
+std::vector<uint16_t> UnicodeCodes()
+{
+    std::vector<uint16_t> codes;
+    for (uint16_t c = 0xA1; c <= 0x17F; c++) codes.push_back(c);
+    for (uint16_t c = 0x410; c <= 0x44F; c++) codes.push_back(c);
+    for (uint16_t c = 0x391; codes.size() < size_t(kChars); c++)
+        if (c != 0x3A2)
+            codes.push_back(c);
+    return codes;
+}
+
+// Where character i of a frame is drawn: 20 to a row of 16 x 20 pixels.
+float TextX(int i) { return float(16 + (i % 20) * kCell); }
+float TextY(int i) { return float(16 + (i / 20) * 20); }
+
+// The framework and the 300 characters' glyphs rendered by FreeType, handed to `body`.
+template <class Body> void WithGlyphs(benchmark::State& state, Body body)
+{
+    FreeTypeFont ft(kFtDejaVuSans, 14, kCell, kCell);
+    if (!Require(state, !ft.ok(), "no DejaVu Sans"))
+        return;
+    const std::vector<uint16_t> codes = UnicodeCodes();
+    WithFramework(state, [&](Framework& fw) { body(fw, ft, codes); });
+}
+
+void BM_HyFontUnicode300Drawn(benchmark::State& state)
+{
+    WithGlyphs(state, [&](Framework& fw, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        FtBytes glyphs, directory;
+        ft.Unicode(17, codes, 64, &glyphs, &directory);
+        HyFont* font = new HyFont(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (Require(state,
+                    font->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()) != 1 ||
+                        font->MakeSjisTexture() != 1,
+                    "font not made")) {
+            font->Color(7);
+            bool placed = true, uploaded = true, drawn = true;
+            int misses = 0;
+            auto frames = [&](bool countMisses) {
+                for (int f = 0; f < kFrames; f++) {
+                    const uint16_t* frame = &codes[size_t(f) * kPerFrame];
+                    ClearFrame();
+                    for (int i = 0; i < kPerFrame; i++) {
+                        if (countMisses)
+                            misses += font->GetFont(frame[i], 1) < 0;
+                        placed &= font->RegUChar(frame[i]) >= 0;
+                    }
+                    font->StartDraw();
+                    for (int i = 0; i < kPerFrame; i++)
+                        font->UcodeSetTextureVertexS(frame[i], 0, kCell, TextX(i), TextY(i), -1, 0xFFFFFFFF, 1, 1);
+                    font->EndDraw();
+                    uploaded &= font->ReLoadFontTexture() == 1;
+                    drawn &= fw.env->Render(1) == 1;
+                    font->RefreshFontHash();
+                    fw.NextFrame();
+                }
+                glFinish();
+            };
+            // The first pass also leaves the cache full, as it is at every later one.
+            // Last, a counted pass: every glyph new to the cache and placed, the cache
+            // uploaded in every frame.
+            TimePasses(
+                state, kChars, [&] { frames(false); },
+                [&] {
+                    frames(true);
+                    return misses != kChars || !placed || !uploaded || !drawn;
+                },
+                "a glyph found in the cache or not placed, a cache not uploaded, or a frame not drawn");
+        }
+        delete font;
+    });
+}
+BENCHMARK(BM_HyFontUnicode300Drawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Cell t's place in a 128-cell, 8 x 16 cache texture, as the font lays it out.
+void CellOrigin(int t, int* x, int* y)
+{
+    *x = HyFont::CacheColumn(t) * kCell;
+    *y = HyFont::CacheRow(t) * kCell;
+}
+
+void BM_GlTexSubImageUnicode300(benchmark::State& state)
+{
+    WithGlyphs(state, [&](Framework&, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        // Ready luminance-alpha texels of each cell: white, the coverage as alpha.
+        std::vector<std::vector<uint8_t>> cells;
+        for (uint16_t c : codes) {
+            const FtCell coverage = ft.Cell(c);
+            std::vector<uint8_t> la(coverage.size() * 2);
+            for (size_t i = 0; i < coverage.size(); i++) la[2 * i] = 0xFF, la[2 * i + 1] = coverage[i];
+            cells.push_back(la);
+        }
+        const int cacheW = 8 * kCell, cacheH = 16 * kCell;
+        GLuint texture = 0;
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        const std::vector<uint8_t> blank(size_t(cacheW) * cacheH * 2, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, cacheW, cacheH, 0, GL_LUMINANCE_ALPHA,
+                     GL_UNSIGNED_BYTE, blank.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        // The frames' quads, each over its cell.
+        std::vector<KfTextureVertex> quads;
+        for (int k = 0; k < kChars; k++) {
+            const int i = k % kPerFrame;
+            int cx, cy;
+            CellOrigin(k % 128, &cx, &cy);
+            const float x = TextX(i), y = TextY(i), x1 = x + kCell, y1 = y + kCell;
+            const float ua = float(cx) / cacheW, va = float(cy) / cacheH;
+            const float ub = float(cx + kCell) / cacheW, vb = float(cy + kCell) / cacheH;
+            quads.push_back({x, y, 0, ua, va, 0xFFFFFFFF});
+            quads.push_back({x1, y, 0, ub, va, 0xFFFFFFFF});
+            quads.push_back({x, y1, 0, ua, vb, 0xFFFFFFFF});
+            quads.push_back({x1, y1, 0, ub, vb, 0xFFFFFFFF});
+        }
+        auto frames = [&] {
+            for (int f = 0; f < kFrames; f++) {
+                ClearFrame();
+                PlainSpriteState(texture);
+                for (int i = 0; i < kPerFrame; i++) {
+                    const int k = f * kPerFrame + i;
+                    int cx, cy;
+                    CellOrigin(k % 128, &cx, &cy);
+                    glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kCell, kCell, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                                    cells[size_t(k)].data());
+                }
+                PlainQuads(&quads[size_t(f) * kPerFrame * 4], kPerFrame);
+            }
+            glFinish();
+        };
+        TimePasses(state, kChars, frames, [] { return false; }, "GL error");
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glDeleteTextures(1, &texture);
+    });
+}
+BENCHMARK(BM_GlTexSubImageUnicode300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
