@@ -36,6 +36,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/FreeTypeFont.h"
+#include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
 
 namespace {
@@ -141,17 +142,7 @@ struct Framework {
         _hy_env_current = env;
         HySystemBeginFrame();
         glViewport(0, 0, kWidth, kHeight);
-        static const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
-        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = kOrtho[i];
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(kOrtho);
-        glMatrixMode(GL_MODELVIEW);
-        nngScreen[2] = kWidth / 2;
-        nngScreen[3] = kHeight / 2;
-        nngScreen[10] = kWidth;
-        nngScreen[11] = kHeight;
-        nngClip3d[0] = 100;
-        nngClip3d[1] = 0.5f;
+        HyProjectDisplay(kHyDisplayOrtho, kWidth, kHeight);
     }
     ~Framework()
     {

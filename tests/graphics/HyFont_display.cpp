@@ -25,22 +25,6 @@ constexpr int kSide = 64;
 // llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
 const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
-// An orthographic projection over the display for GL and the 2D placement.
-void Project()
-{
-    static const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
-    for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = kOrtho[i];
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixf(kOrtho);
-    glMatrixMode(GL_MODELVIEW);
-    nngScreen[2] = kSide / 2;
-    nngScreen[3] = kSide / 2;
-    nngScreen[10] = kSide;
-    nngScreen[11] = kSide;
-    nngClip3d[0] = 100;
-    nngClip3d[1] = 0.5f;
-}
-
 // The red channel of the whole display, row 0 at the top.
 std::vector<int> Reds()
 {
@@ -123,7 +107,7 @@ TEST(HyFontDisplay, TextLandsOnItsGlyphsPixelsAndNewGlyphsAfterTheCacheUpload)
     prop->EndDraw();
     EXPECT_EQ(1, fixed->ReLoadFontTexture());
 
-    Project();
+    HyProjectDisplay(kHyDisplayOrtho, kSide);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     ASSERT_EQ(1, env->Render(1));

@@ -45,20 +45,6 @@ protected:
         return {p[0], p[1], p[2], p[3]};
     }
     std::vector<int> Pixel(int x, int y) { return PixelGl(x, kSide - 1 - y); }
-    // Projection for both GL and the 2D placement, and the screen record.
-    void Project(const float* p)
-    {
-        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = p[i];
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(p);
-        glMatrixMode(GL_MODELVIEW);
-        nngScreen[2] = kSide / 2;
-        nngScreen[3] = kSide / 2;
-        nngScreen[10] = kSide;
-        nngScreen[11] = kSide;
-        nngClip3d[0] = 100;
-        nngClip3d[1] = 0.5f;
-    }
     // Queues a quad of `type` from pixel (x0, y0) to (x1, y1) and draws it in one sub-pass.
     void DrawQuad(KfPrimitiveType type, float x0, float y0, float x1, float y1, uint32_t argb, unsigned translucent,
                   unsigned drawType)
@@ -85,7 +71,7 @@ protected:
 };
 
 // Column-major orthographic (-1..1, near 0.5, far 100) and perspective (90 degrees) projections.
-const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
+const float* const kOrtho = kHyDisplayOrtho;
 const float kPerspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -100.5f / 99.5f, -1, 0, 0, -100.0f / 99.5f, 0};
 
 bool Red(const std::vector<int>& p) { return p[0] > 200 && p[1] < 50 && p[2] < 50; }
@@ -98,7 +84,7 @@ TEST_F(HyPrimitiveDisplay, QuadsLandOnTheirPixelsUnderBothProjections)
     for (const float* projection : {kOrtho, kPerspective}) {
         for (KfPrimitiveType type : {KF_PRIMITIVE_POLYGON_2D, KF_PRIMITIVE_TEXTURE_2D}) {
             SCOPED_TRACE(testing::Message() << (projection == kOrtho ? "ortho" : "perspective") << " type " << type);
-            Project(projection);
+            HyProjectDisplay(projection, kSide);
             glClearColor(0, 0, 0, 1);
             glClearDepth(1);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -116,7 +102,7 @@ TEST_F(HyPrimitiveDisplay, QuadsLandOnTheirPixelsUnderBothProjections)
 
 TEST_F(HyPrimitiveDisplay, TranslucentQuadDrawsOnlyInItsSubPass)
 {
-    Project(kOrtho);
+    HyProjectDisplay(kOrtho, kSide);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     DrawQuad(KF_PRIMITIVE_POLYGON_2D, 0, 0, 32, 32, 0x80FF0000, 1, 0x305);
@@ -129,7 +115,7 @@ TEST_F(HyPrimitiveDisplay, TranslucentQuadDrawsOnlyInItsSubPass)
 
 TEST_F(HyPrimitiveDisplay, DiscFromTheCircleCall)
 {
-    Project(kOrtho);
+    HyProjectDisplay(kOrtho, kSide);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     ASSERT_EQ(1, HyPolygon3DDrawCircle(0.5f, 0.5f, 0xFFFF0000, 0, 0, 0xFFFF0000, 8, 0));

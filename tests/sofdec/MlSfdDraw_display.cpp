@@ -56,22 +56,6 @@ protected:
         PlSetClock(nullptr);
         window_.Close();
     }
-    // An orthographic projection over the display for GL and the 2D placement.
-    void Project()
-    {
-        static const float kOrtho[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, -2.0f / 99.5f, 0, 0, 0, -100.5f / 99.5f, 1};
-        for (int i = 0; i < 16; i++) nngProjectionMatrix.m[i] = kOrtho[i];
-        glMatrixMode(GL_PROJECTION);
-        glLoadMatrixf(kOrtho);
-        glMatrixMode(GL_MODELVIEW);
-        nngScreen[2] = kSide / 2;
-        nngScreen[3] = kSide / 2;
-        nngScreen[10] = kSide;
-        nngScreen[11] = kSide;
-        nngClip3d[0] = 100;
-        nngClip3d[1] = 0.5f;
-    }
-
     HyWindowFramework window_;
     HyEnv* env = nullptr;
     PlManualClock clock;
@@ -110,7 +94,7 @@ TEST_F(MlSfdDrawDisplay, PlayedFrameIsDrawnAsAScreenQuad)
     EXPECT_EQ(HY_ATTR_NO_CAMERA, e->work->control & (HY_ATTR_NO_CAMERA | HY_ATTR_FOG));
     EXPECT_EQ(nullptr, _hy_env_current) << "the environment current before Draw is back";
 
-    Project();
+    HyProjectDisplay(kHyDisplayOrtho, kSide);
     glClearColor(0, 0, 1, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
