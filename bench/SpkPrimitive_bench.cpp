@@ -441,7 +441,8 @@ ChainScene& Chain()
 
 float NextChainFrame(float f) { return f + 0.5f >= kMotionEnd ? 0.0f : f + 0.5f; }
 
-void BM_NnObjectSpangleLinkDraw30(benchmark::State& state)
+// One frame per iteration, at frames stepping through the motions.
+void RunChainFrames(benchmark::State& state, void (ChainScene::*drawFrame)(float))
 {
     ChainScene& c = Chain();
     if (c.error) {
@@ -451,30 +452,17 @@ void BM_NnObjectSpangleLinkDraw30(benchmark::State& state)
     c.Enter();
     float frame = 0;
     for (auto _ : state) {
-        c.SpangleFrame(frame);
+        (c.*drawFrame)(frame);
         frame = NextChainFrame(frame);
     }
     c.Leave();
     state.SetItemsProcessed(state.iterations());
 }
+
+void BM_NnObjectSpangleLinkDraw30(benchmark::State& state) { RunChainFrames(state, &ChainScene::SpangleFrame); }
 BENCHMARK(BM_NnObjectSpangleLinkDraw30)->Unit(benchmark::kMicrosecond);
 
-void BM_NnDirectLinkDraw30(benchmark::State& state)
-{
-    ChainScene& c = Chain();
-    if (c.error) {
-        state.SkipWithError(c.error);
-        return;
-    }
-    c.Enter();
-    float frame = 0;
-    for (auto _ : state) {
-        c.DirectFrame(frame);
-        frame = NextChainFrame(frame);
-    }
-    c.Leave();
-    state.SetItemsProcessed(state.iterations());
-}
+void BM_NnDirectLinkDraw30(benchmark::State& state) { RunChainFrames(state, &ChainScene::DirectFrame); }
 BENCHMARK(BM_NnDirectLinkDraw30)->Unit(benchmark::kMicrosecond);
 
 } // namespace
