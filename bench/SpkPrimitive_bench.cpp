@@ -1,10 +1,19 @@
-// bench-libs: nn mistrel graphics system kf_varn string task hsl board nnlib platform test_fixtures
+// bench-libs: nn mistrel graphics system kf_varn string task hsl board nnlib platform test_fixtures X11::X11 OpenGL::GLX OpenGL::GL
 //
 // The primitive spangle's particle building (queue, state set-up, processor-side
 // quads through the renderer's GL table) against a plain loop writing the same
 // vertices, and a 200-cell cell-sprite draw against a plain loop writing its quads;
 // GL entries are quiet, so both sides measure the processor's work. Compare the
 // ratios of each pair, never absolute times (the programs may run under emulation).
+//
+// Then, on the real driver (run under Xvfb; llvmpipe with LIBGL_ALWAYS_SOFTWARE=1),
+// one NN object spangle draw of a 30-node chain under two node motions blended
+// half-way by the link rate, per frame cleared, drawn and finished (glFinish) on a
+// 640 x 480 pbuffer; beside it the same pose and draw made straight through the
+// model renderer (two TRS lists, nnLinkMotion, matrix list, palette, nnDrawObject)
+// with the same flags. The pair's ratio is the spangle layer's overhead.
+#include "tests/fixtures/NnGlPbuffer.h" // before the other X11 headers
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,10 +23,20 @@
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
+#include "nn/SpkNnObject.h"
+#include "nn/SpkNnu.h"
 #include "nn/SpkPrimitive.h"
+#include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/Material/nnMaterialStep.h"
+#include "nnlib/Node/nnNode.h"
+#include "nnlib/Node/nnTRS.h"
+#include "nnlib/Shader/nnShader.h"
+#include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "tests/fixtures/DblkOneCast.h"
+#include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
+#include "tests/nn/SpkNnObjectFixture.h"
 
 namespace {
 
@@ -192,5 +211,262 @@ void BM_PlainCellQuadLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_PlainCellQuadLoop);
+
+// ---------------------------------------------------------------------------
+// A 30-node model with link blend on the real driver.
+
+constexpr int kChainNodes = 30;
+constexpr int kScreenW = 640, kScreenH = 480;
+constexpr float kMotionEnd = 30.0f;
+constexpr float kLinkRate = 0.5f;
+constexpr float kChainStep = 0.15f;
+
+// A chain of nodes along x, each the parent of the next, with a 0.1 cube of its
+// own around its bind position.
+std::vector<uint32_t> ChainModelImage()
+{
+    NnObjectDesc o = NnUnitCube();
+    const NnVtxListDesc cube = o.vtxLists[0];
+    o.nodes.clear();
+    o.vtxLists.clear();
+    std::vector<int16_t> parents;
+    NnSubobjDesc sub = o.subobjs[0];
+    sub.meshSets.clear();
+    for (int i = 0; i < kChainNodes; ++i) {
+        o.nodes.push_back(NnNode(0, int16_t(i), i == 0 ? 0.0f : kChainStep));
+        parents.push_back(int16_t(i - 1));
+        NnVtxListDesc v = cube;
+        std::vector<float> corners;
+        for (int k = 0; k < 8; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                corners.push_back(((k >> axis) & 1 ? 0.05f : -0.05f) + (axis == 0 ? kChainStep * float(i) : 0.0f));
+        v.data = NnBytes(corners);
+        o.vtxLists.push_back(v);
+        sub.meshSets.push_back({i, i, 0, i, 0});
+    }
+    NnLinkNodes(o.nodes, parents);
+    o.matrixCount = kChainNodes;
+    o.center[0] = kChainStep * (kChainNodes - 1) * 0.5f;
+    o.radius = kChainStep * kChainNodes;
+    o.subobjs = {sub};
+    NnImageBuilder b;
+    NnWriteObject(b, o);
+    return b.Build();
+}
+
+// Every node turned about z and y by its own linear track (angles in 1/65536
+// turns); `bend` sets how far, so A and B hold different poses.
+std::vector<uint32_t> ChainMotionImage(int bend)
+{
+    NnMotionDesc m{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_REPEAT, 0, kMotionEnd, {}};
+    for (int i = 0; i < kChainNodes; ++i)
+        m.subs.push_back({NN_MOTION_CH_ROTATE_XYZ, NN_MOTION_IP_LINEAR | NN_MOTION_PLAY_REPEAT, i, 0, kMotionEnd, 0,
+                          kMotionEnd, 2,
+                          NnKeyBytes().F(0).I(0).I(0).I(0).F(kMotionEnd).I(0).I(bend * (i % 3)).I(bend).bytes});
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", m);
+    return b.Build();
+}
+
+// The chain loaded as the spangle layer loads it, a spangle with motions A then B
+// (B current, A its link motion), and the renderer's state for a lit 640 x 480
+// view. Made once and kept for the run: the model's GL buffers live in the
+// pbuffer's context.
+struct ChainScene {
+    NnGlPbuffer* gl = new NnGlPbuffer(kScreenW, kScreenH);
+    std::vector<char> shaderManager;
+    SpkEssenceHolder essences;
+    SpkEssenceModel* model = nullptr;
+    SpkEssenceMotion* motionA = nullptr;
+    SpkEssenceMotion* motionB = nullptr;
+    SpkNNSpangleObject* spangle = nullptr;
+    SpMatrix view;
+    const NnGlTable* quiet = nullptr;
+    const char* error = nullptr;
+
+    ChainScene()
+    {
+        if (!gl->ok()) {
+            error = "no GL context (run under Xvfb)";
+            return;
+        }
+        StartLayer();
+        quiet = &nnGetGlTable();
+        nnSetGlTable(nullptr);
+        const int32_t size[2] = {kScreenW, kScreenH};
+        nnConfigureSystemGL(size);
+        NNS_SHADER_CONFIG config;
+        nnSetUpShaderConfigBasicGL(&config);
+        shaderManager.resize(size_t(nnCalcShaderManageBufferSizeGL(64)));
+        nnConfigureShaderGL(&config, shaderManager.data(), 64);
+        SpkSetBuildShaderSynchMode(1);
+        model = essences.Attach(new SpkEssenceModel, ChainModelImage());
+        motionA = essences.Attach(new SpkEssenceMotion(SPK_MOTION_NODE), ChainMotionImage(1200));
+        motionB = essences.Attach(new SpkEssenceMotion(SPK_MOTION_NODE), ChainMotionImage(-900));
+        spangle = static_cast<SpkNNSpangleObject*>(SpkNNSpangleObject::SetUp());
+        if (!model || !motionA || !motionB || !spangle || spangle->AttachResource(model) != 1 ||
+            spangle->AttachResource(motionA) != 1 || spangle->AttachResource(motionB) != 1 ||
+            spangle->m_linkMotion != motionA->m_motion) {
+            error = "the chain model or its motions were refused";
+            return;
+        }
+        spangle->m_drawFlags = SPK_DRAW_LINK_MOTION;
+        SpkMatrixUnit(&view);
+        SpkMatrixTranslateXYZ(&view, -kChainStep * (kChainNodes - 1) * 0.5f, 0, -4);
+        Enter();
+        // One white directional light along the view axis.
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        const float direction[4] = {0, 0, 1, 0};
+        glLightfv(GL_LIGHT0, GL_POSITION, direction);
+        glEnable(GL_LIGHT0);
+        glEnable(GL_DEPTH_TEST);
+        glClearColor(0, 0, 0, 1);
+        glClearDepth(1.0);
+    }
+
+    // The real GL table, this scene's projection and view; Leave puts back the
+    // quiet table the processor-side benches run on.
+    void Enter()
+    {
+        nnSetGlTable(nullptr);
+        NNS_MATRIX p;
+        nnMakePerspectiveMatrix(&p, 0x2000, float(kScreenW) / float(kScreenH), 1.0f, 100.0f);
+        nnSetProjection(&p, 0);
+        nnSetClipZ(1.0f, 100.0f);
+        _gpCurrentEnv->SetCurrentMatrix(&view);
+        _gpCurrentEnv->m_shadowMapDraw = 0;
+        _gpCurrentEnv->m_shadowMapKind = 0;
+    }
+    void Leave()
+    {
+        SpMatrix unit;
+        SpkMatrixUnit(&unit);
+        _gpCurrentEnv->SetCurrentMatrix(&unit);
+        nnSetGlTable(quiet);
+    }
+
+    static void StartFrame()
+    {
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        nnInitPreviousMaterialValueGL();
+    }
+
+    void SpangleFrame(float frame)
+    {
+        StartFrame();
+        spangle->SetMotionFrame(frame);
+        spangle->SetMotionLinkFrame(frame, kLinkRate);
+        spangle->ServerDraw(SPK_DRAW_PASS_OPAQUE);
+        glFinish();
+    }
+
+    // The spangle's pose and draw made with the renderer's calls alone, into work
+    // areas of its own, with the draw flags the spangle chose.
+    struct Direct {
+        std::vector<NNS_TRS> pose, fromA, toB;
+        std::vector<NNS_MATRIX> nodes, palette, paletteView;
+        std::vector<uint32_t> status;
+    } direct;
+
+    void DirectFrame(float frame)
+    {
+        StartFrame();
+        const NNS_OBJECT* object = model->m_drawObject;
+        const NNS_MOTION* a = motionA->m_motion;
+        nnSetUpNodeStatusList(direct.status.data(), object->nodeCount, 0);
+        nnCalcTRSListMotion(direct.toB.data(), object, motionB->m_motion, frame);
+        nnCalcTRSListMotion(direct.fromA.data(), object, a, a->end - 1.0f);
+        nnLinkMotion(direct.pose.data(), direct.fromA.data(), direct.toB.data(), object->nodeCount, kLinkRate);
+        nnCalcMatrixListTRSList(direct.nodes.data(), object, direct.pose.data(), nullptr);
+        nnCalcMatrixPaletteMatrixList(direct.palette.data(), object, direct.nodes.data(), nullptr);
+        nnCalcMatrixPaletteMultiplyMatrix(direct.paletteView.data(), &view, direct.palette.data(),
+                                          object->matrixCount);
+        nnSetTextureList(nullptr);
+        nnSetMaterialCallback(nullptr);
+        nnDrawObject(object, direct.paletteView.data(), direct.status.data(), 5u | NND_SUBOBJ_MATRIXKINDS,
+                     spangle->m_nnDrawFlagLow, spangle->m_nnDrawFlagHigh);
+        glFinish();
+    }
+
+    static bool SameTrs(const NNS_TRS& a, const NNS_TRS& b)
+    {
+        return a.translation.x == b.translation.x && a.translation.y == b.translation.y &&
+               a.translation.z == b.translation.z && a.rotation.x == b.rotation.x && a.rotation.y == b.rotation.y &&
+               a.rotation.z == b.rotation.z && a.rotation.w == b.rotation.w;
+    }
+
+    // Both ways pose the chain alike, away from B's own pose (so the link blend
+    // ran), and draw the same pixels, of which there are plenty: checked once, so
+    // the pair compares the same work.
+    void Check()
+    {
+        direct.pose.resize(kChainNodes);
+        direct.fromA.resize(kChainNodes);
+        direct.toB.resize(kChainNodes);
+        direct.nodes.resize(kChainNodes);
+        direct.palette.resize(kChainNodes);
+        direct.paletteView.resize(kChainNodes);
+        direct.status.resize(kChainNodes);
+        SpangleFrame(7.5f);
+        const std::vector<uint8_t> drawn = gl->ReadPixels();
+        DirectFrame(7.5f);
+        const std::vector<uint8_t> same = gl->ReadPixels();
+        bool posedAlike = true, blended = false;
+        for (int i = 0; i < kChainNodes; ++i) {
+            posedAlike = posedAlike && SameTrs(spangle->m_trsPose[i], direct.pose[size_t(i)]);
+            blended = blended || !SameTrs(direct.pose[size_t(i)], direct.toB[size_t(i)]);
+        }
+        size_t lit = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4)
+            lit += drawn[i] > 0 || drawn[i + 1] > 0 || drawn[i + 2] > 0;
+        if (!posedAlike || !blended)
+            error = "the spangle's pose is not the direct link blend";
+        else if (lit < 500)
+            error = "the spangle drew (almost) nothing";
+        else if (drawn != same)
+            error = "the spangle and the direct draw differ";
+    }
+};
+
+ChainScene& Chain()
+{
+    static ChainScene* scene = [] {
+        auto* s = new ChainScene; // kept for the run, as its GL context
+        if (!s->error) {
+            s->Check();
+            s->Leave();
+        }
+        return s;
+    }();
+    return *scene;
+}
+
+float NextChainFrame(float f) { return f + 0.5f >= kMotionEnd ? 0.0f : f + 0.5f; }
+
+// One frame per iteration, at frames stepping through the motions.
+void RunChainFrames(benchmark::State& state, void (ChainScene::*drawFrame)(float))
+{
+    ChainScene& c = Chain();
+    if (c.error) {
+        state.SkipWithError(c.error);
+        return;
+    }
+    c.Enter();
+    float frame = 0;
+    for (auto _ : state) {
+        (c.*drawFrame)(frame);
+        frame = NextChainFrame(frame);
+    }
+    c.Leave();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_NnObjectSpangleLinkDraw30(benchmark::State& state) { RunChainFrames(state, &ChainScene::SpangleFrame); }
+BENCHMARK(BM_NnObjectSpangleLinkDraw30)->Unit(benchmark::kMicrosecond);
+
+void BM_NnDirectLinkDraw30(benchmark::State& state) { RunChainFrames(state, &ChainScene::DirectFrame); }
+BENCHMARK(BM_NnDirectLinkDraw30)->Unit(benchmark::kMicrosecond);
 
 } // namespace
