@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <utility>
 #include <vector>
 
 #include "graphics/HyEnv.h"
@@ -158,6 +160,10 @@ TEST(HyFont, ShiftJisRangesAndGaijiAddresses)
         {0x8990, long(level1) + 32 * 192},
         {0x9041, long(level2) + 32},
         {0x9140, long(level2) + 32 * 192},
+        {0x987F, long(level2) + 32 * (8 * 192 + 63)},
+        {0x9880, -1}, // past level 2, no gaiji entry
+        {0x989F, -1},
+        {0xE040, -1},
         {0xF040, -2},
         {0xF041, -1},
         {0x4142, -1},
@@ -514,52 +520,84 @@ TEST_F(HyFontFrames, WideQuadsComeFromTheirCacheCellAndTextureChangesOpenEntries
 
 TEST_F(HyFontFrames, EveryLoaderAndEncodingRendersTheFixturesGlyphs)
 {
-    // Shift-JIS Greek capital and small alpha, a gaiji drawn as 'Q', Unicode 'A' and 'g'.
-    ASSERT_EQ(0x391u, FtSjisToUnicode(0x839F));
-    for (uint32_t encoding : {2u, 4u, 5u, 8u, 16u, 17u}) {
-        SCOPED_TRACE(encoding);
-        const FtBytes sjis = ft.SjisSet(encoding, {0x839F, 0x83BF});
-        FtBytes gaijiImage, gaijiIndex, glyphs, directory;
-        ft.Gaiji(encoding, {{0xF040, 'Q'}}, &gaijiImage, &gaijiIndex);
-        ft.Unicode(encoding, {'A', 'g'}, 3, &glyphs, &directory);
-        HyFont font(nullptr, 0, sjis.data(), sjis.size(), gaijiImage.data(), gaijiImage.size(), gaijiIndex.data(),
-                    gaijiIndex.size(), nullptr, 0);
-        ASSERT_NE(nullptr, font.m_cacheSurface);
-        struct Glyph {
-            unsigned short code;
-            uint32_t codepoint;
-            int kind;
-        };
-        std::vector<Glyph> wanted = {{0x839F, 0x391, 0}, {0x83BF, 0x3B1, 0}, {0xF040, 'Q', 0}};
-        std::vector<int> cells;
-        for (const Glyph& g : wanted)
-            cells.push_back(font.RegWChar(g.code));
-        // The Unicode set of the same cell size keeps the cache and what it holds.
-        ASSERT_EQ(1, font.LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
-        EXPECT_EQ(0, font.MakeSjisTexture());
-        for (const Glyph& g : std::vector<Glyph>{{'A', 'A', 1}, {'g', 'g', 1}}) {
-            wanted.push_back(g);
-            cells.push_back(font.RegUChar(g.code));
-        }
-        const auto* texels = reinterpret_cast<const uint16_t*>(font.m_cacheImage + 128);
-        for (size_t i = 0; i < wanted.size(); ++i) {
-            SCOPED_TRACE(wanted[i].code);
-            ASSERT_GE(cells[i], 0);
-            EXPECT_EQ(cells[i], font.GetFont(wanted[i].code, uint16_t(wanted[i].kind)));
-            const FtCell c = ft.Cell(wanted[i].codepoint);
-            const size_t ox = size_t(HyFont::CacheColumn(cells[i])) * 16, oy = size_t(HyFont::CacheRow(cells[i])) * 16;
-            int off = 0, inked = 0;
-            for (size_t y = 0; y < 16; ++y)
-                for (size_t x = 0; x < 8; ++x) {
-                    const uint16_t t = texels[(oy + y) * 128 + ox + x];
-                    off += std::abs((t >> 8) - c[y * 8 + x]) > FtEncodingTolerance(encoding);
-                    off += (t >> 8) != 0 && (t & 0xFF) != 0xFF; // white wherever there is ink
-                    inked += c[y * 8 + x] > 128;
-                }
-            EXPECT_EQ(0, off) << "texels unlike the glyph";
-            EXPECT_LT(5, inked);
+    enum Through { kSet, kGaiji, kUnicode };
+    struct Glyph {
+        unsigned short code;
+        uint32_t codepoint;
+        Through through;
+    };
+    // Shift-JIS codes of the set's three ranges (Greek; hiragana, katakana and a full-width
+    // letter; kanji of rows 0x88 to 0x8F and 0x90 to 0x98), codes past them reached through
+    // the gaiji table (a user code drawn as 'Q'; kanji of rows 0x9B to 0xEA), and Unicode
+    // Latin, kana, kanji and a full-width letter.
+    const Glyph wanted[] = {
+        {0x839F, 0x391, kSet},    {0x83BF, 0x3B1, kSet},    {0x82A0, 0x3042, kSet},   {0x82F1, 0x3093, kSet},
+        {0x8341, 0x30A2, kSet},   {0x8393, 0x30F3, kSet},   {0x8260, 0xFF21, kSet},   {0x889F, 0x4E9C, kSet},
+        {0x8FFC, 0x98FE, kSet},   {0x93FA, 0x65E5, kSet},   {0x967B, 0x672C, kSet},   {0xF040, 'Q', kGaiji},
+        {0x9B41, 0x5981, kGaiji}, {0x9F40, 0x6A97, kGaiji}, {0xE040, 0x6F3E, kGaiji}, {0xEAA4, 0x7199, kGaiji},
+        {'A', 'A', kUnicode},     {'g', 'g', kUnicode},     {0x3042, 0x3042, kUnicode}, {0x30F3, 0x30F3, kUnicode},
+        {0x65E5, 0x65E5, kUnicode}, {0xFF41, 0xFF41, kUnicode},
+    };
+    std::vector<uint16_t> setCodes, unicodeCodes;
+    std::vector<std::pair<uint16_t, uint32_t>> gaiji;
+    for (const Glyph& g : wanted) {
+        if (g.through == kSet)
+            setCodes.push_back(g.code);
+        else if (g.through == kGaiji)
+            gaiji.push_back({g.code, g.codepoint});
+        else
+            unicodeCodes.push_back(g.code);
+        if (g.through != kUnicode && g.code < 0xF040) { // user codes have no mapping
+            EXPECT_EQ(g.codepoint, FtSjisToUnicode(g.code)) << std::hex << g.code;
         }
     }
+    // Half-width cells clip the wide glyphs; square ones hold them whole.
+    FreeTypeFont square(kFtDejaVuSans, 14, 16, 16);
+    ASSERT_TRUE(square.ok());
+    for (const FreeTypeFont* f : {&ft, &square})
+        for (uint32_t encoding : {2u, 4u, 5u, 8u, 16u, 17u}) {
+            const int w = f->cellWidth(), h = f->cellHeight();
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " encoding " << encoding);
+            const FtBytes sjis = f->SjisSet(encoding, setCodes);
+            FtBytes gaijiImage, gaijiIndex, glyphs, directory;
+            f->Gaiji(encoding, gaiji, &gaijiImage, &gaijiIndex);
+            f->Unicode(encoding, unicodeCodes, 3, &glyphs, &directory);
+            HyFont font(nullptr, 0, sjis.data(), sjis.size(), gaijiImage.data(), gaijiImage.size(), gaijiIndex.data(),
+                        gaijiIndex.size(), nullptr, 0);
+            ASSERT_NE(nullptr, font.m_cacheSurface);
+            std::vector<int> cells(std::size(wanted), -1);
+            for (size_t i = 0; i < std::size(wanted); ++i)
+                if (wanted[i].through != kUnicode)
+                    cells[i] = font.RegWChar(wanted[i].code);
+            // The Unicode set of the same cell size keeps the cache and what it holds.
+            ASSERT_EQ(1, font.LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
+            EXPECT_EQ(0, font.MakeSjisTexture());
+            for (size_t i = 0; i < std::size(wanted); ++i)
+                if (wanted[i].through == kUnicode)
+                    cells[i] = font.RegUChar(wanted[i].code);
+            ASSERT_EQ(16u, font.m_cacheCell);
+            const size_t stride = font.m_cacheWidth;
+            const auto* texels = reinterpret_cast<const uint16_t*>(font.m_cacheImage + 128);
+            for (size_t i = 0; i < std::size(wanted); ++i) {
+                const Glyph& g = wanted[i];
+                SCOPED_TRACE(testing::Message() << std::hex << g.code);
+                ASSERT_GE(cells[i], 0);
+                EXPECT_EQ(cells[i], font.GetFont(g.code, g.through == kUnicode ? 1 : 0));
+                const FtCell c = f->Cell(g.codepoint);
+                const size_t ox = size_t(HyFont::CacheColumn(cells[i])) * 16,
+                             oy = size_t(HyFont::CacheRow(cells[i])) * 16;
+                int off = 0, inked = 0;
+                for (size_t y = 0; y < size_t(h); ++y)
+                    for (size_t x = 0; x < size_t(w); ++x) {
+                        const uint16_t t = texels[(oy + y) * stride + ox + x];
+                        off += std::abs((t >> 8) - c[y * w + x]) > FtEncodingTolerance(encoding);
+                        off += (t >> 8) != 0 && (t & 0xFF) != 0xFF; // white wherever there is ink
+                        inked += c[y * w + x] > 128;
+                    }
+                EXPECT_EQ(0, off) << "texels unlike the glyph";
+                EXPECT_LT(5, inked) << "the fixture drew no glyph";
+            }
+        }
 }
 
 TEST_F(HyFontFrames, CellsOfAnotherSizeRemakeTheCache)

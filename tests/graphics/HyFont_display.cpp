@@ -80,17 +80,19 @@ TEST(HyFontDisplay, TextLandsOnItsGlyphsPixelsAndNewGlyphsAfterTheCacheUpload)
     ASSERT_TRUE(ft.ok());
     const FtBytes ascii = ft.AsciiSet(17, false), widths = ft.Widths(false);
     FtBytes glyphs, directory;
-    ft.Unicode(17, {'k', 'W', 0x3A9}, 5, &glyphs, &directory);
+    ft.Unicode(17, {'k', 'W', 0x3A9, 0x3042}, 5, &glyphs, &directory);
     HyFont* fixed = new HyFont(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
     HyFont* prop =
         new HyFont(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, widths.data(), widths.size());
     ASSERT_EQ(1, fixed->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()));
     ASSERT_EQ(1, fixed->MakeSjisTexture());
 
-    // "ig" fixed, "ig" proportional, and a Greek omega from the Unicode set, in red.
+    // "ig" fixed, "ig" proportional, and a Greek omega and a hiragana from the Unicode
+    // set, in red.
     const int iAdvance = ft.Advance('i');
     ASSERT_LT(iAdvance, 8);
     ASSERT_GE(fixed->RegUChar(0x3A9), 0);
+    ASSERT_GE(fixed->RegUChar(0x3042), 0);
     auto queue = [&](HyFont* f, const char* s, float x, float y) {
         f->Color(2);
         for (const char* c = s; *c; ++c) {
@@ -101,6 +103,7 @@ TEST(HyFontDisplay, TextLandsOnItsGlyphsPixelsAndNewGlyphsAfterTheCacheUpload)
     fixed->StartDraw();
     queue(fixed, "ig", 2, 2);
     fixed->UcodeSetTextureVertexS(0x3A9, 0, 8, 30, 2, -1, 0xFFFFFFFF, 1, 1);
+    fixed->UcodeSetTextureVertexS(0x3042, 0, 8, 40, 2, -1, 0xFFFFFFFF, 1, 1);
     fixed->EndDraw();
     prop->StartDraw();
     queue(prop, "ig", 2, 24);
@@ -115,6 +118,7 @@ TEST(HyFontDisplay, TextLandsOnItsGlyphsPixelsAndNewGlyphsAfterTheCacheUpload)
     EXPECT_TRUE(Shows(red, 2, 2, ft.Cell('i'), 8));
     EXPECT_TRUE(Shows(red, 10, 2, ft.Cell('g'), 8)) << "the fixed font advances a whole cell";
     EXPECT_TRUE(Shows(red, 30, 2, ft.Cell(0x3A9), 8));
+    EXPECT_TRUE(Shows(red, 40, 2, ft.Cell(0x3042), 8));
     EXPECT_TRUE(Shows(red, 2, 24, ft.Cell('i'), iAdvance));
     EXPECT_TRUE(Shows(red, 2 + iAdvance, 24, ft.Cell('g'), ft.Advance('g'))) << "proportional: by the advance";
     EXPECT_TRUE(Dark(red, 0, 44, kSide, 20));
