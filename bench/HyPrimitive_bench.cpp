@@ -390,7 +390,7 @@ float TextY(int i) { return float(16 + (i / 20) * 20); }
 template <class Body> void WithGlyphs(benchmark::State& state, Body body)
 {
     FreeTypeFont ft(kFtDejaVuSans, 14, kCell, kCell);
-    if (!Require(state, !ft.ok(), "no DejaVu Sans"))
+    if (!Require(state, !ft.ok(), "no DejaVu Sans or IPA Gothic"))
         return;
     const std::vector<uint16_t> codes = UnicodeCodes();
     WithFramework(state, [&](Framework& fw) { body(fw, ft, codes); });
