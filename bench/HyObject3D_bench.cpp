@@ -5,7 +5,10 @@
 // (entry records, model-view matrices, keys, the sort, both sub-passes of every pass,
 // attribute and light set-up), beside the same N HyDrawModel calls made directly in
 // the opaque sub-pass. The difference is what queueing costs; compare the two times
-// for one N within one run.
+// for one N within one run. A third run queues and dispatches the same N with the
+// model draw itself stubbed (each entry's draw command swapped for one that only
+// reads its record), so it times the queue, the sort and the dispatch alone, against
+// the direct draws' cost of the model renderer.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -25,8 +28,16 @@
 
 namespace {
 
-constexpr int kMost = 1000;
+constexpr int kMost = 2000;
 int64_t g_drawn = 0;
+
+// The model draw command's stand-in: reads the record the entry carries, draws nothing.
+int StubModelDraw(HyEnvEntry* entry, HyEnv*)
+{
+    const auto* record = static_cast<const HyEnvEntryModel*>(entry->work->data);
+    if (record && record->model) ++g_drawn;
+    return 1;
+}
 
 struct Scene {
     HySystemConfigure config{};
@@ -40,7 +51,7 @@ struct Scene {
     {
         NnQuietGlProjection();
         config = HyGameConfigure(640, 480);
-        config.entryWorkSize = 0x100000; // 1,000 model records of 272 bytes and more
+        config.entryWorkSize = 0x100000; // 2,000 model records of 272 bytes and more
         void* block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
         HySystemInit(nullptr, 0, nullptr, &config, block);
         HySystemBeginFrame();
@@ -89,7 +100,31 @@ void BM_QueuedAndRendered(benchmark::State& state)
     state.counters["drawn"] = double(g_drawn) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_QueuedAndRendered)->Arg(100)->Arg(1000);
+BENCHMARK(BM_QueuedAndRendered)->Arg(100)->Arg(1000)->Arg(2000);
+
+void BM_QueuedAndDispatchedModelDrawStubbed(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    const int n = int(state.range(0));
+    g_drawn = 0;
+    int64_t queued = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; ++i) {
+            s.env->SetCurrentMatrix(&s.places[size_t(i)]);
+            s.object->Draw();
+        }
+        queued += s.env->m_main.used;
+        for (int i = 0; i < s.env->m_main.used; ++i) s.env->m_main.works[i].callback = StubModelDraw;
+        benchmark::DoNotOptimize(s.env->Render(1));
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    }
+    if (queued != int64_t(n) * int64_t(state.iterations())) state.SkipWithError("not every Draw was queued");
+    // Stub calls per frame: every entry once per sub-pass it is dispatched in.
+    state.counters["dispatched"] = double(g_drawn) / double(state.iterations());
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_QueuedAndDispatchedModelDrawStubbed)->Arg(100)->Arg(1000)->Arg(2000);
 
 void BM_DrawnDirectly(benchmark::State& state)
 {
@@ -108,6 +143,6 @@ void BM_DrawnDirectly(benchmark::State& state)
     state.counters["drawn"] = double(drawn) / double(state.iterations());
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_DrawnDirectly)->Arg(100)->Arg(1000);
+BENCHMARK(BM_DrawnDirectly)->Arg(100)->Arg(1000)->Arg(2000);
 
 } // namespace

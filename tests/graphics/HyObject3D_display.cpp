@@ -2,7 +2,9 @@
 // environment and drawn by HyEnv::Render covers exactly the pixels the model
 // renderer's own draw of the same cube covers; with a volume declaration on its layer
 // the volume entry writes the stencil buffer and no colour, while the cube itself and
-// a later entry still draw.
+// a later entry still draw. A calculate type moves the cube's one node where the
+// renderer's own draw with the moved matrix puts it, and hiding that node leaves the
+// window empty.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -143,11 +145,12 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     // The cube through the model renderer alone.
-    std::vector<uint8_t> Direct()
+    std::vector<uint8_t> Direct() { return Direct(place); }
+    std::vector<uint8_t> Direct(const KfMatrixNNGL& m)
     {
         Clear();
         glEnable(GL_DEPTH_TEST);
-        nnDrawObject(model->GetNnObject(), &place, nullptr, NND_SUBOBJ_ALL, 0, 0);
+        nnDrawObject(model->GetNnObject(), &m, nullptr, NND_SUBOBJ_ALL, 0, 0);
         return ReadColor();
     }
     void QueueQuad(const Quad* q, unsigned sub)
@@ -241,4 +244,55 @@ TEST_F(HyObject3DDisplay, VolumeDeclarationWritesStencilInsideRender)
         }
     EXPECT_EQ(0, wrong) << "stencil 1 exactly under the volume; colour: the cube and the corner only";
     NextFrame();
+}
+
+TEST_F(HyObject3DDisplay, CalculateTypeMovesTheNodeAndNodeHideHidesIt)
+{
+    // Where the cube must land: two units to the right in eye space, which is
+    // place^-1's rotation-and-scale part applied to (2, 0, 0) in the node's space.
+    NNS_MATRIX inverse;
+    ASSERT_NE(0, nnInvertMatrix(&inverse, &place));
+    const float t[3] = {2.0f * inverse.m[0], 2.0f * inverse.m[1], 2.0f * inverse.m[2]};
+    // The cube's one node sits at the model's origin, so its moved matrix is that
+    // translation alone.
+    KfMatrixNNGL node, moved;
+    nnMakeTranslateMatrix(&node, t[0], t[1], t[2]);
+    nnMultiplyMatrix(&moved, &place, &node);
+    const std::vector<uint8_t> expected = Direct(moved);
+    const auto [left, right] = Halves(expected);
+    ASSERT_EQ(0, left) << "the moved cube has left the left half";
+    ASSERT_GT(right, kSide * kSide / 16);
+
+    // Translation type: the node keeps its rotation and takes the stored translation.
+    HyObject3D cube(model);
+    KfMatrixNNGL* stored = cube.GetNodeCalculateMatrix(0, 1, HY_NODE_CALC_TRANSLATION);
+    ASSERT_NE(nullptr, stored);
+    nnMakeTranslateMatrix(stored, t[0], t[1], t[2]);
+    env->SetCurrentMatrix(&place);
+    Clear();
+    cube.Draw();
+    ASSERT_EQ(1, env->Render(1));
+    EXPECT_EQ(expected, ReadColor()) << "moved by the calculate type";
+    NextFrame();
+
+    // The same object with its node hidden draws nothing, and shown again draws.
+    const struct {
+        unsigned hide;
+        const std::vector<uint8_t>* want;
+    } cases[] = {{1, nullptr}, {0, &expected}};
+    const std::vector<uint8_t> empty = [] {
+        std::vector<uint8_t> px(size_t(kSide * kSide * 4), 0);
+        for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+        return px;
+    }();
+    for (const auto& c : cases) {
+        ASSERT_EQ(1, cube.SetNodeHide(0, c.hide));
+        env->SetCurrentMatrix(&place);
+        Clear();
+        cube.Draw();
+        ASSERT_EQ(1, env->m_main.used);
+        ASSERT_EQ(1, env->Render(1));
+        EXPECT_EQ(c.want ? *c.want : empty, ReadColor()) << "hide " << c.hide;
+        NextFrame();
+    }
 }
