@@ -13,7 +13,7 @@ HyTextureSystem* _hy_texture_current_system = nullptr;
 
 // --- Units ---------------------------------------------------------------------
 
-void HyTextureUnit::Link()
+bool HyTextureUnit::Link()
 {
     m_tag = IzMakeTag("HTXU");
     m_surface = nullptr;
@@ -28,13 +28,17 @@ void HyTextureUnit::Link()
     m_loaded = 0;
     m_loadNext = m_loadPrev = nullptr;
     m_inLoadList = 0;
-    if (m_system != nullptr) {
-        m_next = m_system->m_units;
-        if (m_next != nullptr) {
-            m_next->m_prev = this;
-        }
-        m_system->m_units = this;
+    if (m_system == nullptr) {
+        HyNotify(3, 24);
+        m_status |= HY_TEXTURE_UNIT_FAILED;
+        return false;
     }
+    m_next = m_system->m_units;
+    if (m_next != nullptr) {
+        m_next->m_prev = this;
+    }
+    m_system->m_units = this;
+    return true;
 }
 
 void HyTextureUnit::FromChunk(void* chunk, _NNS_TEXINFO* info, size_t length)
@@ -97,12 +101,7 @@ HyTextureUnit::HyTextureUnit(HyTextureSystem* system, void* chunk, _NNS_TEXINFO*
     : m_system(system)
 {
     (void)flags;
-    Link();
-    if (m_system == nullptr) {
-        HyNotify(3, 24);
-        m_status |= HY_TEXTURE_UNIT_FAILED;
-        return;
-    }
+    if (!Link()) return;
     FromChunk(chunk, info, length);
 }
 
@@ -112,12 +111,7 @@ HyTextureUnit::HyTextureUnit(HyTextureSystem* system, _NNS_TEXINFO* info, int wi
 {
     (void)second;
     (void)flags;
-    Link();
-    if (m_system == nullptr) {
-        HyNotify(3, 24);
-        m_status |= HY_TEXTURE_UNIT_FAILED;
-        return;
-    }
+    if (!Link()) return;
     const uint32_t raw = format >> 24;
     if (raw != HY_TEXFMT_NAME_ONLY && raw != HY_TEXFMT_NONE && raw != HY_TEXFMT_COLOR_TARGET &&
         raw != HY_TEXFMT_DEPTH_COMPARE && raw != HY_TEXFMT_DEPTH) {

@@ -70,7 +70,8 @@ public:
     int32_t m_inLoadList; // 0 none, 1 load queue, 2 loaded list
 
 private:
-    void Link();
+    // Fills the fields and joins the system's unit list; false (unit failed) without a system.
+    bool Link();
     void FromChunk(void* chunk, _NNS_TEXINFO* info, size_t length);
     void Unqueue();
 };

@@ -18,7 +18,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/FreeTypeFont.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyQueueFramework.h"
 
 namespace {
 
@@ -342,27 +342,23 @@ struct QueuedQuad {
 
 // The framework over no display, a render environment current, and texture uploads
 // recorded in place of GL.
-class HyFontFrames : public ::testing::Test {
+class HyFontFrames : public HyQueueFramework {
 protected:
+    HyFontFrames() : HyQueueFramework(64, 4) {}
     void SetUp() override
     {
+        HyQueueFramework::SetUp();
         ASSERT_TRUE(ft.ok());
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(64, 4);
-        _hy_env_current = env;
     }
     void TearDown() override
     {
         HyPrimitiveEnd();
         delete env;
+        env = nullptr;
         _hy_env_current = nullptr;
         FlushDestroyed();
         EXPECT_EQ(0, _hyTextureSystemGetTextureCount()) << "a font left a texture unit behind";
-        HySystemFinish();
-        IzHeapFree(block_, 0);
+        HyQueueFramework::TearDown();
     }
     // Runs frames until containers released through the object manager are gone.
     static void FlushDestroyed()
@@ -389,9 +385,6 @@ protected:
 
     FreeTypeFont ft{kFtDejaVuSans, 11, 8, 16};
     DdsRecorder uploads;
-    HySystemConfigure config_;
-    void* block_ = nullptr;
-    HyEnv* env = nullptr;
 };
 
 // The four corners of a queued quad against the rectangle and texture window wanted.

@@ -15,7 +15,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
 
 namespace {
@@ -23,16 +23,12 @@ namespace {
 constexpr unsigned kOpaque = 0x305;
 constexpr unsigned kTranslucent = 0x302;
 
-class HyPrimitiveTest : public ::testing::Test {
+class HyPrimitiveTest : public HyQueueFramework {
 protected:
+    HyPrimitiveTest() : HyQueueFramework(32, 4) {}
     void SetUp() override
     {
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
-        env = new HyEnv(32, 4);
-        _hy_env_current = env;
+        HyQueueFramework::SetUp();
         // Identity projection on a 640 x 480 screen: pixel (x, y) lands on
         // ((x - 320) / 320, (240 - y) / 240).
         KfUnitMatrix(reinterpret_cast<KfMatrixNNGL*>(&nngProjectionMatrix));
@@ -46,10 +42,7 @@ protected:
     void TearDown() override
     {
         HyPrimitiveEnd();
-        delete env;
-        _hy_env_current = nullptr;
-        HySystemFinish();
-        IzHeapFree(block_, 0);
+        HyQueueFramework::TearDown();
     }
     // The newest queued entry with an identity model-view.
     HyEnvEntry* Entry()
@@ -68,10 +61,6 @@ protected:
         _hyDrawPrimitive(e, env);
         return rec.Calls();
     }
-
-    HySystemConfigure config_;
-    void* block_ = nullptr;
-    HyEnv* env = nullptr;
 };
 
 int Count(const std::vector<NnGlCall>& calls, const std::string& name, double firstArg = -1)
