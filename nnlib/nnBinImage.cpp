@@ -463,6 +463,17 @@ private:
         return true;
     }
 
+    // The count sizes the texture lists readers allocate. A list may hold its count
+    // alone, so its entries cannot be required; but no list names more textures than
+    // its file has bytes.
+    bool TexFileCount(uint32_t off)
+    {
+        int32_t count;
+        if (!Count(off, &count))
+            return false;
+        return uint32_t(count) <= n_ || Fail(NND_BINCHECK_COUNT);
+    }
+
     // ---- records --------------------------------------------------------------
 
     bool Records()
@@ -476,7 +487,7 @@ private:
             switch (tag) {
             // The renderer reads only the count; the entries after it are the
             // texture-file loaders' and are not checked here.
-            case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(int32_t)); break;
+            case NND_CHUNK_TEXLIST: ok = Record(main, sizeof(int32_t)) && TexFileCount(main); break;
             case NND_CHUNK_OBJECT:
                 ok = Object(main);
                 if (ok && !object_)

@@ -178,7 +178,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         HyNnSetTextureReduceThreshold(mode & 1 ? 256 : 0);
         const int highest = HyNnTexLoadDDSTexImage2D(p, mode & 2, n);
         const unsigned bytes = HyNnGetDDSSize(p, n);
-        if (bytes > n || (highest >= 0 && bytes == 0))
+        // The size counts the last level's padding, which an image may end without.
+        if (bytes > n + 3 || (highest >= 0 && bytes == 0))
             __builtin_trap();
         HyNnSetTextureReduceThreshold(0);
         break;

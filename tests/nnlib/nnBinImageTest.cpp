@@ -345,6 +345,10 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
         {"negative count", NND_BINCHECK_COUNT, [](Stored& s) { s.Set32(&s.object()->subobjCount, uint32_t(-1)); }},
         {"negative stride", NND_BINCHECK_COUNT,
          [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, uint32_t(-12)); }},
+        {"negative texture-file count", NND_BINCHECK_COUNT,
+         [](Stored& s) { s.words()[MainWord(s.words(), "NLTL")] = uint32_t(-1); }},
+        {"more texture files than the file could hold", NND_BINCHECK_COUNT,
+         [](Stored& s) { s.words()[MainWord(s.words(), "NLTL")] = 0x31111111; }},
         // Indexes.
         {"mesh set vertex list out of range", NND_BINCHECK_INDEX,
          [](Stored& s) { s.Set32(&s.object()->subobjs[1].meshSets[0].vtxList, 4); }},
