@@ -1,7 +1,9 @@
 // bench-libs: platform swresample avutil
-// One 1/60-second frame of N voices at mixed rates through the mixer's resampler,
-// against libswresample converting the same voices plus a plain summing loop, timed in
-// the same run; the counter "ratio" is mixer time / libswresample time.
+// One 1/60-second frame of N voices at mixed rates through the mixer's resampler
+// (libswresample inside), against libswresample called directly plus a plain summing
+// loop (counter "ratio": mixer time / that time), and against the linear interpolation
+// the mixer used before (counter "ratio_linear": mixer time / linear time), timed in
+// the same run.
 #include <benchmark/benchmark.h>
 
 #include "platform/PlSound.h"
@@ -49,6 +51,63 @@ private:
     int at_ = 0;
     std::vector<float> tone_;
 };
+
+// The mixer's former resampler: linear interpolation between neighbouring input frames.
+class LinearVoice {
+public:
+    explicit LinearVoice(const ToneVoice& tone) : tone_(tone.Tone()), rate_(tone.Rate()), step_(double(rate_) / PL_SOUND_RATE) {}
+    void MixInto(float* mix, int frames, float gain)
+    {
+        for (int k = 0; k < frames; ++k) {
+            const size_t a = at_ % size_t(rate_), b = (at_ + 1) % size_t(rate_);
+            const float t = float(pos_);
+            mix[2 * k] += (tone_[2 * a] + (tone_[2 * b] - tone_[2 * a]) * t) * gain;
+            mix[2 * k + 1] += (tone_[2 * a + 1] + (tone_[2 * b + 1] - tone_[2 * a + 1]) * t) * gain;
+            pos_ += step_;
+            while (pos_ >= 1.0) {
+                pos_ -= 1.0;
+                ++at_;
+            }
+        }
+    }
+
+private:
+    const std::vector<float>& tone_;
+    int rate_;
+    double step_;
+    double pos_ = 0;
+    size_t at_ = 0;
+};
+
+void BM_MixerFrameAgainstLinear(benchmark::State& state)
+{
+    const int voices = int(state.range(0));
+    std::vector<std::unique_ptr<ToneVoice>> mine;
+    std::vector<LinearVoice> linear;
+    for (int v = 0; v < voices; ++v)
+        mine.push_back(std::make_unique<ToneVoice>(kRates[v % 4]));
+    for (int v = 0; v < voices; ++v)
+        linear.emplace_back(*mine[size_t(v)]);
+    std::vector<float> mix(2 * kFrame);
+    double mixerSeconds = 0, linearSeconds = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        for (auto& v : mine)
+            v->MixInto(mix.data(), kFrame, 0.5f);
+        benchmark::DoNotOptimize(mix.data());
+        auto t1 = std::chrono::steady_clock::now();
+        std::fill(mix.begin(), mix.end(), 0.0f);
+        for (auto& v : linear)
+            v.MixInto(mix.data(), kFrame, 0.5f);
+        benchmark::DoNotOptimize(mix.data());
+        auto t2 = std::chrono::steady_clock::now();
+        mixerSeconds += std::chrono::duration<double>(t1 - t0).count();
+        linearSeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio_linear"] = linearSeconds > 0 ? mixerSeconds / linearSeconds : 0;
+}
+BENCHMARK(BM_MixerFrameAgainstLinear)->Arg(1)->Arg(8)->Arg(32);
 
 void BM_MixerFrameAgainstSwresample(benchmark::State& state)
 {

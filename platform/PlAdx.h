@@ -129,6 +129,11 @@ void ADXLINUX_SetupSound();
 // Starts an ADX image of known length (what ADXT_StartMem does once the header has
 // told the length); for callers that hold a byte count, such as fuzzing.
 void PlAdxStartMemSized(ADXT handle, const void* data, size_t size);
+// The same from sample `sample` on (a movie's sound joined at a later picture).
+void PlAdxStartMemSizedAt(ADXT handle, const void* data, size_t size, uint32_t sample);
+// Output frames (at the mixer's rate) the mixer has taken from the handle since its
+// last start: where its sound has got to, which a movie's pictures follow.
+int64_t PlAdxGetMixedFrames(ADXT handle);
 
 // The stream header as this player reads it, from the bytes of a stream's start.
 struct PlAdxHeader {

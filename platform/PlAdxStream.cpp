@@ -264,6 +264,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     uint32_t position = 0; // next sample of the current entry to decode
+    int64_t mixed = 0;     // output frames taken since the start
     std::vector<int16_t> pcm; // decoded, interleaved in the entry's channels
     size_t pcmAt = 0;          // frames of pcm handed out
     std::vector<uint8_t> raw;
@@ -435,7 +436,8 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
                 Step s = DecodeMore();
                 if (s == kFailed)
                     break;
-                if (s == kEntryEnd && !NextEntry())
+                // The next entry may have another rate: it starts with the next fill.
+                if (s == kEntryEnd && (made > 0 || !NextEntry()))
                     break;
                 continue;
             }
@@ -463,7 +465,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
         if ((status != ADXT_STAT_PREP && status != ADXT_STAT_PLAYING) || paused)
             return;
         status = ADXT_STAT_PLAYING;
-        PlSoundResampler::MixInto(mix, frames, PlSoundGainOfVolume(volume));
+        mixed += PlSoundResampler::MixInto(mix, frames, PlSoundGainOfVolume(volume));
         if (status == ADXT_STAT_ERROR)
             return;
         if (Ended()) {
@@ -479,11 +481,12 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
     }
 
     // Starts the list from its first entry.
-    void Start(bool repeatList, bool useLoopPoints)
+    void Start(bool repeatList, bool useLoopPoints, uint32_t from = 0)
     {
         Stop();
         error = ADXT_ERR_OK;
         loopCount = 0;
+        mixed = 0;
         current = 0;
         repeat = repeatList;
         loopPoints = useLoopPoints;
@@ -491,15 +494,18 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
             return;
         if (!OpenEntry())
             return;
+        // Decoding starts at the block holding the sample, without the history of the
+        // blocks before it: a click at most, where the sound joins a picture late.
+        position = std::min(from, list[0]->header.samples);
         Restart(list[0]->header.rate);
         status = ADXT_STAT_PREP;
     }
 
-    void StartOne(std::unique_ptr<Entry> e, bool repeatList)
+    void StartOne(std::unique_ptr<Entry> e, bool repeatList, uint32_t from = 0)
     {
         list.clear();
         list.push_back(std::move(e));
-        Start(repeatList, !repeatList);
+        Start(repeatList, !repeatList, from);
     }
 };
 
@@ -570,13 +576,23 @@ void ADXT_StartAfsLp(ADXT h, int partition, int entry)
     h->StartOne(std::move(e), true);
 }
 
-void PlAdxStartMemSized(ADXT h, const void* data, size_t size)
+void PlAdxStartMemSized(ADXT h, const void* data, size_t size) { PlAdxStartMemSizedAt(h, data, size, 0); }
+
+void PlAdxStartMemSizedAt(ADXT h, const void* data, size_t size, uint32_t sample)
 {
     if (!h)
         return;
     auto e = OpenMemory(data, size);
     Hold hold(PlSoundLock());
-    h->StartOne(std::move(e), false);
+    h->StartOne(std::move(e), false, sample);
+}
+
+int64_t PlAdxGetMixedFrames(ADXT h)
+{
+    if (!h)
+        return 0;
+    Hold hold(PlSoundLock());
+    return h->mixed;
 }
 
 void ADXT_StartMem(ADXT h, void* data)

@@ -2,7 +2,11 @@
 
 #include <dlfcn.h>
 
+#include "platform/PlAdx.h"
+
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <type_traits>
 
@@ -17,7 +21,8 @@ bool Load(PlAvApi& api)
     void* util = dlopen("libavutil.so." PL_AV_STR(LIBAVUTIL_VERSION_MAJOR), RTLD_NOW | RTLD_GLOBAL);
     void* codec = dlopen("libavcodec.so." PL_AV_STR(LIBAVCODEC_VERSION_MAJOR), RTLD_NOW | RTLD_GLOBAL);
     void* format = dlopen("libavformat.so." PL_AV_STR(LIBAVFORMAT_VERSION_MAJOR), RTLD_NOW | RTLD_GLOBAL);
-    if (!util || !codec || !format) {
+    void* swr = dlopen("libswresample.so." PL_AV_STR(LIBSWRESAMPLE_VERSION_MAJOR), RTLD_NOW | RTLD_GLOBAL);
+    if (!util || !codec || !format || !swr) {
         fprintf(stderr, "sound: cannot load FFmpeg (%s)\n", dlerror());
         return false;
     }
@@ -34,6 +39,8 @@ bool Load(PlAvApi& api)
     PL_AV_GET(util, av_channel_layout_default);
     PL_AV_GET(util, av_channel_layout_copy);
     PL_AV_GET(util, av_log_set_level);
+    PL_AV_GET(util, av_log_set_callback);
+    PL_AV_GET(util, av_log_format_line2);
     PL_AV_GET(util, av_frame_alloc);
     PL_AV_GET(util, av_frame_free);
     PL_AV_GET(util, av_frame_unref);
@@ -66,8 +73,30 @@ bool Load(PlAvApi& api)
     PL_AV_GET(format, avformat_free_context);
     PL_AV_GET(format, avio_open_dyn_buf);
     PL_AV_GET(format, avio_close_dyn_buf);
+    PL_AV_GET(swr, swr_alloc_set_opts2);
+    PL_AV_GET(swr, swr_init);
+    PL_AV_GET(swr, swr_get_out_samples);
+    PL_AV_GET(swr, swr_convert);
+    PL_AV_GET(swr, swr_free);
 #undef PL_AV_GET
     return ok;
+}
+
+// Called on whichever thread FFmpeg runs in (decoding threads, the mixer).
+void RouteLog(void* object, int level, const char* format, va_list args)
+{
+    if (level > AV_LOG_ERROR)
+        return;
+    static std::mutex lock;
+    std::lock_guard<std::mutex> hold(lock);
+    static int prefix = 1;
+    char line[512];
+    PlAv()->av_log_format_line2(object, level, format, args, line, sizeof line, &prefix);
+    size_t n = strlen(line);
+    while (n > 0 && (line[n - 1] == '\n' || line[n - 1] == '\r'))
+        line[--n] = '\0';
+    if (n > 0)
+        PlAdxReportError("FFmpeg: %s", line);
 }
 
 } // namespace
@@ -77,6 +106,10 @@ const PlAvApi* PlAv()
     static PlAvApi api;
     static bool loaded = false;
     static std::once_flag once;
-    std::call_once(once, [] { loaded = Load(api); });
+    std::call_once(once, [] {
+        loaded = Load(api);
+        if (loaded)
+            api.av_log_set_callback(RouteLog);
+    });
     return loaded ? &api : nullptr;
 }

@@ -12,6 +12,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 #include <libavutil/mem.h>
+#include <libswresample/swresample.h>
 }
 
 // The functions used, under their FFmpeg names.
@@ -22,6 +23,8 @@ struct PlAvApi {
     PL_AV_FUNCTION(av_channel_layout_default);
     PL_AV_FUNCTION(av_channel_layout_copy);
     PL_AV_FUNCTION(av_log_set_level);
+    PL_AV_FUNCTION(av_log_set_callback);
+    PL_AV_FUNCTION(av_log_format_line2);
     PL_AV_FUNCTION(av_frame_alloc);
     PL_AV_FUNCTION(av_frame_free);
     PL_AV_FUNCTION(av_frame_unref);
@@ -57,9 +60,16 @@ struct PlAvApi {
     PL_AV_FUNCTION(avformat_free_context);
     PL_AV_FUNCTION(avio_open_dyn_buf);
     PL_AV_FUNCTION(avio_close_dyn_buf);
+    // libswresample
+    PL_AV_FUNCTION(swr_alloc_set_opts2);
+    PL_AV_FUNCTION(swr_init);
+    PL_AV_FUNCTION(swr_get_out_samples);
+    PL_AV_FUNCTION(swr_convert);
+    PL_AV_FUNCTION(swr_free);
 #undef PL_AV_FUNCTION
 };
 
 // The loaded functions, or null (said once on standard error) when a library or a
-// function is missing.
+// function is missing. FFmpeg's errors go to the kit's error callback (PlAdx.h),
+// so a movie or stream it refuses says why; its lesser messages are dropped.
 const PlAvApi* PlAv();

@@ -6,6 +6,7 @@
 #include "platform/PlAdx.h"
 #include "platform/PlAv.h"
 #include "platform/PlSfdDemux.h"
+#include "platform/PlSound.h"
 #include "platform/PlSystem.h"
 
 #include <algorithm>
@@ -37,6 +38,7 @@ struct Hooks {
 Hooks g_hooks;
 int g_timerCh = 0;
 std::atomic<bool> g_useThread{true};
+std::atomic<int> g_threads{0};
 
 const PlAvApi& Av() { return *PlAv(); }
 
@@ -55,6 +57,7 @@ struct Movie {
     PlSfdSequence seq;
     std::vector<PlSfdPicture> pictures;
     bool hasAudio = false;
+    int audioRate = 0;
 };
 
 // One frame buffer of the pool: the Y plane (pitch = the handle's maximum width), then
@@ -86,7 +89,12 @@ bool ValidParam(const MwsfdCrePrm* p)
     return p && p->max_width > 0 && p->max_width <= kMaxSide && p->max_height > 0 && p->max_height <= kMaxSide;
 }
 
-bool ReadRange(const char* path, uint64_t offset, uint64_t size, std::vector<uint8_t>* out)
+PlSfdLoadHook g_loadHook = nullptr;
+void* g_loadHookObject = nullptr;
+
+// Reads in pieces so that a stop does not wait for a whole large movie.
+bool ReadRange(const char* path, uint64_t offset, uint64_t size, std::vector<uint8_t>* out,
+               const std::atomic<bool>& quit)
 {
     FILE* fp = fopen(path, "rb");
     if (!fp)
@@ -98,7 +106,15 @@ bool ReadRange(const char* path, uint64_t offset, uint64_t size, std::vector<uin
     }
     if (size <= kMaxMovieBytes && fseeko(fp, static_cast<off_t>(offset), SEEK_SET) == 0) {
         out->resize(size);
-        ok = fread(out->data(), 1, size, fp) == size;
+        constexpr size_t kPiece = size_t(4) << 20;
+        size_t at = 0;
+        while (at < size && !quit.load()) {
+            const size_t n = std::min<size_t>(kPiece, size - at);
+            if (fread(out->data() + at, 1, n, fp) != n)
+                break;
+            at += n;
+        }
+        ok = at == size;
     }
     fclose(fp);
     return ok;
@@ -113,16 +129,17 @@ struct PlSfdPlayer {
     Hooks hooks; // set when the pool came from the hooks
 
     std::vector<Source> list;
+    std::vector<Source> loading; // the list being started, read by the decoding thread
     bool seamlessLoop = false;
     std::vector<std::unique_ptr<Movie>> movies;
     int stat = MWSFD_STAT_STOP;
-    int total = 0; // pictures of one pass over the list
+    int total = 0; // pictures of one pass over the list (under `mu` with a decoding thread)
 
-    // Movie clock.
+    // Movie clock: the platform clock, re-based on the sound while it plays.
     int fps = 0;
-    uint64_t startUs = 0;
-    uint64_t pausedUs = 0;
-    uint64_t pauseStartUs = 0;
+    int64_t startUs = 0;
+    int64_t pausedUs = 0;
+    int64_t pauseStartUs = 0;
     bool paused = false;
     int lastPass = 0; // INT_MAX while looping
     int64_t due = 0;
@@ -144,7 +161,8 @@ struct PlSfdPlayer {
     std::mutex mu;
     std::condition_variable cv;
     std::thread worker;
-    bool quit = false;
+    std::atomic<bool> quit{false};
+    bool loaded = false; // movies, total and fps are set
     bool decodeFailed = false;
     int producing = -1;
     std::deque<int> queue; // decoded slots not handed out, oldest first
@@ -152,6 +170,7 @@ struct PlSfdPlayer {
     int64_t lastHanded = -1;
     int handedPass = 0;
     int handedEntry = -1;
+    int64_t audioStartG = -1; // picture the sound playing now started at, or -1
 
     // Settings and counters.
     int volume = 0;
@@ -205,7 +224,8 @@ struct PlSfdPlayer {
             size = src.size;
         } else if (src.kind == Source::FILE_NAME) {
             char path[1024];
-            if (!PlAdxResolveName(src.path.c_str(), path, sizeof path) || !ReadRange(path, 0, UINT64_MAX, &bytes))
+            if (!PlAdxResolveName(src.path.c_str(), path, sizeof path) ||
+                !ReadRange(path, 0, UINT64_MAX, &bytes, quit))
                 return false;
             data = bytes.data();
             size = bytes.size();
@@ -213,7 +233,7 @@ struct PlSfdPlayer {
             const char* path = nullptr;
             uint32_t offset = 0, length = 0;
             if (!PlAdxFindAfsEntry(src.partition, src.fid, &path, &offset, &length) ||
-                !ReadRange(path, offset, length, &bytes))
+                !ReadRange(path, offset, length, &bytes, quit))
                 return false;
             data = bytes.data();
             size = bytes.size();
@@ -231,7 +251,37 @@ struct PlSfdPlayer {
                       PlAdxParseHeader(m->streams.audio.data(), m->streams.audio.size(), &adx, nullptr) ==
                           ADXT_ERR_OK &&
                       adx.encoding == 3;
+        m->audioRate = adx.rate;
         return !m->pictures.empty();
+    }
+
+    // Reads and demultiplexes the list being started: on the decoding thread when there
+    // is one, so that a large movie does not hold up the game's frame.
+    bool LoadAll()
+    {
+        std::vector<std::unique_ptr<Movie>> made;
+        int frames = 0;
+        for (const Source& s : loading) {
+            if (g_loadHook)
+                g_loadHook(g_loadHookObject);
+            auto m = std::make_unique<Movie>();
+            if (quit.load() || !Load(s, m.get()))
+                return false;
+            frames += static_cast<int>(m->pictures.size());
+            made.push_back(std::move(m));
+        }
+        std::lock_guard<std::mutex> hold(mu);
+        movies = std::move(made);
+        total = frames;
+        fps = movies[0]->seq.fps;
+        loaded = true;
+        return true;
+    }
+
+    bool Loaded()
+    {
+        std::lock_guard<std::mutex> hold(mu);
+        return loaded;
     }
 
     void Begin(bool loop)
@@ -240,20 +290,12 @@ struct PlSfdPlayer {
         movies.clear();
         total = 0;
         drops = 0;
+        loaded = false;
         if (!PlAv() || list.empty()) {
             Fail();
             return;
         }
-        for (const Source& s : list) {
-            auto m = std::make_unique<Movie>();
-            if (!Load(s, m.get())) {
-                Fail();
-                return;
-            }
-            total += static_cast<int>(m->pictures.size());
-            movies.push_back(std::move(m));
-        }
-        fps = movies[0]->seq.fps;
+        loading = list;
         lastPass = loop ? INT_MAX : 0;
         prodEntry = prodPass = prodInFile = 0;
         prodPicture = 0;
@@ -264,15 +306,23 @@ struct PlSfdPlayer {
         lastHanded = -1;
         handedPass = 0;
         handedEntry = -1;
+        audioStartG = -1;
         paused = false;
         pausedUs = 0;
-        startUs = PlMonotonicMicro();
+        startUs = static_cast<int64_t>(PlMonotonicMicro());
         due = 0;
         decodeFailed = false;
         producing = -1;
         stat = MWSFD_STAT_PREP;
-        if (g_useThread)
-            worker = std::thread([this] { Work(); });
+        if (g_useThread) {
+            ++g_threads;
+            worker = std::thread([this] {
+                Work();
+                --g_threads;
+            });
+        } else if (!LoadAll()) {
+            Fail();
+        }
     }
 
     void StopWorker()
@@ -417,7 +467,12 @@ struct PlSfdPlayer {
     // The decoding thread: keeps the pool filled ahead of the clock.
     void Work()
     {
+        const bool ok = LoadAll();
         std::unique_lock<std::mutex> lock(mu);
+        if (!ok) {
+            decodeFailed = true;
+            return;
+        }
         for (;;) {
             cv.wait(lock, [this] { return quit || (!exhausted && !decodeFailed && IdleSlot() >= 0); });
             if (quit)
@@ -438,14 +493,37 @@ struct PlSfdPlayer {
         }
     }
 
+    int64_t NowUs() const { return paused ? pauseStartUs : static_cast<int64_t>(PlMonotonicMicro()); }
+
     int64_t DueNow() const
     {
-        const uint64_t now = paused ? pauseStartUs : PlMonotonicMicro();
-        const uint64_t elapsed = now > startUs + pausedUs ? now - startUs - pausedUs : 0;
-        return static_cast<int64_t>(elapsed * uint64_t(fps) / 1000000000ULL);
+        const int64_t elapsed = std::max<int64_t>(0, NowUs() - startUs - pausedUs);
+        return elapsed * fps / 1000000000LL;
+    }
+
+    // While the pass's sound plays, the clock is where the mixer has got to in it, so
+    // a stalled mixer holds the pictures back instead of leaving the sound behind for
+    // good. Before the mixer first takes the sound and after it ends, the clock runs on
+    // from the last position the sound gave.
+    void FollowSound()
+    {
+        if (!adxt || audioStartG < 0 || fps <= 0 || ADXT_GetStat(adxt) != ADXT_STAT_PLAYING)
+            return;
+        const int64_t heard = std::max<int64_t>(0, PlAdxGetMixedFrames(adxt) - PlSoundDelayFrames());
+        const int64_t us = (audioStartG * 1000000000LL + fps - 1) / fps + heard * 1000000 / PL_SOUND_RATE;
+        startUs = NowUs() - pausedUs - us;
     }
 
     int64_t Newest() const { return queue.empty() ? lastHanded : slots[size_t(queue.back())].g; }
+
+    void Clock()
+    {
+        FollowSound();
+        // The clock starts with the first picture, however long the start took.
+        if (lastHanded < 0)
+            startUs = NowUs() - pausedUs;
+        due = DueNow();
+    }
 
     // Brings decoding up to the frame due now (on this thread when there is no decoding
     // thread) and notices the end of play.
@@ -453,7 +531,6 @@ struct PlSfdPlayer {
     {
         if (stat != MWSFD_STAT_PREP && stat != MWSFD_STAT_PLAYING)
             return;
-        due = DueNow();
         if (worker.joinable()) {
             std::unique_lock<std::mutex> lock(mu);
             if (decodeFailed) {
@@ -461,10 +538,18 @@ struct PlSfdPlayer {
                 Fail();
                 return;
             }
-            if (exhausted && producing < 0 && queue.empty() && lastHanded >= 0 && due > lastHanded)
+            if (!loaded)
+                return;
+            const bool drained = exhausted && producing < 0 && queue.empty();
+            lock.unlock();
+            Clock();
+            if (drained && lastHanded >= 0 && due > lastHanded) {
                 stat = MWSFD_STAT_PLAYEND;
+                StopWorker(); // nothing is left to decode
+            }
             return;
         }
+        Clock();
         while (Newest() < due && !exhausted) {
             int i = IdleSlot();
             if (i < 0) {
@@ -497,9 +582,11 @@ struct PlSfdPlayer {
         return pick;
     }
 
-    void StartAudio(int entry)
+    // Starts the sound of the pass that `s` belongs to at the picture's position.
+    void StartAudio(const Slot& s)
     {
-        const Movie& m = *movies[entry];
+        const Movie& m = *movies[size_t(s.entry)];
+        audioStartG = -1;
         if (!m.hasAudio) {
             if (adxt)
                 ADXT_Stop(adxt);
@@ -511,7 +598,10 @@ struct PlSfdPlayer {
             return;
         ADXT_Stop(adxt);
         ADXT_SetOutVol(adxt, volume);
-        PlAdxStartMemSized(adxt, m.streams.audio.data(), m.streams.audio.size());
+        const uint64_t sample = uint64_t(s.fnoPerFile) * uint64_t(m.audioRate) * 1000 / uint64_t(std::max(fps, 1));
+        PlAdxStartMemSizedAt(adxt, m.streams.audio.data(), m.streams.audio.size(),
+                             static_cast<uint32_t>(std::min<uint64_t>(sample, UINT32_MAX)));
+        audioStartG = s.g;
         if (paused)
             ADXT_Pause(adxt, 1);
     }
@@ -534,10 +624,12 @@ struct PlSfdPlayer {
             s = slots[size_t(i)];
         }
         cv.notify_all();
+        // A new pass starts its sound with its first picture handed out, which is not
+        // picture 0 when that one came too late to be shown.
+        if (lastHanded < 0 || s.pass != handedPass || s.entry != handedEntry)
+            StartAudio(s);
         lastHanded = s.g;
         handedPass = s.pass;
-        if (s.fnoPerFile == 0 || handedEntry < 0)
-            StartAudio(s.entry);
         handedEntry = s.entry;
         if (stat == MWSFD_STAT_PREP)
             stat = MWSFD_STAT_PLAYING;
@@ -596,15 +688,19 @@ struct PlSfdPlayer {
 // ---------------------------------------------------------------------------
 // Library
 
-void mwPlyInitSfdFx(MwsfdInitSfdPrm*)
-{
-    if (const PlAvApi* av = PlAv())
-        av->av_log_set_level(AV_LOG_QUIET);
-}
+void mwPlyInitSfdFx(MwsfdInitSfdPrm*) { PlAv(); }
 
 void mwPlyFinishSfdFx() { g_hooks = Hooks{}; }
 
 void PlSfdUseThread(int on) { g_useThread = on != 0; }
+
+void PlSfdSetLoadHook(PlSfdLoadHook hook, void* object)
+{
+    g_loadHook = hook;
+    g_loadHookObject = object;
+}
+
+int PlSfdDecodingThreads() { return g_threads.load(); }
 
 void mwPlySetTimerCh(int channel) { g_timerCh = channel; }
 
@@ -860,7 +956,7 @@ void mwPlyPause(MWPLY ply, int on)
     const bool want = on != 0;
     if (want == ply->paused)
         return;
-    const uint64_t now = PlMonotonicMicro();
+    const int64_t now = static_cast<int64_t>(PlMonotonicMicro());
     if (want)
         ply->pauseStartUs = now;
     else
@@ -904,7 +1000,7 @@ namespace {
 
 const Movie* OnScreen(MWPLY ply)
 {
-    if (!ply || ply->movies.empty())
+    if (!ply || !ply->Loaded() || ply->movies.empty())
         return nullptr;
     const int e = ply->handedEntry >= 0 ? ply->handedEntry : 0;
     return ply->movies[static_cast<size_t>(e)].get();
@@ -930,7 +1026,7 @@ int mwPlyGetNumDecPool(MWPLY ply) { return ply ? ply->Waiting() : 0; }
 int mwPlyGetNumDropFrm(MWPLY ply) { return ply ? ply->drops : 0; }
 int mwPlyGetNumSkipDec(MWPLY) { return 0; }
 int mwPlyGetNumSkipDisp(MWPLY) { return 0; }
-int mwPlyGetTotalFrmNum(MWPLY ply) { return ply ? ply->total : 0; }
+int mwPlyGetTotalFrmNum(MWPLY ply) { return ply && ply->Loaded() ? ply->total : 0; }
 int mwPlyFxGetCompoMode(MWPLY ply) { return ply ? ply->prm.compo_mode : 0; }
 
 void mwPlyFxSetLumiPrm(MWPLY ply, int in, int out, int key)

@@ -10,12 +10,14 @@
 // Audio of a program stream is ADX carried in an MPEG audio stream (0xC0..0xDF); it
 // plays through the stream layer (PlAdx.h) into the sound mixer.
 //
-// Timing: a movie clock runs on the platform clock from the start at the movie's
-// frame rate and stands still while paused. Frame 0 is due at the start; the current
-// frame handed out is the newest decoded frame that is due. Each playing handle has a
-// decoding thread that keeps its frame pool filled ahead of the clock; tests switch it
-// off (PlSfdUseThread(0)) and decoding then happens inside the player's calls, so every
-// result depends only on the platform clock.
+// Timing: a movie clock runs at the movie's frame rate from the first picture handed
+// out and stands still while paused; the current frame handed out is the newest
+// decoded frame that is due. While the movie's sound plays, the clock is the sound's
+// position in the mixer; otherwise it runs on the platform clock. Each playing handle
+// has a decoding thread that reads the movies and then keeps its frame pool filled
+// ahead of the clock, until the end of play; tests switch it off (PlSfdUseThread(0))
+// and reading and decoding then happen inside the player's calls, so every result
+// depends only on the platform clock and the mixer.
 #pragma once
 
 #include <cstddef>
@@ -148,6 +150,12 @@ typedef void (*MwsfdFreeFn)(void* object, void* ptr);
 // decode on the caller's thread, up to the frame due, inside mwPlyGetStat,
 // mwPlyGetCurFrm and mwPlyIsNextFrmReady.
 void PlSfdUseThread(int on);
+// Called before each movie of a start is read, on the thread that reads it (the
+// decoding thread, or the caller's without one); null removes it. For tests.
+typedef void (*PlSfdLoadHook)(void* object);
+void PlSfdSetLoadHook(PlSfdLoadHook hook, void* object);
+// Decoding threads running now: one per handle from its start to its end or stop.
+int PlSfdDecodingThreads();
 
 void mwPlyInitSfdFx(MwsfdInitSfdPrm* param);
 void mwPlyFinishSfdFx();

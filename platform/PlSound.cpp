@@ -1,6 +1,7 @@
 #include "platform/PlSound.h"
 
 #include "platform/PlAdx.h"
+#include "platform/PlAv.h"
 #include "platform/PlSystem.h"
 
 #include <alsa/asoundlib.h>
@@ -10,10 +11,48 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 
 namespace {
+
+// ALSA behind the device interface.
+class AlsaDevice final : public PlSoundDevice {
+public:
+    explicit AlsaDevice(snd_pcm_t* pcm) : pcm_(pcm)
+    {
+        snd_pcm_uframes_t buffer = 0, period = 0;
+        if (snd_pcm_get_params(pcm_, &buffer, &period) == 0)
+            buffer_ = static_cast<int>(buffer);
+    }
+    ~AlsaDevice() override
+    {
+        snd_pcm_drop(pcm_);
+        snd_pcm_close(pcm_);
+    }
+    long Write(const int16_t* lr, int frames) override { return snd_pcm_writei(pcm_, lr, snd_pcm_uframes_t(frames)); }
+    int Recover(int error) override { return snd_pcm_recover(pcm_, error, 1); }
+    int BufferFrames() override { return buffer_; }
+    long Delay() override
+    {
+        snd_pcm_sframes_t d = 0;
+        return snd_pcm_delay(pcm_, &d) == 0 && d > 0 ? long(d) : 0;
+    }
+
+private:
+    snd_pcm_t* pcm_;
+    int buffer_ = 4 * PL_SOUND_PERIOD;
+};
+
+// No device at all: the sound is mixed at its pace and goes nowhere.
+class SilentDevice final : public PlSoundDevice {
+public:
+    long Write(const int16_t*, int frames) override { return frames; }
+    int Recover(int) override { return 0; }
+    int BufferFrames() override { return 4 * PL_SOUND_PERIOD; }
+    long Delay() override { return 0; }
+};
 
 struct Mixer {
     std::recursive_mutex lock;
@@ -22,16 +61,41 @@ struct Mixer {
     int useThread = 1;
     std::thread thread;
     std::atomic<bool> stop{false};
-    snd_pcm_t* pcm = nullptr;
+    std::unique_ptr<PlSoundDevice> own; // the device ADXLINUX_SetupSound opened
     std::string device;
-    bool paced = false; // the device does not pace: the thread sleeps on the clock
     bool fallbackSaid = false;
+    std::atomic<int64_t> delay{0};
+
+    // A thread left running at exit would end the process with an abort.
+    ~Mixer() { Stop(); }
+
+    void Stop()
+    {
+        if (thread.joinable()) {
+            stop = true;
+            thread.join();
+        }
+        own.reset();
+        device.clear();
+        delay = 0;
+    }
 };
 
 Mixer& M()
 {
     static Mixer m;
     return m;
+}
+
+// Sums beyond full scale bend smoothly toward it instead of being cut flat, which
+// is heard as a harsh buzz; below the knee a sample passes unchanged.
+float Saturate(float v)
+{
+    constexpr float kKnee = 0.75f;
+    const float a = std::fabs(v);
+    if (a <= kKnee)
+        return v;
+    return std::copysign(kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee)), v);
 }
 
 // ALSA prints its own lines on a failed open; the fallback says what matters once.
@@ -51,26 +115,46 @@ snd_pcm_t* OpenPcm(const char* name)
     return pcm;
 }
 
-void ThreadMain()
+// Hands a whole period to the device: a short write goes on with the rest, a failed
+// one is recovered and retried a few times; what still does not go is lost.
+void WritePeriod(PlSoundDevice* dev, const int16_t* period, const std::atomic<bool>& stop)
+{
+    int at = 0;
+    for (int failures = 0; at < PL_SOUND_PERIOD && failures < 3 && !stop.load();) {
+        const long n = dev->Write(period + 2 * at, PL_SOUND_PERIOD - at);
+        if (n > 0) {
+            at += static_cast<int>(std::min<long>(n, PL_SOUND_PERIOD - at));
+            continue;
+        }
+        ++failures;
+        if (n < 0 && dev->Recover(static_cast<int>(n)) < 0)
+            break;
+    }
+}
+
+void ThreadMain(PlSoundDevice* dev)
 {
     Mixer& m = M();
     std::vector<int16_t> period(2 * PL_SOUND_PERIOD);
-    const uint64_t periodMicro = 1000000ull * PL_SOUND_PERIOD / PL_SOUND_RATE;
-    uint64_t due = PlMonotonicMicro();
+    // The device may run ahead of the clock by what it holds; beyond that (and a period
+    // for the write under way) the thread waits for the clock.
+    const int64_t ahead = std::max(dev->BufferFrames(), PL_SOUND_PERIOD) + PL_SOUND_PERIOD;
+    uint64_t base = PlMonotonicMicro();
+    int64_t written = 0; // frames handed over since `base`
     while (!m.stop.load()) {
         PlSoundMix(period.data(), PL_SOUND_PERIOD);
-        if (m.pcm) {
-            snd_pcm_sframes_t n = snd_pcm_writei(m.pcm, period.data(), PL_SOUND_PERIOD);
-            if (n < 0)
-                snd_pcm_recover(m.pcm, static_cast<int>(n), 1);
-        }
-        if (m.paced || !m.pcm) {
-            due += periodMicro;
-            uint64_t now = PlMonotonicMicro();
-            if (due > now)
-                PlSleepMicro(static_cast<uint32_t>(due - now));
-            else if (now - due > 4 * periodMicro)
-                due = now; // fell far behind (a stopped debugger): do not race to catch up
+        WritePeriod(dev, period.data(), m.stop);
+        written += PL_SOUND_PERIOD;
+        m.delay = dev->Delay();
+        const uint64_t now = PlMonotonicMicro();
+        const int64_t played = static_cast<int64_t>((now - base) * PL_SOUND_RATE / 1000000);
+        if (written - played > ahead) {
+            PlSleepMicro(static_cast<uint32_t>((written - played - ahead) * 1000000 / PL_SOUND_RATE));
+        } else if (played - written > ahead) {
+            // Far behind (the device ran dry, a stopped debugger): go on from now
+            // instead of racing to catch up.
+            base = now;
+            written = 0;
         }
     }
 }
@@ -104,14 +188,25 @@ void PlSoundMix(int16_t* out, int frames)
     for (PlSoundSource* s : sources)
         s->MixInto(m.mix.data(), frames);
     for (int i = 0; i < 2 * frames; ++i) {
-        float v = std::nearbyint(m.mix[i] * 32768.0f);
+        float v = std::nearbyint(Saturate(m.mix[i]) * 32768.0f);
         out[i] = static_cast<int16_t>(std::clamp(v, -32768.0f, 32767.0f));
     }
 }
 
 void PlSoundUseThread(int on) { M().useThread = on; }
 
+int64_t PlSoundDelayFrames() { return M().delay.load(); }
+
 const char* PlSoundDeviceName() { return M().device.c_str(); }
+
+void PlSoundStart(PlSoundDevice* device)
+{
+    Mixer& m = M();
+    if (m.thread.joinable() || !device)
+        return;
+    m.stop = false;
+    m.thread = std::thread(ThreadMain, device);
+}
 
 void ADXLINUX_SetupSound()
 {
@@ -123,34 +218,26 @@ void ADXLINUX_SetupSound()
     if (!wanted || !*wanted)
         wanted = "default";
     snd_lib_error_set_handler(QuietAlsa);
-    m.pcm = OpenPcm(wanted);
+    snd_pcm_t* pcm = OpenPcm(wanted);
     m.device = wanted;
-    if (!m.pcm) {
+    if (!pcm) {
         if (!m.fallbackSaid)
             fprintf(stderr, "sound: cannot open ALSA device '%s'; playing into 'null'\n", wanted);
         m.fallbackSaid = true;
-        m.pcm = OpenPcm("null");
+        pcm = OpenPcm("null");
         m.device = "null";
     }
-    m.paced = m.device == "null";
-    m.stop = false;
-    m.thread = std::thread(ThreadMain);
+    if (pcm)
+        m.own = std::make_unique<AlsaDevice>(pcm);
+    else
+        m.own = std::make_unique<SilentDevice>();
+    PlSoundStart(m.own.get());
 }
 
 void ADXLINUX_ShutdownSound()
 {
     PlAdxTraceCall("ADXLINUX_ShutdownSound");
-    Mixer& m = M();
-    if (m.thread.joinable()) {
-        m.stop = true;
-        m.thread.join();
-    }
-    if (m.pcm) {
-        snd_pcm_drop(m.pcm);
-        snd_pcm_close(m.pcm);
-        m.pcm = nullptr;
-    }
-    m.device.clear();
+    M().Stop();
 }
 
 float PlSoundGainOfVolume(int volume)
@@ -170,30 +257,62 @@ void PlSoundPanGains(int pan, float* left, float* right)
 
 // ---------------------------------------------------------------------------
 
+PlSoundResampler::~PlSoundResampler() { Close(); }
+
 void PlSoundResampler::Restart(int rate)
 {
+    Close();
     SetRate(rate);
-    inputAt_ = inputHave_ = 0;
-    pos_ = 0.0;
-    haveA_ = haveB_ = primed_ = ended_ = gainSet_ = false;
+    out_.clear();
+    outAt_ = 0;
+    inputEnded_ = ended_ = gainSet_ = false;
 }
 
-void PlSoundResampler::SetRate(int rate) { step_ = rate > 0 ? double(rate) / PL_SOUND_RATE : 1.0; }
+void PlSoundResampler::SetRate(int rate) { rate_ = rate > 0 ? rate : PL_SOUND_RATE; }
 
-bool PlSoundResampler::Next(float* frame)
+void PlSoundResampler::Close()
 {
-    if (inputAt_ == inputHave_) {
-        if (input_.empty())
-            input_.resize(2 * 256);
-        inputAt_ = 0;
-        inputHave_ = static_cast<size_t>(std::max(0, Fill(input_.data(), 256)));
-        if (inputHave_ == 0)
-            return false;
+    if (swr_)
+        PlAv()->swr_free(&swr_);
+    openRate_ = 0;
+}
+
+void PlSoundResampler::Open()
+{
+    Close();
+    openRate_ = rate_;
+    const PlAvApi* av = PlAv();
+    if (rate_ == PL_SOUND_RATE || !av)
+        return;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    if (av->swr_alloc_set_opts2(&swr_, &stereo, AV_SAMPLE_FMT_FLT, PL_SOUND_RATE, &stereo, AV_SAMPLE_FMT_FLT, rate_, 0,
+                                nullptr) < 0 ||
+        av->swr_init(swr_) < 0) {
+        // Played at the wrong pitch rather than not at all.
+        PlAdxReportError("sound: no converter from %d Hz", rate_);
+        av->swr_free(&swr_);
     }
-    frame[0] = input_[2 * inputAt_];
-    frame[1] = input_[2 * inputAt_ + 1];
-    ++inputAt_;
-    return true;
+}
+
+void PlSoundResampler::Convert(const float* lr, int frames)
+{
+    if (!swr_) {
+        if (lr)
+            out_.insert(out_.end(), lr, lr + 2 * size_t(frames));
+        return;
+    }
+    const PlAvApi& av = *PlAv();
+    for (;;) {
+        const int room = av.swr_get_out_samples(swr_, lr ? frames : 0) + 16;
+        const size_t at = out_.size();
+        out_.resize(at + 2 * size_t(room));
+        uint8_t* out[1] = {reinterpret_cast<uint8_t*>(out_.data() + at)};
+        const uint8_t* in[1] = {reinterpret_cast<const uint8_t*>(lr)};
+        const int got = av.swr_convert(swr_, out, room, lr ? in : nullptr, lr ? frames : 0);
+        out_.resize(at + 2 * size_t(std::max(got, 0)));
+        if (lr || got <= 0)
+            return;
+    }
 }
 
 int PlSoundResampler::MixInto(float* mix, int frames, float gain)
@@ -202,35 +321,42 @@ int PlSoundResampler::MixInto(float* mix, int frames, float gain)
         gain_ = gain;
         gainSet_ = true;
     }
-    if (!primed_) {
-        haveA_ = Next(a_);
-        haveB_ = haveA_ && Next(b_);
-        primed_ = true;
-        ended_ = !haveA_;
+    auto waiting = [this] { return static_cast<int>(out_.size() / 2 - outAt_); };
+    // One frame more than asked, so that the end shows with the last frame mixed.
+    while (waiting() <= frames && !inputEnded_) {
+        if (openRate_ != rate_)
+            Open();
+        in_.resize(2 * 256);
+        const int n = Fill(in_.data(), 256);
+        if (openRate_ != rate_) {
+            // Fill joined a stream at another rate: the old converter's tail first.
+            Convert(nullptr, 0);
+            Open();
+        }
+        if (n <= 0) {
+            Convert(nullptr, 0);
+            inputEnded_ = true;
+            break;
+        }
+        Convert(in_.data(), n);
     }
+    const int made = std::min(frames, waiting());
     const float from = gain_;
-    int made = 0;
-    while (made < frames && !ended_) {
-        float g = from + (gain - from) * float(made + 1) / float(frames);
-        float l = a_[0], r = a_[1];
-        if (haveB_ && pos_ != 0.0) {
-            float t = static_cast<float>(pos_);
-            l += (b_[0] - a_[0]) * t;
-            r += (b_[1] - a_[1]) * t;
-        }
-        mix[2 * made] += l * g;
-        mix[2 * made + 1] += r * g;
-        ++made;
-        pos_ += step_;
-        while (pos_ >= 1.0 && !ended_) {
-            pos_ -= 1.0;
-            a_[0] = b_[0];
-            a_[1] = b_[1];
-            haveA_ = haveB_;
-            haveB_ = haveA_ && Next(b_);
-            ended_ = !haveA_;
-        }
+    const float* in = out_.data() + 2 * outAt_;
+    for (int k = 0; k < made; ++k) {
+        const float g = from + (gain - from) * float(k + 1) / float(frames);
+        mix[2 * k] += in[2 * k] * g;
+        mix[2 * k + 1] += in[2 * k + 1] * g;
+    }
+    outAt_ += size_t(made);
+    if (outAt_ * 2 == out_.size()) {
+        out_.clear();
+        outAt_ = 0;
+    } else if (outAt_ >= 4096) {
+        out_.erase(out_.begin(), out_.begin() + ptrdiff_t(2 * outAt_));
+        outAt_ = 0;
     }
     gain_ = made == frames ? gain : from + (gain - from) * float(made) / float(frames);
+    ended_ = inputEnded_ && waiting() == 0;
     return made;
 }

@@ -3,8 +3,8 @@
 //
 // The device is named by the environment variable VARN_AUDIO_DEVICE ("default" when
 // unset). When it cannot be opened, as on machines without a sound card, the "null"
-// device is used instead (said once on standard error); since "null" takes data as
-// fast as it is given, the thread then paces itself on the platform clock.
+// device is used instead (said once on standard error). The mixer stops and joins its
+// thread when the process exits.
 //
 // Tests run no thread (PlSoundUseThread(0)) and pull mixed periods with PlSoundMix.
 #pragma once
@@ -31,9 +31,35 @@ std::recursive_mutex& PlSoundLock();
 void PlSoundAddSource(PlSoundSource* source);
 void PlSoundRemoveSource(PlSoundSource* source);
 
-// Mixes `frames` frames of every source into `out` (interleaved stereo), clipped to
-// 16 bits. What the thread writes; tests call it directly.
+// Mixes `frames` frames of every source into `out` (interleaved stereo), the sum
+// saturating softly above three quarters of full scale. What the thread writes; tests call it directly.
 void PlSoundMix(int16_t* out, int frames);
+
+// Frames written to the device and not yet played, as of the last write (0 without
+// a device): how far the mixed sound runs ahead of what is heard.
+int64_t PlSoundDelayFrames();
+
+// Where the mixer thread writes: ALSA, or a fake in tests.
+class PlSoundDevice {
+public:
+    virtual ~PlSoundDevice() = default;
+    // Takes up to `frames` interleaved stereo frames: the count taken, or a negative
+    // error code.
+    virtual long Write(const int16_t* lr, int frames) = 0;
+    // Brings the device back after a failed write: negative when it cannot.
+    virtual int Recover(int error) = 0;
+    // Frames the device holds before a write has to wait.
+    virtual int BufferFrames() = 0;
+    // Frames written and not yet played.
+    virtual long Delay() = 0;
+};
+
+// Starts the mixer thread writing to `device` (kept by the caller until the thread is
+// stopped by ADXLINUX_ShutdownSound or at exit). Whatever the device does, the thread
+// never gets further ahead of the platform clock than the device holds plus a period:
+// a device that takes everything at once (ALSA's null sink) or keeps failing is
+// written to at the sound's own pace.
+void PlSoundStart(PlSoundDevice* device);
 
 // 0: ADXLINUX_SetupSound opens no device and starts no thread (tests). 1 by default.
 void PlSoundUseThread(int on);
@@ -45,16 +71,21 @@ float PlSoundGainOfVolume(int volume);
 // Equal-power gains of a pan from -15 (left) to 15 (right).
 void PlSoundPanGains(int pan, float* left, float* right);
 
-// Turns a source's stereo frames at its own rate into 48 kHz frames by linear
-// interpolation and adds them into a mix with a volume gain that moves to its new
-// value across one call, so a volume change never clicks. At 48 kHz the input frames
-// pass unchanged.
+struct SwrContext;
+
+// Turns a source's stereo frames at its own rate into 48 kHz frames with libswresample
+// and adds them into a mix with a volume gain that moves to its new value across one
+// call, so a volume change never clicks. At 48 kHz the input frames pass unchanged.
 class PlSoundResampler {
 public:
-    virtual ~PlSoundResampler() = default;
+    PlSoundResampler() = default;
+    PlSoundResampler(const PlSoundResampler&) = delete;
+    PlSoundResampler& operator=(const PlSoundResampler&) = delete;
+    virtual ~PlSoundResampler();
     // Starts over at `rate`: no frame held, the gain taken as it comes.
     void Restart(int rate);
-    // A new rate from the next input frame on (a seamless join).
+    // A new rate for the frames Fill supplies from its next call on (a seamless join);
+    // one call of Fill never mixes two rates.
     void SetRate(int rate);
     // Adds up to `frames` output frames into `mix` with the gain ramping to `gain`.
     // Returns the frames produced; fewer than asked means the input has ended.
@@ -66,18 +97,18 @@ protected:
     virtual int Fill(float* lr, int max) = 0;
 
 private:
-    bool Next(float* frame);
+    void Open();
+    void Close();
+    // Appends converted frames to out_; null input drains the converter's tail.
+    void Convert(const float* lr, int frames);
 
-    std::vector<float> input_;
-    size_t inputAt_ = 0;
-    size_t inputHave_ = 0;
-    double step_ = 1.0;
-    double pos_ = 0.0;
-    float a_[2] = {0, 0};
-    float b_[2] = {0, 0};
-    bool haveA_ = false;
-    bool haveB_ = false;
-    bool primed_ = false;
+    SwrContext* swr_ = nullptr;
+    int rate_ = 48000;
+    int openRate_ = 0; // the rate the converter is set up for, 0 before
+    std::vector<float> in_;
+    std::vector<float> out_; // converted frames not mixed yet, from outAt_
+    size_t outAt_ = 0;
+    bool inputEnded_ = false;
     bool ended_ = false;
     bool gainSet_ = false;
     float gain_ = 1.0f;

@@ -5,6 +5,7 @@
 
 #include "platform/PlAdx.h"
 #include "platform/PlSfd.h"
+#include "platform/PlSfdDemux.h"
 #include "platform/PlSound.h"
 #include "platform/PlSystem.h"
 #include "tests/fixtures/AdxStream.h"
@@ -12,6 +13,8 @@
 #include "tests/fixtures/TempDir.h"
 
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <memory>
 #include <vector>
@@ -212,12 +215,97 @@ TEST_F(PlSfd, DecodingThreadKeepsThePoolAhead)
     for (int spin = 0; spin < 5000000 && mwPlyGetStat(ply) == MWSFD_STAT_PLAYING; ++spin)
         std::this_thread::yield();
     EXPECT_EQ(MWSFD_STAT_PLAYEND, mwPlyGetStat(ply));
+    EXPECT_EQ(0, PlSfdDecodingThreads()) << "the thread ends with the play";
 
     // Stopping and starting again while the thread runs ahead.
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
+    EXPECT_EQ(1, PlSfdDecodingThreads());
     EXPECT_EQ(0, next());
     mwPlyStop(ply);
     EXPECT_EQ(MWSFD_STAT_STOP, mwPlyGetStat(ply));
+    EXPECT_EQ(0, PlSfdDecodingThreads());
+}
+
+TEST_F(PlSfd, StartReadsTheMovieOnTheDecodingThread)
+{
+    PlSfdUseThread(1);
+    TempDir dir;
+    dir.Write("a.sfd", PackProgramStream(SmallEs(), ""));
+    // Holds the read until opened, as a slow disk would.
+    struct Gate {
+        std::mutex m;
+        std::condition_variable cv;
+        bool open = false;
+        std::thread::id reader;
+        void Open()
+        {
+            std::lock_guard<std::mutex> hold(m);
+            open = true;
+            cv.notify_all();
+        }
+    } gate;
+    PlSfdSetLoadHook(
+        [](void* o) {
+            auto* g = static_cast<Gate*>(o);
+            std::unique_lock<std::mutex> lock(g->m);
+            g->reader = std::this_thread::get_id();
+            g->cv.wait(lock, [g] { return g->open; });
+        },
+        &gate);
+    struct Cleanup {
+        Gate& g;
+        ~Cleanup()
+        {
+            g.Open();
+            PlSfdSetLoadHook(nullptr, nullptr);
+        }
+    } cleanup{gate};
+    Create();
+    mwPlyStartFname(ply, (dir / "a.sfd").c_str()); // returns with the read held
+    EXPECT_EQ(MWSFD_STAT_PREP, mwPlyGetStat(ply));
+    EXPECT_EQ(0, mwPlyGetTotalFrmNum(ply));
+    clock.AdvanceMicro(1000000);
+    EXPECT_EQ(-1, Step()) << "nothing to show while the movie is read";
+    EXPECT_EQ(MWSFD_STAT_PREP, mwPlyGetStat(ply));
+    gate.Open();
+    int first = -1;
+    for (int spin = 0; spin < 5000000 && first < 0 && mwPlyGetStat(ply) == MWSFD_STAT_PREP; ++spin) {
+        first = Step();
+        std::this_thread::yield();
+    }
+    EXPECT_EQ(0, first) << "the clock starts with the first picture, not with the start";
+    EXPECT_NE(std::this_thread::get_id(), gate.reader);
+    EXPECT_EQ(24, mwPlyGetTotalFrmNum(ply));
+    EXPECT_EQ(-1, Step());
+    clock.AdvanceMicro(kFrameUs);
+    int second = -1;
+    for (int spin = 0; spin < 5000000 && second < 0; ++spin)
+        second = Step();
+    EXPECT_EQ(1, second);
+}
+
+TEST_F(PlSfd, DecoderErrorsReachTheKitsErrorCallback)
+{
+    // Picture 3's slices overwritten: the decoder says what it could not decode.
+    std::string es = SmallEs();
+    const auto pics = PlSfdSplitPictures(reinterpret_cast<const uint8_t*>(es.data()), es.size());
+    ASSERT_GT(pics.size(), 4u);
+    for (size_t i = pics[3].offset + pics[3].size / 2; i < pics[3].offset + pics[3].size - 4; ++i)
+        es[i] = char(0xFF);
+    const std::string ps = PackProgramStream(es, "");
+    static std::vector<std::string> texts;
+    texts.clear();
+    ADXM_SetCbErr([](void*, const char* text) { texts.push_back(text); }, nullptr);
+    Create();
+    mwPlyStartMem(ply, ps.data(), int(ps.size()));
+    for (int i = 0; i < 30 && mwPlyGetStat(ply) != MWSFD_STAT_PLAYEND; ++i) {
+        Step();
+        clock.AdvanceMicro(kFrameUs);
+    }
+    ADXM_SetCbErr(nullptr, nullptr);
+    ASSERT_FALSE(texts.empty()) << "the damage is reported";
+    EXPECT_EQ(0u, texts[0].find("FFmpeg: ")) << texts[0];
+    EXPECT_GT(texts[0].size(), 12u) << texts[0];
 }
 
 TEST_F(PlSfd, PauseStopsTheClock)
@@ -386,6 +474,78 @@ TEST_F(PlSfd, PoolFromTheHooks)
     MwsfdCrePrm hd = Param(1280, 720);
     hd.nfrm_pool_wk = 5;
     EXPECT_LE(mwPlyCalcWorkCprmSfd(&hd), 16 << 20) << "a 720p pool of five fits a channel's 16 MiB area";
+}
+
+// One game frame of 1/60 s: the clock moves on and, unless the mixer is stalled, the
+// mixer takes the frame's worth of sound. Returns the loudest sample mixed.
+int Tick(PlManualClock& clock, bool mix)
+{
+    constexpr int kTickFrames = PL_SOUND_RATE / 60;
+    clock.AdvanceMicro(16667);
+    if (!mix)
+        return 0;
+    std::vector<int16_t> period(2 * kTickFrames);
+    PlSoundMix(period.data(), kTickFrames);
+    int peak = 0;
+    for (int16_t s : period)
+        peak = std::max(peak, std::abs(int(s)));
+    return peak;
+}
+
+TEST_F(PlSfd, PicturesFollowTheSoundThroughMixerStalls)
+{
+    MovieSpec spec;
+    spec.frames = 90;
+    const std::string ps =
+        PackProgramStream(EncodeMovieEs(spec), EncodeAdx(ToneFrames(440, 32000, 96000, 2), 2, 32000));
+    Create();
+    mwPlyStartMem(ply, ps.data(), int(ps.size()));
+    ASSERT_EQ(0, Step()) << "picture 0 starts the sound";
+    // Stalls of 100, 150 and 250 ms: the mixer takes nothing, then goes on at its pace
+    // (a device that ran dry plays on from where it stopped).
+    const struct {
+        int from, to;
+    } stalls[] = {{10, 16}, {40, 49}, {70, 85}};
+    int64_t mixed = 0;
+    int shown = 0;
+    for (int tick = 0; tick < 150 && mwPlyGetStat(ply) != MWSFD_STAT_PLAYEND; ++tick) {
+        bool stalled = false;
+        for (const auto& s : stalls)
+            stalled = stalled || (tick >= s.from && tick < s.to);
+        Tick(clock, !stalled);
+        mixed += stalled ? 0 : PL_SOUND_RATE / 60;
+        const int n = Step();
+        if (n >= 0)
+            shown = n;
+        const double heard = double(mixed) * 30 / PL_SOUND_RATE; // in pictures
+        EXPECT_LE(shown, heard + 0.01) << "tick " << tick << ": the picture runs ahead of the sound";
+        EXPECT_GT(shown, heard - 1.01) << "tick " << tick << ": the picture lags the sound";
+    }
+}
+
+TEST_F(PlSfd, LateFirstPictureOfALoopPassStillStartsItsSound)
+{
+    TempDir dir;
+    MovieSpec spec;
+    spec.frames = 6; // 200 ms, as long as its sound
+    dir.Write("tone.sfd", PackProgramStream(EncodeMovieEs(spec), EncodeAdx(ToneFrames(440, 32000, 6400, 2), 2, 32000)));
+    Create();
+    mwPlyStartFnameLp(ply, (dir / "tone.sfd").c_str());
+    ASSERT_EQ(0, Step());
+    for (int tick = 0; tick < 9; ++tick) {
+        EXPECT_GT(Tick(clock, true), 4000) << tick;
+        Step();
+    }
+    // The game stalls for 100 ms while the sound plays on and ends its pass: picture 0
+    // of the next pass is never handed out.
+    for (int tick = 0; tick < 6; ++tick)
+        Tick(clock, true);
+    MwsfdFrmObj f;
+    ASSERT_GE(Step(&f), 0);
+    ASSERT_EQ(1, f.fno / 6) << "a picture of the second pass";
+    ASSERT_NE(0, f.fno_per_file);
+    Tick(clock, true); // the new sound's first period
+    EXPECT_GT(Tick(clock, true), 4000) << "the second pass is heard";
 }
 
 TEST_F(PlSfd, SoundPlaysInTheMixerAtItsVolume)
