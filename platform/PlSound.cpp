@@ -326,8 +326,11 @@ int PlSoundResampler::MixInto(float* mix, int frames, float gain)
     while (waiting() <= frames && !inputEnded_) {
         if (openRate_ != rate_)
             Open();
-        in_.resize(2 * 256);
-        const int n = Fill(in_.data(), 256);
+        // About what the missing output needs, so that a call converts in one piece.
+        const int want = std::clamp(static_cast<int>(int64_t(frames + 1 - waiting()) * rate_ / PL_SOUND_RATE) + 32,
+                                    64, 4096);
+        in_.resize(2 * size_t(want));
+        const int n = Fill(in_.data(), want);
         if (openRate_ != rate_) {
             // Fill joined a stream at another rate: the old converter's tail first.
             Convert(nullptr, 0);
