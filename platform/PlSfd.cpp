@@ -509,8 +509,11 @@ struct PlSfdPlayer {
     {
         if (!adxt || audioStartG < 0 || fps <= 0 || ADXT_GetStat(adxt) != ADXT_STAT_PLAYING)
             return;
-        const int64_t heard = std::max<int64_t>(0, PlAdxGetMixedFrames(adxt) - PlSoundDelayFrames());
-        const int64_t us = (audioStartG * 1000000000LL + fps - 1) / fps + heard * 1000000 / PL_SOUND_RATE;
+        // The mixed count, not what the device has played: pictures then lead the sound
+        // by the device's fixed latency, and a new pass's sound, mixed behind the
+        // previous pass's tail, does not hold its first pictures back.
+        const int64_t mixed = PlAdxGetMixedFrames(adxt);
+        const int64_t us = (audioStartG * 1000000000LL + fps - 1) / fps + mixed * 1000000 / PL_SOUND_RATE;
         startUs = NowUs() - pausedUs - us;
     }
 

@@ -34,11 +34,6 @@ public:
     long Write(const int16_t* lr, int frames) override { return snd_pcm_writei(pcm_, lr, snd_pcm_uframes_t(frames)); }
     int Recover(int error) override { return snd_pcm_recover(pcm_, error, 1); }
     int BufferFrames() override { return buffer_; }
-    long Delay() override
-    {
-        snd_pcm_sframes_t d = 0;
-        return snd_pcm_delay(pcm_, &d) == 0 && d > 0 ? long(d) : 0;
-    }
 
 private:
     snd_pcm_t* pcm_;
@@ -51,7 +46,6 @@ public:
     long Write(const int16_t*, int frames) override { return frames; }
     int Recover(int) override { return 0; }
     int BufferFrames() override { return 4 * PL_SOUND_PERIOD; }
-    long Delay() override { return 0; }
 };
 
 struct Mixer {
@@ -64,7 +58,6 @@ struct Mixer {
     std::unique_ptr<PlSoundDevice> own; // the device ADXLINUX_SetupSound opened
     std::string device;
     bool fallbackSaid = false;
-    std::atomic<int64_t> delay{0};
 
     // A thread left running at exit would end the process with an abort.
     ~Mixer() { Stop(); }
@@ -77,7 +70,6 @@ struct Mixer {
         }
         own.reset();
         device.clear();
-        delay = 0;
     }
 };
 
@@ -145,7 +137,6 @@ void ThreadMain(PlSoundDevice* dev)
         PlSoundMix(period.data(), PL_SOUND_PERIOD);
         WritePeriod(dev, period.data(), m.stop);
         written += PL_SOUND_PERIOD;
-        m.delay = dev->Delay();
         const uint64_t now = PlMonotonicMicro();
         const int64_t played = static_cast<int64_t>((now - base) * PL_SOUND_RATE / 1000000);
         if (written - played > ahead) {
@@ -195,7 +186,7 @@ void PlSoundMix(int16_t* out, int frames)
 
 void PlSoundUseThread(int on) { M().useThread = on; }
 
-int64_t PlSoundDelayFrames() { return M().delay.load(); }
+
 
 const char* PlSoundDeviceName() { return M().device.c_str(); }
 

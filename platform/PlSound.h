@@ -35,10 +35,6 @@ void PlSoundRemoveSource(PlSoundSource* source);
 // saturating softly above three quarters of full scale. What the thread writes; tests call it directly.
 void PlSoundMix(int16_t* out, int frames);
 
-// Frames written to the device and not yet played, as of the last write (0 without
-// a device): how far the mixed sound runs ahead of what is heard.
-int64_t PlSoundDelayFrames();
-
 // Where the mixer thread writes: ALSA, or a fake in tests.
 class PlSoundDevice {
 public:
@@ -50,8 +46,6 @@ public:
     virtual int Recover(int error) = 0;
     // Frames the device holds before a write has to wait.
     virtual int BufferFrames() = 0;
-    // Frames written and not yet played.
-    virtual long Delay() = 0;
 };
 
 // Starts the mixer thread writing to `device` (kept by the caller until the thread is

@@ -51,7 +51,6 @@ public:
     }
     int Recover(int error) override { return mode == FAILS ? error : 0; }
     int BufferFrames() override { return 4 * PL_SOUND_PERIOD; }
-    long Delay() override { return 0; }
 
     Mode mode;
     std::vector<int16_t> received; // read once the thread is stopped
