@@ -14,6 +14,7 @@
 #include "nnlib/Print/nnPrint.h"
 #include "system/iz_const.h"
 #include "system/iz_timer.h"
+#include "nnlib/nnGL.h"
 
 HySystemWork _hy_system_work;
 HySystemContext _hy_system_context;
@@ -193,7 +194,7 @@ bool StartObjectManager()
 void SetClearColor(float r, float g, float b)
 {
     _hy_system_work.backColor = {r, g, b, 1.0f};
-    glClearColor(r, g, b, 1.0f);
+    nnGetGlTable().ClearColor(r, g, b, 1.0f);
 }
 
 } // namespace
