@@ -21,8 +21,8 @@
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/System/nnSystem.h"
-#include "nnlib/nnMath.h"
 #include "nnlib/nnGL.h"
+#include "nnlib/nnMath.h"
 
 namespace {
 

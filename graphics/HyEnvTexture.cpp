@@ -11,8 +11,8 @@
 #include "graphics/HyPBuffer.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HyTexture.h"
-#include "platform/PlGlx.h"
 #include "nnlib/nnGL.h"
+#include "platform/PlGlx.h"
 
 namespace {
 

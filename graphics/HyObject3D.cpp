@@ -14,8 +14,8 @@
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
-#include "nnlib/nnMath.h"
 #include "nnlib/nnGL.h"
+#include "nnlib/nnMath.h"
 
 namespace {
 

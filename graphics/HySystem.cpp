@@ -12,9 +12,9 @@
 #include "kf_varn/KfNotify.h"
 #include "kf_varn/KfPrint.h"
 #include "nnlib/Print/nnPrint.h"
+#include "nnlib/nnGL.h"
 #include "system/iz_const.h"
 #include "system/iz_timer.h"
-#include "nnlib/nnGL.h"
 
 HySystemWork _hy_system_work;
 HySystemContext _hy_system_context;

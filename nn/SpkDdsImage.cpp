@@ -1,6 +1,7 @@
 #include "nn/SpkDdsImage.h"
 
 #include <cstring>
+
 #include "nnlib/nnGL.h"
 
 const SpkDdsMaskFormat smpsDDSPixelToGLTypeTable[13] = {
