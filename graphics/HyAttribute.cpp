@@ -8,6 +8,7 @@
 #include "graphics/HySystem.h"
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/Material/nnMaterialStep.h"
+#include "nnlib/nnGL.h"
 
 uint32_t _hy_attribute_setup_count[3];
 
@@ -67,8 +68,9 @@ void HyAttribute::_setupBufferMode() const
     const uint32_t function = translucent && depthTest[2] == 0 ? GL_ALWAYS : GL_LEQUAL;
     nnSetPrimitive2DDepthFuncGL(function);
     nnSetPrimitive3DDepthFuncGL(function);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(polygonOffsetFactor, polygonOffsetUnits);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.Enable(GL_POLYGON_OFFSET_FILL);
+    gl.PolygonOffset(polygonOffsetFactor, polygonOffsetUnits);
     HyNnObjectSetDrawFlag(~kNoDepthWrite, translucent && depthMask[2] ? kNoDepthWrite : 0);
 }
 
@@ -136,9 +138,9 @@ void HyAttribute::_setupBlendModeModel() const
 void HyAttribute::_setupBlendModePrimitive() const
 {
     if (blendMode == 4)
-        glDisable(GL_BLEND);
+        nnGetGlTable().Disable(GL_BLEND);
     else
-        glEnable(GL_BLEND);
+        nnGetGlTable().Enable(GL_BLEND);
 }
 
-void HyAttribute::_setupParameterPrimitive() const { glLineWidth(lineWidth); }
+void HyAttribute::_setupParameterPrimitive() const { nnGetGlTable().LineWidth(lineWidth); }

@@ -21,6 +21,7 @@
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/System/nnSystem.h"
+#include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 
 namespace {
@@ -159,6 +160,7 @@ int HyEnv::_setupLight(HyLightPack* pack, unsigned mask)
 
 void HyEnv::_prepareSpangle()
 {
+    const NnGlTable& gl = nnGetGlTable();
     // Lights: pack B, set up for the spangle camera.
     m_lastLight = &m_lightB;
     m_lastLightMask = 0x3FF;
@@ -177,8 +179,8 @@ void HyEnv::_prepareSpangle()
         nnSetMaterialControlTextureOffsetGL(i, NND_MATCTRL_OFF, 0.0f, 0.0f);
         nnSetMaterialControlTextureLodBiasGL(i, NND_MATCTRL_OFF, 0.0f);
     }
-    glColorMask(1, 1, 1, 1);
-    glEnable(GL_DEPTH_TEST);
+    gl.ColorMask(1, 1, 1, 1);
+    gl.Enable(GL_DEPTH_TEST);
     nnSetPrimitive2DDepthMaskGL(1);
     nnSetPrimitive3DDepthMaskGL(1);
     nnSetPrimitive2DDepthFuncGL(GL_LEQUAL);
@@ -297,6 +299,7 @@ int HyEnv::_pass(int pass, int* mainCursor, int* spkCursor, float zFar)
 
 int HyEnv::_renderMain(unsigned depthClear, int colorClear)
 {
+    const NnGlTable& gl = nnGetGlTable();
     // Spangle camera link.
     if (m_spkEnv) {
         _gpCurrentEnv = m_spkEnv;
@@ -321,7 +324,7 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
         zFar = m_camera->GetNNZFar();
         std::memcpy(&m_view, m_camera->GetMatrix(), sizeof(KfMatrixNNGL));
         nnSetClipZ(zNear, zFar);
-        glClearDepth(zFar);
+        gl.ClearDepth(zFar);
         NNS_MATRIX projection;
         const int fovy = m_camera->GetNNFovy();
         nnMakePerspectiveMatrix(&projection, fovy, m_camera->GetNNAspect(), zNear, zFar);
@@ -335,8 +338,8 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     // Screen.
     GLint viewport[4] = {}, scissor[4] = {};
     if (m_screen) {
-        glGetIntegerv(GL_VIEWPORT, viewport);
-        glGetIntegerv(GL_SCISSOR_BOX, scissor);
+        gl.GetIntegerv(GL_VIEWPORT, viewport);
+        gl.GetIntegerv(GL_SCISSOR_BOX, scissor);
         m_screen->_setup();
     }
     // Keys.
@@ -358,19 +361,19 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     nnInvertMatrix(&inverse, &m_view);
     nnSetDualParaboloidMatrixGL(&inverse);
     // Clears.
-    glDepthMask(1);
-    glStencilMask(1);
-    glEnable(GL_STENCIL_TEST);
-    glEnable(GL_DEPTH_TEST);
-    glClearStencil(0);
+    gl.DepthMask(1);
+    gl.StencilMask(1);
+    gl.Enable(GL_STENCIL_TEST);
+    gl.Enable(GL_DEPTH_TEST);
+    gl.ClearStencil(0);
     GLbitfield mask = GL_STENCIL_BUFFER_BIT;
     if (depthClear) mask |= GL_DEPTH_BUFFER_BIT;
     if (colorClear == 1) {
         const KfColorNNGL back = HySystemGetBackColor();
-        glClearColor(back.r, back.g, back.b, 1.0f);
+        gl.ClearColor(back.r, back.g, back.b, 1.0f);
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    glClear(mask);
+    gl.Clear(mask);
     // Passes.
     int mainCursor = 0, spkCursor = 0;
     const int low = _pass(kLow, &mainCursor, &spkCursor, zFar);
@@ -378,8 +381,8 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     const int high = _pass(kHigh, &mainCursor, &spkCursor, zFar);
     _hySystemNextPath();
     if (m_screen) {
-        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-        glScissor(scissor[0], scissor[1], scissor[2], scissor[3]);
+        gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        gl.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);
     }
     return (low & 1) & mid & high;
 }

@@ -11,6 +11,8 @@
 #include "graphics/HyPBuffer.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HyTexture.h"
+#include "nnlib/nnGL.h"
+#include "platform/PlGlx.h"
 
 namespace {
 
@@ -37,26 +39,26 @@ SurfaceTexture TextureOf(HyTextureSurface* surface)
 // the buffer holds.
 void CopyInto(const SurfaceTexture& t, int bufferWidth, int bufferHeight)
 {
+    const NnGlTable& gl = nnGetGlTable();
     if (!t.name) return;
-    glBindTexture(GL_TEXTURE_2D, t.name);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, bufferWidth),
-                        std::min(t.height, bufferHeight));
+    gl.BindTexture(GL_TEXTURE_2D, t.name);
+    gl.CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, std::min(t.width, bufferWidth),
+                         std::min(t.height, bufferHeight));
 }
 
 void CopyFrameInto(const SurfaceTexture& t)
 {
+    const NnGlTable& gl = nnGetGlTable();
     if (!t.name) return;
-    glBindTexture(GL_TEXTURE_2D, t.name);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, t.width, t.height, 0);
+    gl.BindTexture(GL_TEXTURE_2D, t.name);
+    gl.CopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, t.width, t.height, 0);
 }
 
 } // namespace
 
 void HyEnv::_releaseRenderTexture()
 {
-    Display* display = _hy_system_work.display;
-    if (m_rttContext && display) glXDestroyContext(display, m_rttContext);
-    if (m_rttPbuffer && display) glXDestroyPbuffer(display, m_rttPbuffer);
+    PlGlxDestroyPbuffer(_hy_system_work.display, m_rttPbuffer, m_rttContext);
     m_rttContext = nullptr;
     m_rttPbuffer = 0;
     m_rttColor = nullptr;
@@ -66,42 +68,38 @@ void HyEnv::_releaseRenderTexture()
 
 int HyEnv::_makePbuffer(HyTextureSurface* color, HyTextureSurface* depth)
 {
-    Display* display = _hy_system_work.display;
+    const NnGlTable& gl = nnGetGlTable();
     const SurfaceTexture c = TextureOf(color);
     int width = c.width, height = c.height;
     if (m_screen) {
         width = int(m_screen->GetWidth());
         height = int(m_screen->GetHeight());
     }
-    GLXFBConfig config = _hyPBufferChooseConfig(display, 24);
-    if (!config || width <= 0 || height <= 0) return 0;
-    const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_LARGEST_PBUFFER, False,
-                              None};
-    m_rttPbuffer = glXCreatePbuffer(display, config, attributes);
+    m_rttPbuffer =
+        PlGlxCreatePbuffer(_hy_system_work.display, width, height, 24, HySystemGetWindowContext(), &m_rttContext);
     if (!m_rttPbuffer) return 0;
     const SurfaceTexture d = TextureOf(depth);
     if (d.name) {
         static const GLfloat border[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-        glBindTexture(GL_TEXTURE_2D, d.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, d.width, d.height, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glTexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
+        gl.BindTexture(GL_TEXTURE_2D, d.name);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, d.width, d.height, 0, GL_DEPTH_COMPONENT,
+                      GL_UNSIGNED_INT, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        gl.TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_R_TO_TEXTURE);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_DEPTH_TEXTURE_MODE, GL_LUMINANCE);
     }
-    m_rttContext = glXCreateNewContext(display, config, GLX_RGBA_TYPE, HySystemGetWindowContext(), True);
     if (c.name) {
-        glBindTexture(GL_TEXTURE_2D, c.name);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c.width, c.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+        gl.BindTexture(GL_TEXTURE_2D, c.name);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c.width, c.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+        gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
     }
     return m_rttContext ? 1 : 0;
 }
@@ -132,22 +130,21 @@ int HyEnv::Render(HyTextureSurface* color, HyTextureSurface* depth, HyFrameBuffe
     }
     Display* display = _hy_system_work.display;
     GLXDrawable window = HySystemGetWindowHandle();
-    GLXContext windowContext = glXGetCurrentContext();
-    if (!copyFromFrame && !glXMakeContextCurrent(display, m_rttPbuffer, m_rttPbuffer, m_rttContext)) {
+    GLXContext windowContext = PlGlxGetCurrentContext();
+    if (!copyFromFrame && !PlGlxMakePbufferCurrent(display, m_rttPbuffer, m_rttContext)) {
         HyNotify(3, 94);
         return 0;
     }
     const int result = _renderMain(clearFlags, 1);
-    glFlush();
+    nnGetGlTable().Flush();
     if (copyFromFrame) {
         CopyFrameInto(c);
     } else {
         unsigned width = 0, height = 0;
-        glXQueryDrawable(display, m_rttPbuffer, GLX_WIDTH, &width);
-        glXQueryDrawable(display, m_rttPbuffer, GLX_HEIGHT, &height);
+        PlGlxGetPbufferSize(display, m_rttPbuffer, &width, &height);
         CopyInto(c, int(width), int(height));
         CopyInto(TextureOf(depth), int(width), int(height));
-        glXMakeCurrent(display, window, windowContext);
+        PlGlxMakeCurrent(display, window, windowContext);
     }
     return result;
 }

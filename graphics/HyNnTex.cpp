@@ -7,6 +7,7 @@
 
 #include "kf_varn/KfNotify.h"
 #include "nn/SpkDdsImage.h"
+#include "nnlib/nnGL.h"
 
 unsigned int gDummyTexName = 0;
 unsigned int g_TexLODReduceThreshold = 0;
@@ -82,12 +83,13 @@ void* HyNnSkipTexSurfaceHeader(void* chunk, size_t* length)
 
 unsigned int HyNnGenerateDummyTexture()
 {
+    const NnGlTable& gl = nnGetGlTable();
     GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    gl.GenTextures(1, &name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
     gDummyTexName = name;
     return name;
 }
@@ -96,7 +98,7 @@ int HyNnReleaseDummyTexture()
 {
     if (gDummyTexName != 0) {
         const GLuint name = gDummyTexName;
-        glDeleteTextures(1, &name);
+        nnGetGlTable().DeleteTextures(1, &name);
         gDummyTexName = 0;
     }
     return 1;

@@ -7,6 +7,7 @@
 
 #include "graphics/HyNnTex.h"
 #include "graphics/HySystem.h"
+#include "nnlib/nnGL.h"
 
 namespace {
 
@@ -21,16 +22,17 @@ uint32_t ImageWord(const void* image, size_t at)
 // again when the image is refused.
 int UploadNew(GLuint* name, void* chunk, size_t length, int* highest, const void** image)
 {
+    const NnGlTable& gl = nnGetGlTable();
     size_t imageLength = length;
     void* dds = HyNnSkipTexSurfaceHeader(chunk, &imageLength);
     if (dds == nullptr) {
         return 0;
     }
-    glGenTextures(1, name);
-    glBindTexture(GL_TEXTURE_2D, *name);
+    gl.GenTextures(1, name);
+    gl.BindTexture(GL_TEXTURE_2D, *name);
     *highest = HyNnTexLoadDDSTexImage2D(dds, 0, imageLength);
     if (*highest < 0) {
-        glDeleteTextures(1, name);
+        gl.DeleteTextures(1, name);
         *name = 0;
         return 0;
     }
@@ -61,6 +63,7 @@ int _hyNnPromoteFilterMode(int mode, int highestLevel)
 
 void _hyNnApplyFilterMode(int mode, int magMode)
 {
+    const NnGlTable& gl = nnGetGlTable();
     GLint min;
     switch (mode) {
     case 1: case 6: case 9: case 12: min = GL_LINEAR; break;
@@ -78,9 +81,9 @@ void _hyNnApplyFilterMode(int mode, int magMode)
     } else if (mode >= 12 && mode <= 14) {
         anisotropy = 8.0f;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magMode == 1 ? GL_LINEAR : GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, anisotropy);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magMode == 1 ? GL_LINEAR : GL_NEAREST);
 }
 
 HyNnTextureSurface::HyNnTextureSurface() : m_info(nullptr), m_width(0), m_height(0) {}
@@ -115,7 +118,7 @@ int HyNnTextureSurface::Setup(void* chunk, _NNS_TEXINFO* info, int filterMode, i
     m_width = int32_t(ImageWord(image, 16));
     m_height = int32_t(ImageWord(image, 12));
     if (!KeepInfo(*info)) {
-        glDeleteTextures(1, &name);
+        nnGetGlTable().DeleteTextures(1, &name);
         info->texture = 0;
         return 0;
     }
@@ -150,18 +153,19 @@ int HyNnTextureSurface::SetupExec(void* chunk, size_t length)
 
 int HyNnTextureSurface::SetupNullTexture(_NNS_TEXINFO* info, int width, int height, int filterMode, int magMode)
 {
+    const NnGlTable& gl = nnGetGlTable();
     GLuint name = 0;
-    glGenTextures(1, &name);
+    gl.GenTextures(1, &name);
     if (name == 0) {
         return 0;
     }
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
     _hyNnApplyFilterMode(_hyNnPromoteFilterMode(filterMode, 0), magMode < 0 ? 1 : magMode);
     *info = _NNS_TEXINFO{name, {0, 0, 0}};
     m_width = width;
     m_height = height;
     if (!KeepInfo(*info)) {
-        glDeleteTextures(1, &name);
+        gl.DeleteTextures(1, &name);
         info->texture = 0;
         return 0;
     }
@@ -178,7 +182,7 @@ int HyNnTextureSurface::Reload(void* chunk, size_t length)
     if (dds == nullptr) {
         return 0;
     }
-    glBindTexture(GL_TEXTURE_2D, m_info->texture);
+    nnGetGlTable().BindTexture(GL_TEXTURE_2D, m_info->texture);
     if (HyNnTexLoadDDSTexImage2D(dds, 0, imageLength) < 0) {
         return 0;
     }
@@ -192,7 +196,7 @@ void HyNnTextureSurface::Cleanup()
     if (m_info != nullptr) {
         if (m_info->texture != 0 && m_info->texture != gDummyTexName) {
             const GLuint name = m_info->texture;
-            glDeleteTextures(1, &name);
+            nnGetGlTable().DeleteTextures(1, &name);
         }
         HySystemHeapFree(m_info);
         m_info = nullptr;

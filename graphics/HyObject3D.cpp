@@ -14,6 +14,7 @@
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/DrawObj/nnDrawObject.h"
+#include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 
 namespace {
@@ -773,6 +774,6 @@ int HyObject3D::DrawDirectInitialPose(KfMatrixNNGL* m, unsigned long long flags)
     uint32_t high = uint32_t(flags >> 32);
     if (object->flags & 0x10) high |= 4;
     nnDrawObjectInitialPose(object, m, nullptr, 0x307, uint32_t(flags), high);
-    glFlush();
+    nnGetGlTable().Flush();
     return 0;
 }

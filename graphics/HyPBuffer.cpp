@@ -1,8 +1,7 @@
 #include "graphics/HyPBuffer.h"
 
-#include <X11/Xlib.h>
-
 #include "graphics/HySystem.h"
+#include "platform/PlGlx.h"
 #include "system/IzError.h"
 
 HyPBuffer* g_pLastActivePBuffer = nullptr;
@@ -16,37 +15,18 @@ GLXContext g_windowContext = nullptr;
 
 } // namespace
 
-GLXFBConfig _hyPBufferChooseConfig(Display* display, int depthBits)
-{
-    if (!display) return nullptr;
-    const int attributes[] = {GLX_DOUBLEBUFFER, False, GLX_DEPTH_SIZE, depthBits, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                              GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, None};
-    int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(display, DefaultScreen(display), attributes, &count);
-    GLXFBConfig config = configs && count > 0 ? configs[0] : nullptr;
-    if (configs) XFree(configs);
-    return config;
-}
-
 HyPBuffer::HyPBuffer(int width, int height, unsigned) : m_pbuffer(0), m_context(nullptr), m_width(width), m_height(height)
 {
-    Display* display = _hy_system_work.display;
-    GLXFBConfig config = _hyPBufferChooseConfig(display, 16);
-    if (!config || width <= 0 || height <= 0) return;
-    const int attributes[] = {GLX_PBUFFER_WIDTH, width, GLX_PBUFFER_HEIGHT, height, GLX_LARGEST_PBUFFER, False,
-                              None};
-    m_pbuffer = glXCreatePbuffer(display, config, attributes);
-    if (!m_pbuffer) return;
-    m_context = glXCreateNewContext(display, config, GLX_RGBA_TYPE, HySystemGetWindowContext(), True);
+    m_pbuffer = PlGlxCreatePbuffer(_hy_system_work.display, width, height, 16, HySystemGetWindowContext(), &m_context);
 }
 
 HyPBuffer::~HyPBuffer()
 {
     if (g_pLastActivePBuffer == this) SetPBufferDeactive();
     Display* display = _hy_system_work.display;
-    if (m_context && display) glXDestroyContext(display, m_context);
+    PlGlxDestroyPbuffer(display, 0, m_context);
     IzLogPrint("Release Context\n");
-    if (m_pbuffer && display) glXDestroyPbuffer(display, m_pbuffer);
+    PlGlxDestroyPbuffer(display, m_pbuffer, nullptr);
 }
 
 int HyPBuffer::SetPBufferActive()
@@ -56,9 +36,9 @@ int HyPBuffer::SetPBufferActive()
     if (!m_pbuffer || !m_context) return 0;
     g_display = _hy_system_work.display;
     g_window = HySystemGetWindowHandle();
-    g_windowContext = glXGetCurrentContext();
-    if (!glXMakeContextCurrent(g_display, m_pbuffer, m_pbuffer, m_context)) {
-        glXMakeCurrent(g_display, g_window, g_windowContext);
+    g_windowContext = PlGlxGetCurrentContext();
+    if (!PlGlxMakePbufferCurrent(g_display, m_pbuffer, m_context)) {
+        PlGlxMakeCurrent(g_display, g_window, g_windowContext);
         return 0;
     }
     g_pLastActivePBuffer = this;
@@ -73,6 +53,6 @@ void HyPBuffer::SetPBufferDeactive()
 void HySetPBufferDeactive()
 {
     if (!g_pLastActivePBuffer) return;
-    glXMakeCurrent(g_display, g_window, g_windowContext);
+    PlGlxMakeCurrent(g_display, g_window, g_windowContext);
     g_pLastActivePBuffer = nullptr;
 }

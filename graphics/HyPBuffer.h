@@ -25,7 +25,3 @@ extern HyPBuffer* g_pLastActivePBuffer;
 
 // Makes the window's context current again when a pbuffer is active.
 void HySetPBufferDeactive();
-
-// An FB configuration of a single-buffered RGBA drawable for windows and pbuffers with
-// at least `depthBits` of depth; null when the display offers none.
-GLXFBConfig _hyPBufferChooseConfig(Display* display, int depthBits);

@@ -6,6 +6,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
+#include "nnlib/nnGL.h"
 
 namespace {
 
@@ -238,8 +239,9 @@ void HyScreen::_setup()
     const GLint y = GLint(m_dispRect[1]);
     const GLsizei w = GLsizei(m_dispRect[2] - m_dispRect[0]);
     const GLsizei h = GLsizei(m_dispRect[3] - m_dispRect[1]);
-    glViewport(x, y, w, h);
-    glScissor(x, y, w, h);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.Viewport(x, y, w, h);
+    gl.Scissor(x, y, w, h);
 }
 
 void HyScreen::_clippingRect(IzVectorXY* rect) const

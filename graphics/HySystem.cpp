@@ -12,6 +12,7 @@
 #include "kf_varn/KfNotify.h"
 #include "kf_varn/KfPrint.h"
 #include "nnlib/Print/nnPrint.h"
+#include "nnlib/nnGL.h"
 #include "system/iz_const.h"
 #include "system/iz_timer.h"
 
@@ -193,7 +194,7 @@ bool StartObjectManager()
 void SetClearColor(float r, float g, float b)
 {
     _hy_system_work.backColor = {r, g, b, 1.0f};
-    glClearColor(r, g, b, 1.0f);
+    nnGetGlTable().ClearColor(r, g, b, 1.0f);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "nnlib/nnGL.h"
+
 const SpkDdsMaskFormat smpsDDSPixelToGLTypeTable[13] = {
     {0, 0xE0, 0x1C, 0x03, GL_RGB, GL_RGB, GL_UNSIGNED_BYTE_3_3_2},
     {0xFF, 0, 0, 0, GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE},
@@ -73,27 +75,28 @@ int PickUncompressed(const uint8_t* header, SpkDdsFormat* out)
 
 void GlLevel(const SpkDdsFormat& f, int glLevel, const SpkDdsLevel& l, const void* data, int replace)
 {
+    const NnGlTable& gl = nnGetGlTable();
     const GLsizei w = GLsizei(l.width), h = GLsizei(l.height);
     if (f.compressed) {
         if (replace) {
-            glCompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, w, h, f.internalFormat, GLsizei(l.size), data);
+            gl.CompressedTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, w, h, f.internalFormat, GLsizei(l.size), data);
         } else {
-            glCompressedTexImage2D(GL_TEXTURE_2D, glLevel, f.internalFormat, w, h, 0, GLsizei(l.size), data);
+            gl.CompressedTexImage2D(GL_TEXTURE_2D, glLevel, f.internalFormat, w, h, 0, GLsizei(l.size), data);
         }
         return;
     }
     // Rows of the image are packed: a 1- or 2-byte format's odd widths would
     // otherwise be read with GL's 4-byte row alignment.
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (replace) {
-        glTexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, w, h, f.format, f.type, data);
+        gl.TexSubImage2D(GL_TEXTURE_2D, glLevel, 0, 0, w, h, f.format, f.type, data);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, glLevel, GLint(f.internalFormat), w, h, 0, f.format, f.type, data);
+        gl.TexImage2D(GL_TEXTURE_2D, glLevel, GLint(f.internalFormat), w, h, 0, f.format, f.type, data);
     }
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
-void GlMaxLevel(int level) { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level); }
+void GlMaxLevel(int level) { nnGetGlTable().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level); }
 
 const SpkDdsUploader kGlUploader = {GlLevel, GlMaxLevel};
 const SpkDdsUploader* g_uploader = &kGlUploader;

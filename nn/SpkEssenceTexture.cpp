@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "nn/SpkDdsImage.h"
+#include "nnlib/nnGL.h"
 
 namespace {
 
@@ -50,22 +51,24 @@ int smpPvmGetTextureCount(const void* archive, size_t length) { return CountAt10
 
 void _spkTexSetFilters(int levels)
 {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, levels > 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, 1.0f);
 }
 
 int smpDdmLoadTextureMemoryOne(_NNS_TEXINFO* entry, void* chunk, int* width, unsigned int* height,
                                size_t length)
 {
+    const NnGlTable& gl = nnGetGlTable();
     uint8_t* c = static_cast<uint8_t*>(chunk);
     if (entry == nullptr || c == nullptr || length < 16) {
         return -1;
     }
     GLuint name = 0;
-    glGenTextures(1, &name);
+    gl.GenTextures(1, &name);
     entry->texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    gl.BindTexture(GL_TEXTURE_2D, name);
     const int levels = nnuTexLoadDDSTexImage2D(reinterpret_cast<SpChunk*>(c + 16), width, height, length - 16);
     if (levels < 1) {
         return -1;
@@ -112,7 +115,7 @@ int nnuTexRelease(_NNS_TEXLIST* list)
         for (int i = 0; i < list->count; i++) {
             const GLuint name = list->entries[i].texture;
             if (name != 0) {
-                glDeleteTextures(1, &name);
+                nnGetGlTable().DeleteTextures(1, &name);
             }
         }
     }
@@ -190,9 +193,9 @@ int SpkEssenceTextureDDS::AttachChunkData(SpChunk* chunk)
         return 0;
     }
     GLuint name = 0;
-    glGenTextures(1, &name);
+    nnGetGlTable().GenTextures(1, &name);
     m_texList->entries[0].texture = name;
-    glBindTexture(GL_TEXTURE_2D, name);
+    nnGetGlTable().BindTexture(GL_TEXTURE_2D, name);
     int width = 0;
     const int levels = nnuTexLoadDDSTexImage2D(static_cast<SpChunk*>(image), &width, &m_height, length);
     m_width = uint32_t(width);

@@ -465,7 +465,7 @@ void SpkNNSpangleObject::ServerDraw(unsigned char pass)
         m_nnDrawFlagLow |= kDrawShadowMapPass;
         m_nnDrawFlagHigh |= NND_DRAW_HIGH_NO_COLOR_WRITE;
         gl.Enable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(env->m_polygonOffsetFactor, env->m_polygonOffsetUnits);
+        gl.PolygonOffset(env->m_polygonOffsetFactor, env->m_polygonOffsetUnits);
     } else if (!(m_drawFlags & SPK_DRAW_NO_DEPTH_WRITE)) {
         if (env->m_shadowMapKind == 1)
             m_nnDrawFlagLow |= NND_DRAW_SHADOWMAP_ONE;

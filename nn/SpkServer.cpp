@@ -11,6 +11,7 @@
 #include "nn/SpkNnObject.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
+#include "nnlib/nnGL.h"
 
 SpkEssenceServer* _gpDefEssenceServer = nullptr;
 SpkSpangleServer* _gpDefSpangleServer = nullptr;
@@ -166,6 +167,7 @@ int SpkExitCorvennaVMLSystem()
 
 void SpkClearDepthBuff()
 {
-    glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.ClearDepth(1.0);
+    gl.Clear(GL_DEPTH_BUFFER_BIT);
 }

@@ -1,7 +1,8 @@
-// The model renderer's road to OpenGL: one table of entry points, each looked up by
-// name the first time the table is asked for. Extension functions have to be found
-// that way anyway; taking every call through the same table lets a test install a
-// table of its own and see the calls without a display.
+// The one road to OpenGL for the model renderer and every library above it: one table
+// of entry points, each looked up by name the first time the table is asked for.
+// Extension functions have to be found that way anyway; taking every call through
+// the same table lets a test install a table of its own and see all the calls
+// without a display (scripts/check-gl keeps direct calls out of the other folders).
 #pragma once
 
 #include <GL/gl.h>
@@ -55,10 +56,31 @@
     X(MultiTexCoord2fv, decltype(&::glMultiTexCoord2fv))                         \
     X(FrontFace, decltype(&::glFrontFace))
 
+// Frame set-up, clears and texture uploads of the graphics framework, the spangle
+// layer and the movie display, which draw through this table too.
+#define NN_GL_FRAMEWORK_ENTRY_POINTS(X)                                  \
+    X(Viewport, decltype(&::glViewport))                                 \
+    X(Scissor, decltype(&::glScissor))                                   \
+    X(Clear, decltype(&::glClear))                                       \
+    X(ClearColor, decltype(&::glClearColor))                             \
+    X(ClearDepth, decltype(&::glClearDepth))                             \
+    X(ClearStencil, decltype(&::glClearStencil))                         \
+    X(StencilMask, decltype(&::glStencilMask))                           \
+    X(PolygonOffset, decltype(&::glPolygonOffset))                       \
+    X(LineWidth, decltype(&::glLineWidth))                               \
+    X(Flush, decltype(&::glFlush))                                       \
+    X(PixelStorei, decltype(&::glPixelStorei))                           \
+    X(TexSubImage2D, decltype(&::glTexSubImage2D))                       \
+    X(CompressedTexImage2D, PFNGLCOMPRESSEDTEXIMAGE2DPROC)               \
+    X(CompressedTexSubImage2D, PFNGLCOMPRESSEDTEXSUBIMAGE2DPROC)         \
+    X(CopyTexImage2D, decltype(&::glCopyTexImage2D))                     \
+    X(CopyTexSubImage2D, decltype(&::glCopyTexSubImage2D))
+
 // X(name, function pointer type): the entry point is "gl" name.
 #define NN_GL_ENTRY_POINTS(X)                                      \
     NN_GL_SHADER_ENTRY_POINTS(X)                                   \
     NN_GL_DRAWOBJ_ENTRY_POINTS(X)                                  \
+    NN_GL_FRAMEWORK_ENTRY_POINTS(X)                                \
     X(Color3f, decltype(&::glColor3f))                             \
     X(Color4f, decltype(&::glColor4f))                             \
     X(GetString, decltype(&::glGetString))                         \

@@ -12,6 +12,7 @@
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
 #include "graphics/HyTexture.h"
+#include "nnlib/nnGL.h"
 
 MlSfdDisplay::MlSfdDisplay()
     : m_surface(nullptr), m_convert(nullptr), m_surfaceCr(nullptr), m_surfaceCb(nullptr), m_texName{}, m_plane(0),
@@ -68,12 +69,13 @@ HyTextureSurface* MlSfdDisplay::MakeSurface(int width, int height, unsigned form
         return nullptr;
     }
     *name = s->m_unit->_getTexInfo()->texture;
-    glBindTexture(GL_TEXTURE_2D, *name);
+    nnGetGlTable().BindTexture(GL_TEXTURE_2D, *name);
     return s;
 }
 
 int MlSfdDisplay::CreateTexture()
 {
+    const NnGlTable& gl = nnGetGlTable();
     const int fmt = GetHandleParam()->buf_fmt;
     if (fmt < MWSFD_BUFFMT_DEFAULT || fmt > MWSFD_BUFFMT_PLANE_YCC420)
         return 1;
@@ -88,14 +90,14 @@ int MlSfdDisplay::CreateTexture()
             *surfaces[i] = MakeSurface(widths[i], heights[i], MLSFD_SURFACE_PLANE, &m_texName[i]);
             if (*surfaces[i] == nullptr)
                 return 0;
-            glTexImage2D(GL_TEXTURE_2D, 0, 1, widths[i], heights[i], 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
+            gl.TexImage2D(GL_TEXTURE_2D, 0, 1, widths[i], heights[i], 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, nullptr);
         }
         return 1;
     }
     m_surface = MakeSurface(w, h, MLSFD_SURFACE_RGBA, &m_texName[0]);
     if (m_surface == nullptr)
         return 0;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     m_convert = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(h) * 4));
     return m_convert != nullptr ? 1 : 0;
 }
@@ -115,9 +117,10 @@ void MlSfdDisplay::DestroyTexture()
 
 void MlSfdDisplay::_setupFrame(void* handle, MwsfdFrmObj* frame)
 {
+    const NnGlTable& gl = nnGetGlTable();
     if (m_surface == nullptr)
         return;
-    glBindTexture(GL_TEXTURE_2D, m_texName[0]);
+    gl.BindTexture(GL_TEXTURE_2D, m_texName[0]);
     const int w = GetWidth(), h = GetHeight();
     const int fmt = frame->buf_fmt;
     if (PlaneMode(fmt)) {
@@ -130,10 +133,15 @@ void MlSfdDisplay::_setupFrame(void* handle, MwsfdFrmObj* frame)
         } planes[3] = {{m_texName[0], pl.y_width, h, pl.y},
                        {m_texName[1], pl.cr_width, h / 2, pl.cr},
                        {m_texName[2], pl.cb_width, h / 2, pl.cb}};
+        // The planes' rows are packed at their widths, which need not be multiples of 4.
+        GLint alignment = 4;
+        gl.GetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         for (const auto& p : planes) {
-            glBindTexture(GL_TEXTURE_2D, p.name);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_LUMINANCE, GL_UNSIGNED_BYTE, p.pixels);
+            gl.BindTexture(GL_TEXTURE_2D, p.name);
+            gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, p.width, p.height, GL_LUMINANCE, GL_UNSIGNED_BYTE, p.pixels);
         }
+        gl.PixelStorei(GL_UNPACK_ALIGNMENT, alignment);
         return;
     }
     if (fmt < MWSFD_BUFFMT_MB_YCC420 || fmt > MWSFD_BUFFMT_PLANE_YCC420 || m_convert == nullptr)
@@ -141,7 +149,7 @@ void MlSfdDisplay::_setupFrame(void* handle, MwsfdFrmObj* frame)
     auto* ply = static_cast<MWPLY>(handle);
     mwPlyFxSetOutBufPitchHeight(ply, w * 4, h);
     mwPlyFxCnvFrmRgba8888(ply, frame, m_convert);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_convert);
+    gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, m_convert);
 }
 
 unsigned MlSfdDisplay::IsTranslucent() const

@@ -1,8 +1,8 @@
 #include "system/varn/iz_application_varn_p.h"
 
-#include <GL/glx.h>
 #include <X11/cursorfont.h>
 
+#include "platform/PlGlx.h"
 #include "platform/PlSimCabinet.h"
 #include "platform/PlSystem.h"
 #include "system/IzMouse.h"
@@ -121,19 +121,10 @@ bool OmbraApplication::GenerateWindow(int*)
         return false;
     }
     m_display = display;
-    int errorBase, eventBase;
-    if (!glXQueryExtension(display, &errorBase, &eventBase))
-        return false;
-    int attributes[] = {GLX_RGBA, GLX_DEPTH_SIZE, 16, GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, None};
     const int screen = DefaultScreen(display);
-    XVisualInfo* visual = glXChooseVisual(display, screen, attributes);
-    if (!visual)
+    XVisualInfo* visual = nullptr;
+    if (!PlGlxCreateWindowContext(display, screen, &visual, &m_context))
         return false;
-    m_context = glXCreateContext(display, visual, nullptr, True);
-    if (!m_context) {
-        XFree(visual);
-        return false;
-    }
     const Window root = RootWindow(display, visual->screen);
     XSetWindowAttributes attr{};
     attr.border_pixel = 0;
@@ -147,7 +138,7 @@ bool OmbraApplication::GenerateWindow(int*)
     m_window = window;
     PlSimCabinetAttachWindow(window);
     XSetStandardProperties(display, window, m_title, m_title, None, m_argv, m_argc, nullptr);
-    glXMakeCurrent(display, window, m_context);
+    PlGlxMakeCurrent(display, window, m_context);
     XMapWindow(display, window);
 
     if (!OneTimeSceneInit())

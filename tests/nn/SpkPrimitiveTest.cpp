@@ -52,6 +52,8 @@ protected:
         // The renderer's clip range, which its 2D calls test depth -1 against.
         nngClip3d[0] = kFar;
         nngClip3d[1] = kNear;
+        // The texture essence's upload went through the table too; tests read the draws.
+        gl_.Clear();
     }
 
     NnGlRecorder gl_;

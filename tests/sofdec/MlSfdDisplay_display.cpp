@@ -12,6 +12,7 @@
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/sofdec/MlSfdGameParam.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,58 @@ TEST_F(MlSfdDisplayGl, EveryFrameReachesThePlaneOrRgbaTextures)
             MlSfdSystemServer();
         _hyObjectManagerServer();
     }
+}
+
+// Plane rows are tightly packed: a width that is not a multiple of 4 (66, chroma 33)
+// must still land row for row, and the caller's unpack alignment is left as it was.
+TEST_F(MlSfdDisplayGl, PlaneRowsOfAnyWidthLandUnsheared)
+{
+    MovieSpec spec;
+    spec.width = 66;
+    spec.frames = 4;
+    std::string odd = PackProgramStream(EncodeMovieEs(spec), "");
+    auto* m = new MlSfdSimple(odd.data(), static_cast<unsigned>(odd.size()));
+    m->m_plane = 1;
+    MlSfdParam p = MlSfdGameParam();
+    p.ftype = MWSFD_FTYPE_SFD_NOSOUND;
+    p.max_width = 66;
+    ASSERT_EQ(1, m->PlayStart(&p, 0));
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    int frames = 0, lastFno = -1;
+    for (int step = 0; step < 20 && !(m->m_status & MLSFD_STATUS_FINISHED); ++step) {
+        MlSfdSystemServer();
+        clock.AdvanceMicro(16667);
+        if (!(m->m_status & MLSFD_STATUS_READY) || m->GetFrame()->fno == lastFno)
+            continue;
+        lastFno = m->GetFrame()->fno;
+        ++frames;
+        MwsfdYccPlane pl;
+        mwPlyCalcYccPlane(m->GetFrame()->bufadr, 66, 48, &pl);
+        const struct {
+            const uint8_t* decoded;
+            int width, height;
+        } planes[3] = {{pl.y, pl.y_width, 48}, {pl.cr, pl.cr_width, 24}, {pl.cb, pl.cb_width, 24}};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_EQ(planes[i].width, TexSize(m->m_texName[i], GL_TEXTURE_WIDTH)) << i;
+            std::vector<uint8_t> px(size_t(planes[i].width) * planes[i].height);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, px.data());
+            int wrongRows = 0;
+            for (int row = 0; row < planes[i].height; ++row)
+                wrongRows += !std::equal(px.begin() + row * planes[i].width, px.begin() + (row + 1) * planes[i].width,
+                                         planes[i].decoded + row * planes[i].width);
+            EXPECT_EQ(0, wrongRows) << "plane " << i << ", frame " << m->GetFrame()->fno;
+        }
+        GLint alignment = 0;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        EXPECT_EQ(8, alignment) << "the caller's alignment is back";
+    }
+    EXPECT_EQ(4, frames);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    m->Destroy();
+    for (int i = 0; i < 4; ++i)
+        MlSfdSystemServer();
+    _hyObjectManagerServer();
 }
 
 TEST_F(MlSfdDisplayGl, AlphaFullMoviesGetHalfHighTextures)
