@@ -97,6 +97,8 @@ std::string& Refusal()
 
 void CollectRefusal(const char* piece) { Refusal() += piece; }
 
+// The container check names its reason only on the system library's error output,
+// which is caught here for the report line and then set back.
 bool ContainerSound(const void* container, unsigned int length, std::string* why)
 {
     const unsigned int mode = IzErrorGetOutputMode();
