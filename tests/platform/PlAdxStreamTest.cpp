@@ -3,8 +3,8 @@
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
 #include "tests/fixtures/AdxStream.h"
-#include "tests/fixtures/AfsArchive.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAfs.h"
 
 #include <algorithm>
 #include <chrono>
@@ -257,7 +257,7 @@ TEST_F(PlAdxStreamTest, ArchiveAndMemoryStartsPlayTheirEntry)
     std::string one = EncodeAdx(ToneFrames(250, 48000, n, 2), 2, 48000);
     std::string two = EncodeAdx(ToneFrames(650, 48000, n, 2, 8000), 2, 48000);
     std::vector<int16_t> ref = Stream("two.adx", two);
-    std::string archive = MakeAfsArchive({one, two});
+    std::string archive = CkMakeAfsArchive({one, two});
     dir.Write("bgm.afs", archive);
     ASSERT_EQ(1, ADXF_LoadPartitionNw(3, "bgm.afs", nullptr, nullptr));
     ADXM_ExecMain();

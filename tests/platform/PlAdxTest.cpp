@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlAdx.h"
-#include "tests/fixtures/AfsArchive.h"
+#include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAfs.h"
 
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ TEST_F(PlAdxFs, BadHandlesAndMissingFilesAreRefused)
 TEST_F(PlAdxFs, ArchiveEntriesOpenWithinTheirPartition)
 {
     const std::string e0 = PatternBytes(3000, 1), e1 = PatternBytes(100, 2);
-    dir.Write("two.afs", MakeAfsArchive({e0, e1}));
+    dir.Write("two.afs", CkMakeAfsArchive({e0, e1}));
     ASSERT_EQ(ADXF_PTSTAT_READY, LoadPartition(3, "two.afs"));
     EXPECT_EQ(2, ADXF_GetNumFiles(3));
     EXPECT_EQ(nullptr, ADXF_OpenAfs(3, 2));
@@ -122,7 +123,7 @@ TEST_F(PlAdxFs, ArchiveEntriesOpenWithinTheirPartition)
 
 TEST_F(PlAdxFs, BrokenArchivesFailToLoad)
 {
-    std::string good = MakeAfsArchive({"abc"});
+    std::string good = CkMakeAfsArchive({"abc"});
     std::string badMagic = good;
     badMagic[0] = 'X';
     std::string hugeCount = good;

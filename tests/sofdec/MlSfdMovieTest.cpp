@@ -14,10 +14,10 @@
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
-#include "tests/fixtures/AfsArchive.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAfs.h"
 
 #include <array>
 #include <vector>
@@ -70,7 +70,7 @@ protected:
         dir.Write("sfd/a.sfd", withSound);
         second = PackProgramStream(EncodeMovieEs(Numbered(6, 100)), "");
         dir.Write("sfd/b.sfd", second);
-        dir.Write("sfd/pair.afs", MakeAfsArchive({withSound, second}));
+        dir.Write("sfd/pair.afs", CkMakeAfsArchive({withSound, second}));
         IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, dir.path().c_str(), IZFS_ACCESS_ADX);
         IzAdxInitParameter adx{};
         adx.maxOpenFile = 7;

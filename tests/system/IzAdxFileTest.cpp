@@ -8,9 +8,10 @@
 #include "system/IzFile.h"
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/AfsArchive.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAfs.h"
 
 #include <algorithm>
 #include <memory>
@@ -43,7 +44,7 @@ protected:
         ASSERT_EQ(1, IzFileServerInit());
         e0 = PatternBytes(3000, 1);
         e1 = PatternBytes(100, 2);
-        dir.Write("two.afs", MakeAfsArchive({e0, e1}));
+        dir.Write("two.afs", CkMakeAfsArchive({e0, e1}));
         dir.Write("k8.bin", PatternBytes(8192, 8));
         dir.Write("k5.bin", PatternBytes(5000, 5));
         dir.Write("text.bin", "not an archive at all");

@@ -5,8 +5,8 @@
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
 #include "system/varn/IzStdFile.h"
-#include "tests/fixtures/AfsArchive.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <cstring>
