@@ -349,8 +349,7 @@ int HyFont::LoadPropotional(const void* data, size_t length)
         }
     }
     const uint8_t* src = p + U32(p + 8);
-    for (size_t i = 0; i < glyphs; ++i)
-        m_widths[i] = src[i] > m_asciiWidth ? uint8_t(m_asciiWidth) : src[i];
+    std::memcpy(m_widths, src, glyphs);
     std::memset(m_rects, 0, glyphs * 4 * sizeof(float));
     return 1;
 }
@@ -494,10 +493,12 @@ int HyFont::MakeAsciiImage()
             ox = uint32_t(g % 16) * w;
             oy = uint32_t(g / 16) * h;
         }
-        // A glyph's pixels are only as many as its step holds (encoding 16 holds more).
+        // A glyph's pixels are only as many as its step holds (encoding 16 holds more),
+        // and its rows no wider than the cell: a wider advance stays blank on the right.
         const size_t available = step * 8 / size_t(bits);
+        const uint32_t columns = drawn < w ? drawn : w;
         for (uint32_t row = 0; row < h; ++row)
-            for (uint32_t col = 0; col < drawn; ++col) {
+            for (uint32_t col = 0; col < columns; ++col) {
                 size_t i = size_t(row) * w + col;
                 if (i >= available)
                     continue;

@@ -4,7 +4,9 @@
 
 #include "graphics/HyModel.h"
 #include "graphics/HyNotify.h"
+#include "graphics/HyObjectManager.h"
 #include "nnlib/Morph/nnMorph.h"
+#include "nnlib/nnBinImage.h"
 #include "system/IzHeap.h"
 
 namespace {
@@ -94,6 +96,13 @@ int HyMorphBase::_SetTarget(HyMorphTarget* target, bool deleteBuffers)
     const NNS_MORPHTARGETLIST* list = target && target->m_valid ? target->GetTargetList() : nullptr;
     if (!m_valid || !m_nnObject || !list) {
         HyNotify(3, kMorphFailed);
+        return 0;
+    }
+    // A target file holds no object of its own to size its vertex data by: they are
+    // checked against the object they are to morph.
+    const void* copy = target->GetChunk();
+    if (!nnCheckMorphTargetsForObject(list, copy, copy ? _hyObjectManagerChunkCopySize(copy, 0) : 0, m_nnObject)) {
+        HyNotify(3, kBadMorphTarget);
         return 0;
     }
     void* morph = Alloc(nnCalcMorphObjectBufferSize(m_nnObject, list, kMorphMask));

@@ -61,8 +61,8 @@ protected:
     // Frees the pliable object (its GL buffers first when asked), the weights and the
     // morph object, and unbinds the target.
     void _FreeMorph(bool deleteBuffers);
-    // Builds the morph of the bound object for the target: 1, or 0 with notification
-    // 70 and nothing built.
+    // Builds the morph of the bound object for the target: 1, or 0 with nothing built
+    // and notification 68 (targets that do not fit the object) or 70.
     int _SetTarget(HyMorphTarget* target, bool deleteBuffers);
 };
 static_assert(sizeof(HyMorphBase) == 80);

@@ -192,10 +192,11 @@ int BuildLightContext()
             break;
         }
         if (record) {
-            // The renderer's nnSetLight sets the specular colour from the light colour,
-            // so the light's own specular goes in after it, or it would be lost.
-            nnSetLight(n, record, kind);
+            // nnSetLight sets the specular colour from the light colour after the
+            // light's own specular: the scenes were lit with the light colour's
+            // highlights, so that order stays.
             nnSetLightSpecularGL(n, l.specular[0], l.specular[1], l.specular[2]);
+            nnSetLight(n, record, kind);
         }
         nnSetLightSwitch(n, 1);
     }

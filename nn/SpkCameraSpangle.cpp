@@ -125,7 +125,9 @@ void SpkSpangleCamera::Apply(uint32_t channels)
     const NNS_CAMERA_TARGET_UPVECTOR& record = Record(*m_work);
 
     // The eye looks down its local +z at the target; the spangle's world matrix then
-    // carries eye and line of sight together.
+    // carries eye and line of sight together. The turn is Y = atan2(x, z) of the
+    // direction to the target, which takes local +z onto that direction: a sight
+    // along -z would aim the camera straight away from its own target.
     const SpVector position = Point(record.head.position);
     const SpVector target = Point(record.target);
     SpRotation turn;

@@ -118,7 +118,7 @@ int SpkEssenceLightData::AttachChunkData(SpChunk* chunk)
     return 1;
 }
 
-SpkEssenceMorphTarget::SpkEssenceMorphTarget() : m_targets(nullptr) {}
+SpkEssenceMorphTarget::SpkEssenceMorphTarget() : m_targets(nullptr), m_chunk(nullptr) {}
 
 int SpkEssenceMorphTarget::AttachChunkData(SpChunk* chunk)
 {
@@ -128,6 +128,7 @@ int SpkEssenceMorphTarget::AttachChunkData(SpChunk* chunk)
     nnuBinSetUpMorphTargetList(&m_targets, data);
     if (!m_targets)
         return 0;
+    m_chunk = chunk;
     m_tag = SPK_TAG_ESSENCE_MORPH_TARGET;
     return 1;
 }

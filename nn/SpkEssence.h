@@ -124,8 +124,11 @@ public:
     int AttachChunkData(SpChunk* chunk) override;
 
     NNS_MORPHTARGETLIST* m_targets;
+    // The chunk the list lies in: a file of targets alone is checked against the
+    // model it morphs only when a spangle attaches it, within these bytes.
+    SpChunk* m_chunk;
 };
-static_assert(sizeof(SpkEssenceMorphTarget) == 20);
+static_assert(sizeof(SpkEssenceMorphTarget) == 24);
 
 // Classification: the tag (memory order, as NND_CHUNK_*) of the chunk that decides
 // the essence, or 0 when the data is no model-renderer file.
@@ -136,7 +139,7 @@ unsigned int GetNNDataInstanceType(SpChunk* chunk);
 // The factory registered for "NLIF": a new, empty essence of the file's class from
 // the layer heap, or null.
 SpkEssenceBase* SetUpNNDataInstance(SpChunk* chunk);
-unsigned int GetNNDataInstanceId();
+unsigned int essenceModel_GetMatchingID();
 
 // End frames of the motion records essences hold.
 float SpkMotionGetMaxFrame(SpkEssenceBase* essence);

@@ -167,7 +167,7 @@ int SpkEssenceModel::AttachModelData(NNS_OBJECT* object, NNS_MORPHTARGETLIST* ta
     return 1;
 }
 
-unsigned int GetNNDataInstanceId() { return SPK_ID_NLIF; }
+unsigned int essenceModel_GetMatchingID() { return SPK_ID_NLIF; }
 
 SpkEssenceBase* SetUpNNDataInstance(SpChunk* chunk)
 {

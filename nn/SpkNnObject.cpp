@@ -18,6 +18,7 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/Texture/nnTexList.h"
+#include "nnlib/nnBinImage.h"
 #include "nnlib/nnGL.h"
 #include "nnlib/nnTypes.h"
 
@@ -306,6 +307,10 @@ int SpkNNSpangleObject::_AttachMorphTarget(SpkEssenceMorphTarget* essence)
     if (m_morphObject != nullptr)
         return 1;
     NNS_MORPHTARGETLIST* targets = essence->m_targets;
+    uint32_t length = 0;
+    const void* data = _spkChunkData(essence->m_chunk, &length);
+    if (!nnCheckMorphTargetsForObject(targets, data, length, m_model->m_sourceObject))
+        return 0;
     TurnMorphing(m_model);
     _FollowModel();
     m_morphObject = Alloc(uint32_t(nnCalcMorphObjectBufferSize(m_drawObject, targets, kMorphMask)));

@@ -141,7 +141,7 @@ void SpkEraseDefaultSpangleServer() { _gpDefSpangleServer = nullptr; }
 int SpkSetupCorvennaVMLSystem(SpkEssenceServer* essences, SpkSpangleServer* spangles)
 {
     if (essences) {
-        essences->AttachEssence(SetUpNNDataInstance, GetNNDataInstanceId);
+        essences->AttachEssence(SetUpNNDataInstance, essenceModel_GetMatchingID);
         essences->AttachEssence(SetUpNNTextureDDMInstance, essenceTexureDDM_GetMatchingID);
         essences->AttachEssence(SetUpNNTextureDDSInstance, essenceTexureDDS_GetMatchingID);
     }

@@ -36,41 +36,28 @@ void Measure(_spkSortEntry* e, SpkCamera* camera)
     e->drawn = 0;
 }
 
-// Ascending keys. The first entry of a range, after the median of three has been
-// swapped there, is the pivot; one pass puts smaller keys in front and keys equal to
-// the pivot beside it, so runs of equal depths (a crowd of spangles in one plane)
-// cost one pass instead of one per entry. The smaller side is sorted by recursion and
-// the larger one by the loop, which keeps the stack to log2 of the count.
+// Ascending keys. The first entry of a range is the pivot; one pass moves every
+// entry with a strictly smaller key to the front in walk order (Lomuto), then the
+// pivot goes between the two sides. Entries of equal keys (overlapping translucent
+// spangles at one depth) end in the order this partition leaves them, which is the
+// order their blending was made for, so no other partition may stand in for it.
+// The smaller side is sorted by recursion and the larger one by the loop, which
+// keeps the stack to log2 of the count whatever the keys.
 void QuickSort(_spkSortEntry* e, int lo, int hi)
 {
-    while (hi - lo >= 1) {
-        const int mid = lo + (hi - lo) / 2;
-        if (e[mid].key < e[lo].key) std::swap(e[mid], e[lo]);
-        if (e[hi].key < e[lo].key) std::swap(e[hi], e[lo]);
-        if (e[hi].key < e[mid].key) std::swap(e[hi], e[mid]);
-        std::swap(e[lo], e[mid]);
+    while (lo < hi) {
         const float pivot = e[lo].key;
-        int lt = lo;  // e[lo..lt) < pivot once the pivot run is moved; e[lt..eq] == pivot
-        int eq = lo;
-        for (int i = lo + 1; i <= hi; ++i) {
-            if (e[i].key < pivot) {
-                // Rotate: the smaller key goes to the front of the pivot run.
-                std::swap(e[i], e[eq + 1]);
-                std::swap(e[eq + 1], e[lt]);
-                ++lt;
-                ++eq;
-            } else if (e[i].key == pivot) {
-                std::swap(e[i], e[eq + 1]);
-                ++eq;
-            }
-        }
-        // e[lo..lt) < pivot, e[lt..eq] == pivot, e(eq..hi] > pivot (or unordered: NaN).
-        if (lt - lo < hi - eq) {
-            QuickSort(e, lo, lt - 1);
-            lo = eq + 1;
+        int store = lo;
+        for (int i = lo + 1; i <= hi; ++i)
+            if (e[i].key < pivot)
+                std::swap(e[++store], e[i]);
+        std::swap(e[lo], e[store]);
+        if (store - lo < hi - store) {
+            QuickSort(e, lo, store - 1);
+            lo = store + 1;
         } else {
-            QuickSort(e, eq + 1, hi);
-            hi = lt - 1;
+            QuickSort(e, store + 1, hi);
+            hi = store - 1;
         }
     }
 }

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 // The checker reads the image as stored: pointer words are offsets from the first
@@ -56,6 +57,29 @@ uint32_t GlTypeSize(uint32_t type)
     case GL_DOUBLE: return 8;
     default: return 0;
     }
+}
+
+// Bytes and alignment of one vertex of a morph array of `kind` (difference bit
+// masked off): 3 floats for positions and vectors, else the element of the base
+// array of that kind; base(i) gives {kind, components, type} of base array i of n.
+// False when the base list has no such array.
+template <class Base> bool MorphElement(uint32_t kind, int32_t n, Base base, uint32_t* element, uint32_t* align)
+{
+    *align = 4;
+    if (kind == NND_VTXFMT_POSITION || kind == NND_VTXFMT_NORMAL || kind == NND_VTXFMT_TANGENT ||
+        kind == NND_VTXFMT_BINORMAL) {
+        *element = 12;
+        return true;
+    }
+    *element = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        const auto [k, components, type] = base(i);
+        if (k == kind) {
+            *align = GlTypeSize(type);
+            *element = uint32_t(components) * *align;
+        }
+    }
+    return *element != 0;
 }
 
 // Key bytes of one track, by the key family its reader takes and the sub-motion's
@@ -1032,10 +1056,15 @@ private:
     {
         if (!Record(off, sizeof(NNS_MORPHTARGETLIST), {4}))
             return false;
-        if (!object_) {
-            int32_t count;
-            return Count(off, &count) && (count == 0 || Fail(NND_BINCHECK_INDEX));
-        }
+        // Without an object nothing sizes the entries: only the list and its target
+        // records are checked here, the rest against the model the targets are
+        // attached to (nnCheckMorphTargetsForObject).
+        if (!object_)
+            return Array(off, off + 4, sizeof(NNS_MORPHTARGET), [&](uint32_t t, int32_t) {
+                uint32_t lists;
+                bool present;
+                return Record(t, sizeof(NNS_MORPHTARGET), {4}) && Ptr(t + 4, &lists, &present);
+            });
         const uint32_t obj = uint32_t(object_ - d_);
         const int32_t lists = S(obj + offsetof(NNS_OBJECT, vtxListCount));
         return Array(off, off + 4, sizeof(NNS_MORPHTARGET), [&](uint32_t t, int32_t) {
@@ -1076,22 +1105,13 @@ private:
         return Array(desc + 8, desc + 12, sizeof(NNS_MORPH_VTXARRAY), [&](uint32_t a, int32_t) {
             if (!Record(a, sizeof(NNS_MORPH_VTXARRAY), {16}))
                 return false;
-            const uint32_t kind = W(a) & ~NND_MORPH_DIFFERENCE;
-            uint32_t element = 0, align = 4;
-            if (kind == NND_VTXFMT_POSITION || kind == NND_VTXFMT_NORMAL || kind == NND_VTXFMT_TANGENT ||
-                kind == NND_VTXFMT_BINORMAL) {
-                element = 12;
-            } else {
-                for (int32_t i = 0; i < baseArrays; ++i) {
-                    const uint32_t b = arrays + 20 * uint32_t(i);
-                    if (W(b) == kind) {
-                        align = GlTypeSize(W(b + 8));
-                        element = uint32_t(S(b + 4)) * align;
-                    }
-                }
-                if (element == 0)
-                    return Fail(NND_BINCHECK_KIND);
-            }
+            uint32_t element, align;
+            const auto baseArray = [&](int32_t i) {
+                const uint32_t b = arrays + 20 * uint32_t(i);
+                return std::tuple{W(b), S(b + 4), W(b + 8)};
+            };
+            if (!MorphElement(W(a) & ~NND_MORPH_DIFFERENCE, baseArrays, baseArray, &element, &align))
+                return Fail(NND_BINCHECK_KIND);
             uint32_t at;
             return vertices == 0 || Need(a + 16, uint64_t(vertices) * element, align, &at);
         });
@@ -1108,4 +1128,66 @@ NnBinCheckResult nnCheckBinImageResult(const void* image, uint32_t length)
 int nnCheckBinImage(const void* image, uint32_t length)
 {
     return nnCheckBinImageResult(image, length) == NND_BINCHECK_OK;
+}
+
+namespace {
+
+// Addresses inside one relocated block.
+struct NnBlock {
+    uintptr_t lo, hi;
+    bool In(const void* p, uint64_t bytes, uint32_t align) const
+    {
+        const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+        return align != 0 && a >= lo && a <= hi && bytes <= hi - a && a % align == 0;
+    }
+};
+
+bool MorphListFits(const NnBlock& b, const NNS_MORPH_VTXLIST_DESC* d, const NNS_VTXLISTPTR& baseEntry)
+{
+    if (!b.In(d, sizeof *d, 4) || !(baseEntry.kind & NND_VTXLIST_GL) || !baseEntry.gl || d->arrayCount < 0)
+        return false;
+    if (d->arrayCount == 0)
+        return true;
+    if (!b.In(d->arrays, uint64_t(d->arrayCount) * sizeof(NNS_MORPH_VTXARRAY), 4))
+        return false;
+    const NNS_VTXLIST_GL_DESC* base = baseEntry.gl;
+    const auto array = [&](int32_t i) {
+        const NNS_VTXARRAY_GL& a = base->arrays[i];
+        return std::tuple{a.kind, a.components, a.type};
+    };
+    for (int32_t k = 0; k < d->arrayCount; ++k) {
+        const NNS_MORPH_VTXARRAY& a = d->arrays[k];
+        uint32_t element, align;
+        if (!MorphElement(a.kind & ~NND_MORPH_DIFFERENCE, base->arrayCount, array, &element, &align))
+            return false;
+        if (base->vertexCount > 0 && !b.In(a.data, uint64_t(base->vertexCount) * element, align))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int nnCheckMorphTargetsForObject(const NNS_MORPHTARGETLIST* targets, const void* block, uint32_t length,
+                                 const NNS_OBJECT* object)
+{
+    if (!targets || !block || !object)
+        return 0;
+    const NnBlock b{reinterpret_cast<uintptr_t>(block), reinterpret_cast<uintptr_t>(block) + length};
+    if (!b.In(targets, sizeof *targets, 4) || targets->count < 0)
+        return 0;
+    if (targets->count == 0)
+        return 1;
+    if (!b.In(targets->targets, uint64_t(targets->count) * sizeof(NNS_MORPHTARGET), 4))
+        return 0;
+    const int32_t lists = object->vtxListCount;
+    for (int32_t t = 0; t < targets->count && lists > 0; ++t) {
+        const NNS_MORPH_VTXLISTPTR* entries = targets->targets[t].vtxLists;
+        if (!b.In(entries, uint64_t(lists) * sizeof(NNS_MORPH_VTXLISTPTR), 4))
+            return 0;
+        for (int32_t l = 0; l < lists; ++l)
+            if ((entries[l].flags & NND_MORPH_CHANGES_LIST) && !MorphListFits(b, entries[l].desc, object->vtxLists[l]))
+                return 0;
+    }
+    return 1;
 }

@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+struct NNS_MORPHTARGETLIST;
+struct NNS_OBJECT;
+
 enum NnBinCheckResult : int {
     NND_BINCHECK_OK = 0,
     NND_BINCHECK_BLOCK,        // null, misaligned or too short to hold an info chunk
@@ -26,3 +29,12 @@ enum NnBinCheckResult : int {
 NnBinCheckResult nnCheckBinImageResult(const void* image, uint32_t length);
 // 1 when the image is sound, 0 when it must be refused.
 int nnCheckBinImage(const void* image, uint32_t length);
+
+// A morph-target list from a file without an object is checked by nnCheckBinImage
+// only as far as its target records: its entries are sized by the object it morphs.
+// This checks the relocated list against that object: one entry per vertex list of
+// the object, and every descriptor, array record and vertex data it points at inside
+// the `length` bytes at `block` (the relocated file), aligned, sized by the object's
+// list it changes, which must be a GL list. 1 when the object may be morphed by it.
+int nnCheckMorphTargetsForObject(const NNS_MORPHTARGETLIST* targets, const void* block, uint32_t length,
+                                 const NNS_OBJECT* object);

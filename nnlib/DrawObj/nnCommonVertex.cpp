@@ -65,6 +65,18 @@ template <class F> void ForEachElement(const NNS_VTXLIST_COMMON_DESC* d, int32_t
 
 bool WeightedFirst(const NNS_VTXLIST_COMMON_DESC* d) { return (d->arrays[0].kind & NND_COMMON_WEIGHTED) != 0; }
 
+// Weighted positions are blended into view space, so they are drawn under the
+// identity. The material step leaves the texture matrix selected: the model-view is
+// chosen first, or the identity would replace the unit's texture transform.
+void LoadViewSpace(const NNS_VTXLIST_COMMON_DESC* d, const NNS_MATRIX* matrixList)
+{
+    if (!WeightedFirst(d) || !matrixList)
+        return;
+    const NnGlTable& gl = nnGetGlTable();
+    gl.MatrixMode(GL_MODELVIEW);
+    gl.LoadIdentity();
+}
+
 // Calls f(tuple) for every vertex of the primitive list, and begin(mode, n) before
 // each strip or primitive n (strip lists) or once per kind of primitive; returns
 // false for kinds this system does not draw.
@@ -220,8 +232,7 @@ void nnDrawObjectCommonVertex(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTP
     const bool clockwise = (primList->kind & NND_PRIMLIST_COMMON_STRIP_CW) != 0;
     if (clockwise)
         gl.FrontFace(GL_CW);
-    if (WeightedFirst(d) && matrixList)
-        gl.LoadIdentity();
+    LoadViewSpace(d, matrixList);
     const bool strips = (drawFlagLow & NND_DRAW_DEBUG_COLOR) == NND_DEBUGCOLOR_STRIP;
     Walk(
         primList,
@@ -244,8 +255,7 @@ void nnDrawObjectCommonVertexNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRI
 {
     const NnGlTable& gl = nnGetGlTable();
     const NNS_VTXLIST_COMMON_DESC* d = vtxList->common;
-    if (WeightedFirst(d) && matrixList)
-        gl.LoadIdentity();
+    LoadViewSpace(d, matrixList);
     const uint32_t kinds = NND_PRIMLIST_COMMON_STRIP_CW | NND_PRIMLIST_COMMON_STRIP_CCW |
                            NND_PRIMLIST_COMMON_TRIANGLES | NND_PRIMLIST_COMMON_QUADS | NND_PRIMLIST_COMMON_MIXED;
     if (!(primList->kind & kinds))

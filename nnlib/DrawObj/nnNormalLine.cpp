@@ -156,6 +156,8 @@ void nnDrawObjectNormal(const NNS_VTXLISTPTR* vtxList, const NNS_PRIMLISTPTR* pr
 
     NNS_MATRIX view = nngUnitMatrix;
     gl.GetFloatv(GL_MODELVIEW_MATRIX, view.m);
+    // The material step leaves the texture matrix selected.
+    gl.MatrixMode(GL_MODELVIEW);
     gl.PushMatrix();
     gl.LoadIdentity();
     const bool skinned = vd->matrixIdCount > 0 && vd->matrixIds && matrixList && idx;

@@ -5,6 +5,7 @@
 
 #include "nnlib/DrawObj/nnNormalLine.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
+#include "nnlib/DrawObj/nnObjectLayout.h"
 #include "nnlib/DrawObj/nnVertexRead.h"
 #include "nnlib/nnGL.h"
 
@@ -113,10 +114,13 @@ int32_t WorkList(uint8_t* at, const NNS_VTXLISTPTR& srcEntry, NNS_VTXLISTPTR* ou
         } else {
             w = {kind, a->components, a->type, a->stride, nullptr};
             size = WorkArrayBytes(*a, s->vertexCount);
-            if (!srcMapped || srcBase)
-                std::memcpy(place, nnVtxPointer(srcBase, a->data), size_t(size));
-            else
+            if (!srcMapped || srcBase) {
+                NNS_VTXARRAY_GL from = *a;
+                from.data = const_cast<uint8_t*>(nnVtxPointer(srcBase, a->data));
+                nnCopyVtxArrayData(place, from, s->vertexCount);
+            } else {
                 std::memset(place, 0, size_t(size));
+            }
         }
         w.data = inBuffer ? reinterpret_cast<void*>(uintptr_t(offset)) : place;
         offset += size;

@@ -140,7 +140,6 @@ float* OutVector(const Place& p, int32_t v) { return reinterpret_cast<float*>(p.
 void ResetArray(const Place& p, int32_t vertices, bool mapped)
 {
     const NNS_VTXARRAY_GL* b = p.base;
-    const uint8_t* src = static_cast<const uint8_t*>(b->data);
     if (b->kind & kVectorKinds) {
         for (int32_t v = 0; v < vertices; ++v) {
             float f[3];
@@ -148,7 +147,7 @@ void ResetArray(const Place& p, int32_t vertices, bool mapped)
             std::memcpy(OutVector(p, v), f, 12);
         }
     } else if (mapped || (b->kind != NND_VTXFMT_WEIGHT && b->kind != NND_VTXFMT_MTXINDEX)) {
-        std::memcpy(p.out, src, size_t(vertices) * nnGetVtxArrayStep(b));
+        nnCopyVtxArrayData(p.out, *b, vertices);
     }
 }
 
@@ -301,8 +300,8 @@ void nnCalcMorphObject(NNS_OBJECT* morph, const NNS_OBJECT* src, const NNS_MORPH
         const bool mapped = (ce.kind & NND_VTXLIST_GL_BUFFER) != 0;
         uint8_t* mbase = nullptr;
         if (mapped) {
-            gl.BindBuffer(GL_ARRAY_BUFFER, c->buffer);
-            mbase = static_cast<uint8_t*>(gl.MapBuffer(GL_ARRAY_BUFFER, GL_WRITE_ONLY));
+            // Targets add onto what the reset wrote: the mapping is read back.
+            mbase = static_cast<uint8_t*>(nnMapObjectBufferGL(GL_ARRAY_BUFFER, c->buffer, GL_READ_WRITE));
             if (!mbase) {
                 gl.UnmapBuffer(GL_ARRAY_BUFFER);
                 continue;

@@ -98,9 +98,11 @@ void nnCharacter(int32_t column, int32_t row, int32_t code)
 {
     if (gPrint.count >= gPrint.capacity)
         return;
-    // Only the low byte picks the cell: codes 128 to 255 take rows 8 to 15.
-    const float uc = float(code % 16) * kCellUv;
-    const float vc = float((code / 16) % 16) * kCellUv;
+    // Only the low byte picks the cell: codes 128 to 255 take rows 8 to 15, and a
+    // negative code (a signed char) is its byte.
+    const uint32_t cell = uint32_t(code) & 0xFFu;
+    const float uc = float(cell % 16) * kCellUv;
+    const float vc = float(cell / 16) * kCellUv;
     const float x0 = float(column) * gPrint.width;
     const float y0 = float(row) * gPrint.height;
     const float corners[4][4] = {

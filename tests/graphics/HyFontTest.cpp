@@ -285,24 +285,33 @@ TEST(HyFont, AsciiPageInCellsAndProportional)
     std::memcpy(widths.data(), "HFPR", 4);
     Put32(widths, 8, 16);
     for (int g = 0; g < 96; ++g)
-        widths[16 + g] = uint8_t(g == 1 ? 200 : 5); // '!' above the cell width
+        widths[16 + g] = uint8_t(g == 1 ? 12 : 5); // '!' advances past the cell width
+    ascii[32 + 8 * 1 + 1] = 0x80;                    // and has a pixel in its second row
     HyFont prop(ascii.data(), ascii.size(), nullptr, 0, nullptr, 0, nullptr, 0, widths.data(), widths.size());
     ASSERT_TRUE(prop.IsAsciiPropotional());
-    EXPECT_EQ(8, prop.GetAsciiPropotionalWidth('!')) << "clamped to the cell width";
+    EXPECT_EQ(12, prop.GetAsciiPropotionalWidth('!')) << "the table's width, wider than the cell";
     EXPECT_EQ(5, prop.GetAsciiPropotionalWidth('"'));
     EXPECT_EQ(8, prop.GetAsciiPropotionalWidth(128)) << "past a 96-glyph table";
-    // Glyphs take their width + 1 across a 128-wide page (glyph 1 takes 9): 21 in
+    // Glyphs take their width + 1 across a 128-wide page (glyph 1 takes 13): 20 in
     // the first row, rows 9 apart, five rows -> 36 + 9 -> 64 high.
     EXPECT_EQ(64u, prop.m_pageHeight);
     const float* r = prop.m_rects;
-    EXPECT_FLOAT_EQ(15.0f / 128, r[4 * 2 + 0]);
-    EXPECT_FLOAT_EQ(20.0f / 128, r[4 * 2 + 2]);
-    EXPECT_FLOAT_EQ(123.0f / 128, r[4 * 20 + 0]);
-    EXPECT_FLOAT_EQ(0.0f, r[4 * 21 + 0]) << "glyph 21 starts the second row";
-    EXPECT_FLOAT_EQ(9.0f / 64, r[4 * 21 + 1]);
-    EXPECT_FLOAT_EQ(17.0f / 64, r[4 * 21 + 3]);
+    EXPECT_FLOAT_EQ(6.0f / 128, r[4 * 1 + 0]);
+    EXPECT_FLOAT_EQ(18.0f / 128, r[4 * 1 + 2]) << "the glyph's quad is as wide as its advance";
+    EXPECT_FLOAT_EQ(19.0f / 128, r[4 * 2 + 0]);
+    EXPECT_FLOAT_EQ(24.0f / 128, r[4 * 2 + 2]);
+    EXPECT_FLOAT_EQ(121.0f / 128, r[4 * 19 + 0]);
+    EXPECT_FLOAT_EQ(0.0f, r[4 * 20 + 0]) << "glyph 20 starts the second row";
+    EXPECT_FLOAT_EQ(9.0f / 64, r[4 * 20 + 1]);
+    EXPECT_FLOAT_EQ(17.0f / 64, r[4 * 20 + 3]);
     const auto* pt = reinterpret_cast<const uint16_t*>(prop.m_asciiImage + 128);
-    EXPECT_EQ(0xFFFF, pt[9 * 128 + 0]) << "glyph 21's top-left pixel";
+    EXPECT_EQ(0xFFFF, pt[9 * 128 + 0]) << "glyph 20's top-left pixel";
+    // The wide glyph's pixels come from its cell's rows: its second row stays the
+    // second row, and the columns past the cell stay blank.
+    EXPECT_EQ(0xFFFF, pt[0 * 128 + 6]);
+    EXPECT_EQ(0xFFFF, pt[1 * 128 + 6]);
+    for (int x = 6 + 8; x < 6 + 12; ++x)
+        EXPECT_EQ(0x00FF, pt[0 * 128 + x]) << x;
 
     // A width block with another tag frees the tables.
     widths[0] = 'X';

@@ -40,8 +40,7 @@ void ModelFile(NnImageBuilder& b)
     NnWriteEveryChunk(b);
 }
 
-// Morph targets of the unit cube, with the cube after them so the checker can size
-// the targets by it.
+// Morph targets of the unit cube, with the cube after them.
 void CubeTargets(NnImageBuilder& b)
 {
     NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f), NnCubePositionTarget(0.5f)});
@@ -429,6 +428,45 @@ TEST_F(HyModelTest, MorphRatesByHand)
     EXPECT_EQ(Left(), baseline_);
 }
 
+// The banks hold target files without an object: the targets are taken whole and
+// checked against the object they are set on, which must hold what they change.
+TEST_F(HyModelTest, TargetsWithoutAnObjectAreCheckedAgainstTheObjectTheyMorph)
+{
+    NnObjectDesc big = NnUnitCube();  // more vertices than the targets' file holds
+    big.vtxLists[0].vertexCount = 1000;
+    big.vtxLists[0].data.resize(12000);
+    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> bigFile = Image([&](NnImageBuilder& b) { NnWriteObject(b, big); });
+    std::vector<uint32_t> targetFile =
+        Image([](NnImageBuilder& b) { NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)}); });
+    auto* cube = new HyModel(cubeFile.data(), 0);
+    auto* bigCube = new HyModel(bigFile.data(), 0);
+    auto* target = new HyMorphTarget(targetFile.data());
+    auto* morph = new HyMorph;
+    ASSERT_TRUE(target->m_valid);
+    EXPECT_EQ(notes_.Take(), Rows{});
+    EXPECT_EQ(target->GetTargetList()->count, 2);
+
+    const uint32_t before = Used();
+    morph->SetNnObj(bigCube->GetNnObject());
+    EXPECT_EQ(morph->SetTarget(target), 0);
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 68}}));
+    EXPECT_EQ(morph->GetMorphObject(), nullptr);
+    EXPECT_EQ(morph->GetTargetCount(), 0);
+    EXPECT_EQ(Used(), before) << "nothing built";
+
+    morph->SetNnObj(cube->GetNnObject());
+    ASSERT_EQ(morph->SetTarget(target), 1);
+    EXPECT_EQ(notes_.Take(), Rows{});
+    EXPECT_EQ(morph->SetRate(0, 1.0f), 1);
+    cube->GetNnObjectWrapper()->CalcMorph(morph, nullptr);
+    const auto* copy = static_cast<const NNS_OBJECT*>(morph->GetMorphObject());
+    EXPECT_EQ(2.0f, static_cast<const float*>(copy->vtxLists[0].gl->arrays[0].data)[0]) << "target 0 in full";
+    for (HyContainer* c : std::initializer_list<HyContainer*>{morph, target, bigCube, cube})
+        c->Destroy();
+    Flush();
+    EXPECT_EQ(Left(), baseline_);
+}
 
 // A morph motion whose track takes target 1 from 0 to 1 over frames 0..5.
 void CubeMorphTrack(NnImageBuilder& b)

@@ -149,7 +149,11 @@ TEST_F(KfSend, LightSlotsBecomeRendererLights)
     EXPECT_FLOAT_EQ(1.0f, L[0].direction.z);
     EXPECT_FLOAT_EQ(0.5f, L[0].intensity);
     EXPECT_FLOAT_EQ(0.5f, L[0].diffuse[1]);
-    EXPECT_FLOAT_EQ(0.2f, L[0].specular[1]);
+    // The light's own specular (0.1, 0.2, 0.3) goes first; the renderer's light
+    // set-up then takes the specular from the colour (1, 0.5, 0.25).
+    EXPECT_FLOAT_EQ(1.0f, L[0].specular[0]);
+    EXPECT_FLOAT_EQ(0.5f, L[0].specular[1]);
+    EXPECT_FLOAT_EQ(0.25f, L[0].specular[2]);
     EXPECT_EQ(2u, L[1].kind & NND_LIGHT_KIND_MASK);
     EXPECT_FLOAT_EQ(2.0f, L[1].position[1]);
     EXPECT_FLOAT_EQ(4.0f, L[1].fallOffStart);

@@ -151,7 +151,7 @@ TEST_F(SpkEssenceModelTest, TheVMLSetupRegistersTheFactoryForNLIF)
     ASSERT_NE(essences, nullptr);
     EXPECT_EQ(SpkSetupCorvennaVMLSystem(essences, nullptr), 1);
     EXPECT_EQ(essences->_GetEssenceSetup(0x4E4C4946u), &SetUpNNDataInstance);
-    EXPECT_EQ(GetNNDataInstanceId(), 0x4E4C4946u);
+    EXPECT_EQ(essenceModel_GetMatchingID(), 0x4E4C4946u);
     SpkEraseDefaultEssenceServer();
     delete essences;
 }

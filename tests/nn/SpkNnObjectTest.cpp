@@ -748,6 +748,41 @@ TEST_F(SpkNnObjectTest, MorphTargetTurnsTheSharedModelMorphingForEverySpangle)
     EXPECT_EQ(UsedBlocks(), before - 1);
 }
 
+// A file of targets alone is checked against the model when a spangle attaches it:
+// targets that fit morph it; targets changing what the model lacks leave the model
+// as it was.
+TEST_F(SpkNnObjectTest, TargetsWithoutAnObjectAreCheckedAgainstTheModel)
+{
+    const auto targetsAlone = [](uint32_t kind, size_t bytes) {
+        NnMorphTargetDesc t;
+        t.lists.resize(2);
+        for (auto& l : t.lists) {
+            l.format = kind;
+            l.arrays = {{kind, std::vector<uint8_t>(bytes, 0)}};
+        }
+        NnImageBuilder b;
+        NnWriteMorphTargets(b, {t});
+        return b.Build();
+    };
+    SpkEssenceMorphTarget* colours = essences_.Attach(new SpkEssenceMorphTarget, targetsAlone(NND_VTXFMT_COLOR, 32));
+    SpkEssenceMorphTarget* positions =
+        essences_.Attach(new SpkEssenceMorphTarget, targetsAlone(NND_VTXFMT_POSITION, 8 * 12));
+    ASSERT_NE(colours, nullptr);
+    ASSERT_NE(positions, nullptr);
+    SpkEssenceModel* model = essences_.Model();
+    NNS_OBJECT* copy = model->m_drawObject;
+    SpkNNSpangleObject* s = Spangle(model);
+
+    EXPECT_EQ(s->AttachResource(colours), 0) << "the arm has no colours";
+    EXPECT_EQ(s->m_morphObject, nullptr);
+    EXPECT_EQ(model->m_drawObject, copy) << "the model was not turned morphing";
+
+    ASSERT_EQ(s->AttachResource(positions), 1);
+    EXPECT_NE(s->m_morphObject, nullptr);
+    EXPECT_EQ(s->m_morphTargets, positions->m_targets);
+    EXPECT_EQ(model->m_drawObject, model->m_sourceObject);
+}
+
 TEST_F(SpkNnObjectTest, DirectDrawInitialUsesTheGivenMatrixWithoutTheCallback)
 {
     SpkNNSpangleObject* s = Spangle(essences_.Model());

@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 
 #include "nn/SpkServer.h"
+#include "tests/fixtures/XServerKeeper.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ class DepthContext {
 public:
     DepthContext()
     {
+        XServerKeep();
         display_ = XOpenDisplay(nullptr);
         if (!display_) return;
         const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DEPTH_SIZE, 16, None};

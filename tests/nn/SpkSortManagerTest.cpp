@@ -117,6 +117,12 @@ TEST_F(SpkSortManagerTest, DrawWalks)
         {"interleaving translucent draws by limit", {{"t1", 10, 0, 1, 8}, {"t2", 20, 0, 1, 8}, {"t3", 30, 0, 1, 8}},
          [](auto& m) { m.DrawTranslucent(15, FAR_TO_NEAR, 0); drawLog.push_back("|"); m.DrawTranslucent(-2, FAR_TO_NEAR); },
          {"t3:2", "t2:2", "|", "t1:2"}},
+        // Equal keys keep the order the first-entry partition leaves them in: the
+        // blending of overlapping glass at one depth was made for it.
+        {"equal keys in the partition's order", {{"a", 10, 0, 1, 0}, {"b", 10, 0, 1, 0}, {"c", 5, 0, 1, 0}, {"d", 5, 0, 1, 0}},
+         [](auto& m) { m.DrawOpaque(1e9f, NEAR_TO_FAR); }, {"d:1", "c:1", "a:1", "b:1"}},
+        {"equal translucent keys far to near", {{"a", 10, 0, 1, 8}, {"b", 10, 0, 1, 8}, {"c", 10, 0, 1, 8}, {"d", 5, 0, 1, 8}},
+         [](auto& m) { m.DrawTranslucent(-2, FAR_TO_NEAR); }, {"b:2", "c:2", "a:2", "d:2"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.placed, c.calls), c.expected) << c.what;

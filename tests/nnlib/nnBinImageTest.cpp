@@ -5,6 +5,8 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/fixtures/NnMorphCube.h"
+#include "tests/fixtures/NnRelocatedImage.h"
 
 #include <cstring>
 #include <functional>
@@ -497,6 +499,66 @@ TEST(nnCheckBinImage, EveryChunkPresentIsCheckedWhateverTheCount)
     NnWriteObject(e, NnObjectDesc{});
     Words emptyImage = e.Build();
     EXPECT_EQ(NND_BINCHECK_OK, Check(emptyImage, uint32_t(emptyImage.size() * 4)));
+}
+
+// A file of morph targets alone: nothing in it sizes the targets' entries, so the
+// image checker takes the list and its target records, and the relocated list is
+// checked against the object it is to morph.
+TEST(nnCheckBinImage, MorphTargetsAloneAreSizedByTheObjectTheyMorph)
+{
+    const auto targetsOnly = [](const NnMorphTargetDesc& t) {
+        return One([&](NnImageBuilder& b) { NnWriteMorphTargets(b, {t, t}); });
+    };
+    const Built alone = targetsOnly(NnCubePositionTarget(2.0f));
+    EXPECT_EQ(NND_BINCHECK_OK, Check(alone.words, alone.length()));
+    // The list's own records are still checked.
+    const auto list = [](Stored& s) { return static_cast<NNS_MORPHTARGETLIST*>(static_cast<void*>(s.object())); };
+    Stored negative(alone.words);
+    negative.Set32(&list(negative)->count, uint32_t(-1));
+    EXPECT_EQ(NND_BINCHECK_COUNT, Check(negative.words(), alone.length()));
+    Stored many(alone.words);
+    many.Set32(&list(many)->count, 100000);
+    EXPECT_EQ(NND_BINCHECK_RANGE, Check(many.words(), alone.length()));
+    Stored unlisted(alone.words);
+    unlisted.Unlist(&list(unlisted)->targets[1].vtxLists);
+    EXPECT_EQ(NND_BINCHECK_POINTER, Check(unlisted.words(), alone.length()));
+
+    NnMorphTargetDesc colours;
+    colours.lists.resize(1);
+    colours.lists[0].format = NND_VTXFMT_COLOR;
+    colours.lists[0].arrays = {{NND_VTXFMT_COLOR, std::vector<uint8_t>(32, 7)}};
+    const Built colourTargets = targetsOnly(colours);
+    NnObjectDesc big = NnUnitCube();  // 1000 vertices: more than the targets' data and file hold
+    big.vtxLists[0].vertexCount = 1000;
+    big.vtxLists[0].data.resize(12000);
+    NnObjectDesc common;  // one common list: nothing a target can morph
+    common.vtxLists = {NnEveryLayout().vtxLists[2]};
+    const NnLoadedObject cube(NnUnitCube()), bigCube(big), commonFirst(common);
+    struct Case {
+        const char* what;
+        const Built* file;
+        const NNS_OBJECT* object;
+        int32_t cut;  // bytes taken off the end of the block
+        int fits;
+    } const cases[] = {
+        {"the cube they were made for", &alone, cube.object(), 0, 1},
+        {"an object of more vertices than the block holds", &alone, bigCube.object(), 0, 0},
+        {"an object whose changed list is not a GL list", &alone, commonFirst.object(), 0, 0},
+        {"colours of an object without colours", &colourTargets, cube.object(), 0, 0},
+        {"a block that ends before the second target's data", &alone, cube.object(), -1, 0},
+        {"no object", &alone, nullptr, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Words relocated = c.file->words;
+        const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(HyNnBinResolvePointer(relocated.data()));
+        ASSERT_NE(nullptr, targets);
+        uint32_t length = c.file->length();
+        if (c.cut < 0)  // up to and into the last vertex of the second target's data
+            length = uint32_t(static_cast<const uint8_t*>(targets->targets[1].vtxLists[0].desc->arrays[0].data) -
+                              Bytes(relocated)) + 95;
+        EXPECT_EQ(c.fits, nnCheckMorphTargetsForObject(targets, relocated.data(), length, c.object));
+    }
 }
 
 TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)

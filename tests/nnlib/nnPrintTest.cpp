@@ -30,6 +30,7 @@ TEST_F(nnPrintQueue, CharacterQuadsAcrossTheTable)
         int col, row; // cell in the font
     } cases[] = {
         {0x00, 0, 0}, {0x41, 1, 4}, {0x7E, 14, 7}, {0x80, 0, 8}, {0xFF, 15, 15}, {0x141, 1, 4},
+        {-1, 15, 15}, {-0xBF, 1, 4}, {-0x80, 0, 8}, // a signed char's byte
     };
     nnSetPrintSize(10.0f, 20.0f);
     nnSetPrintColor(0x11223344);
@@ -53,7 +54,7 @@ TEST_F(nnPrintQueue, CharacterQuadsAcrossTheTable)
             EXPECT_EQ(0x44, q[k].a);
         }
     }
-    EXPECT_EQ(6, nnGetPrintCount());
+    EXPECT_EQ(9, nnGetPrintCount());
 }
 
 TEST_F(nnPrintQueue, DefaultsAfterInit)

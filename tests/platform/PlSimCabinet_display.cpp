@@ -5,6 +5,7 @@
 #include "platform/PlSimJvs.h"
 #include "tests/fixtures/JvsFrames.h"
 #include "tests/fixtures/SimBoard.h"
+#include "tests/fixtures/XServerKeeper.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -61,6 +62,7 @@ class Desk : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        XServerKeep();
         dpy_ = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, dpy_);
         int event, error, major, minor;

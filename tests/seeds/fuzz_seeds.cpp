@@ -136,6 +136,20 @@ const Seed kSeeds[] = {
          NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f)});
          NnWriteObject(b, NnUnitCube());
      }},
+    {"hymodel_fuzz", "targets-alone", [](NnImageBuilder& b) {
+         NnMorphTargetDesc t;
+         t.lists.resize(2);
+         t.lists[0].format = NND_VTXFMT_POSITION | NND_VTXFMT_NORMAL;
+         t.lists[0].arrays = {{NND_VTXFMT_POSITION, NnBytes(std::vector<float>(24, 1.0f))},
+                              {NND_VTXFMT_NORMAL | NND_MORPH_DIFFERENCE, NnBytes(std::vector<float>(24, 0.5f))}};
+         t.lists[1].format = NND_VTXFMT_COLOR | NND_VTXFMT_TEXCOORD0;
+         t.lists[1].arrays = {{NND_VTXFMT_COLOR, std::vector<uint8_t>(32, 200)},
+                              {NND_VTXFMT_TEXCOORD0, NnBytes(std::vector<int16_t>(16, -3))}};
+         NnWriteMorphTargets(b, {t, NnCubePositionTarget(2.0f)});
+     }},
+    {"nnbin_fuzz", "targets-alone", [](NnImageBuilder& b) {
+         NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)});
+     }},
     {"hymodel_fuzz", "morph-motion", MorphMotion},
     {"hymodel_fuzz", "motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }},
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},

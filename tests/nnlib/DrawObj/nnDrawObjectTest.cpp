@@ -6,7 +6,11 @@
 #include "nnlib/DrawObj/nnVertexDecode.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Material/nnMaterialStep.h"
+#include "nnlib/System/nnSystem.h"
+#include "nnlib/Texture/nnTexList.h"
+#include "tests/fixtures/NnGlMatrixReplay.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnGlValueRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
@@ -274,6 +278,68 @@ TEST_F(nnDrawObjectRec, NormalLineModesAndCommonListsDrawInImmediateMode)
         EXPECT_EQ(c.locks, Count("glLockArraysEXT"));
         EXPECT_EQ(c.locks, Count("glUnlockArraysEXT"));
     }
+}
+
+// The material step, then a texture scale on unit 0 as a caller's step that scrolls
+// or scales textures sends it: the texture matrix is left selected, as the textured
+// fixed-function step leaves it too.
+NNE_BOOL MaterialThenTextureScale(NNS_DRAWCALLBACK_VAL* val)
+{
+    const NNE_BOOL r = nnPutMaterialCore(val);
+    const NnGlTable& gl = nnGetGlTable();
+    gl.ActiveTexture(GL_TEXTURE0);
+    gl.MatrixMode(GL_TEXTURE);
+    gl.LoadIdentity();
+    gl.Scalef(3.0f, 3.0f, 1.0f);
+    return r;
+}
+
+// Immediate-mode vertices after a textured material: weighted common vertices
+// (blended into view space) and normal lines (computed in view space) are drawn
+// under an identity model-view, and the unit's texture transform is kept.
+TEST(nnDrawObject, ImmediateModeAfterATexturedMaterialDrawsUnderAnIdentityModelView)
+{
+    NnObjectDesc d = NnEveryLayout();
+    struct Case {
+        const char* what;
+        NnMeshSetDesc set;  // node, matrix id, material 1 (two textures), list, primitives
+        uint32_t low;
+    } cases[] = {
+        {"weighted common list", {0, 1, 1, 3, 5}, 0},
+        {"normal lines of a GL list", {0, 1, 1, 0, 0}, NND_DRAW_NORMAL_LINES},
+    };
+    nnSetMaterialCallback(MaterialThenTextureScale);
+    const int32_t units = nngGLExtensions.textureImageUnits;
+    nngGLExtensions.textureImageUnits = 32;  // with 8 coordinate sets, as llvmpipe has
+    nnResetTextureUnitCounts();
+    NNS_MATRIX palette[3];
+    for (NNS_MATRIX& m : palette)
+        nnMakeUnitMatrix(&m);
+    palette[1].m[14] = -10.0f;  // the one matrix of the mesh set: a shift away from the eye
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.subobjs = {NnSubobjDesc{NND_SUBOBJ_KIND1 | NND_SUBOBJ_ONEMATRIX, {c.set}, {0, 1}}};
+        NnLoadedObject loaded(d);
+        NnGlValueRecorder gl;
+        nnInitPreviousMaterialValueGL();
+        nnDrawObject(loaded.object(), palette, nullptr, NND_SUBOBJ_ALL, c.low, 0);
+        const std::vector<NnGlCall>& log = gl.Calls();
+        int vertices = 0;
+        for (size_t i = 0; i < log.size(); ++i) {
+            if (log[i].name != "glVertex3fv")
+                continue;
+            ++vertices;
+            const NnGlMatrixState s = NnGlMatricesAt(log, i);
+            EXPECT_EQ(NnGlIdentity(), s.modelView) << "vertex call " << i;
+            EXPECT_EQ(3.0f, s.texture[0][0]) << "the texture scale, vertex call " << i;
+        }
+        EXPECT_GT(vertices, 0);
+        // Whatever was pushed is popped again.
+        EXPECT_EQ(gl.Count("glPushMatrix"), gl.Count("glPopMatrix"));
+    }
+    nnSetMaterialCallback(nullptr);
+    nngGLExtensions.textureImageUnits = units;
+    nnResetTextureUnitCounts();
 }
 
 // Values sent in immediate mode.

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "nnlib/DrawObj/nnPliable.h"
 #include "nnlib/Material/nnMaterialStep.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnGuardedList.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {
@@ -326,6 +328,33 @@ TEST(PliableBuild, WorkListsFollowTheSourceFormat)
     EXPECT_EQ(nullptr, p2->vtxLists[0].gl);
     const std::vector<NNS_MATRIX> pal = Palette();
     nnCalcPliableObject(p2, pal.data(), 0);  // nothing to blend
+}
+
+// An interleaved source whose colours do not start the block: their last stride
+// runs past the block, which ends at an unreadable page. The build copies the
+// colours' own bytes only (in a child process, where a fault ends the child alone).
+TEST(PliableBuild, InterleavedColoursAreReadToTheirLastElementOnly)
+{
+    SkinnedList l({1, GL_FLOAT, 0, false, 0}, 3);
+    std::vector<uint8_t> colours(static_cast<const uint8_t*>(Find(&l.desc, NND_VTXFMT_COLOR)->data),
+                                 static_cast<const uint8_t*>(Find(&l.desc, NND_VTXFMT_COLOR)->data) + 12);
+    NnGuardedList guarded(&l.desc);
+    ASSERT_TRUE(guarded.ready());
+    ASSERT_NE(l.desc.arrays[0].data, Find(&l.desc, NND_VTXFMT_COLOR)->data);
+    EXPECT_EXIT(
+        {
+            std::vector<uint8_t> buf(size_t(nnCalcPliableObjectBufferSize(&l.object, 0)));
+            nnInitPliableObject(buf.data(), &l.object, 0);
+            const auto* p = reinterpret_cast<const NNS_PLIABLEOBJ*>(buf.data());
+            const NNS_VTXARRAY_GL* c = Find(p->vtxLists[0].gl, NND_VTXFMT_COLOR);
+            // The work colours keep the source's stride: element v lies v strides in.
+            bool same = c != nullptr;
+            for (int v = 0; same && v < 3; ++v)
+                same = std::memcmp(static_cast<const uint8_t*>(c->data) + v * c->stride, &colours[size_t(4 * v)],
+                                   4) == 0;
+            std::exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A status list hiding a list's owner leaves its work data as they were; a list no

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 #include "nnlib/Morph/nnMorph.h"
+#include "tests/fixtures/NnGlMemoryBuffers.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnGuardedList.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
 #include "tests/fixtures/NnRelocatedImage.h"
@@ -231,6 +234,36 @@ TEST(MorphCalc, SharedArraysAreNeverWritten)
     EXPECT_EQ(0, std::memcmp(before.pos, base.pos, sizeof base.pos));
 }
 
+// Interleaved base arrays that do not start the block end their last stride past
+// it, and the block ends at an unreadable page: the reset copies only their own
+// elements (in a child process, where a fault ends the child alone).
+TEST(MorphCalc, InterleavedBaseArraysAreReadToTheirLastElementOnly)
+{
+    Base base;
+    uint8_t tcol[kVertices][2] = {{1, 2}, {3, 4}};
+    float tfl[kVertices][2] = {{1.5f, 0.5f}, {-2, 8}};
+    Target t;
+    t.Set({{NND_VTXFMT_COLOR, {}, tcol}, {NND_VTXFMT_TEXCOORD3, {}, tfl}});
+    NNS_MORPHTARGET target{0, t.lists};
+    NNS_MORPHTARGETLIST list{1, &target};
+    NnGuardedList guarded(&base.desc);
+    ASSERT_TRUE(guarded.ready());
+    Morph m(base.object, list, NND_MORPH_COMPONENTS);
+    EXPECT_EXIT(
+        {
+            const float w[1] = {1.0f};
+            nnCalcMorphObject(m.obj, &base.object, &list, w, NND_MORPH_COMPONENTS);
+            const int32_t stride = m.List(0)->arrays[2].stride;
+            bool same = true;
+            for (int v = 0; v < kVertices; ++v) {
+                same = same && std::memcmp(m.Array<uint8_t>(2) + v * stride, tcol[v], 2) == 0;
+                same = same && std::memcmp(m.Array<uint8_t>(6) + v * stride, tfl[v], 8) == 0;
+            }
+            std::exit(same ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 // With GL buffers the copy keeps offsets into a new buffer; a buffer the GL cannot
 // make leaves the list the source's, and nothing is computed into it.
 TEST(MorphBuild, BufferThatCannotBeMadeKeepsTheSourceList)
@@ -250,6 +283,30 @@ TEST(MorphBuild, BufferThatCannotBeMadeKeepsTheSourceList)
     const float w[1] = {1.0f};
     nnCalcMorphObject(m.obj, &base.object, &list, w, flags);
     EXPECT_EQ(2, base.pos[0][0]);
+}
+
+// A copy in a buffer object is computed through one mapping: the reset writes the
+// base and the targets add onto it, so the mapping is read back and must allow it.
+TEST(MorphCalc, BufferedCopiesAreMappedForReadingBack)
+{
+    Base base;
+    float tpos[kVertices][3] = {{10, 20, 30}, {-1, 0, 4}};
+    Target t;
+    t.Set({{NND_VTXFMT_POSITION, {}, tpos}});
+    NNS_MORPHTARGET target{0, t.lists};
+    NNS_MORPHTARGETLIST list{1, &target};
+    NnGlMemoryBuffers gl;
+    const uint32_t flags = NND_MORPH_COMPONENTS | NND_MORPH_GL_BUFFER;
+    Morph m(base.object, list, flags);
+    const NNS_VTXLIST_GL_DESC* c = m.List(0);
+    ASSERT_NE(0u, c->buffer);
+    const float half[1] = {0.5f};
+    nnCalcMorphObject(m.obj, &base.object, &list, half, flags);
+    EXPECT_EQ(std::vector<GLenum>{GL_READ_WRITE}, gl.MapAccesses());
+    // Halfway from the base (1, 2, 3), (-1, 0, 4) to the targets.
+    float p[6];
+    std::memcpy(p, gl.Bytes(c->buffer).data() + uintptr_t(c->arrays[0].data), sizeof p);
+    EXPECT_EQ((std::vector<float>{5.5f, 11, 16.5f, -1, 0, 4}), std::vector<float>(p, p + 6));
 }
 
 // With 0x2000 the copy owns its materials, nodes, subobjects and primitive lists,

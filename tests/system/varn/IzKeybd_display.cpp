@@ -3,6 +3,7 @@
 #include "graphics/HySystem.h"
 #include "system/varn/IzKeybd.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/XServerKeeper.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
@@ -31,6 +32,7 @@ class IzKeybdTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        XServerKeep();
         d_ = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, d_) << "needs an X display";
         ASSERT_EQ(1, IzKeybdServerInitLibrary(1));

@@ -8,6 +8,7 @@
 #include "platform/PlSimCabinet.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "tests/fixtures/SimEepromBus.h"
+#include "tests/fixtures/XServerKeeper.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -25,6 +26,7 @@ protected:
         PlRegisterDevice(PL_SIM_BASEBOARD_DEVICE, PlSimBaseboardFactory());
         PlRegisterDevice(PL_SIM_CHIPSET_CONFIG, PlSimChipsetConfigFactory());
         PlSimBoardInstall();
+        XServerKeep();
         dpy_ = XOpenDisplay(nullptr);
         ASSERT_NE(nullptr, dpy_);
         int event, error, major, minor;
