@@ -134,7 +134,9 @@
     X(Ortho, decltype(&::glOrtho))                                 \
     X(BindBuffer, PFNGLBINDBUFFERPROC)                             \
     X(DisableVertexAttribArray, PFNGLDISABLEVERTEXATTRIBARRAYPROC) \
-    X(TexParameterfv, decltype(&::glTexParameterfv))
+    X(TexParameterfv, decltype(&::glTexParameterfv))               \
+    X(Clear, decltype(&::glClear))                                 \
+    X(Viewport, decltype(&::glViewport))
 
 struct NnGlTable {
 #define NN_GL_TABLE_FIELD(name, type) type name;
