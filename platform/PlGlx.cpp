@@ -84,3 +84,5 @@ int PlGlxMakePbufferCurrent(Display* display, GLXPbuffer pbuffer, GLXContext con
 }
 
 GLXContext PlGlxGetCurrentContext() { return glXGetCurrentContext(); }
+
+void PlGlxSwapBuffers(Display* display, GLXDrawable drawable) { glXSwapBuffers(display, drawable); }

@@ -28,3 +28,5 @@ int PlGlxMakeCurrent(Display* display, GLXDrawable drawable, GLXContext context)
 // Makes a pbuffer current for drawing and reading; 1 on success.
 int PlGlxMakePbufferCurrent(Display* display, GLXPbuffer pbuffer, GLXContext context);
 GLXContext PlGlxGetCurrentContext();
+// Shows the back buffer of a double-buffered window.
+void PlGlxSwapBuffers(Display* display, GLXDrawable drawable);

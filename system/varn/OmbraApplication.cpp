@@ -22,7 +22,8 @@ OmbraApplicationBase::OmbraApplicationBase(char* title, int windowWidth, int win
       m_screenWidth(OrDefault(screenWidth, 640)), m_screenHeight(OrDefault(screenHeight, 480)),
       m_refreshRate(OrDefault(refreshRate, 60)), m_quit(0), m_keyboardSwitch(1), m_mouseSwitch(1),
       m_requestedCursorMode(0), m_currentCursorMode(1), m_padSwitch(1), m_fileServerSwitch(1), m_active(1),
-      m_display(nullptr), m_window(0), m_context(nullptr), m_argc(argc), m_argv(argv), m_createArg(nullptr)
+      m_display(nullptr), m_window(0), m_context(nullptr), m_argc(argc), m_argv(argv), m_createArg(nullptr),
+      m_windowClosed(0)
 {
 }
 
@@ -49,7 +50,12 @@ int OmbraApplicationBase::Run()
     }
     if (Initialize() && !m_quit) {
         for (;;) {
-            _izApplicationDispatchEvents(m_display);
+            // A close by the window manager ends the run in order, like the exit flag;
+            // its default would kill the connection and skip the shut-down.
+            if (_izApplicationDispatchEvents(m_display)) {
+                m_windowClosed = 1;
+                m_quit = 1;
+            }
             if (m_active) {
                 BeginFrame();
                 if (m_fileServerSwitch)

@@ -59,6 +59,8 @@ public:
     int m_argc;
     char** m_argv;
     int* m_createArg;
+    // The window manager asked to close the window; the loop then ends as on m_quit.
+    int m_windowClosed;
 };
 
 class OmbraApplication : public OmbraApplicationBase {
@@ -87,4 +89,5 @@ void smpGlxSetCursor(Display* display, IzWindowHandle window, int mode);
 unsigned long smpGlxMakeBlankCursor(Display* display, IzWindowHandle window);
 
 // Hands every pending X event to the keyboard and mouse servers; the rest is dropped.
-void _izApplicationDispatchEvents(Display* display);
+// 1 when the window manager asked to close the window (WM_DELETE_WINDOW).
+int _izApplicationDispatchEvents(Display* display);

@@ -92,8 +92,9 @@ void smpGlxSetCursor(Display* display, IzWindowHandle window, int mode)
     XFlush(display);
 }
 
-void _izApplicationDispatchEvents(Display* display)
+int _izApplicationDispatchEvents(Display* display)
 {
+    int closed = 0;
     while (XPending(display)) {
         XEvent event;
         XNextEvent(display, &event);
@@ -107,10 +108,15 @@ void _izApplicationDispatchEvents(Display* display)
         case MotionNotify:
             IzMouseServerUpdate(&event);
             break;
+        case ClientMessage:
+            if (Atom(event.xclient.data.l[0]) == XInternAtom(display, "WM_DELETE_WINDOW", False))
+                closed = 1;
+            break;
         default:
             break;
         }
     }
+    return closed;
 }
 
 bool OmbraApplication::GenerateWindow(int*)
@@ -138,6 +144,8 @@ bool OmbraApplication::GenerateWindow(int*)
     m_window = window;
     PlSimCabinetAttachWindow(window);
     XSetStandardProperties(display, window, m_title, m_title, None, m_argv, m_argc, nullptr);
+    Atom closeAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    XSetWMProtocols(display, window, &closeAtom, 1);
     PlGlxMakeCurrent(display, window, m_context);
     XMapWindow(display, window);
 

@@ -1,0 +1,70 @@
+// Stand-ins for the parts of the game frame that are still to come: the render
+// environments and cameras (only the debug print draws), the effect manager (the
+// Corvenna layer alone), the data, job, shader, sound and movie managers and the
+// credit manager's server (nothing), and the mode controller: a root task that runs
+// the power-on's I/O board and backup start, prints a status page and ends the game
+// on the test switch as the real controller does. Each goes when its own code lands.
+#pragma once
+
+#include "task/MlTask.h"
+
+#include <cstdint>
+
+constexpr int ENVMGR_ENV_COUNT = 18;
+
+class CEnvMgr {
+public:
+    int SetSpkCamera(int env);
+    // Environment -1: all of them in order.
+    void RenderEnv(int env);
+};
+extern CEnvMgr* g_EnvMgr;
+
+void EnvMgrInit();
+void EnvMgrExit();
+void CamMgrInit();
+void CamMgrExit();
+
+// Binds the UI camera to render environment 16 in the real manager.
+class CUIRenderEnv {
+public:
+    CUIRenderEnv();
+};
+
+void AcvMgrInit();
+void AcvMgrExit();
+// The effect runtime's momentum server; null, as no effect manager exists yet.
+void* GetAckMomServer();
+
+void JobMgr_Init();
+void JobMgr_Finish();
+int JobMgr_DoAJob();
+void JobMgr_Flush();
+void JobMgr_ReqFreeAllDataBank();
+void DataMgr_Init();
+void DataMgr_Finish();
+void NNInitStandardShader();
+void NNFinishStandardShader();
+void SoundMgr_Init();
+void SoundMgr_Finish();
+void SoundMgr_ExecServer();
+void SofdecMgr_DeleteShader();
+void CreditMgr_ExecServer();
+
+class CModeCtrl : public MlTask {
+public:
+    explicit CModeCtrl(MlTaskSystem* system);
+    ~CModeCtrl() override;
+    void Main() override;
+    void Draw() override;
+
+    enum { STEP_REQUEST_JVS, STEP_WAIT_JVS, STEP_RUN };
+    int m_Step;
+    uint32_t m_Frame;
+    int m_CellWidth, m_CellHeight;
+};
+
+extern CModeCtrl* ModeCtrl;
+
+CModeCtrl* NewMainMode(MlTaskSystem* system);
+void DeleteMainMode();

@@ -1,0 +1,221 @@
+// The game program as the boot script runs it: a private state folder, the simulated
+// board driven by an input script, and an end by SIGTERM, by the test switch or by a
+// closed window, each in order with the marker left behind.
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/TempDir.h"
+#include "tests/fixtures/TmProgramRun.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kTitle = "ZeLL(VARNHOLM)";
+
+// A program started in the background with standard output and error in one file.
+class Started {
+public:
+    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script) : dir_(dir)
+    {
+        dir.Write("script.txt", script);
+        std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
+        std::vector<char*> envp;
+        for (std::string& v : env)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        std::vector<char*> args;
+        for (std::string& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = dir / "out.txt";
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Started()
+    {
+        if (pid_ > 0 && !ended_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    std::string Out() const { return dir_.Read("out.txt"); }
+    // Waits until the output holds `text` `count` times; false after the time limit or
+    // when the program ended first.
+    bool WaitFor(const std::string& text, int count = 1, int seconds = 120)
+    {
+        for (int i = 0; i < seconds * 20; ++i) {
+            if (Count(text) >= count)
+                return true;
+            if (Ended())
+                return Count(text) >= count;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int Count(const std::string& text) const
+    {
+        const std::string out = Out();
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            ++n;
+        return n;
+    }
+    bool Ended()
+    {
+        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_)
+            ended_ = true;
+        return ended_;
+    }
+    // The exit status, or -1 when it did not end within the limit or ended by a signal.
+    int Wait(int seconds = 120)
+    {
+        for (int i = 0; i < seconds * 20 && !Ended(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+    }
+    void Signal(int s) const { kill(pid_, s); }
+    pid_t pid() const { return pid_; }
+
+private:
+    const TempDir& dir_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+std::vector<std::string> GameArgv()
+{
+    std::vector<std::string> argv;
+    if (std::string(GAME_EMULATOR).size())
+        argv.push_back(GAME_EMULATOR);
+    argv.push_back(GAME_PROGRAM);
+    return argv;
+}
+
+// The simulated I/O board's test switch (system byte bit 7), pressed at JVS update `at`.
+std::string TestSwitchAt(int at)
+{
+    return std::to_string(at) + " system 0 0x80\n" + std::to_string(at + 6) + " system 0 0\n";
+}
+
+void ExpectOrderedEnd(const Started& game, const TempDir& dir)
+{
+    const std::string out = game.Out();
+    const size_t init = out.find("MyApp::Initialize()");
+    const size_t fin = out.find("MyApp::Finalize()");
+    ASSERT_NE(std::string::npos, init) << out;
+    ASSERT_NE(std::string::npos, fin) << out;
+    EXPECT_LT(init, fin);
+    EXPECT_EQ(1, game.Count("MyApp::Finalize()"));
+    EXPECT_EQ("", dir.Read("state/tmp/orvoboot/test")) << "the marker";
+    EXPECT_EQ((std::vector<std::string>{"test"}), dir.List("state/tmp/orvoboot"));
+    // The records the power-on read (and wrote with the defaults) are in the backup memory.
+    EXPECT_EQ(0x2000u, dir.Read("state/sim/eeprom.bin").size());
+}
+
+TEST(GameProgram, EndsInOrderOnSigterm)
+{
+    TempDir dir;
+    Started game(dir, GameArgv(), "");
+    ASSERT_TRUE(game.WaitFor("ModeCtrl: power-on done")) << game.Out();
+    // A hang-up changes nothing.
+    game.Signal(SIGHUP);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(game.Ended()) << game.Out();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    ExpectOrderedEnd(game, dir);
+}
+
+TEST(GameProgram, EndsInOrderOnTheTestSwitch)
+{
+    TempDir dir;
+    Started game(dir, GameArgv(), TestSwitchAt(60));
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    EXPECT_EQ(1, game.Count("ModeCtrl: test switch")) << game.Out();
+    ExpectOrderedEnd(game, dir);
+}
+
+// The window of the given title among the root window's children.
+Window FindWindow(Display* d, const char* title)
+{
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    Window found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (XFetchName(d, children[i], &name) && name) {
+            if (std::string(name) == title)
+                found = children[i];
+            XFree(name);
+        }
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(GameProgram, ClosedWindowEndsInOrderWithStatus3)
+{
+    TempDir dir;
+    Started game(dir, GameArgv(), "");
+    ASSERT_TRUE(game.WaitFor("ModeCtrl: power-on done")) << game.Out();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    const Window w = FindWindow(d, kTitle);
+    ASSERT_NE(0u, w);
+    // What a window manager sends when the close button is pressed.
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &e);
+    XFlush(d);
+    XCloseDisplay(d);
+    EXPECT_EQ(3, game.Wait()) << game.Out();
+    ExpectOrderedEnd(game, dir);
+}
+
+// The boot loop hands over once: the game's TEST starts the test program, whose EXIT
+// (the same switch, its cursor starting on EXIT) starts the game again, which SIGTERM
+// to the loop ends.
+TEST(GameProgram, BootLoopHandsOverToTheTestProgramAndBack)
+{
+    TempDir dir;
+    Started boot(dir, {GAME_BOOT_SCRIPT, GAME_BUILD_DIR}, TestSwitchAt(60));
+    ASSERT_TRUE(boot.WaitFor("ModeCtrl: test switch")) << boot.Out();
+    ASSERT_TRUE(boot.WaitFor("MODECTRL::OnRender MD_EXIT")) << boot.Out();
+    ASSERT_TRUE(boot.WaitFor("MyApp::Initialize()", 2)) << boot.Out();
+    boot.Signal(SIGTERM);
+    EXPECT_EQ(0, boot.Wait()) << boot.Out();
+    const std::string out = boot.Out();
+    EXPECT_EQ(2, boot.Count("MyApp::Finalize()")) << out;
+    EXPECT_EQ(1, boot.Count("MD_EXIT")) << out;
+    EXPECT_LT(out.find("ModeCtrl: test switch"), out.find("MD_EXIT"));
+    EXPECT_LT(out.find("MD_EXIT"), out.rfind("MyApp::Initialize()"));
+    EXPECT_EQ("", dir.Read("state/tmp/orvoboot/test"));
+}
+
+} // namespace
