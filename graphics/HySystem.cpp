@@ -5,13 +5,17 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/HyNnObject.h"
 #include "graphics/HyNotify.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystemServices.h"
 #include "kf_varn/KfContext.h"
+#include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfNotify.h"
 #include "kf_varn/KfPrint.h"
 #include "nnlib/Print/nnPrint.h"
+#include "nnlib/nnBinImage.h"
+#include "system/IzGraphicsServices.h"
 #include "system/iz_const.h"
 #include "system/iz_timer.h"
 
@@ -196,6 +200,26 @@ void SetClearColor(float r, float g, float b)
     glClearColor(r, g, b, 1.0f);
 }
 
+// The calls the libraries below make up into the framework, bound while it runs.
+Display* DisplayHandle() { return _hy_system_work.display; }
+
+void InstallLowerServices()
+{
+    static constexpr KfGraphicsServices kKf = {
+        .objectSetDrawFlag = _hyNnObjectSetDrawFlag,
+        .binResolvePointer = nnRelocateBinImage,
+    };
+    static constexpr IzGraphicsServices kIz = {.getDisplayHandle = DisplayHandle};
+    KfSetGraphicsServices(&kKf);
+    IzSetGraphicsServices(&kIz);
+}
+
+void ClearLowerServices()
+{
+    KfSetGraphicsServices(nullptr);
+    IzSetGraphicsServices(nullptr);
+}
+
 } // namespace
 
 int HySystemCalcBufferSize(const HySystemConfigure* c)
@@ -214,6 +238,7 @@ int HySystemInit(Display* display, Window window, GLXContext context, const HySy
     memset(&w, 0, sizeof w);
     w.configure = *configure;
     _hySystemCallbackOpen();
+    InstallLowerServices();
 
     if (!KfInitSystem())
         return 0;
@@ -291,6 +316,7 @@ int HySystemFinish()
     w.systemHeap.heap = nullptr;
     w.systemHeap.started = 0;
     KfFinishSystem();
+    ClearLowerServices();
     _hySystemCallbackClose();
     _hyNotifyClearBuckets();
     return 1;
@@ -416,7 +442,6 @@ void _hySystemSetHandles(Display* display, Window window, GLXContext context)
     _hy_system_work.context = context;
 }
 
-Display* HySystemGetDisplayHandle() { return _hy_system_work.display; }
 Window HySystemGetWindowHandle() { return _hy_system_work.window; }
 GLXContext HySystemGetWindowContext() { return _hy_system_work.context; }
 

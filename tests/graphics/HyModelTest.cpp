@@ -560,10 +560,10 @@ TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObj
     auto* pliable = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
     const std::vector<uint32_t> before = buf;
     const uint64_t flags = HyNnObjectGetDrawFlag();
-    HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+    _hyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
     wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
     EXPECT_EQ(before, buf) << "held back by bit 34";
-    HyNnObjectSetDrawFlag(0, flags);
+    _hyNnObjectSetDrawFlag(0, flags);
     wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
     nnCalcPliableObject(reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data()), s.shot->palette, 0);
     const NNS_VTXLIST_GL_DESC* a = pliable->vtxLists[0].gl;
