@@ -110,3 +110,20 @@ function(varn_check_layers)
     endforeach()
   endwhile()
 endfunction()
+
+# A program per library that links every object of the library (not only those a test
+# reaches) with nothing but the libraries it declares: the build fails when any module
+# needs a library above it.
+function(varn_add_link_checks)
+  set(_main ${PROJECT_BINARY_DIR}/layer_link_main.cpp)
+  file(WRITE ${_main} "int main() { return 0; }\n")
+  get_property(_libs GLOBAL PROPERTY VARN_LAYER_TARGETS)
+  foreach(t ${_libs})
+    get_target_property(_type ${t} TYPE)
+    if(NOT _type STREQUAL "STATIC_LIBRARY")
+      continue()
+    endif()
+    add_executable(layer_link_${t} ${_main})
+    target_link_libraries(layer_link_${t} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${t}>")
+  endforeach()
+endfunction()
