@@ -94,6 +94,9 @@ function(varn_check_layers)
   endforeach()
 
   # Test programs, folder by folder below tests/.
+  if(NOT VARN_TESTS)
+    return()
+  endif()
   set(_dirs ${PROJECT_SOURCE_DIR}/tests)
   while(_dirs)
     list(POP_FRONT _dirs d)

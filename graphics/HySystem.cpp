@@ -200,25 +200,8 @@ void SetClearColor(float r, float g, float b)
     glClearColor(r, g, b, 1.0f);
 }
 
-// The calls the libraries below make up into the framework, bound while it runs.
+// The framework's side of the calls the libraries below make up into it.
 Display* DisplayHandle() { return _hy_system_work.display; }
-
-void InstallLowerServices()
-{
-    static constexpr KfGraphicsServices kKf = {
-        .objectSetDrawFlag = _hyNnObjectSetDrawFlag,
-        .binResolvePointer = nnRelocateBinImage,
-    };
-    static constexpr IzGraphicsServices kIz = {.getDisplayHandle = DisplayHandle};
-    KfSetGraphicsServices(&kKf);
-    IzSetGraphicsServices(&kIz);
-}
-
-void ClearLowerServices()
-{
-    KfSetGraphicsServices(nullptr);
-    IzSetGraphicsServices(nullptr);
-}
 
 } // namespace
 
@@ -238,7 +221,7 @@ int HySystemInit(Display* display, Window window, GLXContext context, const HySy
     memset(&w, 0, sizeof w);
     w.configure = *configure;
     _hySystemCallbackOpen();
-    InstallLowerServices();
+    _hySystemInstallLowerServices();
 
     if (!KfInitSystem())
         return 0;
@@ -316,7 +299,7 @@ int HySystemFinish()
     w.systemHeap.heap = nullptr;
     w.systemHeap.started = 0;
     KfFinishSystem();
-    ClearLowerServices();
+    _hySystemClearLowerServices();
     _hySystemCallbackClose();
     _hyNotifyClearBuckets();
     return 1;
@@ -444,6 +427,23 @@ void _hySystemSetHandles(Display* display, Window window, GLXContext context)
 
 Window HySystemGetWindowHandle() { return _hy_system_work.window; }
 GLXContext HySystemGetWindowContext() { return _hy_system_work.context; }
+
+void _hySystemInstallLowerServices()
+{
+    static constexpr KfGraphicsServices kKf = {
+        .objectSetDrawFlag = _hyNnObjectSetDrawFlag,
+        .binResolvePointer = nnRelocateBinImage,
+    };
+    static constexpr IzGraphicsServices kIz = {.getDisplayHandle = DisplayHandle};
+    KfSetGraphicsServices(&kKf);
+    IzSetGraphicsServices(&kIz);
+}
+
+void _hySystemClearLowerServices()
+{
+    KfSetGraphicsServices(nullptr);
+    IzSetGraphicsServices(nullptr);
+}
 
 HySystemStatus* HySystemGetStatus() { return &_hy_system_status; }
 void HySystemClearStatus() { _hy_system_status_update.word[kStatusClearedWord] = 0; }

@@ -13,6 +13,7 @@
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyMorph.h"
 #include "graphics/HyObjectManager.h"
+#include "graphics/HySystem.h"
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
@@ -60,6 +61,7 @@ protected:
         _izHeapSystemInit();
         heap_ = new IzHeap(area_, kAreaSize, 32);
         IzHeapSetGlobal(heap_);
+        _hySystemInstallLowerServices(); // morph handles relocate through the framework
         ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
         ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
         NNS_SHADER_CONFIG config;
@@ -73,6 +75,7 @@ protected:
         _hyObjectManagerFinish();
         _hyObjectManagerCloseLibrary();
         HyNnObjectFinish();
+        _hySystemClearLowerServices();
         IzHeapSetGlobal(nullptr);
         delete heap_;
         _izHeapSystemFinish();
