@@ -71,7 +71,7 @@ void HyAttribute::_setupBufferMode() const
     const NnGlTable& gl = nnGetGlTable();
     gl.Enable(GL_POLYGON_OFFSET_FILL);
     gl.PolygonOffset(polygonOffsetFactor, polygonOffsetUnits);
-    HyNnObjectSetDrawFlag(~kNoDepthWrite, translucent && depthMask[2] ? kNoDepthWrite : 0);
+    _hyNnObjectSetDrawFlag(~kNoDepthWrite, translucent && depthMask[2] ? kNoDepthWrite : 0);
 }
 
 void HyAttribute::_setupStencil() const
@@ -123,15 +123,15 @@ uint64_t HyAttribute::_controlDrawFlag() const
     return value;
 }
 
-void HyAttribute::_setupControlModel() const { HyNnObjectSetDrawFlag(kControlKeep, _controlDrawFlag()); }
+void HyAttribute::_setupControlModel() const { _hyNnObjectSetDrawFlag(kControlKeep, _controlDrawFlag()); }
 
 void HyAttribute::_setupBlendModeModel() const
 {
     if (control & HY_ATTR_BLEND_MODEL) {
-        HyNnObjectSetDrawFlag(~kBlendBit, kBlendBit);
+        _hyNnObjectSetDrawFlag(~kBlendBit, kBlendBit);
         nnSetMaterialControlBlendMode(blendMode == 4 ? 1 : blendMode == 5 ? 2 : 0);
     } else {
-        HyNnObjectSetDrawFlag(~kBlendBit, 0);
+        _hyNnObjectSetDrawFlag(~kBlendBit, 0);
     }
 }
 

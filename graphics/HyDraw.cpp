@@ -23,9 +23,6 @@
 #include "nnlib/nnGL.h"
 #include "nnlib/nnMath.h"
 #include "system/IzHeap.h"
-#include "utility/mistrel/AckTrunk.h"
-
-void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value);
 
 void (*_hy_draw_trace)(const char* form) = nullptr;
 HyTexture* _hy_draw_current_texture = nullptr;
@@ -66,9 +63,9 @@ public:
                 _hy_draw_current_texture->m_units[n]->_setup(1);
         }
         KfSendContext();
-        if (m_object && (m_object->flags & NND_OBJECT_SHADER)) HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+        if (m_object && (m_object->flags & NND_OBJECT_SHADER)) _hyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
     }
-    ~DrawScope() { HyNnObjectSetDrawFlag(~HY_NNOBJ_DRAWFLAG_NO_PLIABLE, 0); }
+    ~DrawScope() { _hyNnObjectSetDrawFlag(~HY_NNOBJ_DRAWFLAG_NO_PLIABLE, 0); }
     const NNS_OBJECT* object() const { return m_object; }
 
 private:
@@ -568,13 +565,21 @@ int _hyEntryDrawVolumeModel(HyEnvEntry* entry, HyEnv* env)
 // ---------------------------------------------------------------------------
 // Effect trunks.
 
+namespace {
+
+HyMistrelHooks _hy_mistrel_hooks = {};
+
+} // namespace
+
+void HySetMistrelHooks(const HyMistrelHooks* hooks) { _hy_mistrel_hooks = hooks ? *hooks : HyMistrelHooks{}; }
+
 int HyMistrelDraw(AckTrunk* trunk, const KfMatrixNNGL* matrix, unsigned int value)
 {
     HyEnv* env = _hy_env_current;
     if (!env || !trunk) return 0;
     HyEnvEntry* entry = env->_getSpkEntryEx(HY_ENV_KIND, HY_ENV_SUB_ORDINARY);
     if (!entry) return 0;
-    trunk->m_drawRequest = 1;
+    if (_hy_mistrel_hooks.trunkQueued) _hy_mistrel_hooks.trunkQueued(trunk);
     auto* work = static_cast<HyMistrelWork*>(HySystemGetEntryWork(sizeof(HyMistrelWork)));
     if (!work) {
         entry->work->data = nullptr;
@@ -602,15 +607,15 @@ int HyMistrelDraw(AckTrunk* trunk, const KfMatrixNNGL* matrix, unsigned int valu
 int _hyDrawMistrel(HyEnvEntry* entry, HyEnv*)
 {
     const auto* work = static_cast<const HyMistrelWork*>(entry->work->data);
-    if (work && work->trunk) work->trunk->ServerDraw();
+    if (work && work->trunk && _hy_mistrel_hooks.serverDraw) _hy_mistrel_hooks.serverDraw(work->trunk);
     return 1;
 }
 
 int HyMistrelDrawDirectTrunkInitial(AckTrunk* trunk, const KfMatrixNNGL* matrix)
 {
-    if (!trunk) return 1;
+    if (!trunk || !_hy_mistrel_hooks.directDrawInitial) return 1;
     KfMatrixNNGL id;
     KfUnitMatrix(&id);
-    trunk->DirectDrawInitial(matrix ? matrix : &id);
+    _hy_mistrel_hooks.directDrawInitial(trunk, matrix ? matrix : &id);
     return 1;
 }

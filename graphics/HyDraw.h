@@ -49,6 +49,17 @@ int _hyEntryDrawDummyModel(HyEnvEntry* entry, HyEnv* env);
 int _hyEntryDrawModelCollision(HyEnvEntry* entry, HyEnv* env);
 int _hyDrawMistrel(HyEnvEntry* entry, HyEnv* env);
 
+// What the framework asks of an effect trunk. The effect runtime lies above the
+// framework and installs these at its start; with none installed a queued trunk is
+// neither marked nor drawn.
+struct HyMistrelHooks {
+    void (*trunkQueued)(AckTrunk* trunk); // sets the trunk's draw-request word
+    void (*serverDraw)(AckTrunk* trunk);
+    void (*directDrawInitial)(AckTrunk* trunk, const KfMatrixNNGL* matrix);
+};
+// Copies the hooks in (an entry may be null); null clears them.
+void HySetMistrelHooks(const HyMistrelHooks* hooks);
+
 int HyMistrelDraw(AckTrunk* trunk, const KfMatrixNNGL* matrix, unsigned int value);
 int HyMistrelDrawDirectTrunkInitial(AckTrunk* trunk, const KfMatrixNNGL* matrix);
 

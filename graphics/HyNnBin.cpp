@@ -1,5 +1,7 @@
 #include "graphics/HyNnBin.h"
 
+#include "nnlib/nnBinImage.h"
+
 #include <cstring>
 
 namespace {
@@ -74,15 +76,7 @@ unsigned int HyNnGetResourceSize(void* file) { return HyNnGetResourceSizeWithin(
 
 void smpBinResolvePointer(NNS_BINCNK_DATAHEADER* first, NNS_BINCNK_NOF0HEADER* nof0)
 {
-    uint8_t* base = reinterpret_cast<uint8_t*>(first);
-    const uint32_t* entries = reinterpret_cast<const uint32_t*>(nof0 + 1);
-    // Stored pointer words are offsets from the first data chunk; the 32-bit image
-    // turns them into addresses by adding that chunk's address.
-    const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(base));
-    for (int32_t i = 0; i < nof0->count; ++i) {
-        uint32_t* word = reinterpret_cast<uint32_t*>(base + (entries[i] & ~3u));
-        *word += address;
-    }
+    nnRelocateBinWords(first, nof0);
 }
 
 void smpBinSetNNChunkParameter(void* file, int* count, unsigned char** base,
@@ -94,12 +88,6 @@ void smpBinSetNNChunkParameter(void* file, int* count, unsigned char** base,
     *base = bytes + info->dataOffset;
     *first = reinterpret_cast<NNS_BINCNK_DATAHEADER*>(*base);
     smpBinResolvePointer(*first, reinterpret_cast<NNS_BINCNK_NOF0HEADER*>(bytes + info->nof0Offset));
-}
-
-void* HyNnBinResolvePointer(void* image)
-{
-    const RelocatedChunks chunks(image);
-    return MainRecord(chunks.base, chunks.first);
 }
 
 void smpBinSetUpObject(NNS_OBJECT** object, NNS_TEXFILELIST** texFiles, void* file)

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
+#include "kf_varn/KfGraphicsServices.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 
 // Byte size of the image: the "NEND" chunk's offset + 16, found by walking the chunks
 // from the info chunk on. Trusts the stored sizes.

@@ -9,12 +9,12 @@
 #include "graphics/HyModelRagdoll.h"
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnMotion.h"
+#include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfShape.h"
 #include "kf_varn/KfTypes.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/DrawObj/nnPliable.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "system/IzGraphicsServices.h"
 
 // ---------------------------------------------------------------------------
 // Global model-drawing state.
@@ -24,6 +24,9 @@ constexpr uint64_t HY_NNOBJ_DRAWFLAG_NO_PLIABLE = 1ULL << 34;
 
 // Flags handed to every model object draw; 0xF0000 at program start.
 uint64_t HyNnObjectGetDrawFlag();
+// The framework's own mask-and-set of the flags: (flags AND mask) OR value. The
+// libraries below reach it as HyNnObjectSetDrawFlag while the framework runs.
+void _hyNnObjectSetDrawFlag(uint64_t mask, uint64_t value);
 // The draw type handed to every draw; its low 3 bits pick the object kinds a pass draws.
 void HyNnObjectSetDrawType(unsigned keep, unsigned set);
 unsigned HyNnObjectGetDrawType();

@@ -21,7 +21,7 @@ uint32_t _nnobj_duplicateflag = 0;
 // ---------------------------------------------------------------------------
 // Global state.
 
-void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value) { _nnobj_drawflag = (_nnobj_drawflag & mask) | value; }
+void _hyNnObjectSetDrawFlag(uint64_t mask, uint64_t value) { _nnobj_drawflag = (_nnobj_drawflag & mask) | value; }
 uint64_t HyNnObjectGetDrawFlag() { return _nnobj_drawflag; }
 void HyNnObjectSetDrawType(unsigned keep, unsigned set) { _nnobj_drawtype = (_nnobj_drawtype & keep) | set; }
 unsigned HyNnObjectGetDrawType() { return _nnobj_drawtype; }

@@ -5,14 +5,18 @@
 #include <cstring>
 #include <new>
 
+#include "graphics/HyNnObject.h"
 #include "graphics/HyNotify.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystemServices.h"
 #include "kf_varn/KfContext.h"
+#include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfNotify.h"
 #include "kf_varn/KfPrint.h"
 #include "nnlib/Print/nnPrint.h"
+#include "nnlib/nnBinImage.h"
 #include "nnlib/nnGL.h"
+#include "system/IzGraphicsServices.h"
 #include "system/iz_const.h"
 #include "system/iz_timer.h"
 
@@ -197,6 +201,9 @@ void SetClearColor(float r, float g, float b)
     nnGetGlTable().ClearColor(r, g, b, 1.0f);
 }
 
+// The framework's side of the calls the libraries below make up into it.
+Display* DisplayHandle() { return _hy_system_work.display; }
+
 } // namespace
 
 int HySystemCalcBufferSize(const HySystemConfigure* c)
@@ -215,6 +222,7 @@ int HySystemInit(Display* display, Window window, GLXContext context, const HySy
     memset(&w, 0, sizeof w);
     w.configure = *configure;
     _hySystemCallbackOpen();
+    _hySystemInstallLowerServices();
 
     if (!KfInitSystem())
         return 0;
@@ -292,6 +300,7 @@ int HySystemFinish()
     w.systemHeap.heap = nullptr;
     w.systemHeap.started = 0;
     KfFinishSystem();
+    _hySystemClearLowerServices();
     _hySystemCallbackClose();
     _hyNotifyClearBuckets();
     return 1;
@@ -417,9 +426,25 @@ void _hySystemSetHandles(Display* display, Window window, GLXContext context)
     _hy_system_work.context = context;
 }
 
-Display* HySystemGetDisplayHandle() { return _hy_system_work.display; }
 Window HySystemGetWindowHandle() { return _hy_system_work.window; }
 GLXContext HySystemGetWindowContext() { return _hy_system_work.context; }
+
+void _hySystemInstallLowerServices()
+{
+    static constexpr KfGraphicsServices kKf = {
+        .objectSetDrawFlag = _hyNnObjectSetDrawFlag,
+        .binResolvePointer = nnRelocateBinImage,
+    };
+    static constexpr IzGraphicsServices kIz = {.getDisplayHandle = DisplayHandle};
+    KfSetGraphicsServices(&kKf);
+    IzSetGraphicsServices(&kIz);
+}
+
+void _hySystemClearLowerServices()
+{
+    KfSetGraphicsServices(nullptr);
+    IzSetGraphicsServices(nullptr);
+}
 
 HySystemStatus* HySystemGetStatus() { return &_hy_system_status; }
 void HySystemClearStatus() { _hy_system_status_update.word[kStatusClearedWord] = 0; }

@@ -194,6 +194,12 @@ KfColorNNGL HySystemGetBackColor();
 // Stores the display, window and GL context the framework works on; the framework's
 // start calls it, and tests that drive the system library without the whole framework.
 void _hySystemSetHandles(Display* display, Window window, GLXContext context);
+// Binds the calls the system and math libraries make up into the framework
+// (HySystemGetDisplayHandle, HyNnObjectSetDrawFlag, HyNnBinResolvePointer) to it, and
+// unbinds them: HySystemInit and HySystemFinish do, and tests that start framework
+// pieces by hand.
+void _hySystemInstallLowerServices();
+void _hySystemClearLowerServices();
 Window HySystemGetWindowHandle();
 GLXContext HySystemGetWindowContext();
 

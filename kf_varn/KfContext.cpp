@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "kf_varn/KfGraphicsServices.h"
 #include "nnlib/Fog/nnFog.h"
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Shader/nnShader.h"
-#include "system/IzGraphicsServices.h"
 
 uint32_t _kf_system_context;
 KfSystemParam _kf_system_param;

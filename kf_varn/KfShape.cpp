@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfNotify.h"
-#include "system/IzGraphicsServices.h"
 
 namespace {
 

@@ -1191,3 +1191,24 @@ int nnCheckMorphTargetsForObject(const NNS_MORPHTARGETLIST* targets, const void*
     }
     return 1;
 }
+
+void nnRelocateBinWords(NNS_BINCNK_DATAHEADER* first, const NNS_BINCNK_NOF0HEADER* nof0)
+{
+    uint8_t* base = reinterpret_cast<uint8_t*>(first);
+    const uint32_t* entries = reinterpret_cast<const uint32_t*>(nof0 + 1);
+    // The 32-bit image turns its offsets into addresses by adding the chunk's address.
+    const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(base));
+    for (int32_t i = 0; i < nof0->count; ++i) {
+        uint32_t* word = reinterpret_cast<uint32_t*>(base + (entries[i] & ~3u));
+        *word += address;
+    }
+}
+
+void* nnRelocateBinImage(void* image)
+{
+    auto* info = static_cast<NNS_BINCNK_INFOHEADER*>(image);
+    unsigned char* bytes = static_cast<unsigned char*>(image);
+    auto* first = reinterpret_cast<NNS_BINCNK_DATAHEADER*>(bytes + info->dataOffset);
+    nnRelocateBinWords(first, reinterpret_cast<const NNS_BINCNK_NOF0HEADER*>(bytes + info->nof0Offset));
+    return reinterpret_cast<unsigned char*>(first) + first->mainOffset;
+}

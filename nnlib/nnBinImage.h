@@ -1,4 +1,4 @@
-// Checking a model data image before it is relocated and used.
+// Checking a model data image before it is relocated and used, and relocating it.
 //
 // The renderer trusts every count, offset and pointer of an image, yet images come
 // from data files. A loader runs nnCheckBinImage on the stored block first and
@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-struct NNS_MORPHTARGETLIST;
-struct NNS_OBJECT;
+#include "nnlib/nnTypes.h"
 
 enum NnBinCheckResult : int {
     NND_BINCHECK_OK = 0,
@@ -38,3 +37,11 @@ int nnCheckBinImage(const void* image, uint32_t length);
 // list it changes, which must be a GL list. 1 when the object may be morphed by it.
 int nnCheckMorphTargetsForObject(const NNS_MORPHTARGETLIST* targets, const void* block, uint32_t length,
                                  const NNS_OBJECT* object);
+
+// Relocation: every word the "NOF0" list names holds an offset from the first data
+// chunk and gets that chunk's address added. Nothing is checked and an image must be
+// relocated exactly once; a loader checks the stored bytes first.
+void nnRelocateBinWords(NNS_BINCNK_DATAHEADER* first, const NNS_BINCNK_NOF0HEADER* nof0);
+// Relocates an image that begins with its "NLIF" chunk, in place, and returns the main
+// record of its first data chunk (the framework answers HyNnBinResolvePointer so).
+void* nnRelocateBinImage(void* image);

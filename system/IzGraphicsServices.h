@@ -1,22 +1,20 @@
-// The three calls the system library makes up into the graphics framework. They are
-// declared here, in the lower library, and defined by the framework (graphics/), so
-// that nothing below the framework includes its headers.
+// The call the system library makes up into the graphics framework. The name is the
+// framework's; here it forwards over a table that the framework installs when it
+// starts (HySystemInit) and clears when it finishes, so that the system library links
+// and runs without the framework. With no table installed it answers null.
 #pragma once
 
-#include <cstdint>
-
 // Xlib names its connection this way; declaring it keeps Xlib's macros out of the
-// math library, which needs the other two calls only.
+// headers that need the call only.
 struct _XDisplay;
 typedef struct _XDisplay Display;
 
+struct IzGraphicsServices {
+    Display* (*getDisplayHandle)();
+};
+
+// Copies the table in (an entry may be null); a null table clears every entry.
+void IzSetGraphicsServices(const IzGraphicsServices* services);
+
 // The X connection the framework was started on; null before its start.
 Display* HySystemGetDisplayHandle();
-
-// The framework's object draw flags become (flags AND mask) OR value.
-void HyNnObjectSetDrawFlag(uint64_t mask, uint64_t value);
-
-// Relocates a model data image that begins with its "NLIF" chunk, in place, and
-// returns the main record of its first data chunk. Checks nothing; an image must be
-// resolved exactly once.
-void* HyNnBinResolvePointer(void* image);

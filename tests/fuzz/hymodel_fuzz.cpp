@@ -1,4 +1,4 @@
-// fuzz-libs: graphics nn mistrel system kf_varn string task hsl board nnlib platform
+// fuzz-libs: graphics
 // The framework's model-data containers over untrusted bytes: the bytes are the
 // item a data bank hands over (with its length), made into a model, a motion, a
 // morph target and a morph motion; what is accepted is used (material motion,
@@ -16,6 +16,7 @@
 #include "graphics/HyModel.h"
 #include "graphics/HyMorph.h"
 #include "graphics/HyObjectManager.h"
+#include "graphics/HySystem.h"
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzHeap.h"
@@ -29,6 +30,7 @@ void Start()
 {
     static bool started = [] {
         nnSetGlTable(&NnQuietGlTable());
+        _hySystemInstallLowerServices(); // morph handles relocate through the framework
         _hyObjectManagerOpenLibrary();
         _hyObjectManagerInit(nullptr);
         static std::vector<char> manager(size_t(nnCalcShaderManageBufferSizeGL(256)));

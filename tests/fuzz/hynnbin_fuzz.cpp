@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     smpBinSetUpLight(&light, &motion, Copy(data));
     sink = sink + Record(light, sizeof *light) + Record(motion, sizeof *motion);
 
-    sink = sink + Record(HyNnBinResolvePointer(Copy(data)), 4);
+    sink = sink + Record(nnRelocateBinImage(Copy(data)), 4);
     (void)sink;
     return 0;
 }

@@ -1,9 +1,10 @@
-// fuzz-libs: kf_varn graphics nnlib
+// fuzz-libs: kf_varn nnlib
 // Shape and morph handles over model data images from untrusted bytes: the loader
 // runs the checker first, and an image it accepts is handed to a shape or a morph
 // handle, which relocates it and reads the main record (the morph motion's end
 // frame) without leaving the block. Bytes without the info tag are refused with
 // their notification and left untouched.
+#include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfNotify.h"
 #include "kf_varn/KfShape.h"
 #include "nnlib/nnBinImage.h"
@@ -40,6 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ASAN_UNPOISON_MEMORY_REGION(block, kCap);
     std::memcpy(block, data, size);
     ASAN_POISON_MEMORY_REGION(block + size, kCap - size);
+    // The framework relocates images for the handles; it lies above this library.
+    static const KfGraphicsServices kFramework = {.objectSetDrawFlag = nullptr, .binResolvePointer = nnRelocateBinImage};
+    KfSetGraphicsServices(&kFramework);
     KfInitNotify();
     KfSetErrorCallback(Count);
     gNotified = 0;

@@ -1,10 +1,9 @@
-// fuzz-libs: nnlib graphics
+// fuzz-libs: nnlib
 // Model data images from untrusted bytes: the checker must refuse whatever would
 // make a reader leave the block. An image it accepts is relocated and then walked
 // the way the renderer reads it, through the relocated pointers, touching every
 // byte a reader would touch and running the motion evaluators, with the bytes
 // past the input poisoned.
-#include "graphics/HyNnObject.h"
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
@@ -301,7 +300,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!nnCheckBinImage(block, uint32_t(size)))
         return 0;
 
-    HyNnBinResolvePointer(block);
+    nnRelocateBinImage(block);
     volatile unsigned sink = 0;
     NNS_BINCNK_INFOHEADER info;
     memcpy(&info, block, sizeof info);

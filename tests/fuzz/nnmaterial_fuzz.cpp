@@ -1,4 +1,4 @@
-// fuzz-libs: nnlib graphics
+// fuzz-libs: nnlib
 // Model data images from untrusted bytes: once the checker accepts an image and it
 // is relocated, light records and light motions, material-motion copies of every
 // object and the material step over their materials must read and write nothing
@@ -12,7 +12,6 @@
 #include <limits>
 #include <vector>
 
-#include "graphics/HyNnObject.h"
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Material/nnMaterialStep.h"
@@ -116,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ASAN_POISON_MEMORY_REGION(block + size, kCap - size);
     if (!nnCheckBinImage(block, static_cast<uint32_t>(size)))
         return 0;
-    HyNnBinResolvePointer(block);
+    nnRelocateBinImage(block);
 
     nnSetGlTable(&nn_gl_values::kTable);
     nnResetTextureUnitCounts();

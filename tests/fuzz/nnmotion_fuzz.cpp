@@ -1,4 +1,4 @@
-// fuzz-libs: nnlib graphics
+// fuzz-libs: nnlib
 // Model data images from untrusted bytes: once the checker accepts an image and
 // it is relocated, the node channel evaluators, the camera motion and its
 // readers, and the camera matrix builders must read nothing outside the block,
@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "graphics/HyNnObject.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/nnBinImage.h"
@@ -39,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(block, data, size);
     ASAN_POISON_MEMORY_REGION(block + size, kCap - size);
     if (!nnCheckBinImage(block, static_cast<uint32_t>(size))) return 0;
-    HyNnBinResolvePointer(block);
+    nnRelocateBinImage(block);
 
     NNS_BINCNK_INFOHEADER info;
     std::memcpy(&info, block, sizeof info);

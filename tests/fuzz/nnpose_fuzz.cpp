@@ -1,4 +1,4 @@
-// fuzz-libs: nnlib graphics platform
+// fuzz-libs: nnlib platform
 // Posing checked model data images: whatever the checker accepts, once relocated,
 // must pose without a read or write outside the image or the caller's buffers.
 // Every object is posed in the initial pose and under every node motion of the
@@ -13,7 +13,6 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnMath.h"
 #include "nnlib/nnTypes.h"
-#include "system/IzGraphicsServices.h"
 #include "tests/fixtures/NnQuietGl.h"
 #include "tests/fuzz/NnMotionReaders.h"
 
@@ -230,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ASAN_POISON_MEMORY_REGION(block + size, kCap - size);
     if (!nnCheckBinImage(block, uint32_t(size))) return 0;
     SetUpClipping();
-    HyNnBinResolvePointer(block);
+    nnRelocateBinImage(block);
 
     NNS_BINCNK_INFOHEADER info;
     memcpy(&info, block, sizeof info);

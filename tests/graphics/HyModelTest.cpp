@@ -13,6 +13,7 @@
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyMorph.h"
 #include "graphics/HyObjectManager.h"
+#include "graphics/HySystem.h"
 #include "nnlib/Morph/nnMorph.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Shader/nnShader.h"
@@ -59,6 +60,7 @@ protected:
         _izHeapSystemInit();
         heap_ = new IzHeap(area_, kAreaSize, 32);
         IzHeapSetGlobal(heap_);
+        _hySystemInstallLowerServices(); // morph handles relocate through the framework
         ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
         ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
         NNS_SHADER_CONFIG config;
@@ -72,6 +74,7 @@ protected:
         _hyObjectManagerFinish();
         _hyObjectManagerCloseLibrary();
         HyNnObjectFinish();
+        _hySystemClearLowerServices();
         IzHeapSetGlobal(nullptr);
         delete heap_;
         _izHeapSystemFinish();
@@ -598,10 +601,10 @@ TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObj
     auto* pliable = reinterpret_cast<NNS_PLIABLEOBJ*>(buf.data());
     const std::vector<uint32_t> before = buf;
     const uint64_t flags = HyNnObjectGetDrawFlag();
-    HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+    _hyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
     wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
     EXPECT_EQ(before, buf) << "held back by bit 34";
-    HyNnObjectSetDrawFlag(0, flags);
+    _hyNnObjectSetDrawFlag(0, flags);
     wrapper->DrawRagDoll(&base, motion->m_nnMotion, 12.0f, s.shot, &ragdoll, table, pliable);
     nnCalcPliableObject(reinterpret_cast<NNS_PLIABLEOBJ*>(ref.data()), s.shot->palette, 0);
     const NNS_VTXLIST_GL_DESC* a = pliable->vtxLists[0].gl;

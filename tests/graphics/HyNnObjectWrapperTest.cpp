@@ -435,10 +435,10 @@ TEST(HyNnObjectPliable, CpuSkinningUnlessTheDrawFlagsHoldItBack)
     const std::vector<uint32_t> before = buf;
 
     const uint64_t flags = HyNnObjectGetDrawFlag();
-    HyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
+    _hyNnObjectSetDrawFlag(~0ULL, HY_NNOBJ_DRAWFLAG_NO_PLIABLE);
     o.CalcPliable(s.shot, pliable);
     EXPECT_EQ(before, buf) << "held back by bit 34";
-    HyNnObjectSetDrawFlag(0, flags);
+    _hyNnObjectSetDrawFlag(0, flags);
     o.CalcPliable(s.shot, nullptr);
     o.CalcPliable(s.shot, pliable);
     EXPECT_NE(before, buf) << "the work lists take the blended vertices";

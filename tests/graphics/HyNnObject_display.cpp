@@ -61,7 +61,7 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     nnResetTextureUnitCounts();
     nnInitPreviousMaterialValueGL();
     const uint64_t flags = HyNnObjectGetDrawFlag();
-    HyNnObjectSetDrawFlag(0, 0);
+    _hyNnObjectSetDrawFlag(0, 0);
     HyNnSetShaderFlagTable(g_table);
     HyNnSetBuildShaderSynchMode(1);
 
@@ -132,5 +132,5 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
 
     cube.Cleanup();
     EXPECT_EQ(0u, list->buffer) << "Cleanup deletes the buffer objects";
-    HyNnObjectSetDrawFlag(0, flags);
+    _hyNnObjectSetDrawFlag(0, flags);
 }

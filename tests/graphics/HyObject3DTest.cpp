@@ -31,7 +31,6 @@
 #include "tests/fixtures/NnGlValueRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/nn/SpkArena.h"
-#include "utility/mistrel/AckTrunk.h"
 
 namespace {
 
@@ -60,13 +59,24 @@ void ExpectMatrix(const KfMatrixNNGL& a, const KfMatrixNNGL& b, const char* what
 std::vector<std::string> forms;
 void RecordForm(const char* form) { forms.push_back(form); }
 
-class RecordingTrunk : public AckTrunk {
-public:
-    void ServerDraw() override { ++serverDraws; }
-    void DirectDrawInitial(const KfMatrixNNGL* m) override { initial = *m; ++directDraws; }
+// The effect runtime lies above the framework, which holds trunks by pointer only and
+// reaches them through the hooks the runtime installs: these record what they are asked.
+struct RecordingTrunk {
+    int queued = 0;
     int serverDraws = 0;
     int directDraws = 0;
     KfMatrixNNGL initial{};
+    AckTrunk* handle() { return reinterpret_cast<AckTrunk*>(this); }
+    static RecordingTrunk* of(AckTrunk* t) { return reinterpret_cast<RecordingTrunk*>(t); }
+};
+constexpr HyMistrelHooks kRecordingHooks = {
+    .trunkQueued = [](AckTrunk* t) { ++RecordingTrunk::of(t)->queued; },
+    .serverDraw = [](AckTrunk* t) { ++RecordingTrunk::of(t)->serverDraws; },
+    .directDrawInitial =
+        [](AckTrunk* t, const KfMatrixNNGL* m) {
+            RecordingTrunk::of(t)->initial = *m;
+            ++RecordingTrunk::of(t)->directDraws;
+        },
 };
 
 // The framework on a 640 x 480 configuration with one current environment, and a
@@ -488,12 +498,13 @@ TEST_F(HyObject3DTest, ShadowVolumeForms)
 
 TEST_F(HyObject3DTest, MistrelDrawQueuesTheTrunkWithTheAttributeOfTheCall)
 {
+    HySetMistrelHooks(&kRecordingHooks);
     RecordingTrunk trunk;
     env->_stackAttribute();
     env->GetAttribute()->control = 0x55;
     HyAttribute* atCall = env->GetAttribute();
-    ASSERT_EQ(1, HyMistrelDraw(&trunk, nullptr, 7));
-    EXPECT_EQ(1u, trunk.m_drawRequest);
+    ASSERT_EQ(1, HyMistrelDraw(trunk.handle(), nullptr, 7));
+    EXPECT_EQ(1, trunk.queued);
     env->_stackAttribute();
     env->GetAttribute()->control = 0x99;
     ASSERT_EQ(1, env->m_spk.used);
@@ -511,11 +522,29 @@ TEST_F(HyObject3DTest, MistrelDrawQueuesTheTrunkWithTheAttributeOfTheCall)
     EXPECT_EQ(1, trunk.serverDraws);
 
     KfMatrixNNGL m = At(1, 2, 3);
-    EXPECT_EQ(1, HyMistrelDrawDirectTrunkInitial(&trunk, &m));
+    EXPECT_EQ(1, HyMistrelDrawDirectTrunkInitial(trunk.handle(), &m));
     ExpectMatrix(m, trunk.initial, "direct");
+    EXPECT_EQ(1, HyMistrelDrawDirectTrunkInitial(trunk.handle(), nullptr));
+    ExpectMatrix(id, trunk.initial, "direct, null matrix");
     // The spangle queue holds 4: the fifth call finds no entry.
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, HyMistrelDraw(&trunk, &m, 0));
-    EXPECT_EQ(0, HyMistrelDraw(&trunk, &m, 0));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(1, HyMistrelDraw(trunk.handle(), &m, 0));
+    EXPECT_EQ(0, HyMistrelDraw(trunk.handle(), &m, 0));
+    EXPECT_EQ(4, trunk.queued);
+    HySetMistrelHooks(nullptr);
+}
+
+// Without the effect runtime's hooks a trunk is still queued, but nothing of it is
+// marked or drawn.
+TEST_F(HyObject3DTest, MistrelDrawWithoutTheEffectRuntimeDrawsNothing)
+{
+    HySetMistrelHooks(nullptr);
+    RecordingTrunk trunk;
+    ASSERT_EQ(1, HyMistrelDraw(trunk.handle(), nullptr, 7));
+    ASSERT_EQ(1, env->m_spk.used);
+    EXPECT_EQ(1, _hyDrawMistrel(&env->m_spk.entries[0], env));
+    KfMatrixNNGL m = At(1, 2, 3);
+    EXPECT_EQ(1, HyMistrelDrawDirectTrunkInitial(trunk.handle(), &m));
+    EXPECT_EQ(0, trunk.queued + trunk.serverDraws + trunk.directDraws);
 }
 
 // Index of the last recorded call of that name whose leading arguments match, or -1.

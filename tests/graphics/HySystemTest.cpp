@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "graphics/HyNnObject.h"
 #include "graphics/HyNotify.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystem.h"
@@ -10,6 +11,7 @@
 #include "tests/fixtures/HyCountingContainer.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/NnImage.h"
 
 #include <malloc.h>
 
@@ -96,15 +98,48 @@ public:
 
 } // namespace
 
-TEST(HySystemGetDisplayHandle, NullBeforeTheFrameworkStartsThenTheStoredConnection)
+// The libraries below call up into the framework (display handle, draw flags, image
+// relocation) through tables it installs at its start: before the start and after the
+// finish those calls answer neutrally; in between they reach the framework.
+TEST(HySystemInit, LowerLibrariesReachTheFrameworkOnlyWhileItRuns)
 {
-    EXPECT_EQ(nullptr, HySystemGetDisplayHandle());
+    NnImageBuilder b;
+    const int chunk = b.AddChunk("NLOB", {0, 5});
+    b.AddPointer(chunk, 0, chunk, 1);
+    const std::vector<uint32_t> stored = b.Build();
+    const auto neutral = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(nullptr, HySystemGetDisplayHandle());
+        const uint64_t flags = HyNnObjectGetDrawFlag();
+        HyNnObjectSetDrawFlag(0, ~flags);
+        EXPECT_EQ(flags, HyNnObjectGetDrawFlag());
+        std::vector<uint32_t> image = stored;
+        EXPECT_EQ(nullptr, HyNnBinResolvePointer(image.data()));
+        EXPECT_EQ(stored, image);
+    };
+    neutral("before the start");
     Display* fake = reinterpret_cast<Display*>(0x1000);
     _hySystemSetHandles(fake, 5, nullptr);
-    EXPECT_EQ(fake, HySystemGetDisplayHandle());
     EXPECT_EQ(5u, HySystemGetWindowHandle());
+    neutral("handles set, framework not started");
+
+    const HySystemConfigure c = SorvikDefaults();
+    Block block(c);
+    ASSERT_EQ(1, HySystemInit(fake, 5, nullptr, &c, block.get()));
+    EXPECT_EQ(fake, HySystemGetDisplayHandle());
+    const uint64_t flags = HyNnObjectGetDrawFlag();
+    HyNnObjectSetDrawFlag(~(0xFULL << 36), 0x9ULL << 36);
+    EXPECT_EQ((flags & ~(0xFULL << 36)) | (0x9ULL << 36), HyNnObjectGetDrawFlag());
+    _hyNnObjectSetDrawFlag(0, flags);
+    std::vector<uint32_t> image = stored;
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(image.data()) + b.FirstDataOffset();
+    const auto* main = static_cast<const uint32_t*>(HyNnBinResolvePointer(image.data()));
+    EXPECT_EQ(first + b.PayloadOffset(chunk, 0), reinterpret_cast<const uint8_t*>(main));
+    EXPECT_EQ(uint32_t(reinterpret_cast<uintptr_t>(first + b.PayloadOffset(chunk, 1))), main[0]);
+
+    EXPECT_EQ(1, HySystemFinish());
     _hySystemSetHandles(nullptr, 0, nullptr);
-    EXPECT_EQ(nullptr, HySystemGetDisplayHandle());
+    neutral("after the finish");
 }
 
 TEST(HySystemCalcBufferSize, NineRoundedSizesPlusGuards)

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/HyNnObject.h"
 #include "kf_varn/KfContext.h"
 #include "kf_varn/KfLight.h"
-#include "system/IzGraphicsServices.h"
+#include "tests/kf_varn/KfFakeFramework.h"
 
 #include <cmath>
 #include <cstring>
@@ -13,12 +12,9 @@ namespace {
 
 class KfContext : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        HyNnObjectSetDrawFlag(0, 0xF0000);
-        ASSERT_EQ(1, KfInitSystem());
-    }
+    void SetUp() override { ASSERT_EQ(1, KfInitSystem()); }
     void TearDown() override { KfFinishSystem(); }
+    KfFakeFramework framework_;
 };
 
 TEST_F(KfContext, StartValuesAndFirstSend)
@@ -42,7 +38,7 @@ TEST_F(KfContext, StartValuesAndFirstSend)
     KfSendContextSystem();
     EXPECT_EQ(1, KfCheckContextValid(KF_CONTEXT_SYSTEM));
     EXPECT_EQ(0, KfCheckContextValid(KF_CONTEXT_LIGHT));
-    EXPECT_EQ(0xF0000u, HyNnObjectGetDrawFlag()); // nothing of ours set, the rest kept
+    EXPECT_EQ(0xF0000u, gKfFakeDrawFlags); // nothing of ours set, the rest kept
 }
 
 TEST_F(KfContext, ValidityBits)
@@ -193,7 +189,7 @@ TEST_F(KfContext, DrawFlagFieldsAndSendOnce)
     KfSetTextureDisable(uint64_t(0x0000ABCD) << 40);
     KfSetShaderUserProfile(9);
     KfSendContext();
-    const uint64_t sent = HyNnObjectGetDrawFlag();
+    const uint64_t sent = gKfFakeDrawFlags;
     EXPECT_EQ(uint64_t(1) << 28, sent & (uint64_t(1) << 28));
     EXPECT_EQ(uint64_t(1) << 26, sent & (uint64_t(1) << 26));
     EXPECT_EQ(uint64_t(0xABCD), (sent >> 40) & 0xFFFF);
@@ -205,14 +201,14 @@ TEST_F(KfContext, DrawFlagFieldsAndSendOnce)
     // Valid now: a framework change survives a second send.
     HyNnObjectSetDrawFlag(~uint64_t(0xF) << 36, 0);
     KfSendContext();
-    EXPECT_EQ(0u, (HyNnObjectGetDrawFlag() >> 36) & 0xF);
+    EXPECT_EQ(0u, (gKfFakeDrawFlags >> 36) & 0xF);
 
     // Cleared fields clear their bits; a NaN scroll counts as none.
     KfSetTextureScroll(std::nanf(""), 0.0f);
     KfSetTextureLODBias(0.0f);
     KfSetTextureDisable(0);
     KfSendContext();
-    const uint64_t cleared = HyNnObjectGetDrawFlag();
+    const uint64_t cleared = gKfFakeDrawFlags;
     EXPECT_EQ(0u, cleared & ((uint64_t(1) << 28) | (uint64_t(1) << 26) | (uint64_t(0xFFFF) << 40)));
     EXPECT_EQ(9u, (cleared >> 36) & 0xF); // resent with the whole context
 }

@@ -2,7 +2,6 @@
 // renderer's light block.
 #include <gtest/gtest.h>
 
-#include "graphics/HyNnObject.h"
 #include "kf_varn/KfContext.h"
 #include "kf_varn/KfLight.h"
 #include "nnlib/Fog/nnFog.h"

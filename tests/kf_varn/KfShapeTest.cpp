@@ -5,6 +5,7 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnImage.h"
+#include "tests/kf_varn/KfFakeFramework.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,7 @@ protected:
         KfSetErrorCallback(nullptr);
         KfFinishNotify();
     }
+    KfFakeFramework framework_;
 };
 
 TEST_F(KfShape, ShapeHandleOverACheckedImage)

@@ -15,7 +15,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/nn/SpkPrimitiveFixture.h"
-#include "utility/mistrel/AckTrunk.h"
+#include "nn/SpkEffectHooks.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "nn/SpkServer.h"
 #include "nn/SpkSortManager.h"
 #include "tests/nn/SpkArena.h"
-#include "utility/mistrel/AckTrunk.h"
+#include "nn/SpkEffectHooks.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "graphics/HyNnObject.h"
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
@@ -46,7 +45,7 @@ class Stored {
 public:
     explicit Stored(const Words& image) : stored_(image), relocated_(image)
     {
-        main_ = HyNnBinResolvePointer(relocated_.data());
+        main_ = nnRelocateBinImage(relocated_.data());
     }
     NNS_OBJECT* object() { return static_cast<NNS_OBJECT*>(main_); }
     uint32_t Offset(const void* field) const
@@ -134,7 +133,7 @@ TEST(nnCheckBinImage, RelocatedImagesReadBackFieldForField)
     Built built = EveryChunk();
     ASSERT_EQ(NND_BINCHECK_OK, Check(built.words, built.length()));
     const NnObjectDesc d = NnEveryLayout();
-    const NNS_OBJECT* o = static_cast<const NNS_OBJECT*>(HyNnBinResolvePointer(built.words.data()));
+    const NNS_OBJECT* o = static_cast<const NNS_OBJECT*>(nnRelocateBinImage(built.words.data()));
 
     EXPECT_EQ(d.radius, o->radius);
     EXPECT_EQ(d.matrixCount, o->matrixCount);
@@ -261,7 +260,7 @@ TEST(nnCheckBinImage, OtherChunksReadBackAfterRelocation)
     const int names = NnWriteNodeNames(b, NND_NODENAME_SORT_NAME, {{2, "alpha"}, {0, "beta"}});
     Words image = b.Build();
     ASSERT_EQ(NND_BINCHECK_OK, Check(image, uint32_t(image.size() * 4)));
-    HyNnBinResolvePointer(image.data());
+    nnRelocateBinImage(image.data());
     const uint8_t* first = Bytes(image) + b.FirstDataOffset();
     auto mainOf = [&](int chunk) {
         uint32_t off;
@@ -658,4 +657,48 @@ TEST(nnCheckBinImage, MotionKeysAreSizedByTheFormatTheirChannelReads)
     NnWriteMotion(z, "NLMO", {1, 0, 10, {{0x100, 2, 0, 0, 10, 0, 10, 0, std::vector<uint8_t>(8, 0)}}});
     image = z.Build();
     EXPECT_EQ(NND_BINCHECK_COUNT, Check(image, uint32_t(image.size() * 4)));
+}
+
+namespace {
+
+uint32_t RelocatedAddress(const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); }
+
+} // namespace
+
+TEST(nnRelocateBinImage, RelocatesListedWordsOnceAndReturnsTheFirstMainRecord)
+{
+    for (uint32_t padding : {0u, 8u, 40u}) {
+        NnImageBuilder b(padding);
+        int obj = b.AddChunk("NLOB", {0, 0, 0x11111111, 0, 0});
+        int tex = b.AddChunk("NLTL", {0, 0x22222222, 0});
+        b.AddPointer(obj, 0, obj, 3);
+        b.AddPointer(obj, 1, tex, 0, 2); // low bits of an entry are not part of the offset
+        b.AddPointer(tex, 2, obj, 4, 3);
+        std::vector<uint32_t> image = b.Build();
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(image.data());
+        const uint8_t* first = bytes + b.FirstDataOffset();
+
+        void* main = nnRelocateBinImage(image.data());
+
+        EXPECT_EQ(first + b.PayloadOffset(obj, 0), main) << "padding " << padding;
+        const uint32_t* words = static_cast<const uint32_t*>(main);
+        EXPECT_EQ(RelocatedAddress(first + b.PayloadOffset(obj, 3)), words[0]);
+        EXPECT_EQ(RelocatedAddress(first + b.PayloadOffset(tex, 0)), words[1]);
+        EXPECT_EQ(0x11111111u, words[2]) << "an unlisted word stays";
+        const uint32_t* texWords = reinterpret_cast<const uint32_t*>(first + b.PayloadOffset(tex, 0));
+        EXPECT_EQ(RelocatedAddress(first + b.PayloadOffset(obj, 4)), texWords[2]);
+        EXPECT_EQ(0x22222222u, texWords[1]);
+        EXPECT_EQ(NnImageBuilder::Tag("NLIF"), image[0]) << "the info chunk is not touched";
+    }
+}
+
+TEST(nnRelocateBinImage, AnEmptyListChangesNothing)
+{
+    NnImageBuilder b;
+    int c = b.AddChunk("NLMT", {7, 8, 9});
+    std::vector<uint32_t> image = b.Build();
+    const std::vector<uint32_t> before = image;
+    const uint8_t* first = reinterpret_cast<const uint8_t*>(image.data()) + b.FirstDataOffset();
+    EXPECT_EQ(first + b.PayloadOffset(c, 0), nnRelocateBinImage(image.data()));
+    EXPECT_EQ(before, image);
 }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "graphics/HyNnObject.h"
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/nnBinImage.h"
@@ -87,7 +86,7 @@ TEST(nnMaterialImage, MotionsFromACheckedImageAnimateTheirCopies)
     auto* image = reinterpret_cast<uint8_t*>(words.data());
     const uint32_t length = uint32_t(words.size() * 4);
     ASSERT_EQ(NND_BINCHECK_OK, nnCheckBinImageResult(image, length));
-    HyNnBinResolvePointer(image);
+    nnRelocateBinImage(image);
     const auto* object = MainOf<NNS_OBJECT>(image, NND_CHUNK_OBJECT);
     const auto* motion = MainOf<NNS_MOTION>(image, NND_CHUNK_MATMOTION);
     ASSERT_NE(nullptr, object);

@@ -13,7 +13,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "graphics/HyNnObject.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Node/nnIK.h"

@@ -1,36 +1,26 @@
 #include "utility/mistrel/AckTrunk.h"
 
-#include "nn/SpkHeap.h"
-#include "nn/SpkList.h"
-
-_ackPreBranchCallback* _gpAckPreBranchCallback = nullptr;
-
-void AckSetPreBranchDrawCallback(void (*callback)(unsigned int))
-{
-    auto* node = static_cast<_ackPreBranchCallback*>(SpkHeapAlloc(sizeof(_ackPreBranchCallback), 0));
-    if (!node) {
-        return;
-    }
-    node->function = callback;
-    _spkListAppend(_gpAckPreBranchCallback, node);
-}
-
-void AckReleasePreBranchDrawCallback(void (*callback)(unsigned int))
-{
-    if (!callback) {
-        _spkListClear(_gpAckPreBranchCallback, [](_ackPreBranchCallback* n) { SpkHeapFree(n, 0); });
-        return;
-    }
-    _ackPreBranchCallback* node =
-        _spkListFind(_gpAckPreBranchCallback, [callback](const _ackPreBranchCallback* n) { return n->function == callback; });
-    if (node) {
-        _spkListUnlink(_gpAckPreBranchCallback, node);
-        SpkHeapFree(node, 0);
-    }
-}
+#include "graphics/HyDraw.h"
 
 // The trunk's branches and drawables belong to the effect runtime, which fills these
 // in; a bare trunk has nothing to draw.
 void AckTrunk::ServerDraw() {}
 
 void AckTrunk::DirectDrawInitial(const KfMatrixNNGL*) {}
+
+int AckOpenLibrary()
+{
+    static constexpr HyMistrelHooks kHooks = {
+        .trunkQueued = [](AckTrunk* trunk) { trunk->m_drawRequest = 1; },
+        .serverDraw = [](AckTrunk* trunk) { trunk->ServerDraw(); },
+        .directDrawInitial = [](AckTrunk* trunk, const KfMatrixNNGL* matrix) { trunk->DirectDrawInitial(matrix); },
+    };
+    HySetMistrelHooks(&kHooks);
+    return 1;
+}
+
+int AckCloseLibrary()
+{
+    HySetMistrelHooks(nullptr);
+    return 1;
+}

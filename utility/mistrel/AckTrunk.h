@@ -1,25 +1,13 @@
-// The effect runtime's pre-branch callback list: functions called with a branch
-// index before each branch of an effect trunk runs and draws. The spangle layer
-// installs its primitive reset here.
-//
 // AckTrunk: an effect trunk as the graphics framework sees it: the draw-request word
-// it sets when the trunk is queued, and the two draws it calls back.
+// it sets when the trunk is queued, and the two draws it calls back. The framework
+// lies below the effect runtime and reaches trunks only through the hooks that
+// AckOpenLibrary installs.
 #pragma once
 
 #include <cstdint>
 
 #include "kf_varn/KfTypes.h"
 #include "nn/SpkEffectHooks.h"
-
-struct _ackPreBranchCallback {
-    void (*function)(unsigned int);
-    _ackPreBranchCallback* prev;
-    _ackPreBranchCallback* next;
-};
-static_assert(sizeof(_ackPreBranchCallback) == 12);
-
-// Head of the list; its nodes come from the spangle layer's heap.
-extern _ackPreBranchCallback* _gpAckPreBranchCallback;
 
 class AckTrunk {
 public:
@@ -31,3 +19,9 @@ public:
 
     uint32_t m_drawRequest = 0; // 1 once queued for drawing this frame
 };
+
+// Starts the effect runtime: installs the framework's trunk hooks (HySetMistrelHooks).
+// 1.
+int AckOpenLibrary();
+// Removes them again. 1.
+int AckCloseLibrary();

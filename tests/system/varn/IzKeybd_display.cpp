@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "graphics/HySystem.h"
+#include "system/IzGraphicsServices.h"
 #include "system/varn/IzKeybd.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/XServerKeeper.h"
@@ -13,6 +13,16 @@
 #include <string>
 
 namespace {
+
+// The framework lies above the system library: the tests answer its display call
+// through the table the framework installs at its start (null clears it).
+Display* gFrameworkDisplay = nullptr;
+void SetFrameworkDisplay(Display* d)
+{
+    static constexpr IzGraphicsServices kServices = {.getDisplayHandle = [] { return gFrameworkDisplay; }};
+    gFrameworkDisplay = d;
+    IzSetGraphicsServices(d ? &kServices : nullptr);
+}
 
 XEvent KeyEvent(Display* d, int type, KeySym sym, unsigned int state = 0)
 {
@@ -180,7 +190,7 @@ Display* StartInChild()
     Display* d = XOpenDisplay(nullptr);
     if (!d)
         _exit(3);
-    _hySystemSetHandles(d, 0, nullptr);
+    SetFrameworkDisplay(d);
     IzKeybdServerInitLibrary(1);
     IzKeybdServerInit();
     IzKeybdServerExecute();
@@ -223,7 +233,7 @@ TEST(IzKeybdAutoRepeat, RestoredOnEveryWayOutOfTheProgram)
     XSync(d, False);
 
     // An orderly end.
-    _hySystemSetHandles(d, 0, nullptr);
+    SetFrameworkDisplay(d);
     ASSERT_EQ(1, IzKeybdServerInitLibrary(1));
     ASSERT_EQ(1, IzKeybdServerInit());
     IzKeybdServerExecute();
@@ -253,7 +263,7 @@ TEST(IzKeybdAutoRepeat, RestoredOnEveryWayOutOfTheProgram)
     IzKeybdServerFinish();
     sigaction(SIGTERM, &before, nullptr);
     EXPECT_TRUE(AutoRepeat(d));
-    _hySystemSetHandles(nullptr, 0, nullptr);
+    SetFrameworkDisplay(nullptr);
 
     EXPECT_EXIT(ExitWithoutFinish(), ::testing::ExitedWithCode(0), "");
     EXPECT_TRUE(AutoRepeat(d)) << "exit() restores";
