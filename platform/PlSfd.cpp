@@ -88,7 +88,7 @@ bool ValidParam(const MwsfdCrePrm* p)
 
 bool ReadRange(const char* path, uint64_t offset, uint64_t size, std::vector<uint8_t>* out)
 {
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = PlFopenRegular(path);
     if (!fp)
         return false;
     bool ok = false;

@@ -45,10 +45,35 @@ int PlRemoveFile(const char* path);
 // synced and renamed over the target, so a reader sees the old or the new bytes.
 // On failure errno holds the system's reason.
 int PlWriteFileAtomic(const char* path, const void* data, size_t size);
+// The same for content given in parts, written one after the other (a header and a
+// body) without first joining them.
+struct PlBytes {
+    const void* data;
+    size_t size;
+};
+int PlWriteFileAtomicParts(const char* path, const PlBytes* parts, int count);
+
+// Files that the system reads: content, scripts, state files. The path is used as
+// given (resolve a fixed path with PlResolvePath first). The open never blocks, so
+// that a named pipe in a file's place cannot hold a loader for ever, and anything that
+// is not a regular file is refused: -1 with errno EISDIR for a folder, EINVAL for the
+// rest (a pipe, a device, a socket). The descriptor is close-on-exec.
+int PlOpenRegularFile(const char* path, int flags);
+// fopen(path, "rb") over PlOpenRegularFile. A refusal other than a missing file puts
+// one line on standard error naming the file and why; null with errno set.
+FILE* PlFopenRegular(const char* path);
+// Reads a whole regular file of at most limit bytes into out; 1 on success, 0 with
+// errno set (EFBIG when the file is larger than limit) and a line on standard error
+// naming the file unless it is missing.
+int PlReadWholeFile(const char* path, std::string* out, size_t limit);
+
 // Problems with the simulators' state files go to standard error, naming the resolved
 // file, what failed and the system's reason (strerror(err)). A file that keeps failing
 // is reported once; err 0 says the file works again, so its next failure is reported.
 void PlReportStateFile(const char* path, const char* what, int err);
+// The resolved name of a state file that failed and has not worked since (the most
+// recent one); 0 when every state file works.
+int PlFailingStateFile(char* out, size_t cap);
 
 // ---------------------------------------------------------------------------
 // Clocks and sleeps

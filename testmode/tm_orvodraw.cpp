@@ -422,7 +422,12 @@ int OrvoDraw::ReadAbcfile()
         printf("Can't Open .abc file!\n");
         return -1;
     }
-    return ReadAbcfile(path);
+    if (ReadAbcfile(path) == 0)
+        return 0;
+    // A board's metrics file that cannot serve (cut short, a folder, a pipe) counts as
+    // absent: the generated set is used.
+    int n = snprintf(path, sizeof path, "%s/%s", TM_GENERATED_BOOT_DIR, "console_12.abc");
+    return n >= 0 && static_cast<size_t>(n) < sizeof path ? ReadAbcfile(path) : -1;
 }
 
 int OrvoDraw::Load()
