@@ -162,7 +162,7 @@ std::vector<std::string> amOsinfoSplitWords(const std::string& line)
 
 int amOsinfoIsHostManaged()
 {
-    const char* v = getenv("VARN_MANAGE_HOST");
+    const char* v = PlGetSetting("VARN_MANAGE_HOST");
     return v && strcmp(v, "1") == 0 ? 1 : 0;
 }
 

@@ -18,7 +18,7 @@ std::string g_root;
 
 std::string RootFromEnvironment()
 {
-    if (const char* r = getenv("VARN_ROOT"); r && *r)
+    if (const char* r = PlGetSetting("VARN_ROOT"); r && *r)
         return r;
     if (const char* x = getenv("XDG_STATE_HOME"); x && *x)
         return std::string(x) + "/varn";
@@ -82,6 +82,11 @@ std::string& LatestStateFile()
 }
 
 } // namespace
+
+const char* PlGetSetting(const char* name)
+{
+    return name ? getenv(name) : nullptr;
+}
 
 void PlSetRoot(const char* dir)
 {

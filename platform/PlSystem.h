@@ -26,6 +26,9 @@ static_assert(sizeof(void*) == 4, "the system builds for 32-bit x86 only");
 // $HOME/.local/state/varn. Relative paths are left as they are.
 
 void PlSetRoot(const char* dir); // null returns to the environment's choice
+// The one reader of the system's settings from the environment (the VARN_ variables):
+// the text, or null when it is not set.
+const char* PlGetSetting(const char* name);
 const char* PlGetRoot();
 // Writes the resolved path; 1 on success, 0 when it does not fit in cap.
 int PlResolvePath(const char* path, char* out, size_t cap);

@@ -2,6 +2,7 @@
 // headers built byte by byte; the glyph-metrics reader over files of several lengths.
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/PipeProbe.h"
 #include "tests/fixtures/TempDir.h"
 #include "testmode/tm_tgaloader.h"
 
@@ -337,6 +338,23 @@ TEST_F(TgaTest, GlyphTableTakesAtMost128RecordsAndClearsTheRest)
         EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(table)[0]);
     }
     unlink((dir / "f.abc").c_str());
+}
+
+TEST_F(TgaTest, ImageAndMetricsLoadersReturnAtOnceFromANamedPipe)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> load;
+    } cases[] = {
+        {"image", [](const char* p) { Texture t{}; _exit(LoadTGA(&t, p) == 0 ? 0 : 3); }},
+        {"metrics", [](const char* p) { TmGlyph table[TM_GLYPH_MAX]; _exit(TmReadGlyphTable(p, table) == -1 ? 0 : 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeProbe probe = ProbeOnAPipe(dir / "pipe", c.load);
+        EXPECT_TRUE(probe.returned) << probe.said;
+        EXPECT_NE(std::string::npos, probe.said.find(dir / "pipe: not a regular file")) << probe.said;
+    }
 }
 
 } // namespace
