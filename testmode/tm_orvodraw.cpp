@@ -448,3 +448,16 @@ int TmFootRow()
     }
     return row;
 }
+
+int TmDrawStorageFault()
+{
+    char path[1024];
+    if (!TCL_DRAW::m_this || !PlFailingStateFile(path, sizeof path))
+        return 0;
+    const char* slash = strrchr(path, '/');
+    // Left of column 31, where the gun screens put their own foot texts.
+    char text[31];
+    snprintf(text, sizeof text, "NOT SAVED: %.19s", slash ? slash + 1 : path);
+    TCL_DRAW::m_this->DrawText(TCL_LOCATOR(0, TmFootRow()), text, TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+    return 1;
+}
