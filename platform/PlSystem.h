@@ -211,7 +211,9 @@ int PlSysctl(const int* name, int nlen, void* oldval, size_t* oldlen, const void
 // How long a program run to its end may take before it is killed.
 constexpr uint32_t PL_PROGRAM_LIMIT_USEC = 60000000;
 
-// Runs argv[0] (searched on PATH) with the given arguments, standard output (and
+// Runs argv[0] (searched in the system folders /usr/local/sbin, /usr/local/bin,
+// /usr/sbin, /usr/bin, /sbin and /bin, never the caller's PATH, and run with that PATH)
+// with the given arguments, standard output (and
 // standard error) captured into out (NUL-terminated, cut at cap - 1). Returns the
 // exit status, or -1 when the program could not run or outlived limit_usec (it is then
 // killed; the limit runs on the monotonic clock).
@@ -236,7 +238,7 @@ public:
     virtual const std::string& Output() const = 0;
 };
 
-// Starts argv[0] (searched on PATH); limit_usec 0 lets it run as long as it likes.
+// Starts argv[0] (searched as PlRunProgram does); limit_usec 0 lets it run as long as it likes.
 // Null when it cannot be started at all.
 std::unique_ptr<PlStartedProgram> PlStartProgram(const char* const argv[], uint32_t limit_usec);
 

@@ -273,6 +273,28 @@ TEST(PlProgram, RunsFromAnArgumentVectorWithoutAShell)
 
 // A started program is polled: its output and exit come without the caller waiting,
 // and one that outlives its limit (on the platform clock) is killed.
+// Programs come from the system folders and run with their PATH: a program of the
+// same name earlier on the caller's PATH is not run.
+TEST(PlProgram, FoundInTheSystemFoldersOnlyWithAFixedPath)
+{
+    TempDir dir;
+    dir.Write("echo", "#!/bin/sh\necho impostor\n");
+    chmod((dir / "echo").c_str(), 0755);
+    const char* was = getenv("PATH");
+    const std::string saved = was ? was : "";
+    setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+    char out[256];
+    const char* echo[] = {"echo", "real", nullptr};
+    EXPECT_EQ(0, PlRunProgram(echo, out, sizeof out));
+    EXPECT_STREQ("real\n", out);
+    const char* path[] = {"sh", "-c", "echo $PATH", nullptr};
+    EXPECT_EQ(0, PlRunProgram(path, out, sizeof out));
+    EXPECT_STREQ("/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n", out);
+    const char* missing[] = {"varn-no-such-program", nullptr};
+    EXPECT_NE(0, PlRunProgram(missing, out, sizeof out));
+    setenv("PATH", saved.c_str(), 1);
+}
+
 TEST(PlStartProgram, PolledToItsEndOrKilledAtItsLimit)
 {
     struct Case {
