@@ -187,7 +187,8 @@ int PlWriteFileAtomicParts(const char* path, const PlBytes* parts, int count)
     int fd = mkstemp(tmpl.data());
     if (fd < 0)
         return 0;
-    bool ok = true;
+    // Readable by the other programs, as a file made by open() with mode 0644 would be.
+    bool ok = fchmod(fd, 0644) == 0;
     for (int i = 0; ok && i < count; ++i)
         ok = PlWriteFull(fd, parts[i].data, parts[i].size);
     ok = ok && fsync(fd) == 0;
