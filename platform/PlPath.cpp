@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <set>
@@ -167,6 +168,10 @@ int PlRemoveFile(const char* path)
     return !r.empty() && unlink(r.c_str()) == 0;
 }
 
+namespace {
+int WriteAtomicResolved(const std::string& r, const PlBytes* parts, int count);
+} // namespace
+
 int PlWriteFileAtomic(const char* path, const void* data, size_t size)
 {
     const PlBytes whole = {data, size};
@@ -180,6 +185,13 @@ int PlWriteFileAtomicParts(const char* path, const PlBytes* parts, int count)
         errno = ENAMETOOLONG;
         return 0;
     }
+    return WriteAtomicResolved(r, parts, count);
+}
+
+namespace {
+
+int WriteAtomicResolved(const std::string& r, const PlBytes* parts, int count)
+{
     std::string parent = ParentOf(r);
     if (!MakeDirsResolved(parent))
         return 0;
@@ -206,6 +218,91 @@ int PlWriteFileAtomicParts(const char* path, const PlBytes* parts, int count)
     unlink(tmpl.c_str());
     errno = e;
     return 0;
+}
+
+std::mutex g_host_lock;
+std::string g_host_root;
+
+} // namespace
+
+void PlSetHostRoot(const char* dir)
+{
+    std::lock_guard<std::mutex> lock(g_host_lock);
+    g_host_root = dir ? dir : "";
+    while (!g_host_root.empty() && g_host_root.back() == '/')
+        g_host_root.pop_back();
+}
+
+int PlResolveHostPath(const char* path, char* out, size_t cap)
+{
+    if (!path || path[0] != '/' || !out || cap == 0)
+        return 0;
+    std::lock_guard<std::mutex> lock(g_host_lock);
+    int n = snprintf(out, cap, "%s%s", g_host_root.c_str(), path);
+    return n >= 0 && static_cast<size_t>(n) < cap;
+}
+
+int PlReadHostFile(const char* path, char* out, size_t cap)
+{
+    if (!out || cap == 0)
+        return -1;
+    out[0] = '\0';
+    char r[4096];
+    if (!PlResolveHostPath(path, r, sizeof r))
+        return -1;
+    int fd = PlOpenRegularFile(r, O_RDONLY);
+    if (fd < 0)
+        return -1;
+    size_t have = 0;
+    bool bad = false;
+    while (have < cap - 1) {
+        ssize_t n = read(fd, out + have, cap - 1 - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            bad = true;
+        if (n <= 0)
+            break;
+        have += size_t(n);
+    }
+    close(fd);
+    out[bad ? 0 : have] = '\0';
+    return bad ? -1 : static_cast<int>(have);
+}
+
+int PlHostFileExists(const char* path)
+{
+    char r[4096];
+    struct stat st;
+    return PlResolveHostPath(path, r, sizeof r) && stat(r, &st) == 0 ? 1 : 0;
+}
+
+int PlListHostFolder(const char* path, std::vector<std::string>* names)
+{
+    char r[4096];
+    if (!names || !PlResolveHostPath(path, r, sizeof r))
+        return 0;
+    names->clear();
+    DIR* d = opendir(r);
+    if (!d)
+        return 0;
+    while (struct dirent64* e = readdir64(d)) {
+        if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0)
+            names->push_back(e->d_name);
+    }
+    closedir(d);
+    return 1;
+}
+
+int PlWriteHostFileAtomic(const char* path, const void* data, size_t size)
+{
+    char r[4096];
+    if (!PlResolveHostPath(path, r, sizeof r)) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    const PlBytes whole = {data, size};
+    return WriteAtomicResolved(r, &whole, 1);
 }
 
 int PlOpenRegularFile(const char* path, int flags)

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/time.h>
 #include <sys/types.h>
 
@@ -69,6 +70,21 @@ FILE* PlFopenRegular(const char* path);
 // errno set (EFBIG when the file is larger than limit) and a line on standard error
 // naming the file unless it is missing.
 int PlReadWholeFile(const char* path, std::string* out, size_t limit);
+
+// The machine's own files (/proc, /sys, /etc, /boot), which the operator menus read and,
+// on a cabinet, write: at their real place, or under a folder of fake files that tests
+// set (null or "" is the machine's root). Paths must be absolute.
+void PlSetHostRoot(const char* dir);
+int PlResolveHostPath(const char* path, char* out, size_t cap);
+// Reads at most cap - 1 bytes of a host file (a /proc file shows size 0 and is read to
+// its end all the same) and ends them with a zero: the count, or -1 when the file does
+// not open, is not a regular file or the read fails.
+int PlReadHostFile(const char* path, char* out, size_t cap);
+int PlHostFileExists(const char* path);
+// The names in a host folder (without "." and ".."); 0 when it cannot be read.
+int PlListHostFolder(const char* path, std::vector<std::string>* names);
+// Replaces a host file as PlWriteFileAtomic does, mode 0644.
+int PlWriteHostFileAtomic(const char* path, const void* data, size_t size);
 
 // Problems with the simulators' state files go to standard error, naming the resolved
 // file, what failed and the system's reason (strerror(err)). A file that keeps failing
