@@ -8,6 +8,7 @@
 #include "tests/fixtures/HookedBaseboard.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/SimEepromBus.h"
+#include "tests/fixtures/UnprivilegedChild.h"
 
 #include <zlib.h>
 
@@ -301,6 +302,7 @@ protected:
         amBackupExit();
         amEepromExit();
     }
+    void ArmKillAtByteWrite(int killAt);
     SimEepromBus bus;
 };
 
@@ -405,6 +407,22 @@ void RunKilledWriters(const AM_BACKUP_RECORD pair[2], const KillRounds& k, int* 
     }
 }
 
+// In the child: the bus is opened again with a hook that kills the process right
+// after its killAt-th byte write.
+void BackupOnEeprom::ArmKillAtByteWrite(int killAt)
+{
+    amEepromExit();
+    auto count = std::make_shared<int>(0);
+    bus.Route([count, killAt](PlSimEepromOptions& o) {
+        o.afterWrite = [count, killAt] {
+            if (++*count == killAt)
+                raise(SIGKILL);
+        };
+    });
+    if (amEepromInit() != 0)
+        _exit(2);
+}
+
 TEST_F(BackupOnEeprom, KilledWritersLeaveAReadableRecord)
 {
     const int kBytesPerPair = 2 * 32;
@@ -413,18 +431,7 @@ TEST_F(BackupOnEeprom, KilledWritersLeaveAReadableRecord)
     // Kill points sweep through the primary and the duplicate of the first and second
     // write of a round, one byte write at a time.
     k.killPoint = [](int round) { return 1 + (round * 11) % (2 * kBytesPerPair); };
-    k.armChild = [this](int killAt) {
-        amEepromExit();
-        auto count = std::make_shared<int>(0);
-        bus.Route([count, killAt](PlSimEepromOptions& o) {
-            o.afterWrite = [count, killAt] {
-                if (++*count == killAt)
-                    raise(SIGKILL);
-            };
-        });
-        if (amEepromInit() != 0)
-            _exit(2);
-    };
+    k.armChild = [this](int killAt) { ArmKillAtByteWrite(killAt); };
     k.beforeRead = [] { ASSERT_EQ(0, amEepromInit()); };
     k.afterRead = [] { amEepromExit(); };
     int fallbacks = 0;
@@ -444,18 +451,7 @@ TEST_F(BackupOnEeprom, KillsBetweenAndInsideTheCopiesNeverBringBackAnOlderImage)
         const int step = round / 2;
         return round % 2 == 0 ? 1 + step % kBytesPerPair : 1 + (step * 7) % 32;
     };
-    k.armChild = [this](int killAt) {
-        amEepromExit();
-        auto count = std::make_shared<int>(0);
-        bus.Route([count, killAt](PlSimEepromOptions& o) {
-            o.afterWrite = [count, killAt] {
-                if (++*count == killAt)
-                    raise(SIGKILL);
-            };
-        });
-        if (amEepromInit() != 0)
-            _exit(2);
-    };
+    k.armChild = [this](int killAt) { ArmKillAtByteWrite(killAt); };
     k.beforeRead = [] { ASSERT_EQ(0, amEepromInit()); };
     auto rounds = std::make_shared<int>(0);
     k.afterRead = [this, rounds] {
@@ -617,32 +613,6 @@ TEST(StateFiles, BackupSramCutShortKeepsTheRecordsPresent)
     ASSERT_EQ(PL_SIM_SRAM_SIZE, now.size());
     EXPECT_EQ(kept, now.substr(0, kept.size()));
     EXPECT_EQ(std::string(PL_SIM_SRAM_SIZE - kept.size(), '\0'), now.substr(kept.size()));
-}
-
-// Runs `body` in a child process without root's right to write anywhere; returns its
-// exit status and what it wrote to standard error.
-std::pair<int, std::string> AsUnprivilegedChild(const std::function<int()>& body)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        dup2(out[1], 2);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(99);
-        _exit(body());
-    }
-    close(out[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
 }
 
 TEST(StateFiles, EepromThatCannotBeOpenedForWritingSaysWhy)

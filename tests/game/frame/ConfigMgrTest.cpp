@@ -8,6 +8,7 @@
 #include "tests/fixtures/GameMgrBoard.h"
 #include "tests/fixtures/HookedBaseboard.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/UnprivilegedChild.h"
 
 #include <zlib.h>
 
@@ -48,39 +49,6 @@ UserEepData Defaults(const UserEepData& table, int region)
     UserEepData r = table;
     r.region = static_cast<uint8_t>(region);
     return r;
-}
-
-// Runs body in a child process as the user nobody when started as root (so that file
-// modes count), with the state folder handed to it; its exit status and what it wrote
-// to standard error.
-std::pair<int, std::string> RunAsNobody(const TempDir& dir, const std::function<int()>& body)
-{
-    int out[2];
-    if (pipe(out) != 0)
-        return {-1, "pipe failed"};
-    if (geteuid() == 0) {
-        const std::string cmd = "chown -R 65534:65534 '" + dir.path() + "'";
-        if (system(cmd.c_str()) != 0)
-            return {-1, "chown failed"};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        dup2(out[1], 2);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(99);
-        alarm(20);
-        _exit(body());
-    }
-    close(out[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
 }
 
 class ConfigMgrTest : public ::testing::Test {
@@ -285,10 +253,12 @@ TEST_F(ConfigMgrTest, OneStateFileSpoiltLeavesTheOtherDeviceAlone)
             const std::string before = dir.Read(good);
             ASSERT_FALSE(before.empty());
             c.spoil(dir / spoilt);
-            auto [status, said] = RunAsNobody(dir, [&] {
-                board.PowerOnAndStart(0);
-                return 0;
-            });
+            auto [status, said] = AsUnprivilegedChild(
+                [&] {
+                    board.PowerOnAndStart(0);
+                    return 0;
+                },
+                dir.path());
             EXPECT_EQ(0, status) << said;
             EXPECT_EQ(before, dir.Read(good)) << "the good device's file, byte for byte";
             if (c.named & (1 << device)) {
