@@ -50,14 +50,20 @@ void ArSePackageManager::Release(ArSePackage* p)
     IzHeapFree(p, 0);
 }
 
-uint32_t ArSePackageManager::Entry(IzChunk* chunk)
+uint32_t ArSePackageManager::Entry(IzChunk* chunk, uint32_t readable)
 {
-    if (!chunk || memcmp(chunk->id, "ASPK", 4) != 0 || chunk->headerSize < AR_SE_CHUNK_HEAD)
+    // With a readable length nothing past it is touched: not the head's own words when
+    // it is shorter than a head, not the copy when the chunk's sizes reach beyond it.
+    if (!chunk || (readable != 0 && readable < AR_SE_CHUNK_HEAD))
+        return 0;
+    if (memcmp(chunk->id, "ASPK", 4) != 0 || chunk->headerSize < AR_SE_CHUNK_HEAD)
         return 0;
     const uint8_t* src = reinterpret_cast<const uint8_t*>(chunk);
     uint32_t slotCount = U32(src + 36);
     uint64_t extent = chunk->Extent();
     if (slotCount == 0 || slotCount > AR_SE_SLOT_MAX || extent > 0x7FFFFFFFu)
+        return 0;
+    if (readable != 0 && extent > readable)
         return 0;
     uint32_t size = static_cast<uint32_t>(extent);
 
@@ -404,7 +410,10 @@ ArLocalMemoryManager::~ArLocalMemoryManager()
 // ---------------------------------------------------------------------------
 // Plain functions
 
-uint32_t ArSeUnitEntry(IzChunk* chunk) { return Manager() ? Manager()->Entry(chunk) : 0; }
+uint32_t ArSeUnitEntry(IzChunk* chunk, uint32_t readable)
+{
+    return Manager() ? Manager()->Entry(chunk, readable) : 0;
+}
 
 void ArSeUnitDestruct(unsigned id)
 {

@@ -63,7 +63,7 @@ public:
 
     // The new package's ID; 0 when refused (another id, no slots, more than
     // AR_SE_SLOT_MAX slots, or a slot, entry list or user data passing the chunk's end).
-    uint32_t Entry(IzChunk* chunk);
+    uint32_t Entry(IzChunk* chunk, uint32_t readable = 0);
     void Destruct(unsigned id);
     int SetCurrent(unsigned id);
     // id 0: the current package's ID.
@@ -134,7 +134,10 @@ public:
     Area* m_first;
 };
 
-uint32_t ArSeUnitEntry(IzChunk* chunk);
+// `readable`: the bytes really there at the chunk (the item's length in its container);
+// a chunk whose head or sizes reach past them is refused (0). 0 trusts the chunk's own
+// sizes.
+uint32_t ArSeUnitEntry(IzChunk* chunk, uint32_t readable = 0);
 void ArSeUnitDestruct(unsigned id);
 int ArSeUnitSetCurrent(unsigned id);
 void ArSeUnitPlay(ArSeUnit* unit);

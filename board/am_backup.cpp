@@ -5,6 +5,7 @@
 #include "board/am_misc.h"
 #include "board/bcShm.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -201,13 +202,16 @@ int amBackupRecordWriteDup(void* image, const AM_BACKUP_RECORD pair[2])
 {
     if (!pair || !image)
         return -11;
-    // One copy must hold a whole valid image at every moment, so that a write cut off
-    // anywhere leaves something to read. The primary goes first unless the duplicate
-    // is already broken (an earlier write cut off inside it): then the duplicate is
-    // mended first and the still valid primary is kept until that is done.
-    int first = 0;
-    if (amBackupContext.started && !CopyIsValid(&pair[1]))
-        first = 1;
+    // Reads take the primary while it is valid, so a write cut off anywhere must leave
+    // them the image they returned before it, or the new one. While the primary is
+    // valid the duplicate goes first: a cut inside it or right after it leaves the old
+    // primary. Only once the duplicate holds the new image is the primary replaced, and
+    // a cut inside that makes reads fall back to the new duplicate. Written the other
+    // way round, a cut between the copies leaves a valid but stale duplicate that a
+    // later cut inside the primary would bring back.
+    int first = 1;
+    if (amBackupContext.started && !CopyIsValid(&pair[0]))
+        first = 0;
     int r1 = amBackupRecordWrite(image, &pair[first]);
     if (IsDeviceError(r1))
         return r1;
@@ -216,6 +220,33 @@ int amBackupRecordWriteDup(void* image, const AM_BACKUP_RECORD pair[2])
         return r2;
     // A copy that could not be stored is a failed write even when the other one was.
     return r1 < 0 ? r1 : 0;
+}
+
+int amBackupRecordMendDup(const AM_BACKUP_RECORD pair[2], void* image)
+{
+    if (!pair || !image)
+        return -11;
+    int rp = amBackupRecordRead(&pair[0], image);
+    if (IsDeviceError(rp))
+        return rp;
+    std::vector<uint8_t> other(pair[1].size);
+    int rd = amBackupRecordRead(&pair[1], other.data());
+    if (rp >= 0) {
+        // The duplicate is the one behind (a write cut off before the primary, or
+        // inside the duplicate): it takes the image reads return.
+        if (rd >= 0 && pair[0].size == pair[1].size && memcmp(image, other.data(), pair[0].size) == 0)
+            return 0;
+        if (IsDeviceError(rd))
+            return 0;
+        std::vector<uint8_t> copy(static_cast<const uint8_t*>(image), static_cast<const uint8_t*>(image) + pair[0].size);
+        amBackupRecordWrite(copy.data(), &pair[1]);
+        return 1;
+    }
+    if (rd < 0)
+        return rd;
+    memcpy(image, other.data(), std::min(pair[0].size, pair[1].size));
+    amBackupRecordWrite(other.data(), &pair[0]);
+    return 1;
 }
 
 int amBackupRecordCopy(const AM_BACKUP_RECORD* from, const AM_BACKUP_RECORD* to)

@@ -54,6 +54,11 @@ int amBackupRecordRead(const AM_BACKUP_RECORD* record, void* image);
 int amBackupRecordWrite(void* image, const AM_BACKUP_RECORD* record);
 int amBackupRecordReadDup(const AM_BACKUP_RECORD pair[2], void* image);
 int amBackupRecordWriteDup(void* image, const AM_BACKUP_RECORD pair[2]);
+// Reads a pair as amBackupRecordReadDup does and, where the two copies differ or one
+// is invalid, rewrites the other copy from the image read, so that both hold it again
+// (the programs call it at start). 1 when a copy was rewritten, 0 when both agreed, or
+// the read's negative code.
+int amBackupRecordMendDup(const AM_BACKUP_RECORD pair[2], void* image);
 int amBackupRecordCopy(const AM_BACKUP_RECORD* from, const AM_BACKUP_RECORD* to);
 
 int amBackupWrapper_BbBuSramRead(uint32_t address, void* buffer, uint32_t size);

@@ -30,23 +30,12 @@ std::string Resolve(const char* path)
 // The whole file; -2 when it cannot be read.
 int Slurp(const std::string& file, std::vector<uint8_t>& out)
 {
-    FILE* f = fopen(file.c_str(), "rb");
-    if (!f)
+    std::string text;
+    if (!PlReadWholeFile(file.c_str(), &text, kFileLimit))
         return AM_CHUNKDATA_ERR_FILE;
-    out.clear();
-    uint8_t buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) {
-        out.insert(out.end(), buf, buf + n);
-        if (out.size() > kFileLimit)
-            break;
-    }
-    bool bad = ferror(f) != 0 || out.size() > kFileLimit;
-    fclose(f);
-    return bad ? AM_CHUNKDATA_ERR_FILE : 0;
+    out.assign(text.begin(), text.end());
+    return 0;
 }
-
-bool WriteAll(int fd, const void* data, size_t size) { return PlWriteFull(fd, data, size) != 0; }
 
 uint32_t GetBig32(const uint8_t* p)
 {
@@ -109,10 +98,10 @@ int amChunkDataCheckFile(const char* path)
 {
     if (!path)
         return AM_CHUNKDATA_ERR_ARGUMENT;
-    FILE* f = fopen(Resolve(path).c_str(), "rb");
-    if (!f)
+    int fd = PlOpenRegularFile(Resolve(path).c_str(), O_RDONLY);
+    if (fd < 0)
         return AM_CHUNKDATA_ERR_FILE;
-    fclose(f);
+    close(fd);
     return 0;
 }
 
@@ -120,26 +109,17 @@ int amChunkDataCreateFile(const char* path)
 {
     if (!path || !*path)
         return AM_CHUNKDATA_ERR_ARGUMENT;
-    char dir[1024];
-    if (amChunkDataGetDirectoryPath(path, dir, sizeof dir) == 0 && dir[0] && !PlMakeDirs(dir))
+    // An existing file is not replaced: creating is for a file that is not there yet.
+    if (PlFileExists(path))
         return AM_CHUNKDATA_ERR_FILE;
-    int fd = open(Resolve(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0)
-        return AM_CHUNKDATA_ERR_FILE;
-    close(fd);
-    return 0;
+    return PlWriteFileAtomic(path, "", 0) ? 0 : AM_CHUNKDATA_ERR_FILE;
 }
 
 int amChunkDataDeleteFile(const char* path)
 {
     if (!path)
         return AM_CHUNKDATA_ERR_ARGUMENT;
-    std::string file = Resolve(path);
-    int fd = open(file.c_str(), O_RDONLY);
-    if (fd < 0)
-        return AM_CHUNKDATA_ERR_FILE;
-    close(fd);
-    return unlink(file.c_str()) == 0 ? 0 : AM_CHUNKDATA_ERR_FILE;
+    return PlRemoveFile(path) ? 0 : AM_CHUNKDATA_ERR_FILE;
 }
 
 int amChunkDataFind(const uint8_t* bytes, size_t length, const char* name, uint32_t* start, uint32_t* size)
@@ -227,32 +207,16 @@ int amChunkDataSet(const char* path, const char* name, const void* data, uint32_
     uint8_t head[8];
     memcpy(head, name, 4);
     PutBig32(head + 4, size);
-    if (r == AM_CHUNKDATA_ERR_NOT_FOUND) {
-        int fd = open(file.c_str(), O_WRONLY | O_APPEND);
-        if (fd < 0)
-            return AM_CHUNKDATA_ERR_FILE;
-        bool ok = ftruncate(fd, off_t(sound)) == 0 && WriteAll(fd, head, 8) && WriteAll(fd, data, size);
-        ok = close(fd) == 0 && ok;
-        return ok ? 0 : AM_CHUNKDATA_ERR_FILE;
-    }
-
-    // Replace through a private temporary beside the file and one rename, so a reader
-    // (the boot system) sees the old or the new file, never a half-written one.
-    std::string tmp = file.substr(0, file.find_last_of('/') + 1) + ".orvotemp.XXXXXX";
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) {
+    // A new chunk goes after the others, a stored one is replaced where it stands; both
+    // as one replacement of the whole file, so that a reader (the boot system) and a
+    // writer killed half-way leave the old or the new file, never a half-written one.
+    const size_t before = r == AM_CHUNKDATA_ERR_NOT_FOUND ? bytes.size() : size_t(at);
+    const size_t after = r == AM_CHUNKDATA_ERR_NOT_FOUND ? bytes.size() : size_t(at) + 8 + old;
+    const PlBytes parts[] = {
+        {bytes.data(), before}, {head, 8}, {data, size}, {bytes.data() + after, bytes.size() - after}};
+    if (!PlWriteFileAtomicParts(path, parts, 4)) {
         if (amChunkDataDebugLevel > 0)
-            printf("amChunkDataSet : Failed Open Temp File\n");
-        return AM_CHUNKDATA_ERR_FILE;
-    }
-    size_t after = static_cast<size_t>(at) + 8 + old;
-    bool ok = WriteAll(fd, bytes.data(), at) && WriteAll(fd, head, 8) && WriteAll(fd, data, size) &&
-              WriteAll(fd, bytes.data() + after, bytes.size() - after);
-    ok = fchmod(fd, 0644) == 0 && ok;
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(tmp.c_str(), file.c_str()) != 0) {
-        unlink(tmp.c_str());
+            printf("amChunkDataSet : Failed Write Data File\n");
         return AM_CHUNKDATA_ERR_FILE;
     }
     return 0;

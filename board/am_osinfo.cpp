@@ -9,9 +9,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -19,13 +17,6 @@ const char* amOsinfoVersion = "am_osinfo ver.1.00 build:" __DATE__ " " __TIME__;
 int amOsinfoDebugLevel = 0;
 
 namespace {
-
-std::string g_systemRoot;
-
-std::string SystemPath(const char* path)
-{
-    return g_systemRoot + (path ? path : "");
-}
 
 // Output of a program run from an argument vector; -1 when it could not run.
 int Run(const char* const argv[], std::string& out)
@@ -37,18 +28,15 @@ int Run(const char* const argv[], std::string& out)
     return status;
 }
 
-// The whole of a small system file; false when it does not open.
+// The whole of a small system file (a process's command line); false when it does not
+// open.
 bool ReadWhole(const char* path, std::string& out)
 {
-    FILE* f = amOsinfoOpenSystemFile(path, "rb");
-    if (!f)
+    std::vector<char> buf(64 * 1024);
+    int n = PlReadHostFile(path, buf.data(), buf.size());
+    if (n < 0)
         return false;
-    out.clear();
-    char buf[1024];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0 && out.size() < (1u << 20))
-        out.append(buf, n);
-    fclose(f);
+    out.assign(buf.data(), size_t(n));
     return true;
 }
 
@@ -92,42 +80,11 @@ const uint8_t* CurrentFirmware(const uint8_t info[BC_SYS_INFO_SIZE])
 // ---------------------------------------------------------------------------
 // System files and programs
 
-void amOsinfoSetSystemRoot(const char* dir)
-{
-    g_systemRoot = dir ? dir : "";
-    while (!g_systemRoot.empty() && g_systemRoot.back() == '/')
-        g_systemRoot.pop_back();
-}
+void amOsinfoSetSystemRoot(const char* dir) { PlSetHostRoot(dir); }
 
-FILE* amOsinfoOpenSystemFile(const char* path, const char* mode)
-{
-    if (!path || path[0] != '/')
-        return nullptr;
-    return fopen(SystemPath(path).c_str(), mode);
-}
+int amOsinfoSystemFileExists(const char* path) { return PlHostFileExists(path); }
 
-int amOsinfoSystemFileExists(const char* path)
-{
-    struct stat st;
-    return path && path[0] == '/' && stat(SystemPath(path).c_str(), &st) == 0 ? 1 : 0;
-}
-
-int amOsinfoReadSystemFile(const char* path, char* out, size_t cap)
-{
-    if (!out || cap == 0)
-        return -1;
-    out[0] = '\0';
-    FILE* f = amOsinfoOpenSystemFile(path, "rb");
-    if (!f)
-        return -1;
-    size_t n = fread(out, 1, cap - 1, f);
-    bool bad = ferror(f) != 0;
-    fclose(f);
-    if (bad)
-        return -1;
-    out[n] = '\0';
-    return static_cast<int>(n);
-}
+int amOsinfoReadSystemFile(const char* path, char* out, size_t cap) { return PlReadHostFile(path, out, cap); }
 
 std::vector<std::string> amOsinfoSplitLines(const std::string& text)
 {
@@ -162,7 +119,7 @@ std::vector<std::string> amOsinfoSplitWords(const std::string& line)
 
 int amOsinfoIsHostManaged()
 {
-    const char* v = getenv("VARN_MANAGE_HOST");
+    const char* v = PlGetSetting("VARN_MANAGE_HOST");
     return v && strcmp(v, "1") == 0 ? 1 : 0;
 }
 
@@ -209,12 +166,12 @@ int amOsinfoIsDhcpClientRunning(const char* ifname)
 {
     if (!ValidInterfaceName(ifname))
         return 0;
-    DIR* d = opendir(SystemPath("/proc").c_str());
-    if (!d)
+    std::vector<std::string> entries;
+    if (!PlListHostFolder("/proc", &entries))
         return 0;
     int found = 0;
-    while (struct dirent64* e = readdir64(d)) {
-        const char* name = e->d_name;
+    for (const std::string& entry : entries) {
+        const char* name = entry.c_str();
         if (!*name || strspn(name, "0123456789") != strlen(name))
             continue;
         std::string cmd;
@@ -240,7 +197,6 @@ int amOsinfoIsDhcpClientRunning(const char* ifname)
         if (found)
             break;
     }
-    closedir(d);
     return found;
 }
 
@@ -547,20 +503,7 @@ int amOsinfoWriteResolver(const char* primary, const char* secondary)
             text += std::string("nameserver ") + addr + "\n";
         }
     }
-    std::string target = SystemPath("/etc/resolv.conf");
-    std::string tmp = SystemPath("/etc/.resolv.conf.XXXXXX");
-    int fd = mkstemp(tmp.data());
-    if (fd < 0)
-        return -1;
-    bool ok = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    ok = fchmod(fd, 0644) == 0 && ok;
-    ok = fsync(fd) == 0 && ok;
-    ok = close(fd) == 0 && ok;
-    if (!ok || rename(tmp.c_str(), target.c_str()) != 0) {
-        unlink(tmp.c_str());
-        return -1;
-    }
-    return 0;
+    return PlWriteHostFileAtomic("/etc/resolv.conf", text.data(), text.size()) ? 0 : -1;
 }
 
 int amOsinfoSetClock(int year, int month, int day, int hour, int minute, int second)

@@ -5,7 +5,7 @@
 #include "graphics/HyNotify.h"
 #include "graphics/HyObjectManager.h"
 
-HyContainer::HyContainer(void* chunk, unsigned int length)
+HyContainer::HyContainer(void* chunk, unsigned int length, int badData)
     : m_prev(nullptr), m_next(nullptr), m_deleteDelay(0), m_chunk(nullptr), m_manager(nullptr),
       m_listState(HY_CONTAINER_UNLISTED), m_dataType(0)
 {
@@ -18,7 +18,7 @@ HyContainer::HyContainer(void* chunk, unsigned int length)
     m_manager = manager;
     manager->_addContainer(this);
     if (chunk) {
-        m_chunk = manager->_allocChunk(chunk, length);
+        m_chunk = manager->_allocChunk(chunk, length, badData);
         if (!m_chunk)
             m_status |= HY_CONTAINER_FAILED;
     }

@@ -29,8 +29,9 @@ public:
     // A chunk is an "NLIF" model data image or a chunk with the 16-byte IzChunk head.
     // `length`, when not 0, is the number of bytes the caller's chunk occupies: a
     // chunk whose stored sizes reach past it fails the container instead of being read
-    // on. 0 trusts the stored sizes.
-    explicit HyContainer(void* chunk, unsigned int length = 0);
+    // on, with the notification `badData` (the kind's bad-data code). 0 trusts the
+    // stored sizes.
+    explicit HyContainer(void* chunk, unsigned int length = 0, int badData = 21);
     // Frees the chunk copy. It does not unlink: a listed container is deleted only by
     // the manager's server.
     ~HyContainer() override;

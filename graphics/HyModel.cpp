@@ -43,7 +43,7 @@ void* _hyCheckedNnChunk(const HyContainer* container, uint32_t firstTag)
 // HyModel.
 
 HyModel::HyModel(void* file, unsigned int bindBuffers, unsigned int length)
-    : HyContainer(file, length), m_nnObject(nullptr), m_owned(0), m_nodeCount(0)
+    : HyContainer(file, length, kBadModel), m_nnObject(nullptr), m_owned(0), m_nodeCount(0)
 {
     m_tag = HY_TAG_MODEL;
     m_dataType = 3;
@@ -134,7 +134,8 @@ int HyModel::ExecMaterialMotion(HyMotion* motion, float frame)
 // ---------------------------------------------------------------------------
 // HyMotion.
 
-HyMotion::HyMotion(void* file, unsigned int length) : HyContainer(file, length), m_nnMotion(nullptr), m_valid(0)
+HyMotion::HyMotion(void* file, unsigned int length)
+    : HyContainer(file, length, kBadMotion), m_nnMotion(nullptr), m_valid(0)
 {
     m_tag = HY_TAG_MOTION;
     m_dataType = 3;

@@ -96,10 +96,14 @@ void HyObjectManager::_freeBuffer(void* buffer)
         IzHeapFree(buffer, 0);
 }
 
-void* HyObjectManager::_allocChunk(void* chunk, unsigned int length)
+void* HyObjectManager::_allocChunk(void* chunk, unsigned int length, int badData)
 {
     const unsigned int size = _hyObjectManagerChunkCopySize(chunk, length);
-    void* copy = size != 0 ? _allocBuffer(size) : nullptr;
+    if (size == 0) {
+        HyNotify(3, badData);
+        return nullptr;
+    }
+    void* copy = _allocBuffer(size);
     if (!copy) {
         HyNotify(3, 21);
         return nullptr;

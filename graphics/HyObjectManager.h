@@ -18,9 +18,10 @@ public:
 
     void _addContainer(HyContainer* container);
     void _destroyContainer(HyContainer* container);
-    // A copy of a chunk, bounded by `length` bytes unless it is 0; null after
-    // notification 21 when the stored sizes leave the length or memory is short.
-    void* _allocChunk(void* chunk, unsigned int length);
+    // A copy of a chunk, bounded by `length` bytes unless it is 0; null after a
+    // notification: `badData` when the stored sizes leave the length (the kind's own
+    // bad-data code; 21 for a container of no kind), 21 when memory is short.
+    void* _allocChunk(void* chunk, unsigned int length, int badData = 21);
     // An empty chunk of `size` data bytes (rounded up to 16) behind its 16-byte head.
     void* _allocChunk(unsigned int size);
     void _freeChunk(void* chunk);

@@ -1,5 +1,6 @@
 #include "nn/SpkEssenceCellSprite.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -10,9 +11,12 @@
 namespace {
 
 // The block at the chunk's data offset and the chunk's bytes from there; null when
-// the offset leaves the chunk.
-const uint8_t* ChunkBlock(SpChunk* chunk, size_t* length)
+// the offset leaves the chunk, or when the chunk's head (its own size) reaches past
+// the `readable` bytes that are really there.
+const uint8_t* ChunkBlock(SpChunk* chunk, size_t* length, size_t readable = SIZE_MAX)
 {
+    if (!chunk || readable < sizeof(SpChunk) || uint64_t(chunk->size) + 8 > readable)
+        return nullptr;
     uint32_t n = 0;
     const void* block = _spkChunkData(chunk, &n);
     *length = n;
@@ -20,14 +24,14 @@ const uint8_t* ChunkBlock(SpChunk* chunk, size_t* length)
 }
 
 // Replaces what the essence holds by an object built from the chunk's block (an empty
-// one when the block lies outside the chunk). The ordinary allocator: the objects are
-// the cell-sprite library's.
+// one when the block was refused). The ordinary allocator: the objects are the
+// cell-sprite library's.
 template <class T>
-void Rebuild(T*& held, SpChunk* chunk)
+void Rebuild(T*& held, SpChunk* chunk, size_t readable)
 {
     delete held;
     size_t length = 0;
-    const uint8_t* block = ChunkBlock(chunk, &length);
+    const uint8_t* block = ChunkBlock(chunk, &length, readable);
     held = block ? new (std::nothrow) T(block, length) : new (std::nothrow) T;
 }
 
@@ -37,10 +41,12 @@ SpkEssenceCellSpriteCSA::~SpkEssenceCellSpriteCSA() { delete m_scene; }
 
 unsigned int SpkEssenceCellSpriteCSA::GetMatchingId() { return 0x53434E45u; }
 
-int SpkEssenceCellSpriteCSA::AttachChunkData(SpChunk* chunk)
+int SpkEssenceCellSpriteCSA::AttachChunkData(SpChunk* chunk) { return AttachChunkData(chunk, SIZE_MAX); }
+
+int SpkEssenceCellSpriteCSA::AttachChunkData(SpChunk* chunk, size_t readable)
 {
     m_tag = SPK_TAG_ESSENCE_CS_SCENE;
-    Rebuild(m_scene, chunk);
+    Rebuild(m_scene, chunk, readable);
     return 1;
 }
 
@@ -48,10 +54,12 @@ SpkEssenceCellSpriteCSC::~SpkEssenceCellSpriteCSC() { delete m_crops; }
 
 unsigned int SpkEssenceCellSpriteCSC::GetMatchingId() { return 0x54455843u; }
 
-int SpkEssenceCellSpriteCSC::AttachChunkData(SpChunk* chunk)
+int SpkEssenceCellSpriteCSC::AttachChunkData(SpChunk* chunk) { return AttachChunkData(chunk, SIZE_MAX); }
+
+int SpkEssenceCellSpriteCSC::AttachChunkData(SpChunk* chunk, size_t readable)
 {
     m_tag = SPK_TAG_ESSENCE_CS_CROPS;
-    Rebuild(m_crops, chunk);
+    Rebuild(m_crops, chunk, readable);
     return 1;
 }
 

@@ -2,6 +2,8 @@
 // built from a "DBLK" chunk, owned by the essence, for cell-sprite spangles.
 #pragma once
 
+#include <cstddef>
+
 #include <cstdint>
 
 #include "nn/SpkEssence.h"
@@ -24,8 +26,11 @@ public:
 
     unsigned int GetMatchingId() override;
     // Builds the scene from the chunk's block; 1 also when the block was refused and
-    // the scene stays empty.
+    // the scene stays empty. The first form trusts the chunk's own size; the second
+    // takes the bytes readable at the chunk (the item's length in its container) and
+    // refuses a chunk whose size reaches past them.
     int AttachChunkData(SpChunk* chunk) override;
+    int AttachChunkData(SpChunk* chunk, size_t readable);
 
     void* m_unused = nullptr;
     CellSprite::CScene* m_scene = nullptr;
@@ -37,7 +42,9 @@ public:
     ~SpkEssenceCellSpriteCSC() override;
 
     unsigned int GetMatchingId() override;
+    // As the scene's.
     int AttachChunkData(SpChunk* chunk) override;
+    int AttachChunkData(SpChunk* chunk, size_t readable);
 
     void* m_unused = nullptr;
     CCsTextureCropsSP* m_crops = nullptr;

@@ -115,7 +115,7 @@ char _spkCustomShaderPath[260] = "";
 // so the path is used as it stands.
 char* _spkReadWholeFile(const char* path, int32_t* length)
 {
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = PlFopenRegular(path);
     if (!fp)
         return nullptr;
     char* text = nullptr;

@@ -139,7 +139,7 @@ void FinishRead(PlAdxFile* f)
 void LoadPartition(int id, Partition& p)
 {
     p.entries.clear();
-    FILE* fp = fopen(p.path.c_str(), "rb");
+    FILE* fp = PlFopenRegular(p.path.c_str());
     if (!fp) {
         p.state = ADXF_PTSTAT_ERROR;
         PlAdxReportError("ADXF: cannot open archive '%s'", p.path.c_str());
@@ -279,7 +279,7 @@ ADXF ADXF_Open(const char* path, void*)
         return nullptr;
     }
     std::string name = ResolveName(path);
-    FILE* fp = fopen(name.c_str(), "rb");
+    FILE* fp = PlFopenRegular(name.c_str());
     if (!fp) {
         PlAdxReportError("ADXF_Open: cannot open '%s'", name.c_str());
         return nullptr;
@@ -302,7 +302,7 @@ ADXF ADXF_OpenAfs(int partition, int entry)
         PlAdxReportError("ADXF_OpenAfs: no entry %d in partition %d", entry, partition);
         return nullptr;
     }
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = PlFopenRegular(path);
     if (!fp) {
         PlAdxReportError("ADXF_OpenAfs: cannot open '%s'", path);
         return nullptr;

@@ -1,5 +1,6 @@
 // The kit's stream layer: ADX streams decoded with libavcodec and mixed by PlSound.
 #include "platform/PlAdx.h"
+#include "platform/PlSystem.h"
 #include "platform/PlSound.h"
 
 #include "platform/PlAv.h"
@@ -113,7 +114,7 @@ std::unique_ptr<Entry> OpenFile(const char* path)
     char full[1024];
     if (!PlAdxResolveName(path, full, sizeof full))
         return Failed(path, ADXT_ERR_READ);
-    FILE* fp = fopen(full, "rb");
+    FILE* fp = PlFopenRegular(full);
     if (!fp) {
         PlAdxReportError("ADXT: cannot open '%s'", full);
         return Failed(full, ADXT_ERR_READ);
@@ -142,7 +143,7 @@ std::unique_ptr<Entry> OpenAfs(int partition, int entry)
         PlAdxReportError("ADXT: no %s", name);
         return Failed(name, ADXT_ERR_READ);
     }
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = PlFopenRegular(path);
     off_t total = -1;
     if (fp && fseeko(fp, 0, SEEK_END) == 0)
         total = ftello(fp);

@@ -95,7 +95,7 @@ PlDeviceMode Mode(Registry& r)
 {
     if (!r.mode_from_env_read) {
         r.mode_from_env_read = true;
-        if (const char* s = getenv("VARN_SIMULATE"); s && strcmp(s, "1") == 0)
+        if (const char* s = PlGetSetting("VARN_SIMULATE"); s && strcmp(s, "1") == 0)
             r.mode = PL_DEVICE_SIMULATED;
     }
     return r.mode;

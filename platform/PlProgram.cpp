@@ -1,5 +1,6 @@
 #include "platform/PlSystem.h"
 
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -7,8 +8,10 @@
 #include <fcntl.h>
 #include <mutex>
 #include <poll.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -113,10 +116,45 @@ private:
     std::string output_;
 };
 
+// The programs the system runs are the machine's own (network, clock and hardware
+// tools run as root on a cabinet): they are looked up in the system folders only, and
+// run with that PATH, whatever the caller's environment says.
+constexpr const char* kSystemPath = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin";
+
+std::string FindSystemProgram(const char* name)
+{
+    if (strchr(name, '/'))
+        return name;
+    const char* dirs = kSystemPath;
+    while (*dirs) {
+        const char* end = strchr(dirs, ':');
+        std::string dir(dirs, end ? size_t(end - dirs) : strlen(dirs));
+        std::string full = dir + "/" + name;
+        if (access(full.c_str(), X_OK) == 0)
+            return full;
+        if (!end)
+            break;
+        dirs = end + 1;
+    }
+    return {};
+}
+
 std::unique_ptr<RealProgram> StartReal(const char* const argv[], uint32_t limit)
 {
     if (!argv || !argv[0])
         return nullptr;
+    // Everything the child needs is made before the fork: it only duplicates
+    // descriptors and executes.
+    const std::string program = FindSystemProgram(argv[0]);
+    std::vector<std::string> envText;
+    for (char** e = environ; e && *e; ++e)
+        if (strncmp(*e, "PATH=", 5) != 0)
+            envText.push_back(*e);
+    envText.push_back(std::string("PATH=") + kSystemPath);
+    std::vector<char*> envp;
+    for (std::string& t : envText)
+        envp.push_back(t.data());
+    envp.push_back(nullptr);
     int pipefd[2];
     if (pipe2(pipefd, O_CLOEXEC) != 0)
         return nullptr;
@@ -133,7 +171,8 @@ std::unique_ptr<RealProgram> StartReal(const char* const argv[], uint32_t limit)
             dup2(in, STDIN_FILENO);
         dup2(pipefd[1], STDOUT_FILENO);
         dup2(pipefd[1], STDERR_FILENO);
-        execvp(argv[0], const_cast<char* const*>(argv));
+        if (!program.empty())
+            execve(program.c_str(), const_cast<char* const*>(argv), envp.data());
         _exit(127);
     }
     setpgid(pid, pid); // also here, so that a kill right after the start reaches the group

@@ -96,7 +96,7 @@ void* g_loadHookObject = nullptr;
 bool ReadRange(const char* path, uint64_t offset, uint64_t size, std::vector<uint8_t>* out,
                const std::atomic<bool>& quit)
 {
-    FILE* fp = fopen(path, "rb");
+    FILE* fp = PlFopenRegular(path);
     if (!fp)
         return false;
     bool ok = false;

@@ -1,7 +1,9 @@
 #include "platform/PlSimBoard.h"
 #include "platform/PlSimJvs.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <fcntl.h>
@@ -73,10 +75,12 @@ Baseboard& TheBoard()
     return b;
 }
 
-// The SRAM of a board whose file is missing or of the wrong size reads as an erased
-// (cleared) chip. A file of the wrong size (empty, cut short by a crash or a full disk)
-// is replaced whole at once: otherwise the writes that follow would land in a file that
-// still has the wrong size, and the next start would clear them all again.
+// The SRAM of a board whose file is missing reads as an erased (cleared) chip. A file
+// of the wrong size (empty, cut short by a crash or a full disk) keeps the bytes it
+// has, the rest reads as cleared, and it is made whole at once: otherwise the writes
+// that follow would land in a file that still has the wrong size. A file that is not a
+// regular file (a folder, a pipe) is not used at all; the board runs on a cleared chip
+// and its writes fail.
 void LoadSram(Baseboard& b)
 {
     std::fill(b.sram.begin(), b.sram.end(), 0);
@@ -85,25 +89,29 @@ void LoadSram(Baseboard& b)
         PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be named", ENAMETOOLONG);
         return;
     }
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = PlOpenRegularFile(path, O_RDONLY);
     if (fd < 0) {
         if (errno != ENOENT)
-            PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be read", errno);
+            PlReportStateFile(PL_SIM_SRAM_FILE, errno == EINVAL ? "is not a regular file" : "cannot be read", errno);
         return;
     }
     struct stat st = {};
-    bool whole = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(b.sram.size()) &&
-                 PlReadFull(fd, b.sram.data(), b.sram.size());
+    fstat(fd, &st);
+    const size_t present = std::min(size_t(st.st_size), b.sram.size());
+    bool read = PlReadFull(fd, b.sram.data(), present);
+    int e = errno;
     close(fd);
-    if (whole) {
+    if (!read) {
+        std::fill(b.sram.begin(), b.sram.end(), 0);
+        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be read", e ? e : EIO);
+        return;
+    }
+    if (st.st_size == off_t(b.sram.size())) {
         PlReportStateFile(PL_SIM_SRAM_FILE, nullptr, 0);
         return;
     }
-    std::fill(b.sram.begin(), b.sram.end(), 0);
-    if (S_ISDIR(st.st_mode)) {
-        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be used", EISDIR);
-        return;
-    }
+    fprintf(stderr, "%s: %lld bytes, not %u: the bytes present are kept, the rest cleared\n", path,
+            static_cast<long long>(st.st_size), PL_SIM_SRAM_SIZE);
     if (!PlWriteFileAtomic(PL_SIM_SRAM_FILE, b.sram.data(), b.sram.size()))
         PlReportStateFile(PL_SIM_SRAM_FILE, "of the wrong size and cannot be replaced", errno);
 }
@@ -118,13 +126,13 @@ bool StoreSram(Baseboard& b, uint32_t offset, uint32_t size)
         PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be named", ENAMETOOLONG);
         return false;
     }
-    int fd = open(path, O_WRONLY | O_CLOEXEC);
-    struct stat st = {};
-    bool whole = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size == off_t(b.sram.size());
+    int fd = PlOpenRegularFile(path, O_WRONLY);
     if (fd < 0 && errno != ENOENT) {
-        PlReportStateFile(PL_SIM_SRAM_FILE, "cannot be written", errno);
+        PlReportStateFile(PL_SIM_SRAM_FILE, errno == EINVAL ? "is not a regular file" : "cannot be written", errno);
         return false;
     }
+    struct stat st = {};
+    bool whole = fd >= 0 && fstat(fd, &st) == 0 && st.st_size == off_t(b.sram.size());
     if (!whole) {
         if (fd >= 0)
             close(fd);

@@ -178,6 +178,8 @@ struct PlSimScriptEntry {
     uint8_t second;   // player's second switch byte
 };
 // 1 and the entries in file order, or 0 with the first bad line's number (1-based).
+// The largest input script read; a longer file is refused whole.
+constexpr size_t PL_SIM_SCRIPT_LIMIT = 1u << 20;
 int PlSimScriptParse(const char* text, size_t size, std::vector<PlSimScriptEntry>* out, int* badLine);
 // Replaces the script (an empty list drops it) and restarts the update count.
 void PlSimScriptSet(const std::vector<PlSimScriptEntry>& entries);

@@ -141,7 +141,7 @@ bool PlSimCabinetAttachWindow(unsigned long xwindow)
 {
     Desk& d = TheDesk();
     std::lock_guard<std::mutex> lock(d.lock);
-    if (const char* s = getenv("VARN_DESK"); s && strcmp(s, "0") == 0)
+    if (const char* s = PlGetSetting("VARN_DESK"); s && strcmp(s, "0") == 0)
         return false;
     if (PlSimJvsIsScripted())
         return false;

@@ -42,7 +42,7 @@ Chipset& TheChipset()
 // operators write "0100" meaning one hundred. Anything else is reported and counts as 0.
 uint8_t SwitchesFromEnvironment()
 {
-    const char* s = getenv("VARN_DIPSW");
+    const char* s = PlGetSetting("VARN_DIPSW");
     if (!s || !*s)
         return 0;
     const bool hex = (s[0] == '0' && (s[1] == 'x' || s[1] == 'X'));

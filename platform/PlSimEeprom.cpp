@@ -1,8 +1,10 @@
 #include "platform/PlSimEeprom.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -205,14 +207,20 @@ std::unique_ptr<PlDevice> PlMakeSimEeprom(const PlSimEepromOptions& options)
             return nullptr;
         }
     }
-    int fd = open(path, O_RDWR | O_CLOEXEC);
+    int fd = PlOpenRegularFile(path, O_RDWR);
     if (fd < 0) {
         int e = errno;
-        PlReportStateFile(file, "cannot be opened for writing", e);
+        PlReportStateFile(file, e == EINVAL ? "is not a regular file" : "cannot be opened for writing", e);
         errno = e;
         return nullptr;
     }
+    // A file cut short still holds what it has; the rest reads as erased and fills
+    // in as it is written.
     PlReportStateFile(file, nullptr, 0);
+    struct stat st = {};
+    if (fstat(fd, &st) == 0 && st.st_size != off_t(PL_SIM_EEPROM_SIZE))
+        fprintf(stderr, "%s: %lld bytes, not %u: the bytes present are kept, the rest reads as erased\n", path,
+                static_cast<long long>(st.st_size), PL_SIM_EEPROM_SIZE);
     return std::make_unique<SimEeprom>(options, fd);
 }
 

@@ -120,20 +120,17 @@ void Apply(const PlSimScriptEntry& e)
 void LoadFromEnvironment(Script& s)
 {
     s.loaded = true;
-    const char* path = getenv("VARN_SIM_SCRIPT");
+    const char* path = PlGetSetting("VARN_SIM_SCRIPT");
     if (!path || !*path)
         return;
-    FILE* f = fopen(path, "rb");
-    if (!f) {
-        fprintf(stderr, "VARN_SIM_SCRIPT: cannot read %s\n", path);
+    std::string text;
+    // A missing file is said here; any other refusal (a pipe, a folder, a file over the
+    // limit) was said by the read, with the file's name.
+    if (!PlReadWholeFile(path, &text, PL_SIM_SCRIPT_LIMIT)) {
+        if (errno == ENOENT)
+            fprintf(stderr, "VARN_SIM_SCRIPT: cannot read %s: %s\n", path, strerror(errno));
         return;
     }
-    std::string text;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0)
-        text.append(buf, n);
-    fclose(f);
     std::vector<PlSimScriptEntry> entries;
     int bad = 0;
     if (!PlSimScriptParse(text.data(), text.size(), &entries, &bad)) {

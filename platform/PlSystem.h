@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 #include <sys/time.h>
 #include <sys/types.h>
 
@@ -26,6 +27,9 @@ static_assert(sizeof(void*) == 4, "the system builds for 32-bit x86 only");
 // $HOME/.local/state/varn. Relative paths are left as they are.
 
 void PlSetRoot(const char* dir); // null returns to the environment's choice
+// The one reader of the system's settings from the environment (the VARN_ variables):
+// the text, or null when it is not set.
+const char* PlGetSetting(const char* name);
 const char* PlGetRoot();
 // Writes the resolved path; 1 on success, 0 when it does not fit in cap.
 int PlResolvePath(const char* path, char* out, size_t cap);
@@ -45,10 +49,50 @@ int PlRemoveFile(const char* path);
 // synced and renamed over the target, so a reader sees the old or the new bytes.
 // On failure errno holds the system's reason.
 int PlWriteFileAtomic(const char* path, const void* data, size_t size);
+// The same for content given in parts, written one after the other (a header and a
+// body) without first joining them.
+struct PlBytes {
+    const void* data;
+    size_t size;
+};
+int PlWriteFileAtomicParts(const char* path, const PlBytes* parts, int count);
+
+// Files that the system reads: content, scripts, state files. The path is used as
+// given (resolve a fixed path with PlResolvePath first). The open never blocks, so
+// that a named pipe in a file's place cannot hold a loader for ever, and anything that
+// is not a regular file is refused: -1 with errno EISDIR for a folder, EINVAL for the
+// rest (a pipe, a device, a socket). The descriptor is close-on-exec.
+int PlOpenRegularFile(const char* path, int flags);
+// fopen(path, "rb") over PlOpenRegularFile. A refusal other than a missing file puts
+// one line on standard error naming the file and why; null with errno set.
+FILE* PlFopenRegular(const char* path);
+// Reads a whole regular file of at most limit bytes into out; 1 on success, 0 with
+// errno set (EFBIG when the file is larger than limit) and a line on standard error
+// naming the file unless it is missing.
+int PlReadWholeFile(const char* path, std::string* out, size_t limit);
+
+// The machine's own files (/proc, /sys, /etc, /boot), which the operator menus read and,
+// on a cabinet, write: at their real place, or under a folder of fake files that tests
+// set (null or "" is the machine's root). Paths must be absolute.
+void PlSetHostRoot(const char* dir);
+int PlResolveHostPath(const char* path, char* out, size_t cap);
+// Reads at most cap - 1 bytes of a host file (a /proc file shows size 0 and is read to
+// its end all the same) and ends them with a zero: the count, or -1 when the file does
+// not open, is not a regular file or the read fails.
+int PlReadHostFile(const char* path, char* out, size_t cap);
+int PlHostFileExists(const char* path);
+// The names in a host folder (without "." and ".."); 0 when it cannot be read.
+int PlListHostFolder(const char* path, std::vector<std::string>* names);
+// Replaces a host file as PlWriteFileAtomic does, mode 0644.
+int PlWriteHostFileAtomic(const char* path, const void* data, size_t size);
+
 // Problems with the simulators' state files go to standard error, naming the resolved
 // file, what failed and the system's reason (strerror(err)). A file that keeps failing
 // is reported once; err 0 says the file works again, so its next failure is reported.
 void PlReportStateFile(const char* path, const char* what, int err);
+// The resolved name of a state file that failed and has not worked since (the most
+// recent one); 0 when every state file works.
+int PlFailingStateFile(char* out, size_t cap);
 
 // ---------------------------------------------------------------------------
 // Clocks and sleeps
@@ -183,7 +227,9 @@ int PlSysctl(const int* name, int nlen, void* oldval, size_t* oldlen, const void
 // How long a program run to its end may take before it is killed.
 constexpr uint32_t PL_PROGRAM_LIMIT_USEC = 60000000;
 
-// Runs argv[0] (searched on PATH) with the given arguments, standard output (and
+// Runs argv[0] (searched in the system folders /usr/local/sbin, /usr/local/bin,
+// /usr/sbin, /usr/bin, /sbin and /bin, never the caller's PATH, and run with that PATH)
+// with the given arguments, standard output (and
 // standard error) captured into out (NUL-terminated, cut at cap - 1). Returns the
 // exit status, or -1 when the program could not run or outlived limit_usec (it is then
 // killed; the limit runs on the monotonic clock).
@@ -208,7 +254,7 @@ public:
     virtual const std::string& Output() const = 0;
 };
 
-// Starts argv[0] (searched on PATH); limit_usec 0 lets it run as long as it likes.
+// Starts argv[0] (searched as PlRunProgram does); limit_usec 0 lets it run as long as it likes.
 // Null when it cannot be started at all.
 std::unique_ptr<PlStartedProgram> PlStartProgram(const char* const argv[], uint32_t limit_usec);
 

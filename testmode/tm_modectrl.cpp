@@ -4,6 +4,7 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
 #include "game/player/GunMgr.h"
+#include "testmode/tm_orvodraw.h"
 
 #include <GL/freeglut.h>
 
@@ -52,6 +53,7 @@ void MODECTRL::OnRender()
     if (!m_Child)
         m_Child = new GAMETEST;
     m_Child->Server();
+    TmDrawStorageFault();
     GAMETEST* child = static_cast<GAMETEST*>(m_Child);
     if (!child->m_Finished)
         return;

@@ -422,7 +422,12 @@ int OrvoDraw::ReadAbcfile()
         printf("Can't Open .abc file!\n");
         return -1;
     }
-    return ReadAbcfile(path);
+    if (ReadAbcfile(path) == 0)
+        return 0;
+    // A board's metrics file that cannot serve (cut short, a folder, a pipe) counts as
+    // absent: the generated set is used.
+    int n = snprintf(path, sizeof path, "%s/%s", TM_GENERATED_BOOT_DIR, "console_12.abc");
+    return n >= 0 && static_cast<size_t>(n) < sizeof path ? ReadAbcfile(path) : -1;
 }
 
 int OrvoDraw::Load()
@@ -442,4 +447,17 @@ int TmFootRow()
             row = last;
     }
     return row;
+}
+
+int TmDrawStorageFault()
+{
+    char path[1024];
+    if (!TCL_DRAW::m_this || !PlFailingStateFile(path, sizeof path))
+        return 0;
+    const char* slash = strrchr(path, '/');
+    // Left of column 31, where the gun screens put their own foot texts.
+    char text[31];
+    snprintf(text, sizeof text, "NOT SAVED: %.19s", slash ? slash + 1 : path);
+    TCL_DRAW::m_this->DrawText(TCL_LOCATOR(0, TmFootRow()), text, TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
+    return 1;
 }

@@ -95,3 +95,7 @@ private:
 // The row of a screen's foot line (the guide): 21 on 5:3 screens, else 27; where that
 // row falls off the text grid, the grid's last row.
 int TmFootRow();
+// While a state file of the board's records fails (its last write, or the read at
+// power-on), the foot row's left part says so with the file's name, so that a setting
+// the operator changes is not taken as stored. 1 when the line was drawn.
+int TmDrawStorageFault();

@@ -1,8 +1,11 @@
 #include "testmode/tm_tgaloader.h"
+#include "platform/PlSystem.h"
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <cstring>
 
 namespace {
@@ -77,7 +80,7 @@ uint32_t TmTgaGetMaxSide() { return s_MaxSide; }
 
 int LoadTGA(Texture* texture, const char* path)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = PlFopenRegular(path);
     if (!file) {
         printf("Error could not open texture file\n");
         return 0;
@@ -171,9 +174,19 @@ int LoadCompressedTGA(Texture* texture, const char*, FILE* file)
 
 int TmReadGlyphTable(const char* path, TmGlyph* table)
 {
-    FILE* file = fopen(path, "rb");
+    FILE* file = PlFopenRegular(path);
     if (!file) {
         printf("Can't Open .abc file!\n");
+        return -1;
+    }
+    // Without a record for every drawn code the menus would come out blank: such a
+    // file is no metrics file at all.
+    struct stat st;
+    const long need = TM_ABC_HEADER + TM_ABC_MIN_RECORDS * static_cast<long>(sizeof(TmGlyph));
+    if (fstat(fileno(file), &st) != 0 || st.st_size < need) {
+        fprintf(stderr, "%s: %lld bytes, a metrics file has at least %ld: not used\n", path,
+                static_cast<long long>(st.st_size), need);
+        fclose(file);
         return -1;
     }
     TmReadGlyphTableFrom(file, table);

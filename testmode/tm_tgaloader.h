@@ -41,10 +41,12 @@ static_assert(offsetof(TmGlyph, a) == 16 && offsetof(TmGlyph, c) == 20);
 
 constexpr int TM_GLYPH_MAX = 128; // codes 32 to 159
 constexpr int TM_ABC_HEADER = 28;
+constexpr int TM_ABC_MIN_RECORDS = 96; // codes 32 to 127, every one the menus draw
 
 // Clears the table and fills it from the file (at most TM_GLYPH_MAX records; a longer
 // file's further records are ignored). 0 on success; -1 when the file cannot be
-// opened, the table then unchanged.
+// opened, is not a regular file or is shorter than its header and TM_ABC_MIN_RECORDS
+// records (said on standard error with its name), the table then unchanged.
 int TmReadGlyphTable(const char* path, TmGlyph* table);
 // The same from an open file, which stays open.
 void TmReadGlyphTableFrom(FILE* file, TmGlyph* table);

@@ -175,12 +175,26 @@ void CConfigMgr::DescribeRecords()
 
 void CConfigMgr::LoadDefaults(int region)
 {
-    *m_pEep = *kEepDefault[region];
-    *m_pBook = *kBackupDefault[region];
-    *m_pRank = UserRankData_DefaultTbl_JPN;
+    for (int r = 0; r < REC_COUNT; ++r)
+        LoadDefault(r, region);
 }
 
-void CConfigMgr::ResetCredit(int region)
+void CConfigMgr::LoadDefault(int which, int region)
+{
+    switch (which) {
+    case REC_EEP:
+        *m_pEep = *kEepDefault[region];
+        break;
+    case REC_BOOK:
+        *m_pBook = *kBackupDefault[region];
+        break;
+    default:
+        *m_pRank = UserRankData_DefaultTbl_JPN;
+        break;
+    }
+}
+
+void CConfigMgr::ResetCredit(int region, bool clearBackup)
 {
     ARCADE_CONTEXT* c = CJvsMgr::GetArcadeContext(1);
     c->credit.m_Config = CreditConfig_DefaultTbl;
@@ -192,6 +206,8 @@ void CConfigMgr::ResetCredit(int region)
     int r = amBackupRecordWriteDup(&c->credit, amSysDataRecord_Credit);
     if (r < 0)
         IzErrorPrint("ConfigMgr: credit configuration not stored (%d).\n", r);
+    if (!clearBackup)
+        return;
 
     AM_SYSDATAwH_BACKUP image;
     if (amBackupRecordReadDup(amSysDataRecord_Backup, &image) < 0)
@@ -219,21 +235,34 @@ void CConfigMgr::DeviceStart()
 
     DescribeRecords();
     void* const image[REC_COUNT] = {m_pEep, m_pBook, m_pRank};
-    bool failed = false;
+    int read[REC_COUNT];
+    for (int r = 0; r < REC_COUNT; ++r)
+        read[r] = amBackupRecordMendDup(m_Record[r], image[r]);
+    // Settings of another region are another cabinet's records: all three start again.
+    const bool regionChanged = read[REC_EEP] >= 0 && m_pEep->region != region;
+    bool reset[REC_COUNT] = {};
     for (int r = 0; r < REC_COUNT; ++r) {
-        if (amBackupRecordReadDup(m_Record[r], image[r]) < 0)
-            failed = true;
-    }
-    if (failed || m_pEep->region != region) {
-        LoadDefaults(region);
-        m_pEep->region = static_cast<uint8_t>(region);
-        for (int r = 0; r < REC_COUNT; ++r) {
-            // A default that could not be stored stays requested for the server.
-            m_Write[r].request = 1;
-            WriteRecord(r, now);
+        if (read[r] >= 0 && !regionChanged)
+            continue;
+        LoadDefault(r, region);
+        if (r == REC_EEP)
+            m_pEep->region = static_cast<uint8_t>(region);
+        // A device that cannot be read is not written either: the record runs on the
+        // defaults in memory, and whatever the device still holds is left to it. Only a
+        // record that failed its own check is replaced, never the other device's.
+        if (read[r] < 0 && read[r] >= -9) {
+            IzErrorPrint("ConfigMgr: %s record cannot be read (%d), defaults used.\n", kRecordName[r], read[r]);
+            continue;
         }
-        ResetCredit(region);
+        reset[r] = true;
+        // A default that could not be stored stays requested for the server.
+        m_Write[r].request = 1;
+        WriteRecord(r, now);
     }
+    // The credit configuration lives beside the settings and the credit backup beside
+    // the bookkeeping: each is reset only with its neighbour.
+    if (reset[REC_EEP])
+        ResetCredit(region, reset[REC_BOOK]);
 
     // The writes above can take a while (the EEPROM is slow); time starts after them.
     now = ConfigMgr_NowMilli();

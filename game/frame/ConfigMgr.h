@@ -218,7 +218,9 @@ private:
     void ClearPlayerState();
     void DescribeRecords();
     void LoadDefaults(int region);
-    void ResetCredit(int region);
+    void LoadDefault(int which, int region);
+    // clearBackup: the credit backup record is cleared and written too.
+    void ResetCredit(int region, bool clearBackup);
     // Writes one record now; 1 on success. Keeps the request on failure.
     int WriteRecord(int which, uint64_t now);
 };

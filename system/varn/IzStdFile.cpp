@@ -1,4 +1,5 @@
 #include "system/varn/IzStdFile.h"
+#include "platform/PlSystem.h"
 
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
@@ -40,7 +41,7 @@ unsigned int IzStdFile::_execReadOpenLow()
         return 1;
     const char* path = m_streamPath ? m_streamPath : "";
     IzErrorPrint("[%s]", path);
-    m_stream = m_streamPath ? fopen(m_streamPath, "rb") : nullptr;
+    m_stream = m_streamPath ? PlFopenRegular(m_streamPath) : nullptr;
     if (!m_stream) {
         IzLogPrint("IZFS: Read open error %s (%d)", path, 0);
         return _procError(IZFS_ERROR_OPEN);

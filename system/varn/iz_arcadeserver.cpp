@@ -125,10 +125,13 @@ void ReadEepromRecord(Record* image, const AM_BACKUP_RECORD pair[2], void (*init
         init(image);
         return;
     }
-    if (amBackupRecordReadDup(pair, image) >= 0)
+    int read = amBackupRecordMendDup(pair, image);
+    if (read >= 0)
         return;
     init(image);
-    if (writeBack) {
+    // A device that cannot be read keeps what it holds; only a record that failed its
+    // check is replaced.
+    if (writeBack && read < -9) {
         int r = amBackupRecordWriteDup(image, pair);
         if (r < 0)
             IzErrorPrint("IzArcadeServer: default record at %04X not stored (%d).\n", pair[0].address, r);
@@ -155,9 +158,9 @@ void ReadRecords()
     ReadEepromRecord(&s_Context.credit, amSysDataRecord_Credit, amSysData_InitCredit, true);
     if (!s_Context.baseboard) {
         amSysData_InitBackup(&s_Context.backup);
-    } else if (amBackupRecordReadDup(amSysDataRecord_Backup, &s_Context.backup) < 0) {
+    } else if (int read = amBackupRecordMendDup(amSysDataRecord_Backup, &s_Context.backup); read < 0) {
         amSysData_InitBackup(&s_Context.backup);
-        int r = amBackupRecordWriteDup(&s_Context.backup, amSysDataRecord_Backup);
+        int r = read < -9 ? amBackupRecordWriteDup(&s_Context.backup, amSysDataRecord_Backup) : 0;
         if (r < 0)
             IzErrorPrint("IzArcadeServer: default credit backup not stored (%d).\n", r);
     }

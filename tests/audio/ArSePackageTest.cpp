@@ -7,6 +7,7 @@
 #include "tests/fixtures/IzErrorCapture.h"
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,35 @@ TEST_F(ArSePackageTest, MalformedPackagesAreRefusedWhole)
         EXPECT_EQ(0u, Manager().m_count);
     }
     EXPECT_EQ(1u, Enter(MakeAspk("ok", std::vector<AspkSlot>(128, AspkSlot{1, 0, 0, {}, {}})))) << "128 slots fit";
+}
+
+// Entered with the item's readable length, a package whose head or sizes reach past
+// the bytes really there is refused before anything past them is read or copied.
+TEST_F(ArSePackageTest, APackageReachingPastItsItemIsRefusedByTheReadableLength)
+{
+    const std::string good = MakeAspk("ok", kSlots);
+    struct Case {
+        const char* what;
+        size_t readable;
+        bool entered;
+    } cases[] = {
+        {"the whole item", good.size(), true},
+        {"one byte short", good.size() - 1, false},
+        {"the slot table cut", kAspkHeadSize + 8, false},
+        {"shorter than the head", 39, false},
+        {"a longer item", good.size() + 16, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The item alone in an allocation of its readable length (ASan sees past it).
+        std::vector<uint8_t> item(good.begin(), good.begin() + long(std::min(c.readable, good.size())));
+        item.resize(c.readable);
+        item.shrink_to_fit();
+        const uint32_t id = ArSeUnitEntry(reinterpret_cast<IzChunk*>(item.data()), uint32_t(item.size()));
+        EXPECT_EQ(c.entered, id != 0);
+        if (id)
+            ArSeUnitDestruct(id);
+    }
 }
 
 TEST_F(ArSePackageTest, PlayFindsTheCueInItsBucketAndOnlyChoosesAUnit)

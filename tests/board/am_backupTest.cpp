@@ -8,6 +8,7 @@
 #include "tests/fixtures/HookedBaseboard.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/SimEepromBus.h"
+#include "tests/fixtures/UnprivilegedChild.h"
 
 #include <zlib.h>
 
@@ -203,12 +204,13 @@ TEST_F(Backup, PairWriteStoresBothCopiesAndReportsAFailedOne)
     ASSERT_EQ(0, amBackupRecordWriteDup(&im, kPair));
     EXPECT_EQ(0, memcmp(g_mem.data(), g_mem.data() + 0x100, 32));
 
-    // A device error on the primary stops before the duplicate.
+    // While the primary is valid the duplicate goes first, and a device error on it
+    // stops before the primary.
     g_writeError = -5;
-    g_failWriteAt = 0x000;
+    g_failWriteAt = 0x100;
     Image next = Payload(6);
     EXPECT_EQ(-5, amBackupRecordWriteDup(&next, kPair));
-    EXPECT_EQ(5, g_mem[0x100 + 12]);
+    EXPECT_EQ(5, g_mem[0x000 + 12]);
 
     // A copy that cannot be placed is reported although the other one was stored.
     const AM_BACKUP_RECORD misplaced[2] = {{&kMem, 0x3F0, 32, 1, 1, "SCORE"}, {&kMem, 0x100, 32, 1, 1, "SCORE"}};
@@ -218,8 +220,50 @@ TEST_F(Backup, PairWriteStoresBothCopiesAndReportsAFailedOne)
 
     // A failing duplicate is reported too.
     g_writeError = -7;
-    g_failWriteAt = 0x100;
+    g_failWriteAt = 0x000;
     EXPECT_EQ(-7, amBackupRecordWriteDup(&next, kPair));
+}
+
+// At start a pair whose copies differ or of which one is broken is made whole again
+// from the copy a read returns; a pair in order is not written.
+TEST_F(Backup, MendRewritesTheCopyThatDiffersFromTheOneRead)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        int mended;
+        uint8_t seed; // what the read returns and both copies hold afterwards
+    };
+    const Case cases[] = {
+        {"in order", [] {}, 0, 1},
+        {"duplicate broken", [] { g_mem[0x100 + 25] ^= 1; }, 1, 1},
+        {"primary broken", [] { g_mem[0x000 + 25] ^= 1; }, 1, 1},
+        {"duplicate newer", [] { Image n = Payload(2); amBackupRecordWrite(&n, &kPair[1]); }, 1, 1},
+        {"primary newer", [] { Image n = Payload(2); amBackupRecordWrite(&n, &kPair[0]); }, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::fill(g_mem.begin(), g_mem.end(), 0);
+        Image im = Payload(1);
+        ASSERT_EQ(0, amBackupRecordWriteDup(&im, kPair));
+        c.spoil();
+        const std::vector<uint8_t> before = g_mem;
+        Image out{};
+        EXPECT_EQ(c.mended, amBackupRecordMendDup(kPair, &out));
+        EXPECT_EQ(c.seed, out.payload[0]);
+        EXPECT_EQ(0, memcmp(g_mem.data(), g_mem.data() + 0x100, 32)) << "both copies agree";
+        Image copy{};
+        EXPECT_EQ(0, amBackupRecordRead(&kPair[1], &copy));
+        EXPECT_EQ(c.seed, copy.payload[0]);
+        if (!c.mended)
+            EXPECT_EQ(before, g_mem) << "nothing written";
+    }
+    // A device error reads as the error and writes nothing.
+    Image out{};
+    const std::vector<uint8_t> before = g_mem;
+    g_readError = -3;
+    EXPECT_EQ(-3, amBackupRecordMendDup(kPair, &out));
+    EXPECT_EQ(before, g_mem);
 }
 
 TEST_F(Backup, ABrokenDuplicateIsMendedBeforeThePrimaryIsTouched)
@@ -258,6 +302,7 @@ protected:
         amBackupExit();
         amEepromExit();
     }
+    void ArmKillAtByteWrite(int killAt);
     SimEepromBus bus;
 };
 
@@ -362,6 +407,22 @@ void RunKilledWriters(const AM_BACKUP_RECORD pair[2], const KillRounds& k, int* 
     }
 }
 
+// In the child: the bus is opened again with a hook that kills the process right
+// after its killAt-th byte write.
+void BackupOnEeprom::ArmKillAtByteWrite(int killAt)
+{
+    amEepromExit();
+    auto count = std::make_shared<int>(0);
+    bus.Route([count, killAt](PlSimEepromOptions& o) {
+        o.afterWrite = [count, killAt] {
+            if (++*count == killAt)
+                raise(SIGKILL);
+        };
+    });
+    if (amEepromInit() != 0)
+        _exit(2);
+}
+
 TEST_F(BackupOnEeprom, KilledWritersLeaveAReadableRecord)
 {
     const int kBytesPerPair = 2 * 32;
@@ -370,20 +431,37 @@ TEST_F(BackupOnEeprom, KilledWritersLeaveAReadableRecord)
     // Kill points sweep through the primary and the duplicate of the first and second
     // write of a round, one byte write at a time.
     k.killPoint = [](int round) { return 1 + (round * 11) % (2 * kBytesPerPair); };
-    k.armChild = [this](int killAt) {
-        amEepromExit();
-        auto count = std::make_shared<int>(0);
-        bus.Route([count, killAt](PlSimEepromOptions& o) {
-            o.afterWrite = [count, killAt] {
-                if (++*count == killAt)
-                    raise(SIGKILL);
-            };
-        });
-        if (amEepromInit() != 0)
-            _exit(2);
-    };
+    k.armChild = [this](int killAt) { ArmKillAtByteWrite(killAt); };
     k.beforeRead = [] { ASSERT_EQ(0, amEepromInit()); };
     k.afterRead = [] { amEepromExit(); };
+    int fallbacks = 0;
+    RunKilledWriters(kEepromPair, k, &fallbacks);
+    EXPECT_GT(fallbacks, 0) << "some kills must have landed inside a primary copy";
+}
+
+// Kills at every byte of a pair write, each followed by a kill early in the next
+// write: a cut between the two copies must not leave a stale copy that a later cut
+// brings back. Every few rounds the start's mend runs and must leave both copies equal.
+TEST_F(BackupOnEeprom, KillsBetweenAndInsideTheCopiesNeverBringBackAnOlderImage)
+{
+    const int kBytesPerPair = 2 * 32;
+    KillRounds k;
+    k.rounds = 2 * kBytesPerPair;
+    k.killPoint = [](int round) {
+        const int step = round / 2;
+        return round % 2 == 0 ? 1 + step % kBytesPerPair : 1 + (step * 7) % 32;
+    };
+    k.armChild = [this](int killAt) { ArmKillAtByteWrite(killAt); };
+    k.beforeRead = [] { ASSERT_EQ(0, amEepromInit()); };
+    auto rounds = std::make_shared<int>(0);
+    k.afterRead = [this, rounds] {
+        if (++*rounds % 5 == 0) {
+            Versioned read{};
+            EXPECT_GE(amBackupRecordMendDup(kEepromPair, &read), 0);
+            EXPECT_EQ(bus.Contents().substr(0x400, 32), bus.Contents().substr(0x600, 32)) << "mended";
+        }
+        amEepromExit();
+    };
     int fallbacks = 0;
     RunKilledWriters(kEepromPair, k, &fallbacks);
     EXPECT_GT(fallbacks, 0) << "some kills must have landed inside a primary copy";
@@ -446,7 +524,7 @@ TEST(StateFiles, BackupSramFoundEmptyShortOrAFolder)
     struct Case {
         const char* what;
         std::function<void(const TempDir&)> spoil;
-        const char* reason; // null: the credit lasts
+        const char* reason; // null: the credit lasts, and the file is named for its size
     };
     const std::string sram = std::string(PL_SIM_SRAM_FILE).substr(1);
     const Case cases[] = {
@@ -454,6 +532,10 @@ TEST(StateFiles, BackupSramFoundEmptyShortOrAFolder)
         {"cut short", [&](const TempDir& d) { d.Write(sram, std::string(0x1234, '\x5A')); }, nullptr},
         {"one byte too long", [&](const TempDir& d) { d.Write(sram, std::string(PL_SIM_SRAM_SIZE + 1, '\0')); }, nullptr},
         {"a folder", [&](const TempDir& d) { std::filesystem::create_directories(d / sram); }, "Is a directory"},
+        {"a pipe", [&](const TempDir& d) {
+             std::filesystem::create_directories(std::filesystem::path(d / sram).parent_path());
+             mkfifo((d / sram).c_str(), 0644);
+         }, "not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -485,7 +567,7 @@ TEST(StateFiles, BackupSramFoundEmptyShortOrAFolder)
             ASSERT_EQ(0, read);
             EXPECT_EQ(8, stored.m_CreditData[0].credit) << "the credit lasts across the restart";
             EXPECT_EQ(PL_SIM_SRAM_SIZE, board.SramFile().size()) << "the file was made whole";
-            EXPECT_EQ("", said);
+            EXPECT_NE(std::string::npos, said.find(board.Dir() / sram + ": ")) << said;
         } else {
             EXPECT_NE(0, written) << "a write that cannot last is not reported as done";
             EXPECT_NE(0, again);
@@ -498,30 +580,39 @@ TEST(StateFiles, BackupSramFoundEmptyShortOrAFolder)
     }
 }
 
-// Runs `body` in a child process without root's right to write anywhere; returns its
-// exit status and what it wrote to standard error.
-std::pair<int, std::string> AsUnprivilegedChild(const std::function<int()>& body)
+// A file cut short keeps the records in the part it still has; only the rest is
+// cleared.
+TEST(StateFiles, BackupSramCutShortKeepsTheRecordsPresent)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {-1, "pipe failed"};
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(out[0]);
-        dup2(out[1], 2);
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(99);
-        _exit(body());
-    }
-    close(out[1]);
-    std::string said;
-    char buf[256];
-    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;)
-        said.append(buf, size_t(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+    SimBoard board(0);
+    ASSERT_EQ(1, bcLibInit());
+    amBackupInit();
+    AM_SYSDATAwH_BACKUP image;
+    amSysData_InitBackup(&image);
+    image.m_CreditData[0].credit = 7;
+    ASSERT_EQ(0, amBackupRecordWriteDup(&image, amSysDataRecord_Backup));
+    amBackupExit();
+    bcLibExit();
+    const std::string sram = std::string(PL_SIM_SRAM_FILE).substr(1);
+    std::string kept = board.SramFile().substr(0, 0x4100);
+    kept[0x4100 - 1] = 0x33; // a byte of the part present that no record covers
+    board.Dir().Write(sram, kept);
+
+    testing::internal::CaptureStderr();
+    PlSimBoardReset(0);
+    ASSERT_EQ(1, bcLibInit());
+    amBackupInit();
+    AM_SYSDATAwH_BACKUP stored{};
+    EXPECT_EQ(0, amBackupRecordReadDup(amSysDataRecord_Backup, &stored));
+    EXPECT_EQ(7, stored.m_CreditData[0].credit);
+    amBackupExit();
+    bcLibExit();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find(board.Dir() / sram + ": ")) << said;
+    const std::string now = board.SramFile();
+    ASSERT_EQ(PL_SIM_SRAM_SIZE, now.size());
+    EXPECT_EQ(kept, now.substr(0, kept.size()));
+    EXPECT_EQ(std::string(PL_SIM_SRAM_SIZE - kept.size(), '\0'), now.substr(kept.size()));
 }
 
 TEST(StateFiles, EepromThatCannotBeOpenedForWritingSaysWhy)

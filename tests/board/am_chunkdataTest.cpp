@@ -4,7 +4,13 @@
 #include "platform/PlSystem.h"
 #include "tests/fixtures/TempDir.h"
 
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -138,6 +144,97 @@ TEST_F(ChunkDataTest, ATornLastChunkIsDroppedByTheNextStore)
     Put(whole + Chunk("GBID", "12345678").substr(0, 11));
     ASSERT_EQ(0, amChunkDataSet(file, "GBID", "a", 1));
     EXPECT_EQ(whole + Chunk("GBID", "a"), Stored());
+}
+
+// Step k of a writer: every third step adds a chunk, the others replace DATA with a
+// value of their own length. The file after step k is Expected(k).
+std::string DataOf(int k) { return k == 0 ? "x" : std::string(size_t(k % 40 + 1), char('a' + k % 26)); }
+std::string NameOf(int k)
+{
+    char name[8];
+    snprintf(name, sizeof name, "N%03d", k % 1000);
+    return name;
+}
+std::string Expected(int k)
+{
+    int replaced = 0;
+    std::string added;
+    for (int j = 1; j <= k; ++j) {
+        if (j % 3 == 0)
+            added += Chunk(NameOf(j), "n");
+        else
+            replaced = j;
+    }
+    return Chunk("DATA", DataOf(replaced)) + added;
+}
+
+// Writers killed at random points: the file is always the one before the step that
+// was cut or the one after it, never a mix or a torn chunk.
+TEST_F(ChunkDataTest, AWriterKilledAnywhereLeavesTheOldOrTheNewFile)
+{
+    Put(Expected(0));
+    srand(12345);
+    int current = 0;
+    for (int round = 0; round < 24; ++round) {
+        int fds[2];
+        ASSERT_EQ(0, pipe(fds));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            for (int k = current + 1;; ++k) {
+                const std::string data = k % 3 == 0 ? "n" : DataOf(k);
+                const std::string name = k % 3 == 0 ? NameOf(k) : "DATA";
+                if (amChunkDataSet(AM_CHUNKDATA_BOOT_FILE, name.c_str(), data.data(), uint32_t(data.size())) != 0)
+                    _exit(3);
+                if (write(fds[1], &k, sizeof k) != sizeof k)
+                    _exit(4);
+            }
+        }
+        close(fds[1]);
+        usleep(useconds_t(5000 + rand() % 200000));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
+        for (int k; read(fds[0], &k, sizeof k) == sizeof k;)
+            current = k;
+        close(fds[0]);
+        const std::string now = Stored();
+        if (now == Expected(current + 1)) {
+            ++current; // the kill came after the rename, before the report
+        } else {
+            ASSERT_EQ(Expected(current), now) << "round " << round << " after step " << current;
+        }
+    }
+    EXPECT_GE(current, 8) << "the writers got some way";
+
+    // And cut all along the bytes it writes: a file-size limit kills the writer
+    // (SIGXFSZ) when its write reaches the limit, wherever that falls.
+    // One step that adds a chunk and one that replaces one; every fourth byte.
+    const int add = (current / 3 + 1) * 3;
+    for (int step : {add, add + 1}) {
+        const std::string data = step % 3 == 0 ? "n" : DataOf(step);
+        const std::string name = step % 3 == 0 ? NameOf(step) : "DATA";
+        const std::string before = Expected(step - 1), after = Expected(step);
+        for (size_t limit = 0; limit <= after.size() + 3; limit += 4) {
+            SCOPED_TRACE("step " + std::to_string(step) + " cut at byte " + std::to_string(limit));
+            Put(before);
+            pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                struct rlimit r = {rlim_t(limit), rlim_t(limit)};
+                setrlimit(RLIMIT_FSIZE, &r);
+                _exit(amChunkDataSet(AM_CHUNKDATA_BOOT_FILE, name.c_str(), data.data(), uint32_t(data.size())) == 0
+                          ? 0
+                          : 3);
+            }
+            int status = 0;
+            waitpid(pid, &status, 0);
+            const std::string now = Stored();
+            EXPECT_TRUE(now == before || now == after) << "status " << status;
+        }
+    }
 }
 
 TEST(ChunkDataPaths, DirectoryPathIsTheTextBeforeTheLastSlash)

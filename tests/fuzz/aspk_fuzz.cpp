@@ -31,19 +31,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (!Started() || size < sizeof(IzChunk))
         return 0;
-    // The chunk's own sizes say how far it reaches; they are made to end with the
-    // input so that every byte past it is outside the allocation.
+    // Half the inputs (word1's top bit clear) have their sizes made to end with the
+    // input, so that packages are easy to form; the other half keep the sizes they
+    // state, which may reach past the item, and are entered with the item's readable
+    // length. Every byte past the input is outside the allocation.
     std::vector<uint8_t> bytes(data, data + size);
     IzChunk head;
     memcpy(&head, bytes.data(), sizeof head);
-    if (head.headerSize > size)
-        return 0;
-    head.dataSize = static_cast<uint32_t>(size - head.headerSize);
-    memcpy(bytes.data(), &head, sizeof head);
+    const bool stated = (head.word1 & 0x8000) != 0;
+    if (!stated) {
+        if (head.headerSize > size)
+            return 0;
+        head.dataSize = static_cast<uint32_t>(size - head.headerSize);
+        memcpy(bytes.data(), &head, sizeof head);
+    }
     auto* chunk = reinterpret_cast<IzChunk*>(new uint8_t[size]);
     memcpy(chunk, bytes.data(), size);
 
-    uint32_t id = ArSeUnitEntry(chunk);
+    uint32_t id = stated ? ArSeUnitEntry(chunk, static_cast<uint32_t>(size)) : ArSeUnitEntry(chunk);
     delete[] reinterpret_cast<uint8_t*>(chunk);
     if (id != 0) {
         // Slot and cue numbers drawn from the input's own words.

@@ -17,7 +17,8 @@ namespace {
 
 // A chunk of exactly its length in its own heap buffer: head, then a block head
 // built here unless the input is raw, then the bytes.
-uint8_t* MakeChunk(const char* section, const uint8_t* data, size_t size, bool raw, int32_t skew, size_t* length)
+uint8_t* MakeChunk(const char* section, const uint8_t* data, size_t size, bool raw, int32_t skew, int32_t stated,
+                   size_t* length)
 {
     std::vector<uint8_t> block;
     if (!raw) {
@@ -30,7 +31,9 @@ uint8_t* MakeChunk(const char* section, const uint8_t* data, size_t size, bool r
     block.insert(block.end(), data, data + size);
     *length = 16 + block.size();
     auto* chunk = new uint8_t[*length];
-    SpChunk h = {{'D', 'B', 'L', 'K'}, uint32_t(8 + block.size()), 16, 0, 0};
+    // The chunk's own size may be made to differ from its bytes (stated), as a short
+    // or damaged item in a container would have it.
+    SpChunk h = {{'D', 'B', 'L', 'K'}, uint32_t(int64_t(8 + block.size()) + stated), 16, 0, 0};
     std::memcpy(chunk, &h, 16);
     if (!block.empty())
         std::memcpy(chunk + 16, block.data(), block.size());
@@ -55,14 +58,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         split = size;
 
     size_t sceneLength = 0, cropLength = 0;
-    uint8_t* sceneChunk = MakeChunk("SCNE", data, split, mode & 1, (mode & 2) ? skew : 0, &sceneLength);
-    uint8_t* cropChunk = MakeChunk("TEXC", data + split, size - split, mode & 1, (mode & 2) ? skew : 0, &cropLength);
-    SpkEssenceBase* scene = SetUpNNCellSpriteInstance(reinterpret_cast<SpChunk*>(sceneChunk));
-    SpkEssenceBase* crops = SetUpNNCellSpriteInstance(reinterpret_cast<SpChunk*>(cropChunk));
-    if (scene)
-        scene->AttachChunkData(reinterpret_cast<SpChunk*>(sceneChunk));
-    if (crops)
-        crops->AttachChunkData(reinterpret_cast<SpChunk*>(cropChunk));
+    // Mode bit 3: the chunks state sizes of their own (by the skew) and are attached
+    // with their readable lengths.
+    const int32_t stated = (mode & 8) ? int32_t(skew) * 97 : 0;
+    uint8_t* sceneChunk = MakeChunk("SCNE", data, split, mode & 1, (mode & 2) ? skew : 0, stated, &sceneLength);
+    uint8_t* cropChunk =
+        MakeChunk("TEXC", data + split, size - split, mode & 1, (mode & 2) ? skew : 0, stated, &cropLength);
+    // The factory reads the block's section word, within the block's first 8 bytes.
+    auto make = [&](uint8_t* chunk, size_t length) {
+        return length >= 24 || !(mode & 8) ? SetUpNNCellSpriteInstance(reinterpret_cast<SpChunk*>(chunk)) : nullptr;
+    };
+    SpkEssenceBase* scene = make(sceneChunk, sceneLength);
+    SpkEssenceBase* crops = make(cropChunk, cropLength);
+    auto attach = [&](SpkEssenceBase* e, uint8_t* chunk, size_t length) {
+        SpChunk* c = reinterpret_cast<SpChunk*>(chunk);
+        if (!e)
+            return;
+        if (!(mode & 8))
+            e->AttachChunkData(c);
+        else if (auto* a = dynamic_cast<SpkEssenceCellSpriteCSA*>(e))
+            a->AttachChunkData(c, length);
+        else if (auto* b = dynamic_cast<SpkEssenceCellSpriteCSC*>(e))
+            b->AttachChunkData(c, length);
+    };
+    attach(scene, sceneChunk, sceneLength);
+    attach(crops, cropChunk, cropLength);
 
     _NNS_TEXINFO entry = {1, {}};
     _NNS_TEXLIST list = {1, &entry};

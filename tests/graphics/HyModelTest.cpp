@@ -200,13 +200,19 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
         container->Destroy();
         Flush();
     }
-    // A file cut short: the container copies nothing and the model adds nothing.
+    // A file cut short: the container copies nothing and the model adds nothing; it is
+    // bad model data, not a failed allocation.
     std::vector<uint32_t> file = model;
     auto* cut = new HyModel(file.data(), 0, unsigned(file.size() * 4 - 20));
     EXPECT_TRUE(cut->IsFailed());
     EXPECT_EQ(cut->GetChunk(), nullptr);
-    EXPECT_EQ(notes_.Take(), (Rows{{3, 21}}));
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 62}}));
     cut->Destroy();
+    std::vector<uint32_t> motionFile = motion;
+    auto* cutMotion = new HyMotion(motionFile.data(), unsigned(motionFile.size() * 4 - 20));
+    EXPECT_TRUE(cutMotion->IsFailed());
+    EXPECT_EQ(notes_.Take(), (Rows{{3, 64}}));
+    cutMotion->Destroy();
     Flush();
     EXPECT_EQ(Left(), baseline_);
 }

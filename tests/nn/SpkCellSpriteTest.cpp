@@ -154,6 +154,34 @@ TEST_F(SpkCellSpriteTest, FactoryChoosesBySectionTag)
     delete c;
 }
 
+// An item whose chunk says it is longer than the bytes its container holds is refused
+// by the readable length: the scene stays empty and nothing past the item is read.
+TEST_F(SpkCellSpriteTest, AChunkReachingPastItsItemIsRefusedByTheReadableLength)
+{
+    const Dblk::Block scene = Dblk::WriteScene(OneSprite({0}));
+    std::vector<uint8_t> whole = Chunk(scene.Bytes());
+    SpkEssenceCellSpriteCSA a;
+    ASSERT_EQ(1, a.AttachChunkData(AsChunk(whole), whole.size()));
+    EXPECT_EQ(1, a.m_scene->GetAnimBankCount()) << "an item of its own size";
+
+    // The same chunk cut short in its container, its size word unchanged: only the
+    // bytes that are there are handed over (ASan sees any read past them).
+    struct Case {
+        const char* what;
+        size_t readable;
+    } cases[] = {{"one byte short", whole.size() - 1}, {"the head only", 16}, {"less than a head", 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<uint8_t> item(whole.begin(), whole.begin() + long(c.readable));
+        item.shrink_to_fit();
+        ASSERT_EQ(1, a.AttachChunkData(AsChunk(item), item.size()));
+        EXPECT_EQ(0, a.m_scene->GetAnimBankCount());
+        SpkEssenceCellSpriteCSC crops;
+        ASSERT_EQ(1, crops.AttachChunkData(AsChunk(item), item.size()));
+        EXPECT_EQ(nullptr, crops.m_crops->GetTexture());
+    }
+}
+
 TEST_F(SpkCellSpriteTest, PlayerIsBuiltWhenAllThreeResourcesAreThere)
 {
     scene_ = Make(Dblk::WriteScene(OneSprite({0})));

@@ -550,7 +550,7 @@ TEST(nnCheckBinImage, MorphTargetsAloneAreSizedByTheObjectTheyMorph)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Words relocated = c.file->words;
-        const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(HyNnBinResolvePointer(relocated.data()));
+        const auto* targets = static_cast<const NNS_MORPHTARGETLIST*>(nnRelocateBinImage(relocated.data()));
         ASSERT_NE(nullptr, targets);
         uint32_t length = c.file->length();
         if (c.cut < 0)  // up to and into the last vertex of the second target's data

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "platform/PlAdx.h"
+#include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
+#include "tests/fixtures/PipeProbe.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
 #include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -36,6 +43,108 @@ TEST(PlPath, MarkerAndAtomicWriteMakeTheirFolders)
     EXPECT_EQ("defg", dir.Read("sim/eeprom.bin"));
     EXPECT_EQ(1u, dir.List("sim").size()) << "no temporary file is left behind";
     PlSetRoot(nullptr);
+}
+
+TEST(PlPath, AtomicWriteOfPartsJoinsThemInOrder)
+{
+    TempDir dir;
+    PlSetRoot(dir.path().c_str());
+    const PlBytes parts[] = {{"head", 4}, {"", 0}, {"-body", 5}};
+    ASSERT_EQ(1, PlWriteFileAtomicParts("/var/tmp/joined", parts, 3));
+    EXPECT_EQ("head-body", dir.Read("var/tmp/joined"));
+    EXPECT_EQ(1u, dir.List("var/tmp").size());
+    PlSetRoot(nullptr);
+}
+
+// What the loaders open: regular files only, never waiting on a pipe, and whole reads
+// bounded by the caller's limit, every refusal said with the file's name.
+TEST(PlFiles, RegularFilesOnlyAndBoundedWholeReads)
+{
+    TempDir dir;
+    dir.Write("ten", "0123456789");
+    mkdir((dir / "folder").c_str(), 0755);
+    mkfifo((dir / "pipe").c_str(), 0644);
+    struct Case {
+        const char* name;
+        size_t limit;
+        int ok;
+        int err;
+        const char* said; // on standard error after the name; null: nothing
+    } cases[] = {
+        {"ten", 10, 1, 0, nullptr},
+        {"ten", 9, 0, EFBIG, "File too large"},
+        {"folder", 100, 0, EISDIR, "Is a directory"},
+        {"pipe", 100, 0, EINVAL, "not a regular file"},
+        {"missing", 100, 0, ENOENT, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir / c.name;
+        int fd = PlOpenRegularFile(path.c_str(), O_RDONLY);
+        EXPECT_EQ(c.ok || c.err == EFBIG, fd >= 0);
+        if (fd >= 0)
+            close(fd);
+        std::string text = "old";
+        testing::internal::CaptureStderr();
+        errno = 0;
+        EXPECT_EQ(c.ok, PlReadWholeFile(path.c_str(), &text, c.limit));
+        const int err = errno;
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (c.ok) {
+            EXPECT_EQ("0123456789", text);
+        } else {
+            EXPECT_EQ(c.err, err);
+            EXPECT_EQ("", text);
+        }
+        if (c.said)
+            EXPECT_EQ(path + ": " + c.said + "\n", said);
+        else
+            EXPECT_EQ("", said);
+    }
+}
+
+// Every loader of this library on a named pipe comes back at once with its refusal.
+TEST(PlFiles, LoadersReturnAtOnceFromANamedPipe)
+{
+    TempDir dir;
+    const std::string path = dir / "pipe";
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> load;
+    } cases[] = {
+        {"fopen for reading", [](const char* p) { if (FILE* f = PlFopenRegular(p)) fclose(f); }},
+        {"whole file", [](const char* p) { std::string s; PlReadWholeFile(p, &s, 100); }},
+        {"sound file", [](const char* p) { if (ADXF f = ADXF_Open(p, nullptr)) ADXF_Close(f); }},
+        {"input script", [](const char* p) { setenv("VARN_SIM_SCRIPT", p, 1); PlSimScriptStep(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeProbe probe = ProbeOnAPipe(path, c.load);
+        EXPECT_TRUE(probe.returned) << "blocked on the pipe";
+        EXPECT_NE(std::string::npos, probe.said.find(path)) << probe.said;
+    }
+}
+
+TEST(PlFiles, InputScriptOverItsLimitIsRefusedWhole)
+{
+    TempDir dir;
+    std::string big;
+    while (big.size() <= PL_SIM_SCRIPT_LIMIT)
+        big += "# a comment line that the script reader would skip\n";
+    dir.Write("big.script", big);
+    const std::string path = dir / "big.script";
+    // In a child: the script is read once per process.
+    pid_t pid = fork();
+    if (pid == 0) {
+        setenv("VARN_SIM_SCRIPT", path.c_str(), 1);
+        testing::internal::CaptureStderr();
+        PlSimScriptStep();
+        const std::string said = testing::internal::GetCapturedStderr();
+        _exit(said.find(path + ": File too large") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 TEST(PlClock, TscRunsAtTheFixedRateOfTheInstalledClock)
@@ -164,6 +273,28 @@ TEST(PlProgram, RunsFromAnArgumentVectorWithoutAShell)
 
 // A started program is polled: its output and exit come without the caller waiting,
 // and one that outlives its limit (on the platform clock) is killed.
+// Programs come from the system folders and run with their PATH: a program of the
+// same name earlier on the caller's PATH is not run.
+TEST(PlProgram, FoundInTheSystemFoldersOnlyWithAFixedPath)
+{
+    TempDir dir;
+    dir.Write("echo", "#!/bin/sh\necho impostor\n");
+    chmod((dir / "echo").c_str(), 0755);
+    const char* was = getenv("PATH");
+    const std::string saved = was ? was : "";
+    setenv("PATH", (dir.path() + ":" + saved).c_str(), 1);
+    char out[256];
+    const char* echo[] = {"echo", "real", nullptr};
+    EXPECT_EQ(0, PlRunProgram(echo, out, sizeof out));
+    EXPECT_STREQ("real\n", out);
+    const char* path[] = {"sh", "-c", "echo $PATH", nullptr};
+    EXPECT_EQ(0, PlRunProgram(path, out, sizeof out));
+    EXPECT_STREQ("/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin\n", out);
+    const char* missing[] = {"varn-no-such-program", nullptr};
+    EXPECT_NE(0, PlRunProgram(missing, out, sizeof out));
+    setenv("PATH", saved.c_str(), 1);
+}
+
 TEST(PlStartProgram, PolledToItsEndOrKilledAtItsLimit)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "system/varn/IzStdFile.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/PatternBytes.h"
+#include "tests/fixtures/PipeProbe.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <cstring>
@@ -375,6 +376,20 @@ TEST_F(StdFiles, ShortReadFailsTheRequest)
     EXPECT_EQ(0, file.ReadSynch(buf.data(), 0, 0));
     EXPECT_EQ(IZFS_ERROR_READ, file.GetErrorCode());
     EXPECT_NE(std::string::npos, capture.Take().find("IZFS: Read error on"));
+}
+
+// Models, textures, cell sprites and sound packages all come through here: a named
+// pipe in a file's place is refused at once, with the file's name.
+TEST_F(StdFiles, ANamedPipeIsRefusedAtOnce)
+{
+    PipeProbe probe = ProbeOnAPipe(dir / "fifo.bin", [](const char*) {
+        IzStdFile file("data+", "fifo.bin");
+        char buf[16];
+        const bool refused = file.ReadSynch(buf, 0, 16) == 0 && file.GetErrorCode() == IZFS_ERROR_OPEN;
+        _exit(refused ? 0 : 3);
+    });
+    EXPECT_TRUE(probe.returned) << probe.said;
+    EXPECT_NE(std::string::npos, probe.said.find(dir / "fifo.bin: not a regular file")) << probe.said;
 }
 
 TEST_F(StdFiles, UnregisteredFilesFailAtOnce)

@@ -12,8 +12,12 @@
 #include "tests/fixtures/TclRecordingDraw.h"
 #include "tests/testmode/tm_managers.h"
 #include "testmode/tm_gametest.h"
+#include "testmode/tm_orvodraw.h"
 
+#include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 #include <memory>
 #include <string>
@@ -109,6 +113,37 @@ protected:
     std::unique_ptr<GAMETEST> tree;
     bool on = false;
 };
+
+// A record write that cannot reach its file shows on the foot row with the file's
+// name for as long as the file fails; the first write that works takes it away.
+TEST_F(Screens, AFailedRecordWriteShowsOnTheFootRowUntilAWriteWorks)
+{
+    PowerOn();
+    TCL_DRAW* was = TCL_DRAW::m_this;
+    TCL_DRAW::m_this = &draw;
+    Step();
+    draw.Clear();
+    EXPECT_EQ(0, TmDrawStorageFault());
+    const std::string sram = board.Dir() / "sim/baseboard-sram.bin";
+    ASSERT_EQ(0, rename(sram.c_str(), (sram + ".kept").c_str()));
+    ASSERT_EQ(0, mkdir(sram.c_str(), 0755)); // the file cannot be written now
+    testing::internal::CaptureStderr();
+    board.Clock().AdvanceMicro(2001000);
+    ConfigMgr_ExecServer(); // the periodic bookkeeping write
+    testing::internal::GetCapturedStderr();
+    draw.Clear();
+    EXPECT_EQ(1, TmDrawStorageFault());
+    EXPECT_EQ("NOT SAVED: baseboard-sram.bin", Row(TmFootRow()));
+
+    ASSERT_EQ(0, rmdir(sram.c_str()));
+    ASSERT_EQ(0, rename((sram + ".kept").c_str(), sram.c_str()));
+    board.Clock().AdvanceMicro(2001000);
+    ConfigMgr_ExecServer();
+    draw.Clear();
+    EXPECT_EQ(0, TmDrawStorageFault());
+    EXPECT_EQ("", Row(TmFootRow()));
+    TCL_DRAW::m_this = was;
+}
 
 TEST_F(Screens, InputTestShowsNodeZeroRowByRow)
 {

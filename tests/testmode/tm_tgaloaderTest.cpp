@@ -2,6 +2,7 @@
 // headers built byte by byte; the glyph-metrics reader over files of several lengths.
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/PipeProbe.h"
 #include "tests/fixtures/TempDir.h"
 #include "testmode/tm_tgaloader.h"
 
@@ -15,6 +16,9 @@ extern "C" {
 #include <GL/gl.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -290,7 +294,7 @@ TEST_F(TgaTest, GlyphTableTakesAtMost128RecordsAndClearsTheRest)
     TmGlyph table[TM_GLYPH_MAX + 1];
     struct Case {
         int records, filled;
-    } cases[] = {{0, 0}, {96, 96}, {200, 128}};
+    } cases[] = {{96, 96}, {200, 128}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         memset(table, 0x5A, sizeof table);
@@ -307,6 +311,50 @@ TEST_F(TgaTest, GlyphTableTakesAtMost128RecordsAndClearsTheRest)
     EXPECT_EQ(-1, TmReadGlyphTable((dir / "missing.abc").c_str(), table));
     EXPECT_EQ("Can't Open .abc file!\n", testing::internal::GetCapturedStdout());
     EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(table)[0]) << "a missing file changes nothing";
+
+    // A file without a record for every drawn code, or no file at all, is refused with
+    // its name and changes nothing.
+    struct Bad {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } bad[] = {
+        {"empty", [&](const std::string&) { dir.Write("f.abc", ""); }},
+        {"header only", [&](const std::string&) { dir.Write("f.abc", abc(0)); }},
+        {"95 records", [&](const std::string&) { dir.Write("f.abc", abc(95)); }},
+        {"a folder", [&](const std::string& p) { unlink(p.c_str()); mkdir(p.c_str(), 0755); }},
+        {"a pipe", [&](const std::string& p) { rmdir(p.c_str()); mkfifo(p.c_str(), 0644); }},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.what);
+        const std::string path = dir / "f.abc";
+        b.make(path);
+        memset(table, 0x5A, sizeof table);
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(-1, TmReadGlyphTable(path.c_str(), table));
+        testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(std::string::npos, said.find(path + ":")) << said;
+        EXPECT_EQ(0x5A, reinterpret_cast<uint8_t*>(table)[0]);
+    }
+    unlink((dir / "f.abc").c_str());
+}
+
+TEST_F(TgaTest, ImageAndMetricsLoadersReturnAtOnceFromANamedPipe)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> load;
+    } cases[] = {
+        {"image", [](const char* p) { Texture t{}; _exit(LoadTGA(&t, p) == 0 ? 0 : 3); }},
+        {"metrics", [](const char* p) { TmGlyph table[TM_GLYPH_MAX]; _exit(TmReadGlyphTable(p, table) == -1 ? 0 : 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeProbe probe = ProbeOnAPipe(dir / "pipe", c.load);
+        EXPECT_TRUE(probe.returned) << probe.said;
+        EXPECT_NE(std::string::npos, probe.said.find(dir / "pipe: not a regular file")) << probe.said;
+    }
 }
 
 } // namespace

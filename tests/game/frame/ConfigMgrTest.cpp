@@ -2,17 +2,24 @@
 
 #include "board/am_credit.h"
 #include "board/bcLib.h"
+#include "platform/PlSimEeprom.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
 #include "tests/fixtures/GameMgrBoard.h"
 #include "tests/fixtures/HookedBaseboard.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/UnprivilegedChild.h"
 
 #include <zlib.h>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -145,14 +152,13 @@ TEST_F(ConfigMgrTest, ACorruptPrimaryIsReadFromItsCopyAndNothingIsReset)
     }
 }
 
-TEST_F(ConfigMgrTest, ARegionChangeOrABrokenRecordResetsAllThreeAndTheCredits)
+TEST_F(ConfigMgrTest, ARegionChangeResetsAllThreeAndTheCredits)
 {
     struct {
         const char* what;
         int region;
-        bool breakBoth;
         int maxCredit;
-    } cases[] = {{"region 0 to 1", 1, false, 24}, {"region 0 to 2", 2, false, 24}, {"both copies broken", 0, true, 9}};
+    } cases[] = {{"region 0 to 1", 1, 24}, {"region 0 to 2", 2, 24}};
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);
         board.PowerOnAndStart(0);
@@ -160,10 +166,6 @@ TEST_F(ConfigMgrTest, ARegionChangeOrABrokenRecordResetsAllThreeAndTheCredits)
         // A credit setting of the operator's, which the reset must replace.
         JvsMgr_GetArcadeContext(1)->credit.m_Config.maxCredit = 50;
         board.PowerOff();
-        if (c.breakBoth) {
-            board.PatchSram(CONFIGMGR_RANK_ADDRESS[0] + 20, 1);
-            board.PatchSram(CONFIGMGR_RANK_ADDRESS[1] + 20, 1);
-        }
         board.PowerOnAndStart(c.region);
         EXPECT_FALSE(HistoryKept());
         EXPECT_EQ(c.region, ConfigMgr_GetRegion());
@@ -174,6 +176,99 @@ TEST_F(ConfigMgrTest, ARegionChangeOrABrokenRecordResetsAllThreeAndTheCredits)
         EXPECT_TRUE(StoredAs(RankImage(1), UserRankData_DefaultTbl_JPN));
         EXPECT_EQ(c.maxCredit, JvsMgr_GetArcadeContext(1)->credit.m_Config.maxCredit);
         board.PowerOff();
+    }
+}
+
+// A record whose two copies both fail their check is reset alone: the other records,
+// and above all those on the other device, keep their history.
+TEST_F(ConfigMgrTest, ARecordBrokenInBothCopiesIsResetAlone)
+{
+    struct {
+        const char* what;
+        bool eeprom;
+        const uint32_t* address;
+        bool settingKept, playsKept, rankKept;
+    } cases[] = {{"settings", true, CONFIGMGR_EEP_ADDRESS, false, true, true},
+                 {"bookkeeping", false, CONFIGMGR_BOOK_ADDRESS, true, false, true},
+                 {"ranking", false, CONFIGMGR_RANK_ADDRESS, true, true, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.PowerOnAndStart(0);
+        MakeHistory();
+        board.PowerOff();
+        for (int copy = 0; copy < 2; ++copy) {
+            if (c.eeprom)
+                board.PatchEeprom(c.address[copy] + 20, 1);
+            else
+                board.PatchSram(c.address[copy] + 20, 1);
+        }
+        const std::string sramBefore = board.Sram(0, PL_SIM_SRAM_SIZE);
+        const std::string eepBefore = board.Eeprom(0, PL_SIM_EEPROM_SIZE);
+        board.PowerOnAndStart(0);
+        EXPECT_EQ(c.settingKept, ConfigMgr_GetDifficulty() == 4);
+        EXPECT_EQ(c.playsKept, Book().plays == 7);
+        EXPECT_EQ(c.rankKept, ConfigMgr_GetRankDataPtr()[0].score == 999999);
+        if (c.eeprom)
+            EXPECT_EQ(sramBefore, board.Sram(0, PL_SIM_SRAM_SIZE)) << "the SRAM is not touched";
+        else
+            EXPECT_EQ(eepBefore, board.Eeprom(0, PL_SIM_EEPROM_SIZE)) << "the EEPROM is not touched";
+        EXPECT_TRUE(StoredAs(EepImage(1), Eep()));
+        EXPECT_TRUE(StoredAs(BookImage(1), Book()));
+        EXPECT_TRUE(StoredAs(RankImage(1), *pConfigMgr->m_pRank));
+        board.PowerOff();
+    }
+}
+
+// The state folder as a crash, a full disk or a careless hand may leave it: whatever
+// happens to one device's file, the other device's records stay as they were, byte
+// for byte, and standard error names the file. Each start runs in a child process
+// (without root's rights, so that file modes count) whose stderr is kept.
+TEST_F(ConfigMgrTest, OneStateFileSpoiltLeavesTheOtherDeviceAlone)
+{
+    const std::string eepName = GameMgrBoard::PL_SIM_EEPROM_FILE_NAME;
+    const std::string sramName = std::string(PL_SIM_SRAM_FILE).substr(1);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> spoil;
+        int named; // standard error names the file: 1 the EEPROM's, 2 the SRAM's, 3 both
+    };
+    const Case cases[] = {
+        {"missing", [](const std::string& p) { unlink(p.c_str()); }, 0},
+        {"empty", [](const std::string& p) { truncate(p.c_str(), 0); }, 3},
+        {"short", [](const std::string& p) { truncate(p.c_str(), 0x1010); }, 3},
+        {"a folder", [](const std::string& p) { unlink(p.c_str()); mkdir(p.c_str(), 0755); }, 3},
+        {"unreadable", [](const std::string& p) { chmod(p.c_str(), 0); }, 3},
+        {"read-only", [](const std::string& p) { chmod(p.c_str(), 0444); }, 1},
+        {"a pipe", [](const std::string& p) { unlink(p.c_str()); mkfifo(p.c_str(), 0644); }, 3},
+    };
+    for (int device = 0; device < 2; ++device) {
+        const std::string& spoilt = device == 0 ? eepName : sramName;
+        const std::string& good = device == 0 ? sramName : eepName;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(spoilt + " " + c.what);
+            board.PowerOnAndStart(0);
+            MakeHistory();
+            board.PowerOff();
+            const TempDir& dir = board.Dir();
+            const std::string before = dir.Read(good);
+            ASSERT_FALSE(before.empty());
+            c.spoil(dir / spoilt);
+            auto [status, said] = AsUnprivilegedChild(
+                [&] {
+                    board.PowerOnAndStart(0);
+                    return 0;
+                },
+                dir.path());
+            EXPECT_EQ(0, status) << said;
+            EXPECT_EQ(before, dir.Read(good)) << "the good device's file, byte for byte";
+            if (c.named & (1 << device)) {
+                EXPECT_NE(std::string::npos, said.find(dir / spoilt + ":")) << said;
+            }
+            // Back to a clean state folder for the next case.
+            unlink((dir / spoilt).c_str());
+            rmdir((dir / spoilt).c_str());
+            unlink((dir / good).c_str());
+        }
     }
 }
 

@@ -529,14 +529,16 @@ TEST_F(ArcadeServer, SystemRecordsTakeDefaultsAndMendOnlyWhatIsBroken)
     EXPECT_EQ(std::string(AM_SYSDATA_DEFAULT_BOARD_ID), std::string(Ctx().staticRecord.m_MainBoardId, 16));
     EXPECT_EQ(eeprom.substr(0x100, 64), eeprom.substr(0x300, 64));
 
-    // A broken primary is read from its duplicate and left as it is.
+    // A broken primary is read from its duplicate, which the start copies over it.
     eeprom[0xB0 + 20] ^= 0x01;
     bus.Store(0, eeprom);
     ASSERT_EQ(0, Boot(1));
     EXPECT_EQ(0, memcmp(&eth0, &Ctx().network[0], sizeof eth0));
-    EXPECT_EQ(eeprom.substr(0xB0, 32), bus.Contents().substr(0xB0, 32));
+    EXPECT_EQ(bus.Contents().substr(0x2B0, 32), bus.Contents().substr(0xB0, 32));
+    eeprom = bus.Contents();
 
     // Both broken: the default goes to both.
+    eeprom[0xB0 + 20] ^= 0x01;
     eeprom[0x2B0 + 20] ^= 0x01;
     bus.Store(0, eeprom);
     ASSERT_EQ(0, Boot(1));
