@@ -5,7 +5,7 @@
 #include <cstring>
 #include <semaphore.h>
 
-const char* amCreditVersion = "am_credit ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amCreditVersion = "am_credit ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amCreditDebugLevel = 0;
 
 namespace {
