@@ -40,7 +40,7 @@ protected:
     {
         SpkArenaTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
-        NnSetUpSquareScene(kSize);
+        const NNS_MATRIX p = NnSetUpSquareScene(kSize);
         env_ = _gpCurrentEnv;
         env_->m_screenWidth = kSize;
         env_->m_screenHeight = kSize;
