@@ -12,6 +12,7 @@
 #include "game/player/GunMgr.h"
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/GameMgrBoard.h"
+#include "tests/fixtures/GameMgrHost.h"
 
 #include <zlib.h>
 

@@ -37,7 +37,7 @@ const std::string& MovieEs()
         s.height = kHeight;
         s.frames = 30;
         s.bFrames = 2;
-        return EncodeMovieEs(s);
+        return SfdEncodeMovieEs(s);
     }();
     return es;
 }

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-const char* amBackupVersion = "am_backup ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amBackupVersion = "am_backup ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amBackupDebugLevel = 0;
 
 const AM_BACKUP_DEVICE amBackupDevInfo_MbEeprom = {0x2000, 1, amEepromRead, amEepromWrite, amEepromCopy};

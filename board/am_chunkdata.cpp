@@ -11,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-const char* amChunkDataVersion = "am_chunkdata ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amChunkDataVersion = "am_chunkdata ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amChunkDataDebugLevel = 0;
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <semaphore.h>
 
-const char* amCreditVersion = "am_credit ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amCreditVersion = "am_credit ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amCreditDebugLevel = 0;
 
 namespace {
@@ -153,8 +153,9 @@ int amCreditSetSound(uint8_t v)
     return PushSoundLocked(v);
 }
 
-// Credits added; *sound gets the sound to queue once the semaphore is released (0 none).
-int AddCoinLocked(int player, int coins, uint8_t* sound)
+// The adding and bookkeeping steps run with the semaphore held. Credits added;
+// *sound gets the sound to queue once the semaphore is released (0 none).
+int amCreditAddCoin(int player, int coins, uint8_t* sound)
 {
     amDebugLog(amCreditDebugLevel, "Inserted %d coin(s).\n", coins);
     *sound = 0;
@@ -206,7 +207,7 @@ int GiveCredits(AM_CREDIT_DATA& d, int n)
     return after - before;
 }
 
-int AddServiceLocked(int player, int n, uint8_t* sound)
+int amCreditAddService(int player, int n, uint8_t* sound)
 {
     amDebugLog(amCreditDebugLevel, "Service %d credit(s).\n", n);
     *sound = 0;
@@ -237,7 +238,7 @@ int AddServiceLocked(int player, int n, uint8_t* sound)
     return added;
 }
 
-int BookAddCoinLocked(int index, int coins, int credits)
+int amCreditBookAddCoin(int index, int coins, int credits)
 {
     if (index < 0 || index > 3)
         return -1;
@@ -250,7 +251,7 @@ int BookAddCoinLocked(int index, int coins, int credits)
     return 0;
 }
 
-void BookAddServiceLocked(int n)
+void amCreditBookAddService(int n)
 {
     amCreditInfo.book.serviceCredit += static_cast<uint32_t>(n);
     amCreditInfo.book.totalCredit += static_cast<uint32_t>(n);
@@ -350,11 +351,11 @@ int amCreditUpdate(uint8_t source, int count, const uint16_t* counters, uint32_t
                 if (((c | l) & 0xC000) == 0) {
                     int coins = (c - l) & 0xFFF;
                     if (coins > 0) {
-                        int credits = AddCoinLocked(amCreditGetPlayer(source, i),
+                        int credits = amCreditAddCoin(amCreditGetPlayer(source, i),
                                                     coins * amCreditGetCoinRate(i), &sound);
                         if (sound)
                             sounds[soundCount++] = sound;
-                        BookAddCoinLocked(source == 1 ? i : i + 2, coins, credits);
+                        amCreditBookAddCoin(source == 1 ? i : i + 2, coins, credits);
                         // The board's counter is 12 bits wide in use; ask it to take off
                         // every whole 4096 so it never reaches the condition bits.
                         if ((c & 0x0FFF) == 0)
@@ -367,10 +368,10 @@ int amCreditUpdate(uint8_t source, int count, const uint16_t* counters, uint32_t
             for (int i = 0; i < kChutes; ++i) {
                 uint32_t bit = 1u << i;
                 if ((src.lastSwitch & bit) && !(switches & bit)) {
-                    int credits = AddCoinLocked(amCreditGetPlayer(0, i), amCreditGetCoinRate(i), &sound);
+                    int credits = amCreditAddCoin(amCreditGetPlayer(0, i), amCreditGetCoinRate(i), &sound);
                     if (sound)
                         sounds[soundCount++] = sound;
-                    BookAddCoinLocked(i, 1, credits);
+                    amCreditBookAddCoin(i, 1, credits);
                     src.lastCounter[i]++;
                 }
             }
@@ -395,10 +396,10 @@ int amCreditUpdate(uint8_t source, int count, const uint16_t* counters, uint32_t
                 if (src.serviceHold[i] <= kServiceHold)
                     src.serviceHold[i]++;
                 if (src.serviceHold[i] == kServiceHold) {
-                    int credits = AddServiceLocked(amCreditGetPlayer(source, i), 1, &sound);
+                    int credits = amCreditAddService(amCreditGetPlayer(source, i), 1, &sound);
                     if (sound)
                         sounds[soundCount++] = sound;
-                    BookAddServiceLocked(credits);
+                    amCreditBookAddService(credits);
                 }
             } else {
                 src.serviceHold[i] = 0;

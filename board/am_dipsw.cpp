@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-const char* amDipswVersion = "am_dipsw ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amDipswVersion = "am_dipsw ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amDipswDebugLevel = 0;
 
 static AM_DIPSW_CONTEXT amDipswContext;

@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-const char* amDiskVersion = "am_disk ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amDiskVersion = "am_disk ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amDiskDebugLevel = 0;
 
 namespace {

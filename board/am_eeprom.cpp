@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 
-const char* amEepromVersion = "am_eeprom ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amEepromVersion = "am_eeprom ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amEepromDebugLevel = 0;
 
 namespace {

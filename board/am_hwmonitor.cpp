@@ -2,7 +2,7 @@
 
 #include "platform/PlSystem.h"
 
-const char* amHmVersion = "am_hwmonitor ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amHmVersion = "am_hwmonitor ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amHmDebugLevel = 0;
 
 // The sensor chip found by the start; its features are read by this identifier.

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <pthread.h>
 
-const char* amJvsVersion = "am_jvs ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amJvsVersion = "am_jvs ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amJvsDebugLevel = 0;
 int amJvsNodeCount = 0;
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 
-const char* amLibVersion = "am_lib ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amLibVersion = "am_lib ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amLibDebugLevel = 0;
 
 AM_LIB_CONTEXT amLibContext;

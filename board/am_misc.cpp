@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-const char* amMiscVersion = "am_misc ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amMiscVersion = "am_misc ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amMiscDebugLevel = 0;
 
 // A locally administered prefix: it can never collide with a registered maker.

@@ -13,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-const char* amOsinfoVersion = "am_osinfo ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amOsinfoVersion = "am_osinfo ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amOsinfoDebugLevel = 0;
 
 namespace {

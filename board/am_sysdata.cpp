@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-const char* amSysDataVersion = "am_sysdata ver.1.00 build:" __DATE__ " " __TIME__;
+const char* amSysDataVersion = "am_sysdata ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int amSysDataDebugLevel = 0;
 
 const char AM_SYSDATA_DEFAULT_BOARD_ID[17] = "VRNM-00000000000";

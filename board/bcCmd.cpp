@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-const char* bcCmdVersion = "bcCmd ver.1.00 build:" __DATE__ " " __TIME__;
+const char* bcCmdVersion = "bcCmd ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 
 // The baseboard needs this long after a memory or EEPROM transfer before the data
 // in the window are settled.

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-const char* bcCmdOldVersion = "bcCmdOld ver.1.00 build:" __DATE__ " " __TIME__;
+const char* bcCmdOldVersion = "bcCmdOld ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 
 // Slot n uses bit (n mod 32) of both masks, so slots n, n + 32, n + 64 and n + 96
 // exclude each other and at most 32 commands are outstanding.

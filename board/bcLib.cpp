@@ -10,7 +10,7 @@
 #include <fcntl.h>
 #include <semaphore.h>
 
-const char* bcLibVersion = "bcLib ver.1.00 build:" __DATE__ " " __TIME__;
+const char* bcLibVersion = "bcLib ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 int bcLibDebugLevel = 0;
 
 int g_fdBb = -1;

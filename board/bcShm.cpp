@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-const char* bcShmVersion = "bcShm ver.1.00 build:" __DATE__ " " __TIME__;
+const char* bcShmVersion = "bcShm ver.1.00 build:" VARN_BOARD_BUILD_DATE;
 
 static BC_SHM_LIST s_sml;
 

@@ -1,5 +1,6 @@
 #include "graphics/HyFont.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -28,21 +29,34 @@ void Put32(uint8_t* p, uint32_t v)
 const uint8_t kLevels4[4] = {0, 5, 9, 15};
 const uint8_t kLevels8[8] = {0, 3, 5, 7, 9, 11, 13, 15};
 
-// Luminance-alpha DDS header of a 16-bit image of w x h.
+// The header of every font texture: a 16-bit luminance-alpha DDS image whose
+// width and height each texture writes into its copy.
+constexpr std::array<uint8_t, kDdsHeader> fontDDSheader = [] {
+    std::array<uint8_t, kDdsHeader> h{};
+    auto put = [&h](size_t at, uint32_t v) {
+        for (size_t i = 0; i < 4; ++i)
+            h[at + i] = uint8_t(v >> (8 * i));
+    };
+    h[0] = 'D';
+    h[1] = 'D';
+    h[2] = 'S';
+    h[3] = ' ';
+    put(4, 124);
+    put(8, 0x1007);
+    put(76, 32);      // pixel format size
+    put(80, 0x20001); // luminance with alpha
+    put(88, 16);
+    put(92, 0xFF);
+    put(104, 0xFF00);
+    put(108, 0x1002);
+    return h;
+}();
+
 void WriteFontDdsHeader(uint8_t* h, uint32_t w, uint32_t height)
 {
-    std::memset(h, 0, kDdsHeader);
-    std::memcpy(h, "DDS ", 4);
-    Put32(h + 4, 124);
-    Put32(h + 8, 0x1007);
+    std::memcpy(h, fontDDSheader.data(), kDdsHeader);
     Put32(h + 12, height);
     Put32(h + 16, w);
-    Put32(h + 76, 32);      // pixel format size
-    Put32(h + 80, 0x20001); // luminance with alpha
-    Put32(h + 88, 16);
-    Put32(h + 92, 0xFF);
-    Put32(h + 104, 0xFF00);
-    Put32(h + 108, 0x1002);
 }
 
 uint8_t* NewImage(uint32_t w, uint32_t h, uint16_t fill)

@@ -27,7 +27,7 @@ NNS_MOTION* NnMotion(const HyMotion* motion) { return motion ? motion->GetNnMoti
 // The pure-top target of the calculation in progress (one calculation at a time).
 KfMatrixNNGL* g_pureTopTarget = nullptr;
 
-void CalculateNodeCallback(unsigned node, KfMatrixNNGL* m, unsigned value)
+void _calculateNodeCallbackFunction(unsigned node, KfMatrixNNGL* m, unsigned value)
 {
     if (node == 0 && g_pureTopTarget) *g_pureTopTarget = *m;
     if (value == 0) return;
@@ -571,7 +571,7 @@ int HyObject3D::_calculateNodeMatrix()
     if (m_poseDirty) {
         if (!object || !_allocNodeMemory()) return 0;
         g_pureTopTarget = &m_pureTop;
-        HyCallbackSetModelFunction(CalculateNodeCallback);
+        HyCallbackSetModelFunction(_calculateNodeCallbackFunction);
         if (m_nodeCalc && m_callbacks) {
             for (int i = 0; i < count; ++i) {
                 if (m_nodeCalc[i].type == HY_NODE_CALC_NONE) continue;
@@ -676,7 +676,7 @@ HyEnvEntryModel* HyObject3D::_setEntryTree(HyEnv* env, HyEnvEntryModel* parent, 
     return e;
 }
 
-int HyObject3D::_queue(__DrawType type, const KfMatrixNNGL* matrices, int count, const _tKfDrawChain* chain,
+int HyObject3D::_callDraw(__DrawType type, const KfMatrixNNGL* matrices, int count, const _tKfDrawChain* chain,
                        const HyMotion** motions, float* frames)
 {
     HyEnv* env = _hy_env_current;
@@ -702,7 +702,7 @@ int HyObject3D::_queue(__DrawType type, const KfMatrixNNGL* matrices, int count,
 int HyObject3D::_drawMain(__DrawType type, const KfMatrixNNGL* matrices, int count, const _tKfDrawChain* chain,
                           const HyMotion** motions, float* frames)
 {
-    _queue(type, matrices, count, chain, motions, frames);
+    _callDraw(type, matrices, count, chain, motions, frames);
     return 0;
 }
 

@@ -230,7 +230,7 @@ private:
     HyObject3DNodeCalc* _nodeCalcTable();
     HyEnvEntryModel* _setEntryTree(HyEnv* env, HyEnvEntryModel* parent, const KfMatrixNNGL* matrices, int count,
                                    const _tKfDrawChain* chain, const HyMotion** motions, float* frames);
-    int _queue(__DrawType type, const KfMatrixNNGL* matrices, int count, const _tKfDrawChain* chain,
+    int _callDraw(__DrawType type, const KfMatrixNNGL* matrices, int count, const _tKfDrawChain* chain,
                const HyMotion** motions, float* frames);
 };
 

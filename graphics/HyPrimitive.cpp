@@ -42,7 +42,7 @@ bool Open() { return _hy_prim_begin && _hy_prim_current_work; }
 int ClampOf(const HyAttribute* a) { return (a->textureByte >> 3) & 7; }
 void SetClamp(HyAttribute* a, int clamp) { a->textureByte = uint8_t((a->textureByte & ~0x38) | ((clamp & 7) << 3)); }
 
-int AddUnit(int type, unsigned translucent, int blend, int clamp, const HyPrimitiveShader* shader)
+int _addPrimitiveUnit(int type, unsigned translucent, int blend, int clamp, const HyPrimitiveShader* shader)
 {
     HyPrimitiveWork* w = _hy_prim_current_work;
     auto* u = static_cast<HyPrimitiveEntryUnit*>(HySystemGetEntryWork(sizeof(HyPrimitiveEntryUnit)));
@@ -77,7 +77,7 @@ int AddUnit(int type, unsigned translucent, int blend, int clamp, const HyPrimit
 int AddUnitLikeLast()
 {
     const HyPrimitiveEntryUnit* l = _hy_prim_last_unit;
-    return AddUnit(l->type, l->translucent, l->blendMode, l->clampMode, &l->shader);
+    return _addPrimitiveUnit(l->type, l->translucent, l->blendMode, l->clampMode, &l->shader);
 }
 
 int SetMainUnit(HyTextureUnit* unit)
@@ -99,7 +99,7 @@ int SetVertices(const In* v, int count, int stripLength, const KfMatrixNNGL* mat
 {
     if (!Open()) return 0;
     HyPrimitiveWork* w = _hy_prim_current_work;
-    if (!AddUnit(w->type, w->translucent, w->blendMode, w->clampMode, &w->shader)) return 0;
+    if (!_addPrimitiveUnit(w->type, w->translucent, w->blendMode, w->clampMode, &w->shader)) return 0;
     HyPrimitiveEntryUnit* u = _hy_prim_last_unit;
     if (!v || count <= 0) return 0;
     u->count = count;
@@ -288,7 +288,7 @@ int HyPrimitiveSetType(KfPrimitiveType type, unsigned int translucent)
     w->type = type;
     w->translucent = translucent;
     if (!_hy_prim_last_unit) return 1;
-    return AddUnit(type, translucent, w->attribute->blendMode, ClampOf(w->attribute), &w->shader);
+    return _addPrimitiveUnit(type, translucent, w->attribute->blendMode, ClampOf(w->attribute), &w->shader);
 }
 
 int HyPrimitiveSetTexture(HyTexture* texture, int i)
@@ -340,7 +340,7 @@ int HyPrimitiveSetBlendMode(KfBlendMode mode)
     }
     if (_hy_prim_last_unit->blendMode == mode) return 1;
     const HyPrimitiveEntryUnit* l = _hy_prim_last_unit;
-    if (!AddUnit(l->type, l->translucent, mode, l->clampMode, &l->shader)) return 0;
+    if (!_addPrimitiveUnit(l->type, l->translucent, mode, l->clampMode, &l->shader)) return 0;
     w->attribute->blendMode = uint8_t(mode);
     return 1;
 }
@@ -356,7 +356,7 @@ int HyPrimitiveSetTextureClampMode(KfTextureClampMode mode)
     }
     if (_hy_prim_last_unit->clampMode == mode) return 1;
     const HyPrimitiveEntryUnit* l = _hy_prim_last_unit;
-    if (!AddUnit(l->type, l->translucent, l->blendMode, mode, &l->shader)) return 0;
+    if (!_addPrimitiveUnit(l->type, l->translucent, l->blendMode, mode, &l->shader)) return 0;
     SetClamp(w->attribute, mode);
     return 1;
 }

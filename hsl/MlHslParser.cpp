@@ -67,16 +67,16 @@ public:
     {
     }
 
-    int ParseTree(MlHslTree* node, int depth);
+    int _parseTree(MlHslTree* node, int depth);
 
 private:
     unsigned char Peek(size_t k = 0) const { return size_t(m_end - m_p) > k ? m_p[k] : 0; }
     void SkipSpace();
     void SkipComma();
-    MlHslToken GetToken();
-    MlHslSymbolEnd ParseSymbol(MlHslTree* node, int depth);
-    int ParseProperty(MlHslTree* node);
-    void Error(const char* format, const char* text = "");
+    MlHslToken _getToken();
+    MlHslSymbolEnd _parseSymbol(MlHslTree* node, int depth);
+    int _parseProperty(MlHslTree* node);
+    void _errorPrint(const char* format, const char* text = "");
     // The message with the token's text, or the plain one for a token without text.
     void TokenError(const char* with_text, const char* without_text, const MlHslToken& t);
 
@@ -85,7 +85,7 @@ private:
     int m_line = 1;
 };
 
-void MlHslParse::Error(const char* format, const char* text)
+void MlHslParse::_errorPrint(const char* format, const char* text)
 {
     MlString message;
     message.Format(format, text);
@@ -100,9 +100,9 @@ void MlHslParse::Error(const char* format, const char* text)
 void MlHslParse::TokenError(const char* with_text, const char* without_text, const MlHslToken& t)
 {
     if (t.text.IsEmpty())
-        Error("%s", without_text);
+        _errorPrint("%s", without_text);
     else
-        Error(with_text, t.text.GetText());
+        _errorPrint(with_text, t.text.GetText());
 }
 
 void MlHslParse::SkipSpace()
@@ -143,7 +143,7 @@ void MlHslParse::SkipComma()
         ++m_p;
 }
 
-MlHslToken MlHslParse::GetToken()
+MlHslToken MlHslParse::_getToken()
 {
     MlHslToken t;
     SkipSpace();
@@ -163,7 +163,7 @@ MlHslToken MlHslParse::GetToken()
             // The terminator is a control character too: an unclosed string ends here.
             if (MlHslParser::_isCntrl(Peek())) {
                 MlString seen(start, int(reinterpret_cast<const char*>(m_p) - start));
-                Error("誤ったデータ'%s'が使用されました", seen.GetText());
+                _errorPrint("誤ったデータ'%s'が使用されました", seen.GetText());
                 t.kind = ML_HSL_TOKEN_ERROR;
                 return t;
             }
@@ -193,22 +193,22 @@ MlHslToken MlHslParse::GetToken()
         // Show a double-byte character whole rather than its lead byte alone.
         const int width = MlStringIsSJISLead(c) && Peek(1) != 0 ? 2 : 1;
         MlString bad(start, width);
-        Error("不正な文字'%s'が含まれています。", bad.GetText());
+        _errorPrint("不正な文字'%s'が含まれています。", bad.GetText());
         t.kind = ML_HSL_TOKEN_ERROR;
     }
     return t;
 }
 
-int MlHslParse::ParseTree(MlHslTree* node, int depth)
+int MlHslParse::_parseTree(MlHslTree* node, int depth)
 {
     for (;;) {
-        MlHslToken t = GetToken();
+        MlHslToken t = _getToken();
         switch (t.kind) {
         case ML_HSL_TOKEN_ERROR:
             return 0;
         case ML_HSL_TOKEN_END:
             if (depth > 0) {
-                Error("%s", "'}'が終端していません");
+                _errorPrint("%s", "'}'が終端していません");
                 return 0;
             }
             return 1;
@@ -218,7 +218,7 @@ int MlHslParse::ParseTree(MlHslTree* node, int depth)
         case ML_HSL_TOKEN_SYMBOL: {
             MlHslTree* child = node->AddChildTree();
             child->SetSymbol(t.text.GetText());
-            const MlHslSymbolEnd end = ParseSymbol(child, depth);
+            const MlHslSymbolEnd end = _parseSymbol(child, depth);
             if (end == ML_HSL_SYMBOL_FAILED)
                 return 0;
             // At the outermost level this ends the whole text.
@@ -233,7 +233,7 @@ int MlHslParse::ParseTree(MlHslTree* node, int depth)
             }
             if (t.ch == '}') {
                 if (depth == 0) {
-                    Error("%s", "'}'の数が多すぎます。");
+                    _errorPrint("%s", "'}'の数が多すぎます。");
                     return 0;
                 }
                 return 1;
@@ -244,19 +244,19 @@ int MlHslParse::ParseTree(MlHslTree* node, int depth)
     }
 }
 
-MlHslSymbolEnd MlHslParse::ParseSymbol(MlHslTree* node, int depth)
+MlHslSymbolEnd MlHslParse::_parseSymbol(MlHslTree* node, int depth)
 {
     bool has_properties = false;
     for (;;) {
-        MlHslToken t = GetToken();
+        MlHslToken t = _getToken();
         if (t.kind == ML_HSL_TOKEN_ERROR)
             return ML_HSL_SYMBOL_FAILED;
         if (t.Is('(')) {
             if (has_properties) {
-                Error("%s", "プロパティリストが多重定義されています。");
+                _errorPrint("%s", "プロパティリストが多重定義されています。");
                 return ML_HSL_SYMBOL_FAILED;
             }
-            if (!ParseProperty(node))
+            if (!_parseProperty(node))
                 return ML_HSL_SYMBOL_FAILED;
             has_properties = true;
             continue;
@@ -265,10 +265,10 @@ MlHslSymbolEnd MlHslParse::ParseSymbol(MlHslTree* node, int depth)
             // The nesting is bounded so that a hostile text cannot exhaust the stack
             // of the parse or of the tree's later deletion.
             if (depth + 1 >= ML_HSL_MAX_DEPTH) {
-                Error("%s", "ツリーの階層が深すぎます。");
+                _errorPrint("%s", "ツリーの階層が深すぎます。");
                 return ML_HSL_SYMBOL_FAILED;
             }
-            if (!ParseTree(node, depth + 1))
+            if (!_parseTree(node, depth + 1))
                 return ML_HSL_SYMBOL_FAILED;
             SkipComma();
             return ML_HSL_SYMBOL_DONE;
@@ -282,10 +282,10 @@ MlHslSymbolEnd MlHslParse::ParseSymbol(MlHslTree* node, int depth)
     }
 }
 
-int MlHslParse::ParseProperty(MlHslTree* node)
+int MlHslParse::_parseProperty(MlHslTree* node)
 {
     for (;;) {
-        MlHslToken t = GetToken();
+        MlHslToken t = _getToken();
         if (t.kind == ML_HSL_TOKEN_ERROR)
             return 0;
         if (t.Is(')'))
@@ -294,18 +294,18 @@ int MlHslParse::ParseProperty(MlHslTree* node)
             TokenError("プロパティの解釈中に不正な文字'%s'がありました。", "プロパティの書式が不正です。", t);
             return 0;
         }
-        MlHslToken eq = GetToken();
+        MlHslToken eq = _getToken();
         if (eq.kind == ML_HSL_TOKEN_ERROR)
             return 0;
         if (!eq.Is('=')) {
-            Error("プロパティ'%s'が'='で結ばれていません。", t.text.GetText());
+            _errorPrint("プロパティ'%s'が'='で結ばれていません。", t.text.GetText());
             return 0;
         }
-        MlHslToken value = GetToken();
+        MlHslToken value = _getToken();
         if (value.kind == ML_HSL_TOKEN_ERROR)
             return 0;
         if (value.kind != ML_HSL_TOKEN_DATA) {
-            Error("プロパティ'%s'のデータが不正です。", t.text.GetText());
+            _errorPrint("プロパティ'%s'のデータが不正です。", t.text.GetText());
             return 0;
         }
         // A name given twice keeps its first place and takes the later value.
@@ -335,7 +335,7 @@ void MlHslWriteComment(MlString& out, const MlString& comment, const MlString& i
     }
 }
 
-void MlHslWriteTreeSub(MlString& out, const MlHslTree* node, int depth, int comment_style)
+void _writeTreeSub(MlString& out, const MlHslTree* node, int depth, int comment_style)
 {
     MlString indent;
     indent.Assign(depth, '\t');
@@ -381,7 +381,7 @@ void MlHslWriteTreeSub(MlString& out, const MlHslTree* node, int depth, int comm
     if (node->m_child) {
         out += " {\n";
         for (const MlHslTree* c = node->m_child; c; c = c->m_next)
-            MlHslWriteTreeSub(out, c, depth + 1, comment_style);
+            _writeTreeSub(out, c, depth + 1, comment_style);
         out += indent;
         out += "},\n";
     } else {
@@ -403,7 +403,7 @@ MlHslRoot* MlHslParser::CreateTreeFromText(const char* text, size_t size)
     _initCharTypeTable();
     MlHslRoot* root = new MlHslRoot;
     MlHslParse parse(text, size);
-    if (!parse.ParseTree(root, 0)) {
+    if (!parse._parseTree(root, 0)) {
         delete root;
         return nullptr;
     }
@@ -416,6 +416,6 @@ MlString MlHslParser::WriteTree(const MlHslTree* tree, int comment_style)
     if (!tree)
         return out;
     for (const MlHslTree* c = tree->m_child; c; c = c->m_next)
-        MlHslWriteTreeSub(out, c, 0, comment_style);
+        _writeTreeSub(out, c, 0, comment_style);
     return out;
 }

@@ -30,8 +30,21 @@ void AppendPath(std::string& out, const char* text, size_t length)
         out += text[i] == '\\' ? '/' : text[i];
 }
 
+// Upper case, without a '+' at the end: the form assigns are compared in.
+void _makeAssignLetter(char* out, const char* letter)
+{
+    size_t n = 0;
+    for (; letter[n] && n < IZFS_ASSIGN_LETTER_MAX; ++n) {
+        char c = letter[n];
+        out[n] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (n > 0 && out[n - 1] == '+' && letter[n] == '\0')
+        --n;
+    out[n] = '\0';
+}
+
 // The sub-folder after an assign's '+', then the file name.
-void CopyDirName(std::string& out, const char* remainder, const char* name, int separate)
+void _copyDirName(std::string& out, const char* remainder, const char* name, int separate)
 {
     size_t length = strlen(remainder);
     if (separate) {
@@ -108,17 +121,7 @@ IzFileServer::~IzFileServer()
     }
 }
 
-void IzFileServer::MakeAssignLetter(char* out, const char* letter)
-{
-    size_t n = 0;
-    for (; letter[n] && n < IZFS_ASSIGN_LETTER_MAX; ++n) {
-        char c = letter[n];
-        out[n] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (n > 0 && out[n - 1] == '+' && letter[n] == '\0')
-        --n;
-    out[n] = '\0';
-}
+void IzFileServer::MakeAssignLetter(char* out, const char* letter) { _makeAssignLetter(out, letter); }
 
 IzFileAssign* IzFileServer::FindAssign(const char* normalisedName) const
 {
@@ -256,7 +259,7 @@ int IzFileServer::SetFilename(char** out, const char* first, const char* name)
                 a->device == IZFS_DEVICE_MEMORY)
                 separate = 0;
             text = a->path;
-            CopyDirName(text, first + i + 1, name, separate);
+            _copyDirName(text, first + i + 1, name, separate);
         }
         result = a->device;
     }

@@ -242,9 +242,7 @@ int ReadNumber(const IzChar16*& p)
     return n;
 }
 
-} // namespace
-
-int IzStringFormatV(IzChar16* buffer, unsigned int size, const IzChar16* format, va_list args)
+int _printfs(IzChar16* buffer, unsigned int size, const IzChar16* format, va_list args)
 {
     if (!buffer || !size || !format)
         return 0;
@@ -359,6 +357,13 @@ int IzStringFormatV(IzChar16* buffer, unsigned int size, const IzChar16* format,
     }
     buffer[out.written] = 0;
     return int(out.written);
+}
+
+} // namespace
+
+int IzStringFormatV(IzChar16* buffer, unsigned int size, const IzChar16* format, va_list args)
+{
+    return _printfs(buffer, size, format, args);
 }
 
 int IzStringFormat(IzChar16* buffer, unsigned int size, const IzChar16* format, ...)

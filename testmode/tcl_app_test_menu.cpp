@@ -6,7 +6,7 @@ namespace {
 const char* const kGuide = "SELECT WITH SERVICE AND PRESS TEST";
 } // namespace
 
-TCL_LOCATOR TclAppRenderGuide(TCL_ITEM& guide, TCL_LOCATOR locator)
+TCL_LOCATOR TmRenderGuide(TCL_ITEM& guide, TCL_LOCATOR locator)
 {
     locator.y = TmFootRow();
     return guide.OnRender(locator);
@@ -27,7 +27,7 @@ TCL_LOCATOR TCL_APP_PLACEHOLDER_MENU::OnRender(TCL_LOCATOR locator)
 {
     locator = m_Title.OnRender(locator);
     locator = m_Exit.OnRender(locator);
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }
 
 TCL_APP_TEST_MENU::TCL_APP_TEST_MENU()
@@ -68,7 +68,7 @@ TCL_LOCATOR TCL_APP_TEST_MENU::OnRender(TCL_LOCATOR locator)
     for (int i = 0; i < GetItemCount(); ++i) {
         TCL_ITEM* item = GetItem(i);
         if (item == &m_Guide)
-            locator = TclAppRenderGuide(m_Guide, locator);
+            locator = TmRenderGuide(m_Guide, locator);
         else
             locator = item->OnRender(locator);
     }

@@ -54,4 +54,4 @@ public:
 
 // Draws a screen's guide item on the foot row (TmFootRow) and returns the locator
 // below it; every test screen ends its rendering with it.
-TCL_LOCATOR TclAppRenderGuide(TCL_ITEM& guide, TCL_LOCATOR locator);
+TCL_LOCATOR TmRenderGuide(TCL_ITEM& guide, TCL_LOCATOR locator);

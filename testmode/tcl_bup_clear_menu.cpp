@@ -120,5 +120,5 @@ TCL_LOCATOR TCL_BUP_CLEAR_MENU::OnRender(TCL_LOCATOR locator)
     }
     locator = m_Yes.OnRender(locator);
     locator = m_No.OnRender(locator);
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }

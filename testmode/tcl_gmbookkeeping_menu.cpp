@@ -27,7 +27,7 @@ TCL_LOCATOR RenderPage(TCL_MENU& menu, TCL_ITEM& title, TCL_ITEM& guide, TCL_LOC
             locator = item->OnRender(locator);
     }
     locator.x = column;
-    return TclAppRenderGuide(guide, locator);
+    return TmRenderGuide(guide, locator);
 }
 
 } // namespace
@@ -180,7 +180,7 @@ TCL_LOCATOR TCL_GMBOOKKEEPING_HIST_MENU::OnRender(TCL_LOCATOR locator)
         orvo->SetCharaSizeX(normalX);
         orvo->SetCharaSizeY(normalY);
     }
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }
 
 TCL_GMBOOKKEEPING_MENU::TCL_GMBOOKKEEPING_MENU()

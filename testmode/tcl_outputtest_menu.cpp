@@ -83,5 +83,5 @@ TCL_LOCATOR TCL_OUTPUTTEST_MENU::OnRender(TCL_LOCATOR locator)
     }
     locator = m_Exit.OnRender(locator);
     locator.x = start.x;
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }

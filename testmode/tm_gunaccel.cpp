@@ -167,7 +167,7 @@ TCL_LOCATOR TCL_GUN_ACCEL_CHECK_MENU::OnRender(TCL_LOCATOR locator)
     locator = m_Title.OnRender(locator);
     m_Block[0]->OnRender(TCL_LOCATOR(8, 6));
     m_Block[1]->OnRender(TCL_LOCATOR(48, 6));
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }
 
 namespace {
@@ -301,7 +301,7 @@ TCL_LOCATOR TCL_GUN_ACCEL_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
         m_Guide.SetCaption("");
     }
     if (!m_Decided && m_Step != 1) {
-        TclAppRenderGuide(m_Guide, locator);
+        TmRenderGuide(m_Guide, locator);
         if (m_Step == 2)
             DrawAt(d, 31, TmFootRow(), "TEST    : TO MEMORIZE");
     }
@@ -362,7 +362,7 @@ TCL_LOCATOR TCL_GUN_ACCEL_ADJUSTMENT_DEFAULT_MENU::OnRender(TCL_LOCATOR locator)
         m_Guide.SetCaption("");
     }
     if (!m_Pending)
-        TclAppRenderGuide(m_Guide, locator);
+        TmRenderGuide(m_Guide, locator);
     if (m_Step == 0)
         DrawAt(*TCL_DRAW::m_this, 31, TmFootRow(), "TEST    : TO SET DEFAULT");
     return locator;

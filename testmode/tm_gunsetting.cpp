@@ -82,7 +82,7 @@ TCL_LOCATOR TCL_GUN_MARK_MENU::OnRender(TCL_LOCATOR locator)
     GunMarkTest(&m_Adjust, -1);
     locator.Move(0, 1);
     locator = m_Title.OnRender(locator);
-    return TclAppRenderGuide(m_Guide, locator);
+    return TmRenderGuide(m_Guide, locator);
 }
 
 AdjustTargetPosType AdjustTargetPos[3];
@@ -186,7 +186,7 @@ TCL_LOCATOR TCL_GUN_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
     const int rows = ScreenH(d) / d.GetCharaSizeY();
     locator = m_Title.OnRender(locator);
     if (m_Phase != 1)
-        TclAppRenderGuide(m_Guide, locator);
+        TmRenderGuide(m_Guide, locator);
     if (m_Phase == 0) {
         const AdjustTargetPosType& t = AdjustTargetPos[m_Target];
         DrawGunMark(m_Player, t.x, t.y);
@@ -270,7 +270,7 @@ TCL_LOCATOR TCL_GUN_DEFAULT_ADJUSTMENT_MENU::OnRender(TCL_LOCATOR locator)
         d.DrawText(TCL_LOCATOR((columns - 9) / 2, rows / 2), "COMPLETED", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
         return locator;
     }
-    locator = TclAppRenderGuide(m_Guide, locator);
+    locator = TmRenderGuide(m_Guide, locator);
     d.DrawText(TCL_LOCATOR(31, TmFootRow()), "TEST    : TO SET DEFAULT", TCL_COLOR_WHITE, TCL_TEXT_ALIGN_LEFT, 0);
     return locator;
 }
@@ -322,7 +322,7 @@ TCL_LOCATOR TmRenderLinkMenu(TCL_MENU& menu, TCL_ITEM& guide, TCL_LOCATOR locato
     for (int i = 0; i < menu.GetItemCount(); ++i) {
         TCL_ITEM* item = menu.GetItem(i);
         if (item == &guide)
-            locator = TclAppRenderGuide(guide, locator);
+            locator = TmRenderGuide(guide, locator);
         else
             locator = item->OnRender(locator);
     }

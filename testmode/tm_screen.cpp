@@ -6,7 +6,7 @@ TCL_LOCATOR TmRenderItems(TCL_MENU& menu, TCL_ITEM& guide, TCL_LOCATOR locator)
 {
     for (int i = 0; i < menu.GetItemCount(); ++i) {
         TCL_ITEM* item = menu.GetItem(i);
-        locator = item == &guide ? TclAppRenderGuide(guide, locator) : item->OnRender(locator);
+        locator = item == &guide ? TmRenderGuide(guide, locator) : item->OnRender(locator);
     }
     return locator;
 }

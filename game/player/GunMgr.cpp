@@ -17,13 +17,11 @@ namespace {
 CGunMgrHost s_NeutralHost;
 CGunMgrHost* s_Host = &s_NeutralHost;
 
-#if !VARN_TESTMODE_BUILD
 // Main modes the gun step treats apart, and the tutorial's recording slot.
 constexpr int kModeTutorial = 5;
 constexpr int kModeDemo = 6;
 constexpr int kModeGame = 8;
 constexpr int kTutorialSlot = 3;
-#endif
 
 // One axis of the position calibration; 1 when inside the calibrated area.
 int AdjustAxis(unsigned char* out, unsigned short raw, float lo, float centre, float hi, unsigned screen)
@@ -103,20 +101,23 @@ void CGunMgr::Init(INPUT_SET* record)
     record->source = source;
 }
 
-#if VARN_TESTMODE_BUILD
-
-CGunMgr::CGunMgr() : m_Input{}, m_PadX(0), m_PadY(0), m_InputMode(0), m_ReqInputMode(-1), m_ReplayFrame(0)
-{
-    pGunMgr = this;
-}
-
 CGunMgr::~CGunMgr()
 {
     if (pGunMgr == this)
         pGunMgr = nullptr;
 }
 
-void new_GunMgr() { new CGunMgr; }
+#if VARN_TESTMODE_BUILD
+
+CGunMgr::CGunMgr(MlTask* parent)
+    : CGunMgrBase(parent), m_Input{}, m_PadX(0), m_PadY(0), m_InputMode(0), m_ReqInputMode(-1), m_ReplayFrame(0)
+{
+    pGunMgr = this;
+}
+
+void CGunMgr::Main() {}
+
+void new_GunMgr() { new CGunMgr(nullptr); }
 
 void delete_GunMgr()
 {
@@ -143,13 +144,9 @@ CGunMgr::CGunMgr(MlTask* parent) : MlTask(parent), m_Input{}
     pGunMgr = this;
 }
 
-CGunMgr::~CGunMgr()
-{
-    if (pGunMgr == this)
-        pGunMgr = nullptr;
-}
-
 void new_GunMgr(MlTask* parent) { new CGunMgr(parent); }
+
+#endif
 
 void CGunMgr::DemoModeChg()
 {
@@ -267,6 +264,8 @@ void CGunMgr::MainProc(INPUT_SET* r, unsigned char player)
             ConfigMgr_SetBookPlGunShake(player);
     }
 }
+
+#if !VARN_TESTMODE_BUILD
 
 void CGunMgr::Main()
 {

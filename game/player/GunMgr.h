@@ -9,9 +9,7 @@
 #include "game/frame/AppHooks.h"
 #include "game/frame/ConfigMgr.h"
 #include "system/varn/iz_arcadeserver.h"
-#if !VARN_TESTMODE_BUILD
 #include "task/MlTask.h"
-#endif
 
 #include <cstdint>
 
@@ -43,11 +41,23 @@ enum {
 };
 
 #if VARN_TESTMODE_BUILD
-// The test program keeps a plain record: no frame step fills it.
-class CGunMgr {
+// The test program keeps a plain record: no frame step fills it, so its gun
+// manager hangs under no task and its frame step does nothing.
+class CGunMgrRecord {
+public:
+    explicit CGunMgrRecord(MlTask*) {}
+    virtual ~CGunMgrRecord() = default;
+    virtual void Main() = 0;
+    virtual void Draw() = 0;
+};
+using CGunMgrBase = CGunMgrRecord;
 #else
-class CGunMgr : public MlTask {
+using CGunMgrBase = MlTask;
 #endif
+
+// One member list for both programs; only the base and the bodies of the
+// constructor and the frame step differ between the two builds.
+class CGunMgr : public CGunMgrBase {
 public:
     struct INPUT_SET {
         int source;
@@ -62,17 +72,13 @@ public:
         int startOn;
     };
 
-#if VARN_TESTMODE_BUILD
-    CGunMgr();
-    ~CGunMgr();
-#else
+    // The test program's build takes no parent (null).
     explicit CGunMgr(MlTask* parent);
     ~CGunMgr() override;
     void Main() override;
     void Draw() override {}
     void DemoModeChg();
     void MainProc(INPUT_SET* record, unsigned char player);
-#endif
     // Clears a record but its source.
     static void Init(INPUT_SET* record);
 

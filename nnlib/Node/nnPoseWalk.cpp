@@ -48,8 +48,8 @@ void nnPoseWalkStorePalette(NnPoseWalk& w, int32_t i, const NNS_MATRIX* m, bool 
 void nnPoseWalkStatus(NnPoseWalk& w, int32_t i, const NNS_MATRIX* m, int hide) {
     if (w.status == nullptr) return;
     if (hide != 0) w.status[i] |= NND_NODESTATUS_HIDE;
-    if (i == 0 && w.statusFlags != 0) w.rootScale = nnEstimateMatrixScaling(m);
-    nnCalcClipSetNodeStatus(w.status, w.nodes, i, m, w.rootScale, w.statusFlags);
+    if (i == 0 && w.statusFlags != 0) w.nnsRootScale = nnEstimateMatrixScaling(m);
+    nnCalcClipSetNodeStatus(w.status, w.nodes, i, m, w.nnsRootScale, w.statusFlags);
 }
 
 void nnPoseWalkChain(NnPoseWalk& w, int32_t r, const NnIKChain& c, NNS_MATRIX* p,

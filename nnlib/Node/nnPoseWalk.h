@@ -15,7 +15,7 @@ struct NnPoseWalk {
     uint32_t* status = nullptr;
     uint32_t statusFlags = 0;
     NNS_MATRIX_STACK* stack = nullptr;
-    float rootScale = 1.0f;  // kept from the last palette call with status flags
+    float nnsRootScale = 1.0f;  // kept from the last palette call with status flags
     bool busy = false;
 };
 

@@ -76,7 +76,7 @@ void DrawBars(AVFrame* f, int number, bool digits)
 
 } // namespace
 
-bool EncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*)>& configured,
+bool SfdEncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*)>& configured,
                  const std::function<void(AVPacket*, AVCodecContext*)>& sink)
 {
     if (!PlAv())
@@ -128,10 +128,10 @@ bool EncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*
     return ok;
 }
 
-std::string EncodeMovieEs(const MovieSpec& spec)
+std::string SfdEncodeMovieEs(const MovieSpec& spec)
 {
     std::string es;
-    if (!EncodeMovie(spec, nullptr, [&](AVPacket* p, AVCodecContext*) {
+    if (!SfdEncodeMovie(spec, nullptr, [&](AVPacket* p, AVCodecContext*) {
             es.append(reinterpret_cast<const char*>(p->data), size_t(p->size));
         }))
         return {};
@@ -141,7 +141,7 @@ std::string EncodeMovieEs(const MovieSpec& spec)
     return es;
 }
 
-std::string PackProgramStream(const std::string& es, const std::string& adx, int audioStreams)
+std::string SfdPackProgramStream(const std::string& es, const std::string& adx, int audioStreams)
 {
     constexpr size_t kPack = 2048;
     constexpr size_t kPackHeader = 12;
@@ -180,7 +180,7 @@ std::string PackProgramStream(const std::string& es, const std::string& adx, int
     return out;
 }
 
-std::vector<int16_t> ToneFrames(double hz, int rate, int frames, int channels, int amplitude)
+std::vector<int16_t> SfdToneFrames(double hz, int rate, int frames, int channels, int amplitude)
 {
     std::vector<int16_t> out(static_cast<size_t>(frames) * channels);
     for (int i = 0; i < frames; ++i)
@@ -190,7 +190,7 @@ std::vector<int16_t> ToneFrames(double hz, int rate, int frames, int channels, i
     return out;
 }
 
-std::string EncodeAdx(const std::vector<int16_t>& frames, int channels, int rate)
+std::string SfdEncodeAdx(const std::vector<int16_t>& frames, int channels, int rate)
 {
     std::string out;
     if (!PlAv())

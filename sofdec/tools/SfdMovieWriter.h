@@ -30,22 +30,22 @@ struct MovieSpec {
 // Encodes the described movie's frames. `configured` (may be empty) sees the opened
 // encoder before the first frame; each packet goes to `sink` with the encoder. False
 // when FFmpeg is missing or refuses.
-bool EncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*)>& configured,
+bool SfdEncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*)>& configured,
                  const std::function<void(AVPacket*, AVCodecContext*)>& sink);
 
 // The video elementary stream, ending with a sequence end code; empty on failure.
-std::string EncodeMovieEs(const MovieSpec& spec);
+std::string SfdEncodeMovieEs(const MovieSpec& spec);
 
 // A program stream of packs of at most 2048 bytes: video in stream 0xE0 and, when `adx` is not
 // empty, the ADX bytes in audio stream 0xC0 (and copies in 0xC1.. for further audio
 // streams), interleaved so that both start in the first pack. Ends with the program
 // end code.
-std::string PackProgramStream(const std::string& es, const std::string& adx, int audioStreams = 1);
+std::string SfdPackProgramStream(const std::string& es, const std::string& adx, int audioStreams = 1);
 
 // Interleaved 16-bit frames of a sine tone: `channels` channels, channel c at
 // frequency hz × (c + 1) so the channels differ, amplitude 0..32767.
-std::vector<int16_t> ToneFrames(double hz, int rate, int frames, int channels, int amplitude = 12000);
+std::vector<int16_t> SfdToneFrames(double hz, int rate, int frames, int channels, int amplitude = 12000);
 
 // The bytes of an ADX stream (header with its sample count, blocks, end block)
 // encoding the interleaved frames; empty on failure.
-std::string EncodeAdx(const std::vector<int16_t>& frames, int channels, int rate);
+std::string SfdEncodeAdx(const std::vector<int16_t>& frames, int channels, int rate);

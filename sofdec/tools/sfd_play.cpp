@@ -85,11 +85,11 @@ std::string GenerateMovie()
     spec.gop = 1; // every picture coded alone: predicted ones smear the bars' edges at these settings
     spec.digits = true;
     constexpr int kRate = 32000;
-    const std::string es = EncodeMovieEs(spec);
-    const std::string adx = EncodeAdx(ToneFrames(440, kRate, kRate * spec.frames / spec.fps, 2), 2, kRate);
+    const std::string es = SfdEncodeMovieEs(spec);
+    const std::string adx = SfdEncodeAdx(SfdToneFrames(440, kRate, kRate * spec.frames / spec.fps, 2), 2, kRate);
     if (es.empty() || adx.empty())
         return {};
-    return PackProgramStream(es, adx);
+    return SfdPackProgramStream(es, adx);
 }
 
 class MoviePlayer : public SorvikApplication {

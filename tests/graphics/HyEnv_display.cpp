@@ -63,19 +63,8 @@ int DrawQuad(HyEnvEntry* e, HyEnv*)
     return 1;
 }
 
-class HyEnvDisplay : public ::testing::Test {
+class HyEnvDisplay : public HyWindowEnvTest<kSide> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(window_.Open(kSide));
-        env = new HyEnv(16, 4);
-        _hy_env_current = env;
-    }
-    void TearDown() override
-    {
-        delete env;
-        window_.Close();
-    }
     void Queue(const Quad* q, float z)
     {
         KfMatrixNNGL m;
@@ -105,9 +94,6 @@ protected:
         const uint8_t* p = &px[size_t((y * w + x) * 4)];
         return {p[0], p[1], p[2], p[3]};
     }
-
-    HyWindowFramework window_;
-    HyEnv* env = nullptr;
 };
 
 ::testing::AssertionResult Near(const std::vector<int>& a, const std::vector<int>& b)

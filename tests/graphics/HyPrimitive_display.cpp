@@ -23,19 +23,8 @@ namespace {
 
 constexpr int kSide = 64;
 
-class HyPrimitiveDisplay : public ::testing::Test {
+class HyPrimitiveDisplay : public HyWindowEnvTest<kSide> {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(window_.Open(kSide));
-        env = new HyEnv(16, 4);
-        _hy_env_current = env;
-    }
-    void TearDown() override
-    {
-        delete env;
-        window_.Close();
-    }
     // RGBA of the GL pixel at (x, y), origin bottom left.
     static std::vector<int> PixelGl(int x, int y)
     {
@@ -65,9 +54,6 @@ protected:
         HyNnObjectSetDrawType(0, drawType);
         ASSERT_EQ(1, _hyDrawPrimitive(e, env));
     }
-
-    HyWindowFramework window_;
-    HyEnv* env = nullptr;
 };
 
 // Column-major orthographic (-1..1, near 0.5, far 100) and perspective (90 degrees) projections.

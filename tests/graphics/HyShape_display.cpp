@@ -43,13 +43,11 @@ bool Is(const std::vector<int>& p, int r, int g, int b)
     return std::abs(p[0] - r) < 40 && std::abs(p[1] - g) < 40 && std::abs(p[2] - b) < 40;
 }
 
-class HyShapeDisplay : public ::testing::Test {
+class HyShapeDisplay : public HyWindowEnvTest<kSide> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(window_.Open(kSide));
-        env = new HyEnv(16, 4);
-        _hy_env_current = env;
+        ASSERT_NO_FATAL_FAILURE(HyWindowEnvTest::SetUp());
         camera = new HyCamera();
         camera->SetPosition(0, 0, 10);
         camera->SetTarget(0, 0, 0);
@@ -66,12 +64,9 @@ protected:
     {
         if (env) env->m_camera = nullptr;
         if (camera) camera->Destroy();
-        delete env;
-        window_.Close();
+        HyWindowEnvTest::TearDown();
     }
 
-    HyWindowFramework window_;
-    HyEnv* env = nullptr;
     HyCamera* camera = nullptr;
 };
 

@@ -152,7 +152,8 @@ TEST_F(SpkEssenceModelTest, TheVMLSetupRegistersTheFactoryForNLIF)
     EXPECT_EQ(SpkSetupCorvennaVMLSystem(essences, nullptr), 1);
     EXPECT_EQ(essences->_GetEssenceSetup(0x4E4C4946u), &SetUpNNDataInstance);
     EXPECT_EQ(essenceModel_GetMatchingID(), 0x4E4C4946u);
-    SpkEraseDefaultEssenceServer();
+    // The set-up also hangs the pre-branch callback; a second set-up would add it again.
+    SpkExitCorvennaVMLSystem();
     delete essences;
 }
 

@@ -143,7 +143,8 @@ TEST_F(SpkTextureEssenceTest, TheVMLSetupRegistersBothTextureFactoriesAfterNLIF)
     EXPECT_EQ(&SetUpNNTextureDDMInstance, essences->_GetEssenceSetup(0x44444D20u));
     EXPECT_EQ(0x44445320u, essenceTexureDDS_GetMatchingID());
     EXPECT_EQ(0x44444D20u, essenceTexureDDM_GetMatchingID());
-    SpkEraseDefaultEssenceServer();
+    // The set-up also hangs the pre-branch callback; a second set-up would add it again.
+    SpkExitCorvennaVMLSystem();
     delete essences;
 
     // The factories make empty essences of the chunk's kind; without a layer heap none.

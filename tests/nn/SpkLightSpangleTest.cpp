@@ -126,6 +126,7 @@ TEST_F(SpkLightSpangleTest, TheVMLSetupRegistersKind7)
     ASSERT_NE(nullptr, spangles);
     EXPECT_EQ(1, SpkSetupCorvennaVMLSystem(nullptr, spangles));
     EXPECT_EQ(&SpkSpangleLight::SetUp, spangles->_GetSpangleSetup(7));
-    SpkEraseDefaultSpangleServer();
+    // The set-up also hangs the pre-branch callback; a second set-up would add it again.
+    SpkExitCorvennaVMLSystem();
     delete spangles;
 }

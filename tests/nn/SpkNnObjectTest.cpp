@@ -104,8 +104,9 @@ protected:
         auto* s = static_cast<SpkNNSpangleObject*>(SpkNNSpangleObject::SetUp());
         EXPECT_NE(s, nullptr);
         spangles_.push_back(s);
-        if (s && model)
+        if (s && model) {
             EXPECT_EQ(s->AttachResource(model), 1);
+        }
         return s;
     }
 
@@ -369,8 +370,9 @@ TEST_F(SpkNnObjectTest, DrawFlagsFollowLightingMotionsShadowMapsAndSpangleFlags)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SpkNNSpangleObject* s = Spangle(model);
-        if (c.motion)
+        if (c.motion) {
             ASSERT_EQ(s->AttachResource(c.motion), 1);
+        }
         s->m_drawFlags = c.drawFlags;
         SpkFragParaLightSet(c.fragLight);
         env_->m_shadowMapDraw = c.shadowDraw;

@@ -2,7 +2,7 @@
 // through the spangle matches the renderer's own draw of it, shows the texture
 // its surface number picks, takes the diffuse override of its material colour,
 // and is absent from a shadow-map pass without a node motion.
-#include "tests/fixtures/NnGlPbuffer.h"
+#include "tests/fixtures/NnDisplayScene.h"
 
 #include <cstdlib>
 #include <functional>
@@ -52,14 +52,7 @@ std::vector<uint32_t> LitArmImage()
 GLuint OneTexel(uint8_t r, uint8_t g, uint8_t b)
 {
     const uint8_t texel[4] = {r, g, b, 255};
-    GLuint name = 0;
-    glGenTextures(1, &name);
-    glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    return name;
+    return NnNearestTexture(texel, 1, 1);
 }
 
 class SpkNnObjectDisplay : public SpkArenaTest {

@@ -2,7 +2,7 @@
 // exactly their pixels, additive against normal blending over a known background,
 // a rotated particle, and a cell sprite mirrored by its draw flags and widened by
 // its world scale.
-#include "tests/fixtures/NnGlPbuffer.h"
+#include "tests/fixtures/NnDisplayScene.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -40,12 +40,7 @@ protected:
     {
         SpkArenaTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
-        const int32_t size[2] = {kSize, kSize};
-        nnConfigureSystemGL(size);
-        NNS_MATRIX p;
-        nnMakePerspectiveMatrix(&p, 0x4000, 1.0f, 1.0f, 100.0f);
-        nnSetProjection(&p, 0);
-        nnSetClipZ(1.0f, 100.0f);
+        const NNS_MATRIX p = NnSetUpSquareScene(kSize);
         env_ = _gpCurrentEnv;
         env_->m_screenWidth = kSize;
         env_->m_screenHeight = kSize;

@@ -1,6 +1,6 @@
 // Clip-volume outlines on the real driver: a sphere of each clip class is drawn in
 // its class colour, and only its outline is lit.
-#include "tests/fixtures/NnGlPbuffer.h"
+#include "tests/fixtures/NnDisplayScene.h"
 
 #include <cstdlib>
 
@@ -16,12 +16,7 @@ TEST(nnDrawClipSphere, EachClassInItsColour)
 {
     NnGlPbuffer gl(kSize, kSize);
     ASSERT_TRUE(gl.ok()) << gl.error();
-    const int32_t size[2] = {kSize, kSize};
-    nnConfigureSystemGL(size);
-    NNS_MATRIX p;
-    nnMakePerspectiveMatrix(&p, 0x4000, 1.0f, 1.0f, 100.0f);
-    nnSetProjection(&p, 0);
-    nnSetClipZ(1.0f, 100.0f);
+    NnSetUpSquareScene(kSize);
 
     struct Case {
         const char* name;

@@ -1,7 +1,7 @@
 // Primitives on the real driver: with a known projection, 2D shapes land on the
 // pixels they name, only inside the depth window; blend modes, textures, lighting,
 // culling, lines and points give the colours worked out by hand.
-#include "tests/fixtures/NnGlPbuffer.h"
+#include "tests/fixtures/NnDisplayScene.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -24,12 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        const int32_t size[2] = {kSize, kSize};
-        nnConfigureSystemGL(size);
-        NNS_MATRIX p;
-        nnMakePerspectiveMatrix(&p, 0x4000, 1.0f, 1.0f, 100.0f);
-        nnSetProjection(&p, 0);
-        nnSetClipZ(1.0f, 100.0f);
+        NnSetUpSquareScene(kSize);
         nnSetPrimitiveBlend(1);
         nnSetPrimitiveTexNum(nullptr, -1);
         nnSetPrimitiveTexState(0, 0, 0, 0);
@@ -60,14 +55,7 @@ protected:
     GLuint MakeTexture()
     {
         const uint8_t texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-        return name;
+        return NnNearestTexture(texels, 2, 2);
     }
 
     NnGlPbuffer gl{kSize, kSize};

@@ -92,7 +92,7 @@ TEST_F(PlAdxStreamTest, StraightPlayGivesTheDecodersSamplesAndEndsAfterTheStream
     const int n = 5000; // not a whole number of blocks
     for (Case c : {Case{2, ADXT_PAN_AUTO}, Case{1, -15}}) {
         SCOPED_TRACE(c.channels);
-        std::vector<int16_t> ref = Stream("s.adx", EncodeAdx(ToneFrames(440, 48000, n, c.channels), c.channels, 48000));
+        std::vector<int16_t> ref = Stream("s.adx", SfdEncodeAdx(SfdToneFrames(440, 48000, n, c.channels), c.channels, 48000));
         ASSERT_GE(ref.size(), size_t(n) * c.channels);
         ADXT_SetOutPan(handle, 0, c.pan);
         ADXT_StartFname(handle, "s.adx");
@@ -117,7 +117,7 @@ TEST_F(PlAdxStreamTest, LoopPointsRepeatWithoutADiscontinuityWhileTheFlagIsSet)
 {
     // 375 Hz at 48 kHz: 128 samples a period, a whole number of them in the loop.
     const uint32_t n = 4096, start = 1024, end = 1024 + 128 * 20;
-    dir.Write("l.adx", WithLoopPoints(EncodeAdx(ToneFrames(375, 48000, n, 1), 1, 48000), start, end));
+    dir.Write("l.adx", WithLoopPoints(SfdEncodeAdx(SfdToneFrames(375, 48000, n, 1), 1, 48000), start, end));
     ADXT_SetOutPan(handle, 0, -15);
 
     ADXT_StartFname(handle, "l.adx");
@@ -146,7 +146,7 @@ TEST_F(PlAdxStreamTest, LoopPointsRepeatWithoutADiscontinuityWhileTheFlagIsSet)
 TEST_F(PlAdxStreamTest, LpStartsRepeatTheWholeStream)
 {
     const int n = 1000;
-    std::vector<int16_t> ref = Stream("r.adx", EncodeAdx(ToneFrames(300, 48000, n, 2), 2, 48000));
+    std::vector<int16_t> ref = Stream("r.adx", SfdEncodeAdx(SfdToneFrames(300, 48000, n, 2), 2, 48000));
     ADXT_StartFnameLp(handle, "r.adx");
     std::vector<int16_t> out = Pull(2 * n + n / 2);
     EXPECT_EQ(2, ADXT_GetLpCnt(handle));
@@ -159,8 +159,8 @@ TEST_F(PlAdxStreamTest, LpStartsRepeatTheWholeStream)
 TEST_F(PlAdxStreamTest, SeamlessEntriesJoinExactlyToTheSample)
 {
     const int na = 1000, nb = 1500;
-    std::vector<int16_t> a = Stream("a.adx", EncodeAdx(ToneFrames(300, 48000, na, 2), 2, 48000));
-    std::vector<int16_t> b = Stream("b.adx", EncodeAdx(ToneFrames(700, 48000, nb, 2, 9000), 2, 48000));
+    std::vector<int16_t> a = Stream("a.adx", SfdEncodeAdx(SfdToneFrames(300, 48000, na, 2), 2, 48000));
+    std::vector<int16_t> b = Stream("b.adx", SfdEncodeAdx(SfdToneFrames(700, 48000, nb, 2, 9000), 2, 48000));
     ADXT_EntryFname(handle, "a.adx");
     ADXT_EntryFname(handle, "b.adx");
     ADXT_SetSeamlessLp(handle, 0);
@@ -177,7 +177,7 @@ TEST_F(PlAdxStreamTest, ResamplingKeepsAToneAndTheStreamsDuration)
     for (int rate : {22050, 32000, 44100}) {
         SCOPED_TRACE(rate);
         const int n = rate / 4; // a quarter second
-        dir.Write("t.adx", EncodeAdx(ToneFrames(1000, rate, n, 1), 1, rate));
+        dir.Write("t.adx", SfdEncodeAdx(SfdToneFrames(1000, rate, n, 1), 1, rate));
         ADXT_SetOutPan(handle, 0, -15);
         ADXT_StartFname(handle, "t.adx");
         const int expected = int(std::ceil(double(n) * 48000 / rate));
@@ -203,8 +203,8 @@ TEST_F(PlAdxStreamTest, ResamplingKeepsAToneAndTheStreamsDuration)
 TEST_F(PlAdxStreamTest, VolumeAndPanGainsPerChannel)
 {
     const int n = 9600;
-    std::vector<int16_t> mono = Stream("m.adx", EncodeAdx(ToneFrames(500, 48000, n, 1), 1, 48000));
-    std::vector<int16_t> stereo = Stream("s.adx", EncodeAdx(ToneFrames(500, 48000, n, 2), 2, 48000));
+    std::vector<int16_t> mono = Stream("m.adx", SfdEncodeAdx(SfdToneFrames(500, 48000, n, 1), 1, 48000));
+    std::vector<int16_t> stereo = Stream("s.adx", SfdEncodeAdx(SfdToneFrames(500, 48000, n, 2), 2, 48000));
     const double eq = std::sqrt(0.5);
     struct Case {
         const char* file;
@@ -240,7 +240,7 @@ TEST_F(PlAdxStreamTest, VolumeAndPanGainsPerChannel)
 TEST_F(PlAdxStreamTest, AVolumeChangeRampsAcrossOnePeriod)
 {
     const int n = 48000;
-    std::vector<int16_t> ref = Channel(Stream("v.adx", EncodeAdx(ToneFrames(100, 48000, n, 2, 30000), 2, 48000)), 0);
+    std::vector<int16_t> ref = Channel(Stream("v.adx", SfdEncodeAdx(SfdToneFrames(100, 48000, n, 2, 30000), 2, 48000)), 0);
     ADXT_StartFname(handle, "v.adx");
     std::vector<int16_t> out = Channel(Pull(PL_SOUND_PERIOD), 0);
     ADXT_SetOutVol(handle, -200);
@@ -254,8 +254,8 @@ TEST_F(PlAdxStreamTest, AVolumeChangeRampsAcrossOnePeriod)
 TEST_F(PlAdxStreamTest, ArchiveAndMemoryStartsPlayTheirEntry)
 {
     const int n = 3000;
-    std::string one = EncodeAdx(ToneFrames(250, 48000, n, 2), 2, 48000);
-    std::string two = EncodeAdx(ToneFrames(650, 48000, n, 2, 8000), 2, 48000);
+    std::string one = SfdEncodeAdx(SfdToneFrames(250, 48000, n, 2), 2, 48000);
+    std::string two = SfdEncodeAdx(SfdToneFrames(650, 48000, n, 2, 8000), 2, 48000);
     std::vector<int16_t> ref = Stream("two.adx", two);
     std::string archive = CkMakeAfsArchive({one, two});
     dir.Write("bgm.afs", archive);
@@ -280,7 +280,7 @@ TEST_F(PlAdxStreamTest, ArchiveAndMemoryStartsPlayTheirEntry)
 
 TEST_F(PlAdxStreamTest, ReadAndDataErrorsEndInTheErrorStateWithTheirCodes)
 {
-    std::string good = EncodeAdx(ToneFrames(440, 48000, 4000, 1), 1, 48000);
+    std::string good = SfdEncodeAdx(SfdToneFrames(440, 48000, 4000, 1), 1, 48000);
     dir.Write("garbage.adx", std::string(4096, 'x'));
     dir.Write("cut.adx", good.substr(0, 36 + 18 * 20));
     dir.Write("ahx.adx", AhxStream(44100, 44100));
@@ -321,7 +321,7 @@ TEST_F(PlAdxStreamTest, ReadAndDataErrorsEndInTheErrorStateWithTheirCodes)
 TEST_F(PlAdxStreamTest, PauseHoldsThePlaceAndStopSilences)
 {
     const int n = 4000;
-    std::vector<int16_t> ref = Stream("p.adx", EncodeAdx(ToneFrames(440, 48000, n, 2), 2, 48000));
+    std::vector<int16_t> ref = Stream("p.adx", SfdEncodeAdx(SfdToneFrames(440, 48000, n, 2), 2, 48000));
     ADXT_StartFname(handle, "p.adx");
     std::vector<int16_t> out = Pull(1000);
     ADXT_Pause(handle, 1);
@@ -343,7 +343,7 @@ TEST_F(PlAdxStreamTest, TheThreadPlaysIntoNullAndStopWaitsForTheMixer)
     PlSoundUseThread(1);
     ADXLINUX_SetupSound();
     EXPECT_STREQ("null", PlSoundDeviceName());
-    std::string bytes = EncodeAdx(ToneFrames(440, 48000, 48000, 2), 2, 48000);
+    std::string bytes = SfdEncodeAdx(SfdToneFrames(440, 48000, 48000, 2), 2, 48000);
     for (int round = 0; round < 3; ++round) {
         auto* copy = new char[bytes.size()];
         memcpy(copy, bytes.data(), bytes.size());

@@ -25,13 +25,13 @@ constexpr uint64_t kFrameUs = 33334; // one frame at 30 per second, rounded up
 
 const std::string& SmallEs()
 {
-    static const std::string es = EncodeMovieEs(MovieSpec{});
+    static const std::string es = SfdEncodeMovieEs(MovieSpec{});
     return es;
 }
 
 const std::string& Adx()
 {
-    static const std::string adx = EncodeAdx(ToneFrames(440, 32000, 32000, 2), 2, 32000);
+    static const std::string adx = SfdEncodeAdx(SfdToneFrames(440, 32000, 32000, 2), 2, 32000);
     return adx;
 }
 
@@ -109,10 +109,10 @@ TEST_F(PlSfd, HeaderDescribesEachContainer)
     mpeg2.height = 64;
     mpeg2.bFrames = 2;
     const std::string withSound =
-        PackProgramStream(SmallEs(), EncodeAdx(ToneFrames(440, 32000, 8000, 2), 2, 32000));
+        SfdPackProgramStream(SmallEs(), SfdEncodeAdx(SfdToneFrames(440, 32000, 8000, 2), 2, 32000));
     const std::string mutePs = MuxMovie(MovieSpec{}, "mpeg");
     const std::string ts = MuxMovie(mpeg2, "mpegts");
-    const std::string longPs = PackProgramStream(EncodeMovieEs(longSpec), "");
+    const std::string longPs = SfdPackProgramStream(SfdEncodeMovieEs(longSpec), "");
     ASSERT_FALSE(mutePs.empty());
     ASSERT_FALSE(ts.empty());
     ASSERT_LT(withSound.size(), 20480u) << "fixture: a whole movie fits the header bytes";
@@ -147,7 +147,7 @@ TEST_F(PlSfd, HeaderDescribesEachContainer)
 
 TEST_F(PlSfd, FramesFollowTheMovieClock)
 {
-    const std::string ps = PackProgramStream(SmallEs(), "");
+    const std::string ps = SfdPackProgramStream(SmallEs(), "");
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     EXPECT_EQ(MWSFD_STAT_PREP, mwPlyGetStat(ply));
@@ -190,7 +190,7 @@ TEST_F(PlSfd, FramesFollowTheMovieClock)
 TEST_F(PlSfd, DecodingThreadKeepsThePoolAhead)
 {
     PlSfdUseThread(1);
-    const std::string ps = PackProgramStream(SmallEs(), "");
+    const std::string ps = SfdPackProgramStream(SmallEs(), "");
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     // Each frame is waited for: the thread decodes it, the clock says it is due.
@@ -310,7 +310,7 @@ TEST_F(PlSfd, DecoderErrorsReachTheKitsErrorCallback)
 
 TEST_F(PlSfd, PauseStopsTheClock)
 {
-    const std::string ps = PackProgramStream(SmallEs(), "");
+    const std::string ps = SfdPackProgramStream(SmallEs(), "");
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     mwPlyPause(ply, 1);
@@ -332,8 +332,8 @@ TEST_F(PlSfd, LoopsAndSeamlessListsNumberTheirFrames)
     second.firstNumber = 100;
     MovieSpec first;
     first.frames = 4;
-    dir.Write("a.sfd", PackProgramStream(EncodeMovieEs(first), ""));
-    dir.Write("b.sfd", PackProgramStream(EncodeMovieEs(second), ""));
+    dir.Write("a.sfd", SfdPackProgramStream(SfdEncodeMovieEs(first), ""));
+    dir.Write("b.sfd", SfdPackProgramStream(SfdEncodeMovieEs(second), ""));
     Create();
 
     // One looping file: numbers go on, the per-file number restarts each pass.
@@ -392,7 +392,7 @@ TEST_F(PlSfd, ErrorsEndInTheErrorState)
     TempDir dir;
     MovieSpec big;
     big.width = 128;
-    dir.Write("big.sfd", PackProgramStream(EncodeMovieEs(big), ""));
+    dir.Write("big.sfd", SfdPackProgramStream(SfdEncodeMovieEs(big), ""));
     const std::string junk(5000, '\x47');
     // The last group's sequence header says 128 wide: the stream outgrows the handle
     // on the way.
@@ -428,7 +428,7 @@ TEST_F(PlSfd, ErrorsEndInTheErrorState)
 
 TEST_F(PlSfd, RgbaConversionShowsTheSamePicture)
 {
-    const std::string ps = PackProgramStream(EncodeMovieEs(MovieSpec{1, 64, 48, 8, 30, 77}), "");
+    const std::string ps = SfdPackProgramStream(SfdEncodeMovieEs(MovieSpec{1, 64, 48, 8, 30, 77}), "");
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     MwsfdFrmObj f{};
@@ -463,7 +463,7 @@ TEST_F(PlSfd, PoolFromTheHooks)
     ply = mwPlyCreateSofdec(&p);
     ASSERT_NE(nullptr, ply);
     EXPECT_EQ(3, book.allocs);
-    const std::string ps = PackProgramStream(SmallEs(), "");
+    const std::string ps = SfdPackProgramStream(SmallEs(), "");
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     EXPECT_EQ(0, Step());
     mwPlyDestroy(ply);
@@ -550,7 +550,7 @@ TEST_F(PlSfd, LateFirstPictureOfALoopPassStillStartsItsSound)
 
 TEST_F(PlSfd, SoundPlaysInTheMixerAtItsVolume)
 {
-    const std::string ps = PackProgramStream(SmallEs(), Adx());
+    const std::string ps = SfdPackProgramStream(SmallEs(), Adx());
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     EXPECT_EQ(1, mwPlyGetNumAudioCh(ply));

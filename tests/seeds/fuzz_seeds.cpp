@@ -241,10 +241,10 @@ bool WriteMovieSeeds(const std::string& out) {
     mpeg2.bFrames = 2;
     MovieSpec mpeg1;
     mpeg1.frames = 8;
-    const std::string es = EncodeMovieEs(mpeg1);
+    const std::string es = SfdEncodeMovieEs(mpeg1);
     const std::vector<std::pair<const char*, std::string>> movies = {
         {"es", es},
-        {"ps-adx", PackProgramStream(es, EncodeAdx(ToneFrames(440, 22050, 2000, 1), 1, 22050))},
+        {"ps-adx", SfdPackProgramStream(es, SfdEncodeAdx(SfdToneFrames(440, 22050, 2000, 1), 1, 22050))},
         {"ps-muxed", MuxMovie(mpeg2, "mpeg")},
         {"ts", MuxMovie(mpeg2, "mpegts")},
     };

@@ -33,7 +33,7 @@ protected:
         MovieSpec spec;
         spec.frames = 12;
         spec.firstNumber = 40;
-        movie = PackProgramStream(EncodeMovieEs(spec), "");
+        movie = SfdPackProgramStream(SfdEncodeMovieEs(spec), "");
     }
     void TearDown() override
     {

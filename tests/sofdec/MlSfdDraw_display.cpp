@@ -68,7 +68,7 @@ TEST_F(MlSfdDrawDisplay, PlayedFrameIsDrawnAsAScreenQuad)
     MovieSpec spec;
     spec.frames = 8;
     spec.firstNumber = 90;
-    const std::string movie = PackProgramStream(EncodeMovieEs(spec), "");
+    const std::string movie = SfdPackProgramStream(SfdEncodeMovieEs(spec), "");
     auto* m = NewQuadMovie(movie, env);
     m->SetSortGroup(100);
     MlSfdParam p = MlSfdGameParam();

@@ -65,10 +65,10 @@ protected:
         PlSfdUseThread(0);
         IzFileServerInitLibrary();
         ASSERT_EQ(1, IzFileServerInit());
-        withSound = PackProgramStream(EncodeMovieEs(Numbered(24, 0)),
-                                      EncodeAdx(ToneFrames(440, 32000, 8000, 2), 2, 32000));
+        withSound = SfdPackProgramStream(SfdEncodeMovieEs(Numbered(24, 0)),
+                                      SfdEncodeAdx(SfdToneFrames(440, 32000, 8000, 2), 2, 32000));
         dir.Write("sfd/a.sfd", withSound);
-        second = PackProgramStream(EncodeMovieEs(Numbered(6, 100)), "");
+        second = SfdPackProgramStream(SfdEncodeMovieEs(Numbered(6, 100)), "");
         dir.Write("sfd/b.sfd", second);
         dir.Write("sfd/pair.afs", CkMakeAfsArchive({withSound, second}));
         IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, dir.path().c_str(), IZFS_ACCESS_ADX);

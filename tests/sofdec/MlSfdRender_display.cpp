@@ -51,7 +51,7 @@ TEST(MlSfdRenderDisplay, EachFrameShowsThePictureDueAtItsTime)
     MovieSpec spec; // 64 x 48 at 30 frames a second
     spec.frames = 12;
     spec.firstNumber = 40;
-    const std::string movie = PackProgramStream(EncodeMovieEs(spec), "");
+    const std::string movie = SfdPackProgramStream(SfdEncodeMovieEs(spec), "");
     auto* m = NewQuadMovie(movie, env);
     MlSfdParam p = MlSfdGameParam();
     p.ftype = MWSFD_FTYPE_SFD_NOSOUND;

@@ -7,7 +7,7 @@ set(NN_PRINT_FONT_SOURCE /usr/share/fonts/X11/misc/5x7.pcf.gz
 # Sanitizer builds under emulation need their default options linked in, as the
 # tests do, or the leak check spins at exit.
 add_executable(nnPrintFontGen ${CMAKE_CURRENT_LIST_DIR}/nnPrintFontGen.cc ${VARN_SANITIZER_DEFAULTS})
-target_link_libraries(nnPrintFontGen PRIVATE Freetype::Freetype)
+target_link_libraries(nnPrintFontGen PRIVATE varn_warnings Freetype::Freetype)
 set(_nn_font_cpp ${CMAKE_CURRENT_BINARY_DIR}/nnPrintFontImage.cpp)
 add_custom_command(
   OUTPUT ${_nn_font_cpp}

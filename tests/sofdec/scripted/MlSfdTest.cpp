@@ -1,7 +1,7 @@
 // The movie server, work memory and control over a scripted kit (MwPlyFake.h).
 #include <gtest/gtest.h>
 
-#include "tests/sofdec/MwPlyFake.h"
+#include "tests/sofdec/scripted/MwPlyFake.h"
 
 #include "sofdec/MlSfdAnalyze.h"
 #include "sofdec/MlSfdBase.h"

@@ -1,0 +1,2 @@
+// The host functions of this test program.
+#include "tests/fixtures/GameMgrHost.h"
