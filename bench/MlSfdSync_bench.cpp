@@ -30,7 +30,7 @@ const std::string& Movie()
         MovieSpec s;
         s.frames = kSeconds * kFps;
         s.gop = 30;
-        return PackProgramStream(EncodeMovieEs(s), EncodeAdx(ToneFrames(440, 32000, kSeconds * 32000, 2), 2, 32000));
+        return SfdPackProgramStream(SfdEncodeMovieEs(s), SfdEncodeAdx(SfdToneFrames(440, 32000, kSeconds * 32000, 2), 2, 32000));
     }();
     return ps;
 }

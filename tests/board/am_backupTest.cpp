@@ -255,8 +255,9 @@ TEST_F(Backup, MendRewritesTheCopyThatDiffersFromTheOneRead)
         Image copy{};
         EXPECT_EQ(0, amBackupRecordRead(&kPair[1], &copy));
         EXPECT_EQ(c.seed, copy.payload[0]);
-        if (!c.mended)
+        if (!c.mended) {
             EXPECT_EQ(before, g_mem) << "nothing written";
+        }
     }
     // A device error reads as the error and writes nothing.
     Image out{};

@@ -230,7 +230,7 @@ TEST_F(PlSfd, StartReadsTheMovieOnTheDecodingThread)
 {
     PlSfdUseThread(1);
     TempDir dir;
-    dir.Write("a.sfd", PackProgramStream(SmallEs(), ""));
+    dir.Write("a.sfd", SfdPackProgramStream(SmallEs(), ""));
     // Holds the read until opened, as a slow disk would.
     struct Gate {
         std::mutex m;
@@ -292,7 +292,7 @@ TEST_F(PlSfd, DecoderErrorsReachTheKitsErrorCallback)
     ASSERT_GT(pics.size(), 4u);
     for (size_t i = pics[3].offset + pics[3].size / 2; i < pics[3].offset + pics[3].size - 4; ++i)
         es[i] = char(0xFF);
-    const std::string ps = PackProgramStream(es, "");
+    const std::string ps = SfdPackProgramStream(es, "");
     static std::vector<std::string> texts;
     texts.clear();
     ADXM_SetCbErr([](void*, const char* text) { texts.push_back(text); }, nullptr);
@@ -497,7 +497,7 @@ TEST_F(PlSfd, PicturesFollowTheSoundThroughMixerStalls)
     MovieSpec spec;
     spec.frames = 90;
     const std::string ps =
-        PackProgramStream(EncodeMovieEs(spec), EncodeAdx(ToneFrames(440, 32000, 96000, 2), 2, 32000));
+        SfdPackProgramStream(SfdEncodeMovieEs(spec), SfdEncodeAdx(SfdToneFrames(440, 32000, 96000, 2), 2, 32000));
     Create();
     mwPlyStartMem(ply, ps.data(), int(ps.size()));
     ASSERT_EQ(0, Step()) << "picture 0 starts the sound";
@@ -528,7 +528,7 @@ TEST_F(PlSfd, LateFirstPictureOfALoopPassStillStartsItsSound)
     TempDir dir;
     MovieSpec spec;
     spec.frames = 6; // 200 ms, as long as its sound
-    dir.Write("tone.sfd", PackProgramStream(EncodeMovieEs(spec), EncodeAdx(ToneFrames(440, 32000, 6400, 2), 2, 32000)));
+    dir.Write("tone.sfd", SfdPackProgramStream(SfdEncodeMovieEs(spec), SfdEncodeAdx(SfdToneFrames(440, 32000, 6400, 2), 2, 32000)));
     Create();
     mwPlyStartFnameLp(ply, (dir / "tone.sfd").c_str());
     ASSERT_EQ(0, Step());

@@ -139,7 +139,7 @@ TEST_F(MlSfdDisplayGl, PlaneRowsOfAnyWidthLandUnsheared)
     MovieSpec spec;
     spec.width = 66;
     spec.frames = 4;
-    std::string odd = PackProgramStream(EncodeMovieEs(spec), "");
+    std::string odd = SfdPackProgramStream(SfdEncodeMovieEs(spec), "");
     auto* m = new MlSfdSimple(odd.data(), static_cast<unsigned>(odd.size()));
     m->m_plane = 1;
     MlSfdParam p = MlSfdGameParam();
