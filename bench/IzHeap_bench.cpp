@@ -1,10 +1,11 @@
 // bench-libs: system
 //
 // The block heap against glibc malloc/free on one fragmented workload: a fixed
-// pseudo-random script of allocations (16 to 1040 bytes) and frees over 1024 slots,
-// so that live and free blocks interleave and the free list stays long. The same
-// script drives the heap over an area, glibc, and the process-heap path that the
-// game takes (no global heap set).
+// pseudo-random script of allocations (16 to 1040 bytes) and frees over 100, 1,000
+// and 10,000 slots, so that live and free blocks interleave and the free list grows
+// with the slots. The same script drives the heap over an area, glibc, and the
+// process-heap path that the game takes (no global heap set); the cost per
+// operation should stay flat as the slots grow.
 #include <benchmark/benchmark.h>
 
 #include "system/IzError.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kSlots = 1024;
 constexpr int kOps = 1 << 14;
 
 struct Op {
@@ -25,20 +25,17 @@ struct Op {
     uint16_t size;
 };
 
-const std::vector<Op>& Script()
+std::vector<Op> Script(int slots)
 {
-    static const std::vector<Op> ops = [] {
-        std::vector<Op> v(kOps);
-        uint32_t state = 12345;
-        for (Op& op : v) {
-            state = state * 1664525u + 1013904223u;
-            op.slot = uint16_t((state >> 8) % kSlots);
-            state = state * 1664525u + 1013904223u;
-            op.size = uint16_t(16 + (state >> 8) % 1025);
-        }
-        return v;
-    }();
-    return ops;
+    std::vector<Op> v(kOps);
+    uint32_t state = 12345;
+    for (Op& op : v) {
+        state = state * 1664525u + 1013904223u;
+        op.slot = uint16_t((state >> 8) % unsigned(slots));
+        state = state * 1664525u + 1013904223u;
+        op.size = uint16_t(16 + (state >> 8) % 1025);
+    }
+    return v;
 }
 
 // Runs the script once per iteration over slots that stay filled between iterations,
@@ -46,8 +43,9 @@ const std::vector<Op>& Script()
 template <typename Alloc, typename Free>
 void RunScript(benchmark::State& state, Alloc alloc, Free release)
 {
-    const std::vector<Op>& ops = Script();
-    std::vector<void*> slots(kSlots, nullptr);
+    const int count = int(state.range(0));
+    const std::vector<Op> ops = Script(count);
+    std::vector<void*> slots(size_t(count), nullptr);
     auto pass = [&] {
         for (const Op& op : ops) {
             void*& s = slots[op.slot];
@@ -74,7 +72,7 @@ void RunScript(benchmark::State& state, Alloc alloc, Free release)
 
 void BM_IzHeapArea(benchmark::State& state)
 {
-    constexpr unsigned kAreaSize = 8u << 20;
+    constexpr unsigned kAreaSize = 16u << 20;
     std::unique_ptr<uint8_t[]> raw(new uint8_t[kAreaSize + 64]);
     void* area = raw.get() + (64 - reinterpret_cast<uintptr_t>(raw.get()) % 64) % 64;
     IzHeap heap(area, kAreaSize, 16);
@@ -86,14 +84,14 @@ void BM_IzHeapArea(benchmark::State& state)
         state.SkipWithError("heap not empty or inconsistent after the run");
     }
 }
-BENCHMARK(BM_IzHeapArea);
+BENCHMARK(BM_IzHeapArea)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_GlibcMalloc(benchmark::State& state)
 {
     RunScript(
         state, [](unsigned size) { return std::malloc(size); }, [](void* p) { std::free(p); });
 }
-BENCHMARK(BM_GlibcMalloc);
+BENCHMARK(BM_GlibcMalloc)->Arg(100)->Arg(1000)->Arg(10000);
 
 void BM_IzHeapProcessPath(benchmark::State& state)
 {
@@ -101,6 +99,6 @@ void BM_IzHeapProcessPath(benchmark::State& state)
     RunScript(
         state, [](unsigned size) { return IzHeapAlloc(size, 0); }, [](void* p) { IzHeapFree(p, 0); });
 }
-BENCHMARK(BM_IzHeapProcessPath);
+BENCHMARK(BM_IzHeapProcessPath)->Arg(100)->Arg(1000)->Arg(10000);
 
 } // namespace

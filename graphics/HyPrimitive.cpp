@@ -148,23 +148,46 @@ void Vertex2D(float x, float y, float z)
 // Quads come as strips of four: drawn in the order 0, 1, 3, 2.
 constexpr int kQuadOrder[4] = {0, 1, 3, 2};
 
-template <class V, class Emit> void Draw2DStrips(const V* v, int strips, int length, Emit emit)
+int StripsOf(const HyPrimitiveEntryUnit* u) { return u->stripLength > 0 ? u->count / u->stripLength : 0; }
+
+// The strips of the units from `u` to `last`, which share their strip length: quads
+// all between one Begin and End, other strips each on its own.
+template <class V, class Emit>
+void Draw2DStrips(const HyPrimitiveEntryUnit* u, const HyPrimitiveEntryUnit* last, Emit emit)
 {
-    if (length == 4) {
-        GL().Begin(GL_QUADS);
+    const int length = u->stripLength;
+    if (length == 4) GL().Begin(GL_QUADS);
+    for (;; u = u->next) {
+        const auto* v = static_cast<const V*>(u->vertices);
+        const int strips = StripsOf(u);
         for (int s = 0; s < strips; s++) {
-            const V* q = v + 4 * s;
-            for (int k : kQuadOrder) emit(q, k, q[0].z);
+            const V* q = v + s * length;
+            if (length == 4) {
+                for (int k : kQuadOrder) emit(q, k, q[0].z);
+                continue;
+            }
+            GL().Begin(GL_TRIANGLE_STRIP);
+            for (int k = 0; k < length; k++) emit(q, k, q[0].z);
+            GL().End();
         }
-        GL().End();
-        return;
+        if (u == last) break;
     }
-    for (int s = 0; s < strips; s++) {
-        const V* q = v + s * length;
-        GL().Begin(GL_TRIANGLE_STRIP);
-        for (int k = 0; k < length; k++) emit(q, k, q[0].z);
-        GL().End();
-    }
+    if (length == 4) GL().End();
+}
+
+void DrawRun(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* modelView, const HyPrimitiveEntryUnit* last);
+
+// Whether `b` can be drawn in one go with `a` (and the units before it that can):
+// 2D units with the same state, matrix and strip length, so that only the vertex
+// stream continues. Text sends each character as a unit of its own.
+bool DrawnTogether(const HyPrimitiveEntryUnit* a, const HyPrimitiveEntryUnit* b)
+{
+    return (a->type == KF_PRIMITIVE_TEXTURE_2D || a->type == KF_PRIMITIVE_POLYGON_2D) && a->vertices &&
+           b->vertices && a->type == b->type && a->translucent == b->translucent && a->blendMode == b->blendMode &&
+           a->clampMode == b->clampMode && a->stripLength == b->stripLength &&
+           std::memcmp(&a->texture, &b->texture, sizeof a->texture) == 0 &&
+           std::memcmp(&a->model, &b->model, sizeof a->model) == 0 &&
+           std::memcmp(&a->shader, &b->shader, sizeof a->shader) == 0;
 }
 
 void BindStages(const HyPrimitiveTextureState& t, GLenum first)
@@ -449,12 +472,20 @@ int _hyDrawPrimitive(HyEnvEntry* entry, HyEnv* env)
             bound = u->texture.main;
             first = false;
         }
-        _drawPrimitiveUnit(u, &entry->matrix->modelView);
+        const HyPrimitiveEntryUnit* last = u;
+        while (last->next && DrawnTogether(u, last->next)) last = last->next;
+        DrawRun(u, &entry->matrix->modelView, last);
+        u = last;
     }
     return 1;
 }
 
-void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* modelView)
+void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* modelView) { DrawRun(u, modelView, u); }
+
+namespace {
+
+// The units from `u` to `last`, which share every piece of state, drawn as one.
+void DrawRun(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* modelView, const HyPrimitiveEntryUnit* last)
 {
     if (!u->vertices) return;
     KfSendContext();
@@ -472,7 +503,7 @@ void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* model
     }
     KfMatrixNNGL m;
     nnMultiplyMatrix(&m, modelView, &u->model);
-    const int strips = u->stripLength > 0 ? u->count / u->stripLength : 0;
+    const int strips = StripsOf(u);
     nnSetPrimitiveTexState(0, 0, (u->clampMode >> 1) & 1, u->clampMode & 1);
     HyAttribute blend;
     blend.blendMode = uint8_t(u->blendMode);
@@ -498,7 +529,7 @@ void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* model
     case KF_PRIMITIVE_TEXTURE_2D:
         nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_PCT, 1);
         GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, nngColorWhite);
-        Draw2DStrips(tv, strips, n, [](const HyPrimitivePoolTexture* q, int k, float z) {
+        Draw2DStrips<HyPrimitivePoolTexture>(u, last, [](const HyPrimitivePoolTexture* q, int k, float z) {
             Color4ub(q[k].rgba);
             GL().TexCoord2f(q[k].u, q[k].v);
             Vertex2D(q[k].x, q[k].y, z);
@@ -509,7 +540,7 @@ void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* model
         nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_PC, 1);
         GL().Materialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, nngColorWhite);
         GL().ShadeModel(GL_FLAT);
-        Draw2DStrips(pv, strips, n, [](const HyPrimitivePoolPolygon* q, int k, float z) {
+        Draw2DStrips<HyPrimitivePoolPolygon>(u, last, [](const HyPrimitivePoolPolygon* q, int k, float z) {
             if (k == 0) Color4ub(q[0].rgba);
             Vertex2D(q[k].x, q[k].y, z);
         });
@@ -552,3 +583,5 @@ void _drawPrimitiveUnit(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* model
         break;
     }
 }
+
+} // namespace

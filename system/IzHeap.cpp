@@ -83,7 +83,7 @@ uint64_t TakeId(IzHeapArea* area)
 }
 
 // The free list and the use list share the header's list links.
-void ListUnlink(IzHeapBlock*& head, IzHeapBlock* b)
+[[gnu::always_inline]] inline void ListUnlink(IzHeapBlock*& head, IzHeapBlock* b)
 {
     if (b->list_prev) {
         b->list_prev->list_next = b->list_next;
@@ -96,14 +96,201 @@ void ListUnlink(IzHeapBlock*& head, IzHeapBlock* b)
     b->list_prev = b->list_next = nullptr;
 }
 
-void FreeListUnlink(IzHeapArea* area, IzHeapBlock* b) { ListUnlink(area->free_head, b); }
+// A side index over each area's size-ordered free list, so that a search starts near
+// its answer instead of at the smallest block. Sizes fall into classes of 4 bytes
+// below 1 KB and of one power of two above (a power-of-two split alone would put
+// most small requests in one class); each class points at its first block in the
+// list. Block sizes are multiples of 4, so a small class holds one size and a search
+// or an insertion passes no block inside it. The list itself, its order and the block a request gets stay exactly those
+// of a walk from the head, because every block before a class's first one is in a
+// lower class and so smaller than anything the class holds.
+//
+// The area's layout is fixed, so the index lives beside it, one table per thread
+// (an area is used by one thread at a time). An entry carries a stamp of the area's
+// counters and is rebuilt from the list when they no longer match, which also
+// covers an entry evicted or left behind by another thread's use of the area.
+constexpr uint32_t kFineStep = 4;
+constexpr uint32_t kFineClasses = 1024 / kFineStep;
+constexpr uint32_t kClassCount = kFineClasses + 22;
+constexpr uint32_t kClassWords = (kClassCount + 31) / 32;
+static_assert(kClassWords <= 32);
+constexpr int kIndexEntries = 8;
+
+struct FreeIndex {
+    IzHeapArea* area;
+    uint32_t last_use;
+    // Stamp: what the area looked like when the index last matched it.
+    uint32_t id_low;
+    uint32_t id_high;
+    uint32_t block_count;
+    uint32_t free_count;
+    IzHeapBlock* free_head;
+    uint32_t head_size;
+    IzHeapBlock* tail;
+    uint32_t occupied_words;  // bit w: occupied[w] has a bit set
+    uint32_t occupied[kClassWords];
+    IzHeapBlock* first[kClassCount];
+};
+
+thread_local FreeIndex _free_index[kIndexEntries];
+thread_local uint32_t _free_index_clock = 0;
+thread_local FreeIndex* _free_index_last = nullptr;
+
+[[gnu::always_inline]] inline uint32_t SizeClass(uint32_t size)
+{
+    if (size < kFineClasses * kFineStep) {
+        return size / kFineStep;
+    }
+    return kFineClasses + uint32_t(31 - __builtin_clz(size)) - 10;
+}
+
+// The first class at or above `c` that holds a free block, or kClassCount.
+[[gnu::always_inline]] inline uint32_t NextOccupied(const FreeIndex* x, uint32_t c)
+{
+    if (c >= kClassCount) {
+        return kClassCount;
+    }
+    uint32_t w = c >> 5;
+    uint32_t bits = x->occupied[w] & (~0u << (c & 31));
+    if (!bits) {
+        uint32_t words = w + 1 < 32 ? x->occupied_words & (~0u << (w + 1)) : 0;
+        if (!words) {
+            return kClassCount;
+        }
+        w = uint32_t(__builtin_ctz(words));
+        bits = x->occupied[w];
+    }
+    return w * 32 + uint32_t(__builtin_ctz(bits));
+}
+
+[[gnu::always_inline]] inline void SetClass(FreeIndex* x, uint32_t c, IzHeapBlock* b)
+{
+    const uint32_t w = c >> 5;
+    x->first[c] = b;
+    if (b) {
+        x->occupied[w] |= 1u << (c & 31);
+        x->occupied_words |= 1u << w;
+    } else {
+        x->occupied[w] &= ~(1u << (c & 31));
+        if (!x->occupied[w]) {
+            x->occupied_words &= ~(1u << w);
+        }
+    }
+}
+
+[[gnu::always_inline]] inline void Restamp(FreeIndex* x, const IzHeapArea* a)
+{
+    x->id_low = a->id_low;
+    x->id_high = a->id_high;
+    x->block_count = a->block_count;
+    x->free_count = a->free_count;
+    x->free_head = a->free_head;
+    x->head_size = a->free_head ? a->free_head->size : 0;
+}
+
+[[gnu::always_inline]] inline bool StampMatches(const FreeIndex* x, const IzHeapArea* a)
+{
+    return x->id_low == a->id_low && x->id_high == a->id_high && x->block_count == a->block_count &&
+           x->free_count == a->free_count && x->free_head == a->free_head &&
+           x->head_size == (a->free_head ? a->free_head->size : 0);
+}
+
+void Rebuild(FreeIndex* x, IzHeapArea* a)
+{
+    x->occupied_words = 0;
+    std::memset(x->occupied, 0, sizeof(x->occupied));
+    std::memset(x->first, 0, sizeof(x->first));
+    x->tail = nullptr;
+    // Bounded by the count, so a damaged list cannot loop forever.
+    IzHeapBlock* b = a->free_head;
+    for (uint32_t i = 0; b && i < a->free_count; ++i) {
+        uint32_t c = SizeClass(b->size);
+        if (!x->first[c]) {
+            SetClass(x, c, b);
+        }
+        x->tail = b;
+        b = b->list_next;
+    }
+    Restamp(x, a);
+}
+
+// The index of an area other than the last one used, or one that changed since.
+[[gnu::noinline]] FreeIndex* IndexOfOther(IzHeapArea* a)
+{
+    FreeIndex* entry = nullptr;
+    FreeIndex* oldest = &_free_index[0];
+    for (FreeIndex& x : _free_index) {
+        if (x.area == a) {
+            entry = &x;
+            break;
+        }
+        if (x.last_use < oldest->last_use) {
+            oldest = &x;
+        }
+    }
+    if (!entry) {
+        entry = oldest;
+        entry->area = a;
+        Rebuild(entry, a);
+    } else if (!StampMatches(entry, a)) {
+        Rebuild(entry, a);
+    }
+    entry->last_use = ++_free_index_clock;
+    _free_index_last = entry;
+    return entry;
+}
+
+// This thread's index of the area, made to match its free list. The helpers on the
+// allocation path are forced inline: each call would cost more than its body.
+[[gnu::always_inline]] inline FreeIndex* IndexOf(IzHeapArea* a)
+{
+    FreeIndex* entry = _free_index_last;
+    return entry && entry->area == a && StampMatches(entry, a) ? entry : IndexOfOther(a);
+}
+
+// A new area at an old address must not inherit the old area's index.
+void ForgetIndex(const IzHeapArea* a)
+{
+    for (FreeIndex& x : _free_index) {
+        if (x.area == a) {
+            x.area = nullptr;
+            x.last_use = 0;
+        }
+    }
+}
+
+// The first free block of at least `size` bytes: the best fit.
+[[gnu::always_inline]] inline IzHeapBlock* FreeListFind(FreeIndex* x, uint32_t size)
+{
+    uint32_t c = NextOccupied(x, SizeClass(size));
+    IzHeapBlock* f = c < kClassCount ? x->first[c] : nullptr;
+    while (f && f->size < size) {
+        f = f->list_next;
+    }
+    return f;
+}
+
+[[gnu::always_inline]] inline void FreeListUnlink(IzHeapArea* area, FreeIndex* x, IzHeapBlock* b)
+{
+    uint32_t c = SizeClass(b->size);
+    if (x->first[c] == b) {
+        IzHeapBlock* n = b->list_next;
+        SetClass(x, c, n && SizeClass(n->size) == c ? n : nullptr);
+    }
+    if (x->tail == b) {
+        x->tail = b->list_prev;
+    }
+    ListUnlink(area->free_head, b);
+}
 
 // Before the first block whose size is not smaller, so among equal sizes the newest
 // comes first.
-void FreeListInsert(IzHeapArea* area, IzHeapBlock* b)
+[[gnu::always_inline]] inline void FreeListInsert(IzHeapArea* area, FreeIndex* x, IzHeapBlock* b)
 {
-    IzHeapBlock* prev = nullptr;
-    IzHeapBlock* cur = area->free_head;
+    uint32_t c = SizeClass(b->size);
+    uint32_t start = NextOccupied(x, c);
+    IzHeapBlock* cur = start < kClassCount ? x->first[start] : nullptr;
+    IzHeapBlock* prev = cur ? cur->list_prev : x->tail;
     while (cur && cur->size < b->size) {
         prev = cur;
         cur = cur->list_next;
@@ -117,6 +304,11 @@ void FreeListInsert(IzHeapArea* area, IzHeapBlock* b)
     }
     if (cur) {
         cur->list_prev = b;
+    } else {
+        x->tail = b;
+    }
+    if (start != c || x->first[c] == cur) {
+        SetClass(x, c, b);
     }
 }
 
@@ -198,6 +390,7 @@ int _izHeapInit(void* area, unsigned int size, unsigned int align, unsigned int 
     }
 
     IzHeapArea* a = static_cast<IzHeapArea*>(area);
+    ForgetIndex(a);
     IzHeapBlock* b = reinterpret_cast<IzHeapBlock*>(static_cast<char*>(area) + u - IZ_HEAP_HEADER_SIZE);
     a->magic = IZ_HEAP_AREA_MAGIC;
     a->format = IZ_HEAP_AREA_FORMAT;
@@ -228,14 +421,12 @@ void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
         IzErrorPrint("Illegal heap area @ %x", caller);
         return nullptr;
     }
-    IzHeapBlock* f = a->free_head;
-    while (f && f->size < size) {
-        f = f->list_next;
-    }
+    FreeIndex* x = IndexOf(a);
+    IzHeapBlock* f = FreeListFind(x, size);
     if (!f) {
         return nullptr;
     }
-    FreeListUnlink(a, f);
+    FreeListUnlink(a, x, f);
 
     // Cut from the top so free space gathers at the low end, where compaction frees it.
     uintptr_t end = Addr(UserOf(f)) + f->size;
@@ -245,6 +436,7 @@ void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
         UseListPush(a, f);
         a->used_count++;
         a->free_count--;
+        Restamp(x, a);
         return UserOf(f);
     }
 
@@ -259,9 +451,10 @@ void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
     f->addr_next = nb;
     f->size = uint32_t(Addr(nb) - Addr(UserOf(f)));
     UseListPush(a, nb);
-    FreeListInsert(a, f);
+    FreeListInsert(a, x, f);
     a->block_count++;
     a->used_count++;
+    Restamp(x, a);
     return reinterpret_cast<void*>(user);
 }
 
@@ -283,10 +476,11 @@ void _izHeapFree(void* ptr, unsigned int caller)
     }
     b->magic &= ~IZ_HEAP_BLOCK_IN_USE;
     UseListUnlink(a, b);
+    FreeIndex* x = IndexOf(a);
 
     IzHeapBlock* above = b->addr_next;
     if (above && above->magic == IZ_HEAP_BLOCK_FREE) {
-        FreeListUnlink(a, above);
+        FreeListUnlink(a, x, above);
         Absorb(b, above);
         a->free_count--;
         a->block_count--;
@@ -294,7 +488,7 @@ void _izHeapFree(void* ptr, unsigned int caller)
     IzHeapBlock* result = b;
     IzHeapBlock* below = b->addr_prev;
     if (below && below->magic == IZ_HEAP_BLOCK_FREE) {
-        FreeListUnlink(a, below);
+        FreeListUnlink(a, x, below);
         Absorb(below, b);
         a->block_count--;
         result = below;
@@ -302,7 +496,8 @@ void _izHeapFree(void* ptr, unsigned int caller)
         a->free_count++;
     }
     a->used_count--;
-    FreeListInsert(a, result);
+    FreeListInsert(a, x, result);
+    Restamp(x, a);
 }
 
 void* _izHeapShare(void* ptr, unsigned int caller)
@@ -537,8 +732,10 @@ int _izHeapCollectGarbage(void* area, IzHeapGCQueryCallback query, IzHeapGCNotif
         unsigned int answer = query ? query(old_user, reinterpret_cast<void*>(dest), user_data) : 5;
         if (answer & IZ_HEAP_GC_MOVE) {
             IzHeapBlock* n_next = n->addr_next;
-            FreeListUnlink(a, n);
+            FreeIndex* x = IndexOf(a);
+            FreeListUnlink(a, x, n);
             a->free_count--;
+            Restamp(x, a);
 
             // The block keeps its id, caller address, reference count and place in the
             // use list; only the list neighbours learn its new address.

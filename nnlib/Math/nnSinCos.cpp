@@ -4,6 +4,7 @@
 // exactly these bits, so no library call may stand in for them.
 #include <cmath>
 
+#include "nnlib/Math/nnVectorInline.h"
 #include "nnlib/nnMath.h"
 
 namespace {
@@ -86,12 +87,7 @@ void nnSinCos(int angle, float* sinOut, float* cosOut) {
 
 // Negative arguments give the negative root instead of a NaN; callers feed
 // squared lengths that rounding may push just below zero.
-float nnSqrt(float x) {
-    if (x < 0.0f) {
-        return static_cast<float>(-std::sqrt(-static_cast<double>(x)));
-    }
-    return static_cast<float>(std::sqrt(static_cast<double>(x)));
-}
+float nnSqrt(float x) { return nnSqrtInline(x); }
 
 float nnInvertSqrt(float x) {
     return static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)));

@@ -2,6 +2,7 @@
 // vector's fourth word is carried only by nnCopyVectorFast.
 #include <cmath>
 
+#include "nnlib/Math/nnVectorInline.h"
 #include "nnlib/nnMath.h"
 
 namespace {
@@ -100,14 +101,14 @@ void nnSubtractVector(NNS_VECTOR* d, const NNS_VECTOR* a, const NNS_VECTOR* b) {
 void nnScaleVector(NNS_VECTOR* d, const NNS_VECTOR* v, float s) { Scale(d, v, s); }
 void nnScaleAddVector(NNS_VECTOR* d, const NNS_VECTOR* a, const NNS_VECTOR* b, float s) { ScaleAdd(d, a, b, s); }
 void nnCrossProductVector(NNS_VECTOR* d, const NNS_VECTOR* a, const NNS_VECTOR* b) { Cross(d, a, b); }
-float nnDotProductVector(const NNS_VECTOR* a, const NNS_VECTOR* b) { return Dot(a, b); }
+float nnDotProductVector(const NNS_VECTOR* a, const NNS_VECTOR* b) { return nnDotProductVectorInline(a, b); }
 float nnLengthVector(const NNS_VECTOR* v) { return nnSqrt(Dot(v, v)); }
-float nnLengthSqVector(const NNS_VECTOR* v) { return Dot(v, v); }
+float nnLengthSqVector(const NNS_VECTOR* v) { return nnLengthSqVectorInline(v); }
 float nnDistanceVector(const NNS_VECTOR* a, const NNS_VECTOR* b) { return nnSqrt(DistanceSqFloat(a, b)); }
 double nnDistanceSqVector(const NNS_VECTOR* a, const NNS_VECTOR* b) { return DistanceSqDouble(a, b); }
 int nnNormalizeVector(NNS_VECTOR* d, const NNS_VECTOR* v) { return Normalize(d, v); }
 void nnCopyVector(NNS_VECTOR* d, const NNS_VECTOR* s) { *d = *s; }
-void nnTransformVector(NNS_VECTOR* d, const NNS_MATRIX* m, const NNS_VECTOR* v) { Transform(d, m, v); }
+void nnTransformVector(NNS_VECTOR* d, const NNS_MATRIX* m, const NNS_VECTOR* v) { nnTransformVectorInline(d, m, v); }
 void nnTransformNormalVector(NNS_VECTOR* d, const NNS_MATRIX* m, const NNS_VECTOR* v) { TransformNormal(d, m, v); }
 
 void nnAddVectorFast(NNS_VECTORFAST* d, const NNS_VECTORFAST* a, const NNS_VECTORFAST* b) { Add(d, a, b); }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "nnlib/Math/nnVectorInline.h"
 #include "nnlib/Node/nnNodeStep.h"
 #include "nnlib/nnGL.h"
 #include "nnlib/nnTypes.h"
@@ -26,6 +27,10 @@ bool _nnsys_configured = false;
 // Status list and nodes of the last node-status call, for the subtree marking.
 uint32_t* _nnsys_status = nullptr;
 const NNS_OBJECT_NODE* _nnsys_nodes = nullptr;
+
+// The larger of two values, or the other one when one is not a number: fmax's
+// answer, without its call.
+inline float Max(float a, float b) { return a >= b || b != b ? a : b; }
 
 float Reach3(float a, float b, float c) { return std::fabs(a) + std::fabs(b) + std::fabs(c); }
 
@@ -69,9 +74,21 @@ uint32_t Classify(const NNS_VECTOR& p, const Reach& r) {
     return cross;
 }
 
+// The sphere test's scale, inline in it: the test runs for every node.
+inline float EstimateScaling(const NNS_MATRIX* m) {
+    const NNS_VECTOR a = {m->m[0], m->m[1], m->m[2]};
+    const NNS_VECTOR b = {m->m[4], m->m[5], m->m[6]};
+    const NNS_VECTOR c = {m->m[8], m->m[9], m->m[10]};
+    const float l =
+        Max(nnLengthSqVectorInline(&a), Max(nnLengthSqVectorInline(&b), nnLengthSqVectorInline(&c)));
+    const float d = Max(std::fabs(nnDotProductVectorInline(&a, &b)),
+                        Max(std::fabs(nnDotProductVectorInline(&a, &c)), std::fabs(nnDotProductVectorInline(&b, &c))));
+    return nnSqrtInline(l + 2.0f * d);
+}
+
 NNS_VECTOR EyePoint(const NNS_VECTOR* c, const NNS_MATRIX* m) {
     NNS_VECTOR p;
-    nnTransformVector(&p, m, c);
+    nnTransformVectorInline(&p, m, c);
     return p;
 }
 
@@ -223,7 +240,7 @@ uint32_t nnCalcClipCore(const NNS_VECTOR* center, float radius, const NNS_MATRIX
 
 uint32_t nnCalcClip(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m) {
     if (radius == 0.0f) return 0;
-    return nnCalcClipCore(center, radius * nnEstimateMatrixScaling(m), m);
+    return nnCalcClipCore(center, radius * EstimateScaling(m), m);
 }
 
 uint32_t nnCalcClipUniformScale(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m,
@@ -259,16 +276,7 @@ uint32_t nnCalcClipBoxNode(const NNS_OBJECT_NODE* node, const NNS_MATRIX* m) {
     return nnCalcClipBox(&node->center, node->boxSize.x, node->boxSize.y, node->boxSize.z, m);
 }
 
-float nnEstimateMatrixScaling(const NNS_MATRIX* m) {
-    const NNS_VECTOR a = {m->m[0], m->m[1], m->m[2]};
-    const NNS_VECTOR b = {m->m[4], m->m[5], m->m[6]};
-    const NNS_VECTOR c = {m->m[8], m->m[9], m->m[10]};
-    const float l = std::fmax(nnLengthSqVector(&a), std::fmax(nnLengthSqVector(&b), nnLengthSqVector(&c)));
-    const float d = std::fmax(std::fabs(nnDotProductVector(&a, &b)),
-                              std::fmax(std::fabs(nnDotProductVector(&a, &c)),
-                                        std::fabs(nnDotProductVector(&b, &c))));
-    return nnSqrt(l + 2.0f * d);
-}
+float nnEstimateMatrixScaling(const NNS_MATRIX* m) { return EstimateScaling(m); }
 
 // ---- node status --------------------------------------------------------
 

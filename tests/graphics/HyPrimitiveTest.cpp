@@ -251,6 +251,62 @@ TEST_F(HyPrimitiveTest, WhatEachTypeDrawsPerStripLength)
     }
 }
 
+// Consecutive units with the same state, matrix and strip length (text sends a unit
+// per character) are drawn as one: their state set once, their quads between one
+// Begin and End in the order given. Any difference starts a new draw.
+TEST_F(HyPrimitiveTest, UnitsSharingTheirStateAreDrawnTogether)
+{
+    enum Change { kNone, kBlend, kMatrix, kTriangles, kPolygon };
+    struct Case {
+        Change change; // made before the third unit
+        const char* begin;
+        double mode;
+        int begins, setups;
+    } cases[] = {
+        {kNone, "glBegin", GL_QUADS, 1, 1},
+        {kPolygon, "glBegin", GL_QUADS, 1, 1},
+        {kBlend, "glBegin", GL_QUADS, 2, 2},
+        {kMatrix, "glBegin", GL_QUADS, 2, 2},
+        {kTriangles, "glBegin", GL_TRIANGLE_STRIP, 3, 1}, // strips stay apart, state set once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.change));
+        const bool polygon = c.change == kPolygon;
+        ASSERT_EQ(1, HyPrimitiveBegin());
+        HyPrimitiveSetType(polygon ? KF_PRIMITIVE_POLYGON_2D : KF_PRIMITIVE_TEXTURE_2D, 0);
+        KfMatrixNNGL moved;
+        KfUnitMatrix(&moved);
+        moved.m[12] = 5;
+        for (int i = 0; i < 3; i++) {
+            const float x = float(20 * i);
+            if (i == 2 && c.change == kBlend) HyPrimitiveSetBlendMode(KfBlendMode(1));
+            const int strip = c.change == kTriangles ? 3 : 4;
+            const KfMatrixNNGL* m = i == 2 && c.change == kMatrix ? &moved : nullptr;
+            if (polygon) {
+                const auto q = Quad(x, 0, x + 10, 10, 0xFFFFFFFF);
+                ASSERT_EQ(1, HyPrimitiveSetPolygonVertex(q.data(), strip, strip, m));
+            } else {
+                const KfTextureVertex q[4] = {{x, 0, -1, 0, 0, 0xFFFFFFFF}, {x + 10, 0, -1, 1, 0, 0xFFFFFFFF},
+                                              {x, 10, -1, 0, 1, 0xFFFFFFFF}, {x + 10, 10, -1, 1, 1, 0xFFFFFFFF}};
+                ASSERT_EQ(1, HyPrimitiveSetTextureVertex(q, strip, strip, m));
+            }
+        }
+        HyPrimitiveEnd();
+        const auto calls = Draw(kOpaque);
+        EXPECT_EQ(c.begins, Count(calls, c.begin, c.mode));
+        EXPECT_EQ(c.begins, Count(calls, "glEnd"));
+        EXPECT_EQ(2 * c.setups, Count(calls, "glMaterialfv")) << "the diffuse colour is set twice per draw";
+        // Every vertex drawn, the units in their order.
+        std::vector<double> xs;
+        for (const auto& call : calls)
+            if (call.name == "glVertex3f") xs.push_back(call.args[0]);
+        const size_t perUnit = c.change == kTriangles ? 3 : 4;
+        ASSERT_EQ(3 * perUnit, xs.size());
+        EXPECT_LT(xs[0], xs[perUnit]);
+        EXPECT_LT(xs[perUnit], xs[2 * perUnit]);
+    }
+}
+
 TEST_F(HyPrimitiveTest, ShaderUnitSetsItsProgramAndClampsUniformCounts)
 {
     HyPrimitiveShader s;

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -335,6 +337,35 @@ TEST(nnEstimateMatrixScaling, LongestAxisPlusShear)
     m = nngUnitMatrix;
     m.m[4] = 1;
     EXPECT_NEAR(2.0f, nnEstimateMatrixScaling(&m), 1e-6f);
+}
+
+// The estimate takes its maxima as fmax does, so a column that is not a number
+// gives way to the others, bit for bit.
+TEST(nnEstimateMatrixScaling, MaximaAgreeWithFmaxBitForBit)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    auto reference = [](const NNS_MATRIX& m) {
+        const NNS_VECTOR a = {m.m[0], m.m[1], m.m[2]}, b = {m.m[4], m.m[5], m.m[6]}, c = {m.m[8], m.m[9], m.m[10]};
+        auto dot = [](const NNS_VECTOR& p, const NNS_VECTOR& q) { return p.x * q.x + p.y * q.y + p.z * q.z; };
+        const float l = std::fmax(dot(a, a), std::fmax(dot(b, b), dot(c, c)));
+        const float d = std::fmax(std::fabs(dot(a, b)), std::fmax(std::fabs(dot(a, c)), std::fabs(dot(b, c))));
+        return nnSqrt(l + 2.0f * d);
+    };
+    struct Case {
+        int element;
+        float value;
+    } cases[] = {{0, nan}, {5, nan}, {10, nan}, {4, inf}, {1, -0.0f}, {9, 1e30f}, {2, 0.75f}, {6, -3.0f}};
+    for (const Case& c : cases) {
+        NNS_MATRIX m;
+        nnMakeRotateXYZMatrix(&m, 0x1234, 0x2345, 0x3456);
+        m.m[c.element] = c.value;
+        const float want = reference(m), got = nnEstimateMatrixScaling(&m);
+        uint32_t wb, gb;
+        std::memcpy(&wb, &want, 4);
+        std::memcpy(&gb, &got, 4);
+        EXPECT_TRUE(wb == gb || (std::isnan(want) && std::isnan(got))) << c.element << " " << c.value << ": " << got;
+    }
 }
 
 // ---------------------------------------------------------------------------

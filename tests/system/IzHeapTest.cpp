@@ -488,4 +488,133 @@ TEST_F(HeapTest, FillModesWriteTheWholeUserSize)
     IzHeapSetFillMode(0);
 }
 
+
+// The heap finds free blocks through a side index; whatever the index does, every
+// request must get the block a plain walk of the size-ordered free list would give,
+// and every freed or cut block must land where a plain insertion would put it.
+// Many areas are used in turn (more than the index keeps at once), one is set up
+// again at the same address midway, and compaction runs now and then.
+class HeapWalkReference {
+public:
+    using Entry = std::pair<IzHeapBlock*, uint32_t>;
+
+    static std::vector<Entry> FreeList(const void* area)
+    {
+        std::vector<Entry> list;
+        for (IzHeapBlock* b = static_cast<const IzHeapArea*>(area)->free_head; b; b = b->list_next) {
+            list.push_back({b, b->size});
+        }
+        return list;
+    }
+
+    // The first free block of at least `size` bytes, from the head.
+    static const Entry* Walk(const std::vector<Entry>& list, uint32_t size)
+    {
+        for (const Entry& e : list) {
+            if (e.second >= size) {
+                return &e;
+            }
+        }
+        return nullptr;
+    }
+
+    // The list after one operation, as plain unlinks and one sorted insertion give
+    // it: the blocks that survive keep their order, and a new or resized block goes
+    // before the first survivor that is not smaller.
+    static std::vector<Entry> Expected(const std::vector<Entry>& before, const std::vector<Entry>& after)
+    {
+        auto in = [](const std::vector<Entry>& v, const Entry& e) { return std::find(v.begin(), v.end(), e) != v.end(); };
+        std::vector<Entry> kept;
+        for (const Entry& e : before) {
+            if (in(after, e)) {
+                kept.push_back(e);
+            }
+        }
+        for (const Entry& e : after) {
+            if (!in(before, e)) {
+                auto pos = std::find_if(kept.begin(), kept.end(), [&](const Entry& k) { return k.second >= e.second; });
+                kept.insert(pos, e);
+            }
+        }
+        return kept;
+    }
+};
+
+TEST_F(HeapTest, RandomWorkGetsTheBlocksOfAPlainListWalk)
+{
+    struct Case {
+        int areas;
+        unsigned align;
+        uint32_t seed;
+    } cases[] = {
+        {1, 16, 1},
+        {3, 4, 2},
+        {11, 64, 3}, // more areas than the index keeps
+    };
+    constexpr unsigned kBig = 96 * 1024;
+    constexpr int kSlots = 160;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        std::vector<std::vector<uint8_t>> raw(c.areas, std::vector<uint8_t>(kBig + 64));
+        std::vector<void*> areas;
+        for (auto& r : raw) {
+            areas.push_back(r.data() + (64 - reinterpret_cast<uintptr_t>(r.data()) % 64) % 64);
+            ASSERT_EQ(_izHeapInit(areas.back(), kBig, c.align, 0), 1);
+        }
+        std::vector<std::vector<void*>> slots(c.areas, std::vector<void*>(kSlots, nullptr));
+        uint32_t state = c.seed;
+        auto next = [&] {
+            state = state * 1664525u + 1013904223u;
+            return state >> 8;
+        };
+        int allocs = 0;
+        int misses = 0;
+        for (int step = 0; step < 12000; ++step) {
+            int k = int(next() % unsigned(c.areas));
+            void* area = areas[k];
+            if (step == 6000) { // the same address set up again, smaller
+                ASSERT_EQ(_izHeapInit(area, kBig / 2, c.align, 0), 1);
+                std::fill(slots[k].begin(), slots[k].end(), nullptr);
+            }
+            if (step % 1500 == 1499) {
+                _izHeapCollectGarbage(area, nullptr, [](void* from, void* to, void* user) {
+                    auto* s = static_cast<std::vector<void*>*>(user);
+                    std::replace(s->begin(), s->end(), from, to);
+                }, &slots[k], 0);
+                ASSERT_EQ(_izHeapCheckConsistency(area, 0), 1);
+                continue;
+            }
+            void*& s = slots[k][next() % kSlots];
+            auto before = HeapWalkReference::FreeList(area);
+            if (s) {
+                _izHeapFree(s, 0);
+                s = nullptr;
+            } else {
+                uint32_t r = next();
+                uint32_t size = r % 8 == 0 ? r % 6000 : r % 1100;
+                s = _izHeapAlloc(area, size, 0);
+                const HeapWalkReference::Entry* want = HeapWalkReference::Walk(before, size);
+                if (!want) {
+                    ASSERT_EQ(s, nullptr) << "step " << step;
+                    misses++;
+                } else {
+                    ASSERT_NE(s, nullptr) << "step " << step;
+                    char* lo = reinterpret_cast<char*>(want->first) + 48;
+                    ASSERT_TRUE(static_cast<char*>(s) >= lo && static_cast<char*>(s) <= lo + want->second)
+                        << "step " << step << ": not cut from the block a walk finds";
+                    allocs++;
+                }
+            }
+            auto after = HeapWalkReference::FreeList(area);
+            ASSERT_EQ(after, HeapWalkReference::Expected(before, after)) << "step " << step;
+        }
+        for (void* area : areas) {
+            EXPECT_EQ(_izHeapCheckConsistency(area, 0), 1);
+        }
+        // The script must have exercised both outcomes of a search.
+        EXPECT_GT(allocs, 3000);
+        EXPECT_GT(misses, 0);
+    }
+}
+
 } // namespace
