@@ -68,3 +68,18 @@ uint64_t PlMonotonicMicro() { return g_clock.load()->MonotonicNanos() / 1000ULL;
 void PlGetTimeOfDay(struct timeval* tv) { g_clock.load()->WallClock(tv); }
 
 void PlSleepMicro(uint32_t usec) { g_clock.load()->SleepMicro(usec); }
+
+void PlFramePacer::Wait()
+{
+    PlClock* clock = g_clock.load();
+    uint64_t now = clock->MonotonicNanos();
+    if (next_ns_ != 0 && now < next_ns_) {
+        // Rounded up to whole microseconds: the wait ends at or after the deadline.
+        clock->SleepMicro(static_cast<uint32_t>((next_ns_ - now + 999) / 1000));
+        now = clock->MonotonicNanos();
+    }
+    if (next_ns_ == 0 || now >= next_ns_ + period_ns_)
+        next_ns_ = now + period_ns_;
+    else
+        next_ns_ += period_ns_;
+}

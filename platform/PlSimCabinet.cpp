@@ -1,13 +1,18 @@
 #include "platform/PlSimCabinet.h"
+#include "platform/PlSimBoard.h"
 #include "platform/PlSimJvs.h"
 
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 #include <atomic>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -25,8 +30,12 @@ constexpr uint8_t kScreenOut = 0x01;
 constexpr uint8_t kGunButton = 0x80;
 constexpr uint8_t kTest = 0x80;
 
-enum Key { kKeyStart1, kKeyStart2, kKeyCoin1, kKeyCoin2, kKeyService, kKeyTest, kKeyCount };
-constexpr KeySym kKeySyms[kKeyCount] = {XK_1, XK_2, XK_5, XK_6, XK_F1, XK_F2};
+enum Key { kKeyStart1, kKeyStart2, kKeyCoin1, kKeyCoin2, kKeyService, kKeyTest, kKeySwitchGun, kKeyShake, kKeyCount };
+constexpr KeySym kKeySyms[kKeyCount] = {XK_1, XK_2, XK_5, XK_6, XK_F1, XK_F2, XK_F3, XK_F4};
+
+// A shake swings the speed sensors this far from rest, past the default gun-speed
+// calibration's full strength (0x7500 and 0x7000), one way and the other by turns.
+constexpr uint16_t kShake = 0x7800;
 
 struct Desk {
     std::mutex lock;
@@ -35,8 +44,15 @@ struct Desk {
     Window window = 0;
     KeyCode keys[kKeyCount] = {};
     bool coinDown[2] = {};
-    bool primed = false;   // the first reading only sets the coin keys' previous state
+    bool switchDown = false;
+    bool primed = false;   // the first reading only sets the keys' previous state
     bool xError = false;
+    int gun = 0;           // the gun the pointer drives
+    uint16_t aim[2][2] = {{kCentre, kCentre}, {kCentre, kCentre}};
+    bool onScreen[2] = {}; // the gun the pointer left keeps its aim and its side of the edge
+    bool shakeHigh = false;
+    std::string title;     // the program's own title, the outputs appended
+    std::string shown;     // the title last set
 };
 
 Desk& TheDesk()
@@ -53,6 +69,24 @@ int DeskErrorHandler(Display*, XErrorEvent*)
     if (g_erroredDesk)
         g_erroredDesk->xError = true;
     return 0;
+}
+
+// The lamps and gun motors of board 0's general-output byte and the gun the pointer
+// drives, after the program's own title; set only when it changes.
+void ShowOutputs(Desk& d)
+{
+    if (d.window == DefaultRootWindow(d.display))
+        return;
+    const std::vector<uint8_t> out = PlSimJvsGetGeneralOutput(0);
+    const uint8_t o = out.empty() ? 0 : out[0];
+    auto on = [o](uint8_t bit) { return (o & bit) ? "ON" : "off"; };
+    char text[512];
+    snprintf(text, sizeof text, "%s%slamps 1 %s 2 %s | motors 1 %s 2 %s | pointer: gun %d", d.title.c_str(),
+             d.title.empty() ? "" : " | ", on(0x80), on(0x10), on(0x40), on(0x08), d.gun + 1);
+    if (d.shown == text)
+        return;
+    XStoreName(d.display, d.window, text);
+    d.shown = text;
 }
 
 bool KeyDown(const char keymap[32], KeyCode code)
@@ -84,31 +118,44 @@ bool ReadDesk(Desk& d, PlSimJvsDeskInput& in)
     int gx = 0, gy = 0;
     Status geometry = XGetGeometry(d.display, d.window, &root, &gx, &gy, &width, &height, &border, &depth);
     XQueryKeymap(d.display, keymap);
+    ShowOutputs(d);
     XSync(d.display, False);
     XSetErrorHandler(previous);
     g_erroredDesk = nullptr;
     if (d.xError || !geometry)
         return false;
 
+    const bool switchDown = KeyDown(keymap, d.keys[kKeySwitchGun]);
+    if (d.primed && switchDown && !d.switchDown)
+        d.gun ^= 1;
+    d.switchDown = switchDown;
+
+    const int g = d.gun;
     const bool inside = onScreen && x >= 0 && y >= 0 && x < int(width) && y < int(height);
     auto clamp = [](int v, unsigned int extent) { return v < 0 ? 0 : (v >= int(extent) ? int(extent) - 1 : v); };
-    in.analog[0] = PlSimCabinetGunValue(clamp(x, width), int(width));
-    in.analog[1] = PlSimCabinetGunValue(clamp(y, height), int(height));
-    in.analog[2] = in.analog[3] = kCentre;
-    for (int c = 4; c < 8; ++c)
-        in.analog[c] = kCentre;
+    d.aim[g][0] = PlSimCabinetGunValue(clamp(x, width), int(width));
+    d.aim[g][1] = PlSimCabinetGunValue(clamp(y, height), int(height));
+    d.onScreen[g] = inside;
+    for (int c = 0; c < 8; ++c)
+        in.analog[c] = c < 4 ? d.aim[c / 2][c % 2] : kCentre;
+    if (KeyDown(keymap, d.keys[kKeyShake])) {
+        d.shakeHigh = !d.shakeHigh;
+        const uint16_t v = d.shakeHigh ? kCentre + kShake : kCentre - kShake;
+        in.analog[4 + 2 * g] = in.analog[5 + 2 * g] = v;
+    }
 
-    uint8_t p1 = inside ? 0 : kScreenOut;
-    if (mask & Button1Mask)
-        p1 |= kTrigger;
-    if (KeyDown(keymap, d.keys[kKeyStart1]))
-        p1 |= kStart;
+    const Key startKeys[2] = {kKeyStart1, kKeyStart2};
+    for (int p = 0; p < 2; ++p) {
+        uint8_t sw = d.onScreen[p] ? 0 : kScreenOut;
+        if (KeyDown(keymap, d.keys[startKeys[p]]))
+            sw |= kStart;
+        if (p == g && (mask & Button1Mask))
+            sw |= kTrigger;
+        in.player[p][0] = sw;
+        in.player[p][1] = p == g && (mask & Button3Mask) ? kGunButton : 0;
+    }
     if (KeyDown(keymap, d.keys[kKeyService]))
-        p1 |= kService;
-    in.player[0][0] = p1;
-    in.player[0][1] = (mask & Button3Mask) ? kGunButton : 0;
-    in.player[1][0] = static_cast<uint8_t>(kScreenOut | (KeyDown(keymap, d.keys[kKeyStart2]) ? kStart : 0));
-    in.player[1][1] = 0;
+        in.player[0][0] |= kService;
     in.system = KeyDown(keymap, d.keys[kKeyTest]) ? kTest : 0;
 
     const Key coinKeys[2] = {kKeyCoin1, kKeyCoin2};
@@ -131,10 +178,23 @@ unsigned short PlSimCabinetGunValue(int position, int extent)
         position = 0;
     if (position >= extent)
         position = extent - 1;
+    // The game maps a raw value through the calibration onto screen bytes 0 to 255 (the
+    // cross drawn at byte * extent / 255), each half of the calibrated span widened by
+    // a margin of 32 pixels of the screen. Inverted here for the default calibration:
+    // the pointer's nearest byte, aimed at the middle of that byte's raw interval.
+    const int byte = (position * 255 * 2 + extent) / (2 * extent);
+    const double margin = 64.0 / extent; // 32 pixels as a share of half the screen
+    double raw;
+    if (byte < 128) {
+        const double span = (kCentre - kGunLow) * (1.0 + margin);
+        raw = kGunLow - margin * span + (byte + 0.5) * span / 128.0;
+    } else {
+        const double span = (kGunHigh - kCentre) * (1.0 + margin);
+        raw = kCentre + (byte - 128 + 0.5) * span / 128.0;
+    }
     // Rounded to the nearest step the board's 10 bits can carry.
-    const long long span = kGunHigh - kGunLow;
-    const long long v = kGunLow + (span * position + (extent - 1) / 2) / (extent - 1);
-    return static_cast<unsigned short>((v + 0x20) & kTenBits);
+    const long v = std::lround(raw) + 0x20;
+    return static_cast<unsigned short>((v < 0 ? 0 : v > 0xFFFF ? 0xFFFF : v) & kTenBits);
 }
 
 bool PlSimCabinetAttachWindow(unsigned long xwindow)
@@ -153,6 +213,30 @@ bool PlSimCabinetAttachWindow(unsigned long xwindow)
             d.keys[k] = XKeysymToKeycode(d.display, kKeySyms[k]);
     }
     d.window = xwindow ? Window(xwindow) : DefaultRootWindow(d.display);
+    d.title.clear();
+    d.shown.clear();
+    // A new window starts with the pointer on gun 1 and gun 2 resting off the screen.
+    d.gun = 0;
+    d.switchDown = d.shakeHigh = false;
+    for (int g = 0; g < 2; ++g) {
+        d.aim[g][0] = d.aim[g][1] = kCentre;
+        d.onScreen[g] = false;
+    }
+    char* name = nullptr;
+    if (xwindow) {
+        // A window the server does not know (yet) has no title to keep.
+        d.xError = false;
+        g_erroredDesk = &d;
+        XErrorHandler previous = XSetErrorHandler(DeskErrorHandler);
+        const Status fetched = XFetchName(d.display, d.window, &name);
+        XSync(d.display, False);
+        XSetErrorHandler(previous);
+        g_erroredDesk = nullptr;
+        if (fetched && name && !d.xError)
+            d.title = name;
+        if (name)
+            XFree(name);
+    }
     d.primed = false;
     d.active = true;
     return true;

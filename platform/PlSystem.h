@@ -94,6 +94,14 @@ void PlReportStateFile(const char* path, const char* what, int err);
 // recent one); 0 when every state file works.
 int PlFailingStateFile(char* out, size_t cap);
 
+// One program at a time on a state folder: an advisory lock on the file "state.lock"
+// at its root, which names the holder ("<program> (pid <n>)"). The lock lasts until
+// PlUnlockStateFolder or the process ends (a crashed holder frees it). Returns 1 when
+// this process holds it, 0 when another process does (holder then names it, as far as
+// it fits in cap), -1 when the lock file cannot be made or locked (errno says why).
+int PlLockStateFolder(const char* program, char* holder, size_t cap);
+void PlUnlockStateFolder();
+
 // ---------------------------------------------------------------------------
 // Clocks and sleeps
 
@@ -130,6 +138,23 @@ private:
 // Installs a clock (null restores the real one). The caller keeps ownership.
 void PlSetClock(PlClock* clock);
 PlClock* PlGetClock();
+
+// Holds a loop to a fixed rate on the platform clock: Wait() sleeps until one period
+// after the previous frame began. Deadlines advance by whole periods, so no frame is
+// lost to rounding; a frame that overran more than a period starts the rhythm anew
+// from now instead of rushing to catch up.
+class PlFramePacer {
+public:
+    explicit PlFramePacer(uint64_t period_nanos) : period_ns_(period_nanos) {}
+    void Wait();
+
+private:
+    uint64_t period_ns_;
+    uint64_t next_ns_ = 0; // 0: the first call returns at once
+};
+
+// The display's frame period at 60 Hz.
+constexpr uint64_t PL_FRAME_NANOS_60HZ = 1000000000ULL / 60;
 
 uint64_t PlReadTsc();
 uint64_t PlMonotonicMicro();

@@ -66,6 +66,9 @@ int TCL_BUP_CLEAR_MENU::OnTick(uint32_t flags)
     if (m_Clearing) {
         if (++m_Count > SHOW_FRAMES) {
             m_Clearing = 0;
+            // The confirmation is used up: the tick in which the screen leaves must
+            // not take it for a new one.
+            m_Yes.OnEnter();
             SetCursor(-1);
             m_No.OnDecide(); // leaves in the next tick
         }

@@ -1,6 +1,7 @@
 // The operator's test program: starts the managers, opens the game-mode screen the
 // DIP switches choose and runs the GAME TEST MODE tree until EXIT.
 #include "platform/PlSimCabinet.h"
+#include "platform/PlSystem.h"
 #include "system/IzError.h"
 #include "system/iz_timer.h"
 #include "game/frame/ConfigMgr.h"
@@ -11,6 +12,7 @@
 #include <GL/glx.h>
 #include <xmmintrin.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -21,6 +23,17 @@ int main(int argc, char** argv)
     _izErrorSetSilentPrints(1);
     setvbuf(stdout, nullptr, _IOLBF, 0);
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+
+    // The records of one state folder have one writer: a second program leaves it alone.
+    char holder[128];
+    const int locked = PlLockStateFolder("testmode", holder, sizeof holder);
+    if (locked == 0) {
+        fprintf(stderr, "testmode: the state folder %s is in use by %s; exiting\n", PlGetRoot(), holder);
+        return 1;
+    }
+    if (locked < 0)
+        fprintf(stderr, "testmode: the state folder %s cannot be locked (%s); going on without the lock\n",
+                PlGetRoot(), strerror(errno));
 
     memset(JvsMgr_GetArcadeContext(1), 0, sizeof(ARCADE_CONTEXT));
     JvsMgr_Init();
@@ -43,6 +56,7 @@ int main(int argc, char** argv)
         // Servers without mode switching (Xvfb among them): a window of the mode's size.
         printf("Game mode %s is not available; using a %ux%u window\n", mode.mode, mode.width, mode.height);
         glutCreateWindow("testmode");
+        TmPaceFrames(true);
     }
     PlSimCabinetAttachWindow(static_cast<unsigned long>(glXGetCurrentDrawable()));
     glutDisplayFunc(OnDisplay);

@@ -14,6 +14,17 @@
 
 MODECTRL* MODECTRL::m_this = nullptr;
 
+namespace {
+
+// Game mode swaps buffers with the display's 60 Hz; a window swaps at once, so the
+// idle step holds the frames to the cabinet's pace itself.
+bool g_paceFrames = false;
+PlFramePacer g_framePacer(PL_FRAME_NANOS_60HZ);
+
+} // namespace
+
+void TmPaceFrames(bool on) { g_paceFrames = on; }
+
 void TmSetTestModeFlag(unsigned flag)
 {
     if (pJvsMgr)
@@ -111,6 +122,8 @@ void OnDisplay()
 
 void OnIdle()
 {
+    if (g_paceFrames)
+        g_framePacer.Wait();
     glutPostRedisplay();
     if (MODECTRL::m_this)
         MODECTRL::m_this->OnIdle();

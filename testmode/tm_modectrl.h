@@ -41,6 +41,10 @@ constexpr const char* TM_EXIT_MARKER = "/tmp/orvoboot/test";
 // arcade idle step leaves credit events and backup writes alone.
 void TmSetTestModeFlag(unsigned flag);
 
+// Frames counted by the menus run at 60 a second in a window too: OnIdle waits on the
+// platform clock until 1/60 s after the previous frame while this is on.
+void TmPaceFrames(bool on);
+
 void OnDisplay();
 void OnIdle();
 void OnKeyboard(unsigned char key, int x, int y);

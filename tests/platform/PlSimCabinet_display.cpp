@@ -12,6 +12,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -130,21 +131,30 @@ protected:
     Window win_ = 0;
 };
 
-TEST(PlSimCabinetGunValue, LinearBetweenTheCalibrationEdges)
+// The exact placement under the default calibration is checked against the game's own
+// mapping with the test program's gun screens; here its shape.
+TEST(PlSimCabinetGunValue, CentredRisingAndTenBits)
 {
-    struct Case {
+    EXPECT_LT(PlSimCabinetGunValue(0, kWidth), 0x0C00) << "the left edge lies in the margin before the calibration";
+    EXPECT_GT(PlSimCabinetGunValue(kWidth - 1, kWidth), 0xF400);
+    const struct {
         int position, extent;
         uint16_t value;
-    } cases[] = {
-        {0, kWidth, 0x0C00},         {kWidth - 1, kWidth, 0xF400}, {160, kWidth, 0x8000},
-        {80, kWidth, 0x4600},        {240, kWidth, 0xBA00},        {-5, kWidth, 0x0C00},
-        {kWidth + 9, kWidth, 0xF400}, {0, 1, 0x8000},              {0, 0, 0x8000},
-    };
-    for (const Case& c : cases)
+    } clamped[] = {{-5, kWidth, PlSimCabinetGunValue(0, kWidth)},
+                   {kWidth + 9, kWidth, PlSimCabinetGunValue(kWidth - 1, kWidth)},
+                   {0, 1, 0x8000},
+                   {0, 0, 0x8000}};
+    for (const auto& c : clamped)
         EXPECT_EQ(c.value, PlSimCabinetGunValue(c.position, c.extent)) << c.position << " of " << c.extent;
-    // Every value carries only the ten bits the board sends.
-    for (int x = 0; x < 1024; ++x)
-        EXPECT_EQ(0, PlSimCabinetGunValue(x, 1024) & 0x3F) << x;
+    for (int extent : {64, 640, 1360}) {
+        uint16_t previous = 0;
+        for (int x = 0; x < extent; ++x) {
+            const uint16_t v = PlSimCabinetGunValue(x, extent);
+            ASSERT_EQ(0, v & 0x3F) << x << " of " << extent << ": only the ten bits the board sends";
+            ASSERT_GE(v, previous) << x << " of " << extent;
+            previous = v;
+        }
+    }
 }
 
 TEST_F(Desk, PointerOverTheWindowIsGunOne)
@@ -152,20 +162,19 @@ TEST_F(Desk, PointerOverTheWindowIsGunOne)
     struct Case {
         const char* name;
         int x, y;
-        uint16_t ax, ay;
     } cases[] = {
-        {"top left", 0, 0, 0x0C00, 0x0C00},
-        {"top right", kWidth - 1, 0, 0xF400, 0x0C00},
-        {"bottom left", 0, kHeight - 1, 0x0C00, 0xF400},
-        {"bottom right", kWidth - 1, kHeight - 1, 0xF400, 0xF400},
-        {"centre", kWidth / 2, kHeight / 2, 0x8000, 0x8000},
-        {"quarter", kWidth / 4, 3 * (kHeight - 1) / 4, 0x4600, 0xBA00},
+        {"top left", 0, 0},
+        {"top right", kWidth - 1, 0},
+        {"bottom left", 0, kHeight - 1},
+        {"bottom right", kWidth - 1, kHeight - 1},
+        {"centre", kWidth / 2, kHeight / 2},
+        {"quarter", kWidth / 4, 3 * (kHeight - 1) / 4},
     };
     for (const Case& c : cases) {
         Warp(c.x, c.y);
         Reading r = Poll();
-        EXPECT_EQ(c.ax, r.analog[0]) << c.name;
-        EXPECT_EQ(c.ay, r.analog[1]) << c.name;
+        EXPECT_EQ(PlSimCabinetGunValue(c.x, kWidth), r.analog[0]) << c.name;
+        EXPECT_EQ(PlSimCabinetGunValue(c.y, kHeight), r.analog[1]) << c.name;
         EXPECT_EQ(0, r.player[0][0] & 0x01) << c.name << ": on the screen";
         // The second gun and both speed sensors rest.
         for (int ch : {2, 3, 4, 5, 6, 7})
@@ -178,7 +187,7 @@ TEST_F(Desk, PointerOverTheWindowIsGunOne)
     WarpRoot(kLeft + kWidth + 20, kTop + 5 + 10);
     Reading r = Poll();
     EXPECT_EQ(0x01, r.player[0][0] & 0x01);
-    EXPECT_EQ(0xF400, r.analog[0]);
+    EXPECT_EQ(PlSimCabinetGunValue(kWidth - 1, kWidth), r.analog[0]);
     EXPECT_EQ(PlSimCabinetGunValue(15, kHeight), r.analog[1]);
 }
 
@@ -300,17 +309,105 @@ TEST_F(Desk, StaysOffWithoutDisplayOrWhenTurnedOff)
     // The root window when the program has none of its own.
     ASSERT_TRUE(PlSimCabinetAttachWindow(0));
     WarpRoot(0, 0);
-    EXPECT_EQ(0x0C00, Poll().analog[0]);
+    EXPECT_EQ(PlSimCabinetGunValue(0, DisplayWidth(dpy_, DefaultScreen(dpy_))), Poll().analog[0]);
+}
+
+// F3 hands the pointer, trigger and button to the other gun, which keeps its aim when
+// the pointer goes back; F4 held shakes the speed sensors of the gun the pointer drives.
+TEST_F(Desk, SwitchKeyMovesGunTwoAndAHeldKeyShakesTheSpeedSensors)
+{
+    Warp(10, 20);
+    Reading r = Poll();
+    const uint16_t gun1x = r.analog[0], gun1y = r.analog[1];
+    EXPECT_EQ(0x01, r.player[1][0]) << "gun 2 starts off the screen";
+
+    Key(XK_F3, true);
+    Poll();
+    Key(XK_F3, false);
+    Warp(kWidth - 11, kHeight / 2);
+    Button(1, true);
+    r = Poll();
+    EXPECT_EQ(PlSimCabinetGunValue(kWidth - 11, kWidth), r.analog[2]);
+    EXPECT_EQ(PlSimCabinetGunValue(kHeight / 2, kHeight), r.analog[3]);
+    EXPECT_EQ(gun1x, r.analog[0]) << "gun 1 keeps its aim";
+    EXPECT_EQ(gun1y, r.analog[1]);
+    EXPECT_EQ(0x02, r.player[1][0]) << "gun 2 on the screen, trigger held";
+    EXPECT_EQ(0x00, r.player[0][0]) << "gun 1 on the screen where it was left, trigger free";
+    Button(1, false);
+
+    struct Case {
+        const char* name;
+        bool shake;
+        int moved, rest; // first channel of the gun that shakes and of the one at rest
+    } cases[] = {{"gun 2 shakes", true, 6, 4}, {"released", false, 6, 4}};
+    for (const Case& c : cases) {
+        Key(XK_F4, c.shake);
+        for (int i = 0; i < 3; ++i) {
+            r = Poll();
+            for (int ch : {c.moved, c.moved + 1}) {
+                const int d = std::abs(int(r.analog[ch]) - 0x8000);
+                if (c.shake)
+                    EXPECT_GE(d, 0x7500) << c.name << " channel " << ch << ": full strength for a default gun";
+                else
+                    EXPECT_EQ(0, d) << c.name << " channel " << ch;
+            }
+            EXPECT_EQ(0x8000, r.analog[c.rest]) << c.name;
+            EXPECT_EQ(0x8000, r.analog[c.rest + 1]) << c.name;
+        }
+    }
+
+    Key(XK_F3, true);
+    Poll();
+    Key(XK_F3, false);
+    Warp(0, 0);
+    r = Poll();
+    EXPECT_EQ(PlSimCabinetGunValue(0, kWidth), r.analog[0]) << "back on gun 1";
+    EXPECT_EQ(PlSimCabinetGunValue(kWidth - 11, kWidth), r.analog[2]) << "gun 2 stays";
+}
+
+// The lamps and gun motors the game switches show in the window's title.
+TEST_F(Desk, OutputsShowInTheWindowTitle)
+{
+    XStoreName(dpy_, win_, "varn");
+    XSync(dpy_, False);
+    ASSERT_TRUE(PlSimCabinetAttachWindow(win_)); // takes the program's own title as the base
+    struct Case {
+        uint8_t output;
+        const char* title;
+    } cases[] = {
+        {0x00, "varn | lamps 1 off 2 off | motors 1 off 2 off | pointer: gun 1"},
+        {0x90, "varn | lamps 1 ON 2 ON | motors 1 off 2 off | pointer: gun 1"},
+        {0x48, "varn | lamps 1 off 2 off | motors 1 ON 2 ON | pointer: gun 1"},
+        {0xC0, "varn | lamps 1 ON 2 off | motors 1 ON 2 off | pointer: gun 1"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out = JvsPacket(1, {0x32, 1, c.output});
+        PlSimJvsDeliver(out.data(), out.size(), nullptr);
+        Poll();
+        char* name = nullptr;
+        ASSERT_NE(0, XFetchName(dpy_, win_, &name));
+        EXPECT_STREQ(c.title, name) << std::hex << int(c.output);
+        XFree(name);
+    }
+    Key(XK_F3, true);
+    Poll();
+    Key(XK_F3, false);
+    Poll();
+    char* name = nullptr;
+    ASSERT_NE(0, XFetchName(dpy_, win_, &name));
+    EXPECT_STREQ("varn | lamps 1 ON 2 off | motors 1 ON 2 off | pointer: gun 2", name);
+    XFree(name);
 }
 
 TEST_F(Desk, AWindowThatIsGoneLeavesTheBoardAlone)
 {
     Warp(kWidth - 1, 0);
-    EXPECT_EQ(0xF400, Poll().analog[0]);
+    const uint16_t right = PlSimCabinetGunValue(kWidth - 1, kWidth);
+    EXPECT_EQ(right, Poll().analog[0]);
     XDestroyWindow(dpy_, win_);
     XSync(dpy_, False);
     Reading r = Poll();
-    EXPECT_EQ(0xF400, r.analog[0]);
+    EXPECT_EQ(right, r.analog[0]);
     win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
 }
 

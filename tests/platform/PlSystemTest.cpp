@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -147,6 +148,43 @@ TEST(PlFiles, InputScriptOverItsLimitIsRefusedWhole)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A second process on a locked state folder is refused and told who holds it; once
+// the holder lets go, the folder is free again.
+TEST(PlPath, StateFolderLockNamesItsHolder)
+{
+    TempDir dir;
+    PlSetRoot((dir.path() + "/state").c_str());
+    char holder[64] = "x";
+    ASSERT_EQ(1, PlLockStateFolder("game", holder, sizeof holder));
+    EXPECT_STREQ("", holder);
+    EXPECT_EQ(1, PlLockStateFolder("game", holder, sizeof holder)) << "held already by this process";
+    const std::string name = "game (pid " + std::to_string(getpid()) + ")";
+
+    // In a child: refused, with the holder's name; 0 means it saw what it should.
+    auto child = [&](int expected, const std::string& want, size_t cap) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            char seen[64];
+            const int r = PlLockStateFolder("testmode", seen, cap);
+            _exit(r == expected && want == seen ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // The child holds its own open file, so the parent's lock refuses it.
+    EXPECT_EQ(0, child(0, name, sizeof holder));
+    EXPECT_EQ(0, child(0, name.substr(0, 7), 8)) << "a short buffer gets the start of the name";
+
+    PlUnlockStateFolder();
+    EXPECT_EQ(0, child(1, "", sizeof holder)) << "free again after the unlock";
+    PlSetRoot("/proc/no/such/folder");
+    errno = 0;
+    EXPECT_EQ(-1, PlLockStateFolder("game", holder, sizeof holder));
+    EXPECT_NE(0, errno);
+    PlSetRoot(nullptr);
+}
+
 TEST(PlClock, TscRunsAtTheFixedRateOfTheInstalledClock)
 {
     PlManualClock clock(0);
@@ -195,6 +233,37 @@ struct EchoDevice : PlDevice {
     }
 };
 } // namespace
+
+// Frames that take from nothing to most of a period run at 60 a simulated second, none
+// lost; one that overruns is followed at once, and the rhythm resumes from there.
+TEST(PlClock, FramePacerHoldsSixtyFramesASecond)
+{
+    PlManualClock clock(0);
+    PlSetClock(&clock);
+    PlFramePacer pacer(PL_FRAME_NANOS_60HZ);
+    std::vector<uint64_t> starts;
+    for (int frame = 0; frame < 181; ++frame) {
+        pacer.Wait();
+        starts.push_back(clock.MonotonicNanos());
+        clock.AdvanceMicro(static_cast<uint64_t>(frame % 4) * 5000); // 0 to 15 ms of work
+    }
+    EXPECT_EQ(0u, starts.front());
+    EXPECT_NEAR(3000000000.0, static_cast<double>(starts.back()), 1000.0) << "180 periods are three seconds";
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const uint64_t gap = starts[i] - starts[i - 1];
+        ASSERT_GE(gap, PL_FRAME_NANOS_60HZ - 1000) << i;
+        ASSERT_LE(gap, PL_FRAME_NANOS_60HZ + 1000) << i;
+    }
+
+    clock.AdvanceMicro(50000); // a frame of 50 ms
+    const uint64_t late = clock.MonotonicNanos();
+    pacer.Wait();
+    EXPECT_EQ(late, clock.MonotonicNanos()) << "no wait after an overrun";
+    pacer.Wait();
+    EXPECT_GE(clock.MonotonicNanos() - late, PL_FRAME_NANOS_60HZ);
+    EXPECT_LT(clock.MonotonicNanos() - late, PL_FRAME_NANOS_60HZ + 1000);
+    PlSetClock(nullptr);
+}
 
 TEST(PlDevice, SimulatorsAnswerRegisteredPathsAndUnknownOnesDoNotExist)
 {

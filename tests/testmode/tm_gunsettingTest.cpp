@@ -5,6 +5,7 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
 #include "game/player/GunMgr.h"
+#include "platform/PlSimCabinet.h"
 #include "platform/PlSystem.h"
 #include "testmode/tcl_app_test_menu.h"
 #include "testmode/tm_gametest.h"
@@ -71,6 +72,38 @@ protected:
     TclRecordingDraw draw;
     GunAdjustSaveValueType cal{};
 };
+
+// The desk's pointer, before any calibration: the default calibration puts the cross
+// under the pointer, corners and all, in windows of two sizes. A screen byte is w / 255
+// pixels wide, so the nearest byte is within half of that. Only where the calibration
+// and its margin run past the raw range (the top and bottom rows of a 480-high screen)
+// does the cross stop at the last value the board can send.
+TEST(DeskAim, CrossSitsUnderThePointerWithTheDefaultCalibration)
+{
+    const struct {
+        int w, h;
+        int x, y;
+        int crossX, crossY; // -1: under the pointer
+    } cases[] = {
+        {640, 480, 0, 0, -1, 9},           {640, 480, 639, 479, -1, 474},
+        {640, 480, 639, 0, -1, 9},         {640, 480, 320, 240, -1, -1},
+        {640, 480, 160, 360, -1, -1},      {640, 480, 17, 457, -1, -1},
+        {640, 480, 600, 31, -1, -1},       {1360, 768, 0, 0, -1, -1},
+        {1360, 768, 1359, 767, -1, -1},    {1360, 768, 1359, 0, -1, -1},
+        {1360, 768, 680, 384, -1, -1},     {1360, 768, 340, 576, -1, -1},
+        {1360, 768, 17, 745, -1, -1},      {1360, 768, 1320, 31, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " of " << c.w << "x" << c.h);
+        ConfigMgr_Init(c.w, c.h);
+        unsigned char bx = 0, by = 0;
+        ASSERT_EQ(1, GetAdjstGunPos(&bx, &by, PlSimCabinetGunValue(c.x, c.w), PlSimCabinetGunValue(c.y, c.h),
+                                    &DefaultGunAdjustValue, 0));
+        EXPECT_NEAR(c.crossX < 0 ? c.x : c.crossX, c.w * bx / 255, c.w / 510.0 + 1);
+        EXPECT_NEAR(c.crossY < 0 ? c.y : c.crossY, c.h * by / 255, c.h / 510.0 + 1);
+    }
+    ConfigMgr_Finish();
+}
 
 TEST_F(GunMark, CrossesInPlayerColoursAtTheMappedPixel)
 {

@@ -14,10 +14,12 @@
 
 #include <zlib.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -59,8 +61,12 @@ std::string Script()
 TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
 {
     TempDir dir;
+    const auto started = std::chrono::steady_clock::now();
     ProgramRun first = RunProgram(dir, Script());
+    const std::chrono::duration<double> ran = std::chrono::steady_clock::now() - started;
     ASSERT_TRUE(WIFEXITED(first.status)) << first.out;
+    // The script's 310 updates are frames: at the cabinet's 60 a second, in a window too.
+    EXPECT_GE(ran.count(), 310.0 / 60.0 - 0.1) << first.out;
     EXPECT_EQ(0, WEXITSTATUS(first.status));
     size_t enter = first.out.find("Enter main loop\n");
     size_t exit = first.out.find("MODECTRL::OnRender MD_EXIT\n");
@@ -114,6 +120,25 @@ TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
         }
     }
     EXPECT_TRUE(sram == sram2) << "the backup memory was written again";
+}
+
+// A second program on a state folder that another one holds says who holds it and
+// leaves without touching the folder.
+TEST(TestModeProgram, SecondProgramOnAHeldStateFolderExits)
+{
+    TempDir dir;
+    PlSetRoot((dir.path() + "/state").c_str());
+    char holder[64];
+    ASSERT_EQ(1, PlLockStateFolder("game", holder, sizeof holder));
+    ProgramRun run = RunProgram(dir, Script());
+    PlUnlockStateFolder();
+    PlSetRoot(nullptr);
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
+    EXPECT_EQ(1, WEXITSTATUS(run.status));
+    const std::string said = "is in use by game (pid " + std::to_string(getpid()) + ")";
+    EXPECT_NE(std::string::npos, run.err.find(said)) << run.err;
+    EXPECT_EQ(std::string::npos, run.out.find("Enter main loop")) << run.out;
+    EXPECT_EQ((std::vector<std::string>{"state.lock"}), dir.List("state")) << "nothing else written";
 }
 
 // Two plays reported to the configuration manager over the simulated board, in this

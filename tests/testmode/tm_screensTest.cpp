@@ -387,6 +387,40 @@ TEST_F(Screens, BackupClearShowsTheFailureWhenTheCreditsCannotBeCleared)
     EXPECT_NE(std::string::npos, out.find("BACKUP DATA CLEAR: the credits could not be cleared")) << out;
 }
 
+// One confirmation, one clear: neither the "COMPLETED" frames nor the tick in which
+// the screen closes itself may clear (and store) again. Returns the failure lines
+// printed from the confirmation until the top menu is back.
+class BackupClearOnce : public Screens, public testing::WithParamInterface<bool> {};
+
+TEST_P(BackupClearOnce, ClearsOncePerConfirmation)
+{
+    const bool failing = GetParam();
+    PowerOn();
+    if (failing)
+        amCreditExit(); // every clear prints its failure line
+    Open(7);
+    Next(); // YES
+    testing::internal::CaptureStdout();
+    Step(TestPress());
+    Step(); // the clear
+    const bool shown = draw.Find(failing ? "CLEAR FAILED" : "COMPLETED") != nullptr;
+    // Played after the clear: a second clear would wipe it.
+    Ctx().backup.m_Bookkeeping.totalCredit = 5;
+    for (int i = 0; i < 200 && !draw.Find("GAME TEST MODE"); ++i)
+        Step();
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(shown);
+    ASSERT_NE(nullptr, draw.Find("GAME TEST MODE")) << draw.Dump();
+    size_t lines = 0;
+    for (size_t at = out.find("could not be cleared"); at != std::string::npos;
+         at = out.find("could not be cleared", at + 1))
+        ++lines;
+    EXPECT_EQ(failing ? 1u : 0u, lines) << out;
+    EXPECT_EQ(5u, Ctx().backup.m_Bookkeeping.totalCredit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, BackupClearOnce, testing::Bool());
+
 } // namespace
 
 namespace {

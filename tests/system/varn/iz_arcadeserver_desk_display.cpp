@@ -84,13 +84,12 @@ TEST_F(DeskArcade, MouseAndKeysReachTheContextAndTheCredits)
 {
     struct {
         int x, y;
-        uint16_t ax, ay;
-    } aims[] = {{0, 0, 0x0C00, 0x0C00}, {kWidth - 1, kHeight - 1, 0xF400, 0xF400}, {kWidth / 2, kHeight / 2, 0x8000, 0x8000}};
+    } aims[] = {{0, 0}, {kWidth - 1, kHeight - 1}, {kWidth / 2, kHeight / 2}};
     for (const auto& a : aims) {
         Warp(a.x, a.y);
         Frame();
-        EXPECT_EQ(a.ax, Node().analog[0].on) << a.x << "," << a.y;
-        EXPECT_EQ(a.ay, Node().analog[1].on) << a.x << "," << a.y;
+        EXPECT_EQ(PlSimCabinetGunValue(a.x, kWidth), Node().analog[0].on) << a.x << "," << a.y;
+        EXPECT_EQ(PlSimCabinetGunValue(a.y, kHeight), Node().analog[1].on) << a.x << "," << a.y;
         EXPECT_EQ(0, Node().player1[0].on & 0x01);
     }
 
