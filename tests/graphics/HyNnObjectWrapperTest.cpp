@@ -21,18 +21,34 @@ namespace {
 constexpr unsigned long long kEnd = 0xFFFFFFFFFFFFFFFFULL;
 unsigned long long g_table[8] = {0, kEnd};
 
-// Every test starts with this file's small flag table and builds left for later.
-class ShaderTableState : public ::testing::Environment {
-public:
+// Every test starts with this file's small flag table and builds left for later, and
+// gives the framework back the table and mode it found (other files of the program
+// test the defaults).
+class ShaderTableState : public ::testing::Test {
+protected:
     void SetUp() override
     {
+        savedTable_ = HyNnGetShaderFlagTable();
+        savedMode_ = HyNnGetBuildShaderSynchMode();
         HyNnSetShaderFlagTable(g_table);
         HyNnSetBuildShaderSynchMode(1);
     }
-    void TearDown() override { HyNnSetShaderFlagTable(nullptr); }
+    void TearDown() override
+    {
+        HyNnSetShaderFlagTable(savedTable_);
+        HyNnSetBuildShaderSynchMode(savedMode_);
+    }
+
+private:
+    unsigned long long* savedTable_ = nullptr;
+    unsigned int savedMode_ = 0;
 };
-[[maybe_unused]] ::testing::Environment* const g_shaderTableState =
-    ::testing::AddGlobalTestEnvironment(new ShaderTableState);
+using HyNnObjectState = ShaderTableState;
+using HyNnObjectSetup = ShaderTableState;
+using HyNnObjectCalc = ShaderTableState;
+using HyNnObjectCopies = ShaderTableState;
+using HyNnObjectStacks = ShaderTableState;
+using HyNnObjectPliable = ShaderTableState;
 
 } // namespace
 namespace {
@@ -130,7 +146,7 @@ int Registered(File& f, unsigned bind = 0)
 
 } // namespace
 
-TEST(HyNnObjectState, SettersKeepAndSet)
+TEST_F(HyNnObjectState, SettersKeepAndSet)
 {
     EXPECT_EQ(0x307u, HyNnObjectGetDrawType());
     HyNnObjectSetDrawType(~7u, 2);
@@ -153,7 +169,7 @@ TEST(HyNnObjectState, SettersKeepAndSet)
     EXPECT_EQ(0u, HyNnObjectGetDuplicateFlag());
 }
 
-TEST(HyNnObjectState, SkipRuleAndCalcKeepingTheEarlierPalette)
+TEST_F(HyNnObjectState, SkipRuleAndCalcKeepingTheEarlierPalette)
 {
     struct Case {
         unsigned calc, duplicate, kinds, drawType, expect;
@@ -194,7 +210,7 @@ TEST(HyNnObjectState, SkipRuleAndCalcKeepingTheEarlierPalette)
     HyNnObjectSetDrawType(0, 0x307);
 }
 
-TEST(HyNnObjectSetup, FindsItsRecordsBuildsTheTextureListAndMeasures)
+TEST_F(HyNnObjectSetup, FindsItsRecordsBuildsTheTextureListAndMeasures)
 {
     File f(ModelFile());
     void* object = f.Main(1);
@@ -251,7 +267,7 @@ TEST(HyNnObjectSetup, FindsItsRecordsBuildsTheTextureListAndMeasures)
     EXPECT_EQ(before, s.bytes);
 }
 
-TEST(HyNnObjectSetup, RegistersProfilesByTheTableAndBuildsByTheMode)
+TEST_F(HyNnObjectSetup, RegistersProfilesByTheTableAndBuildsByTheMode)
 {
     ShaderManager manager;
     File shader(ModelFile()), plain(ModelFile());
@@ -294,7 +310,7 @@ TEST(HyNnObjectSetup, RegistersProfilesByTheTableAndBuildsByTheMode)
     SetTable({0});
 }
 
-TEST(HyNnObjectCalc, PalettesFromTheRendererWithPreAndLinks)
+TEST_F(HyNnObjectCalc, PalettesFromTheRendererWithPreAndLinks)
 {
     File f(ModelFile());
     HyNnObject o(f.words.data(), 0);
@@ -352,7 +368,7 @@ TEST(HyNnObjectCalc, PalettesFromTheRendererWithPreAndLinks)
     EXPECT_EQ(before, s.bytes) << "without its pose lists nothing is calculated";
 }
 
-TEST(HyNnObjectCopies, MaterialMotionAndDuplicate)
+TEST_F(HyNnObjectCopies, MaterialMotionAndDuplicate)
 {
     File f(ModelFile());
     HyNnObject source(f.words.data(), 0);
@@ -399,7 +415,7 @@ TEST(HyNnObjectCopies, MaterialMotionAndDuplicate)
     }
 }
 
-TEST(HyNnObjectStacks, SetUpOnceAndAgainAfterFinish)
+TEST_F(HyNnObjectStacks, SetUpOnceAndAgainAfterFinish)
 {
     { HyNnObject first; }
     ASSERT_NE(nullptr, pMtxStackBuf);
@@ -418,7 +434,7 @@ TEST(HyNnObjectStacks, SetUpOnceAndAgainAfterFinish)
     EXPECT_EQ(pMtxStackBuf, gMtxStack.buffer);
 }
 
-TEST(HyNnObjectPliable, CpuSkinningUnlessTheDrawFlagsHoldItBack)
+TEST_F(HyNnObjectPliable, CpuSkinningUnlessTheDrawFlagsHoldItBack)
 {
     File f(ModelFile());
     HyNnObject o(f.words.data(), 0);
