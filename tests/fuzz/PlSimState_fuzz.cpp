@@ -1,6 +1,7 @@
 // fuzz-libs: board platform
 // The simulated board's two state files as anything may have left them: the backup
-// SRAM is loaded at power-on (a file of the wrong size becomes a whole erased chip),
+// SRAM is loaded at power-on (a file of the wrong size keeps the bytes it has and the
+// rest of the chip reads as cleared),
 // the EEPROM reads its file byte by byte (0xFF past a short end); a write then lasts.
 #include "board/bcLib.h"
 #include "platform/PlSimBoard.h"
@@ -73,9 +74,11 @@ void Sram(const uint8_t* data, size_t size, bool whole)
         if (memcmp(chip.data(), file.data(), PL_SIM_SRAM_SIZE) != 0)
             abort();
     } else {
-        for (size_t i = 0; i < PL_SIM_SRAM_SIZE; ++i)
-            if (chip[i] != 0 || Buffer(2)[i] != 0)
-                abort(); // an erased chip, in memory and in the file
+        for (size_t i = 0; i < PL_SIM_SRAM_SIZE; ++i) {
+            const uint8_t kept = i < length ? file[i] : 0;
+            if (chip[i] != kept || Buffer(2)[i] != kept)
+                abort(); // the bytes present and a cleared rest, in memory and in the file
+        }
     }
     auto dev = PlSimBaseboardFactory()(PL_SIM_BASEBOARD_DEVICE, 0);
     if (!dev)
