@@ -15,7 +15,11 @@ constexpr int kBlockMax = 32;
 
 class SimEeprom : public PlDevice {
 public:
-    SimEeprom(const PlSimEepromOptions& options, int fd) : options_(options), fd_(fd) {}
+    // writeRefused: why the file could only be opened for reading (0 when it takes writes).
+    SimEeprom(const PlSimEepromOptions& options, int fd, int writeRefused)
+        : options_(options), fd_(fd), writeRefused_(writeRefused)
+    {
+    }
     ~SimEeprom() override
     {
         fdatasync(fd_);
@@ -65,6 +69,10 @@ private:
 
     bool Poke(uint32_t address, uint8_t v)
     {
+        if (writeRefused_) {
+            PlReportStateFile(options_.file.c_str(), "cannot be written", writeRefused_);
+            return false;
+        }
         if (pwrite(fd_, &v, 1, address & kAddressMask) != 1) {
             PlReportStateFile(options_.file.c_str(), "cannot be written", errno ? errno : EIO);
             return false;
@@ -181,6 +189,7 @@ private:
 
     PlSimEepromOptions options_;
     int fd_;
+    int writeRefused_;
     int slave_ = -1;
     uint32_t pointer_ = 0;
     uint64_t busyUntil_ = 0;
@@ -208,20 +217,27 @@ std::unique_ptr<PlDevice> PlMakeSimEeprom(const PlSimEepromOptions& options)
         }
     }
     int fd = PlOpenRegularFile(path, O_RDWR);
+    int writeRefused = 0;
+    if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // A file that may be read but not written still holds the stored records: the
+        // chip answers from it and refuses every write, so nothing stored is lost.
+        writeRefused = errno;
+        fd = PlOpenRegularFile(path, O_RDONLY);
+    }
     if (fd < 0) {
         int e = errno;
-        PlReportStateFile(file, e == EINVAL ? "is not a regular file" : "cannot be opened for writing", e);
+        PlReportStateFile(file, e == EINVAL ? "is not a regular file" : "cannot be opened", e);
         errno = e;
         return nullptr;
     }
     // A file cut short still holds what it has; the rest reads as erased and fills
     // in as it is written.
-    PlReportStateFile(file, nullptr, 0);
+    PlReportStateFile(file, writeRefused ? "cannot be written" : nullptr, writeRefused);
     struct stat st = {};
     if (fstat(fd, &st) == 0 && st.st_size != off_t(PL_SIM_EEPROM_SIZE))
         fprintf(stderr, "%s: %lld bytes, not %u: the bytes present are kept, the rest reads as erased\n", path,
                 static_cast<long long>(st.st_size), PL_SIM_EEPROM_SIZE);
-    return std::make_unique<SimEeprom>(options, fd);
+    return std::make_unique<SimEeprom>(options, fd, writeRefused);
 }
 
 PlDeviceFactory PlSimEepromFactory()

@@ -5,6 +5,8 @@
 // in a file under the state folder (PlGetRoot), shared by every program and kept
 // across runs; a missing file reads as an erased chip (all 0xFF), so every stored
 // record fails its check and the programs write their defaults back.
+// A file that may be read but not written (a read-only file or mount) still answers
+// with its records; every write to it then fails and is reported.
 //
 // Every byte the chip accepts is written to the file before the transfer returns, so
 // a process killed at any point leaves each byte either old or new, never torn. Like

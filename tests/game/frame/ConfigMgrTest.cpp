@@ -272,6 +272,78 @@ TEST_F(ConfigMgrTest, OneStateFileSpoiltLeavesTheOtherDeviceAlone)
     }
 }
 
+// A state folder that may be read but not written (a read-only mount, a careless
+// chmod): the stored settings, bookkeeping and ranking are used as they stand, and a
+// write the files refuse fails, names its file and leaves the file as it was.
+TEST_F(ConfigMgrTest, ReadOnlyStateFolderKeepsTheStoredRecordsAndRefusesTheWrites)
+{
+    const std::string eepName = GameMgrBoard::PL_SIM_EEPROM_FILE_NAME;
+    const std::string sramName = std::string(PL_SIM_SRAM_FILE).substr(1);
+    struct Case {
+        const char* what;
+        mode_t files;  // the two state files' mode
+        mode_t folder; // the mode of the folder that holds them
+        bool written;  // the files take the writes in place
+    };
+    const Case cases[] = {
+        {"read-only files", 0444, 0755, false},
+        {"read-only files in a read-only folder", 0444, 0555, false},
+        {"writable files in a read-only folder", 0644, 0555, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        board.PowerOnAndStart(0);
+        MakeHistory();
+        board.PowerOff();
+        const TempDir& dir = board.Dir();
+        const std::string folder = dir / "sim";
+        const std::string eepBefore = dir.Read(eepName), sramBefore = dir.Read(sramName);
+        ASSERT_EQ(PL_SIM_EEPROM_SIZE, eepBefore.size());
+        ASSERT_EQ(PL_SIM_SRAM_SIZE, sramBefore.size());
+        auto [status, said] = AsUnprivilegedChild(
+            [&] {
+                if (chmod((dir / eepName).c_str(), c.files) != 0 || chmod((dir / sramName).c_str(), c.files) != 0 ||
+                    chmod(folder.c_str(), c.folder) != 0)
+                    return 10;
+                board.PowerOnAndStart(0);
+                if (!HistoryKept())
+                    return 11;
+                Eep().difficulty = 1;
+                ConfigMgr_ReqEepDataUpdate();
+                Book().plays = 8;
+                ConfigMgr_GetRankDataPtr()[0].score = 5;
+                ConfigMgr_ReqRankDataUpdate();
+                board.AdvanceMilli(2001);
+                ConfigMgr_ExecServer();
+                char failing[4096];
+                const bool reported = PlFailingStateFile(failing, sizeof failing) != 0;
+                board.PowerOff();
+                return reported == c.written ? 12 : 0;
+            },
+            dir.path());
+        chmod(folder.c_str(), 0755);
+        chmod((dir / eepName).c_str(), 0644);
+        chmod((dir / sramName).c_str(), 0644);
+        EXPECT_EQ(0, status) << "10 chmod, 11 stored records lost, 12 failure state wrong\n" << said;
+        if (c.written) {
+            EXPECT_NE(eepBefore, dir.Read(eepName));
+            EXPECT_NE(sramBefore, dir.Read(sramName));
+            EXPECT_EQ(std::string::npos, said.find(dir / eepName + ":")) << said;
+        } else {
+            EXPECT_EQ(eepBefore, dir.Read(eepName)) << "the EEPROM's file, byte for byte";
+            EXPECT_EQ(sramBefore, dir.Read(sramName)) << "the SRAM's file, byte for byte";
+            for (const std::string& name : {eepName, sramName}) {
+                const std::string line = dir / name + ": ";
+                const size_t at = said.find(line);
+                EXPECT_NE(std::string::npos, at) << said;
+                EXPECT_EQ(std::string::npos, said.find(line, at + 1)) << "once for the run of failures: " << said;
+            }
+        }
+        unlink((dir / eepName).c_str());
+        unlink((dir / sramName).c_str());
+    }
+}
+
 TEST_F(ConfigMgrTest, WithoutTheBoardTheDefaultsAreUsedAndNothingIsWritten)
 {
     board.PowerOn();
