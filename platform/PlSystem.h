@@ -287,3 +287,15 @@ std::unique_ptr<PlStartedProgram> PlStartProgram(const char* const argv[], uint3
 using PlProgramStarter =
     std::function<std::unique_ptr<PlStartedProgram>(const char* const argv[], uint32_t limit_usec)>;
 void PlSetProgramStarter(PlProgramStarter starter);
+
+// ---------------------------------------------------------------------------
+// Memory collector
+
+// The board's memory collector: reclaims up to `pages` pages and answers how many it
+// freed. Callers loop on the count alone. Here glibc hands its free heap back to the
+// system once and the count is 0, so such a loop ends after one pass.
+int memswap_collect(int pages);
+
+// Tests script the counts; null restores the collector above.
+using PlMemswapCollector = std::function<int(int pages)>;
+void PlSetMemswapCollector(PlMemswapCollector collector);

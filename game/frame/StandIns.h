@@ -6,6 +6,7 @@
 // on the test switch as the real controller does. Each goes when its own code lands.
 #pragma once
 
+#include "game/frame/DataMgr.h"
 #include "task/MlTask.h"
 
 #include <cstdint>
@@ -36,18 +37,15 @@ void AcvMgrExit();
 // The effect runtime's momentum server; null, as no effect manager exists yet.
 void* GetAckMomServer();
 
-void JobMgr_Init();
-void JobMgr_Finish();
-int JobMgr_DoAJob();
-void JobMgr_Flush();
-void JobMgr_ReqFreeAllDataBank();
-void DataMgr_Init();
-void DataMgr_Finish();
 void NNInitStandardShader();
 void NNFinishStandardShader();
 void SoundMgr_Init();
 void SoundMgr_Finish();
 void SoundMgr_ExecServer();
+// The data manager hands a bank's sound-effect package (its HSND item 0) to the sound
+// manager when the bank loads and takes it back when the bank is freed.
+void SoundMgr_SeEntryPackExec(int bank, void* data, uint32_t size);
+void SoundMgr_SeFreePackExec(int bank);
 void SofdecMgr_DeleteShader();
 void CreditMgr_ExecServer();
 
