@@ -186,3 +186,6 @@ void PlSimScriptSet(const std::vector<PlSimScriptEntry>& entries);
 // Counts one JVS update and applies the lines of its index; loads VARN_SIM_SCRIPT
 // the first time. The baseboard calls it for every JVS update command.
 void PlSimScriptStep();
+// Drops the script and forgets that VARN_SIM_SCRIPT was read, so that the next step
+// reads it again (tests that try several scripts in one process).
+void PlSimScriptReset();

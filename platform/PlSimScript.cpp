@@ -195,6 +195,16 @@ void PlSimScriptSet(const std::vector<PlSimScriptEntry>& entries)
     s.update = 0;
 }
 
+void PlSimScriptReset()
+{
+    Script& s = TheScript();
+    std::lock_guard<std::mutex> lock(s.lock);
+    s.loaded = false;
+    s.entries.clear();
+    s.next = 0;
+    s.update = 0;
+}
+
 void PlSimScriptStep()
 {
     Script& s = TheScript();

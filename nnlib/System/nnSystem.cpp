@@ -18,11 +18,11 @@ int32_t nngProjectionType;
 NNS_GL_EXTENSIONS nngGLExtensions;
 float nngCircumPoint[120][3];
 
+bool _nnsys_configured = false;
+
 namespace {
 
 enum { kFar, kNear, kRight, kLeft, kBottom, kTop };
-
-bool _nnsys_configured = false;
 
 // Status list and nodes of the last node-status call, for the subtree marking.
 uint32_t* _nnsys_status = nullptr;

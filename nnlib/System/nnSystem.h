@@ -45,6 +45,9 @@ constexpr uint32_t NND_CLIPFLAG_MATRIXSCALE = 0x10; // sphere radius scaled from
 constexpr uint32_t NND_CLIPFLAG_SPHERE = 0x20;      // never the bounding box
 
 void nnConfigureSystemGL(const int32_t size[2]);
+// Set by the first configuration, which alone reads the GL capabilities; a test that
+// watches that read clears it first.
+extern bool _nnsys_configured;
 void nnCheckSupportedGLExtensions();
 int nnIsExtensionSupported(const char* list, const char* name);
 void nnInitCircumsphere();

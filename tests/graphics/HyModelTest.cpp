@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
+#include "tests/fixtures/NnShaderManagerScope.h"
 
 namespace {
 
@@ -63,10 +65,7 @@ protected:
         _hySystemInstallLowerServices(); // morph handles relocate through the framework
         ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
         ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
-        NNS_SHADER_CONFIG config;
-        nnSetUpShaderConfigBasicGL(&config);
-        manager_.assign(size_t(nnCalcShaderManageBufferSizeGL(512)), 0);
-        nnConfigureShaderGL(&config, manager_.data(), 512);
+        manager_.emplace();
         baseline_ = Used();
     }
     void TearDown() override
@@ -74,6 +73,7 @@ protected:
         _hyObjectManagerFinish();
         _hyObjectManagerCloseLibrary();
         HyNnObjectFinish();
+        manager_.reset();
         _hySystemClearLowerServices();
         IzHeapSetGlobal(nullptr);
         delete heap_;
@@ -99,7 +99,7 @@ protected:
     }
 
     IzHeap* heap_ = nullptr;
-    std::vector<uint8_t> manager_;
+    std::optional<NnShaderManagerScope> manager_;
     uint32_t baseline_ = 0;
     NnGlRecorder gl_;
     HyNotifyCapture notes_;

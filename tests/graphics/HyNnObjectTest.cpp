@@ -4,9 +4,16 @@
 
 #include <cstdint>
 
+namespace {
+// Taken before any test runs: the word is constant-initialised.
+const uint64_t g_DrawFlagAtStart = HyNnObjectGetDrawFlag();
+} // namespace
+
 TEST(HyNnObjectDrawFlag, MaskAndValueApplyToBothHalves)
 {
-    EXPECT_EQ(0xF0000ULL, HyNnObjectGetDrawFlag()) << "flags at program start";
+    EXPECT_EQ(0xF0000ULL, g_DrawFlagAtStart) << "flags at program start";
+    const uint64_t found = HyNnObjectGetDrawFlag();
+    _hyNnObjectSetDrawFlag(0, g_DrawFlagAtStart);
     struct Step {
         uint64_t mask, value, expect;
     };
@@ -23,4 +30,5 @@ TEST(HyNnObjectDrawFlag, MaskAndValueApplyToBothHalves)
         _hyNnObjectSetDrawFlag(s.mask, s.value);
         EXPECT_EQ(s.expect, HyNnObjectGetDrawFlag()) << std::hex << s.mask << " " << s.value;
     }
+    _hyNnObjectSetDrawFlag(0, found);
 }

@@ -11,6 +11,7 @@
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
+#include "tests/fixtures/NnShaderManagerScope.h"
 
 #include <cstring>
 #include <string>
@@ -44,6 +45,12 @@ private:
     unsigned int savedMode_ = 0;
 };
 using HyNnObjectState = ShaderTableState;
+
+// The wrapper's words as the program starts, taken before any test runs (they are
+// constant-initialised); tests of other files change them while they render.
+const uint64_t g_FragmentLightFlagAtStart = HyNnGetShaderFragmentLightFlag();
+const unsigned g_CalcMtxFlagAtStart = HyNnObjectGetCalcMtxFlag();
+const unsigned g_DuplicateFlagAtStart = HyNnObjectGetDuplicateFlag();
 using HyNnObjectSetup = ShaderTableState;
 using HyNnObjectCalc = ShaderTableState;
 using HyNnObjectCopies = ShaderTableState;
@@ -117,18 +124,7 @@ private:
 };
 
 // The renderer's shader manager, so that profiles can be registered.
-class ShaderManager {
-public:
-    ShaderManager() : buffer_(size_t(nnCalcShaderManageBufferSizeGL(512)))
-    {
-        NNS_SHADER_CONFIG config;
-        nnSetUpShaderConfigBasicGL(&config);
-        nnConfigureShaderGL(&config, buffer_.data(), 512);
-    }
-
-private:
-    std::vector<uint8_t> buffer_;
-};
+using ShaderManager = NnShaderManagerScope;
 
 // Profiles registered and not built yet.
 int Pending()
@@ -157,7 +153,7 @@ TEST_F(HyNnObjectState, SettersKeepAndSet)
     EXPECT_EQ(0x10u, HyNnObjectSetCsFlag(0x10, 0));
     EXPECT_EQ(0x10u, HyNnObjectGetCsFlag());
 
-    EXPECT_EQ(0xF0000u, HyNnGetShaderFragmentLightFlag());
+    EXPECT_EQ(0xF0000u, g_FragmentLightFlagAtStart);
     HyNnSetShaderFragmentLightNum(5, 2);
     EXPECT_EQ(0x90000u, HyNnGetShaderFragmentLightFlag());
     int a = -1, b = -1;
@@ -165,8 +161,10 @@ TEST_F(HyNnObjectState, SettersKeepAndSet)
     EXPECT_EQ(1, a);
     EXPECT_EQ(0, b) << "never read back";
 
-    EXPECT_EQ(1u, HyNnObjectGetCalcMtxFlag());
-    EXPECT_EQ(0u, HyNnObjectGetDuplicateFlag());
+    HyNnSetShaderFragmentLightNum(3, 3); // all four lights again, as at start
+
+    EXPECT_EQ(1u, g_CalcMtxFlagAtStart);
+    EXPECT_EQ(0u, g_DuplicateFlagAtStart);
 }
 
 TEST_F(HyNnObjectState, SkipRuleAndCalcKeepingTheEarlierPalette)

@@ -2,6 +2,7 @@
 
 #include "nnlib/Material/nnMaterial.h"
 
+#include <cstring>
 #include <set>
 
 TEST(nnMaterial, EveryRoleBitHasOneSlotAndEverySlotOneRole)
@@ -46,9 +47,24 @@ TEST(nnMaterial, RolesAreStoredInTheirOwnOrderWithTheirSlots)
     }
 }
 
+// The shared state as the program starts, taken before any test runs (the arrays are
+// constant-initialised, so they hold their start values before this runs).
+namespace {
+struct SharedRenderState {
+    NNS_MATCTRL_SHADOWMAP shadowMap[2];
+    float dualParaboloid[9];
+};
+const SharedRenderState g_StateAtStart = [] {
+    SharedRenderState s;
+    std::memcpy(s.shadowMap, nngMatCtrlShadowMap, sizeof s.shadowMap);
+    std::memcpy(s.dualParaboloid, nngDualParaboloidMatrix33, sizeof s.dualParaboloid);
+    return s;
+}();
+} // namespace
+
 TEST(nnMaterial, SharedRenderStateStartsNeutral)
 {
-    for (const NNS_MATCTRL_SHADOWMAP& s : nngMatCtrlShadowMap) {
+    for (const NNS_MATCTRL_SHADOWMAP& s : g_StateAtStart.shadowMap) {
         EXPECT_EQ(0u, s.texture);
         for (int i = 0; i < 16; ++i)
             EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, s.matrix.m[i]) << i;
@@ -56,5 +72,5 @@ TEST(nnMaterial, SharedRenderStateStartsNeutral)
             EXPECT_EQ(0.0f, c);
     }
     for (int i = 0; i < 9; ++i)
-        EXPECT_EQ(i % 4 == 0 ? 1.0f : 0.0f, nngDualParaboloidMatrix33[i]) << i;
+        EXPECT_EQ(i % 4 == 0 ? 1.0f : 0.0f, g_StateAtStart.dualParaboloid[i]) << i;
 }

@@ -46,8 +46,10 @@ void Perspective(int fovy, float zFar)
 
 TEST(nnConfigureSystemGL, ScreenClipRecordsAndOneCapabilityProbe)
 {
+    _nnsys_configured = false; // as at program start, whichever test configured first
     NnGlProbe probe;
     const int32_t size[2] = {640, 480};
+    nnConfigureSystemGL(size);
     nnConfigureSystemGL(size);
     EXPECT_EQ(1, probe.Count("glGetString"));
     EXPECT_EQ(1, probe.Count("glGetFloatv"));  // the shininess limit, as the extension is listed

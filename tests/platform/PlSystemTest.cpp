@@ -116,7 +116,12 @@ TEST(PlFiles, LoadersReturnAtOnceFromANamedPipe)
         {"fopen for reading", [](const char* p) { if (FILE* f = PlFopenRegular(p)) fclose(f); }},
         {"whole file", [](const char* p) { std::string s; PlReadWholeFile(p, &s, 100); }},
         {"sound file", [](const char* p) { if (ADXF f = ADXF_Open(p, nullptr)) ADXF_Close(f); }},
-        {"input script", [](const char* p) { setenv("VARN_SIM_SCRIPT", p, 1); PlSimScriptStep(); }},
+        {"input script",
+         [](const char* p) {
+             setenv("VARN_SIM_SCRIPT", p, 1);
+             PlSimScriptReset();
+             PlSimScriptStep();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,10 +139,11 @@ TEST(PlFiles, InputScriptOverItsLimitIsRefusedWhole)
         big += "# a comment line that the script reader would skip\n";
     dir.Write("big.script", big);
     const std::string path = dir / "big.script";
-    // In a child: the script is read once per process.
+    // In a child, so that the script it loads leaves this process as it was.
     pid_t pid = fork();
     if (pid == 0) {
         setenv("VARN_SIM_SCRIPT", path.c_str(), 1);
+        PlSimScriptReset();
         testing::internal::CaptureStderr();
         PlSimScriptStep();
         const std::string said = testing::internal::GetCapturedStderr();

@@ -17,7 +17,11 @@ void SomeErrorCallback(int, int) {}
 }  // namespace
 
 TEST(IzSystemTest, StartBringsUpEveryServiceAndFinishResetsThem) {
-    // Before the start the error output is silent.
+    // Before the start the error output is silent. Finishing leaves the error module
+    // as it was, and other tests of this program start the library, so its context
+    // is put back as a new process has it (all zero) first.
+    const _izErrorSystemContext_t found = _izErrorSystemContext;
+    _izErrorSystemContext = _izErrorSystemContext_t{};
     testing::internal::CaptureStderr();
     IzErrorPrint("before start");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -59,4 +63,5 @@ TEST(IzSystemTest, StartBringsUpEveryServiceAndFinishResetsThem) {
     EXPECT_EQ(IzHeapGetGlobal(), nullptr);
     EXPECT_EQ(IzSystemFinish(), 1);
     delete heap;
+    _izErrorSystemContext = found;
 }
