@@ -79,6 +79,17 @@ private:
     size_t at_ = 0;
 };
 
+// One frame of every voice through the mixer's own path, in seconds.
+double MixerFrameSeconds(std::vector<std::unique_ptr<ToneVoice>>& voices, std::vector<float>& mix)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    std::fill(mix.begin(), mix.end(), 0.0f);
+    for (auto& v : voices)
+        v->MixInto(mix.data(), kFrame, 0.5f);
+    benchmark::DoNotOptimize(mix.data());
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_MixerFrameAgainstLinear(benchmark::State& state)
 {
     const int voices = int(state.range(0));
@@ -93,18 +104,13 @@ void BM_MixerFrameAgainstLinear(benchmark::State& state)
         v->MixInto(mix.data(), kFrame, 0.5f);
     double mixerSeconds = 0, linearSeconds = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::fill(mix.begin(), mix.end(), 0.0f);
-        for (auto& v : mine)
-            v->MixInto(mix.data(), kFrame, 0.5f);
-        benchmark::DoNotOptimize(mix.data());
+        mixerSeconds += MixerFrameSeconds(mine, mix);
         auto t1 = std::chrono::steady_clock::now();
         std::fill(mix.begin(), mix.end(), 0.0f);
         for (auto& v : linear)
             v.MixInto(mix.data(), kFrame, 0.5f);
         benchmark::DoNotOptimize(mix.data());
         auto t2 = std::chrono::steady_clock::now();
-        mixerSeconds += std::chrono::duration<double>(t1 - t0).count();
         linearSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["ratio_linear"] = linearSeconds > 0 ? mixerSeconds / linearSeconds : 0;
@@ -132,11 +138,7 @@ void BM_MixerFrameAgainstSwresample(benchmark::State& state)
         v->MixInto(mix.data(), kFrame, 0.5f);
     double mixerSeconds = 0, swrSeconds = 0;
     for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        std::fill(mix.begin(), mix.end(), 0.0f);
-        for (auto& v : mine)
-            v->MixInto(mix.data(), kFrame, 0.5f);
-        benchmark::DoNotOptimize(mix.data());
+        mixerSeconds += MixerFrameSeconds(mine, mix);
         auto t1 = std::chrono::steady_clock::now();
         std::fill(mix.begin(), mix.end(), 0.0f);
         for (int v = 0; v < voices; ++v) {
@@ -153,7 +155,6 @@ void BM_MixerFrameAgainstSwresample(benchmark::State& state)
         }
         benchmark::DoNotOptimize(mix.data());
         auto t2 = std::chrono::steady_clock::now();
-        mixerSeconds += std::chrono::duration<double>(t1 - t0).count();
         swrSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["ratio"] = swrSeconds > 0 ? mixerSeconds / swrSeconds : 0;

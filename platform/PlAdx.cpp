@@ -38,7 +38,6 @@ struct Kit {
     void* error_object = nullptr;
     PlAdxTraceCallback trace = nullptr;
     std::string root;
-    int ansi_fs_up = 0;
     int framework_up = 0;
     int stream_layer_up = 0;
     int retries = 0;
@@ -203,7 +202,6 @@ void ADXLINUX_SetupAnsiFs(PlAdxAnsiFsParam* param)
 {
     PlAdxTraceCall("ADXLINUX_SetupAnsiFs");
     K().root = param && param->root ? param->root : "";
-    K().ansi_fs_up = 1;
 }
 
 void ADXLINUX_ShutdownAnsiFs()
@@ -215,7 +213,6 @@ void ADXLINUX_ShutdownAnsiFs()
     for (auto& p : k.partitions)
         p = Partition{};
     k.root.clear();
-    k.ansi_fs_up = 0;
 }
 
 void ADXM_SetupFramework(int, void*)
@@ -417,5 +414,3 @@ int PlAdxGetOpenFileCount() { return static_cast<int>(K().files.size()); }
 void PlAdxFailReads(int count) { K().fail_reads = count; }
 
 int PlAdxIsFrameworkUp() { return K().framework_up; }
-
-int PlAdxIsAnsiFsUp() { return K().ansi_fs_up; }

@@ -245,7 +245,6 @@ int PlAdxGetOpenFileCount();
 void PlAdxFailReads(int count);
 // Whether the framework and the file system are set up (1) or not (0).
 int PlAdxIsFrameworkUp();
-int PlAdxIsAnsiFsUp();
 
 // Stand-in internals shared by the kit's source files.
 void PlAdxReportError(const char* format, ...) __attribute__((format(printf, 1, 2)));

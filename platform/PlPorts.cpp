@@ -64,7 +64,6 @@ uint8_t PlInb(uint16_t port) { return static_cast<uint8_t>(In(port, 1)); }
 uint16_t PlInw(uint16_t port) { return static_cast<uint16_t>(In(port, 2)); }
 uint32_t PlInl(uint16_t port) { return In(port, 4); }
 void PlOutb(uint8_t value, uint16_t port) { Out(port, value, 1); }
-void PlOutw(uint16_t value, uint16_t port) { Out(port, value, 2); }
 void PlOutl(uint32_t value, uint16_t port) { Out(port, value, 4); }
 
 void PlSetSysctlHandler(PlSysctlHandler handler)

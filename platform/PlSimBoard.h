@@ -91,7 +91,6 @@ constexpr const char* PL_SIM_BASEBOARD_SERIAL = "SIMBB-0000000001";
 // ---------------------------------------------------------------------------
 // JVS bus
 
-int PlSimJvsGetBoardCount();
 // The address a board holds, 0 when unaddressed.
 int PlSimJvsGetAddress(int board);
 void PlSimJvsSetSystemSwitches(int board, uint8_t bits);

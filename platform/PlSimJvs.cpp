@@ -357,13 +357,6 @@ void PlSimJvsSetScripted(bool scripted)
     bus.scripted = scripted;
 }
 
-int PlSimJvsGetBoardCount()
-{
-    Bus& bus = TheBus();
-    std::lock_guard<std::mutex> lock(bus.lock);
-    return static_cast<int>(bus.boards.size());
-}
-
 int PlSimJvsGetAddress(int board)
 {
     Bus& bus = TheBus();

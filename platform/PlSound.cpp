@@ -205,7 +205,7 @@ void ADXLINUX_SetupSound()
     Mixer& m = M();
     if (!m.useThread || m.thread.joinable())
         return;
-    const char* wanted = getenv("VARN_AUDIO_DEVICE");
+    const char* wanted = PlGetSetting("VARN_AUDIO_DEVICE");
     if (!wanted || !*wanted)
         wanted = "default";
     snd_lib_error_set_handler(QuietAlsa);

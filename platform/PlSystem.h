@@ -230,7 +230,6 @@ uint8_t PlInb(uint16_t port);
 uint16_t PlInw(uint16_t port);
 uint32_t PlInl(uint16_t port);
 void PlOutb(uint8_t value, uint16_t port);
-void PlOutw(uint16_t value, uint16_t port);
 void PlOutl(uint32_t value, uint16_t port);
 
 // ---------------------------------------------------------------------------
