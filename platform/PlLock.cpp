@@ -73,6 +73,20 @@ int PlLockStateFolder(const char* program, char* holder, size_t cap)
     return 1;
 }
 
+int PlTakeStateFolder(const char* program)
+{
+    char holder[128];
+    const int locked = PlLockStateFolder(program, holder, sizeof holder);
+    if (locked == 0) {
+        fprintf(stderr, "%s: the state folder %s is in use by %s; exiting\n", program, PlGetRoot(), holder);
+        return 0;
+    }
+    if (locked < 0)
+        fprintf(stderr, "%s: the state folder %s cannot be locked (%s); going on without the lock\n", program,
+                PlGetRoot(), strerror(errno));
+    return 1;
+}
+
 void PlUnlockStateFolder()
 {
     std::lock_guard<std::mutex> guard(g_lock_mutex);

@@ -100,6 +100,10 @@ int PlFailingStateFile(char* out, size_t cap);
 // this process holds it, 0 when another process does (holder then names it, as far as
 // it fits in cap), -1 when the lock file cannot be made or locked (errno says why).
 int PlLockStateFolder(const char* program, char* holder, size_t cap);
+// The programs' start: takes the lock and says on standard error what stands in the
+// way. 0 when another program holds the folder (the caller ends); 1 otherwise, also
+// when the folder cannot be locked at all, which is said and not fatal.
+int PlTakeStateFolder(const char* program);
 void PlUnlockStateFolder();
 
 // ---------------------------------------------------------------------------

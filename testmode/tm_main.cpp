@@ -12,7 +12,6 @@
 #include <GL/glx.h>
 #include <xmmintrin.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -25,15 +24,8 @@ int main(int argc, char** argv)
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
 
     // The records of one state folder have one writer: a second program leaves it alone.
-    char holder[128];
-    const int locked = PlLockStateFolder("testmode", holder, sizeof holder);
-    if (locked == 0) {
-        fprintf(stderr, "testmode: the state folder %s is in use by %s; exiting\n", PlGetRoot(), holder);
+    if (!PlTakeStateFolder("testmode"))
         return 1;
-    }
-    if (locked < 0)
-        fprintf(stderr, "testmode: the state folder %s cannot be locked (%s); going on without the lock\n",
-                PlGetRoot(), strerror(errno));
 
     memset(JvsMgr_GetArcadeContext(1), 0, sizeof(ARCADE_CONTEXT));
     JvsMgr_Init();

@@ -23,6 +23,9 @@ constexpr int kWindowClosedResult = 3;
 int main(int argc, char** argv)
 {
     _MM_SET_FLUSH_ZERO_MODE(_MM_FLUSH_ZERO_ON);
+    // The records of one state folder have one writer: a second program leaves it alone.
+    if (!PlTakeStateFolder("game"))
+        return 1;
     AppHoldExitSignals();
     bHaveJvs = 1;
     bEnableJvs = 0;

@@ -3,6 +3,7 @@
 // closed window, each in order with the marker left behind.
 #include <gtest/gtest.h>
 
+#include "platform/PlSystem.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
 
@@ -196,6 +197,25 @@ TEST(GameProgram, ClosedWindowEndsInOrderWithStatus3)
     XCloseDisplay(d);
     EXPECT_EQ(3, game.Wait()) << game.Out();
     ExpectOrderedEnd(game, dir);
+}
+
+// A game started on a state folder that another program holds says who holds it and
+// leaves before it opens a window or writes anything.
+TEST(GameProgram, SecondProgramOnAHeldStateFolderExits)
+{
+    TempDir dir;
+    PlSetRoot((dir.path() + "/state").c_str());
+    char holder[64];
+    ASSERT_EQ(1, PlLockStateFolder("testmode", holder, sizeof holder));
+    Started game(dir, GameArgv(), "");
+    const int status = game.Wait();
+    PlUnlockStateFolder();
+    PlSetRoot(nullptr);
+    EXPECT_EQ(1, status) << game.Out();
+    const std::string said = "is in use by testmode (pid " + std::to_string(getpid()) + ")";
+    EXPECT_EQ(1, game.Count(said)) << game.Out();
+    EXPECT_EQ(0, game.Count("MyApp::Initialize()")) << game.Out();
+    EXPECT_EQ((std::vector<std::string>{"state.lock"}), dir.List("state")) << "nothing else written";
 }
 
 // The boot loop hands over once: the game's TEST starts the test program, whose EXIT
