@@ -58,6 +58,11 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     ASSERT_TRUE(gl.ok()) << gl.error();
     const int32_t size[2] = {kSize, kSize};
     nnConfigureSystemGL(size);
+    // The wrapper's draw words as the program starts them: other tests of this
+    // program leave a framework's behind.
+    HyNnObjectSetCalcMtxFlag(1);
+    HyNnObjectSetDuplicateFlag(0);
+    HyNnObjectSetDrawType(0, 0x307);
     nnResetTextureUnitCounts();
     nnInitPreviousMaterialValueGL();
     const uint64_t flags = HyNnObjectGetDrawFlag();
