@@ -16,13 +16,15 @@ std::string Captured(const std::function<void()>& fn)
 }
 
 // A refused solve: one line, every byte as it was.
-void ExpectDamaged(AckHeldChunk& c, const char* name)
+void ExpectDamaged(AckHeldChunk& c, const char* name, bool resources = false)
 {
     const std::vector<uint32_t> before = c.words;
-    _acdHeader* solved = nullptr;
-    const std::string log = Captured([&] { solved = AckSolveChunkABDA(c.Chunk()); });
-    EXPECT_EQ(nullptr, solved) << name;
-    EXPECT_EQ("[Ack][Err]ABDA is damaged.\n", log) << name;
+    bool solved = true;
+    const std::string log = Captured([&] {
+        solved = resources ? AckSolveChunkABRS(c.Chunk()) != nullptr : AckSolveChunkABDA(c.Chunk()) != nullptr;
+    });
+    EXPECT_FALSE(solved) << name;
+    EXPECT_EQ(resources ? "[Ack][Err]ABRS is damaged.\n" : "[Ack][Err]ABDA is damaged.\n", log) << name;
     EXPECT_EQ(before, c.words) << name;
 }
 
@@ -207,6 +209,31 @@ TEST(AckSolveChunk, DamagedRecordsAreRefusedUntouched)
         AckHeldChunk c(bytes);
         c.SetWord(k.at, k.value(c.Word(k.at)));
         ExpectDamaged(c, k.name);
+    }
+}
+
+// Resource lists: the entry table, each resource chunk's head and the bytes its
+// size word gives an essence must lie inside.
+TEST(AckSolveChunk, DamagedResourceListsAreRefusedUntouched)
+{
+    CkEffectResources r;
+    r.resources = {{"", 3}, {AckResourceChunk("DDS "), 0}};
+    const std::string bytes = CkWriteEffectResources(r);
+    struct Case {
+        const char* name;
+        std::function<void(AckHeldChunk&)> damage;
+    };
+    const Case cases[] = {
+        {"count past the end", [](AckHeldChunk& c) { c.SetWord(0x14, c.Size() / 8); }},
+        {"chunk reference misaligned", [](AckHeldChunk& c) { c.SetWord(0x24, c.Word(0x24) + 2); }},
+        {"chunk head outside", [](AckHeldChunk& c) { c.SetWord(0x24, c.Size() - 8); }},
+        {"chunk size past the end", [](AckHeldChunk& c) { c.SetWord(c.Word(0x24) + 4, c.Size()); }},
+        {"virtual entry given an unlisted offset", [](AckHeldChunk& c) { c.SetWord(0x1C, 0x20); }},
+    };
+    for (const Case& k : cases) {
+        AckHeldChunk c(bytes);
+        k.damage(c);
+        ExpectDamaged(c, k.name, true);
     }
 }
 
