@@ -221,64 +221,58 @@ private:
     bool m_ok;
 };
 
-// The header's words and the table of trunks or resources, then the records.
-bool WalkABDA(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0)
+// The walk shared by both chunks: the POF0 list, the header's words (never listed),
+// then the table of 8-byte entries {reference, value word} after the header, whose
+// count lies at 0x14; `entry` checks the target of each non-zero reference.
+template <typename Entry>
+bool WalkTable(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0, uint32_t table, Entry entry)
 {
     Walk w(chunk, size, relocated);
     const uint8_t* base = reinterpret_cast<const uint8_t*>(chunk);
     if (!relocated && w.Ok()) {
         w.List(pof0, pof0 + Word(base, pof0 + 8));
     }
-    for (uint32_t at = 0; at < offsetof(_acdHeader, trunks); at += 4) {
+    for (uint32_t at = 0; at < table; at += 4) {
         w.Value(at);
     }
     const uint32_t n = w.Value(offsetof(_acdHeader, trunkNum));
-    if (!w.Inside(offsetof(_acdHeader, trunks), uint64_t(n) * sizeof(_acdTrunkTable))) {
+    if (!w.Inside(table, uint64_t(n) * 8)) {
         return false;
     }
     for (uint32_t i = 0; w.Ok() && i < n; ++i) {
-        const uint32_t entry = offsetof(_acdHeader, trunks) + i * sizeof(_acdTrunkTable);
-        w.Value(entry + 4);
-        const uint32_t sub = w.Ref(entry, sizeof(SpChunk));
-        if (sub == kNone || !w.Ok()) {
-            continue;
-        }
-        // The sub-chunk's own head says where its record lies.
-        const uint64_t t = uint64_t(sub) + w.Value(sub + offsetof(SpChunk, data_offset));
-        if (!w.Ok() || t % 4 != 0 || !w.Inside(t, sizeof(_acdTrunkControl))) {
-            w.Fail();
-        } else if (w.Mark(uint32_t(t), kTrunk)) {
-            w.Trunk(uint32_t(t));
+        w.Value(table + 8 * i + 4);
+        const uint32_t target = w.Ref(table + 8 * i, sizeof(SpChunk));
+        if (target != kNone && w.Ok()) {
+            entry(w, base, target);
         }
     }
     return w.Ok();
 }
 
+bool WalkABDA(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0)
+{
+    return WalkTable(chunk, size, relocated, pof0, offsetof(_acdHeader, trunks),
+                     [](Walk& w, const uint8_t*, uint32_t sub) {
+                         // The sub-chunk's own head says where its record lies.
+                         const uint64_t t = uint64_t(sub) + w.Value(sub + offsetof(SpChunk, data_offset));
+                         if (!w.Ok() || t % 4 != 0 || !w.Inside(t, sizeof(_acdTrunkControl))) {
+                             w.Fail();
+                         } else if (w.Mark(uint32_t(t), kTrunk)) {
+                             w.Trunk(uint32_t(t));
+                         }
+                     });
+}
+
 bool WalkABRS(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0)
 {
-    Walk w(chunk, size, relocated);
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(chunk);
-    if (!relocated && w.Ok()) {
-        w.List(pof0, pof0 + Word(base, pof0 + 8));
-    }
-    for (uint32_t at = 0; at < offsetof(_abrHeader, entries); at += 4) {
-        w.Value(at);
-    }
-    const uint32_t n = w.Value(offsetof(_abrHeader, resourceNum));
-    if (!w.Inside(offsetof(_abrHeader, entries), uint64_t(n) * sizeof(_abrEntry))) {
-        return false;
-    }
-    for (uint32_t i = 0; w.Ok() && i < n; ++i) {
-        const uint32_t entry = offsetof(_abrHeader, entries) + i * sizeof(_abrEntry);
-        w.Value(entry + 4);
-        const uint32_t c = w.Ref(entry, sizeof(SpChunk));
-        // An essence reads its chunk as far as the head's size word says (the size
-        // after the tag and size words).
-        if (c != kNone && w.Ok() && !w.Inside(uint64_t(c) + 8, Word(base, c + 4))) {
-            w.Fail();
-        }
-    }
-    return w.Ok();
+    return WalkTable(chunk, size, relocated, pof0, offsetof(_abrHeader, entries),
+                     [](Walk& w, const uint8_t* base, uint32_t c) {
+                         // An essence reads its chunk as far as the head's size word says
+                         // (the size after the tag and size words).
+                         if (!w.Inside(uint64_t(c) + 8, Word(base, c + 4))) {
+                             w.Fail();
+                         }
+                     });
 }
 
 struct ChunkKind {

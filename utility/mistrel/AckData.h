@@ -178,6 +178,8 @@ struct _abrHeader {
     _abrEntry entries[1]; // resourceNum entries
 };
 static_assert(offsetof(_abrHeader, entries) == 0x1C);
+// Both heads keep their table's count at the same place; the solve reads it there.
+static_assert(offsetof(_abrHeader, resourceNum) == offsetof(_acdHeader, trunkNum));
 
 // The bytes a chunk's own head says it spans: its data offset plus the size word, as
 // a data bank's item head reads.
