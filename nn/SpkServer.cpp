@@ -7,7 +7,6 @@
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkLightSpangle.h"
-#include "nn/SpkList.h"
 #include "nn/SpkNnObject.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkSortManager.h"
@@ -15,59 +14,6 @@
 
 SpkEssenceServer* _gpDefEssenceServer = nullptr;
 SpkSpangleServer* _gpDefSpangleServer = nullptr;
-
-template <typename Factory>
-void _spkServerBuckets<Factory>::Init()
-{
-    for (auto& h : head) {
-        h = nullptr;
-    }
-}
-
-template <typename Factory>
-void _spkServerBuckets<Factory>::Clear()
-{
-    for (auto& h : head) {
-        _spkListClear(h, [](_spkServerNode<Factory>* n) { _spkFree(n); });
-    }
-}
-
-template <typename Factory>
-int _spkServerBuckets<Factory>::Attach(Factory factory, SpkMatchingId getId)
-{
-    if (!factory || !getId) {
-        return 0;
-    }
-    const unsigned int id = getId();
-    _spkServerNode<Factory>** link = &head[id % SPK_SERVER_BUCKETS];
-    for (; *link; link = &(*link)->next) {
-        if ((*link)->id == id) {
-            return 0;
-        }
-    }
-    auto* node = static_cast<_spkServerNode<Factory>*>(_spkAlloc(sizeof(_spkServerNode<Factory>)));
-    if (node) {
-        node->factory = factory;
-        node->id = id;
-        node->next = nullptr;
-        *link = node;
-    }
-    return 1;
-}
-
-template <typename Factory>
-Factory _spkServerBuckets<Factory>::Find(unsigned int id) const
-{
-    for (auto* n = head[id % SPK_SERVER_BUCKETS]; n; n = n->next) {
-        if (n->id == id) {
-            return n->factory;
-        }
-    }
-    return nullptr;
-}
-
-template struct _spkServerBuckets<SpkEssenceSetup>;
-template struct _spkServerBuckets<SpkSpangleSetup>;
 
 SpkEssenceServer::SpkEssenceServer()
 {

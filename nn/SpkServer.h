@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "nn/SpkBase.h"
+#include "nn/SpkList.h"
 
 struct SpChunk;
 class SpkEssenceBase;
@@ -26,7 +27,7 @@ struct _spkServerNode {
 };
 static_assert(sizeof(_spkServerNode<SpkSpangleSetup>) == 12);
 
-// The buckets shared by both registries.
+// The buckets shared by both registries (and by the effect runtime's module registry).
 template <typename Factory>
 struct _spkServerBuckets {
     _spkServerNode<Factory>* head[SPK_SERVER_BUCKETS];
@@ -36,6 +37,56 @@ struct _spkServerBuckets {
     int Attach(Factory factory, SpkMatchingId getId);
     Factory Find(unsigned int id) const;
 };
+
+template <typename Factory>
+inline void _spkServerBuckets<Factory>::Init()
+{
+    for (auto& h : head) {
+        h = nullptr;
+    }
+}
+
+template <typename Factory>
+inline void _spkServerBuckets<Factory>::Clear()
+{
+    for (auto& h : head) {
+        _spkListClear(h, [](_spkServerNode<Factory>* n) { _spkFree(n); });
+    }
+}
+
+template <typename Factory>
+inline int _spkServerBuckets<Factory>::Attach(Factory factory, SpkMatchingId getId)
+{
+    if (!factory || !getId) {
+        return 0;
+    }
+    const unsigned int id = getId();
+    _spkServerNode<Factory>** link = &head[id % SPK_SERVER_BUCKETS];
+    for (; *link; link = &(*link)->next) {
+        if ((*link)->id == id) {
+            return 0;
+        }
+    }
+    auto* node = static_cast<_spkServerNode<Factory>*>(_spkAlloc(sizeof(_spkServerNode<Factory>)));
+    if (node) {
+        node->factory = factory;
+        node->id = id;
+        node->next = nullptr;
+        *link = node;
+    }
+    return 1;
+}
+
+template <typename Factory>
+inline Factory _spkServerBuckets<Factory>::Find(unsigned int id) const
+{
+    for (auto* n = head[id % SPK_SERVER_BUCKETS]; n; n = n->next) {
+        if (n->id == id) {
+            return n->factory;
+        }
+    }
+    return nullptr;
+}
 
 class SpkEssenceServer : public SpkBase {
 public:

@@ -22,6 +22,8 @@
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
+#include "tests/fixtures/EffectSample.h"
+#include "tools/contentkit/CkIzca.h"
 
 namespace {
 
@@ -204,6 +206,28 @@ std::vector<uint8_t> TexFileEntry(uint8_t flags, const std::string& name, const 
     return out;
 }
 
+// The effect-data target: a mode byte, the ABDA chunk's length (u16), the ABDA chunk,
+// the ABRS chunk.
+std::vector<uint8_t> EffectChunks(uint8_t mode, const CkEffectData& data, const CkEffectResources& resources) {
+    const std::string abda = CkWriteEffectData(data), abrs = CkWriteEffectResources(resources);
+    std::vector<uint8_t> out = {mode, uint8_t(abda.size()), uint8_t(abda.size() >> 8)};
+    out.insert(out.end(), abda.begin(), abda.end());
+    out.insert(out.end(), abrs.begin(), abrs.end());
+    return out;
+}
+
+CkEffectResources DdsAndVirtual() {
+    CkEffectResources r;
+    r.resources = {{CkChunkBytes(CkItem("DDS ", std::string(64, 'd'))), 0}, {"", 4}};
+    return r;
+}
+
+CkEffectData StandIns() {
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{CkEmptyTrunk(), 0}, CkTrunkSlot{CkTexturedLeafTrunk(0), 1}};
+    return d;
+}
+
 const ByteSeed kByteSeeds[] = {
     {"texfile_fuzz", "file", [] { return TexFileEntry(0, "t.dds", SmallDxt1()); }},
     {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
@@ -222,6 +246,9 @@ const ByteSeed kByteSeeds[] = {
      }},
     {"texture_fuzz", "dds-layer", [] { return Road(16, SmallPlain(9)); }},
     {"texture_fuzz", "dds-essence", [] { return Road(20, SmallDxt1()); }},
+    {"effect_data_fuzz", "sample", [] { return EffectChunks(0, CkSampleEffectData(), DdsAndVirtual()); }},
+    {"effect_data_fuzz", "sample-head-resolve", [] { return EffectChunks(3 | 16, CkSampleEffectData(), DdsAndVirtual()); }},
+    {"effect_data_fuzz", "stand-ins", [] { return EffectChunks(1, StandIns(), CkEffectResources{}); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
 };
 

@@ -1,0 +1,325 @@
+#include "tools/contentkit/CkEffect.h"
+
+#include <cstring>
+#include <map>
+
+#include "nn/SpChunk.h"
+#include "nn/SpkHeap.h"
+
+CkBlock& CkBlock::U32(uint32_t v)
+{
+    bytes.append(reinterpret_cast<const char*>(&v), 4);
+    return *this;
+}
+
+CkBlock& CkBlock::I32(int32_t v) { return U32(uint32_t(v)); }
+
+CkBlock& CkBlock::F32(float v)
+{
+    uint32_t w;
+    std::memcpy(&w, &v, 4);
+    return U32(w);
+}
+
+CkBlock& CkBlock::Raw(const std::string& b)
+{
+    bytes += b;
+    return *this;
+}
+
+CkBlock& CkBlock::Reference(CkBlockPtr to)
+{
+    if (to) {
+        refs.push_back(Ref{uint32_t(bytes.size()), std::move(to)});
+    }
+    return U32(0);
+}
+
+CkBlock& CkBlock::List(const std::vector<CkBlockPtr>& items)
+{
+    U32(uint32_t(items.size()));
+    return Reference(items.empty() ? nullptr : CkRefTable(items));
+}
+
+CkBlockPtr CkRefTable(const std::vector<CkBlockPtr>& items)
+{
+    CkBlock b;
+    for (const CkBlockPtr& item : items) {
+        b.Reference(item);
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkText(const std::string& text)
+{
+    CkBlock b;
+    b.bytes = text;
+    b.bytes.resize((text.size() + 4) / 4 * 4, '\0');
+    return b.Done();
+}
+
+CkBlockPtr CkWord(uint32_t v) { return CkBlock().U32(v).Done(); }
+
+namespace {
+
+constexpr uint32_t kHeadSize = 16;
+
+uint32_t Align(uint64_t n, uint32_t to) { return uint32_t((n + to - 1) / to * to); }
+
+// A chunk head: tag, size word, data offset 16, no flags.
+std::string Head(const char (&tag)[5], uint32_t size)
+{
+    std::string h(kHeadSize, '\0');
+    std::memcpy(h.data(), tag, 4);
+    std::memcpy(h.data() + 4, &size, 4);
+    const uint32_t dataOffset = kHeadSize;
+    std::memcpy(h.data() + 8, &dataOffset, 4);
+    return h;
+}
+
+// A block that is a sub-chunk: its head (size after the first 8 bytes), then the
+// record, whose references move with it.
+CkBlockPtr SubChunk(const char (&tag)[5], const CkBlock& record)
+{
+    CkBlock b;
+    b.bytes = Head(tag, uint32_t(kHeadSize + record.bytes.size() - 8)) + record.bytes;
+    for (const CkBlock::Ref& r : record.refs) {
+        b.refs.push_back(CkBlock::Ref{r.at + kHeadSize, r.to});
+    }
+    return b.Done();
+}
+
+CkBlockPtr Momentum(const CkMomentum& m)
+{
+    return CkBlock().U32(m.flags).U32(m.id).U32(m.control).F32(m.start).F32(m.end).U32(0).Reference(m.params).Done();
+}
+
+template <typename T, typename Fn>
+std::vector<CkBlockPtr> Blocks(const std::vector<T>& items, Fn fn)
+{
+    std::vector<CkBlockPtr> out;
+    for (const T& item : items) {
+        out.push_back(fn(item));
+    }
+    return out;
+}
+
+CkBlockPtr MomentumList(const CkMomentumList& l)
+{
+    return CkBlock()
+        .U32(0)
+        .U32(l.id)
+        .U32(l.startMatrixMode)
+        .U32(l.keepRotation)
+        .U32(l.node)
+        .List(Blocks(l.momentums, Momentum))
+        .Done();
+}
+
+CkBlockPtr LeafControl(const CkLeafControl& c)
+{
+    CkBlock b;
+    b.U32(c.flags).U32(c.id).U32(c.fullMatrix).F32(c.lifeMin).F32(c.lifeMax).F32(c.emitStart).U32(0);
+    b.F32(c.interval).F32(c.duration).F32(c.probability).F32(c.countMin).F32(c.countMax);
+    b.F32(c.nearDistance).F32(c.farDistance).F32(c.farProbability).F32(c.farCountMin).F32(c.farCountMax);
+    b.I32(c.messageA).I32(c.messageB).F32(c.radius).F32(c.clipNear).F32(c.clipFar).U32(c.drawMode);
+    b.U32(c.followNode).U32(c.nodeRotation).U32(c.nodeIndex).U32(c.attachControl).U32(0).U32(0).U32(0);
+    b.F32(c.halfWidth).F32(c.halfHeight).U32(c.resourceType);
+    for (const std::vector<uint32_t>& list : c.lists) {
+        b.List(Blocks(list, CkWord));
+    }
+    b.U32(c.materialMode).U32(0).U32(0).U32(0);
+    b.List(Blocks(c.momentumLists, MomentumList));
+    return b.Done();
+}
+
+CkBlockPtr Chain(const CkBranchChain& c) { return CkBlock().U32(c.flags).U32(c.keepRotation).U32(c.target).Done(); }
+
+CkBlockPtr Branch(const CkBranch& br)
+{
+    CkBlock b;
+    b.U32(br.flags).I32(br.id).F32(br.radius).F32(br.farDistance).F32(br.delay).F32(br.length);
+    b.U32(br.coordinateMode).U32(br.coordinateBranch).I32(br.node);
+    b.Reference(br.nodeName.empty() ? nullptr : CkText(br.nodeName));
+    b.U32(br.nodeRotation).I32(br.messageA).I32(br.messageB);
+    b.List(Blocks(br.chains, Chain));
+    b.U32(br.priority).I32(br.loop);
+    b.List(Blocks(br.leaves, LeafControl));
+    return b.Done();
+}
+
+CkBlockPtr Message(const CkTrunkMessage& m) { return CkBlock().F32(m.time).I32(m.a).I32(m.b).Done(); }
+
+CkBlockPtr TrunkChunk(const CkTrunk& t)
+{
+    CkBlock b;
+    b.U32(0).U32(t.flags).U32(0).F32(t.radius).F32(t.farDistance).F32(t.delay).F32(t.length);
+    b.List(Blocks(t.messages, Message));
+    b.List(Blocks(t.branches, Branch));
+    return SubChunk("ACTR", b);
+}
+
+// Lays out every block reachable from the root once, in first-met order, each on
+// `align` bytes.
+struct Layout {
+    std::map<const CkBlock*, uint32_t> at;
+    std::vector<const CkBlock*> order;
+    uint32_t end = 0;
+    size_t refs = 0;
+
+    void Place(const CkBlock* b, uint32_t align)
+    {
+        if (at.count(b)) {
+            return;
+        }
+        end = Align(end, align);
+        at[b] = end;
+        order.push_back(b);
+        end += Align(b->bytes.size(), 4);
+        refs += b->refs.size();
+        for (const CkBlock::Ref& r : b->refs) {
+            Place(r.to.get(), IsChunk(r.to.get()) ? 32 : 4);
+        }
+    }
+
+    // Resource chunks and trunk sub-chunks start on 32 bytes, as bank items do.
+    std::map<const CkBlock*, bool> chunks;
+    bool IsChunk(const CkBlock* b) const { return chunks.count(b) != 0; }
+};
+
+// Uses the spangle layer's heap for the list writer's nodes, or a heap of its own
+// while the layer is stopped.
+class ListHeap {
+public:
+    explicit ListHeap(size_t refs)
+    {
+        if (_spkHeapGetGlobal()) {
+            return;
+        }
+        m_area.resize((refs * 128 + 8192) / 4);
+        m_heap = std::make_unique<SpkHeap>(m_area.data(), unsigned(m_area.size() * 4), 32);
+        _spkHeapSetGlobal(m_heap.get());
+    }
+    ~ListHeap()
+    {
+        if (m_heap) {
+            _spkHeapSetGlobal(nullptr);
+        }
+    }
+    ListHeap(const ListHeap&) = delete;
+    ListHeap& operator=(const ListHeap&) = delete;
+
+private:
+    std::vector<uint32_t> m_area;
+    std::unique_ptr<SpkHeap> m_heap;
+};
+
+// The chunk: the root block (whose first 16 bytes are the head), every block it
+// reaches, then the POF0 chunk; the root's words 4 (total - 16) and `pof0Word` (the
+// POF0 chunk's offset) are filled in.
+std::string WriteChunk(const CkBlock& root, const std::map<const CkBlock*, bool>& chunks, uint32_t pof0Word)
+{
+    Layout layout;
+    layout.chunks = chunks;
+    layout.Place(&root, 32);
+    const uint32_t pof0 = Align(layout.end, 16);
+    std::vector<uint32_t> buffer((pof0 + kHeadSize + 8 + layout.refs * 4) / 4 + 1, 0);
+    uint8_t* base = reinterpret_cast<uint8_t*>(buffer.data());
+    for (const CkBlock* b : layout.order) {
+        std::memcpy(base + layout.at[b], b->bytes.data(), b->bytes.size());
+    }
+    std::string list;
+    {
+        ListHeap heap(layout.refs);
+        SpChunkAddress address(reinterpret_cast<SpChunk*>(base));
+        for (const CkBlock* b : layout.order) {
+            for (const CkBlock::Ref& r : b->refs) {
+                const uint32_t word = layout.at[b] + r.at;
+                const uint32_t pointer = uint32_t(reinterpret_cast<uintptr_t>(base)) + layout.at[r.to.get()];
+                std::memcpy(base + word, &pointer, 4);
+                if (!address.AttachOffsetAddressEx(word)) {
+                    return std::string();
+                }
+            }
+        }
+        const unsigned int listSize = address.GetSSpke();
+        std::vector<uint32_t> words(listSize / 4 + 1, 0);
+        if (layout.refs == 0) {
+            // An empty list: its length word alone.
+            words[0] = 4;
+        } else if (!address.Out(words.data())) {
+            return std::string();
+        }
+        list.assign(reinterpret_cast<const char*>(words.data()), words[0]);
+    }
+    std::string out(reinterpret_cast<const char*>(base), pof0);
+    out += Head("POF0", uint32_t(kHeadSize + list.size() - 8)) + list;
+    const uint32_t total = uint32_t(out.size());
+    const uint32_t size = total - kHeadSize;
+    std::memcpy(out.data() + 4, &size, 4);
+    std::memcpy(out.data() + pof0Word, &pof0, 4);
+    return out;
+}
+
+CkItem Item(const char (&tag)[5], const std::string& bytes)
+{
+    return CkItem(tag, bytes.size() >= kHeadSize ? bytes.substr(kHeadSize) : std::string());
+}
+
+} // namespace
+
+CkTrunk CkEmptyTrunk() { return CkTrunk{}; }
+
+CkTrunk CkTexturedLeafTrunk(uint32_t texture)
+{
+    CkLeafControl leaf;
+    leaf.resourceType = 8;
+    leaf.lists[0] = {texture};
+    CkBranch branch;
+    branch.leaves.push_back(leaf);
+    CkTrunk trunk;
+    trunk.branches.push_back(branch);
+    return trunk;
+}
+
+std::string CkWriteEffectData(const CkEffectData& data)
+{
+    CkBlock root;
+    root.bytes = Head("ABDA", 0);
+    root.U32(data.version).U32(uint32_t(data.trunks.size())).U32(0).U32(0);
+    std::map<const CkBlock*, bool> chunks;
+    for (const CkTrunkSlot& slot : data.trunks) {
+        CkBlockPtr trunk = slot.trunk ? TrunkChunk(*slot.trunk) : nullptr;
+        if (trunk) {
+            chunks[trunk.get()] = true;
+        }
+        root.Reference(trunk).U32(slot.param);
+    }
+    return WriteChunk(root, chunks, 0x18);
+}
+
+std::string CkWriteEffectResources(const CkEffectResources& resources)
+{
+    CkBlock root;
+    root.bytes = Head("ABRS", 0);
+    root.U32(resources.version).U32(uint32_t(resources.resources.size())).U32(0);
+    std::map<const CkBlock*, bool> chunks;
+    for (const CkEffectResource& r : resources.resources) {
+        CkBlockPtr chunk;
+        if (!r.chunk.empty()) {
+            CkBlock b;
+            b.bytes = r.chunk;
+            chunk = b.Done();
+            chunks[chunk.get()] = true;
+        }
+        root.Reference(chunk).U32(r.virtualId);
+    }
+    return WriteChunk(root, chunks, 0x18);
+}
+
+CkItem CkEffectDataItem(const CkEffectData& data) { return Item("ABDA", CkWriteEffectData(data)); }
+
+CkItem CkEffectResourceItem(const CkEffectResources& resources)
+{
+    return Item("ABRS", CkWriteEffectResources(resources));
+}

@@ -1,0 +1,155 @@
+// Effect data: "ABDA" descriptions (trunks, branches, leaf controls, momentum lists
+// and records with each module's parameter block) and "ABRS" resource lists, written
+// for use in place: every reference is a chunk-relative offset, and the chunk's POF0
+// list (made by the spangle layer's SpChunkAddress) names every one of them.
+//
+// The outer head is also the bank item's head (size word = total - 16, data offset
+// 16, no flags), so CkChunkBytes(CkEffectDataItem(d)) == CkWriteEffectData(d). The
+// heads inside (trunk sub-chunks, POF0) give the size after their first 8 bytes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/contentkit/CkManifest.h"
+
+constexpr uint32_t CK_EFFECT_VERSION = 2005080902u;
+
+// A block of bytes that may refer to other blocks: the builder of parameter blocks
+// and of every record. Blocks are laid out once each, however often referred to.
+struct CkBlock;
+using CkBlockPtr = std::shared_ptr<const CkBlock>;
+
+struct CkBlock {
+    struct Ref {
+        uint32_t at;   // byte offset of the reference word in `bytes`
+        CkBlockPtr to; // never null
+    };
+    std::string bytes;
+    std::vector<Ref> refs;
+
+    CkBlock& U32(uint32_t v);
+    CkBlock& I32(int32_t v);
+    CkBlock& F32(float v);
+    CkBlock& Raw(const std::string& b);
+    // A reference word: 0 for null, else the block's offset (and a POF0 entry).
+    CkBlock& Reference(CkBlockPtr to);
+    // A count and a reference to a table of references to the items (0 when empty):
+    // the form of every list in effect data (key lists, entry lists).
+    CkBlock& List(const std::vector<CkBlockPtr>& items);
+    CkBlockPtr Done() const { return std::make_shared<const CkBlock>(*this); }
+};
+
+// A table of references, one word per item.
+CkBlockPtr CkRefTable(const std::vector<CkBlockPtr>& items);
+// A NUL-terminated string, padded to a word.
+CkBlockPtr CkText(const std::string& text);
+// One u32 word.
+CkBlockPtr CkWord(uint32_t v);
+
+struct CkMomentum {
+    uint32_t flags = 0;
+    uint32_t id = 0;
+    uint32_t control = 0;
+    float start = 0.0f;
+    float end = -1.0f;
+    CkBlockPtr params; // null: no parameter block
+};
+
+struct CkMomentumList {
+    uint32_t id = 0;
+    uint32_t startMatrixMode = 0;
+    uint32_t keepRotation = 0;
+    uint32_t node = 0;
+    std::vector<CkMomentum> momentums;
+};
+
+struct CkLeafControl {
+    uint32_t flags = 0;
+    uint32_t id = 0;
+    uint32_t fullMatrix = 0;
+    float lifeMin = -1.0f, lifeMax = -1.0f;
+    float emitStart = 0.0f, interval = 0.0f, duration = -1.0f;
+    float probability = 100.0f, countMin = 1.0f, countMax = -1.0f;
+    float nearDistance = -1.0f, farDistance = -1.0f;
+    float farProbability = 100.0f, farCountMin = 1.0f, farCountMax = -1.0f;
+    int32_t messageA = 0, messageB = 0;
+    float radius = 0.0f, clipNear = 0.0f, clipFar = 0.0f;
+    uint32_t drawMode = 0;
+    uint32_t followNode = 0, nodeRotation = 0, nodeIndex = 0, attachControl = 0;
+    float halfWidth = 1.0f, halfHeight = 1.0f;
+    uint32_t resourceType = 8; // 0 model, 4 cell sprite, 5 camera, 7 light, 8 primitive
+    std::vector<uint32_t> lists[4]; // resource indexes of lists 1 to 4
+    uint32_t materialMode = 0;
+    std::vector<CkMomentumList> momentumLists;
+};
+
+struct CkBranchChain {
+    uint32_t flags = 0;
+    uint32_t keepRotation = 0;
+    uint32_t target = 0;
+};
+
+struct CkBranch {
+    uint32_t flags = 0x001; // created when the trunk starts
+    int32_t id = 0;
+    float radius = 0.0f, farDistance = 0.0f, delay = 0.0f, length = -1.0f;
+    uint32_t coordinateMode = 0, coordinateBranch = 0;
+    int32_t node = -1;
+    std::string nodeName; // empty: a zero reference
+    uint32_t nodeRotation = 0;
+    int32_t messageA = 0, messageB = 0;
+    std::vector<CkBranchChain> chains;
+    uint32_t priority = 0;
+    int32_t loop = 1;
+    std::vector<CkLeafControl> leaves;
+};
+
+struct CkTrunkMessage {
+    float time;
+    int32_t a, b;
+};
+
+struct CkTrunk {
+    uint32_t flags = 0;
+    float radius = 0.0f, farDistance = 0.0f, delay = 0.0f, length = 60.0f;
+    std::vector<CkTrunkMessage> messages;
+    std::vector<CkBranch> branches;
+};
+
+struct CkTrunkSlot {
+    std::optional<CkTrunk> trunk; // none: an absent trunk (zero reference)
+    uint32_t param = 0;
+};
+
+struct CkEffectData {
+    uint32_t version = CK_EFFECT_VERSION;
+    std::vector<CkTrunkSlot> trunks;
+};
+
+// A resource: a whole chunk (head included) whose tag an essence factory knows, or
+// none for a virtual resource the program supplies by its id.
+struct CkEffectResource {
+    std::string chunk;
+    uint32_t virtualId = 0;
+};
+
+struct CkEffectResources {
+    uint32_t version = CK_EFFECT_VERSION;
+    std::vector<CkEffectResource> resources;
+};
+
+// The stand-in trunks: no branches and length 60; one branch whose one primitive
+// leaf is textured by resource `texture`.
+CkTrunk CkEmptyTrunk();
+CkTrunk CkTexturedLeafTrunk(uint32_t texture);
+
+// The chunk bytes; empty when the POF0 list could not be made.
+std::string CkWriteEffectData(const CkEffectData& data);
+std::string CkWriteEffectResources(const CkEffectResources& resources);
+// The same as bank items.
+CkItem CkEffectDataItem(const CkEffectData& data);
+CkItem CkEffectResourceItem(const CkEffectResources& resources);
