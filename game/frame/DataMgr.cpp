@@ -301,7 +301,7 @@ int CDataManager::DoAJob_Entry00()
 {
     const int bank = m_JobParam & 0xFFFF;
     if (!BankInRange(bank)) {
-        IzErrorPrint("databank %d is out of range\n", bank);
+        IzErrorPrint("databank %d is out of range", bank);
         return 0;
     }
     DATABANKENTRYINFO& e = DataBankEntryInfo[bank];
@@ -406,7 +406,7 @@ int CDataManager::DoAJob_Entry02_01()
             HyTexture* texture = static_cast<HyTexture*>(item.object);
             if (m_BankNo < DATABANK_COMMONTEX_NUM) {
                 DataBankCommonTextureTbl[m_BankNo] = texture;
-                IzErrorPrint("CommonTexRead[0201] %d %d\n", m_BankNo, m_BankNo);
+                IzErrorPrint("CommonTexRead[0201] %d %d", m_BankNo, m_BankNo);
             } else {
                 m_pListTexture = texture;
             }
@@ -446,7 +446,7 @@ int CDataManager::DoAJob_Entry02_02()
         // only a texture table may stay empty.
         const bool bad = item.object ? item.object->IsFailed() : item.kind != DATAKIND_HTTB;
         if (bad) {
-            IzErrorPrint("couldn't init databank (%s,%d)\n", DataBankTypeTable[FileBankNo(m_BankNo)].name, i);
+            IzErrorPrint("couldn't init databank (%s,%d)", DataBankTypeTable[FileBankNo(m_BankNo)].name, i);
             failed = 1;
         }
     }
@@ -467,10 +467,12 @@ int CDataManager::DoAJob_Free00()
         return 0;
     DATABANKENTRYINFO& e = DataBankEntryInfo[bank];
     if (!(m_JobParam & (3 << 28))) {
-        const uint32_t refs = ((e.state >> DATABANK_REF_SHIFT) - 1) & 0xFF;
-        e.state = (e.state & ~DATABANK_REF_MASK) | (refs << DATABANK_REF_SHIFT);
-        if (refs > 0)
+        // A count that wrapped to 0 does not wrap back: the bank is freed.
+        const int refs = int((e.state & DATABANK_REF_MASK) >> DATABANK_REF_SHIFT) - 1;
+        if (refs > 0) {
+            e.state = (e.state & ~DATABANK_REF_MASK) | (uint32_t(refs) << DATABANK_REF_SHIFT);
             return 0;
+        }
     }
     _freeBank(bank);
     return 1;
@@ -674,7 +676,7 @@ void CDataManager::_prepareObject3D()
 
 void CDataManager::_loadFailed(const char* why)
 {
-    IzErrorPrint("%s databank %s.bnk\n", why, DataBankTypeTable[FileBankNo(m_BankNo)].name);
+    IzErrorPrint("%s databank %s.bnk", why, DataBankTypeTable[FileBankNo(m_BankNo)].name);
     delete m_pFile;
     m_pFile = nullptr;
     _unloadEntry(m_BankNo);
@@ -722,7 +724,7 @@ void CDataManager::_unloadEntry(int bank)
     // that filled it failed.
     for (int slot = 0; slot < DATABANK_COMMONTEX_NUM; ++slot)
         if (CommonTexBankNo2BankNo[slot] == bank && DataBankCommonTextureTbl[slot]) {
-            IzErrorPrint("CommonTexDelete %d %d\n", bank, slot);
+            IzErrorPrint("CommonTexDelete %d %d", bank, slot);
             DataBankCommonTextureTbl[slot] = nullptr;
         }
     SetState(e, DATABANK_STATE_NONE);

@@ -114,7 +114,7 @@ int CJobManager::_add(int type, int sub, int param)
 {
     JOB_ENTRY_QUE* entry = GetQue();
     if (!entry) {
-        IzErrorPrint("job queue full: job %d/%d %08x dropped\n", type, sub, unsigned(param));
+        IzErrorPrint("job queue full: job %d/%d %08x dropped", type, sub, unsigned(param));
         return 0;
     }
     entry->type = type;
