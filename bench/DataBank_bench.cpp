@@ -108,9 +108,10 @@ void BM_DataBankLoadSteps(benchmark::State& state)
     double worst = 0.0;
     for (auto _ : state) {
         // The plain read of the same file.
+        // The read alone, into a buffer made beforehand.
+        std::string copy(bank.size(), '\0');
         const auto r0 = Clock::now();
         FILE* f = fopen((dir / name).c_str(), "rb");
-        std::string copy(bank.size(), '\0');
         const size_t got = f ? fread(copy.data(), 1, copy.size(), f) : 0;
         if (f)
             fclose(f);

@@ -327,7 +327,7 @@ int CDataManager::DoAJob_Entry00()
 
 int CDataManager::DoAJob_Entry01()
 {
-    if (m_pFile && !m_pFile->IsBusy())
+    if (!m_pFile || !m_pFile->IsBusy())
         m_Step = 2;
     return 2;
 }
