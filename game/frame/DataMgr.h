@@ -16,6 +16,7 @@ class HyCameraMotion;
 class HyLightMotion;
 class HyObject3D;
 class CDataContainer;
+class IzFile;
 struct IzChunk;
 
 // Item kinds, by the tag of the item's chunk in the bank file.
@@ -152,7 +153,7 @@ public:
     int32_t m_JobSub;
     int32_t m_JobParam;
     int32_t m_Step; // -1 while no job runs
-    class IzFile* m_pFile;
+    IzFile* m_pFile;
     int32_t m_BankNo;
     int32_t m_Bind;
     DATABANKENTRYINFO* m_pEntry;
