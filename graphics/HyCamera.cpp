@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstring>
 
+#include "graphics/HyModel.h"
 #include "graphics/HyNnBin.h"
+#include "graphics/HyNotify.h"
 #include "graphics/HyVector.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
@@ -474,6 +476,13 @@ HyCameraMotion::HyCameraMotion(void* chunk, unsigned int length)
     SetTag(IzMakeTag("HCMT"));
     if (IsFailed())
         return;
+    // The copy is bounded by the item, but the relocation list inside it is not:
+    // the image is checked before anything follows it.
+    if (!_hyCheckedNnChunk(this, 0)) {
+        HyNotify(3, 21);
+        m_status |= HY_CONTAINER_FAILED;
+        return;
+    }
     m_nn = new HyNnCameraMotion(m_chunk);
     m_deleteDelay = 0;
     SetStatus(GetStatus() | IZ_STATUS_DONE);

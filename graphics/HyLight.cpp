@@ -3,7 +3,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "graphics/HyModel.h"
 #include "graphics/HyNnBin.h"
+#include "graphics/HyNotify.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
 
@@ -514,6 +516,13 @@ HyLightMotion::HyLightMotion(void* chunk, unsigned int length)
     SetTag(kTagHLMT);
     if (IsFailed())
         return;
+    // The copy is bounded by the item, but the relocation list inside it is not:
+    // the image is checked before anything follows it.
+    if (!_hyCheckedNnChunk(this, 0)) {
+        HyNotify(3, 21);
+        m_status |= HY_CONTAINER_FAILED;
+        return;
+    }
     m_nn = new HyNnLightMotion(m_chunk);
     m_deleteDelay = 0;
     SetStatus(GetStatus() | IZ_STATUS_DONE);

@@ -611,6 +611,10 @@ private:
             !Count(off + offsetof(NNS_OBJECT, vtxListCount), &vtxCount) ||
             !Count(off + offsetof(NNS_OBJECT, primListCount), &primCount))
             return false;
+        // Matrix ids are 16-bit: no node can name a palette entry past 0x7FFF, and
+        // readers size their palettes by this count.
+        if (matrices > 0x8000)
+            return Fail(NND_BINCHECK_COUNT);
 
         if (!Nodes(off, nodeCount, matrices))
             return false;

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "graphics/HyContainer.h"
+
 class HyContainer;
 class HyModel;
 class HyMotion;
@@ -14,6 +16,8 @@ class HyCameraMotion;
 class HyLightMotion;
 class HyObject3D;
 class CDataContainer;
+class IzFile;
+struct IzChunk;
 
 // Item kinds, by the tag of the item's chunk in the bank file.
 enum {
@@ -39,6 +43,147 @@ enum {
     DATAKIND_HDDM = 19,
     DATAKIND_VMDL = 20,
 };
+
+// A data-bank job as the job queue hands it over: the sub-type and its argument.
+enum {
+    DATABANK_JOB_ENTRY = 1,
+    DATABANK_JOB_FREE = 2,
+    DATABANK_JOB_FREE_CLASS = 3,
+    DATABANK_JOB_FREE_ALL = 4,
+};
+struct DATABANK_JOB {
+    int32_t sub;
+    int32_t param; // bank in bits 0-15; load: bind in bit 30; free: force in bits 28-29
+};
+static_assert(sizeof(DATABANK_JOB) == 8);
+
+// Load states of a bank (low 3 bits of its state word); bits 3-10 count requests.
+enum {
+    DATABANK_STATE_NONE = 0,
+    DATABANK_STATE_LOADING = 1,
+    DATABANK_STATE_LOADED = 2,
+    DATABANK_STATE_FREEING = 3,
+};
+constexpr uint32_t DATABANK_STATE_MASK = 7;
+constexpr int DATABANK_REF_SHIFT = 3;
+constexpr uint32_t DATABANK_REF_MASK = 0xFFu << DATABANK_REF_SHIFT;
+
+struct DATABANKITEM {
+    HyContainer* object;
+    int32_t kind;
+};
+static_assert(sizeof(DATABANKITEM) == 8);
+
+struct DATABANKOBJ3D {
+    HyObject3D* object;
+    int16_t model;   // item index, -1 for none
+    int16_t texture; // item index, -1 for none
+};
+static_assert(sizeof(DATABANKOBJ3D) == 8);
+
+struct DATABANKENTRYINFO {
+    int32_t num;
+    DATABANKITEM* items;
+    int32_t obj3dNum;
+    DATABANKOBJ3D* obj3d;
+    uint32_t state;
+    unsigned long long* shaderTbl;
+};
+static_assert(sizeof(DATABANKENTRYINFO) == 24);
+
+extern DATABANKENTRYINFO DataBankEntryInfo[];
+
+// The common texture archives that every texture table is built against; banks 0..6
+// fill slot 0..6 with their texture archive while they are loaded.
+constexpr int DATABANK_COMMONTEX_NUM = 7;
+extern HyTexture* DataBankCommonTextureTbl[DATABANK_COMMONTEX_NUM];
+extern const int32_t CommonTexBankNo2BankNo[DATABANK_COMMONTEX_NUM];
+
+// The object made for container kinds: the chunk as it stands, under the type "DCNT".
+class CDataContainer : public HyContainer {
+public:
+    // `length` bounds the chunk as the base's copy does (0 trusts its stored sizes).
+    explicit CDataContainer(void* chunk, unsigned int length = 0);
+    ~CDataContainer() override;
+
+    void PreMoveChunk(void*, const void*) override {}
+    void PostMoveChunk(const void*, void*) override {}
+
+    // The chunk's payload (its start plus its header size); null without a chunk.
+    void* GetData() const;
+    // Bytes of the payload; 0 without a chunk.
+    uint32_t GetDataSize() const;
+};
+
+constexpr uint32_t DATACONTAINER_TYPE = IzMakeTag("DCNT");
+
+// The bank whose file is read for `bank` under these settings (the bank keeps its
+// number; only the file differs).
+int DataBankFileNo(int bank, int bloodColor, int language);
+
+class CDataManager {
+public:
+    CDataManager();
+    ~CDataManager();
+
+    int Init();
+    int Finish();
+
+    // Job step: 0 job over (go on at once), 1 job over, 2 call again.
+    int DoAJob(const DATABANK_JOB* job);
+
+    int IsLoadDataBank(int bank) const;
+    int GetDataBankType(int bank) const;
+    int GetDataBankBind(int bank) const;
+    int GetDataNum(int bank) const;
+    int GetObject3DNum(int bank) const;
+    int GetKind(int bank, int item) const;
+    unsigned long long* GetShaderDrawObjFlagTbl(int bank) const;
+    HyContainer* GetData(int bank, int item) const;
+    HyObject3D* GetObject3D(int bank, int index) const;
+    HyObject3D* DuplicateObject3D(int bank, int index) const;
+
+    int DoAJob_Entry00();
+    int DoAJob_Entry01();
+    int DoAJob_Entry02();
+    int DoAJob_Entry02_01();
+    int DoAJob_Entry02_02();
+    int DoAJob_Free00();
+
+    int32_t m_JobSub;
+    int32_t m_JobParam;
+    int32_t m_Step; // -1 while no job runs
+    IzFile* m_pFile;
+    int32_t m_BankNo;
+    int32_t m_Bind;
+    DATABANKENTRYINFO* m_pEntry;
+    uint8_t* m_pBuffer;     // the bank file, ours until the load ends
+    uint32_t m_BufferSize;  // bytes read
+    int32_t m_ListNum;
+    int32_t m_CnkNum;
+    int32_t m_ListNo;
+    int32_t m_CnkNo;
+    int32_t m_DataNo;
+    HyTexture* m_pListTexture;
+    int32_t m_ListTopNo;
+    int32_t m_FreeAll;  // raised while every bank is being freed
+    int32_t m_Reserved;
+
+private:
+    void _freeBank(int bank);
+    void _unloadEntry(int bank);
+    int _free1Data(DATABANKITEM* item);
+    void _entry1Data(IzChunk* chunk, DATABANKITEM* item);
+    void _entryTextureTables();
+    int _entryBankObject3D();
+    void _prepareObject3D();
+    void _loadFailed(const char* why);
+    void _releaseBuffer();
+    // Bytes of the buffer from `p` to its end (0 outside it).
+    uint32_t _bytesFrom(const void* p) const;
+};
+
+extern CDataManager* g_pDataMgr;
 
 void DataMgr_Init();
 void DataMgr_Finish();

@@ -38,30 +38,6 @@ void AcvMgrInit() { InitCorvenna(); }
 void AcvMgrExit() { ExitCorvenna(); }
 void* GetAckMomServer() { return nullptr; }
 
-void JobMgr_Init() {}
-void JobMgr_Finish() {}
-int JobMgr_DoAJob() { return 0; }
-int JobMgr_Flush() { return 0; }
-int JobMgr_GetNumQueuedJob() { return 0; }
-int JobMgr_ReqFreeAllDataBank() { return 0; }
-void JobMgr_ReqEntryGarbageCollection() {}
-void DataMgr_Init() {}
-void DataMgr_Finish() {}
-int DataMgr_IsLoadDataBank(int) { return 0; }
-int DataMgr_GetDataBankBind(int) { return 1; }
-int DataMgr_GetDataNum(int) { return 0; }
-int DataMgr_GetKind(int, int) { return DATAKIND_NONE; }
-unsigned long long* DataMgr_GetShaderDrawObjFlagTbl(int) { return nullptr; }
-HyContainer* DataMgr_GetData(int, int) { return nullptr; }
-HyObject3D* DataMgr_GetObject3D(int, int) { return nullptr; }
-HyObject3D* DataMgr_DuplicateObject3D(int, int) { return nullptr; }
-HyModel* DataMgr_GetModel(int, int) { return nullptr; }
-HyMotion* DataMgr_GetMotion(int, int) { return nullptr; }
-HyMotion* DataMgr_GetMaterialMotion(int, int) { return nullptr; }
-HyCameraMotion* DataMgr_GetCameraMotion(int, int) { return nullptr; }
-HyLightMotion* DataMgr_GetLightMotion(int, int) { return nullptr; }
-HyTexture* DataMgr_GetTexture(int, int) { return nullptr; }
-CDataContainer* DataMgr_GetContainer(int, int, int) { return nullptr; }
 void NNInitStandardShader() {}
 void NNFinishStandardShader() {}
 void SoundMgr_Init() {}

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/HyCamera.h"
+#include "graphics/HyLight.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyMorph.h"
@@ -154,6 +156,13 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
     const std::vector<uint32_t> targets = Image(CubeTargets);
     const std::vector<uint32_t> morphMotion = Image(CubeMorphMotion);
     const std::vector<uint32_t> textures = Image([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    const std::vector<uint32_t> camera = Image([](NnImageBuilder& b) {
+        NnWriteUpVectorCamera(b);
+        NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
+    });
+    const std::vector<uint32_t> light = Image([](NnImageBuilder& b) {
+        NnWriteKindRecord(b, "NLLI", NND_LIGHT_POINT, {0, 1, 1, 1, 1, 1, 1, 2, 3, 5, 15});
+    });
 
     struct Case {
         const char* name;
@@ -170,6 +179,8 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
         {"morph motion: corrupt", corrupt(morphMotion), [](void* f) { return new HyMorphMotion(f); }, 69},
         {"morph motion: a node motion", motion, [](void* f) { return new HyMorphMotion(f); }, 69},
         {"morph motion: a model", model, [](void* f) { return new HyMorphMotion(f); }, 69},
+        {"camera motion: corrupt", corrupt(camera), [](void* f) { return new HyCameraMotion(f); }, 21},
+        {"light motion: corrupt", corrupt(light), [](void* f) { return new HyLightMotion(f); }, 21},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

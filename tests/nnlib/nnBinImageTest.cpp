@@ -348,6 +348,8 @@ TEST(nnCheckBinImage, EachBrokenRuleIsRefused)
          [](Stored& s) { s.Set32(&s.object()->vtxLists[1].gl->arrays[0].stride, uint32_t(-12)); }},
         {"negative texture-file count", NND_BINCHECK_COUNT,
          [](Stored& s) { s.words()[MainWord(s.words(), "NLTL")] = uint32_t(-1); }},
+        {"a palette larger than 16-bit matrix ids can name", NND_BINCHECK_COUNT,
+         [](Stored& s) { s.Set32(&s.object()->matrixCount, 0x4000001); }},
         {"more texture files than the file could hold", NND_BINCHECK_COUNT,
          [](Stored& s) { s.words()[MainWord(s.words(), "NLTL")] = 0x31111111; }},
         // Indexes.

@@ -21,8 +21,9 @@
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnImage.h"
-#include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/EffectSample.h"
+#include "tests/fixtures/NnMorphCube.h"
+#include "tests/fixtures/NnWhiteCube.h"
 #include "tools/contentkit/CkIzca.h"
 
 namespace {
@@ -228,7 +229,40 @@ CkEffectData StandIns() {
     return d;
 }
 
+// The data-bank target: the bank selector byte (0 an ordinary bank, 1 a common-texture
+// bank, 2..4 banks with VMDL texture rows), then a bank file.
+std::vector<uint8_t> Bank(uint8_t selector, const std::vector<std::vector<CkItem>>& lists) {
+    const std::string bytes = CkWriteBank(lists);
+    std::vector<uint8_t> out = {selector};
+    out.insert(out.end(), bytes.begin(), bytes.end());
+    return out;
+}
+template <class T> std::string AsText(const std::vector<T>& v) {
+    return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+CkItem BankCube(const char (&tag)[5]) { return CkItem(tag, AsText(NnWhiteCubeFile())); }
+CkItem BankArchive() { return CkItem("HTEX", AsText(texc::Ddm({SmallPlain(7), SmallDxt1()}))); }
+CkItem BankTable(const std::vector<uint32_t>& entries) {
+    const texc::Bytes block = texc::Httb(entries);
+    return CkItem("HTTB", std::string(reinterpret_cast<const char*>(block.data()) + 16, block.size() - 16));
+}
+CkItem BankMotion() {
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", NnShortNodeMotion());
+    return CkItem("HMOT", AsText(b.Build()));
+}
+
 const ByteSeed kByteSeeds[] = {
+    {"databank_fuzz", "containers", [] {
+         return Bank(0, {{CkItem("HCCL", "cell"), CkItem("ABDA", "effect")}, {}, {CkItem("HSND", "pack")}});
+     }},
+    {"databank_fuzz", "models", [] {
+         return Bank(0, {{BankArchive(), BankCube("HMDL"), BankTable({1}), BankMotion()},
+                         {BankCube("HMDL"), BankTable({0x01030000})}});
+     }},
+    {"databank_fuzz", "common", [] { return Bank(1, {{BankArchive(), CkItem("HCCL", "x")}}); }},
+    {"databank_fuzz", "vr-none", [] { return Bank(2, {{BankCube("VMDL"), BankCube("VMDL"), BankCube("VMDL")}}); }},
+    {"databank_fuzz", "vr-row", [] { return Bank(3, {{BankCube("VMDL"), BankArchive(), BankCube("VMDL")}}); }},
     {"texfile_fuzz", "file", [] { return TexFileEntry(0, "t.dds", SmallDxt1()); }},
     {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
     {"texfile_fuzz", "escape", [] { return TexFileEntry(0, "x/../../out.dds", SmallPlain(3)); }},
