@@ -10,6 +10,7 @@
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/SofdecMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
@@ -95,8 +96,16 @@ void AfsMgr_Init() { Log("AfsMgr_Init"); }
 void AfsMgr_Finish() { Log("AfsMgr_Finish"); }
 void JobMgr_Init() { Log("JobMgr_Init"); }
 void JobMgr_Finish() { Log("JobMgr_Finish"); }
-void JobMgr_Flush() { Log("JobMgr_Flush"); }
-void JobMgr_ReqFreeAllDataBank() { Log("JobMgr_ReqFreeAllDataBank"); }
+int JobMgr_Flush()
+{
+    Log("JobMgr_Flush");
+    return 0;
+}
+int JobMgr_ReqFreeAllDataBank()
+{
+    Log("JobMgr_ReqFreeAllDataBank");
+    return 0;
+}
 void DataMgr_Init() { Log("DataMgr_Init"); }
 void DataMgr_Finish() { Log("DataMgr_Finish"); }
 CPauseMgr g_CPauseMgr;
@@ -127,7 +136,11 @@ int TaskInit()
     return g_Rec.taskInitFails ? 0 : 1;
 }
 int TaskExit() { Log("TaskExit"); return 1; }
-void SofdecMgr_DeleteShader() { Log("SofdecMgr_DeleteShader"); }
+int SofdecMgr_DeleteShader()
+{
+    Log("SofdecMgr_DeleteShader");
+    return 0;
+}
 int IzPadServerUnassignKey() { Log("IzPadServerUnassignKey"); return 1; }
 uint64_t IzTimerGetCount() { return g_Rec.nowMicro; }
 uint64_t IzTimerCountToMicro(uint64_t count) { return count; }

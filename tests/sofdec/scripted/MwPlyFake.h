@@ -23,6 +23,7 @@ struct MwPlyFake {
     int numVideoCh = 1;
     int pan[2] = {-15, 15};
     int decPool = 3, dropFrm = 4, skipDec = 5, skipDisp = 6, totalFrm = 240;
+    std::vector<int> entryFrm; // each entry's pictures (PlSfdGetEntryFrmNum)
     int compo = MWSFD_COMPO_OPAQ;
     int alp3[3] = {0, 0, 0};
     bool nextReady = false;
@@ -161,6 +162,10 @@ int mwPlyGetNumDropFrm(MWPLY) { return g_ply.dropFrm; }
 int mwPlyGetNumSkipDec(MWPLY) { return g_ply.skipDec; }
 int mwPlyGetNumSkipDisp(MWPLY) { return g_ply.skipDisp; }
 int mwPlyGetTotalFrmNum(MWPLY) { return g_ply.totalFrm; }
+int PlSfdGetEntryFrmNum(MWPLY, int entry)
+{
+    return entry >= 0 && entry < static_cast<int>(g_ply.entryFrm.size()) ? g_ply.entryFrm[size_t(entry)] : 0;
+}
 int mwPlyFxGetCompoMode(MWPLY) { return g_ply.compo; }
 void mwPlyFxGetLumiPrm(MWPLY, int* in, int* out, int* key)
 {
