@@ -141,6 +141,20 @@ void mwPlyGetCurFrm(MWPLY, MwsfdFrmObj* f)
     g_ply.frames.pop_front();
 }
 int mwPlyIsNextFrmReady(MWPLY) { return g_ply.nextReady ? 1 : 0; }
+// The planes as the kit lays them out (Y, then Cb and Cr at half width and height),
+// for display parts that upload them.
+void mwPlyCalcYccPlane(uint8_t* bufadr, int width, int height, MwsfdYccPlane* plane)
+{
+    const int cw = (width + 1) / 2;
+    plane->y = bufadr;
+    plane->cb = bufadr ? bufadr + size_t(width) * size_t(height) : nullptr;
+    plane->cr = bufadr ? plane->cb + size_t(cw) * size_t((height + 1) / 2) : nullptr;
+    plane->y_width = width;
+    plane->cb_width = cw;
+    plane->cr_width = cw;
+}
+void mwPlyFxSetOutBufPitchHeight(MWPLY, int, int) {}
+void mwPlyFxCnvFrmRgba8888(MWPLY, const MwsfdFrmObj*, uint8_t*) { g_ply.Log("FxCnvFrmRgba8888"); }
 void mwPlyRelCurFrm(MWPLY) { g_ply.Log("RelCurFrm"); }
 void mwPlyPause(MWPLY, int on) { g_ply.pause = on; }
 int mwPlyIsPause(MWPLY) { return g_ply.pause; }
