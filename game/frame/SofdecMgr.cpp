@@ -173,7 +173,7 @@ void CSofdecMgr::Load(int channel, int movie, unsigned flags, eSfdType type)
         return;
     m->RegistMemory(g_SofdecWork + size_t(channel) * SFD_WORK_SIZE, SFD_WORK_SIZE, SFD_WORK_SIZE, 4096, 127);
     m->AnalyzeDataStart();
-    m->SetEnv(UiEnv());
+    m->SetEnv(g_EnvMgr ? g_EnvMgr->GetEnvPtr(kUiEnv) : nullptr);
     m->SetSortGroup(kLayerTop);
     KfVectorNNGL at{};
     at.Set(0.0f, 0.0f, kMovieZ);

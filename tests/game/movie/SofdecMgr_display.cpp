@@ -33,6 +33,7 @@ extern "C" {
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkYUVCompose.h"
@@ -203,6 +204,9 @@ TEST_F(SofdecMgrDisplay, AMoviePassesItsStatesAndEndsWithItsLastPicture)
     const auto& c = mgr->m_Channel[0];
     EXPECT_EQ(1, c.state);
     EXPECT_EQ(1, SofdecMgr_IsPlay(0)) << "before anything was decoded";
+    EXPECT_EQ(env, Movie(0)->GetEnv());
+    EXPECT_EQ(0xFFFFu, Movie(0)->GetSortGroup());
+    EXPECT_EQ(-1.0f, Movie(0)->GetPosition()->z);
     ASSERT_LT(0, FramesUntilState(0, 2));
     EXPECT_EQ(1, Movie(0)->IsPause()) << "held at its first frame";
     std::vector<uint8_t> px;
@@ -238,6 +242,42 @@ TEST_F(SofdecMgrDisplay, AMoviePassesItsStatesAndEndsWithItsLastPicture)
     EXPECT_EQ(0, SofdecMgr_IsPlay(0));
     Frame(&px);
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), At(px, 320, 240)) << "a released channel draws nothing";
+}
+
+TEST_F(SofdecMgrDisplay, TheProgramIsBuiltOnceAndAMissingPairStillDrawsTheQuad)
+{
+    const unsigned program = YUV_prog;
+    ASSERT_NE(0u, program);
+    delete tasks;
+    tasks = new MlTaskSystem;
+    mgr = new_SofdecMgr(new MlTask(tasks));
+    EXPECT_EQ(program, YUV_prog) << "a later manager keeps the program";
+    EXPECT_EQ(int32_t(program), mgr->m_Shader.program);
+
+    EXPECT_EQ(0, SofdecMgr_DeleteShader());
+    EXPECT_EQ(0u, YUV_prog);
+    EXPECT_EQ(0, SofdecMgr_DeleteShader()) << "nothing left to delete";
+    IzFileServerUnassign("shader+");
+    IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (dir / "none/").c_str(), IZFS_ACCESS_STDIO);
+    delete tasks;
+    tasks = new MlTaskSystem;
+    IzErrorCapture errors;
+    mgr = new_SofdecMgr(new MlTask(tasks));
+    EXPECT_EQ(0u, YUV_prog);
+    EXPECT_EQ(0, mgr->m_Shader.program);
+    EXPECT_NE(std::string::npos, errors.Take().find("SHADER_SIZE YUVCompose.dat0:0x0  YUVCompose.dat1:0x0"));
+    // Without the program the quad is still drawn (by the fixed pipeline, the planes
+    // uncomposed), without a GL error.
+    SofdecMgr_Load(0, kSingle, 0, SFD_TYPE_NORMAL);
+    SofdecMgr_Play(0);
+    ASSERT_LT(0, FramesUntilState(0, 3));
+    std::vector<uint8_t> px;
+    for (int i = 0; i < 4; ++i)
+        Frame(&px);
+    const auto middle = At(px, 320, 240);
+    EXPECT_EQ(middle[0], middle[2]) << "grey, not the blue clear";
+    EXPECT_GT(middle[0], 0) << "not the black under the movie";
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
 }
 
 TEST_F(SofdecMgrDisplay, AQueueEndsWithItsLastMovie)
