@@ -350,7 +350,7 @@ void CSofdecMgr::Draw()
 {
     HyEnv* env = nullptr;
     for (Channel& c : m_Channel) {
-        if (!c.movie || c.failed)
+        if (!c.movie || c.failed || (c.movie->m_status & MLSFD_STATUS_FAILED))
             continue;
         if (!env)
             env = UiEnv();

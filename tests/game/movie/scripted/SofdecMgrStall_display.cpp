@@ -12,6 +12,8 @@
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/SofdecMgr.h"
+#include "game/frame/StandIns.h"
+#include "graphics/HyEnv.h"
 #include "sofdec/MlSfdBase.h"
 #include "sofdec/MlSfdSimple.h"
 #include "system/IzAdxSystem.h"
@@ -183,6 +185,36 @@ TEST_F(SofdecMgrStall, AStallAnywhereElseIsOverThreeHundredFramesPastTheCount)
     Hand(1, 23);
     Frame();
     EXPECT_EQ(0, SofdecMgr_IsPlay(0));
+}
+
+TEST_F(SofdecMgrStall, AnErrorDuringPlayEndsTheMovieAndDrawsNothing)
+{
+    EnvMgrInit();
+    auto* env = new HyEnv(16, 4);
+    g_EnvMgr->m_Env[15] = env;
+    g_ply.entryFrm = {24};
+    Start({});
+    Hand(0, 0);
+    Frame();
+    // The manager's steps alone, to see what its Draw queued.
+    auto Queued = [&] {
+        tasks->ExecMain();
+        tasks->ExecDraw();
+        const int used = env->m_main.used;
+        MlSfdSystemServer();
+        HySystemEndFrame();
+        HySystemBeginFrame();
+        return used;
+    };
+    EXPECT_EQ(2, Queued()) << "the black quad and the movie's";
+    EXPECT_EQ(1, SofdecMgr_IsPlay(0));
+    g_ply.stat = MWSFD_STAT_ERROR;
+    Queued();
+    EXPECT_EQ(0, SofdecMgr_IsPlay(0));
+    EXPECT_EQ(0, Queued());
+    g_EnvMgr->m_Env[15] = nullptr;
+    EnvMgrExit();
+    delete env;
 }
 
 TEST_F(SofdecMgrStall, AStartThePlayerRefusesEndsTheMovie)
