@@ -212,11 +212,15 @@ void DrawShaderUnit(const HyPrimitiveEntryUnit* u, const HyPrimitivePoolTexture*
     const HyPrimitiveShader& s = u->shader;
     nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_PCT, 1);
     GL().UseProgramObjectARB(GLhandleARB(s.program));
-    GL().Uniform1iARB(s.samplerLocation, 0);
-    const int ints = s.intCount > HY_PRIMITIVE_INT_UNIFORMS ? HY_PRIMITIVE_INT_UNIFORMS : s.intCount;
-    const int floats = s.floatCount > HY_PRIMITIVE_FLOAT_UNIFORMS ? HY_PRIMITIVE_FLOAT_UNIFORMS : s.floatCount;
-    for (int i = 0; i < ints; i++) GL().Uniform1iARB(s.intLocation[i], s.intValue[i]);
-    for (int i = 0; i < floats; i++) GL().Uniform1fARB(s.floatLocation[i], s.floatValue[i]);
+    // A program that failed to build is 0: the unit is drawn without one, and uniforms
+    // without a program would be a GL error.
+    if (s.program != 0) {
+        GL().Uniform1iARB(s.samplerLocation, 0);
+        const int ints = s.intCount > HY_PRIMITIVE_INT_UNIFORMS ? HY_PRIMITIVE_INT_UNIFORMS : s.intCount;
+        const int floats = s.floatCount > HY_PRIMITIVE_FLOAT_UNIFORMS ? HY_PRIMITIVE_FLOAT_UNIFORMS : s.floatCount;
+        for (int i = 0; i < ints; i++) GL().Uniform1iARB(s.intLocation[i], s.intValue[i]);
+        for (int i = 0; i < floats; i++) GL().Uniform1fARB(s.floatLocation[i], s.floatValue[i]);
+    }
     GL().ShadeModel(GL_FLAT);
     auto* strip = static_cast<NNS_PRIM2D_PCT*>(IzHeapAlloc(unsigned(sizeof(NNS_PRIM2D_PCT) * unsigned(u->stripLength)), 0));
     if (strip) {

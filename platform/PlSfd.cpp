@@ -1030,6 +1030,13 @@ int mwPlyGetNumDropFrm(MWPLY ply) { return ply ? ply->drops : 0; }
 int mwPlyGetNumSkipDec(MWPLY) { return 0; }
 int mwPlyGetNumSkipDisp(MWPLY) { return 0; }
 int mwPlyGetTotalFrmNum(MWPLY ply) { return ply && ply->Loaded() ? ply->total : 0; }
+
+int PlSfdGetEntryFrmNum(MWPLY ply, int entry)
+{
+    if (!ply || !ply->Loaded() || entry < 0 || entry >= static_cast<int>(ply->movies.size()))
+        return 0;
+    return static_cast<int>(ply->movies[static_cast<size_t>(entry)]->pictures.size());
+}
 int mwPlyFxGetCompoMode(MWPLY ply) { return ply ? ply->prm.compo_mode : 0; }
 
 void mwPlyFxSetLumiPrm(MWPLY ply, int in, int out, int key)

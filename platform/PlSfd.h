@@ -219,6 +219,9 @@ int mwPlyGetNumDropFrm(MWPLY ply);
 int mwPlyGetNumSkipDec(MWPLY ply);
 int mwPlyGetNumSkipDisp(MWPLY ply);
 int mwPlyGetTotalFrmNum(MWPLY ply);
+// Pictures of entry `entry` of the list being played (mwPlyGetTotalFrmNum counts a
+// whole pass of the list); 0 before the movies are read or for an entry outside it.
+int PlSfdGetEntryFrmNum(MWPLY ply, int entry);
 int mwPlyFxGetCompoMode(MWPLY ply);
 void mwPlyFxSetLumiPrm(MWPLY ply, int in, int out, int key);
 void mwPlyFxGetLumiPrm(MWPLY ply, int* in, int* out, int* key);

@@ -7,6 +7,7 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/SysSwitch.h"
 #include "graphics/HyDPrint.h"
+#include "graphics/HyEnv.h"
 #include "kf_varn/KfPrint.h"
 #include "system/IzError.h"
 
@@ -17,6 +18,24 @@ CModeCtrl* ModeCtrl = nullptr;
 
 int CEnvMgr::SetSpkCamera(int) { return 0; }
 void CEnvMgr::RenderEnv(int) {}
+
+HyEnv* CEnvMgr::GetEnvPtr(int i)
+{
+    if (i < 0)
+        i = m_Current;
+    return i < ENVMGR_ENV_COUNT ? m_Env[i] : nullptr;
+}
+
+HyEnv* CEnvMgr::SetEnv(int i)
+{
+    if (i < 0 || i >= ENVMGR_ENV_COUNT || !m_Env[i])
+        return nullptr;
+    _hy_env_current = m_Env[i];
+    m_Current = i;
+    return m_Env[i];
+}
+
+HyEnv* EnvMgr_SetEnv(int i) { return g_EnvMgr ? g_EnvMgr->SetEnv(i) : nullptr; }
 
 void EnvMgrInit()
 {
@@ -45,7 +64,6 @@ void SoundMgr_Finish() {}
 void SoundMgr_ExecServer() {}
 void SoundMgr_SeEntryPackExec(int, void*, uint32_t) {}
 void SoundMgr_SeFreePackExec(int) {}
-void SofdecMgr_DeleteShader() {}
 void CreditMgr_ExecServer() {}
 
 CModeCtrl::CModeCtrl(MlTaskSystem* system)
@@ -119,6 +137,8 @@ void CModeCtrl::Draw()
     y += 2 * line;
     KfPrint(x, y, "TEST ENDS THE GAME FOR THE TEST PROGRAM");
 }
+
+int GetMainMode() { return ModeCtrl ? ModeCtrl->m_MainMode : 0; }
 
 CModeCtrl* NewMainMode(MlTaskSystem* system) { return new (std::nothrow) CModeCtrl(system); }
 

@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the game frame that are still to come: the render
 // environments and cameras (only the debug print draws), the effect manager (the
-// Corvenna layer alone), the shader, sound and movie managers and the credit
-// manager's server (nothing), and the mode controller: a root task that runs
+// Corvenna layer alone), the shader and sound managers and the credit manager's
+// server (nothing), and the mode controller: a root task that runs
 // the power-on's I/O board and backup start, prints a status page and ends the game
 // on the test switch as the real controller does. Each goes when its own code lands.
 #pragma once
@@ -13,13 +13,25 @@
 
 constexpr int ENVMGR_ENV_COUNT = 18;
 
+class HyEnv;
+
 class CEnvMgr {
 public:
     int SetSpkCamera(int env);
     // Environment -1: all of them in order.
     void RenderEnv(int env);
+    // Environment i (the current one for i < 0), null above 17 or where none exists.
+    HyEnv* GetEnvPtr(int i);
+    // Makes environment i the framework's current one and returns it; null (nothing
+    // changed) outside 0..17 or where none exists.
+    HyEnv* SetEnv(int i);
+
+    // The stand-in makes no environments; whoever needs one puts it here.
+    HyEnv* m_Env[ENVMGR_ENV_COUNT] = {};
+    int m_Current = 5;
 };
 extern CEnvMgr* g_EnvMgr;
+HyEnv* EnvMgr_SetEnv(int i);
 
 void EnvMgrInit();
 void EnvMgrExit();
@@ -46,7 +58,6 @@ void SoundMgr_ExecServer();
 // manager when the bank loads and takes it back when the bank is freed.
 void SoundMgr_SeEntryPackExec(int bank, void* data, uint32_t size);
 void SoundMgr_SeFreePackExec(int bank);
-void SofdecMgr_DeleteShader();
 void CreditMgr_ExecServer();
 
 class CModeCtrl : public MlTask {
@@ -58,11 +69,16 @@ public:
 
     enum { STEP_REQUEST_JVS, STEP_WAIT_JVS, STEP_RUN };
     int m_Step;
+    int m_MainMode = 0;
     uint32_t m_Frame;
     int m_CellWidth, m_CellHeight;
 };
 
 extern CModeCtrl* ModeCtrl;
+
+// The mode now running; the stand-in controller runs none of the twelve (0, power-on),
+// unless told otherwise through m_MainMode.
+int GetMainMode();
 
 CModeCtrl* NewMainMode(MlTaskSystem* system);
 void DeleteMainMode();

@@ -74,6 +74,25 @@ void DrawBars(AVFrame* f, int number, bool digits)
             memset(f->data[p] + ptrdiff_t(y) * f->linesize[p], 128, size_t((f->width + 1) / 2));
 }
 
+// Values spread over the whole byte range, studio limits and beyond included, so that
+// conversions meet clamping too.
+void DrawTiles(AVFrame* f)
+{
+    for (int y = 0; y < f->height; ++y) {
+        uint8_t* row = f->data[0] + ptrdiff_t(y) * f->linesize[0];
+        for (int x = 0; x < f->width; ++x)
+            row[x] = static_cast<uint8_t>(((x / 8) * 37 + (y / 8) * 71 + 5) % 256);
+    }
+    for (int y = 0; y < (f->height + 1) / 2; ++y) {
+        uint8_t* cb = f->data[1] + ptrdiff_t(y) * f->linesize[1];
+        uint8_t* cr = f->data[2] + ptrdiff_t(y) * f->linesize[2];
+        for (int x = 0; x < (f->width + 1) / 2; ++x) {
+            cb[x] = static_cast<uint8_t>(((x / 8) * 53 + (y / 8) * 29 + 11) % 256);
+            cr[x] = static_cast<uint8_t>(((x / 8) * 89 + (y / 8) * 43 + 200) % 256);
+        }
+    }
+}
+
 } // namespace
 
 bool SfdEncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecContext*)>& configured,
@@ -113,7 +132,10 @@ bool SfdEncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecConte
             }
         };
         for (int n = 0; ok && n < spec.frames; ++n) {
-            DrawBars(frame, spec.firstNumber + n, spec.digits);
+            if (spec.tiles)
+                DrawTiles(frame);
+            else
+                DrawBars(frame, spec.firstNumber + n, spec.digits);
             frame->pts = n;
             frame->quality = ctx->global_quality;
             ok = Av().avcodec_send_frame(ctx, frame) == 0;

@@ -264,6 +264,7 @@ TEST_F(PlSfd, StartReadsTheMovieOnTheDecodingThread)
     mwPlyStartFname(ply, (dir / "a.sfd").c_str()); // returns with the read held
     EXPECT_EQ(MWSFD_STAT_PREP, mwPlyGetStat(ply));
     EXPECT_EQ(0, mwPlyGetTotalFrmNum(ply));
+    EXPECT_EQ(0, PlSfdGetEntryFrmNum(ply, 0)) << "not read yet";
     clock.AdvanceMicro(1000000);
     EXPECT_EQ(-1, Step()) << "nothing to show while the movie is read";
     EXPECT_EQ(MWSFD_STAT_PREP, mwPlyGetStat(ply));
@@ -365,6 +366,11 @@ TEST_F(PlSfd, LoopsAndSeamlessListsNumberTheirFrames)
     mwPlySetSeamlessLp(ply, 1);
     mwPlyStartSeamless(ply);
     EXPECT_EQ(10, mwPlyGetTotalFrmNum(ply));
+    // Each entry's own count: the list is 4 + 6.
+    EXPECT_EQ(4, PlSfdGetEntryFrmNum(ply, 0));
+    EXPECT_EQ(6, PlSfdGetEntryFrmNum(ply, 1));
+    EXPECT_EQ(0, PlSfdGetEntryFrmNum(ply, 2));
+    EXPECT_EQ(0, PlSfdGetEntryFrmNum(ply, -1));
     std::vector<std::array<int, 3>> list; // bars, concat, per file
     for (int i = 0; i < 14; ++i) {
         const int n = Step(&f);

@@ -10,6 +10,7 @@
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/SofdecMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
@@ -127,7 +128,11 @@ int TaskInit()
     return g_Rec.taskInitFails ? 0 : 1;
 }
 int TaskExit() { Log("TaskExit"); return 1; }
-void SofdecMgr_DeleteShader() { Log("SofdecMgr_DeleteShader"); }
+int SofdecMgr_DeleteShader()
+{
+    Log("SofdecMgr_DeleteShader");
+    return 0;
+}
 int IzPadServerUnassignKey() { Log("IzPadServerUnassignKey"); return 1; }
 uint64_t IzTimerGetCount() { return g_Rec.nowMicro; }
 uint64_t IzTimerCountToMicro(uint64_t count) { return count; }

@@ -23,6 +23,7 @@ struct MwPlyFake {
     int numVideoCh = 1;
     int pan[2] = {-15, 15};
     int decPool = 3, dropFrm = 4, skipDec = 5, skipDisp = 6, totalFrm = 240;
+    std::vector<int> entryFrm; // each entry's pictures (PlSfdGetEntryFrmNum)
     int compo = MWSFD_COMPO_OPAQ;
     int alp3[3] = {0, 0, 0};
     bool nextReady = false;
@@ -140,6 +141,20 @@ void mwPlyGetCurFrm(MWPLY, MwsfdFrmObj* f)
     g_ply.frames.pop_front();
 }
 int mwPlyIsNextFrmReady(MWPLY) { return g_ply.nextReady ? 1 : 0; }
+// The planes as the kit lays them out (Y, then Cb and Cr at half width and height),
+// for display parts that upload them.
+void mwPlyCalcYccPlane(uint8_t* bufadr, int width, int height, MwsfdYccPlane* plane)
+{
+    const int cw = (width + 1) / 2;
+    plane->y = bufadr;
+    plane->cb = bufadr ? bufadr + size_t(width) * size_t(height) : nullptr;
+    plane->cr = bufadr ? plane->cb + size_t(cw) * size_t((height + 1) / 2) : nullptr;
+    plane->y_width = width;
+    plane->cb_width = cw;
+    plane->cr_width = cw;
+}
+void mwPlyFxSetOutBufPitchHeight(MWPLY, int, int) {}
+void mwPlyFxCnvFrmRgba8888(MWPLY, const MwsfdFrmObj*, uint8_t*) { g_ply.Log("FxCnvFrmRgba8888"); }
 void mwPlyRelCurFrm(MWPLY) { g_ply.Log("RelCurFrm"); }
 void mwPlyPause(MWPLY, int on) { g_ply.pause = on; }
 int mwPlyIsPause(MWPLY) { return g_ply.pause; }
@@ -161,6 +176,10 @@ int mwPlyGetNumDropFrm(MWPLY) { return g_ply.dropFrm; }
 int mwPlyGetNumSkipDec(MWPLY) { return g_ply.skipDec; }
 int mwPlyGetNumSkipDisp(MWPLY) { return g_ply.skipDisp; }
 int mwPlyGetTotalFrmNum(MWPLY) { return g_ply.totalFrm; }
+int PlSfdGetEntryFrmNum(MWPLY, int entry)
+{
+    return entry >= 0 && entry < static_cast<int>(g_ply.entryFrm.size()) ? g_ply.entryFrm[size_t(entry)] : 0;
+}
 int mwPlyFxGetCompoMode(MWPLY) { return g_ply.compo; }
 void mwPlyFxGetLumiPrm(MWPLY, int* in, int* out, int* key)
 {
