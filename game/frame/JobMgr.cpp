@@ -6,6 +6,7 @@
 #include "system/IzError.h"
 #include "system/iz_timer.h"
 
+#include <cstdio>
 #include <new>
 
 CJobManager* g_pJobMgr = nullptr;
@@ -252,7 +253,8 @@ int AppGarbageCollectionOnce(uint32_t limitUsec)
         elapsed = IzTimerCountToMicro(IzTimerGetCount() - start);
         ++passes;
     } while (last > kCollectMore && elapsed < limitUsec);
-    IzPrint("AppGarbageCollectionOnce:[%d(%dKB)][%d][%dus][%d]\n", total, total * 4, last, int(elapsed), passes);
+    fprintf(stderr, "AppGarbageCollectionOnce:[%d(%dKB)][%d][%dus][%d]\n", total, total * 4, last, int(elapsed),
+            passes);
     return total;
 }
 

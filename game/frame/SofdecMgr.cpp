@@ -10,6 +10,7 @@
 
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/FrameRateMgr.h"
+#include "game/frame/JobMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/StandIns.h"
@@ -41,8 +42,6 @@ constexpr float kEndGrace = 30.0f;
 constexpr float kStallGrace = 300.0f;
 
 // The reclaim before a start stays within one frame.
-constexpr int kReclaimPages = 256;
-constexpr int kReclaimMore = 128;
 constexpr uint64_t kReclaimUsec = 16666;
 
 bool ValidChannel(int channel) { return channel >= 0 && channel < SFD_CHANNEL_COUNT; }
@@ -414,17 +413,7 @@ void SofdecMgr_Play(int channel)
 {
     if (!pSofdecMgr)
         return;
-    const uint64_t start = IzTimerGetCount();
-    int total = 0, last = 0, passes = 0;
-    uint64_t elapsed = 0;
-    do {
-        last = memswap_collect(kReclaimPages);
-        total += last;
-        elapsed = IzTimerCountToMicro(IzTimerGetCount() - start);
-        ++passes;
-    } while (last > kReclaimMore && elapsed < kReclaimUsec);
-    fprintf(stderr, "AppGarbageCollectionOnce:[%d(%dKB)][%d][%dus][%d]\n", total, total * 4, last, int(elapsed),
-            passes);
+    AppGarbageCollectionOnce(kReclaimUsec);
     pSofdecMgr->Play(channel);
 }
 

@@ -199,10 +199,10 @@ TEST_F(JobQueueRun, ReclaimStopsOnASmallCountOrTheTimeLimit)
             clock.AdvanceMicro(c.usecPerCall);
             return next < c.counts.size() ? c.counts[next++] : 0;
         });
-        IzErrorCapture capture;
+        testing::internal::CaptureStderr();
         g_pJobMgr->ReqEntryGarbageCollection();
         EXPECT_EQ(1, g_pJobMgr->DoAJob());
-        const std::string line = capture.Take();
+        const std::string line = testing::internal::GetCapturedStderr();
         int total = -1, kb = -1, last = -1, usec = -1, passes = -1;
         ASSERT_EQ(5, sscanf(line.c_str(), "AppGarbageCollectionOnce:[%d(%dKB)][%d][%dus][%d]\n", &total, &kb, &last,
                             &usec, &passes))
