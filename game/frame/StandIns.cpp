@@ -62,8 +62,6 @@ HyCameraMotion* DataMgr_GetCameraMotion(int, int) { return nullptr; }
 HyLightMotion* DataMgr_GetLightMotion(int, int) { return nullptr; }
 HyTexture* DataMgr_GetTexture(int, int) { return nullptr; }
 CDataContainer* DataMgr_GetContainer(int, int, int) { return nullptr; }
-void NNInitStandardShader() {}
-void NNFinishStandardShader() {}
 void SoundMgr_Init() {}
 void SoundMgr_Finish() {}
 void SoundMgr_ExecServer() {}

@@ -10,6 +10,7 @@
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/ShaderMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
@@ -95,8 +96,16 @@ void AfsMgr_Init() { Log("AfsMgr_Init"); }
 void AfsMgr_Finish() { Log("AfsMgr_Finish"); }
 void JobMgr_Init() { Log("JobMgr_Init"); }
 void JobMgr_Finish() { Log("JobMgr_Finish"); }
-void JobMgr_Flush() { Log("JobMgr_Flush"); }
-void JobMgr_ReqFreeAllDataBank() { Log("JobMgr_ReqFreeAllDataBank"); }
+int JobMgr_Flush()
+{
+    Log("JobMgr_Flush");
+    return 0;
+}
+int JobMgr_ReqFreeAllDataBank()
+{
+    Log("JobMgr_ReqFreeAllDataBank");
+    return 0;
+}
 void DataMgr_Init() { Log("DataMgr_Init"); }
 void DataMgr_Finish() { Log("DataMgr_Finish"); }
 CPauseMgr g_CPauseMgr;
@@ -104,8 +113,16 @@ CPauseMgr::CPauseMgr() {}
 CPauseMgr::~CPauseMgr() {}
 void CPauseMgr::Init() { Log("CPauseMgr::Init"); }
 void CPauseMgr::Main() { Log("CPauseMgr::Main"); }
-void NNInitStandardShader() { Log("NNInitStandardShader"); }
-void NNFinishStandardShader() { Log("NNFinishStandardShader"); }
+int NNInitStandardShader()
+{
+    Log("NNInitStandardShader");
+    return 1;
+}
+int NNFinishStandardShader()
+{
+    Log("NNFinishStandardShader");
+    return 1;
+}
 void SoundMgr_Init() { Log("SoundMgr_Init"); }
 void SoundMgr_Finish() { Log("SoundMgr_Finish"); }
 int MlSfdSystemSetup(float rate, unsigned cycle)
