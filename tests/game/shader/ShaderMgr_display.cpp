@@ -151,6 +151,12 @@ TEST_F(ShaderMgrDisplay, InitConfiguresTheRendererAndFinishUndoesIt)
 // then every profile of the list has a program of its own and nothing was reported.
 TEST_F(ShaderMgrDisplay, WholeListBuildsInBatchesWithoutAFailedProfile)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // Mesa's 311 linked programs with AddressSanitizer's redzones do not fit the 32-bit
+    // address space under emulation (its allocator's own check stops the program); the
+    // default build runs the whole list.
+    GTEST_SKIP() << "the whole list is built in the default build";
+#endif
     Init();
     IzErrorCapture capture;
     int steps = 0;
