@@ -18,6 +18,7 @@
     X(GetInfoLogARB, PFNGLGETINFOLOGARBPROC)                           \
     X(AttachObjectARB, PFNGLATTACHOBJECTARBPROC)                       \
     X(DeleteObjectARB, PFNGLDELETEOBJECTARBPROC)                       \
+    X(DetachObjectARB, PFNGLDETACHOBJECTARBPROC)                       \
     X(BindAttribLocationARB, PFNGLBINDATTRIBLOCATIONARBPROC)           \
     X(LinkProgramARB, PFNGLLINKPROGRAMARBPROC)                         \
     X(GetUniformLocationARB, PFNGLGETUNIFORMLOCATIONARBPROC)           \
@@ -84,6 +85,7 @@
     X(Color3f, decltype(&::glColor3f))                             \
     X(Color4f, decltype(&::glColor4f))                             \
     X(GetString, decltype(&::glGetString))                         \
+    X(GetError, decltype(&::glGetError))                           \
     X(GetIntegerv, decltype(&::glGetIntegerv))                     \
     X(GetFloatv, decltype(&::glGetFloatv))                         \
     X(MatrixMode, decltype(&::glMatrixMode))                       \

@@ -6,6 +6,7 @@
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/ShaderMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"

@@ -57,8 +57,6 @@ void AcvMgrInit() { InitCorvenna(); }
 void AcvMgrExit() { ExitCorvenna(); }
 void* GetAckMomServer() { return nullptr; }
 
-void NNInitStandardShader() {}
-void NNFinishStandardShader() {}
 void SoundMgr_Init() {}
 void SoundMgr_Finish() {}
 void SoundMgr_ExecServer() {}

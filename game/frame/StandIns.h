@@ -49,8 +49,6 @@ void AcvMgrExit();
 // The effect runtime's momentum server; null, as no effect manager exists yet.
 void* GetAckMomServer();
 
-void NNInitStandardShader();
-void NNFinishStandardShader();
 void SoundMgr_Init();
 void SoundMgr_Finish();
 void SoundMgr_ExecServer();

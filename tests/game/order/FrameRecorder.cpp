@@ -10,6 +10,7 @@
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/ShaderMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
@@ -105,8 +106,16 @@ CPauseMgr::CPauseMgr() {}
 CPauseMgr::~CPauseMgr() {}
 void CPauseMgr::Init() { Log("CPauseMgr::Init"); }
 void CPauseMgr::Main() { Log("CPauseMgr::Main"); }
-void NNInitStandardShader() { Log("NNInitStandardShader"); }
-void NNFinishStandardShader() { Log("NNFinishStandardShader"); }
+int NNInitStandardShader()
+{
+    Log("NNInitStandardShader");
+    return 1;
+}
+int NNFinishStandardShader()
+{
+    Log("NNFinishStandardShader");
+    return 1;
+}
 void SoundMgr_Init() { Log("SoundMgr_Init"); }
 void SoundMgr_Finish() { Log("SoundMgr_Finish"); }
 int MlSfdSystemSetup(float rate, unsigned cycle)

@@ -1,0 +1,15 @@
+// The shader files of "dat": the standard pair and the game's own programs.
+#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkShaderPairs.h"
+
+namespace {
+
+void AppendShaderContent(CkManifest& into)
+{
+    for (CkFile& file : CkShaderFiles())
+        into.files.push_back(std::move(file));
+}
+
+const CkManifestEntry kEntry("shaders", &AppendShaderContent);
+
+} // namespace
