@@ -13,6 +13,7 @@
 #include "game/frame/JobMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/ShaderMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -47,77 +48,6 @@ constexpr uint64_t kReclaimUsec = 16666;
 bool ValidChannel(int channel) { return channel >= 0 && channel < SFD_CHANNEL_COUNT; }
 bool ValidMovie(int movie) { return movie >= 0 && movie < SFD_MOVIE_COUNT; }
 
-// Reads one file of the shader folder whole, NUL-terminated; null when it is missing
-// (an empty text then fails to compile, which is reported).
-char* ReadShaderText(const char* name)
-{
-    IzFile file("shader+", name);
-    int size = 0;
-    if (file.ReadSizeSynch() && !file.CheckError())
-        size = file.GetSize();
-    char* text = static_cast<char*>(calloc(size_t(size) + 1, 1));
-    if (text && size > 0 && (!file.ReadSynch(text, 0, uint32_t(size)) || file.CheckError()))
-        text[0] = '\0';
-    return text;
-}
-
-int CompileShader(const NnGlTable& gl, GLhandleARB shader, const char* text)
-{
-    const GLcharARB* source = text;
-    const GLint length = GLint(strlen(text));
-    gl.ShaderSourceARB(shader, 1, &source, &length);
-    gl.CompileShaderARB(shader);
-    GLint ok = 0;
-    gl.GetObjectParameterivARB(shader, GL_OBJECT_COMPILE_STATUS_ARB, &ok);
-    return ok;
-}
-
-// The program of the pair "<name>.dat0" (vertex) / "<name>.dat1" (fragment) of the
-// shader folder, or 0 when a text is missing or does not compile or link.
-unsigned BuildShaderPair(const char* name)
-{
-    char vertexName[64], fragmentName[64];
-    snprintf(vertexName, sizeof vertexName, "%s.dat0", name);
-    snprintf(fragmentName, sizeof fragmentName, "%s.dat1", name);
-    char* vertex = ReadShaderText(vertexName);
-    char* fragment = ReadShaderText(fragmentName);
-    unsigned program = 0;
-    if (vertex && fragment) {
-        IzErrorPrint("SHADER_SIZE %s:0x%x  %s:0x%x", vertexName, unsigned(strlen(vertex)), fragmentName,
-                     unsigned(strlen(fragment)));
-        const NnGlTable& gl = nnGetGlTable();
-        const GLhandleARB p = gl.CreateProgramObjectARB();
-        const GLhandleARB vs = gl.CreateShaderObjectARB(GL_VERTEX_SHADER_ARB);
-        const GLhandleARB fs = gl.CreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
-        const int vertexOk = CompileShader(gl, vs, vertex);
-        const int fragmentOk = CompileShader(gl, fs, fragment);
-        if (!vertexOk)
-            IzErrorPrint("--Error VERT COMPILE ---");
-        if (!fragmentOk)
-            IzErrorPrint("--Error FRAG COMPILE ---");
-        gl.AttachObjectARB(p, vs);
-        gl.AttachObjectARB(p, fs);
-        gl.LinkProgramARB(p);
-        GLint linked = 0;
-        gl.GetObjectParameterivARB(p, GL_OBJECT_LINK_STATUS_ARB, &linked);
-        if (!linked) {
-            char log[1024] = {};
-            gl.GetInfoLogARB(p, GLsizei(sizeof log), nullptr, log);
-            IzErrorPrint("%s\n", log);
-        }
-        // The program keeps them; they go with it.
-        gl.DeleteObjectARB(vs);
-        gl.DeleteObjectARB(fs);
-        if (vertexOk && fragmentOk && linked)
-            program = unsigned(p);
-        else
-            gl.DeleteObjectARB(p);
-    }
-    free(vertex);
-    free(fragment);
-    return program;
-}
-
 HyEnv* UiEnv() { return EnvMgr_SetEnv(kUiEnv); }
 
 } // namespace
@@ -126,8 +56,10 @@ CSofdecMgr::CSofdecMgr(MlTask* parent) : MlTask(parent)
 {
     pSofdecMgr = this;
     memset(m_Channel, 0, sizeof m_Channel);
-    if (YUV_prog == 0)
-        YUV_prog = BuildShaderPair("YUVCompose");
+    if (YUV_prog == 0) {
+        char name[] = "YUVCompose";
+        YUV_prog = unsigned(uintptr_t(SetShadersFromFile(name)));
+    }
     // The Y plane is the primitive's own texture (unit 0); Cr and Cb are its two
     // further textures, which the shader primitive binds to units 1 and 2.
     HyPrimitiveShaderDefault(&m_Shader);

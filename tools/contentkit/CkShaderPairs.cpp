@@ -156,6 +156,34 @@ const char kLaplacian[] = "uniform sampler2D OrigPic;\n"
                           "    gl_FragColor = vec4(clamp(abs(4.0 * c - around), 0.0, 1.0), 1.0);\n"
                           "}\n";
 
+// The movie quad's colour composition. The movies are MPEG video in studio-range YCbCr
+// with ITU-R BT.601 colours: Y 16..235 and chroma 16..240 around 128. The factors are
+// libswscale's for these movies (255 / 219 for Y, its 16.16 table values 104597,
+// 132201, 25675 and 53279 for the chroma terms), so a frame looks on screen as
+// FFmpeg's own conversion shows it. YTexture is the primitive's own texture (unit 0),
+// CrTexture and CbTexture its two further ones (units 1 and 2).
+const char kYUVComposeVertex[] = "void main()\n"
+                                 "{\n"
+                                 "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                 "    gl_Position = ftransform();\n"
+                                 "}\n";
+const char kYUVComposeFragment[] = "uniform sampler2D YTexture;\n"
+                                   "uniform sampler2D CrTexture;\n"
+                                   "uniform sampler2D CbTexture;\n"
+                                   "\n"
+                                   "void main()\n"
+                                   "{\n"
+                                   "    vec2 uv = gl_TexCoord[0].st;\n"
+                                   "    float y = texture2D(YTexture, uv).r * 255.0 - 16.0;\n"
+                                   "    float cr = texture2D(CrTexture, uv).r * 255.0 - 128.0;\n"
+                                   "    float cb = texture2D(CbTexture, uv).r * 255.0 - 128.0;\n"
+                                   "    float l = 1.1643836 * y;\n"
+                                   "    vec3 rgb = vec3(l + 1.5960236 * cr,\n"
+                                   "                    l - 0.3917694 * cb - 0.8129730 * cr,\n"
+                                   "                    l + 2.0172272 * cb);\n"
+                                   "    gl_FragColor = vec4(clamp(rgb / 255.0, 0.0, 1.0), 1.0);\n"
+                                   "}\n";
+
 } // namespace
 
 const CkShaderPair kCkShaderPairs[] = {
@@ -169,8 +197,17 @@ const CkShaderPair kCkShaderPairs[] = {
     {"Posterization", kScreenQuadVertex, kPosterization},
     {"DoF", kScreenQuadVertex, kDoF},
     {"Laplacian", kScreenQuadVertex, kLaplacian},
+    {"YUVCompose", kYUVComposeVertex, kYUVComposeFragment},
 };
 const int kCkShaderPairNum = int(sizeof kCkShaderPairs / sizeof kCkShaderPairs[0]);
+
+const CkShaderPair* CkFindShaderPair(const char* name)
+{
+    for (const CkShaderPair& pair : kCkShaderPairs)
+        if (std::string(pair.name) == name)
+            return &pair;
+    return nullptr;
+}
 
 std::vector<CkFile> CkShaderFiles()
 {

@@ -22,6 +22,8 @@ struct CkShaderPair {
 // The game's programs; a new program is one more row.
 extern const CkShaderPair kCkShaderPairs[];
 extern const int kCkShaderPairNum;
+// The row of that name, null when there is none.
+const CkShaderPair* CkFindShaderPair(const char* name);
 
 // The files above with their paths in the tree ("dat/std.dat0", "dat/Sepia.dat1", ...).
 std::vector<CkFile> CkShaderFiles();

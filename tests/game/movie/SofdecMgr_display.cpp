@@ -36,7 +36,7 @@ extern "C" {
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkYUVCompose.h"
+#include "tools/contentkit/CkShaderPairs.h"
 
 namespace {
 
@@ -93,8 +93,9 @@ protected:
         tiles.height = 96;
         tiles.tiles = true;
         dir.Write("sfd/adv_all.sfd", SfdPackProgramStream(SfdEncodeMovieEs(tiles), ""));
-        dir.Write("dat/YUVCompose.dat0", CkYUVComposeVertex());
-        dir.Write("dat/YUVCompose.dat1", CkYUVComposeFragment());
+        const CkShaderPair* yuv = CkFindShaderPair("YUVCompose");
+        dir.Write("dat/YUVCompose.dat0", yuv->vertex);
+        dir.Write("dat/YUVCompose.dat1", yuv->fragment);
         IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, dir.path().c_str(), IZFS_ACCESS_ADX);
         IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (dir / "dat/").c_str(), IZFS_ACCESS_STDIO);
         IzAdxInitParameter adx{};

@@ -266,6 +266,7 @@ TEST_F(ShaderMgrDisplay, GamePairsLinkWithEveryUniformTheirManagersLookUp)
         {"Posterization", {"OrigPic", "Divs"}},
         {"DoF", {"OrigPic", "OrigDepth", "BlurPic", "FocusDepthMin", "FocusDepthMax", "BlurRateNear", "BlurRateFar"}},
         {"Laplacian", {"OrigPic", "Width", "Height"}},
+        {"YUVCompose", {"YTexture", "CrTexture", "CbTexture"}},
     };
     const NnGlTable& gl = nnGetGlTable();
     IzErrorCapture capture;
