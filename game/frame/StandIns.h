@@ -1,5 +1,4 @@
-// Stand-ins for the parts of the game frame that are still to come: the render
-// environments and cameras (only the debug print draws), the effect manager (the
+// Stand-ins for the parts of the game frame that are still to come: the effect manager (the
 // Corvenna layer alone), the data, job, shader, sound and movie managers and the
 // credit manager's server (nothing), and the mode controller: a root task that runs
 // the power-on's I/O board and backup start, prints a status page and ends the game
@@ -10,27 +9,6 @@
 #include "task/MlTask.h"
 
 #include <cstdint>
-
-constexpr int ENVMGR_ENV_COUNT = 18;
-
-class CEnvMgr {
-public:
-    int SetSpkCamera(int env);
-    // Environment -1: all of them in order.
-    void RenderEnv(int env);
-};
-extern CEnvMgr* g_EnvMgr;
-
-void EnvMgrInit();
-void EnvMgrExit();
-void CamMgrInit();
-void CamMgrExit();
-
-// Binds the UI camera to render environment 16 in the real manager.
-class CUIRenderEnv {
-public:
-    CUIRenderEnv();
-};
 
 void AcvMgrInit();
 void AcvMgrExit();

@@ -2,8 +2,10 @@
 
 #include "audio/ArSystem.h"
 #include "game/frame/AfsMgr.h"
+#include "game/frame/CamMgr.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/Corvenna.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/InputMgr.h"
 #include "game/frame/JvsMgr.h"
@@ -95,8 +97,16 @@ void AfsMgr_Init() { Log("AfsMgr_Init"); }
 void AfsMgr_Finish() { Log("AfsMgr_Finish"); }
 void JobMgr_Init() { Log("JobMgr_Init"); }
 void JobMgr_Finish() { Log("JobMgr_Finish"); }
-void JobMgr_Flush() { Log("JobMgr_Flush"); }
-void JobMgr_ReqFreeAllDataBank() { Log("JobMgr_ReqFreeAllDataBank"); }
+int JobMgr_Flush()
+{
+    Log("JobMgr_Flush");
+    return 0;
+}
+int JobMgr_ReqFreeAllDataBank()
+{
+    Log("JobMgr_ReqFreeAllDataBank");
+    return 0;
+}
 void DataMgr_Init() { Log("DataMgr_Init"); }
 void DataMgr_Finish() { Log("DataMgr_Finish"); }
 CPauseMgr g_CPauseMgr;
@@ -141,7 +151,9 @@ void GetResolution(unsigned* w, unsigned* h)
 // The frame.
 MlTaskSystem* g_TaskSystem = nullptr;
 CEnvMgr* g_EnvMgr = nullptr;
-int CEnvMgr::SetSpkCamera(int env) { Log("SetSpkCamera(" + std::to_string(env) + ")"); return 1; }
+CEnvMgr::CEnvMgr() {}
+CEnvMgr::~CEnvMgr() {}
+void CEnvMgr::SetSpkCamera(int env) { Log("SetSpkCamera(" + std::to_string(env) + ")"); }
 void CEnvMgr::RenderEnv(int env) { Log("RenderEnv(" + std::to_string(env) + ")"); }
 void PadUpdate() { Log("PadUpdate"); }
 void MlSfdSystemServer() { Log("MlSfdSystemServer"); }
