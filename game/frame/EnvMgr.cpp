@@ -155,10 +155,14 @@ void CEnvMgr::RenderOne(int i)
 {
     if (IsEnableRender(i)) {
         HyEnv* env = m_Env[i];
-        if (m_ColorSurface[i] || m_DepthSurface[i])
+        if (m_ColorSurface[i] || m_DepthSurface[i]) {
             env->Render(m_ColorSurface[i], m_DepthSurface[i], HyFrameBufferMode(0), 0, 1, g_pEnvPBuffer);
-        else
+            // The surfaces were copied in the pbuffer's context: flushed, the window's
+            // context samples what was drawn, not what the texture held before.
+            nnGetGlTable().Flush();
+        } else {
             env->Render(1);
+        }
     }
     if (i == ENVMGR_GAME_ENV)
         DrawGameScreenMag();
