@@ -157,9 +157,9 @@ void CEnvMgr::RenderOne(int i)
         HyEnv* env = m_Env[i];
         if (m_ColorSurface[i] || m_DepthSurface[i]) {
             env->Render(m_ColorSurface[i], m_DepthSurface[i], HyFrameBufferMode(0), 0, 1, g_pEnvPBuffer);
-            // The surfaces were copied in the pbuffer's context: flushed, the window's
-            // context samples what was drawn, not what the texture held before.
-            nnGetGlTable().Flush();
+            // The surfaces were copied in the pbuffer's context: finished there, the
+            // window's context samples what was drawn, not a copy still under way.
+            nnGetGlTable().Finish();
         } else {
             env->Render(1);
         }
@@ -211,6 +211,9 @@ void CEnvMgr::DrawGameScreenMag()
     nnSetPrimitive2DDepthFuncGL(GL_ALWAYS);
     nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_PCT, 0);
     nnGetGlTable().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Colour targets are clamped: the top row must not blend with the bottom one.
+    nnGetGlTable().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    nnGetGlTable().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Textures are stored bottom-up: v runs from 1 at the top to 0 at the bottom.
     const NNS_PRIM2D_PCT quad[4] = {
         {0.0f, 0.0f, 0xFFFFFFFFu, 0.0f, 1.0f},

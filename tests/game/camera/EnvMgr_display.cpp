@@ -138,10 +138,9 @@ TEST_F(EnvMgrDisplay, GameSceneFillsTheDisplayFlippedAndFiltered)
     const std::vector<uint8_t> px = ReadWindow(0, 0, 320, 240);
     auto at = [&](int x, int y) { return &px[(size_t(y) * 320 + size_t(x)) * 4]; };
     for (int x : {0, 160, 319}) {
-        // Unflipped, the top would be the scene's green bottom. (On llvmpipe the upper
-        // half comes out with its rows blended in turn with green; see the report.)
-        for (int y : {200, 230, 237}) {
-            EXPECT_GE(at(x, y)[0], 64) << "top is the scene's top: red, " << x << " " << y;
+        for (int y : {200, 230, 239}) {
+            EXPECT_EQ(at(x, y)[0], 255) << "top is the scene's top: red, " << x << " " << y;
+            EXPECT_EQ(at(x, y)[1], 0) << x << " " << y;
             EXPECT_EQ(at(x, y)[2], 0) << "nothing of the clear colour left";
         }
         EXPECT_EQ(at(x, 0)[1], 255) << "bottom green, " << x;
