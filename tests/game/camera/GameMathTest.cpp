@@ -145,8 +145,9 @@ TEST(GameMath, BoundedStepsTowardATarget)
         EXPECT_FALSE(std::isnan(v.x));
         EXPECT_VEC_NEAR(v, c.want, 1e-6) << c.step;
         EXPECT_EQ(v.w, c.want.w);
-        if (c.copied)
+        if (c.copied) {
             EXPECT_TRUE(SameBits(v, c.target));
+        }
     }
     KfVectorNNGL v = Vec(0, 0, 0.5f, 3);
     VectorNearZero(v, 1.0f);
@@ -217,8 +218,9 @@ TEST(GameMath, SpringDamperStep)
         EXPECT_EQ(VectorInterpolateSpringDamper(out, c.previous, c.current, c.target, c.k, c.d, c.minStep), c.moved);
         EXPECT_FALSE(std::isnan(out.x));
         EXPECT_VEC_NEAR(out, c.want, 1e-5);
-        if (!c.moved)
+        if (!c.moved) {
             EXPECT_TRUE(SameBits(out, c.target));
+        }
     }
     // Off-axis against the reference.
     const KfVectorNNGL prev = Vec(1, 0, 0), cur = Vec(2, 1, 0), target = Vec(7, 4, -3);
