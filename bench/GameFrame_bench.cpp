@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/frame/ConfigMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/JvsMgr.h"
 #include "game/frame/MyApp.h"

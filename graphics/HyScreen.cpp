@@ -101,6 +101,14 @@ void HyScreen::GetRect(float* x0, float* y0, float* x1, float* y1) const
 
 void HyScreen::GetRect(IzVectorXY* p0, IzVectorXY* p1) const { GetRect(&p0->x, &p0->y, &p1->x, &p1->y); }
 
+void HyScreen::GetDispRect(float* x0, float* y0, float* x1, float* y1) const
+{
+    *x0 = m_dispRect[0];
+    *y0 = m_dispRect[1];
+    *x1 = m_dispRect[2];
+    *y1 = m_dispRect[3];
+}
+
 void HyScreen::GetSize(float* width, float* height) const
 {
     *width = m_width;

@@ -31,6 +31,7 @@ public:
     void AddRect(const IzVectorXY* p0, const IzVectorXY* p1);
     void GetRect(float* x0, float* y0, float* x1, float* y1) const;
     void GetRect(IzVectorXY* p0, IzVectorXY* p1) const;
+    void GetDispRect(float* x0, float* y0, float* x1, float* y1) const;
     void GetSize(float* width, float* height) const;
     float GetWidth() const;
     float GetHeight() const;

@@ -70,6 +70,7 @@
     X(PolygonOffset, decltype(&::glPolygonOffset))                       \
     X(LineWidth, decltype(&::glLineWidth))                               \
     X(Flush, decltype(&::glFlush))                                       \
+    X(Finish, decltype(&::glFinish))                                     \
     X(PixelStorei, decltype(&::glPixelStorei))                           \
     X(TexSubImage2D, decltype(&::glTexSubImage2D))                       \
     X(CompressedTexImage2D, PFNGLCOMPRESSEDTEXIMAGE2DPROC)               \

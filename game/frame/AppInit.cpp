@@ -1,6 +1,8 @@
 #include "audio/ArSystem.h"
 #include "game/frame/AfsMgr.h"
+#include "game/frame/CamMgr.h"
 #include "game/frame/Corvenna.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/InputMgr.h"
 #include "game/frame/MyApp.h"

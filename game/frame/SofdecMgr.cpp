@@ -14,6 +14,7 @@
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/ShaderMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"

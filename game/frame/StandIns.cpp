@@ -1,5 +1,8 @@
 #include "game/frame/StandIns.h"
 
+#include "game/frame/CamMgr.h"
+#include "game/frame/EnvMgr.h"
+
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/Corvenna.h"
 #include "game/frame/FrameRateMgr.h"
@@ -13,45 +16,7 @@
 
 #include <new>
 
-CEnvMgr* g_EnvMgr = nullptr;
 CModeCtrl* ModeCtrl = nullptr;
-
-int CEnvMgr::SetSpkCamera(int) { return 0; }
-void CEnvMgr::RenderEnv(int) {}
-
-HyEnv* CEnvMgr::GetEnvPtr(int i)
-{
-    if (i < 0)
-        i = m_Current;
-    return i < ENVMGR_ENV_COUNT ? m_Env[i] : nullptr;
-}
-
-HyEnv* CEnvMgr::SetEnv(int i)
-{
-    if (i < 0 || i >= ENVMGR_ENV_COUNT || !m_Env[i])
-        return nullptr;
-    _hy_env_current = m_Env[i];
-    m_Current = i;
-    return m_Env[i];
-}
-
-HyEnv* EnvMgr_SetEnv(int i) { return g_EnvMgr ? g_EnvMgr->SetEnv(i) : nullptr; }
-
-void EnvMgrInit()
-{
-    if (!g_EnvMgr)
-        g_EnvMgr = new (std::nothrow) CEnvMgr;
-}
-
-void EnvMgrExit()
-{
-    delete g_EnvMgr;
-    g_EnvMgr = nullptr;
-}
-
-void CamMgrInit() {}
-void CamMgrExit() {}
-CUIRenderEnv::CUIRenderEnv() {}
 
 void AcvMgrInit() { InitCorvenna(); }
 void AcvMgrExit() { ExitCorvenna(); }
@@ -64,10 +29,23 @@ void SoundMgr_SeEntryPackExec(int, void*, uint32_t) {}
 void SoundMgr_SeFreePackExec(int) {}
 void CreditMgr_ExecServer() {}
 
+namespace {
+
+// The camera and screen each render environment shows, as the mode controller binds
+// them when it is created; 16 is bound at start-up, 17 never.
+constexpr int kEnvCamera[ENVMGR_ENV_COUNT] = {0, 1, 2, 3, 4, 5, 6, 11, 12, 13, 7, 8, 9, 10, 14, 15, -1, -1};
+
+} // namespace
+
 CModeCtrl::CModeCtrl(MlTaskSystem* system)
     : MlTask(system), m_Step(STEP_REQUEST_JVS), m_Frame(0), m_CellWidth(8), m_CellHeight(16)
 {
     ModeCtrl = this;
+    if (g_CamMgr && g_EnvMgr)
+        for (int env = 0; env < ENVMGR_ENV_COUNT; ++env)
+            if (kEnvCamera[env] >= 0)
+                g_CamMgr->SetCam(g_EnvMgr->GetEnvPtr(env), kEnvCamera[env]);
+    EnvMgr_InitGameScreenMag();
 }
 
 CModeCtrl::~CModeCtrl()

@@ -1,6 +1,5 @@
-// Stand-ins for the parts of the game frame that are still to come: the render
-// environments and cameras (only the debug print draws), the effect manager (the
-// Corvenna layer alone), the shader and sound managers and the credit manager's
+// Stand-ins for the parts of the game frame that are still to come: the effect
+// manager (the Corvenna layer alone), the sound manager and the credit manager's
 // server (nothing), and the mode controller: a root task that runs
 // the power-on's I/O board and backup start, prints a status page and ends the game
 // on the test switch as the real controller does. Each goes when its own code lands.
@@ -10,39 +9,6 @@
 #include "task/MlTask.h"
 
 #include <cstdint>
-
-constexpr int ENVMGR_ENV_COUNT = 18;
-
-class HyEnv;
-
-class CEnvMgr {
-public:
-    int SetSpkCamera(int env);
-    // Environment -1: all of them in order.
-    void RenderEnv(int env);
-    // Environment i (the current one for i < 0), null above 17 or where none exists.
-    HyEnv* GetEnvPtr(int i);
-    // Makes environment i the framework's current one and returns it; null (nothing
-    // changed) outside 0..17 or where none exists.
-    HyEnv* SetEnv(int i);
-
-    // The stand-in makes no environments; whoever needs one puts it here.
-    HyEnv* m_Env[ENVMGR_ENV_COUNT] = {};
-    int m_Current = 5;
-};
-extern CEnvMgr* g_EnvMgr;
-HyEnv* EnvMgr_SetEnv(int i);
-
-void EnvMgrInit();
-void EnvMgrExit();
-void CamMgrInit();
-void CamMgrExit();
-
-// Binds the UI camera to render environment 16 in the real manager.
-class CUIRenderEnv {
-public:
-    CUIRenderEnv();
-};
 
 void AcvMgrInit();
 void AcvMgrExit();

@@ -20,6 +20,7 @@ extern "C" {
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/SofdecMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
@@ -39,6 +40,8 @@ extern "C" {
 #include "tools/contentkit/CkShaderPairs.h"
 
 namespace {
+
+HyEnv* savedUiEnv = nullptr;
 
 constexpr int kSide = 640;
 constexpr int kLayoutW = 640, kLayoutH = 480; // resolution type 1
@@ -110,6 +113,8 @@ protected:
         env = new HyEnv(64, 4);
         env->m_camera = new HyCamera;
         env->m_screen = new HyScreen;
+        // A bare environment in place of the manager's UI one, put back before it goes.
+        savedUiEnv = g_EnvMgr->m_Env[15];
         g_EnvMgr->m_Env[15] = env;
         tasks = new MlTaskSystem;
         root = new MlTask(tasks);
@@ -129,7 +134,7 @@ protected:
         MlSfdSystemFinish();
         IzAdxSystemFinish();
         IzFileServerFinish();
-        g_EnvMgr->m_Env[15] = nullptr;
+        g_EnvMgr->m_Env[15] = savedUiEnv;
         EnvMgrExit();
         env->Destroy();
         FrameRateMgr_Finish();

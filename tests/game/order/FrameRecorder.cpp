@@ -2,8 +2,10 @@
 
 #include "audio/ArSystem.h"
 #include "game/frame/AfsMgr.h"
+#include "game/frame/CamMgr.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/Corvenna.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/InputMgr.h"
 #include "game/frame/JvsMgr.h"
@@ -155,7 +157,9 @@ void GetResolution(unsigned* w, unsigned* h)
 // The frame.
 MlTaskSystem* g_TaskSystem = nullptr;
 CEnvMgr* g_EnvMgr = nullptr;
-int CEnvMgr::SetSpkCamera(int env) { Log("SetSpkCamera(" + std::to_string(env) + ")"); return 1; }
+CEnvMgr::CEnvMgr() {}
+CEnvMgr::~CEnvMgr() {}
+void CEnvMgr::SetSpkCamera(int env) { Log("SetSpkCamera(" + std::to_string(env) + ")"); }
 void CEnvMgr::RenderEnv(int env) { Log("RenderEnv(" + std::to_string(env) + ")"); }
 void PadUpdate() { Log("PadUpdate"); }
 void MlSfdSystemServer() { Log("MlSfdSystemServer"); }

@@ -2,6 +2,7 @@
 // stand-ins of every function they call.
 #include <gtest/gtest.h>
 
+#include "game/frame/EnvMgr.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/StandIns.h"
 #include "task/MlTask.h"

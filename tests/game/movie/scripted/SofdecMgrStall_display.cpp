@@ -12,6 +12,7 @@
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/SofdecMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "sofdec/MlSfdBase.h"
@@ -23,6 +24,8 @@
 #include "tests/fixtures/TempDir.h"
 
 namespace {
+
+HyEnv* savedUiEnv = nullptr;
 
 constexpr int kFirst = 0;  // st1_01
 constexpr int kSecond = 8; // st1_05
@@ -191,6 +194,8 @@ TEST_F(SofdecMgrStall, AnErrorDuringPlayEndsTheMovieAndDrawsNothing)
 {
     EnvMgrInit();
     auto* env = new HyEnv(16, 4);
+    // A bare environment in place of the manager's UI one, put back before it goes.
+    savedUiEnv = g_EnvMgr->m_Env[15];
     g_EnvMgr->m_Env[15] = env;
     g_ply.entryFrm = {24};
     Start({});
@@ -212,7 +217,7 @@ TEST_F(SofdecMgrStall, AnErrorDuringPlayEndsTheMovieAndDrawsNothing)
     Queued();
     EXPECT_EQ(0, SofdecMgr_IsPlay(0));
     EXPECT_EQ(0, Queued());
-    g_EnvMgr->m_Env[15] = nullptr;
+    g_EnvMgr->m_Env[15] = savedUiEnv;
     EnvMgrExit();
     delete env;
 }

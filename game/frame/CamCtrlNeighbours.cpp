@@ -1,0 +1,33 @@
+#include "game/frame/CamCtrlNeighbours.h"
+
+namespace {
+
+CamCtrlNeighbours g_Neutral;
+CamCtrlNeighbours* g_Neighbours = &g_Neutral;
+
+} // namespace
+
+int CamCtrlNeighbours::GetEnemy(int, CamCtrlEnemy*) { return 0; }
+int CamCtrlNeighbours::GetEnemyNodePos(int, int, int, KfVectorNNGL*) { return 0; }
+int CamCtrlNeighbours::IsBossAlive(int) { return 0; }
+int CamCtrlNeighbours::GetEnemyCenter(KfVectorNNGL*, int, float, int) { return 0; }
+float CamCtrlNeighbours::GetDistanceNearestZako(int) { return CAMCTRL_FAR_DISTANCE; }
+int CamCtrlNeighbours::GetNumAttack() { return 0; }
+int CamCtrlNeighbours::GetNumJump() { return 0; }
+int CamCtrlNeighbours::GetNumCatched() { return 0; }
+int CamCtrlNeighbours::GetNumPushDown() { return 0; }
+int CamCtrlNeighbours::GetNumPushDownAttack() { return 0; }
+int CamCtrlNeighbours::GetNumLynch() { return 0; }
+int CamCtrlNeighbours::GetPushDownFirstEnemyPosition(KfVectorNNGL*) { return 0; }
+int CamCtrlNeighbours::GetPushDownAttackEnemyCenter(KfVectorNNGL*) { return 0; }
+int CamCtrlNeighbours::GetLynchEnemyCenter(KfVectorNNGL*) { return 0; }
+int CamCtrlNeighbours::IsThrowing() { return 0; }
+float CamCtrlNeighbours::GetThrowingEnemyFrameNo() { return 0.0f; }
+int CamCtrlNeighbours::GetThrowingEnemyNodeCenter(int, float, KfVectorNNGL*) { return 0; }
+float CamCtrlNeighbours::GetPushDownRate() { return 0.0f; }
+void CamCtrlNeighbours::CalcTargetVector() {}
+int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL*, const KfVectorNNGL*, float, KfVectorNNGL*) { return 0; }
+int CamCtrlNeighbours::GetEventMode() { return 0; }
+
+CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours; }
+void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours) { g_Neighbours = neighbours ? neighbours : &g_Neutral; }
