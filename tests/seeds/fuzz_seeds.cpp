@@ -15,12 +15,12 @@
 
 #include "nnlib/Camera/nnCamera.h"
 #include "tests/fixtures/DblkOneCast.h"
-#include "tests/fixtures/DdsImage.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/MovieFixture.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 
 namespace {
