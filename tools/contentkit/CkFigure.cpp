@@ -32,8 +32,8 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     o.matrixCount = figure.nodes;
     o.texCount = 1;
     o.flags = NND_SUBOBJ_KIND1;
-    // Node 1 stands one unit above the root; its children form rows of eight in front
-    // of it, so every box shows apart from the others.
+    // Node 1 stands one unit above the root; its children form rows of eight above
+    // it, so every box shows apart from the others.
     std::vector<NNS_VECTOR> world(size_t(figure.nodes));
     float reach = 0;
     for (int n = 0; n < figure.nodes; ++n) {
@@ -43,7 +43,7 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
             y = 1.0f;
         } else if (parent >= 0) {
             x = (float((n - 2) % 8) - 3.5f) * figure.spacing;
-            y = float((n - 2) / 8) * figure.spacing;
+            y = float((n - 2) / 8 + 1) * figure.spacing;
         }
         NNS_OBJECT_NODE node = NnNode(0, int16_t(n), x, y, 0);
         node.radius = CK_BOX_HALF * std::sqrt(3.0f);
@@ -57,10 +57,16 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
         reach = std::max(reach, std::hypot(world[size_t(n)].x, world[size_t(n)].y));
     }
     NnLinkNodes(o.nodes, parents);
+    // Each node's box is given in the node's own space (not in the bind pose), so the
+    // palette is the node's matrix itself: no inverse bind.
+    for (NNS_OBJECT_NODE& node : o.nodes)
+        node.invBind = NnNode(0, 0).invBind;
     o.radius = reach + 2 * CK_BOX_HALF;
     o.colors = {WhiteColor()};
     o.logics = {NnOpaqueLogic()};
+    // Unlit, so a drawn box shows its picture's own colours, which name it.
     NnMaterialDesc m;
+    m.flags = NND_MATFLAG_UNLIT;
     NnTextureDesc t;
     t.gl.flags = NND_TEXFLAG_COORD0;
     t.gl.texIndex = 0;
