@@ -45,10 +45,10 @@ CkBank CkCommonBank();
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 
-// A figure bank: `models` models of `nodes` nodes, `motions` motions (motion numbers
-// listed in `longMotions` last 360 frames, the others 120), one base archive of one
-// texture per model and one texture table per model. Blood variants get their own
-// labels.
+// A figure bank, one list: a model per entry of `nodesPerModel` (that many nodes),
+// `motions` motions (those numbered in `longMotions` last 360 frames, the others 120),
+// the base archive with one texture per model, then one texture table per model, model
+// k's choosing texture k. Blood variants replace the archive with their own labels.
 struct CkFigureBankDesc {
     int bank;
     std::vector<int> nodesPerModel;
