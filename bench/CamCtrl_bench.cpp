@@ -45,7 +45,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "cellsprite/CellSpritePlayer.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tools/contentkit/CkDblk.h"
 
 using namespace CellSprite;
 

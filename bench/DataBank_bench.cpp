@@ -23,12 +23,12 @@
 #include "graphics/HyTextureSystem.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzFileServer.h"
-#include "tests/fixtures/DdsImage.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 #include "tests/fixtures/NnWhiteCube.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 #include "tools/contentkit/CkIzca.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnGL.h"
 #include "tests/fixtures/NnGlCounter.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 namespace {
 

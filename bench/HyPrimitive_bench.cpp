@@ -34,8 +34,8 @@
 #include "graphics/HyTextureSystem.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/DdsImage.h"
-#include "tests/fixtures/FreeTypeFont.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
 

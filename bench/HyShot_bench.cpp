@@ -22,7 +22,7 @@
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/nnBinImage.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 namespace {
 

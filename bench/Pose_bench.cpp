@@ -24,7 +24,7 @@
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 
 namespace {

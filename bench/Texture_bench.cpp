@@ -11,8 +11,8 @@
 #include "graphics/HyObjectManager.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
-#include "tests/fixtures/DdsImage.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkTexContainers.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

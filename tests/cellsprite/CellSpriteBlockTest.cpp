@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cellsprite/CellSpriteBlock.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tools/contentkit/CkDblk.h"
 
 using namespace CellSprite;
 

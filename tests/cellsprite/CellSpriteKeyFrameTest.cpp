@@ -7,7 +7,7 @@
 
 #include "cellsprite/CellSpriteScene.h"
 #include "cellsprite/CellSpriteTexCrops.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tools/contentkit/CkDblk.h"
 
 using namespace CellSprite;
 

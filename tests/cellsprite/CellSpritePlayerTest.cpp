@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "cellsprite/CellSpritePlayer.h"
-#include "tests/fixtures/DblkBuilder.h"
+#include "tools/contentkit/CkDblk.h"
 
 using namespace CellSprite;
 

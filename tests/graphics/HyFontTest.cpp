@@ -17,7 +17,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/DdsRecorder.h"
-#include "tests/fixtures/FreeTypeFont.h"
+#include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyQueueFramework.h"
 
 namespace {

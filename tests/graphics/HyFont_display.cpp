@@ -15,7 +15,7 @@
 #include "graphics/HyFont.h"
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"
-#include "tests/fixtures/FreeTypeFont.h"
+#include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "graphics/HyMatrixShot.h"
 #include "nnlib/Node/nnNode.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 #include <glm/glm.hpp>

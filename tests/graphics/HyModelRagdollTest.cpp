@@ -7,7 +7,7 @@
 
 #include "graphics/HyModelRagdoll.h"
 #include "nnlib/Node/nnNode.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnShaderManagerScope.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/HyNnBin.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 #include "tests/fixtures/NnGlPbuffer.h"
 
 #include "graphics/HyNnTex.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/GlTexState.h"
 
 #include <GL/glext.h>

@@ -29,7 +29,7 @@
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/nn/SpkArena.h"
 
 namespace {

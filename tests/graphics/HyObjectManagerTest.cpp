@@ -7,7 +7,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyCountingContainer.h"
 #include "tests/fixtures/HyNotifyCapture.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 #include <cstring>
 #include <vector>

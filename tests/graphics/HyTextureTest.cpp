@@ -6,10 +6,10 @@
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/HyNotifyCapture.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

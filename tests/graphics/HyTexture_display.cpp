@@ -7,9 +7,9 @@
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/GlTexState.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 
 #include <cstdlib>
 #include <memory>

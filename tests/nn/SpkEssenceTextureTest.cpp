@@ -4,10 +4,10 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkServer.h"
 #include "tests/nn/SpkArena.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/SpkTextureEssence.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

@@ -4,9 +4,9 @@
 
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkTexFile.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Morph/nnMorph.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 
 inline NnObjectDesc SpkArmModel()

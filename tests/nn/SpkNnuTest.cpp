@@ -17,7 +17,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/fixtures/TempDir.h"

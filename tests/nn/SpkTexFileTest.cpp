@@ -11,10 +11,10 @@
 #include "nn/SpkNnu.h"
 #include "nn/SpkTexFile.h"
 #include "nnlib/nnBinImage.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

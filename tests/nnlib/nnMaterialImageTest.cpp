@@ -3,7 +3,7 @@
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/nnBinImage.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 #include <algorithm>
 #include <cstdio>

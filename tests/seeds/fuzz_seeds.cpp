@@ -15,16 +15,21 @@
 
 #include "nnlib/Camera/nnCamera.h"
 #include "tests/fixtures/DblkOneCast.h"
-#include "tests/fixtures/DdsImage.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/MovieFixture.h"
-#include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/EffectSample.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnWhiteCube.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkMbun.h"
+#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
 
@@ -158,6 +163,11 @@ const Seed kSeeds[] = {
     {"hynnbin_fuzz", "every", NnWriteEveryChunk},
     {"hynnbin_fuzz", "camera-motion", CameraKinds},
     {"hynnbin_fuzz", "light-motion", LightKinds},
+    // The resident banks' figures, motions and cameras, as mkfs writes them.
+    {"nnbin_fuzz", "zako", [](NnImageBuilder& b) { CkWriteModel(b, CkFigureDesc{52, {}, 0.6f}); }},
+    {"hymodel_fuzz", "player", [](NnImageBuilder& b) { CkWriteModel(b, CkFigureDesc{41, {}, 0.6f}); }},
+    {"hymodel_fuzz", "figure-motion", [](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", CkNodeMotion(4, 1, 120)); }},
+    {"hynnbin_fuzz", "resident-camera", [](NnImageBuilder& b) { CkWriteCamera(b, 10, 2, 120); }},
     {"hynnbin_fuzz", "chain-motion", [](NnImageBuilder& b) {
          NnWriteObject(b, NnTwoBoneChain());
          NnWriteMotion(b, "NLMO", NnShortNodeMotion());
@@ -197,6 +207,17 @@ std::vector<uint8_t> CellSpriteBlocks() {
     out.insert(out.end(), tb.begin(), tb.end());
     return out;
 }
+
+// The same target with the scene template and its crop table, as the sprite banks hold them.
+std::vector<uint8_t> SceneTemplateBlocks() {
+    const std::string sb = CkSceneBlock(), tb = CkCropBlock();
+    std::vector<uint8_t> out = {1, 0, uint8_t(sb.size()), uint8_t(sb.size() >> 8)};
+    out.insert(out.end(), sb.begin(), sb.end());
+    out.insert(out.end(), tb.begin(), tb.end());
+    return out;
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 // The texture-file target: flags, minification and magnification codes, the name's
 // length and the name, then the bytes of the one file in the texture directory.
@@ -267,6 +288,12 @@ const ByteSeed kByteSeeds[] = {
     {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
     {"texfile_fuzz", "escape", [] { return TexFileEntry(0, "x/../../out.dds", SmallPlain(3)); }},
     {"spkcellsprite_fuzz", "one-cast", CellSpriteBlocks},
+    {"spkcellsprite_fuzz", "scene-template", SceneTemplateBlocks},
+    {"cellsprite_fuzz", "scene-template", SceneTemplateBlocks},
+    {"MlTextBlock_fuzz", "subtitles", [] { return CkMbunBlock(CkSubtitleLines(0, CK_SUBTITLE_LINES)); }},
+    {"texture_fuzz", "labelled-archive", [] {
+         return Road(0, Bytes(CkTextureArchive({CkLabelledPicture(60, 103, 0, CkSmallLayout())})));
+     }},
     {"texture_fuzz", "ddm", [] { return Road(0, texc::Ddm({SmallDxt1(), SmallPlain(7)})); }},
     {"texture_fuzz", "pvmh-background", [] { return Road(3, texc::Pvmh({SmallPlain(2), SmallDxt1()})); }},
     {"texture_fuzz", "gbix-pvrt", [] { return Road(1, texc::Concat({texc::Gbix(1), texc::Pvrt(SmallPlain(11))})); }},

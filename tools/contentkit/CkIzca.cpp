@@ -11,9 +11,9 @@ std::string CkChunkBytes(const CkItem& item)
     IzChunk head{};
     memcpy(head.id, item.tag, 4);
     head.dataSize = static_cast<uint32_t>(item.payload.size());
-    head.headerSize = IZ_CNK_HEADER_SIZE;
+    head.headerSize = static_cast<uint32_t>(IZ_CNK_HEADER_SIZE + item.head.size());
     std::string bytes(reinterpret_cast<const char*>(&head), sizeof head);
-    return bytes + item.payload;
+    return bytes + item.head + item.payload;
 }
 
 std::string CkWriteBank(const std::vector<std::vector<CkItem>>& lists)

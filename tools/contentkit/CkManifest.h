@@ -15,13 +15,17 @@
 #include <utility>
 #include <vector>
 
-// One chunk of a bank: a 16-byte head (tag, data size, header size 16, two zero
-// words) followed by the payload.
+// One chunk of a bank: a 16-byte head (tag, data size, header size, a zero word)
+// followed by the payload. Blocks whose own head carries fields at fixed offsets from
+// the chunk's start (font glyph sets and directories) give those head bytes after the
+// first 16 in `head`; the header size then counts them.
 struct CkItem {
     char tag[4];
     std::string payload;
+    std::string head;
 
-    CkItem(const char (&t)[5], std::string data) : tag{t[0], t[1], t[2], t[3]}, payload(std::move(data)) {}
+    CkItem(const char (&t)[5], std::string data, std::string extraHead = std::string())
+        : tag{t[0], t[1], t[2], t[3]}, payload(std::move(data)), head(std::move(extraHead)) {}
     std::string Tag() const { return std::string(tag, 4); }
 };
 

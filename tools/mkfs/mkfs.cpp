@@ -4,12 +4,14 @@
 // placeholders where no manifest names one).
 //
 //   mkfs OUT           writes the tree into OUT (which must not exist or be empty)
-//   mkfs --check DIR   checks a written tree against the manifests
+//   mkfs --check DIR   checks a written tree against the manifests, then what each
+//                      bank item holds against its readers' rules
 //
 // A content area adds a source to tools/mkfs/manifests/ with
 //   static const CkManifestEntry kEntry("area", &AppendAreaContent);
 // where AppendAreaContent appends its banks and files to the manifest it is given.
 // Writers are deterministic: fixed seeds, no time stamps, no host paths.
+#include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkTree.h"
 
@@ -43,7 +45,7 @@ int main(int argc, char** argv)
     const CkManifest manifest = CkCollectManifests();
     std::vector<std::string> problems;
     if (check) {
-        if (CkCheckTree(manifest, argv[2], &problems))
+        if (CkCheckTree(manifest, argv[2], &problems) && CkCheckTreeContent(argv[2], &problems))
             printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
     } else {
         CkWriteTree(manifest, argv[1], &problems);

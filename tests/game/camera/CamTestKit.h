@@ -21,7 +21,7 @@
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/System/nnSystem.h"
 #include "task/MlTask.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 
 inline KfVectorNNGL Vec(float x, float y, float z, float w = 0.0f)
 {

@@ -20,12 +20,12 @@
 #include "graphics/HyObject3D.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnWhiteCube.h"
-#include "tests/fixtures/TexContainers.h"
+#include "tools/contentkit/CkTexContainers.h"
 #include "tests/game/data/DataBankHost.h"
 
 namespace {

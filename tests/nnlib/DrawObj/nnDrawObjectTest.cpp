@@ -11,7 +11,7 @@
 #include "tests/fixtures/NnGlMatrixReplay.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 #include <cmath>

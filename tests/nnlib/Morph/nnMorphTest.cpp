@@ -12,7 +12,7 @@
 #include "tests/fixtures/NnGlMemoryBuffers.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGuardedList.h"
-#include "tests/fixtures/NnImage.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 

@@ -1,0 +1,92 @@
+// The content checks against banks with one fault each: every rule reports its
+// fault, and the resident banks as written pass.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "system/IzIZCA.h"
+#include "tools/contentkit/CkContentCheck.h"
+#include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+
+namespace {
+
+std::vector<std::string> Check(int bank, const std::vector<std::vector<CkItem>>& lists)
+{
+    const std::string bytes = CkWriteBank(lists);
+    std::vector<uint32_t> block((bytes.size() + 3) / 4 + 8);
+    memcpy(block.data(), bytes.data(), bytes.size());
+    std::vector<std::string> problems;
+    if (bytes.empty() || IzIZCA_Initialize(block.data(), nullptr, nullptr, unsigned(bytes.size())) != 1) {
+        problems.push_back("unreadable");
+        return problems;
+    }
+    CkCheckBankContent(bank, block.data(), "b", &problems);
+    return problems;
+}
+
+CkItem Model() { return CkItem("HMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})); }
+CkItem Archive(int textures) { return CkTextureItem("HTEX", 1, 0, textures, CkSmallLayout()); }
+
+struct FaultCase {
+    const char* what;
+    int bank;
+    std::vector<std::vector<CkItem>> lists;
+    const char* line;  // a part of the one line expected
+};
+
+std::vector<FaultCase> Faults()
+{
+    Dblk::Scene shortScene = CkSceneTemplate();
+    shortScene.banks.pop_back();
+    Dblk::TexCrops fewCrops = CkCropTemplate();
+    fewCrops.lists[0].crops.erase(fewCrops.lists[0].crops.begin() + 40);
+    std::string brokenModel = CkModelImage(CkFigureDesc{4, {}, 0.6f});
+    memcpy(&brokenModel[0], "NLIX", 4);
+    std::string brokenArchive = Archive(1).payload;
+    brokenArchive.resize(brokenArchive.size() / 2);
+    const std::string shortFont = CkFontContainer(CkSubtitleLines(1, 20));
+    std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
+    for (int i = 7; i <= 43; ++i)
+        vr.push_back(i == 36 ? CkItem("HCCL", std::string()) : CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
+    return {
+        {"scene without bank 95", 61, {{CkItem("HCSC", Dblk::WriteScene(shortScene).Bytes())}}, "95 animation banks"},
+        {"crop 40 missing", 61, {{CkItem("HCSA", Dblk::WriteTexCrops(fewCrops).Bytes())}}, "no crop 40"},
+        {"model refused", 60, {{CkItem("HMDL", brokenModel)}}, "model checker"},
+        {"short motion", 60, {{CkItem("HMOT", CkMotionImage(4, 1, 60))}}, "shorter than 120"},
+        {"cut archive", 60, {{CkItem("HDDM", brokenArchive)}}, "not a texture archive"},
+        {"two models, one table", 60, {{Model(), Model(), Archive(2), CkTextureTableItem(0)}}, "1 texture tables for 2"},
+        {"table past the archive", 60, {{Model(), Archive(1), CkTextureTableItem(1)}}, "entry 0 outside"},
+        {"font of 20 lines", 60, {{CkItem("HNFN", shortFont)}}, "text table of 20 lines"},
+        {"VR row on no texture", 7, {vr}, "names item 36"},
+    };
+}
+
+TEST(CkContentCheck, EachFaultIsReported)
+{
+    for (const FaultCase& c : Faults()) {
+        const std::vector<std::string> problems = Check(c.bank, c.lists);
+        ASSERT_EQ(1u, problems.size()) << c.what << (problems.empty() ? "" : ": " + problems[0]);
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << c.what << ": " << problems[0];
+    }
+}
+
+TEST(CkContentCheck, ResidentBanksPass)
+{
+    std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
+                                 CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank()};
+    for (const CkFigureBankDesc& d : CkResidentFigures())
+        banks.push_back(CkFigureBank(d));
+    for (const CkBank& b : banks) {
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+}
+
+} // namespace

@@ -1,0 +1,227 @@
+// The resident banks with models, motions and cameras read back as the loader's
+// objects read them: every image through the model checker, models, motions and
+// camera motions through the framework's containers, texture tables in model order,
+// bank 7's VR row on textures, fonts and textures in their places.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/HyCamera.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyNnObject.h"
+#include "graphics/HyObjectManager.h"
+#include "graphics/HySystem.h"
+#include "nnlib/nnBinImage.h"
+#include "nnlib/Shader/nnShader.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyNotifyCapture.h"
+#include "tests/fixtures/NnGlRecorder.h"
+#include "tests/tools/resident/ReadBank.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+class ResidentModels : public ::testing::Test {
+protected:
+    static constexpr unsigned kAreaSize = 8u << 20;
+    alignas(64) static inline uint8_t area_[kAreaSize];
+
+    void SetUp() override
+    {
+        _izHeapSystemInit();
+        heap_ = new IzHeap(area_, kAreaSize, 32);
+        IzHeapSetGlobal(heap_);
+        _hySystemInstallLowerServices();
+        ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
+        ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
+        NNS_SHADER_CONFIG config;
+        nnSetUpShaderConfigBasicGL(&config);
+        manager_.assign(size_t(nnCalcShaderManageBufferSizeGL(512)), 0);
+        nnConfigureShaderGL(&config, manager_.data(), 512);
+    }
+    void TearDown() override
+    {
+        while (HyObjectManagerGetDestroyedContainerCount() > 0)
+            _hyObjectManagerServer();
+        _hyObjectManagerFinish();
+        _hyObjectManagerCloseLibrary();
+        HyNnObjectFinish();
+        _hySystemClearLowerServices();
+        IzHeapSetGlobal(nullptr);
+        delete heap_;
+        _izHeapSystemFinish();
+    }
+
+    // Every model, motion and camera item of the bank: checked, then made into its
+    // container, which must not fail. Returns node counts of the models in item order
+    // and the end frames of the motions.
+    void ReadModels(const ReadBank& bank, std::vector<int>* nodes, std::vector<float>* motionEnds)
+    {
+        const std::vector<IzChunk*> items = bank.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const std::string tag = ItemTag(items[i]);
+            if (tag != "HMDL" && tag != "VMDL" && tag != "HMOT" && tag != "HCAM")
+                continue;
+            uint8_t* data = ItemData(items[i]);
+            EXPECT_EQ(NND_BINCHECK_OK, nnCheckBinImageResult(data, items[i]->dataSize)) << "item " << i;
+            if (tag == "HMDL" || tag == "VMDL") {
+                auto* model = new HyModel(data, 1, items[i]->dataSize);
+                EXPECT_FALSE(model->IsFailed()) << "item " << i;
+                const NNS_OBJECT* object = model->GetNnObject();
+                ASSERT_NE(nullptr, object) << "item " << i;
+                nodes->push_back(object->nodeCount);
+                for (int n = 0; n < object->nodeCount; ++n) {
+                    EXPECT_GT(object->nodes[n].radius, 0.0f) << "item " << i << " node " << n;
+                    EXPECT_FLOAT_EQ(CK_BOX_HALF, object->nodes[n].boxSize.x) << "item " << i << " node " << n;
+                }
+                EXPECT_GT(object->radius, 1.0f);
+                ASSERT_NE(nullptr, model->GetNnTexFileList());
+                EXPECT_EQ(1, model->GetNnTexFileList()->count);
+                model->Destroy();
+            } else if (tag == "HMOT") {
+                auto* motion = new HyMotion(data, items[i]->dataSize);
+                EXPECT_FALSE(motion->IsFailed()) << "item " << i;
+                motionEnds->push_back(motion->GetMaxMotionFrame());
+                motion->Destroy();
+            } else {
+                auto* camera = new HyCameraMotion(data, items[i]->dataSize);
+                EXPECT_FALSE(camera->IsFailed()) << "item " << i;
+                EXPECT_NE(nullptr, camera->GetNnMotion()) << "item " << i;
+                EXPECT_FLOAT_EQ(120.0f, camera->GetMaxMotionFrame()) << "item " << i;
+                camera->Destroy();
+            }
+        }
+    }
+
+    IzHeap* heap_ = nullptr;
+    std::vector<uint8_t> manager_;
+    NnGlRecorder gl_;
+    HyNotifyCapture notes_;
+};
+
+// The tags of bank 60 item by item, as its readers index it.
+TEST_F(ResidentModels, CommonBankHoldsEachKindAtItsItems)
+{
+    ReadBank bank(CkCommonBank(), 60);
+    ASSERT_TRUE(bank.ok());
+    const std::string tags = bank.Tags();
+    ASSERT_EQ(115u * 4, tags.size());
+    auto tagAt = [&](int item) { return tags.substr(size_t(item) * 4, 4); };
+    struct Range {
+        int first, last;
+        const char* tag;
+    };
+    for (const Range& r : {Range{0, 2, "ABDA"}, Range{3, 5, "ABRS"}, Range{7, 21, "HCAM"}, Range{22, 23, "HMDL"},
+                           Range{40, 40, "HMDL"}, Range{44, 51, "HMDL"}, Range{52, 53, "HMOT"}, Range{55, 68, "HMOT"},
+                           Range{69, 70, "HNFN"}, Range{72, 72, "HDDM"}, Range{74, 75, "HDDM"},
+                           Range{92, 102, "HDDM"}, Range{103, 103, "HTEX"}, Range{104, 114, "HTTB"},
+                           Range{6, 6, "HCCL"}, Range{54, 54, "HCCL"}, Range{71, 71, "HCCL"}})
+        for (int i = r.first; i <= r.last; ++i)
+            EXPECT_EQ(r.tag, tagAt(i)) << "item " << i;
+
+    std::vector<int> nodes;
+    std::vector<float> ends;
+    ReadModels(bank, &nodes, &ends);
+    EXPECT_EQ(11u, nodes.size());
+    EXPECT_EQ(16u, ends.size());
+    for (float end : ends)
+        EXPECT_FLOAT_EQ(120.0f, end);
+
+    // The base archive holds one texture per model; table k chooses texture k.
+    const std::vector<IzChunk*> items = bank.Items();
+    const std::vector<SpkDdsImage> base = Images(items[103]);
+    ASSERT_EQ(11u, base.size());
+    for (int k = 0; k < 11; ++k) {
+        IzChunk* table = items[size_t(104 + k)];
+        uint32_t words[3];
+        ASSERT_EQ(8u, table->dataSize);
+        memcpy(words, table, 12);
+        EXPECT_EQ(16u, words[2]) << "the table follows the head";
+        memcpy(words, ItemData(table), 8);
+        EXPECT_EQ(1u, words[0]);
+        EXPECT_EQ(uint32_t(k), words[1]);
+    }
+    ExpectPicture(base[10], CkLabelledPicture(60, 103, 10, CkSmallLayout()), "60/103.10");
+    const std::vector<SpkDdsImage> fallback = Images(items[72]);
+    ASSERT_EQ(1u, fallback.size());
+    ExpectPicture(fallback[0], CkLabelledPicture(60, 72, 0, CkSmallLayout()), "60/72");
+
+    // Fonts: the language-0 table draws kana, the language-1 one does not.
+    for (int language = 0; language < 2; ++language) {
+        IzChunk* font = items[size_t(69 + language)];
+        const std::string want = CkFontContainer(CkSubtitleLines(language, CK_SUBTITLE_LINES));
+        ASSERT_EQ(want.size(), font->dataSize);
+        EXPECT_EQ(0, memcmp(want.data(), ItemData(font), want.size()));
+        const std::vector<uint16_t> codes = CkDrawnCodes(CkSubtitleLines(language, CK_SUBTITLE_LINES));
+        EXPECT_EQ(language == 0, std::count(codes.begin(), codes.end(), 0x308A) == 1) << "り";
+    }
+}
+
+// Bank 7: seven VR models, each textured by the item its row names, which is a
+// texture of the bank labelled with its own item.
+TEST_F(ResidentModels, CommonVrBankRowNamesItsTextures)
+{
+    ReadBank bank(CkCommonVrBank(), 7);
+    ASSERT_TRUE(bank.ok());
+    const std::vector<IzChunk*> items = bank.Items();
+    ASSERT_EQ(44u, items.size());
+    for (int i = 0; i < 44; ++i)
+        EXPECT_EQ(i < 7 ? "VMDL" : "HDDM", ItemTag(items[size_t(i)])) << "item " << i;
+    ASSERT_EQ(7u, CK_VR_ROW_BANK7.size());
+    for (int item : CK_VR_ROW_BANK7) {
+        const std::vector<SpkDdsImage> images = Images(items[size_t(item)]);
+        ASSERT_EQ(1u, images.size()) << "item " << item;
+        ExpectPicture(images[0], CkLabelledPicture(7, item, 0, CkSmallLayout()), "7/" + std::to_string(item));
+    }
+    std::vector<int> nodes;
+    std::vector<float> ends;
+    ReadModels(bank, &nodes, &ends);
+    EXPECT_EQ(7u, nodes.size());
+}
+
+// Figure banks and their blood twins: models with the node counts of their kind,
+// motions of their lengths, one table per model after the base archive, and the
+// twin's archive labelled with the twin's number.
+TEST_F(ResidentModels, FigureBanksReadBack)
+{
+    for (const CkFigureBankDesc& desc : CkResidentFigures()) {
+        std::vector<int> files = {desc.bank};
+        files.insert(files.end(), desc.variants.begin(), desc.variants.end());
+        const size_t models = desc.nodesPerModel.size();
+        for (int file : files) {
+            SCOPED_TRACE("bank " + std::to_string(desc.bank) + " file " + std::to_string(file));
+            ReadBank bank(CkFigureBank(desc), file);
+            ASSERT_TRUE(bank.ok());
+            const std::vector<IzChunk*> items = bank.Items();
+            ASSERT_EQ(models + size_t(desc.motions) + 1 + models, items.size());
+            const size_t archive = models + size_t(desc.motions);
+            EXPECT_EQ("HTEX", ItemTag(items[archive]));
+            for (size_t k = 0; k < models; ++k)
+                EXPECT_EQ("HTTB", ItemTag(items[archive + 1 + k]));
+            const std::vector<SpkDdsImage> images = Images(items[archive]);
+            ASSERT_EQ(models, images.size());
+            ExpectPicture(images.back(), CkLabelledPicture(file, int(archive), int(models) - 1, CkSmallLayout()),
+                          "archive");
+            if (file != desc.bank)
+                continue;
+            std::vector<int> nodes;
+            std::vector<float> ends;
+            ReadModels(bank, &nodes, &ends);
+            EXPECT_EQ(desc.nodesPerModel, nodes);
+            ASSERT_EQ(size_t(desc.motions), ends.size());
+            for (int m = 0; m < desc.motions; ++m) {
+                const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
+                EXPECT_FLOAT_EQ(longer ? 360.0f : 120.0f, ends[size_t(m)]) << "motion " << m;
+            }
+        }
+    }
+    EXPECT_EQ(52, CkResidentFigures()[0].nodesPerModel[0]) << "a zako of row 1";
+    EXPECT_EQ(41, CkResidentFigures()[3].nodesPerModel[0]) << "a player";
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The resident sprite and texture banks read back as the game reads them: the bank
+// container through the chunk-array reader, scenes and crop tables through the
+// cell-sprite reader and player, texture archives through the framework's chunk walk
+// and the DDS reader. Each bank is built by the same builders mkfs writes it with.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cellsprite/CellSpritePlayer.h"
+#include "graphics/HyNnTex.h"
+#include "graphics/HyTexture.h"
+#include "nn/SpkDdsImage.h"
+#include "tests/tools/resident/ReadBank.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+
+namespace {
+
+struct SpriteCase {
+    int bank, file, scenes, pairs;
+};
+
+class ResidentSprites : public ::testing::TestWithParam<SpriteCase> {};
+
+// Every item is of its kind in its place, every scene plays bank k as crop k of the
+// atlas, and every atlas holds the labels of the file it was read from.
+TEST_P(ResidentSprites, ScenesCropsAndAtlasesReadBack)
+{
+    const SpriteCase c = GetParam();
+    const CkBank bank = CkSpriteBank(c.bank, c.scenes, c.pairs, c.file == c.bank ? std::vector<int>{} : std::vector<int>{c.file});
+    ReadBank read(bank, c.file);
+    ASSERT_TRUE(read.ok());
+    const std::vector<IzChunk*> items = read.Items();
+    ASSERT_EQ(size_t(c.scenes + 2 * c.pairs), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const char* want = int(i) < c.scenes ? "HCSC" : int(i) < c.scenes + c.pairs ? "HCSA" : "HTEX";
+        ASSERT_EQ(want, ItemTag(items[i])) << "item " << i;
+    }
+
+    const CkPictureLayout atlas = CkAtlasLayout();
+    CellSprite::CTexCrops crops(ItemData(items[size_t(c.scenes)]), items[size_t(c.scenes)]->dataSize);
+    ASSERT_EQ(1, crops.GetCount());
+    const CellSprite::CCropList* list = crops.GetCropListFromID(0);
+    ASSERT_NE(nullptr, list);
+    ASSERT_EQ(CK_SCENE_BANKS, list->GetCount());
+    for (int k : {0, 7, 95}) {
+        const CellSprite::TCROPDATA* crop = list->GetCropFromID(k);
+        ASSERT_NE(nullptr, crop) << "crop " << k;
+        const CkCellRect r = CkCellArea(atlas, uint32_t(k));
+        EXPECT_FLOAT_EQ(r.left, crop->left);
+        EXPECT_FLOAT_EQ(r.top, crop->top);
+        EXPECT_FLOAT_EQ(r.right, crop->right);
+        EXPECT_FLOAT_EQ(r.bottom, crop->bottom);
+    }
+
+    for (int s : {0, c.scenes - 1}) {
+        CellSprite::CScene scene(ItemData(items[size_t(s)]), items[size_t(s)]->dataSize);
+        ASSERT_EQ(CK_SCENE_BANKS, scene.GetAnimBankCount()) << "scene " << s;
+        CellSprite::CSpritePlayer player;
+        player.SetScene(&scene);
+        player.SetTexCrops(&crops);
+        ASSERT_EQ(1, player.GetQueueCount());
+        for (int k : {0, 7, 61, 95}) {
+            EXPECT_EQ(CK_SCENE_FRAMES, scene.GetAnimBank(k)->GetEndFrame());
+            player.SetAnimBankNo(k);
+            player.SetFrame(0);
+            player.InitializeScene();
+            player.CalcScene(true);
+            const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+            ASSERT_NE(nullptr, q);
+            const CkCellRect r = CkCellArea(atlas, uint32_t(k));
+            EXPECT_EQ(0, q->texture) << "bank " << k;
+            EXPECT_FLOAT_EQ(r.left, q->rect.left) << "bank " << k;
+            EXPECT_FLOAT_EQ(r.top, q->rect.top) << "bank " << k;
+            EXPECT_EQ(255, q->colour.r) << "bank " << k << " starts white";
+            player.SetFrame(float(CK_SCENE_FRAMES - 1));
+            player.CalcScene(true);
+            EXPECT_EQ(CK_SCENE_DIMMED.r, player.GetDrawQueue(0)->colour.r) << "bank " << k << " ends dimmed";
+        }
+    }
+
+    for (int t = 0; t < c.pairs; ++t) {
+        const int item = c.scenes + c.pairs + t;
+        const std::vector<SpkDdsImage> images = Images(items[size_t(item)]);
+        ASSERT_EQ(1u, images.size()) << "item " << item;
+        ExpectPicture(images[0], CkLabelledPicture(c.file, item, 0, atlas), "item " + std::to_string(item));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Banks, ResidentSprites,
+                         ::testing::Values(SpriteCase{62, 62, 15, 1}, SpriteCase{62, 31, 15, 1},
+                                           SpriteCase{61, 61, 53, 3}, SpriteCase{61, 30, 53, 3}));
+
+// The common and primitive banks: one texture archive each, bank 0's with two textures.
+TEST(ResidentTextures, CommonAndPrimitiveArchives)
+{
+    struct Case {
+        CkBank bank;
+        int textures;
+    };
+    for (const Case& c : {Case{CkCommonTextureBank(), 2}, Case{CkPrimitiveBank(), 1}}) {
+        ReadBank read(c.bank, c.bank.number);
+        ASSERT_TRUE(read.ok());
+        const std::vector<IzChunk*> items = read.Items();
+        ASSERT_EQ(1u, items.size());
+        ASSERT_EQ("HTEX", ItemTag(items[0]));
+        const std::vector<SpkDdsImage> images = Images(items[0]);
+        ASSERT_EQ(size_t(c.textures), images.size());
+        for (int t = 0; t < c.textures; ++t)
+            ExpectPicture(images[size_t(t)], CkLabelledPicture(c.bank.number, 0, t, CkSmallLayout()),
+                          "bank " + std::to_string(c.bank.number) + " texture " + std::to_string(t));
+    }
+}
+
+// What a read-back frame relies on to tell cells apart: each cell's frame and text are
+// drawn in the ink, the rest of the cell is the file's colour, and labels of other
+// cells, items, textures and files differ.
+TEST(LabelledPictures, CellsShowTheirOwnLabelOnTheirBankColour)
+{
+    const CkPictureLayout atlas = CkAtlasLayout();
+    const CkPicture p62 = CkLabelledPicture(62, 16, 0, atlas), p31 = CkLabelledPicture(31, 16, 0, atlas);
+    ASSERT_EQ(512u, p62.width);
+    const CkRgba paper = CkBankColour(62), ink = CkInkColour(paper);
+    EXPECT_FALSE(CkBankColour(62) == CkBankColour(31));
+    EXPECT_FALSE(CkBankColour(61) == CkBankColour(61, 1));
+    auto cellTexels = [&](const CkPicture& p, uint32_t cell) {
+        const CkCellRect r = CkCellArea(atlas, cell);
+        std::vector<CkRgba> texels;
+        for (uint32_t y = r.y; y < r.y + r.h; ++y)
+            for (uint32_t x = r.x; x < r.x + r.w; ++x)
+                texels.push_back(p.At(x, y));
+        return texels;
+    };
+    for (uint32_t cell : {0u, 7u, 95u}) {
+        const CkCellRect r = CkCellArea(atlas, cell);
+        EXPECT_TRUE(p62.At(r.x, r.y) == ink) << "frame of cell " << cell;
+        EXPECT_TRUE(p62.At(r.x + r.w - 3, r.y + r.h - 3) == paper) << "paper of cell " << cell;
+        int inked = 0;
+        for (uint32_t y = r.y + 2; y < r.y + r.h - 2; ++y)
+            for (uint32_t x = r.x + 2; x < r.x + r.w - 2; ++x)
+                inked += !(p62.At(x, y) == paper);
+        EXPECT_GT(inked, 20) << "text of cell " << cell;
+    }
+    EXPECT_NE(cellTexels(p62, 7), cellTexels(p62, 8));
+    EXPECT_TRUE(p62.At(0, 250) == paper) << "outside the grid";
+    EXPECT_FALSE(p31.At(0, 250) == paper);
+    EXPECT_EQ("62/16 7", CkCellLabel(62, 16, 0, 7));
+    EXPECT_EQ("0/0.1 3", CkCellLabel(0, 0, 1, 3));
+}
+
+}  // namespace

@@ -1,0 +1,238 @@
+#include "tools/contentkit/CkContentCheck.h"
+
+#include "cellsprite/CellSpriteScene.h"
+#include "cellsprite/CellSpriteTexCrops.h"
+#include "game/frame/DataBankTypeTable.h"
+#include "graphics/HyFont.h"
+#include "graphics/HyNnTex.h"
+#include "graphics/HyTexture.h"
+#include "hsl/MlTextBlock.h"
+#include "nn/SpkDdsImage.h"
+#include "nnlib/Math/nnMotion.h"
+#include "nnlib/nnBinImage.h"
+#include "system/IzChunk.h"
+#include "system/IzIZCA.h"
+#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+bool TagIs(const IzChunk* c, const char* tag) { return memcmp(c->id, tag, 4) == 0; }
+uint8_t* Data(IzChunk* c) { return reinterpret_cast<uint8_t*>(c) + c->headerSize; }
+
+uint32_t U32(const uint8_t* p)
+{
+    uint32_t v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// The end frame of the first motion of a checked image, or -1.
+float MotionEnd(const uint8_t* image, uint32_t length)
+{
+    // Data chunks from the offset the info chunk gives: tag, size, main record offset
+    // (from the first data chunk, as every stored offset); the motion record's end
+    // frame is its third word.
+    if (length < 16)
+        return -1;
+    const uint32_t first = U32(image + 12);
+    for (uint32_t at = first; at + 16 <= length;) {
+        const uint32_t size = U32(image + at + 4);
+        if (memcmp(image + at, "NLMO", 4) == 0 || memcmp(image + at, "NLMC", 4) == 0) {
+            const uint32_t main = U32(image + at + 8);
+            if (first + main + 12 > length)
+                return -1;
+            float end;
+            memcpy(&end, image + first + main + 8, 4);
+            return end;
+        }
+        at += 8 + size;
+    }
+    return -1;
+}
+
+void CheckFont(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+{
+    std::vector<uint32_t> copy((item->dataSize + 3) / 4 + 1);
+    memcpy(copy.data(), Data(item), item->dataSize);
+    if (IzIZCA_Check(copy.data(), item->dataSize) != 1 ||
+        IzIZCA_Initialize(copy.data(), nullptr, nullptr, item->dataSize) != 1 ||
+        IzIZCA_GetNumList(copy.data()) < 1 || IzIZCA_GetNumCnkUnderList(copy.data(), 0) != 3) {
+        problems->push_back(CkLine("%s: item %d: font is not a container of three chunks", path, index));
+        return;
+    }
+    IzChunk* glyphs = IzIZCA_GetCnk(copy.data(), 0, 0);
+    IzChunk* directory = IzIZCA_GetCnk(copy.data(), 0, 1);
+    IzChunk* table = IzIZCA_GetCnk(copy.data(), 0, 2);
+    HyFont font(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (!glyphs || !directory || !table ||
+        font.LoadUnicode(glyphs, glyphs->Extent(), directory, directory->Extent()) != 1) {
+        problems->push_back(CkLine("%s: item %d: font glyphs do not load", path, index));
+        return;
+    }
+    const size_t length = size_t(table->Extent());
+    const int lines = MlTextGetMaxLine(table, length);
+    if (lines < CK_SUBTITLE_LINES)
+        problems->push_back(CkLine("%s: item %d: text table of %d lines", path, index, lines));
+    for (int n = 0; n < lines; ++n) {
+        const uint16_t* text = MlTextGetTextPtr(table, n, length);
+        for (const uint16_t* p = text; p && *p; ++p)
+            if (*p != 0xFEFF && *p != '\n' && !font.GetUFntAddr(*p)) {
+                problems->push_back(CkLine("%s: item %d: line %d draws U+%04X, which has no glyph", path, index, n,
+                                           unsigned(*p)));
+                return;
+            }
+    }
+}
+
+void CheckScene(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+{
+    CellSprite::CScene scene(Data(item), item->dataSize);
+    if (scene.GetFamilyCount() < 1 || scene.GetAnimBankCount() != CK_SCENE_BANKS) {
+        problems->push_back(CkLine("%s: item %d: scene of %d animation banks, not %d", path, index,
+                                   scene.GetAnimBankCount(), CK_SCENE_BANKS));
+        return;
+    }
+    for (int k = 0; k < CK_SCENE_BANKS; ++k)
+        if (scene.GetAnimBank(k)->GetMotionFromID(CK_SCENE_CAST_ID) == nullptr) {
+            problems->push_back(CkLine("%s: item %d: animation bank %d moves no cast", path, index, k));
+            return;
+        }
+}
+
+void CheckCrops(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+{
+    CellSprite::CTexCrops crops(Data(item), item->dataSize);
+    const CellSprite::CCropList* list = crops.GetCropList(0);
+    for (int k = 0; k < CK_SCENE_BANKS; ++k)
+        if (!list || !list->GetCropFromID(k)) {
+            problems->push_back(CkLine("%s: item %d: no crop %d", path, index, k));
+            return;
+        }
+}
+
+} // namespace
+
+std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
+{
+    std::vector<SpkDdsImage> images;
+    const uint8_t* end = data + size;
+    if (size < 12 || memcmp(data, "DDM ", 4) != 0)
+        return images;
+    uint16_t count;
+    memcpy(&count, data + 10, 2);
+    uint8_t* chunk = _findPvrChunk(data, end);
+    for (int i = 0; i < count; ++i) {
+        if (!chunk)
+            return {};
+        size_t length = size_t(end - chunk);
+        void* image = HyNnSkipTexSurfaceHeader(chunk, &length);
+        SpkDdsImage dds{};
+        if (!image || SpkDdsReadHeader(image, length, &dds) != 1 ||
+            !SpkDdsLevelsFit(dds, dds.levelCount < 1 ? 1 : dds.levelCount))
+            return {};
+        images.push_back(dds);
+        const uint32_t bytes = U32(chunk + 4);
+        chunk = i + 1 < count ? _findPvrChunk(chunk + 8 + ((bytes + 3) & ~3u), end) : nullptr;
+    }
+    return images;
+}
+
+void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems)
+{
+    std::vector<IzChunk*> items;
+    std::vector<int> firstOfList;
+    for (unsigned l = 0; l < IzIZCA_GetNumList(container); ++l) {
+        firstOfList.push_back(int(items.size()));
+        for (unsigned i = 0; i < IzIZCA_GetNumCnkUnderList(container, l); ++i)
+            items.push_back(IzIZCA_GetCnk(container, l, i));
+    }
+    firstOfList.push_back(int(items.size()));
+
+    for (size_t l = 0; l + 1 < firstOfList.size(); ++l) {
+        int models = 0, tables = 0, baseTextures = -1;
+        std::vector<int> tableItems;
+        for (int i = firstOfList[l]; i < firstOfList[l + 1]; ++i) {
+            IzChunk* c = items[size_t(i)];
+            if (!c)
+                continue;
+            if (TagIs(c, "HMDL") || TagIs(c, "VMDL") || TagIs(c, "HMOT") || TagIs(c, "HCAM")) {
+                if (nnCheckBinImageResult(Data(c), c->dataSize) != NND_BINCHECK_OK) {
+                    problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
+                    continue;
+                }
+                if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < 120.0f)
+                    problems->push_back(CkLine("%s: item %d: motion shorter than 120 frames", path, i));
+                models += TagIs(c, "HMDL");
+            } else if (TagIs(c, "HTEX") || TagIs(c, "HDDM")) {
+                const int count = int(CkArchiveImages(Data(c), c->dataSize).size());
+                if (count < 1)
+                    problems->push_back(CkLine("%s: item %d: not a texture archive the loaders take", path, i));
+                if (TagIs(c, "HTEX"))
+                    baseTextures = count;
+            } else if (TagIs(c, "HCSC")) {
+                CheckScene(c, path, i, problems);
+            } else if (TagIs(c, "HCSA")) {
+                CheckCrops(c, path, i, problems);
+            } else if (TagIs(c, "HNFN")) {
+                CheckFont(c, path, i, problems);
+            } else if (TagIs(c, "HTTB")) {
+                ++tables;
+                tableItems.push_back(i);
+            }
+        }
+        // A list without tables leaves its models untextured, which the loader allows.
+        if (tables != 0 && tables != models)
+            problems->push_back(CkLine("%s: list %zu: %d texture tables for %d models", path, l, tables, models));
+        for (int i : tableItems) {
+            IzChunk* c = items[size_t(i)];
+            const uint8_t* block = reinterpret_cast<const uint8_t*>(c);
+            const uint32_t at = U32(block + 8);
+            const uint64_t length = c->Extent();
+            if (uint64_t(at) + 4 > length || uint64_t(at) + 4 + 4ull * U32(block + at) > length) {
+                problems->push_back(CkLine("%s: item %d: texture table runs past its chunk", path, i));
+                continue;
+            }
+            for (uint32_t e = 0; e < U32(block + at); ++e)
+                if (int64_t(U32(block + at + 4 + 4 * e)) >= baseTextures)
+                    problems->push_back(CkLine("%s: item %d: texture table entry %u outside the list's %d textures",
+                                               path, i, e, baseTextures));
+        }
+    }
+
+    const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
+    if (bank == 7 && vrModels)
+        for (int item : CK_VR_ROW_BANK7)
+            if (item >= int(items.size()) || !items[size_t(item)] || !TagIs(items[size_t(item)], "HDDM"))
+                problems->push_back(CkLine("%s: VR row names item %d, which is no texture", path, item));
+}
+
+bool CkCheckTreeContent(const std::string& dir, std::vector<std::string>* problems)
+{
+    const size_t before = problems->size();
+    for (int bank = 0; bank < DATABANK_NUM; ++bank) {
+        const std::string path = CkBankPath(bank);
+        std::ifstream in(dir + "/" + path, std::ios::binary);
+        if (!in) {
+            problems->push_back(CkLine("%s: cannot read", path.c_str()));
+            continue;
+        }
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Word-aligned, as the loader's heap block is.
+        std::vector<uint32_t> block((bytes.size() + 3) / 4 + 1);
+        memcpy(block.data(), bytes.data(), bytes.size());
+        if (IzIZCA_Check(block.data(), unsigned(bytes.size())) != 1 ||
+            IzIZCA_Initialize(block.data(), nullptr, nullptr, unsigned(bytes.size())) != 1) {
+            problems->push_back(CkLine("%s: not a sound container", path.c_str()));
+            continue;
+        }
+        CkCheckBankContent(bank, block.data(), path.c_str(), problems);
+    }
+    return problems->size() == before;
+}

@@ -1,0 +1,36 @@
+// Checks of what the bank items hold, by kind, as the game's readers will take them:
+// `mkfs --check` runs them on every bank file it reads back, so a writer that drifts
+// from a reader's rules fails the build's check rather than the game.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nn/SpkDdsImage.h"
+
+// The images of a texture archive payload ("DDM " head, names, one "DSCK" a texture)
+// found as the framework's loader walks it, each read by the DDS reader; empty when
+// any texture is missing or not one the loaders take.
+std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
+
+// `container` is a relocated bank (chunk-array reader initialised); `path` names it in
+// the lines. Rules:
+// - model, motion and camera items ("HMDL", "VMDL", "HMOT", "HCAM") pass the model
+//   checker; motions last 120 frames or more;
+// - texture items ("HTEX", "HDDM") are archives whose every texture is a DDS image
+//   the loaders take;
+// - scenes ("HCSC") read whole with 96 animation banks, each ending on a frame of its
+//   own; crop tables ("HCSA") read whole, every crop id 0-95 in their first list;
+// - a list with texture tables ("HTTB") has one per plain model ("HMDL"), each of
+//   whose entries names a texture of the list's base archive (its last "HTEX");
+// - bank 7's VR models each have the texture its row names, an "HDDM" item;
+// - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
+//   67 lines or more, with a glyph for every character the table draws.
+// Appends one line per fault.
+void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems);
+
+// The same for every bank file of a written tree (`dir`/test/<name>.bnk), after the
+// tree checker has found the tree as its manifests describe it. True when there was
+// no fault.
+bool CkCheckTreeContent(const std::string& dir, std::vector<std::string>* problems);

@@ -1,0 +1,171 @@
+#include "tools/contentkit/CkFigure.h"
+
+#include "nnlib/Camera/nnCamera.h"
+#include "nnlib/Math/nnMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+NNS_MATERIAL_COLOR WhiteColor()
+{
+    NNS_MATERIAL_COLOR c{};
+    for (int i = 0; i < 4; ++i) {
+        c.ambient[i] = 0.5f;
+        c.diffuse[i] = 1.0f;
+    }
+    c.shininess = 8;
+    return c;
+}
+
+} // namespace
+
+NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
+{
+    std::vector<int16_t> parents = figure.parents;
+    if (parents.empty())
+        for (int n = 0; n < figure.nodes; ++n)
+            parents.push_back(int16_t(n == 0 ? -1 : n == 1 ? 0 : 1));
+    NnObjectDesc o;
+    o.matrixCount = figure.nodes;
+    o.texCount = 1;
+    o.flags = NND_SUBOBJ_KIND1;
+    // Node 1 stands one unit above the root; its children form rows of eight above
+    // it, so every box shows apart from the others.
+    std::vector<NNS_VECTOR> world(size_t(figure.nodes));
+    float reach = 0;
+    for (int n = 0; n < figure.nodes; ++n) {
+        const int16_t parent = parents[size_t(n)];
+        float x = 0, y = 0;
+        if (n == 1 && parent == 0) {
+            y = 1.0f;
+        } else if (parent >= 0) {
+            x = (float((n - 2) % 8) - 3.5f) * figure.spacing;
+            y = float((n - 2) / 8 + 1) * figure.spacing;
+        }
+        NNS_OBJECT_NODE node = NnNode(0, int16_t(n), x, y, 0);
+        node.radius = CK_BOX_HALF * std::sqrt(3.0f);
+        node.boxSize = {CK_BOX_HALF, CK_BOX_HALF, CK_BOX_HALF};
+        o.nodes.push_back(node);
+        world[size_t(n)] = {x, y, 0};
+        if (parent >= 0) {
+            world[size_t(n)].x += world[size_t(parent)].x;
+            world[size_t(n)].y += world[size_t(parent)].y;
+        }
+        reach = std::max(reach, std::hypot(world[size_t(n)].x, world[size_t(n)].y));
+    }
+    NnLinkNodes(o.nodes, parents);
+    // Each node's box is given in the node's own space (not in the bind pose), so the
+    // palette is the node's matrix itself: no inverse bind.
+    for (NNS_OBJECT_NODE& node : o.nodes)
+        node.invBind = NnNode(0, 0).invBind;
+    o.radius = reach + 2 * CK_BOX_HALF;
+    o.colors = {WhiteColor()};
+    o.logics = {NnOpaqueLogic()};
+    // Unlit, so a drawn box shows its picture's own colours, which name it.
+    NnMaterialDesc m;
+    m.flags = NND_MATFLAG_UNLIT;
+    NnTextureDesc t;
+    t.gl.flags = NND_TEXFLAG_COORD0;
+    t.gl.texIndex = 0;
+    t.gl.envMode = 0x2100;  // GL_MODULATE
+    t.gl.scale[0] = t.gl.scale[1] = 1;
+    t.gl.wrapS = t.gl.wrapT = 0x2901;  // GL_REPEAT
+    m.textures = {t};
+    o.materials = {m};
+
+    // The box: eight corners, each with the texture coordinates of its x and y, so the
+    // labelled picture spans the front and back faces.
+    NnVtxListDesc v;
+    v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
+    v.vertexCount = 8;
+    std::vector<float> data;
+    for (int i = 0; i < 8; ++i) {
+        for (int axis = 0; axis < 3; ++axis)
+            data.push_back((i >> axis) & 1 ? CK_BOX_HALF : -CK_BOX_HALF);
+        data.push_back(float(i & 1));
+        data.push_back(float(((i >> 1) & 1) ^ 1));
+    }
+    v.data = NnBytes(data);
+    v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406 /* GL_FLOAT */, 20, 0},
+                {NND_VTXFMT_TEXCOORD0, 2, 0x1406, 20, 12}};
+    o.vtxLists = {v};
+    NnPrimListDesc p;
+    p.strips = {{3, 2, 6, 7, 4, 2, 0, 3, 1, 6, 5, 4, 1, 0}};
+    o.primLists = {p};
+    NnSubobjDesc s;
+    for (int n = 0; n < figure.nodes; ++n)
+        s.meshSets.push_back({n, n, 0, 0, 0});
+    s.texIndexes = {0};
+    o.subobjs = {s};
+    return o;
+}
+
+std::string CkImageBytes(const NnImageBuilder& b)
+{
+    const std::vector<uint32_t> words = b.Build();
+    return std::string(reinterpret_cast<const char*>(words.data()), words.size() * 4);
+}
+
+void CkWriteModel(NnImageBuilder& b, const CkFigureDesc& figure)
+{
+    NnWriteTexFileList(b, 1);
+    NnWriteObject(b, CkBoxFigure(figure));
+}
+
+std::string CkModelImage(const CkFigureDesc& figure)
+{
+    NnImageBuilder b;
+    CkWriteModel(b, figure);
+    return CkImageBytes(b);
+}
+
+NnMotionDesc CkNodeMotion(int nodes, int root, int frames)
+{
+    const float end = float(frames);
+    const uint32_t play = NN_MOTION_PLAY_REPEAT;
+    NnMotionDesc m{NN_MOTION_KIND_NODE | play, 0, end, {}};
+    auto sub = [&](uint32_t channel, uint32_t interpolation, int32_t target, int32_t count, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, interpolation | play, target, 0, end, 0, end, count, keys.bytes};
+    };
+    const float travel = end / float(CK_MOTION_RATE);
+    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 2, root, 2,
+                         NnKeyBytes().F(0).F(0).F(1).F(0).F(end).F(0).F(1).F(travel)));
+    for (int n = 0; n < nodes; ++n) {
+        if (n == root)
+            continue;
+        m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, 2, n, 3,
+                             NnKeyBytes().F(0).I(0).I(0).I(0).F(end / 2).I(0).I(16384).I(0).F(end).I(0).I(0).I(0)));
+    }
+    return m;
+}
+
+std::string CkMotionImage(int nodes, int root, int frames)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", CkNodeMotion(nodes, root, frames));
+    return CkImageBytes(b);
+}
+
+void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames)
+{
+    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
+                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, 0, distance, 0, 0, 0, 0, 1, 0});
+    const float end = float(frames);
+    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
+    auto sub = [&](uint32_t channel, int32_t count, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, count, keys.bytes};
+    };
+    m.subs.push_back(sub(0x700, 2, NnKeyBytes().F(0).F(0).F(0).F(distance).F(end).F(travel).F(0).F(distance)));
+    m.subs.push_back(sub(0x1C0000, 1, NnKeyBytes().F(0).F(0).F(0).F(0)));
+    NnWriteMotion(b, "NLMC", m);
+}
+
+std::string CkCameraImage(float distance, float travel, int frames)
+{
+    NnImageBuilder b;
+    CkWriteCamera(b, distance, travel, frames);
+    return CkImageBytes(b);
+}

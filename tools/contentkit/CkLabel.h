@@ -1,0 +1,59 @@
+// Labelled pictures: stand-in textures whose every cell names where it came from. A
+// picture is a grid of cells, each showing "<bank>/<item> <cell>" (or
+// "<bank>/<item>.<texture> <cell>" for the second and later texture of an archive)
+// in DejaVu Sans on a colour of the bank, so that a frame read back tells which bank
+// file, item, texture and cell is on screen. A language or blood variant written
+// under its own bank number gets its own label and colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CkRgba {
+    uint8_t r, g, b, a;
+    bool operator==(const CkRgba&) const = default;
+};
+
+// Cell layout of a picture: `columns` x `rows` cells of cellWidth x cellHeight texels
+// from the top-left corner; texels outside the grid carry the background colour.
+struct CkPictureLayout {
+    uint32_t width = 64, height = 64;
+    uint32_t cellWidth = 64, cellHeight = 16;
+    uint32_t columns = 1, rows = 4;
+    uint32_t Cells() const { return columns * rows; }
+};
+
+// The atlas of the scene template: 96 cells of 64 x 16 in 8 columns over 512 x 256.
+CkPictureLayout CkAtlasLayout();
+
+struct CkPicture {
+    uint32_t width = 0, height = 0;
+    std::vector<CkRgba> texels;  // row by row from the top
+    const CkRgba& At(uint32_t x, uint32_t y) const { return texels[size_t(y) * width + x]; }
+};
+
+// The background colour of a bank's pictures: distinct hues for neighbouring numbers,
+// opaque, never close to black or white so the text stands out.
+CkRgba CkBankColour(int bank, int texture = 0);
+// The colour the label text is drawn in on that background.
+CkRgba CkInkColour(CkRgba background);
+
+// A cell's label text.
+std::string CkCellLabel(int bank, int item, int texture, uint32_t cell);
+
+// The picture, drawn with FreeType; empty (0 x 0) when DejaVu Sans cannot be loaded.
+CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayout& layout);
+
+// The texel rectangle of a cell and the same as texture coordinates.
+struct CkCellRect {
+    uint32_t x, y, w, h;
+    float left, top, right, bottom;
+};
+CkCellRect CkCellArea(const CkPictureLayout& layout, uint32_t cell);
+
+// A DDS image in A8R8G8B8 (bytes B, G, R, A a texel) with one level.
+std::string CkDdsArgb(const CkPicture& picture);
+// A texture archive: a "DDM " head with the count, the "DSFN" names and one "DSCK"
+// per picture.
+std::string CkTextureArchive(const std::vector<CkPicture>& pictures);

@@ -1,0 +1,148 @@
+#include "tools/contentkit/CkResident.h"
+
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkTexContainers.h"
+
+#include <algorithm>
+#include <iterator>
+
+CkPictureLayout CkSmallLayout() { return CkPictureLayout(); }
+
+CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout)
+{
+    std::vector<CkPicture> pictures;
+    for (int t = 0; t < textures; ++t)
+        pictures.push_back(CkLabelledPicture(bank, item, t, layout));
+    return CkItem(tag, CkTextureArchive(pictures));
+}
+
+CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants)
+{
+    std::vector<CkItem> list;
+    const std::string scene = CkSceneBlock(), crops = CkCropBlock();
+    for (int i = 0; i < scenes; ++i)
+        list.emplace_back("HCSC", scene);
+    for (int i = 0; i < pairs; ++i)
+        list.emplace_back("HCSA", crops);
+    const int firstTexture = scenes + pairs;
+    for (int i = 0; i < pairs; ++i)
+        list.push_back(CkTextureItem("HTEX", bank, firstTexture + i, 1, CkAtlasLayout()));
+    CkBank b{bank, {list}, {}};
+    for (int v : variants) {
+        CkVariant variant{v, {}};
+        for (int i = 0; i < pairs; ++i)
+            variant.replace.emplace_back(firstTexture + i,
+                                         CkTextureItem("HTEX", v, firstTexture + i, 1, CkAtlasLayout()));
+        b.variants.push_back(variant);
+    }
+    return b;
+}
+
+CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
+
+CkBank CkPrimitiveBank() { return CkBank{69, {{CkTextureItem("HTEX", 69, 0, 1, CkSmallLayout())}}, {}}; }
+
+const std::vector<int> CK_VR_ROW_BANK7 = {21, 31, 36, 37, 39, 41, 43};
+
+CkItem CkTextureTableItem(uint32_t entry)
+{
+    // The chunk head is the block's head: its header size (16) is the table's offset.
+    const texc::Bytes block = texc::Httb({entry});
+    return CkItem("HTTB", std::string(block.begin() + 16, block.end()));
+}
+
+CkItem CkEmptyItem() { return CkItem("HCCL", std::string()); }
+
+namespace {
+
+constexpr int kBank60Models[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
+constexpr int kCommonFigureNodes = 4;
+
+void Put(std::vector<CkItem>& list, int at, CkItem item)
+{
+    while (int(list.size()) < at)
+        list.push_back(CkEmptyItem());
+    list.push_back(std::move(item));
+}
+
+} // namespace
+
+CkBank CkCommonBank()
+{
+    std::vector<CkItem> list;
+    // Effect data 0-2 and resources 3-5: empty stand-ins until the effect data writer
+    // fills them.
+    for (int i = 0; i < 3; ++i)
+        Put(list, i, CkItem("ABDA", std::string()));
+    for (int i = 3; i < 6; ++i)
+        Put(list, i, CkItem("ABRS", std::string()));
+    // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
+    // each a little further out, so a drawn frame tells them apart.
+    for (int i = 7; i <= 21; ++i)
+        Put(list, i, CkItem("HCAM", CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
+    const CkFigureDesc figure{kCommonFigureNodes, {}, 0.6f};
+    for (int i : kBank60Models)
+        Put(list, i, CkItem("HMDL", CkModelImage(figure)));
+    for (int i = 52; i <= 68; ++i)
+        if (i != 54)
+            Put(list, i, CkItem("HMOT", CkMotionImage(kCommonFigureNodes, 1, 120)));
+    for (int language = 0; language < 2; ++language)
+        Put(list, 69 + language, CkItem("HNFN", CkFontContainer(CkSubtitleLines(language, CK_SUBTITLE_LINES))));
+    for (int i : {72, 74, 75, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102})
+        Put(list, i, CkTextureItem("HDDM", 60, i, 1, CkSmallLayout()));
+    const int models = int(std::size(kBank60Models));
+    Put(list, 103, CkTextureItem("HTEX", 60, 103, models, CkSmallLayout()));
+    for (int k = 0; k < models; ++k)
+        Put(list, 104 + k, CkTextureTableItem(uint32_t(k)));
+    return CkBank{60, {list}, {}};
+}
+
+CkBank CkCommonVrBank()
+{
+    std::vector<CkItem> list;
+    const CkFigureDesc figure{kCommonFigureNodes, {}, 0.6f};
+    for (int i = 0; i < int(CK_VR_ROW_BANK7.size()); ++i)
+        list.emplace_back("VMDL", CkModelImage(figure));
+    for (int i = 7; i <= 43; ++i)
+        list.push_back(CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
+    return CkBank{7, {list}, {}};
+}
+
+CkBank CkFigureBank(const CkFigureBankDesc& desc)
+{
+    const int models = int(desc.nodesPerModel.size());
+    const int motionNodes = *std::max_element(desc.nodesPerModel.begin(), desc.nodesPerModel.end());
+    auto lists = [&](int file) {
+        std::vector<CkItem> list;
+        for (int nodes : desc.nodesPerModel)
+            list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f}));
+        for (int m = 0; m < desc.motions; ++m) {
+            const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
+            list.emplace_back("HMOT", CkMotionImage(motionNodes, 1, longer ? 360 : 120));
+        }
+        list.push_back(CkTextureItem("HTEX", file, int(list.size()), models, CkSmallLayout()));
+        for (int k = 0; k < models; ++k)
+            list.push_back(CkTextureTableItem(uint32_t(k)));
+        return list;
+    };
+    CkBank bank{desc.bank, {lists(desc.bank)}, {}};
+    const int archive = models + desc.motions;
+    for (int v : desc.variants)
+        bank.variants.push_back(CkVariant{v, {{archive, lists(v)[size_t(archive)]}}});
+    return bank;
+}
+
+std::vector<CkFigureBankDesc> CkResidentFigures()
+{
+    constexpr int kZako = 52, kPlayer = 41, kHair = 4;
+    return {
+        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}},
+        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}},
+        {210, {kZako}, 240, {11, 12, 13}, {}},
+        {211, {kPlayer}, 40, {}, {}},
+        {213, {kPlayer, kHair}, 40, {}, {}},
+        {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}},
+    };
+}

@@ -1,0 +1,66 @@
+// Item builders of the resident banks, shared by the generator's manifests and the
+// tests that read the banks back: textures are labelled with the number of the bank
+// file they are written under (a variant's own number), so each variant shows its
+// own label and colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkManifest.h"
+
+// Small model and common textures: 64 x 64, four cells of 64 x 16.
+CkPictureLayout CkSmallLayout();
+
+// An "HTEX" (or "HDDM") item: a texture archive of `textures` labelled pictures.
+CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout);
+
+// Sprite banks: `scenes` scene items, then `pairs` crop tables, then `pairs` atlas
+// textures (crop table i goes with texture i), all in one list. Variants replace the
+// textures with their own labels.
+CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants);
+
+// Common texture bank 0, the primitive bank 69.
+CkBank CkCommonTextureBank();
+CkBank CkPrimitiveBank();
+
+// Texture item per "VMDL" model of bank 7, in model order (the loader's assignment
+// row for that bank): each names an "HDDM" item of the bank.
+extern const std::vector<int> CK_VR_ROW_BANK7;
+
+// An "HTTB" item choosing texture `entry` of its list's base archive.
+CkItem CkTextureTableItem(uint32_t entry);
+
+// Items no reader takes yet stand as empty "HCCL" containers, which load as empty
+// data containers.
+CkItem CkEmptyItem();
+
+// Bank 60, the common bank: effect data stubs 0-5 (to be replaced by the effect
+// writer's items), cameras 7-21, models 22, 23, 40, 44-51, motions 52, 53, 55-68,
+// subtitle fonts 69 (language 0) and 70 (language 1), textures 72, 74, 75, 92-102, the
+// models' base archive 103 and their texture tables 104-114.
+CkBank CkCommonBank();
+// Bank 7: VR models 0-6 and textures 7-43.
+CkBank CkCommonVrBank();
+
+// A figure bank, one list: a model per entry of `nodesPerModel` (that many nodes),
+// `motions` motions (those numbered in `longMotions` last 360 frames, the others 120),
+// the base archive with one texture per model, then one texture table per model, model
+// k's choosing texture k. Blood variants replace the archive with their own labels.
+struct CkFigureBankDesc {
+    int bank;
+    std::vector<int> nodesPerModel;
+    int motions;
+    std::vector<int> longMotions;
+    std::vector<int> variants;
+};
+CkBank CkFigureBank(const CkFigureBankDesc& desc);
+
+// The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all
+// zako 210, players 211 and 213 (model 1 the hair), all players 221.
+std::vector<CkFigureBankDesc> CkResidentFigures();
+
+// Lines of each subtitle table.
+constexpr int CK_SUBTITLE_LINES = 67;

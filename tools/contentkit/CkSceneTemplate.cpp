@@ -1,0 +1,52 @@
+#include "tools/contentkit/CkSceneTemplate.h"
+
+#include "tools/contentkit/CkLabel.h"
+
+Dblk::Scene CkSceneTemplate()
+{
+    const CkPictureLayout atlas = CkAtlasLayout();
+    Dblk::Cast cast;
+    cast.id = CK_SCENE_CAST_ID;
+    cast.faceId = 0;
+    Dblk::Face face;
+    face.faceId = 0;
+    face.width = int(atlas.cellWidth);
+    face.height = int(atlas.cellHeight);
+    face.cropList = 0;
+    face.crop = 0;
+    for (int k = 0; k < CK_SCENE_BANKS; ++k)
+        face.patterns.push_back({uint16_t(0), uint16_t(k)});
+    Dblk::Scene scene;
+    scene.families.push_back({{cast}, {face}});
+    for (int k = 0; k < CK_SCENE_BANKS; ++k) {
+        Dblk::Motion m;
+        m.id = CK_SCENE_CAST_ID;
+        m.pattern.keys.push_back({2, k, 0});
+        m.colour.keys.push_back({1, Dblk::kWhite, 0});
+        m.colour.keys.push_back({1, CK_SCENE_DIMMED, CK_SCENE_FRAMES - 1});
+        Dblk::Bank bank;
+        bank.endFrame = CK_SCENE_FRAMES;
+        bank.motions.push_back(m);
+        scene.banks.push_back(bank);
+    }
+    return scene;
+}
+
+Dblk::TexCrops CkCropTemplate()
+{
+    const CkPictureLayout atlas = CkAtlasLayout();
+    Dblk::CropList list;
+    list.pictureId = 0;
+    list.textureName = "atlas";
+    for (int k = 0; k < CK_SCENE_BANKS; ++k) {
+        const CkCellRect r = CkCellArea(atlas, uint32_t(k));
+        list.crops.push_back({k, r.left, r.top, r.right, r.bottom});
+    }
+    Dblk::TexCrops crops;
+    crops.lists.push_back(list);
+    return crops;
+}
+
+std::string CkSceneBlock() { return Dblk::WriteScene(CkSceneTemplate()).Bytes(); }
+
+std::string CkCropBlock() { return Dblk::WriteTexCrops(CkCropTemplate()).Bytes(); }

@@ -1,0 +1,26 @@
+// The banks loaded at power-on and kept for the whole run: common textures, the
+// common and VR banks, the credit and common sprites with their language twins, the
+// primitive textures, and the figures with their blood-colour twins.
+#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+void AppendResident(CkManifest& into)
+{
+    into.banks.push_back(CkCommonTextureBank());
+    into.banks.push_back(CkCommonVrBank());
+    into.banks.push_back(CkCommonBank());
+    // Credit display: scenes 0-14, crops 15, atlas 16; language 1 reads bank 31.
+    into.banks.push_back(CkSpriteBank(62, 15, 1, {31}));
+    // Common sprites: scenes 0-52, crops 53-55, atlases 56-58; language 1 reads bank 30.
+    into.banks.push_back(CkSpriteBank(61, 53, 3, {30}));
+    into.banks.push_back(CkPrimitiveBank());
+    for (const CkFigureBankDesc& figure : CkResidentFigures())
+        into.banks.push_back(CkFigureBank(figure));
+    into.files.push_back({"dat/fonts.txt", CkFontRecord()});
+}
+
+const CkManifestEntry kEntry("resident", &AppendResident);
+
+} // namespace
