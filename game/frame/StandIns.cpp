@@ -64,19 +64,16 @@ HyTexture* DataMgr_GetTexture(int, int) { return nullptr; }
 CDataContainer* DataMgr_GetContainer(int, int, int) { return nullptr; }
 void NNInitStandardShader() {}
 void NNFinishStandardShader() {}
-void SoundMgr_Init() {}
-void SoundMgr_Finish() {}
-void SoundMgr_ExecServer() {}
-void SoundMgr_SeEntryPackExec(int, void*, uint32_t) {}
-void SoundMgr_SeFreePackExec(int) {}
 void SofdecMgr_DeleteShader() {}
 void CreditMgr_ExecServer() {}
 
 CModeCtrl::CModeCtrl(MlTaskSystem* system)
-    : MlTask(system), m_Step(STEP_REQUEST_JVS), m_Frame(0), m_CellWidth(8), m_CellHeight(16)
+    : MlTask(system), m_Step(STEP_REQUEST_JVS), m_Frame(0), m_CellWidth(8), m_CellHeight(16), m_MainMode(0)
 {
     ModeCtrl = this;
 }
+
+int GetMainMode() { return ModeCtrl ? ModeCtrl->m_MainMode : 0; }
 
 CModeCtrl::~CModeCtrl()
 {

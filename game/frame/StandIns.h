@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/frame/DataMgr.h"
+#include "game/frame/SoundMgr.h"
 #include "task/MlTask.h"
 
 #include <cstdint>
@@ -39,13 +40,6 @@ void* GetAckMomServer();
 
 void NNInitStandardShader();
 void NNFinishStandardShader();
-void SoundMgr_Init();
-void SoundMgr_Finish();
-void SoundMgr_ExecServer();
-// The data manager hands a bank's sound-effect package (its HSND item 0) to the sound
-// manager when the bank loads and takes it back when the bank is freed.
-void SoundMgr_SeEntryPackExec(int bank, void* data, uint32_t size);
-void SoundMgr_SeFreePackExec(int bank);
 void SofdecMgr_DeleteShader();
 void CreditMgr_ExecServer();
 
@@ -60,9 +54,13 @@ public:
     int m_Step;
     uint32_t m_Frame;
     int m_CellWidth, m_CellHeight;
+    int m_MainMode; // what GetMainMode answers; the stand-in stays in power-on (0)
 };
 
 extern CModeCtrl* ModeCtrl;
+
+// The current mode number; 0 (power-on) without a controller.
+int GetMainMode();
 
 CModeCtrl* NewMainMode(MlTaskSystem* system);
 void DeleteMainMode();

@@ -19,6 +19,7 @@
 #include "tests/fixtures/TexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
+#include "tools/contentkit/CkVcue.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
@@ -204,7 +205,16 @@ std::vector<uint8_t> TexFileEntry(uint8_t flags, const std::string& name, const 
     return out;
 }
 
+std::vector<uint8_t> VcueSeed(int defaultCue) {
+    const std::string a = SfdEncodeAdx(SfdToneFrames(440, 22050, 600, 1), 1, 22050);
+    const std::string b = SfdEncodeAdx(SfdToneFrames(300, 48000, 400, 2), 2, 48000);
+    const std::string bytes = CkMakeVcuePackage({{1, false, a}, {4, true, b}}, defaultCue);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 const ByteSeed kByteSeeds[] = {
+    {"vcue_fuzz", "two-cues-default", [] { return VcueSeed(4); }},
+    {"vcue_fuzz", "two-cues", [] { return VcueSeed(-1); }},
     {"texfile_fuzz", "file", [] { return TexFileEntry(0, "t.dds", SmallDxt1()); }},
     {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
     {"texfile_fuzz", "escape", [] { return TexFileEntry(0, "x/../../out.dds", SmallPlain(3)); }},
