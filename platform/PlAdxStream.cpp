@@ -432,6 +432,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
     int Fill(float* lr, int max) override
     {
         int made = 0;
+        size_t emptyEntries = 0;
         while (made < max && status != ADXT_STAT_ERROR && current < list.size()) {
             const int ch = list[current]->header.channels;
             if (pcmAt * ch >= pcm.size()) {
@@ -439,7 +440,9 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
                 if (s == kFailed)
                     break;
                 // The next entry may have another rate: it starts with the next fill.
-                if (s == kEntryEnd && (made > 0 || !NextEntry()))
+                // A repeating list whose entries all hold no samples ends instead of
+                // going round for ever.
+                if (s == kEntryEnd && (made > 0 || ++emptyEntries > list.size() || !NextEntry()))
                     break;
                 continue;
             }

@@ -201,6 +201,20 @@ TEST_F(PlCriAuTest, ANewCueCutsTheOldStopSilencesUnknownCuesPlayTheDefault)
     EXPECT_TRUE(g_codes.empty());
 }
 
+// A repeating cue whose stream holds no samples ends at once instead of holding the
+// mixer in a loop.
+TEST_F(PlCriAuTest, ARepeatingCueWithoutSamplesEnds)
+{
+    std::string adx = ToneAdx(kTones[0]);
+    memset(&adx[12], 0, 4); // the sample count
+    const std::string empty = CkMakeVcuePackage({{1, true, adx}});
+    _criaucuesheet_obj* sheet = Load(empty);
+    ASSERT_EQ(CRIAUCUESHEET_STATUS_LOADED, criAuCueSheet_GetStatus(sheet));
+    criAuPly_PlayCue(player, sheet, 1);
+    EXPECT_EQ(std::vector<int16_t>(2 * 1024, 0), MixPull(1024));
+    EXPECT_EQ(CRIAUPLY_STATUS_PLAYEND, criAuPly_GetStatus(player));
+}
+
 TEST_F(PlCriAuTest, FaultsReachTheCallbackAsCodes)
 {
     // A stream whose blocks end early (an end mark planted in block 40) fails while
