@@ -131,6 +131,13 @@ void ADXLINUX_SetupSound();
 void PlAdxStartMemSized(ADXT handle, const void* data, size_t size);
 // The same from sample `sample` on (a movie's sound joined at a later picture).
 void PlAdxStartMemSizedAt(ADXT handle, const void* data, size_t size, uint32_t sample);
+// Starts an ADX image of known length played once (loop 0), or repeated until stopped
+// (loop 1): between the header's loop points when it has them, else whole. What the
+// cue players start.
+void PlAdxStartMemCue(ADXT handle, const void* data, size_t size, int loop);
+// A linear gain (0 .. 1) applied on top of the handle's volume in 0.1 dB; 1 on a new
+// handle. The cue players' volumes are linear.
+void PlAdxSetOutGain(ADXT handle, float gain);
 // Output frames (at the mixer's rate) the mixer has taken from the handle since its
 // last start: where its sound has got to, which a movie's pictures follow.
 int64_t PlAdxGetMixedFrames(ADXT handle);

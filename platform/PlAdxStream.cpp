@@ -246,6 +246,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
     int status = ADXT_STAT_STOP;
     int error = ADXT_ERR_OK;
     int volume = 0;
+    float gain = 1.0f;
     int pan[2] = {ADXT_PAN_AUTO, ADXT_PAN_AUTO};
     int paused = 0;
     int loopFlag = 1;
@@ -431,6 +432,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
     int Fill(float* lr, int max) override
     {
         int made = 0;
+        size_t emptyEntries = 0;
         while (made < max && status != ADXT_STAT_ERROR && current < list.size()) {
             const int ch = list[current]->header.channels;
             if (pcmAt * ch >= pcm.size()) {
@@ -438,7 +440,9 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
                 if (s == kFailed)
                     break;
                 // The next entry may have another rate: it starts with the next fill.
-                if (s == kEntryEnd && (made > 0 || !NextEntry()))
+                // A repeating list whose entries all hold no samples ends instead of
+                // going round for ever.
+                if (s == kEntryEnd && (made > 0 || ++emptyEntries > list.size() || !NextEntry()))
                     break;
                 continue;
             }
@@ -466,7 +470,7 @@ struct PlAdxStream final : PlSoundSource, PlSoundResampler {
         if ((status != ADXT_STAT_PREP && status != ADXT_STAT_PLAYING) || paused)
             return;
         status = ADXT_STAT_PLAYING;
-        mixed += PlSoundResampler::MixInto(mix, frames, PlSoundGainOfVolume(volume));
+        mixed += PlSoundResampler::MixInto(mix, frames, PlSoundGainOfVolume(volume) * gain);
         if (status == ADXT_STAT_ERROR)
             return;
         if (Ended()) {
@@ -586,6 +590,26 @@ void PlAdxStartMemSizedAt(ADXT h, const void* data, size_t size, uint32_t sample
     auto e = OpenMemory(data, size);
     Hold hold(PlSoundLock());
     h->StartOne(std::move(e), false, sample);
+}
+
+void PlAdxStartMemCue(ADXT h, const void* data, size_t size, int loop)
+{
+    if (!h)
+        return;
+    auto e = OpenMemory(data, size);
+    const bool points = e->error == ADXT_ERR_OK && e->header.loop;
+    Hold hold(PlSoundLock());
+    h->list.clear();
+    h->list.push_back(std::move(e));
+    h->Start(loop && !points, loop && points);
+}
+
+void PlAdxSetOutGain(ADXT h, float gain)
+{
+    if (!h)
+        return;
+    Hold hold(PlSoundLock());
+    h->gain = gain > 0.0f ? std::min(gain, 1.0f) : 0.0f; // NaN is silence
 }
 
 int64_t PlAdxGetMixedFrames(ADXT h)

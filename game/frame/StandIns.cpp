@@ -22,11 +22,6 @@ void AcvMgrInit() { InitCorvenna(); }
 void AcvMgrExit() { ExitCorvenna(); }
 void* GetAckMomServer() { return nullptr; }
 
-void SoundMgr_Init() {}
-void SoundMgr_Finish() {}
-void SoundMgr_ExecServer() {}
-void SoundMgr_SeEntryPackExec(int, void*, uint32_t) {}
-void SoundMgr_SeFreePackExec(int) {}
 void CreditMgr_ExecServer() {}
 
 namespace {
@@ -47,6 +42,8 @@ CModeCtrl::CModeCtrl(MlTaskSystem* system)
                 g_CamMgr->SetCam(g_EnvMgr->GetEnvPtr(env), kEnvCamera[env]);
     EnvMgr_InitGameScreenMag();
 }
+
+int GetMainMode() { return ModeCtrl ? ModeCtrl->m_MainMode : 0; }
 
 CModeCtrl::~CModeCtrl()
 {
@@ -114,7 +111,6 @@ void CModeCtrl::Draw()
     KfPrint(x, y, "TEST ENDS THE GAME FOR THE TEST PROGRAM");
 }
 
-int GetMainMode() { return ModeCtrl ? ModeCtrl->m_MainMode : 0; }
 
 CModeCtrl* NewMainMode(MlTaskSystem* system) { return new (std::nothrow) CModeCtrl(system); }
 

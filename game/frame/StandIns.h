@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/frame/DataMgr.h"
+#include "game/frame/SoundMgr.h"
 #include "task/MlTask.h"
 
 #include <cstdint>
@@ -15,13 +16,6 @@ void AcvMgrExit();
 // The effect runtime's momentum server; null, as no effect manager exists yet.
 void* GetAckMomServer();
 
-void SoundMgr_Init();
-void SoundMgr_Finish();
-void SoundMgr_ExecServer();
-// The data manager hands a bank's sound-effect package (its HSND item 0) to the sound
-// manager when the bank loads and takes it back when the bank is freed.
-void SoundMgr_SeEntryPackExec(int bank, void* data, uint32_t size);
-void SoundMgr_SeFreePackExec(int bank);
 void CreditMgr_ExecServer();
 
 class CModeCtrl : public MlTask {

@@ -19,6 +19,7 @@
 #include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
+#include "tools/contentkit/CkVcue.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/EffectSample.h"
 #include "tests/fixtures/NnMorphCube.h"
@@ -273,6 +274,13 @@ CkItem BankMotion() {
     return CkItem("HMOT", AsText(b.Build()));
 }
 
+std::vector<uint8_t> VcueSeed(int defaultCue) {
+    const std::string a = SfdEncodeAdx(SfdToneFrames(440, 22050, 600, 1), 1, 22050);
+    const std::string b = SfdEncodeAdx(SfdToneFrames(300, 48000, 400, 2), 2, 48000);
+    const std::string bytes = CkMakeVcuePackage({{1, false, a}, {4, true, b}}, defaultCue);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
 const ByteSeed kByteSeeds[] = {
     {"databank_fuzz", "containers", [] {
          return Bank(0, {{CkItem("HCCL", "cell"), CkItem("ABDA", "effect")}, {}, {CkItem("HSND", "pack")}});
@@ -284,6 +292,8 @@ const ByteSeed kByteSeeds[] = {
     {"databank_fuzz", "common", [] { return Bank(1, {{BankArchive(), CkItem("HCCL", "x")}}); }},
     {"databank_fuzz", "vr-none", [] { return Bank(2, {{BankCube("VMDL"), BankCube("VMDL"), BankCube("VMDL")}}); }},
     {"databank_fuzz", "vr-row", [] { return Bank(3, {{BankCube("VMDL"), BankArchive(), BankCube("VMDL")}}); }},
+    {"vcue_fuzz", "two-cues-default", [] { return VcueSeed(4); }},
+    {"vcue_fuzz", "two-cues", [] { return VcueSeed(-1); }},
     {"texfile_fuzz", "file", [] { return TexFileEntry(0, "t.dds", SmallDxt1()); }},
     {"texfile_fuzz", "file-slashed-dir", [] { return TexFileEntry(2, "./t.dds", SmallPlain(7)); }},
     {"texfile_fuzz", "escape", [] { return TexFileEntry(0, "x/../../out.dds", SmallPlain(3)); }},
