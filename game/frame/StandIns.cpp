@@ -70,7 +70,6 @@ void SoundMgr_ExecServer() {}
 void SoundMgr_SeEntryPackExec(int, void*, uint32_t) {}
 void SoundMgr_SeFreePackExec(int) {}
 void SofdecMgr_DeleteShader() {}
-void CreditMgr_ExecServer() {}
 
 CModeCtrl::CModeCtrl(MlTaskSystem* system)
     : MlTask(system), m_Step(STEP_REQUEST_JVS), m_Frame(0), m_CellWidth(8), m_CellHeight(16)

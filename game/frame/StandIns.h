@@ -1,7 +1,7 @@
 // Stand-ins for the parts of the game frame that are still to come: the render
 // environments and cameras (only the debug print draws), the effect manager (the
-// Corvenna layer alone), the data, job, shader, sound and movie managers and the
-// credit manager's server (nothing), and the mode controller: a root task that runs
+// Corvenna layer alone), the data, job, shader, sound and movie managers, and the
+// mode controller: a root task that runs
 // the power-on's I/O board and backup start, prints a status page and ends the game
 // on the test switch as the real controller does. Each goes when its own code lands.
 #pragma once
@@ -47,7 +47,6 @@ void SoundMgr_ExecServer();
 void SoundMgr_SeEntryPackExec(int bank, void* data, uint32_t size);
 void SoundMgr_SeFreePackExec(int bank);
 void SofdecMgr_DeleteShader();
-void CreditMgr_ExecServer();
 
 class CModeCtrl : public MlTask {
 public:
