@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Exercise(t);
         for (int i = 0; i < 8 && i < int(size); ++i)
             t.PrintC(char(data[i]));
-        t.VertexColor(data[0] % 8, 0, 3, 1, 0x80808080);
+        t.VertexColor(pick % 8, 0, 3, 1, 0x80808080);
     }
     _hy_env_current->_cleanupEntry();
     HySystemEndFrame();
