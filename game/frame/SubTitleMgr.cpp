@@ -42,7 +42,10 @@ CFont::~CFont()
 
 int CFont::Setup(IzChunk* chunk, size_t length)
 {
-    if (!chunk || !m_font || length < IZ_CNK_HEADER_SIZE || chunk->Extent() > length || chunk->Extent() > 0x7FFFFFFFu)
+    // A length of 0 would tell the container check to trust the stored sizes: a
+    // chunk must at least hold its own head.
+    if (!chunk || !m_font || length < IZ_CNK_HEADER_SIZE || chunk->headerSize < IZ_CNK_HEADER_SIZE ||
+        chunk->Extent() > length || chunk->Extent() > 0x7FFFFFFFu)
         return 0;
     const unsigned bytes = unsigned(chunk->Extent());
     void* copy = IzHeapAlloc(bytes, 0);

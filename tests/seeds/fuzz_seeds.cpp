@@ -22,6 +22,7 @@
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
+#include "tests/fixtures/SubtitleFontItem.h"
 
 namespace {
 
@@ -223,6 +224,15 @@ const ByteSeed kByteSeeds[] = {
     {"texture_fuzz", "dds-layer", [] { return Road(16, SmallPlain(9)); }},
     {"texture_fuzz", "dds-essence", [] { return Road(20, SmallDxt1()); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
+    {"subtitle_font_fuzz", "three-texts", [] {
+         FreeTypeFont ft(kFtDejaVuSans, 11, 8, 8);
+         const std::string item = SfFontItem(ft, {u"AB", u"one\ntwo", u"\u3042"});
+         return std::vector<uint8_t>(item.begin(), item.end());
+     }},
+    {"mltext_print_fuzz", "codes", [] {
+         const std::string text = "\x1D" "A@c3:B@fs48,48C\n@u3042@w0,0 2,1 FF00FF00@t1,1\x82\xA0@@@q";
+         return std::vector<uint8_t>(text.begin(), text.end());
+     }},
 };
 
 bool MakeDir(const std::string& path) {

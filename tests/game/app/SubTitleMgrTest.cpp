@@ -254,6 +254,9 @@ TEST_F(Subtitles, AFontItemIsCheckedAgainstItsLengthAndNeedsThreeChunks)
     // List 0's entry count (its record follows the list count and a reserved word).
     const uint32_t huge = 0x40000000;
     memcpy(&broken[head->headerSize + 12], &huge, 4);
+    // A head claiming no bytes at all: a container check given length 0 would trust it.
+    std::string empty = item;
+    memset(&empty[4], 0, 8);
     struct Case {
         const char* what;
         std::string* bytes;
@@ -264,6 +267,7 @@ TEST_F(Subtitles, AFontItemIsCheckedAgainstItsLengthAndNeedsThreeChunks)
         {"two chunks in list 0", &two, two.size()},
         {"broken array", &broken, broken.size()},
         {"no bytes", &item, 0},
+        {"a head of no size", &empty, empty.size()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
