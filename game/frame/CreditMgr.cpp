@@ -46,6 +46,16 @@ CellSprite::CScene* NewScene(int item)
     return bytes ? new CellSprite::CScene(bytes, length) : new CellSprite::CScene();
 }
 
+// One frame of a shown player: its frame moves on and its casts are evaluated for
+// the draw.
+void Advance(CCsPlayer* player)
+{
+    if (!player)
+        return;
+    player->NextFrameSkip(1.0f);
+    player->CalcScene(false);
+}
+
 void Play(CCsPlayer& player, int anim)
 {
     player.SetAnimBankNo(anim);
@@ -345,20 +355,17 @@ void CCreditMgr::SprMain()
         SprMain_GAME();
 
     for (int p = 0; p < 2; ++p) {
-        if (m_PromptSlot[p])
-            m_PromptSlot[p]->NextFrameSkip(1.0f);
-        if (m_TextSlot[p])
-            m_TextSlot[p]->NextFrameSkip(1.0f);
+        Advance(m_PromptSlot[p]);
+        Advance(m_TextSlot[p]);
         for (CCsPlayer* d : m_DigitSlot[p])
-            if (d)
-                d->NextFrameSkip(1.0f);
+            Advance(d);
         if (m_DisplayMode != 1 || p == 0)
-            m_Group[CREDITMGR_GROUP_PANEL][p].NextFrameSkip(1.0f);
+            Advance(&m_Group[CREDITMGR_GROUP_PANEL][p]);
     }
     if (!m_PanelOn) {
-        m_PopUp.NextFrameSkip(1.0f);
+        Advance(&m_PopUp);
         for (CCsPlayer& g : m_PopUpGlyph)
-            g.NextFrameSkip(1.0f);
+            Advance(&g);
     }
 }
 

@@ -13,6 +13,8 @@
 #include "game/frame/UiHost.h"
 #include "platform/PlSimBoard.h"
 #include "system/varn/iz_arcadeserver.h"
+#include "tests/fixtures/CsSceneBytes.h"
+#include "game/frame/DataMgr.h"
 #include "tests/fixtures/GameMgrBoard.h"
 
 namespace {
@@ -31,6 +33,17 @@ public:
     int IsModeRequest() override { return modeRequestPending; }
     void RequestMode(int m) override { requests.push_back(m); }
     int IsLoadDataBank(int bank) override { return banks.count(bank) ? 1 : 0; }
+    // Every scene and crop item of bank 62 is the two-cast fixture, with a bank for
+    // every animation number the panel plays.
+    const void* GetItemBytes(int bank, int, int kind, size_t* length) override
+    {
+        const Dblk::Block* b = bank != CREDITMGR_BANK_CREDIT ? nullptr
+                               : kind == DATAKIND_HCSA       ? &bytes.scene
+                               : kind == DATAKIND_HCSC       ? &bytes.crops
+                                                             : nullptr;
+        *length = b ? b->Size() : 0;
+        return b ? b->Ptr() : nullptr;
+    }
     int IsEnableRender(int env) override { return env == enabledEnv; }
     void SetCurrentEnv(int env) override { currentEnv = env; }
     void PlayResidentCue(int resident, int package, int cue) override { cues.push_back({resident, package, cue}); }
@@ -54,6 +67,7 @@ public:
     int canStart[2] = {1, 1};
     int inPlay[2] = {0, 0};
     int start[2] = {0, 0};
+    CsSceneBytes bytes = CsTwoCastScene(100, 100, 0, 0, 48);
 };
 
 class CreditPanel : public ::testing::Test {
@@ -370,6 +384,25 @@ TEST_F(CreditPanel, DisplayModesAndFreePlay)
     EXPECT_EQ(&mgr->m_FreePlay[0], mgr->m_TextSlot[0]);
     for (CCsPlayer* d : mgr->m_DigitSlot[0])
         EXPECT_EQ(nullptr, d);
+}
+
+TEST_F(CreditPanel, ShownPlayersAdvanceAndAreEvaluatedForTheDraw)
+{
+    host.mode = 6;
+    Configure(1, 0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    ASSERT_EQ(2, mgr->m_DisplayMode);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        ASSERT_NE(nullptr, mgr->m_PromptSlot[p]);
+        EXPECT_EQ(1, mgr->m_PromptSlot[p]->GetDrawQueue(0)->used) << "the prompt's casts evaluated";
+        EXPECT_EQ(1, mgr->m_Group[CREDITMGR_GROUP_PANEL][p].GetDrawQueue(0)->used);
+        EXPECT_GT(mgr->m_Group[CREDITMGR_GROUP_PANEL][p].GetFrame(), 0.0f);
+        ASSERT_NE(nullptr, mgr->m_DigitSlot[p][0]);
+        EXPECT_EQ(1, mgr->m_DigitSlot[p][0]->GetDrawQueue(0)->used);
+    }
+    EXPECT_EQ(0, mgr->m_Group[CREDITMGR_GROUP_START_COST][0].GetDrawQueue(0)->used) << "not shown, not evaluated";
 }
 
 TEST_F(CreditPanel, NothingBeforeTheBoardIsReadyOrTheCreditBankIsLoaded)
