@@ -134,6 +134,14 @@ void CFont::Draw()
     env->SetCurrentMatrix(&m);
 }
 
+void CFont::DrawOut()
+{
+    if (!m_font)
+        return;
+    m_font->ReLoadFontTexture();
+    m_font->RefreshFontHash();
+}
+
 // ---- Manager ----
 
 CSubTitleMgr::CSubTitleMgr(MlTask* parent) : MlTask(parent)
@@ -151,8 +159,8 @@ CSubTitleMgr::CSubTitleMgr(MlTask* parent) : MlTask(parent)
         size_t length = 0;
         const void* item = host->GetItemBytes(SUBTITLE_FONT_BANK, SUBTITLE_FONT_ITEM + (language ? 1 : 0),
                                               DATAKIND_HNFN, &length);
-        m_font[1]->Setup(static_cast<IzChunk*>(const_cast<void*>(item)), length);
-        InitTextWindow(1, 50, 6, 0.0f, 0.8f);
+        if (m_font[1]->Setup(static_cast<IzChunk*>(const_cast<void*>(item)), length))
+            InitTextWindow(1, 50, 6, 0.0f, 0.8f);
     }
 }
 
@@ -251,9 +259,12 @@ void STMgr_Setup(int bank, int item)
         ++item;
     if (!host->IsLoadDataBank(bank))
         return;
+    // A missing item, an item of another kind or a font item that does not check
+    // out leaves font 0 as it was.
     size_t length = 0;
     const void* data = host->GetItemBytes(bank, item, DATAKIND_HNFN, &length);
-    pSubTitleMgr->m_font[0]->Setup(static_cast<IzChunk*>(const_cast<void*>(data)), length);
+    if (!pSubTitleMgr->m_font[0]->Setup(static_cast<IzChunk*>(const_cast<void*>(data)), length))
+        return;
     pSubTitleMgr->InitTextWindow(0, 50, 6, 0.0f, 0.8f);
 }
 

@@ -41,7 +41,9 @@ public:
 
     void Main() override {}
     void Draw() override;
-    void DrawOut() override {}
+    // After the draw: the glyphs rendered this frame go up to the cache texture and
+    // the cache ages.
+    void DrawOut() override;
 
     HyFont* m_font;
     MlText* m_text;

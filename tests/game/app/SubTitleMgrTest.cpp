@@ -215,6 +215,12 @@ TEST_F(Subtitles, SceneFontsComeAndGoAndFontOneStays)
 
     STMgr_Setup(kSceneBank + 1, kSceneItem); // not loaded
     EXPECT_EQ(nullptr, f0->m_text);
+    STMgr_Setup(kSceneBank, kSceneItem + 7); // no such item
+    EXPECT_EQ(nullptr, f0->m_text);
+    host.Put(kSceneBank, kSceneItem + 8, DATAKIND_HCSA, item);
+    STMgr_Setup(kSceneBank, kSceneItem + 8); // an item of another kind
+    EXPECT_EQ(nullptr, f0->m_text);
+    EXPECT_EQ(0, f0->GetMaxLine());
     for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
         host.language = cycle == 1;
@@ -288,6 +294,8 @@ TEST_F(Subtitles, AFontDrawsItsTextOnTheUiEnvironmentAtItsPlace)
     host.enabled.insert(SUBTITLE_ENV);
     tasks.ExecDraw();
     EXPECT_EQ(std::vector<int>{SUBTITLE_ENV}, host.envs);
+    EXPECT_EQ(0, f->m_font->m_cacheChanged) << "the new glyphs went up and the cache aged after the draw";
+    EXPECT_GE(f->m_font->GetFont(u'l', 1), 0);
     EXPECT_FLOAT_EQ(0.8f * 480 + 12.5f, f->m_text->m_posY);
     EXPECT_FLOAT_EQ(0.0f, env->GetCurrentMatrix()->m[14]) << "the matrix is put back";
     int quads = 0;
