@@ -95,8 +95,8 @@ void AfsMgr_Init() { Log("AfsMgr_Init"); }
 void AfsMgr_Finish() { Log("AfsMgr_Finish"); }
 void JobMgr_Init() { Log("JobMgr_Init"); }
 void JobMgr_Finish() { Log("JobMgr_Finish"); }
-void JobMgr_Flush() { Log("JobMgr_Flush"); }
-void JobMgr_ReqFreeAllDataBank() { Log("JobMgr_ReqFreeAllDataBank"); }
+int JobMgr_Flush() { Log("JobMgr_Flush"); return 0; }
+int JobMgr_ReqFreeAllDataBank() { Log("JobMgr_ReqFreeAllDataBank"); return 0; }
 void DataMgr_Init() { Log("DataMgr_Init"); }
 void DataMgr_Finish() { Log("DataMgr_Finish"); }
 CPauseMgr g_CPauseMgr;
