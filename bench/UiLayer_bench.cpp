@@ -33,6 +33,7 @@
 #include "tests/fixtures/DdsImage.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyQueuedQuads.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "text/MlText.h"
 
@@ -231,23 +232,15 @@ public:
     std::vector<RecordedQuad> Queued() const
     {
         std::vector<RecordedQuad> out;
-        for (int i = 0; i < env->m_main.used; ++i) {
-            const HyEnvEntryWork* work = env->m_main.entries[i].work;
-            if (work->callback != _hyDrawPrimitive || !work->data)
-                continue;
-            for (auto* u = static_cast<const HyPrimitiveWork*>(work->data)->first; u; u = u->next) {
-                if (!u->vertices)
-                    continue;
-                const _NNS_TEXINFO* info = u->texture.main ? u->texture.main->_getTexInfo() : nullptr;
-                const auto* v = static_cast<const HyPrimitivePoolTexture*>(u->vertices);
-                for (int q = 0; q + 4 <= u->count; q += 4) {
-                    RecordedQuad r{info ? GLuint(info->texture) : 0u, {}};
-                    for (int k = 0; k < 4; ++k) {
-                        const uint32_t rgba = v[q + k].rgba;
-                        r.v[k] = {v[q + k].x, v[q + k].y, v[q + k].z, v[q + k].u, v[q + k].v, rgba >> 8 | rgba << 24};
-                    }
-                    out.push_back(r);
+        for (const HyQueuedUnit& q : HyQueuedUnits(env)) {
+            const _NNS_TEXINFO* info = q.unit->texture.main ? q.unit->texture.main->_getTexInfo() : nullptr;
+            for (int first = 0; first + 4 <= q.unit->count; first += 4) {
+                RecordedQuad r{info ? GLuint(info->texture) : 0u, {}};
+                for (int k = 0; k < 4; ++k) {
+                    const HyPrimitivePoolTexture& p = q.v[first + k];
+                    r.v[k] = {p.x, p.y, p.z, p.u, p.v, p.rgba >> 8 | p.rgba << 24};
                 }
+                out.push_back(r);
             }
         }
         return out;

@@ -13,6 +13,7 @@
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/FreeTypeFont.h"
 #include "tests/fixtures/HyQueueFramework.h"
+#include "tests/fixtures/HyQueuedQuads.h"
 
 namespace {
 
@@ -382,12 +383,6 @@ TEST(MlTextPrint, ClearKeepsAdvancesAndDestructionMarksTheBlockDead)
 
 namespace {
 
-struct DrawnQuad {
-    float x, y;
-    uint32_t rgba;
-    const HyPrimitiveEntryUnit* unit;
-};
-
 class MlTextFrames : public HyQueueFramework {
 protected:
     MlTextFrames() : HyQueueFramework(64, 4) {}
@@ -396,21 +391,7 @@ protected:
         HyPrimitiveEnd();
         HyQueueFramework::TearDown();
     }
-    std::vector<DrawnQuad> Quads() const
-    {
-        std::vector<DrawnQuad> out;
-        for (int i = 0; i < env->m_main.used; ++i) {
-            const HyEnvEntryWork* work = env->m_main.entries[i].work;
-            if (work->callback != _hyDrawPrimitive || !work->data)
-                continue;
-            for (auto* u = static_cast<const HyPrimitiveWork*>(work->data)->first; u; u = u->next)
-                if (u->vertices) {
-                    const auto* v = static_cast<const HyPrimitivePoolTexture*>(u->vertices);
-                    out.push_back({v[0].x, v[0].y, v[0].rgba, u});
-                }
-        }
-        return out;
-    }
+    std::vector<HyQueuedUnit> Quads() const { return HyQueuedUnits(env); }
     FreeTypeFont ft{kFtDejaVuSans, 11, 8, 16};
     DdsRecorder uploads;
 };
@@ -440,21 +421,21 @@ TEST_F(MlTextFrames, DoubleBytePassFirstThenSingleBytesAtThePenPositions)
         EXPECT_GE(font->GetFont(0x3042, 1), 0);
         EXPECT_GE(font->GetFont(0x3044, 1), 0);
         t.Draw();
-        const std::vector<DrawnQuad> all = Quads();
+        const std::vector<HyQueuedUnit> all = Quads();
         ASSERT_EQ(size_t(before + 4), all.size());
-        const DrawnQuad* q = all.data() + before;
+        const HyQueuedUnit* q = all.data() + before;
         // Pass 0: the two Unicode characters; line 1 starts one margin (16) lower.
-        EXPECT_FLOAT_EQ(100 + 4, q[0].x) << "after 'A' (half the pitch)";
-        EXPECT_FLOAT_EQ(50, q[0].y);
-        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFF0000), q[0].rgba);
-        EXPECT_FLOAT_EQ(100 + 1, q[1].x);
-        EXPECT_FLOAT_EQ(50 + 16 + 2, q[1].y);
+        EXPECT_FLOAT_EQ(100 + 4, q[0].v[0].x) << "after 'A' (half the pitch)";
+        EXPECT_FLOAT_EQ(50, q[0].v[0].y);
+        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFF0000), q[0].v[0].rgba);
+        EXPECT_FLOAT_EQ(100 + 1, q[1].v[0].x);
+        EXPECT_FLOAT_EQ(50 + 16 + 2, q[1].v[0].y);
         EXPECT_EQ(font->m_cacheSurface->m_unit, q[0].unit->texture.main);
         // Pass 1: 'A', then 'B' one second-cell advance after the full-width character.
-        EXPECT_FLOAT_EQ(100, q[2].x);
-        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFFFFFF), q[2].rgba);
-        EXPECT_FLOAT_EQ(100 + 4 + 8, q[3].x);
-        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFF0000), q[3].rgba);
+        EXPECT_FLOAT_EQ(100, q[2].v[0].x);
+        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFFFFFF), q[2].v[0].rgba);
+        EXPECT_FLOAT_EQ(100 + 4 + 8, q[3].v[0].x);
+        EXPECT_EQ(HyPrimitiveRotateColor(0xFFFF0000), q[3].v[0].rgba);
         EXPECT_EQ(font->m_asciiSurface->m_unit, q[2].unit->texture.main);
     }
     delete font;

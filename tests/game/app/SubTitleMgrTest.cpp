@@ -14,6 +14,7 @@
 #include "graphics/HyPrimitive.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/HyQueueFramework.h"
+#include "tests/fixtures/HyQueuedQuads.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fixtures/UiItemHost.h"
 #include "text/MlText.h"
@@ -300,17 +301,10 @@ TEST_F(Subtitles, AFontDrawsItsTextOnTheUiEnvironmentAtItsPlace)
     EXPECT_FLOAT_EQ(0.0f, env->GetCurrentMatrix()->m[14]) << "the matrix is put back";
     int quads = 0;
     float top = 1e9f;
-    for (int i = 0; i < env->m_main.used; ++i) {
-        const HyEnvEntryWork* work = env->m_main.entries[i].work;
-        if (work->callback != _hyDrawPrimitive || !work->data)
-            continue;
-        for (auto* u = static_cast<const HyPrimitiveWork*>(work->data)->first; u; u = u->next)
-            if (u->vertices) {
-                ++quads;
-                const auto* v = static_cast<const HyPrimitivePoolTexture*>(u->vertices);
-                top = v[0].y < top ? v[0].y : top;
-                EXPECT_FLOAT_EQ(-1.00001f, v[0].z);
-            }
+    for (const HyQueuedUnit& q : HyQueuedUnits(env)) {
+        ++quads;
+        top = q.v[0].y < top ? q.v[0].y : top;
+        EXPECT_FLOAT_EQ(-1.00001f, q.v[0].z);
     }
     EXPECT_EQ(12, quads) << "every character of \"line 1\" and \"line 2\", spaces too";
     EXPECT_FLOAT_EQ(0.8f * 480 + 12.5f, top);

@@ -10,6 +10,7 @@
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
+#include "tests/fixtures/HyQueuedQuads.h"
 
 namespace {
 
@@ -120,12 +121,7 @@ TEST_F(CsPlayerStep, EndFrameWithoutSceneOrBankAndBindingsOutliveThePlayer)
 
 // ---- Drawing ----
 
-struct Quad {
-    const HyPrimitiveEntryUnit* unit;
-    const HyPrimitivePoolTexture* v;
-    const HyPrimitiveWork* work;
-    const HyEnvEntry* entry;
-};
+using Quad = HyQueuedUnit;
 
 class CsPlayerDraw : public HyQueueFramework {
 protected:
@@ -140,20 +136,7 @@ protected:
         UiHost_Install(nullptr);
         HyQueueFramework::TearDown();
     }
-    std::vector<Quad> Quads() const
-    {
-        std::vector<Quad> out;
-        for (int i = 0; i < env->m_main.used; ++i) {
-            const HyEnvEntryWork* work = env->m_main.entries[i].work;
-            if (work->callback != _hyDrawPrimitive || !work->data)
-                continue;
-            const auto* w = static_cast<const HyPrimitiveWork*>(work->data);
-            for (auto* u = w->first; u; u = u->next)
-                if (u->vertices)
-                    out.push_back({u, static_cast<const HyPrimitivePoolTexture*>(u->vertices), w, &env->m_main.entries[i]});
-        }
-        return out;
-    }
+    std::vector<Quad> Quads() const { return HyQueuedUnits(env); }
     StepHost host;
 };
 
