@@ -5,6 +5,7 @@
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/player/GunMgr.h"
 
 float CUiGameHost::FrameStep() { return FrameRateMgr_GetDiffByVcntf(); }
 
@@ -17,6 +18,8 @@ int CUiGameHost::GetLanguage() { return ConfigMgr_GetLanguage(); }
 int CUiGameHost::IsLoadDataBank(int bank) { return DataMgr_IsLoadDataBank(bank); }
 
 HyTexture* CUiGameHost::GetTexture(int bank, int item) { return DataMgr_GetTexture(bank, item); }
+
+int CUiGameHost::IsStartInput(int player) { return GunMgr_GetStartOn(uint8_t(player), 0); }
 
 void UiHost_InstallGame()
 {

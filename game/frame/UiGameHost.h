@@ -1,7 +1,7 @@
 // The game's UI host: answers the UI services from the managers the game has. The
-// frame step, pause level, 2-D layout, language, bank presence and texture items
-// come from their managers; the rest keeps the neutral answers until the managers
-// behind them exist.
+// frame step, pause level, 2-D layout, language, bank presence, texture items and the
+// guns' start input come from their managers; the rest keeps the neutral answers
+// until the managers behind them exist.
 #pragma once
 
 #include "game/frame/UiHost.h"
@@ -14,6 +14,7 @@ public:
     int GetLanguage() override;
     int IsLoadDataBank(int bank) override;
     HyTexture* GetTexture(int bank, int item) override;
+    int IsStartInput(int player) override;
 };
 
 // Installs the game's host (once the managers it asks are up).
