@@ -1,5 +1,6 @@
 #include "audio/ArSystem.h"
 #include "game/frame/ConfigMgr.h"
+#include "game/frame/CreditMgr.h"
 #include "game/frame/EnvMgr.h"
 #include "game/frame/InputMgr.h"
 #include "game/frame/JvsMgr.h"

@@ -22,7 +22,6 @@ void AcvMgrInit() { InitCorvenna(); }
 void AcvMgrExit() { ExitCorvenna(); }
 void* GetAckMomServer() { return nullptr; }
 
-void CreditMgr_ExecServer() {}
 
 namespace {
 

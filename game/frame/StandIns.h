@@ -1,6 +1,5 @@
 // Stand-ins for the parts of the game frame that are still to come: the effect
-// manager (the Corvenna layer alone), the sound manager and the credit manager's
-// server (nothing), and the mode controller: a root task that runs
+// manager (the Corvenna layer alone) and the mode controller: a root task that runs
 // the power-on's I/O board and backup start, prints a status page and ends the game
 // on the test switch as the real controller does. Each goes when its own code lands.
 #pragma once
@@ -16,7 +15,6 @@ void AcvMgrExit();
 // The effect runtime's momentum server; null, as no effect manager exists yet.
 void* GetAckMomServer();
 
-void CreditMgr_ExecServer();
 
 class CModeCtrl : public MlTask {
 public:

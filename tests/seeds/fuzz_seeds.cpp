@@ -31,6 +31,7 @@
 #include "tools/contentkit/CkNnImage.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tests/fixtures/SubtitleFontItem.h"
 
 namespace {
 
@@ -321,6 +322,15 @@ const ByteSeed kByteSeeds[] = {
     {"effect_data_fuzz", "sample-head-resolve", [] { return EffectChunks(3 | 16, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "stand-ins", [] { return EffectChunks(1, StandIns(), CkEffectResources{}); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
+    {"subtitle_font_fuzz", "three-texts", [] {
+         FreeTypeFont ft(kFtDejaVuSans, 11, 8, 8);
+         const std::string item = SfFontItem(ft, {u"AB", u"one\ntwo", u"\u3042"});
+         return std::vector<uint8_t>(item.begin(), item.end());
+     }},
+    {"mltext_print_fuzz", "codes", [] {
+         const std::string text = "\x1D" "A@c3:B@fs48,48C\n@u3042@w0,0 2,1 FF00FF00@t1,1\x82\xA0@@@q";
+         return std::vector<uint8_t>(text.begin(), text.end());
+     }},
 };
 
 bool MakeDir(const std::string& path) {

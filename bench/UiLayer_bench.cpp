@@ -1,0 +1,358 @@
+// bench-libs: game_frame test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL
+//
+// The UI layer's frame under llvmpipe (run under Xvfb; skipped without an X display),
+// on a 640 x 480 pbuffer, each iteration ending in glFinish: two full subtitle blocks
+// (100 x 6 and 50 x 6 cells, Latin text in half-width cells: 299 and 149 characters,
+// registered and drawn through their fonts' glyph caches) and both players' credit panels (panel, prompt and six glyph sprites each,
+// evaluated and drawn as cell-sprite quads), queued and drawn by HyEnv::Render;
+// beside the very same quads (read back from the first frame's queue) sent straight
+// to GL by glBegin(GL_QUADS) with the same textures. Compare the ratio within one run.
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glx.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/frame/CreditMgr.h"
+#include "game/frame/DataMgr.h"
+#include "game/frame/SubTitleMgr.h"
+#include "game/frame/UiHost.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyPrimitive.h"
+#include "graphics/HySystem.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/CsSceneBytes.h"
+#include "tests/fixtures/DdsImage.h"
+#include "tests/fixtures/HyDisplayProjection.h"
+#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/HyQueuedQuads.h"
+#include "tests/fixtures/SubtitleFontItem.h"
+#include "text/MlText.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+struct GlContext {
+    Display* display;
+    GLXPbuffer pbuffer;
+    GLXContext context;
+};
+
+const GlContext* Context()
+{
+    static const GlContext* made = []() -> const GlContext* {
+        (void)kGeneralPath;
+        if (!std::getenv("DISPLAY"))
+            return nullptr;
+        Display* dpy = XOpenDisplay(nullptr);
+        if (!dpy)
+            return nullptr;
+        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                             GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+        int n = 0;
+        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
+        if (!cfg || n == 0)
+            return nullptr;
+        const int pattrs[] = {GLX_PBUFFER_WIDTH, kWidth, GLX_PBUFFER_HEIGHT, kHeight, None};
+        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
+        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
+        XFree(cfg);
+        if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
+            return nullptr;
+        return new GlContext{dpy, pb, ctx};
+    }();
+    return made;
+}
+
+// Everything the UI layer asks for: bank 62's scenes and crops (the two-cast fixture
+// with a bank for every animation number), its texture, the subtitle font item, both
+// UI environments enabled, the attract mode.
+class BenchHost : public CUiHost {
+public:
+    int SpriteResolution(unsigned* w, unsigned* h) override
+    {
+        *w = kWidth;
+        *h = kHeight;
+        return 0;
+    }
+    int GetMainMode() override { return 1; }
+    int IsLoadDataBank(int) override { return 1; }
+    const void* GetItemBytes(int, int, int kind, size_t* length) override
+    {
+        const std::string* s = kind == DATAKIND_HCSA   ? &scene.scene.Bytes()
+                               : kind == DATAKIND_HCSC ? &scene.crops.Bytes()
+                               : kind == DATAKIND_HNFN ? &font
+                                                       : nullptr;
+        *length = s ? s->size() : 0;
+        return s ? s->data() : nullptr;
+    }
+    HyTexture* GetTexture(int, int) override { return texture; }
+    int IsEnableRender(int) override { return 1; }
+
+    CsSceneBytes scene = CsTwoCastScene(100, 100, 0, 0, 48);
+    std::string font;
+    HyTexture* texture = nullptr;
+};
+
+struct RecordedQuad {
+    GLuint texture;
+    KfTextureVertex v[4];
+};
+
+bool Require(benchmark::State& state, bool failed, const char* why)
+{
+    if (failed)
+        state.SkipWithError(why);
+    return !failed;
+}
+
+int LitPixels()
+{
+    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+    glFinish();
+    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
+    return lit;
+}
+
+void ClearFrame()
+{
+    glClearColor(0, 0, 0, 1);
+    glClearDepth(1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+// The UI layer set up over the framework: the subtitle manager with both fonts'
+// blocks full, and the credit manager with both players' panels shown.
+class UiLayer {
+public:
+    explicit UiLayer(const GlContext& gl)
+    {
+        config = HyGameConfigure(kWidth, kHeight);
+        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
+        ok = HySystemInit(gl.display, gl.pbuffer, gl.context, &config, block) == 1;
+        if (!ok)
+            return;
+        env = new HyEnv(256, 4);
+        _hy_env_current = env;
+        HySystemBeginFrame();
+        glViewport(0, 0, kWidth, kHeight);
+        HyProjectDisplay(kHyDisplayOrtho, kWidth, kHeight);
+
+        const std::vector<uint8_t> image = dds::Image(64, 64, 1, dds::MaskFormats()[7], 5);
+        textureImage.assign(image.begin(), image.end());
+        host.texture = new HyTexture(textureImage.data(), 0, textureImage.size());
+        // Forty Latin letters: the glyph cache keeps them all.
+        std::u16string line;
+        for (int i = 0; i < 100; ++i)
+            line.push_back(char16_t(u'A' + i % 26 + (i % 40 >= 26 ? 6 : 0)));
+        FreeTypeFont ft(kFtDejaVuSans, 11, 16, 16);
+        host.font = SfFontItem(ft, {line});
+        UiHost_Install(&host);
+
+        new_SubTitleMgr(&root);
+        subtitles = pSubTitleMgr;
+        STMgr_Setup(1, 0);
+        subtitles->m_font[0]->m_language = 1;
+        subtitles->InitTextWindow(0, 0, 0, 0, 0); // 100 x 6
+        subtitles->InitTextWindow(1, 0, 0, 0, 0); // 50 x 6
+        // Characters 32..255 of a font without an ASCII set take two cells each: a
+        // block of W x 6 cells holds W / 2 x 6 of them, less the last, which would
+        // scroll it.
+        for (CFont* f : subtitles->m_font) {
+            std::u16string text = u"\uFEFF";
+            for (int i = 0; i < f->m_text->m_width / 2 * f->m_text->m_lines - 1; ++i)
+                text.push_back(line[size_t(i) % line.size()]);
+            f->m_text->Print(reinterpret_cast<const unsigned short*>(text.c_str()));
+        }
+
+        new_CreditMgr(&root);
+        credit = pCreditMgr;
+        credit->m_Ready = 1;
+        credit->Main(); // the sprites from bank 62
+        for (int p = 0; p < 2; ++p) {
+            credit->m_PromptSlot[p] = &credit->m_Group[CREDITMGR_GROUP_ENOUGH_CREDIT][p];
+            for (int k = 0; k < CREDITMGR_GLYPHS; ++k)
+                credit->m_DigitSlot[p][k] = &credit->m_Glyph[p][k];
+        }
+        credit->m_DisplayMode = 2;
+    }
+    ~UiLayer()
+    {
+        if (!ok)
+            return;
+        root.KillFamily();
+        tasks.ExecCleanUp();
+        UiHost_Install(nullptr);
+        if (host.texture)
+            host.texture->Destroy();
+        delete env;
+        _hy_env_current = nullptr;
+        HySystemEndFrame();
+        HySystemFinish();
+        IzHeapFree(block, 0);
+    }
+    // The UI layer's frame work and draw, rendered.
+    bool Frame()
+    {
+        ClearFrame();
+        for (int p = 0; p < 2; ++p) {
+            for (CCsPlayer* each : {credit->m_PromptSlot[p], &credit->m_Group[CREDITMGR_GROUP_PANEL][p]}) {
+                each->NextFrameSkip(1);
+                each->CalcScene(false);
+            }
+            for (CCsPlayer* d : credit->m_DigitSlot[p]) {
+                d->NextFrameSkip(1);
+                d->CalcScene(false);
+            }
+        }
+        tasks.ExecDraw();
+        const bool drawn = env->Render(1) == 1;
+        glFinish();
+        return drawn;
+    }
+    void NextFrame()
+    {
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    }
+    // The quads queued in the current frame, with their textures' GL names.
+    std::vector<RecordedQuad> Queued() const
+    {
+        std::vector<RecordedQuad> out;
+        for (const HyQueuedUnit& q : HyQueuedUnits(env)) {
+            const _NNS_TEXINFO* info = q.unit->texture.main ? q.unit->texture.main->_getTexInfo() : nullptr;
+            for (int first = 0; first + 4 <= q.unit->count; first += 4) {
+                RecordedQuad r{info ? GLuint(info->texture) : 0u, {}};
+                for (int k = 0; k < 4; ++k) {
+                    const HyPrimitivePoolTexture& p = q.v[first + k];
+                    r.v[k] = {p.x, p.y, p.z, p.u, p.v, p.rgba >> 8 | p.rgba << 24};
+                }
+                out.push_back(r);
+            }
+        }
+        return out;
+    }
+
+    HySystemConfigure config{};
+    void* block = nullptr;
+    HyEnv* env = nullptr;
+    bool ok = false;
+    BenchHost host;
+    std::vector<uint8_t> textureImage;
+    MlTaskSystem tasks;
+    MlTask root{&tasks};
+    CSubTitleMgr* subtitles = nullptr;
+    CCreditMgr* credit = nullptr;
+};
+
+// The recorded quads as plain GL: pixel coordinates, the texture of each run bound,
+// modulated by the vertex colours, alpha-blended.
+void PlainQuads(const std::vector<RecordedQuad>& quads)
+{
+    glUseProgram(0);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, kWidth, kHeight, 0, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    static const int kOrder[4] = {0, 1, 3, 2};
+    GLuint bound = ~0u;
+    bool open = false;
+    for (const RecordedQuad& q : quads) {
+        if (q.texture != bound) {
+            if (open)
+                glEnd();
+            glBindTexture(GL_TEXTURE_2D, q.texture);
+            bound = q.texture;
+            glBegin(GL_QUADS);
+            open = true;
+        }
+        for (int k : kOrder) {
+            const KfTextureVertex& p = q.v[k];
+            glColor4ub(GLubyte(p.color >> 16), GLubyte(p.color >> 8), GLubyte(p.color), GLubyte(p.color >> 24));
+            glTexCoord2f(p.u, p.v);
+            glVertex3f(p.x, p.y, 0);
+        }
+    }
+    if (open)
+        glEnd();
+}
+
+template <class Body> void WithUiLayer(benchmark::State& state, Body body)
+{
+    const GlContext* gl = Context();
+    if (!Require(state, !gl, "no X display"))
+        return;
+    UiLayer ui(*gl);
+    if (!Require(state, !ui.ok, "HySystemInit failed"))
+        return;
+    if (!Require(state, !ui.subtitles->m_font[0]->m_text || ui.subtitles->m_font[0]->GetMaxLine() != 1,
+                 "subtitle font not set up"))
+        return;
+    body(ui);
+}
+
+void BM_UiLayerFrame(benchmark::State& state)
+{
+    WithUiLayer(state, [&](UiLayer& ui) {
+        bool drawn = ui.Frame();
+        const size_t quads = ui.Queued().size();
+        state.counters["quads"] = double(quads);
+        state.counters["lit"] = LitPixels();
+        ui.NextFrame();
+        // 299 + 149 characters and 16 sprite players of two casts.
+        if (!Require(state, quads < 299 + 149 + 32 || !drawn, "the layer queued too little"))
+            return;
+        for (auto _ : state) {
+            drawn &= ui.Frame();
+            ui.NextFrame();
+        }
+        if (Require(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
+            state.SetItemsProcessed(state.iterations() * int64_t(quads));
+    });
+}
+BENCHMARK(BM_UiLayerFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GlSameQuads(benchmark::State& state)
+{
+    WithUiLayer(state, [&](UiLayer& ui) {
+        ui.Frame();
+        const std::vector<RecordedQuad> quads = ui.Queued();
+        ui.NextFrame();
+        state.counters["quads"] = double(quads.size());
+        ClearFrame();
+        PlainQuads(quads);
+        state.counters["lit"] = LitPixels();
+        for (auto _ : state) {
+            ClearFrame();
+            PlainQuads(quads);
+            glFinish();
+        }
+        if (Require(state, glGetError() != GL_NO_ERROR, "GL error"))
+            state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
+    });
+}
+BENCHMARK(BM_GlSameQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace

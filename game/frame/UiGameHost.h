@@ -1,0 +1,21 @@
+// The game's UI host: answers the UI services from the managers the game has. The
+// frame step, pause level, 2-D layout, language, bank presence, texture items and the
+// guns' start input come from their managers; the rest keeps the neutral answers
+// until the managers behind them exist.
+#pragma once
+
+#include "game/frame/UiHost.h"
+
+class CUiGameHost : public CUiHost {
+public:
+    float FrameStep() override;
+    int IsPause() override;
+    int SpriteResolution(unsigned* width, unsigned* height) override;
+    int GetLanguage() override;
+    int IsLoadDataBank(int bank) override;
+    HyTexture* GetTexture(int bank, int item) override;
+    int IsStartInput(int player) override;
+};
+
+// Installs the game's host (once the managers it asks are up).
+void UiHost_InstallGame();
