@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_frame test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL contentkit
 //
 // The UI layer's frame under llvmpipe (run under Xvfb; skipped without an X display),
 // on a 640 x 480 pbuffer, each iteration ending in glFinish: two full subtitle blocks
@@ -30,7 +30,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/CsSceneBytes.h"
-#include "tests/fixtures/DdsImage.h"
+#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyQueuedQuads.h"

@@ -4,6 +4,7 @@
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkMbun.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 #include <cstdio>
@@ -55,11 +56,20 @@ std::string CkFontContainer(const std::vector<std::vector<uint16_t>>& lines)
     const FreeTypeFont font(kFtDejaVuSans, CK_FONT_PIXELS, CK_FONT_CELL, CK_FONT_CELL, kFtIpaGothic);
     if (!font.ok())
         return std::string();
+    return CkFontContainer(font, lines, CK_FONT_BUCKETS);
+}
+
+std::string CkFontContainer(const FreeTypeFont& font, const std::vector<std::vector<uint16_t>>& lines,
+                            uint32_t buckets, int chunks)
+{
     FtBytes glyphs, directory;
-    font.Unicode(CK_FONT_ENCODING, CkDrawnCodes(lines), CK_FONT_BUCKETS, &glyphs, &directory);
+    font.Unicode(CK_FONT_ENCODING, CkDrawnCodes(lines), buckets, &glyphs, &directory);
     const std::vector<uint8_t> table = CkMbunBlock(lines);
     const std::string text(table.begin() + 16, table.end());
-    return CkWriteBank({{BlockItem("UNIG", glyphs, 32), BlockItem("UNID", directory, 32), CkItem("MBUN", text)}});
+    std::vector<CkItem> items = {BlockItem("UNIG", glyphs, 32), BlockItem("UNID", directory, 32),
+                                 CkItem("MBUN", text)};
+    items.erase(items.begin() + std::clamp(chunks, 0, 3), items.end());
+    return CkWriteBank({items});
 }
 
 std::string CkFontRecord()

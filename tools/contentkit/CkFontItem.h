@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentkit/CkFreeTypeFont.h"
 #include "tools/contentkit/CkManifest.h"
 
 constexpr uint32_t CK_FONT_ENCODING = 17;  // 8-bit coverage, white
@@ -27,6 +28,10 @@ std::vector<uint16_t> CkDrawnCodes(const std::vector<std::vector<uint16_t>>& lin
 
 // The item's payload (the nested container); empty when a face cannot be loaded.
 std::string CkFontContainer(const std::vector<std::vector<uint16_t>>& lines);
+// The same in a font of the caller's, with its glyph directory in `buckets` buckets;
+// only the first `chunks` of the three chunks are written (tests of short items).
+std::string CkFontContainer(const FreeTypeFont& font, const std::vector<std::vector<uint16_t>>& lines,
+                            uint32_t buckets, int chunks = 3);
 
 // The tree's record of the font files its glyphs and labels were drawn from, one line
 // a file: FNV-1a 64-bit hash in hex, size in bytes, the file's name. Another version

@@ -12,6 +12,7 @@
 #include "game/frame/SubTitleMgr.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyPrimitive.h"
+#include "system/IzChunk.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/HyQueuedQuads.h"
