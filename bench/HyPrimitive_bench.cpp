@@ -38,6 +38,7 @@
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
+#include "bench/BenchPbuffer.h"
 
 namespace {
 
@@ -89,49 +90,15 @@ BENCHMARK(BM_PlainVertexCopy);
 
 // ---- drawn frames ----
 
-constexpr int kWidth = 640, kHeight = 480;
+constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-struct GlContext {
-    Display* display;
-    GLXPbuffer pbuffer;
-    GLXContext context;
-};
-
-// A current GL context on a pbuffer (depth 24, stencil 8); null without an X display.
-const GlContext* Context()
-{
-    static const GlContext* made = []() -> const GlContext* {
-        (void)kGeneralPath;
-        if (!std::getenv("DISPLAY"))
-            return nullptr;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return nullptr;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                             GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return nullptr;
-        const int pattrs[] = {GLX_PBUFFER_WIDTH, kWidth, GLX_PBUFFER_HEIGHT, kHeight, None};
-        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(cfg);
-        if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
-            return nullptr;
-        return new GlContext{dpy, pb, ctx};
-    }();
-    return made;
-}
+const BenchGlContext* Context() { return BenchPbuffer(); }
 
 // The framework started over the context with the game's configuration, one render
 // environment current, a frame begun, and an orthographic projection over the
 // display for GL and the 2D placement.
 struct Framework {
-    explicit Framework(const GlContext& gl)
+    explicit Framework(const BenchGlContext& gl)
     {
         config = HyGameConfigure(kWidth, kHeight);
         block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
@@ -278,7 +245,7 @@ std::vector<KfTextureVertex> Sprites()
 // without them.
 template <class Body> void WithFramework(benchmark::State& state, Body body)
 {
-    const GlContext* gl = Context();
+    const BenchGlContext* gl = Context();
     if (!Require(state, !gl, "no X display"))
         return;
     Framework fw(*gl);

@@ -36,43 +36,13 @@
 #include "tests/fixtures/HyQueuedQuads.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "text/MlText.h"
+#include "bench/BenchPbuffer.h"
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
 
-struct GlContext {
-    Display* display;
-    GLXPbuffer pbuffer;
-    GLXContext context;
-};
-
-const GlContext* Context()
-{
-    static const GlContext* made = []() -> const GlContext* {
-        (void)kGeneralPath;
-        if (!std::getenv("DISPLAY"))
-            return nullptr;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return nullptr;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                             GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return nullptr;
-        const int pattrs[] = {GLX_PBUFFER_WIDTH, kWidth, GLX_PBUFFER_HEIGHT, kHeight, None};
-        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(cfg);
-        if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
-            return nullptr;
-        return new GlContext{dpy, pb, ctx};
-    }();
-    return made;
-}
+const BenchGlContext* Context() { return BenchPbuffer(); }
 
 // Everything the UI layer asks for: bank 62's scenes and crops (the two-cast fixture
 // with a bank for every animation number), its texture, the subtitle font item, both
@@ -138,7 +108,7 @@ void ClearFrame()
 // blocks full, and the credit manager with both players' panels shown.
 class UiLayer {
 public:
-    explicit UiLayer(const GlContext& gl)
+    explicit UiLayer(const BenchGlContext& gl)
     {
         config = HyGameConfigure(kWidth, kHeight);
         block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
@@ -301,7 +271,7 @@ void PlainQuads(const std::vector<RecordedQuad>& quads)
 
 template <class Body> void WithUiLayer(benchmark::State& state, Body body)
 {
-    const GlContext* gl = Context();
+    const BenchGlContext* gl = Context();
     if (!Require(state, !gl, "no X display"))
         return;
     UiLayer ui(*gl);
