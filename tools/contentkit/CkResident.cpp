@@ -1,7 +1,10 @@
 #include "tools/contentkit/CkResident.h"
 
+#include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTexContainers.h"
 
@@ -72,12 +75,23 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 CkBank CkCommonBank()
 {
     std::vector<CkItem> list;
-    // Effect data 0-2 and resources 3-5: empty stand-ins until the effect data writer
-    // fills them.
-    for (int i = 0; i < 3; ++i)
-        Put(list, i, CkItem("ABDA", std::string()));
-    for (int i = 3; i < 6; ++i)
-        Put(list, i, CkItem("ABRS", std::string()));
+    // Effect data 0-2, their trunks alternately empty and one textured leaf (set 2 has
+    // 31, as many as the game's largest use of it); resources 3-5: none, then one
+    // labelled texture each.
+    for (int i = 0; i < 3; ++i) {
+        CkEffectData data;
+        const int trunks = i == 2 ? 31 : 2 + i;
+        for (int t = 0; t < trunks; ++t)
+            data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
+        Put(list, i, CkEffectDataItem(data));
+    }
+    for (int i = 3; i < 6; ++i) {
+        CkEffectResources resources;
+        if (i > 3)
+            resources.resources.push_back(
+                {CkChunkBytes(CkItem("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout())))), 0});
+        Put(list, i, CkEffectResourceItem(resources));
+    }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
     // each a little further out, so a drawn frame tells them apart.
     for (int i = 7; i <= 21; ++i)
