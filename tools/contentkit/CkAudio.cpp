@@ -4,6 +4,8 @@
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -46,7 +48,24 @@ double CkToneHz(CkToneSource source, int group, int index)
 
 std::string CkToneAdx(double hz, int channels, int samples, bool loop)
 {
-    std::string adx = SfdEncodeAdx(SfdToneFrames(hz, CK_AUDIO_RATE, samples, channels), channels, CK_AUDIO_RATE);
+    std::vector<int16_t> frames = SfdToneFrames(hz, CK_AUDIO_RATE, samples, channels);
+    if (loop) {
+        // The encoder starts from a silent history, while a loop back to the first
+        // sample brings the history of the last ones: the stream fades in and out over
+        // its first and last block so that both histories are silence and the repeat
+        // starts as the first pass did.
+        const int fade = std::min(32, samples / 2);
+        for (int i = 0; i < fade; ++i) {
+            const double gain = 0.5 - 0.5 * std::cos(M_PI * i / fade);
+            for (int c = 0; c < channels; ++c) {
+                int16_t& head = frames[size_t(i) * channels + c];
+                int16_t& tail = frames[size_t(samples - 1 - i) * channels + c];
+                head = int16_t(std::lround(head * gain));
+                tail = int16_t(std::lround(tail * gain));
+            }
+        }
+    }
+    std::string adx = SfdEncodeAdx(frames, channels, CK_AUDIO_RATE);
     if (adx.empty() || !loop)
         return adx;
     return CkAdxWithLoopPoints(adx, 0, uint32_t(samples));

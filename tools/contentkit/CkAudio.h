@@ -32,7 +32,8 @@ constexpr int CK_VOICE_CHANNELS = 1;
 constexpr int CK_VOICE_SAMPLES = CK_AUDIO_RATE / 4;  // 0.25 s
 
 // An ADX stream of `samples` frames of the tone at `hz`, channel c at hz × (c + 1)
-// so that the channels differ; with `loop`, loop points span the whole stream.
+// so that the channels differ; with `loop`, loop points span the whole stream, which
+// fades in and out over its first and last 32 samples so that the loop joins smoothly.
 // Empty when FFmpeg is missing or refuses.
 std::string CkToneAdx(double hz, int channels, int samples, bool loop);
 

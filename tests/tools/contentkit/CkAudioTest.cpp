@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlAdx.h"
+#include "platform/PlSound.h"
 #include "system/IzAdxFile.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
@@ -31,6 +32,13 @@ double PitchHz(const std::vector<int16_t>& samples, int channels, int channel, i
     for (size_t i = 1; i < frames; ++i)
         crossings += (samples[(i - 1) * channels + channel] < 0) != (samples[i * channels + channel] < 0);
     return crossings / 2.0 * rate / double(frames);
+}
+
+// Made once: the music archive takes a while to encode under emulation.
+const std::string& BgmArchive()
+{
+    static const std::string archive = CkMakeBgmArchive();
+    return archive;
 }
 
 } // namespace
@@ -93,18 +101,17 @@ TEST(CkAudioArchives, MembersReadBackThroughTheKitAndDecodeToTheirTones)
 {
     const struct {
         const char* name;
-        std::string (*make)();
+        std::string bytes;
         int partition, files, channels, samples, loop;
         std::vector<int> decode;
     } archives[] = {
-        {"bgm.afs", &CkMakeBgmArchive, CK_BGM_PARTITION, 28, 2, 48000, 1, {22, 7}},
-        {"voice.afs", &CkMakeVoiceArchive, CK_VOICE_PARTITION, 220, 1, 12000, 0, {219, 57}},
+        {"bgm.afs", BgmArchive(), CK_BGM_PARTITION, 28, 2, 48000, 1, {22, 7}},
+        {"voice.afs", CkMakeVoiceArchive(), CK_VOICE_PARTITION, 220, 1, 12000, 0, {219, 57}},
     };
     TempDir dir;
     for (const auto& a : archives) {
-        const std::string bytes = a.make();
-        ASSERT_FALSE(bytes.empty()) << a.name;
-        dir.Write(std::string("bgm/") + a.name, bytes);
+        ASSERT_FALSE(a.bytes.empty()) << a.name;
+        dir.Write(std::string("bgm/") + a.name, a.bytes);
     }
     IzErrorCapture capture;
     IzFileServerInitLibrary();
@@ -164,4 +171,37 @@ TEST(CkAudioArchives, MembersReadBackThroughTheKitAndDecodeToTheirTones)
     IzAdxSystemFinish();
     IzFileServerFinish();
     EXPECT_EQ("", capture.Take()) << "no errors on the way";
+}
+
+// The sound manager starts music without asking for a loop: the member's own loop
+// points make it repeat, and the second pass sounds as the first did (no transient
+// from the decoder's history at the join).
+TEST(CkAudioArchives, MusicLoopsOverTheWholeMemberThroughTheStreamPlayer)
+{
+    ASSERT_FALSE(BgmArchive().empty());
+    TempDir dir;
+    dir.Write("bgm.afs", BgmArchive());
+    PlSoundUseThread(0);
+    PlAdxAnsiFsParam param{dir.path().c_str()};
+    ADXLINUX_SetupAnsiFs(&param);
+    ASSERT_EQ(1, ADXF_LoadPartitionNw(CK_BGM_PARTITION, "bgm.afs", nullptr, nullptr));
+    ADXM_ExecMain();
+    ASSERT_EQ(ADXF_PTSTAT_READY, ADXF_GetPtStat(CK_BGM_PARTITION));
+    ADXT handle = ADXT_Create(2, nullptr, 0);
+    ASSERT_NE(nullptr, handle);
+    ADXT_StartAfs(handle, CK_BGM_PARTITION, 25);
+
+    const int n = CK_BGM_SAMPLES, after = 4800;
+    std::vector<int16_t> out(2 * size_t(n + after));
+    for (int at = 0; at < n + after; at += PL_SOUND_PERIOD)
+        PlSoundMix(&out[2 * size_t(at)], std::min(PL_SOUND_PERIOD, n + after - at));
+    EXPECT_EQ(ADXT_STAT_PLAYING, ADXT_GetStat(handle));
+    EXPECT_EQ(1, ADXT_GetLpCnt(handle));
+    for (int i = 0; i < 2 * after; ++i)
+        ASSERT_NEAR(out[size_t(i)], out[2 * size_t(n) + i], 100) << "the second pass repeats the first, value " << i;
+    const std::vector<int16_t> second(out.begin() + 2 * n, out.end());
+    EXPECT_NEAR(CkToneHz(CK_TONE_STREAM, CK_BGM_PARTITION, 25), PitchHz(second, 2, 0, CK_AUDIO_RATE), 15.0);
+
+    ADXT_Destroy(handle);
+    ADXLINUX_ShutdownAnsiFs();
 }
