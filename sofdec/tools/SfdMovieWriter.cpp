@@ -223,6 +223,7 @@ std::string SfdEncodeAdx(const std::vector<int16_t>& frames, int channels, int r
         return out;
     ctx->sample_fmt = AV_SAMPLE_FMT_S16;
     ctx->sample_rate = rate;
+    ctx->flags |= AV_CODEC_FLAG_BITEXACT; // nothing in the output that depends on the FFmpeg version
     PlAv()->av_channel_layout_default(&ctx->ch_layout, channels);
     AVPacket* pkt = PlAv()->av_packet_alloc();
     AVFrame* frame = PlAv()->av_frame_alloc();

@@ -4,6 +4,7 @@
 #include "platform/PlSound.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
 
 #include <algorithm>
@@ -117,7 +118,7 @@ TEST_F(PlAdxStreamTest, LoopPointsRepeatWithoutADiscontinuityWhileTheFlagIsSet)
 {
     // 375 Hz at 48 kHz: 128 samples a period, a whole number of them in the loop.
     const uint32_t n = 4096, start = 1024, end = 1024 + 128 * 20;
-    dir.Write("l.adx", WithLoopPoints(SfdEncodeAdx(SfdToneFrames(375, 48000, n, 1), 1, 48000), start, end));
+    dir.Write("l.adx", CkAdxWithLoopPoints(SfdEncodeAdx(SfdToneFrames(375, 48000, n, 1), 1, 48000), start, end));
     ADXT_SetOutPan(handle, 0, -15);
 
     ADXT_StartFname(handle, "l.adx");
@@ -284,7 +285,7 @@ TEST_F(PlAdxStreamTest, ReadAndDataErrorsEndInTheErrorStateWithTheirCodes)
     dir.Write("garbage.adx", std::string(4096, 'x'));
     dir.Write("cut.adx", good.substr(0, 36 + 18 * 20));
     dir.Write("ahx.adx", AhxStream(44100, 44100));
-    std::string badLoop = WithLoopPoints(good, 3000, 2000);
+    std::string badLoop = CkAdxWithLoopPoints(good, 3000, 2000);
     dir.Write("badloop.adx", badLoop);
     struct Case {
         const char* file;

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include "platform/PlAdx.h"
+#include "platform/PlSound.h"
+#include "system/IzAdxFile.h"
+#include "system/IzAdxSystem.h"
+#include "system/IzFileServer.h"
+#include "tests/fixtures/AdxStream.h"
+#include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkAdx.h"
+#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/CkAudio.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBusy = 0x80000000u;
+constexpr uint32_t kFailed = 0x40000000u;
+constexpr uint32_t kDone = 0x20000000u;
+
+// The pitch of one channel of interleaved samples, from its sign changes.
+double PitchHz(const std::vector<int16_t>& samples, int channels, int channel, int rate)
+{
+    int crossings = 0;
+    const size_t frames = samples.size() / channels;
+    for (size_t i = 1; i < frames; ++i)
+        crossings += (samples[(i - 1) * channels + channel] < 0) != (samples[i * channels + channel] < 0);
+    return crossings / 2.0 * rate / double(frames);
+}
+
+// Made once: the music archive takes a while to encode under emulation.
+const std::string& BgmArchive()
+{
+    static const std::string archive = CkMakeBgmArchive();
+    return archive;
+}
+
+} // namespace
+
+TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
+{
+    struct Source {
+        CkToneSource source;
+        int group, indices;
+    };
+    // The whole layout: music files, every package's eight cue slots, voice files.
+    std::vector<Source> layout = {{CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256}};
+    for (int k = 0; k < 24; ++k)
+        layout.push_back({CK_TONE_EFFECT, k, 8});
+    std::set<double> seen;
+    for (const Source& s : layout)
+        for (int i = 0; i < s.indices; ++i) {
+            const double hz = CkToneHz(s.source, s.group, i);
+            EXPECT_GE(hz, 100.0) << s.source << " " << s.group << " " << i;
+            EXPECT_LT(hz, CK_AUDIO_RATE / 8.0) << "at least eight samples a period";
+            EXPECT_TRUE(seen.insert(hz).second) << s.source << " " << s.group << " " << i << " shares its pitch";
+        }
+    // Neighbours stay far enough apart to be told by counting zero crossings.
+    for (auto it = seen.begin(); std::next(it) != seen.end(); ++it)
+        EXPECT_GE(*std::next(it) - *it, 10.0 - 1e-9) << *it;
+    // A cue takes its slot from its number modulo 8: the cues the game plays keep apart.
+    EXPECT_EQ(CkToneHz(CK_TONE_EFFECT, 1, 0x275E), CkToneHz(CK_TONE_EFFECT, 1, 0x275E % 8));
+    const int gameCues[][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 0x275E}, {1, 10001}, {1, 11018}, {17, 0}, {17, 1}, {17, 2}, {17, 3}};
+    std::set<double> cues;
+    for (const auto& c : gameCues)
+        EXPECT_TRUE(cues.insert(CkToneHz(CK_TONE_EFFECT, c[0], c[1])).second) << c[0] << " " << c[1];
+
+    const struct {
+        CkToneSource source;
+        int group, index;
+    } outside[] = {{CK_TONE_STREAM, 2, 0}, {CK_TONE_STREAM, -1, 0}, {CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256},
+                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 24, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1}};
+    for (const auto& o : outside)
+        EXPECT_EQ(0.0, CkToneHz(o.source, o.group, o.index)) << o.source << " " << o.group << " " << o.index;
+}
+
+TEST(CkAdxWithLoopPoints, RefusesBytesShorterThanTheirHeader)
+{
+    const std::string adx = CkToneAdx(440, 1, 64, false);
+    ASSERT_FALSE(adx.empty());
+    EXPECT_EQ("", CkAdxWithLoopPoints(adx.substr(0, 0x11), 0, 64));
+    EXPECT_EQ("", CkAdxWithLoopPoints(adx.substr(0, size_t(uint8_t(adx[3])) + 3), 0, 64)) << "data offset past the end";
+    PlAdxHeader h{};
+    const char* why = nullptr;
+    const std::string looped = CkAdxWithLoopPoints(adx, 0, 64);
+    ASSERT_EQ(ADXT_ERR_OK, PlAdxParseHeader(looped.data(), looped.size(), &h, &why)) << why;
+    EXPECT_EQ(1, h.loop);
+    EXPECT_EQ(64u, h.loopEnd);
+}
+
+// Both archives as the sound manager loads them (partitions 0 and 1 of "bgm+"), every
+// member's header and size checked, and the members the attract and game-over path
+// plays decoded by libavcodec.
+TEST(CkAudioArchives, MembersReadBackThroughTheKitAndDecodeToTheirTones)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        int partition, files, channels, samples, loop;
+        std::vector<int> decode;
+    } archives[] = {
+        {"bgm.afs", BgmArchive(), CK_BGM_PARTITION, 28, 2, 48000, 1, {22, 7}},
+        {"voice.afs", CkMakeVoiceArchive(), CK_VOICE_PARTITION, 220, 1, 12000, 0, {219, 57}},
+    };
+    TempDir dir;
+    for (const auto& a : archives) {
+        ASSERT_FALSE(a.bytes.empty()) << a.name;
+        dir.Write(std::string("bgm/") + a.name, a.bytes);
+    }
+    IzErrorCapture capture;
+    IzFileServerInitLibrary();
+    ASSERT_EQ(1, IzFileServerInit());
+    ASSERT_EQ(1, IzFileServerAssign("bgm+", IZFS_DEVICE_HOST, (dir / "bgm").c_str(), IZFS_ACCESS_ADX));
+    capture.Take();
+    IzAdxInitParameter p{};
+    p.maxOpenFile = 7;
+    ASSERT_EQ(1, IzAdxSystemInit(&p, 1));
+    for (const auto& a : archives) {
+        SCOPED_TRACE(a.name);
+        IzAfsParameter param{a.partition, a.files, nullptr};
+        IzAfsManager archive("bgm+", a.name, &param);
+        archive.Load();
+        for (int i = 0; i < 5 && !archive.CheckLoad(); ++i) {
+            IzFileServerExecute();
+            IzAdxSystemExecute();
+        }
+        ASSERT_EQ(kDone, archive.m_status & (kBusy | kFailed | kDone));
+        ASSERT_EQ(a.files, ADXF_GetNumFiles(a.partition));
+        const int blocks = (a.samples + 31) / 32;
+        for (int f = 0; f < a.files; ++f) {
+            SCOPED_TRACE(f);
+            const char* path = nullptr;
+            uint32_t offset = 0, size = 0;
+            ASSERT_EQ(1, PlAdxFindAfsEntry(a.partition, f, &path, &offset, &size));
+            IzAdxFile entry(&archive, f);
+            ASSERT_EQ(1, entry.ReadHeapSynch(nullptr, 0, 0));
+            ASSERT_GE(uint32_t(entry.GetSize()), size);
+            const std::string adx(static_cast<const char*>(entry.GetBuffer()), size);
+            PlAdxHeader h{};
+            const char* why = nullptr;
+            ASSERT_EQ(ADXT_ERR_OK, PlAdxParseHeader(adx.data(), adx.size(), &h, &why)) << why;
+            EXPECT_EQ(3, h.encoding);
+            EXPECT_EQ(a.channels, h.channels);
+            EXPECT_EQ(CK_AUDIO_RATE, h.rate);
+            EXPECT_EQ(uint32_t(a.samples), h.samples);
+            EXPECT_EQ(a.loop, h.loop);
+            if (a.loop) {
+                EXPECT_EQ(0u, h.loopStart);
+                EXPECT_EQ(uint32_t(a.samples), h.loopEnd) << "the loop spans the whole stream";
+            }
+            // The header, the blocks of 32 samples a channel in 18 bytes, the end block.
+            EXPECT_EQ(h.dataOffset + uint32_t(blocks * 18 * a.channels) + 18u, size);
+
+            if (std::find(a.decode.begin(), a.decode.end(), f) == a.decode.end())
+                continue;
+            const std::string name = std::string(a.name) + "." + std::to_string(f) + ".adx";
+            dir.Write(name, adx);
+            const std::vector<int16_t> pcm = ReferenceDecode(dir / name);
+            ASSERT_EQ(size_t(a.samples * a.channels), pcm.size());
+            const double hz = CkToneHz(CK_TONE_STREAM, a.partition, f);
+            for (int c = 0; c < a.channels; ++c)
+                EXPECT_NEAR(hz * (c + 1), PitchHz(pcm, a.channels, c, CK_AUDIO_RATE), 3.0) << "channel " << c;
+        }
+    }
+    IzAdxSystemFinish();
+    IzFileServerFinish();
+    EXPECT_EQ("", capture.Take()) << "no errors on the way";
+}
+
+// The sound manager starts music without asking for a loop: the member's own loop
+// points make it repeat, and the second pass sounds as the first did (no transient
+// from the decoder's history at the join).
+TEST(CkAudioArchives, MusicLoopsOverTheWholeMemberThroughTheStreamPlayer)
+{
+    ASSERT_FALSE(BgmArchive().empty());
+    TempDir dir;
+    dir.Write("bgm.afs", BgmArchive());
+    PlSoundUseThread(0);
+    PlAdxAnsiFsParam param{dir.path().c_str()};
+    ADXLINUX_SetupAnsiFs(&param);
+    ASSERT_EQ(1, ADXF_LoadPartitionNw(CK_BGM_PARTITION, "bgm.afs", nullptr, nullptr));
+    ADXM_ExecMain();
+    ASSERT_EQ(ADXF_PTSTAT_READY, ADXF_GetPtStat(CK_BGM_PARTITION));
+    ADXT handle = ADXT_Create(2, nullptr, 0);
+    ASSERT_NE(nullptr, handle);
+    ADXT_StartAfs(handle, CK_BGM_PARTITION, 25);
+
+    const int n = CK_BGM_SAMPLES, after = 4800;
+    std::vector<int16_t> out(2 * size_t(n + after));
+    for (int at = 0; at < n + after; at += PL_SOUND_PERIOD)
+        PlSoundMix(&out[2 * size_t(at)], std::min(PL_SOUND_PERIOD, n + after - at));
+    EXPECT_EQ(ADXT_STAT_PLAYING, ADXT_GetStat(handle));
+    EXPECT_EQ(1, ADXT_GetLpCnt(handle));
+    for (int i = 0; i < 2 * after; ++i)
+        ASSERT_NEAR(out[size_t(i)], out[2 * size_t(n) + i], 100) << "the second pass repeats the first, value " << i;
+    const std::vector<int16_t> second(out.begin() + 2 * n, out.end());
+    EXPECT_NEAR(CkToneHz(CK_TONE_STREAM, CK_BGM_PARTITION, 25), PitchHz(second, 2, 0, CK_AUDIO_RATE), 15.0);
+
+    ADXT_Destroy(handle);
+    ADXLINUX_ShutdownAnsiFs();
+}

@@ -1,0 +1,82 @@
+#include "tools/contentkit/CkAudio.h"
+
+#include "sofdec/tools/SfdMovieWriter.h"
+#include "tools/contentkit/CkAdx.h"
+#include "tools/contentkit/CkAfs.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kMusicSlots = 32;
+constexpr int kEffectPackages = 24;
+constexpr int kEffectSlot0 = kMusicSlots;
+constexpr int kVoiceSlot0 = kEffectSlot0 + 8 * kEffectPackages;
+constexpr int kVoiceSlots = 256;
+
+double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
+
+std::string ToneArchive(int partition, int files, int channels, int samples, bool loop)
+{
+    std::vector<std::string> entries;
+    for (int f = 0; f < files; ++f) {
+        std::string adx = CkToneAdx(CkToneHz(CK_TONE_STREAM, partition, f), channels, samples, loop);
+        if (adx.empty())
+            return std::string();
+        entries.push_back(std::move(adx));
+    }
+    return CkMakeAfsArchive(entries);
+}
+
+} // namespace
+
+double CkToneHz(CkToneSource source, int group, int index)
+{
+    if (source == CK_TONE_EFFECT) {
+        if (group < 0 || group >= kEffectPackages || index < 0)
+            return 0;
+        return SlotHz(kEffectSlot0 + 8 * group + index % 8);
+    }
+    if (group == CK_BGM_PARTITION && index >= 0 && index < kMusicSlots)
+        return SlotHz(index);
+    if (group == CK_VOICE_PARTITION && index >= 0 && index < kVoiceSlots)
+        return SlotHz(kVoiceSlot0 + index);
+    return 0;
+}
+
+std::string CkToneAdx(double hz, int channels, int samples, bool loop)
+{
+    std::vector<int16_t> frames = SfdToneFrames(hz, CK_AUDIO_RATE, samples, channels);
+    if (loop) {
+        // The encoder starts from a silent history, while a loop back to the first
+        // sample brings the history of the last ones: the stream fades in and out over
+        // its first and last block so that both histories are silence and the repeat
+        // starts as the first pass did.
+        const int fade = std::min(32, samples / 2);
+        for (int i = 0; i < fade; ++i) {
+            const double gain = 0.5 - 0.5 * std::cos(M_PI * i / fade);
+            for (int c = 0; c < channels; ++c) {
+                int16_t& head = frames[size_t(i) * channels + c];
+                int16_t& tail = frames[size_t(samples - 1 - i) * channels + c];
+                head = int16_t(std::lround(head * gain));
+                tail = int16_t(std::lround(tail * gain));
+            }
+        }
+    }
+    std::string adx = SfdEncodeAdx(frames, channels, CK_AUDIO_RATE);
+    if (adx.empty() || !loop)
+        return adx;
+    return CkAdxWithLoopPoints(adx, 0, uint32_t(samples));
+}
+
+std::string CkMakeBgmArchive()
+{
+    return ToneArchive(CK_BGM_PARTITION, CK_BGM_FILES, CK_BGM_CHANNELS, CK_BGM_SAMPLES, true);
+}
+
+std::string CkMakeVoiceArchive()
+{
+    return ToneArchive(CK_VOICE_PARTITION, CK_VOICE_FILES, CK_VOICE_CHANNELS, CK_VOICE_SAMPLES, false);
+}

@@ -1,0 +1,44 @@
+// The game's sound content: generated tones, ADX-encoded by libavcodec, and the two
+// audio archives the sound manager loads from "bgm+" ("../fs/bgm/").
+//
+// Every stream and sound effect plays a sine tone of its own pitch, so that a decoded
+// file or a pulled mixer period tells which one played. The pitches lie on one scale
+// of 10 Hz steps, f = 100 Hz + 10 Hz × slot, the slots laid out so that nothing
+// shares one:
+//   music   (partition 0, file n < 32):   slot n                      100 .. 410 Hz
+//   effects (package k < 24, cue c):      slot 32 + 8 k + (c mod 8)   420 .. 2330 Hz
+//   voices  (partition 1, file n < 256):  slot 224 + n                2340 .. 4890 Hz
+// Two cues of one package that agree modulo 8 share a pitch: a package writer picks
+// its cues' numbers (or checks them) so that they do not. A stream id is
+// (partition << 16) | file and an effect id (package << 16) | cue.
+#pragma once
+
+#include <string>
+
+enum CkToneSource { CK_TONE_STREAM, CK_TONE_EFFECT };
+
+// The pitch in Hz of stream (partition, file) or effect (package, cue); 0 outside the
+// scale's layout (a partition other than 0 and 1, a file or package out of range).
+double CkToneHz(CkToneSource source, int group, int index);
+
+constexpr int CK_AUDIO_RATE = 48000;
+constexpr int CK_BGM_PARTITION = 0;
+constexpr int CK_BGM_FILES = 28;
+constexpr int CK_BGM_CHANNELS = 2;
+constexpr int CK_BGM_SAMPLES = CK_AUDIO_RATE;  // 1 s
+constexpr int CK_VOICE_PARTITION = 1;
+constexpr int CK_VOICE_FILES = 220;
+constexpr int CK_VOICE_CHANNELS = 1;
+constexpr int CK_VOICE_SAMPLES = CK_AUDIO_RATE / 4;  // 0.25 s
+
+// An ADX stream of `samples` frames of the tone at `hz`, channel c at hz × (c + 1)
+// so that the channels differ; with `loop`, loop points span the whole stream, which
+// fades in and out over its first and last 32 samples so that the loop joins smoothly.
+// Empty when FFmpeg is missing or refuses.
+std::string CkToneAdx(double hz, int channels, int samples, bool loop);
+
+// The music archive "bgm.afs": file n is the looping stereo tone of stream (0, n).
+// The voice archive "voice.afs": file n is the mono tone of stream (1, n), played once.
+// Empty when a member cannot be encoded.
+std::string CkMakeBgmArchive();
+std::string CkMakeVoiceArchive();
