@@ -3,6 +3,7 @@
 #include "sofdec/tools/SfdMovieWriter.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/CkVcue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -79,4 +80,29 @@ std::string CkMakeBgmArchive()
 std::string CkMakeVoiceArchive()
 {
     return ToneArchive(CK_VOICE_PARTITION, CK_VOICE_FILES, CK_VOICE_CHANNELS, CK_VOICE_SAMPLES, false);
+}
+
+std::vector<CkSoundPackage> CkMakeSoundPackages()
+{
+    const struct {
+        int bank, package;
+        std::vector<uint16_t> cues;
+        int defaultCue;
+    } layout[] = {
+        {72, 0, {1, 2}, -1},
+        {73, 1, {0, 0x275E, 10001, 11018}, 0},
+        {89, 17, {0, 1, 2, 3}, -1},
+    };
+    std::vector<CkSoundPackage> out;
+    for (const auto& l : layout) {
+        std::vector<CkVcueCue> cues;
+        bool encoded = true;
+        for (uint16_t cue : l.cues) {
+            std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, false);
+            encoded = encoded && !adx.empty();
+            cues.push_back({cue, false, std::move(adx)});
+        }
+        out.push_back({l.bank, l.package, encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
+    }
+    return out;
 }

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum CkToneSource { CK_TONE_STREAM, CK_TONE_EFFECT };
 
@@ -42,3 +43,16 @@ std::string CkToneAdx(double hz, int channels, int samples, bool loop);
 // Empty when a member cannot be encoded.
 std::string CkMakeBgmArchive();
 std::string CkMakeVoiceArchive();
+
+// The sound-effect packages of the resident and first stage banks, each the "VCUE"
+// payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
+// (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
+// tables' cues 10001 and 11018; any other cue of package 1 plays the default) and 89
+// (package 17: cues 0 to 3). Every cue is a 0.15 s mono tone at its effect pitch.
+struct CkSoundPackage {
+    int bank;
+    int package;
+    std::string bytes; // empty when a cue cannot be encoded
+};
+constexpr int CK_CUE_SAMPLES = CK_AUDIO_RATE * 15 / 100;
+std::vector<CkSoundPackage> CkMakeSoundPackages();

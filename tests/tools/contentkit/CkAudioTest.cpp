@@ -2,6 +2,7 @@
 
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
+#include "platform/PlVcue.h"
 #include "system/IzAdxFile.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
@@ -204,4 +205,53 @@ TEST(CkAudioArchives, MusicLoopsOverTheWholeMemberThroughTheStreamPlayer)
 
     ADXT_Destroy(handle);
     ADXLINUX_ShutdownAnsiFs();
+}
+
+// Each bank's package reads back through the cue players' reader, and every cue, the
+// default included, decodes to its own effect pitch for its whole 0.15 s.
+TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
+{
+    const struct {
+        int bank, package;
+        std::vector<int> cues;
+        int defaultCue; // -1: none
+    } expected[] = {
+        {72, 0, {1, 2}, -1},
+        {73, 1, {0, 0x275E, 10001, 11018}, 0},
+        {89, 17, {0, 1, 2, 3}, -1},
+    };
+    const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
+    ASSERT_EQ(std::size(expected), packages.size());
+    TempDir dir;
+    std::set<double> pitches;
+    for (size_t k = 0; k < packages.size(); ++k) {
+        const auto& e = expected[k];
+        const CkSoundPackage& p = packages[k];
+        SCOPED_TRACE(p.bank);
+        EXPECT_EQ(e.bank, p.bank);
+        EXPECT_EQ(e.package, p.package);
+        PlVcue vcue;
+        const char* why = nullptr;
+        ASSERT_EQ(1, PlVcueOpen(p.bytes.data(), p.bytes.size(), &vcue, &why)) << why;
+        ASSERT_EQ(e.cues.size(), vcue.count);
+        PlVcueEntry unknown{};
+        EXPECT_EQ(e.defaultCue >= 0 ? 1 : 0, PlVcueFind(vcue, 12345, &unknown)) << "an unknown cue";
+        if (e.defaultCue >= 0) {
+            EXPECT_EQ(e.defaultCue, unknown.cue);
+        }
+        for (int cue : e.cues) {
+            SCOPED_TRACE(cue);
+            PlVcueEntry entry{};
+            ASSERT_EQ(1, PlVcueFind(vcue, cue, &entry));
+            EXPECT_EQ(cue, entry.cue);
+            const std::string name = "cue" + std::to_string(p.bank) + "_" + std::to_string(cue) + ".adx";
+            dir.Write(name, p.bytes.substr(entry.offset, entry.size));
+            const std::vector<int16_t> pcm = ReferenceDecode(dir / name);
+            ASSERT_EQ(size_t(CK_CUE_SAMPLES), pcm.size());
+            const double hz = CkToneHz(CK_TONE_EFFECT, p.package, cue);
+            // Sign changes over 0.15 s count the pitch to 3.3 Hz; the scale's steps are 10.
+            EXPECT_NEAR(hz, PitchHz(pcm, 1, 0, CK_AUDIO_RATE), 4.0);
+            EXPECT_TRUE(pitches.insert(hz).second) << "a pitch shared with another cue";
+        }
+    }
 }

@@ -1,4 +1,5 @@
-// The audio archives the sound manager loads at start-up, in the "bgm+" folder.
+// The audio archives the sound manager loads at start-up, in the "bgm+" folder, and the
+// banks' sound-effect packages.
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -20,6 +21,14 @@ void AppendAudioContent(CkManifest& into)
             fprintf(stderr, "mkfs: %s: the ADX encoder is not available\n", a.path);
         else
             into.files.push_back({a.path, std::move(bytes)});
+    }
+    // The sound-effect packages go into their banks as item 0 (HSND); without the
+    // encoder those banks stay placeholders.
+    for (CkSoundPackage& p : CkMakeSoundPackages()) {
+        if (p.bytes.empty())
+            fprintf(stderr, "mkfs: bank %d: the ADX encoder is not available\n", p.bank);
+        else
+            into.banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes))}}, {}});
     }
 }
 
