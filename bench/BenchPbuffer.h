@@ -1,12 +1,17 @@
-// A current GL context on a pbuffer of the benchmarks' 640 × 480 frame (depth 24,
-// stencil 8), made once per program; null without an X display.
+// The drawn frame of the benchmarks that draw: a current GL context on a pbuffer of
+// 640 × 480 (depth 24, stencil 8), made once per program (null without an X display),
+// and the checks both sides of a pair go through.
 #pragma once
 
 #include <X11/Xlib.h>
 
 #include <GL/glx.h>
 
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 constexpr int kBenchWidth = 640, kBenchHeight = 480;
 
@@ -41,4 +46,25 @@ inline const BenchGlContext* BenchPbuffer()
         return new BenchGlContext{dpy, pb, ctx};
     }();
     return made;
+}
+
+// Skips the benchmark with a reason when `failed`; answers !failed.
+inline bool BenchRequire(benchmark::State& state, bool failed, const char* why)
+{
+    if (failed)
+        state.SkipWithError(why);
+    return !failed;
+}
+
+// Pixels of the frame that are not black: both sides of a pair must draw about as
+// many, and never none.
+inline int BenchLitPixels()
+{
+    std::vector<uint8_t> px(size_t(kBenchWidth) * kBenchHeight * 4);
+    glFinish();
+    glReadPixels(0, 0, kBenchWidth, kBenchHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    int lit = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
+    return lit;
 }

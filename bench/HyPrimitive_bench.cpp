@@ -141,31 +141,11 @@ struct Framework {
     bool ok = false;
 };
 
-// Skips the benchmark with a reason when `failed`; answers !failed.
-bool Require(benchmark::State& state, bool failed, const char* why)
-{
-    if (failed)
-        state.SkipWithError(why);
-    return !failed;
-}
-
-// Pixels of the display that are not black, read after the untimed first frame: both
-// sides of a pair must draw about as many, and never none.
-int LitPixels()
-{
-    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-    glFinish();
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    int lit = 0;
-    for (size_t i = 0; i < px.size(); i += 4) lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
-    return lit;
-}
-
 bool RequireLit(benchmark::State& state)
 {
-    const int lit = LitPixels();
+    const int lit = BenchLitPixels();
     state.counters["lit"] = lit;
-    return Require(state, lit == 0, "nothing drawn");
+    return BenchRequire(state, lit == 0, "nothing drawn");
 }
 
 void ClearFrame()
@@ -246,10 +226,10 @@ std::vector<KfTextureVertex> Sprites()
 template <class Body> void WithFramework(benchmark::State& state, Body body)
 {
     const BenchGlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
+    if (!BenchRequire(state, !gl, "no X display"))
         return;
     Framework fw(*gl);
-    if (Require(state, !fw.ok, "HySystemInit failed"))
+    if (BenchRequire(state, !fw.ok, "HySystemInit failed"))
         body(fw);
 }
 
@@ -262,7 +242,7 @@ void TimePasses(benchmark::State& state, int items, Pass pass, Failed failed, co
     if (!RequireLit(state))
         return;
     for (auto _ : state) pass();
-    if (Require(state, failed() || glGetError() != GL_NO_ERROR, why))
+    if (BenchRequire(state, failed() || glGetError() != GL_NO_ERROR, why))
         state.SetItemsProcessed(state.iterations() * items);
 }
 
@@ -287,7 +267,7 @@ template <class Body> void WithSprites(benchmark::State& state, Body body)
 {
     WithFramework(state, [&](Framework& fw) {
         SpriteTexture texture;
-        if (Require(state, texture.name == 0, "no sprite texture"))
+        if (BenchRequire(state, texture.name == 0, "no sprite texture"))
             body(fw, texture, Sprites());
     });
 }
@@ -357,7 +337,7 @@ float TextY(int i) { return float(16 + (i / 20) * 20); }
 template <class Body> void WithGlyphs(benchmark::State& state, Body body)
 {
     FreeTypeFont ft(kFtDejaVuSans, 14, kCell, kCell);
-    if (!Require(state, !ft.ok(), "no DejaVu Sans or IPA Gothic"))
+    if (!BenchRequire(state, !ft.ok(), "no DejaVu Sans or IPA Gothic"))
         return;
     const std::vector<uint16_t> codes = UnicodeCodes();
     WithFramework(state, [&](Framework& fw) { body(fw, ft, codes); });
@@ -369,7 +349,7 @@ void BM_HyFontUnicode300Drawn(benchmark::State& state)
         FtBytes glyphs, directory;
         ft.Unicode(17, codes, 64, &glyphs, &directory);
         HyFont* font = new HyFont(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
-        if (Require(state,
+        if (BenchRequire(state,
                     font->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()) != 1 ||
                         font->MakeSjisTexture() != 1,
                     "font not made")) {

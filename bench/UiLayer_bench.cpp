@@ -79,24 +79,6 @@ struct RecordedQuad {
     KfTextureVertex v[4];
 };
 
-bool Require(benchmark::State& state, bool failed, const char* why)
-{
-    if (failed)
-        state.SkipWithError(why);
-    return !failed;
-}
-
-int LitPixels()
-{
-    std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-    glFinish();
-    glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    int lit = 0;
-    for (size_t i = 0; i < px.size(); i += 4)
-        lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
-    return lit;
-}
-
 void ClearFrame()
 {
     glClearColor(0, 0, 0, 1);
@@ -272,12 +254,12 @@ void PlainQuads(const std::vector<RecordedQuad>& quads)
 template <class Body> void WithUiLayer(benchmark::State& state, Body body)
 {
     const BenchGlContext* gl = Context();
-    if (!Require(state, !gl, "no X display"))
+    if (!BenchRequire(state, !gl, "no X display"))
         return;
     UiLayer ui(*gl);
-    if (!Require(state, !ui.ok, "HySystemInit failed"))
+    if (!BenchRequire(state, !ui.ok, "HySystemInit failed"))
         return;
-    if (!Require(state, !ui.subtitles->m_font[0]->m_text || ui.subtitles->m_font[0]->GetMaxLine() != 1,
+    if (!BenchRequire(state, !ui.subtitles->m_font[0]->m_text || ui.subtitles->m_font[0]->GetMaxLine() != 1,
                  "subtitle font not set up"))
         return;
     body(ui);
@@ -289,16 +271,16 @@ void BM_UiLayerFrame(benchmark::State& state)
         bool drawn = ui.Frame();
         const size_t quads = ui.Queued().size();
         state.counters["quads"] = double(quads);
-        state.counters["lit"] = LitPixels();
+        state.counters["lit"] = BenchLitPixels();
         ui.NextFrame();
         // 299 + 149 characters and 16 sprite players of two casts.
-        if (!Require(state, quads < 299 + 149 + 32 || !drawn, "the layer queued too little"))
+        if (!BenchRequire(state, quads < 299 + 149 + 32 || !drawn, "the layer queued too little"))
             return;
         for (auto _ : state) {
             drawn &= ui.Frame();
             ui.NextFrame();
         }
-        if (Require(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
+        if (BenchRequire(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
             state.SetItemsProcessed(state.iterations() * int64_t(quads));
     });
 }
@@ -313,13 +295,13 @@ void BM_GlSameQuads(benchmark::State& state)
         state.counters["quads"] = double(quads.size());
         ClearFrame();
         PlainQuads(quads);
-        state.counters["lit"] = LitPixels();
+        state.counters["lit"] = BenchLitPixels();
         for (auto _ : state) {
             ClearFrame();
             PlainQuads(quads);
             glFinish();
         }
-        if (Require(state, glGetError() != GL_NO_ERROR, "GL error"))
+        if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
             state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
     });
 }

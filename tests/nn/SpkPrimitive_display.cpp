@@ -17,6 +17,7 @@
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/DblkOneCast.h"
 #include "tests/nn/SpkPrimitiveFixture.h"
+#include "tests/nn/SpkSquareScene.h"
 
 namespace {
 
@@ -40,16 +41,7 @@ protected:
     {
         SpkArenaTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
-        const NNS_MATRIX p = NnSetUpSquareScene(kSize);
-        env_ = _gpCurrentEnv;
-        env_->m_screenWidth = kSize;
-        env_->m_screenHeight = kSize;
-        std::memcpy(&env_->m_projection, &p, sizeof p);
-        SpMatrix unit;
-        SpkMatrixUnit(&unit);
-        env_->SetCurrentMatrix(&unit);
-        SpkPrimitiveCleanup();
-        nnSetPrimitiveBlend(1);
+        env_ = SpkSquareSceneEnv(kSize);
 
         // The layer's DDS essence of a 2 x 1 image, left texel red, right texel green;
         // texel-exact pixels need nearest filtering in place of its linear.

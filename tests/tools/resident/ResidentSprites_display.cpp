@@ -12,6 +12,7 @@
 #include "nnlib/DrawPrim/nnDrawPrim.h"
 #include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/nn/SpkArena.h"
+#include "tests/nn/SpkSquareScene.h"
 #include "tests/tools/resident/ReadBank.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
@@ -26,16 +27,7 @@ protected:
     {
         SpkArenaTest::SetUp();
         ASSERT_TRUE(gl.ok()) << gl.error();
-        const NNS_MATRIX p = NnSetUpSquareScene(kSize);
-        env_ = _gpCurrentEnv;
-        env_->m_screenWidth = kSize;
-        env_->m_screenHeight = kSize;
-        std::memcpy(&env_->m_projection, &p, sizeof p);
-        SpMatrix unit;
-        SpkMatrixUnit(&unit);
-        env_->SetCurrentMatrix(&unit);
-        SpkPrimitiveCleanup();
-        nnSetPrimitiveBlend(1);
+        env_ = SpkSquareSceneEnv(kSize);
     }
 
     NnGlPbuffer gl{kSize, kSize};
