@@ -268,6 +268,52 @@ CkItem Item(const char (&tag)[5], const std::string& bytes)
 
 } // namespace
 
+CkBlockPtr CkTranslateBlock(const CkTranslate& t)
+{
+    CkBlock b;
+    const auto three = [&b](const float (&v)[3]) { b.F32(v[0]).F32(v[1]).F32(v[2]); };
+    switch (t.id) {
+    case 0:
+        three(t.value);
+        b.I32(t.vectorType).I32(t.drawArg);
+        break;
+    case 1:
+    case 2:
+        three(t.value);
+        b.I32(t.counter).I32(t.vectorType).I32(t.drawArg);
+        break;
+    case 3:
+        three(t.value);
+        three(t.max);
+        b.I32(t.randomMode).I32(t.vectorType).I32(t.drawArg);
+        break;
+    case 4:
+    case 5:
+        three(t.value);
+        three(t.max);
+        b.I32(t.randomMode).I32(t.counter).I32(t.vectorType).I32(t.drawArg);
+        break;
+    case 6:
+        b.F32(t.period);
+        for (float e : t.ends) {
+            b.F32(e);
+        }
+        b.F32(t.phase).I32(t.counter).I32(t.vectorType).I32(t.drawArg);
+        break;
+    case 7:
+        b.F32(t.periodRange[0]).F32(t.periodRange[1]);
+        for (const auto& e : t.endRanges) {
+            b.F32(e[0]).F32(e[1]);
+        }
+        b.F32(t.phaseRange[0]).F32(t.phaseRange[1]);
+        b.I32(t.randomMode).I32(t.counter).I32(t.vectorType).I32(t.drawArg);
+        break;
+    default:
+        return nullptr;
+    }
+    return b.Done();
+}
+
 CkTrunk CkEmptyTrunk() { return CkTrunk{}; }
 
 CkTrunk CkTexturedLeafTrunk(uint32_t texture)

@@ -142,6 +142,25 @@ struct CkEffectResources {
     std::vector<CkEffectResource> resources;
 };
 
+// The parameter block of a translate module of ids 0 to 7 (Normal, Add, Accel,
+// Random Normal, Random Add, Random Accel, Sin, Random Sin); the writer lays out
+// the fields its id reads.
+struct CkTranslate {
+    uint32_t id = 0;
+    float value[3] = {}; // offset (0), speed (1), acceleration (2), or the minimum (3 to 5)
+    float max[3] = {};   // the maximum (3 to 5)
+    float period = 60.0f;
+    float ends[6] = {};  // x first, x second, y first, y second, z first, z second
+    float phase = 0.0f;  // degrees
+    // Random Sin: (min, max) of the period, of each end in the order above, of the phase.
+    float periodRange[2] = {60.0f, 60.0f};
+    float endRanges[6][2] = {};
+    float phaseRange[2] = {};
+    int32_t randomMode = 0, counter = 0, vectorType = 0, drawArg = 0;
+};
+// Null for an id outside 0 to 7.
+CkBlockPtr CkTranslateBlock(const CkTranslate& t);
+
 // The stand-in trunks: no branches and length 60; one branch whose one primitive
 // leaf is textured by resource `texture`.
 CkTrunk CkEmptyTrunk();
