@@ -252,6 +252,48 @@ CkEffectData StandIns() {
     return d;
 }
 
+// The module target: selector (0 to 7 the translate ids, 8 the goal probe), record
+// flags, window start and end in quarter units, emission index, step choices, a
+// 64-bit mask of the block's reference words, then the parameter block.
+std::vector<uint8_t> ModuleSeed(uint8_t selector, uint8_t flags, uint8_t end, uint8_t choices, uint64_t refs,
+                                const std::string& block) {
+    std::vector<uint8_t> out = {selector, flags, 4, end, 2, choices};
+    for (int i = 0; i < 8; ++i) out.push_back(uint8_t(refs >> (8 * i)));
+    out.insert(out.end(), block.begin(), block.end());
+    return out;
+}
+
+std::vector<uint8_t> TranslateSeed(uint32_t id, int mode, int type) {
+    CkTranslate t;
+    t.id = id;
+    t.value[0] = 0.5f;
+    t.value[1] = -1.0f;
+    t.max[0] = 2.0f;
+    t.ends[0] = 1.0f;
+    t.ends[3] = -2.0f;
+    t.phase = 30.0f;
+    t.endRanges[1][1] = 3.0f;
+    t.randomMode = mode;
+    t.counter = int32_t(id % 4);
+    t.vectorType = type;
+    return ModuleSeed(uint8_t(id), 0x3, 40, 0xE4, 0, CkTranslateBlock(t)->bytes);
+}
+
+// A goal list of two entries laid out inside the block, every reference an offset
+// from the block's start: the list, its table, the two entry references, the entries
+// (target x, y, z, interpolation, duration, power, curve, continue, jump).
+std::vector<uint8_t> GoalSeed(uint32_t counter) {
+    CkBlock b;
+    b.U32(8).U32(counter);
+    b.U32(2).U32(16);
+    b.U32(24).U32(32);
+    b.U32(0).U32(40).U32(0).U32(76);
+    b.F32(1).F32(2).F32(3).I32(0).F32(4).F32(1).U32(0).I32(1).I32(1);
+    b.F32(-1).F32(0).F32(5).I32(2).F32(3).F32(2).U32(1).I32(1).I32(0);
+    const uint64_t refs = 1u << 0 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 9;
+    return ModuleSeed(8, 0x1, 0xFF, 0xFF, refs, b.bytes);
+}
+
 // The data-bank target: the bank selector byte (0 an ordinary bank, 1 a common-texture
 // bank, 2..4 banks with VMDL texture rows), then a bank file.
 std::vector<uint8_t> Bank(uint8_t selector, const std::vector<std::vector<CkItem>>& lists) {
@@ -321,6 +363,16 @@ const ByteSeed kByteSeeds[] = {
     {"effect_data_fuzz", "sample", [] { return EffectChunks(0, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "sample-head-resolve", [] { return EffectChunks(3 | 16, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "stand-ins", [] { return EffectChunks(1, StandIns(), CkEffectResources{}); }},
+    {"effect_module_fuzz", "translate-normal", [] { return TranslateSeed(0, 0, 0); }},
+    {"effect_module_fuzz", "translate-add", [] { return TranslateSeed(1, 0, 1); }},
+    {"effect_module_fuzz", "translate-accel", [] { return TranslateSeed(2, 0, 3); }},
+    {"effect_module_fuzz", "translate-random-normal", [] { return TranslateSeed(3, 0, 2); }},
+    {"effect_module_fuzz", "translate-random-add", [] { return TranslateSeed(4, 3, 4); }},
+    {"effect_module_fuzz", "translate-random-accel", [] { return TranslateSeed(5, 1, 0); }},
+    {"effect_module_fuzz", "translate-sin", [] { return TranslateSeed(6, 0, 5); }},
+    {"effect_module_fuzz", "translate-random-sin", [] { return TranslateSeed(7, 2, 1); }},
+    {"effect_module_fuzz", "goal-chain", [] { return GoalSeed(1); }},
+    {"effect_module_fuzz", "add-goal-chain", [] { return GoalSeed(0x100); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
     {"subtitle_font_fuzz", "three-texts", [] {
          FreeTypeFont ft(kFtDejaVuSans, 11, 8, 8);
