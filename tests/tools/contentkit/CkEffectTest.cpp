@@ -163,4 +163,62 @@ TEST(CkEffectWriter, ResourceListsHoldChunksAndVirtualSlots)
     }
 }
 
+// Each translate block has its module's size, and the fields its module reads at
+// their offsets (the vector type, the first number, and what lies between).
+TEST(CkEffectWriter, TranslateBlocksLayOutTheirFields)
+{
+    CkTranslate t;
+    t.value[0] = 1.5f;
+    t.max[0] = 2.5f;
+    t.period = 7.0f;
+    t.ends[5] = 3.5f;
+    t.phase = 45.0f;
+    t.periodRange[1] = 9.0f;
+    t.endRanges[5][1] = 4.5f;
+    t.phaseRange[1] = 90.0f;
+    t.randomMode = 3;
+    t.counter = 2;
+    t.vectorType = 4;
+    t.drawArg = 77;
+    struct Case {
+        uint32_t id;
+        size_t size;
+        uint32_t typeAt;
+        std::vector<std::pair<uint32_t, float>> floats;
+        std::vector<std::pair<uint32_t, int32_t>> ints;
+    };
+    const Case cases[] = {
+        {0, 20, 0x0C, {{0x00, 1.5f}}, {}},
+        {1, 24, 0x10, {{0x00, 1.5f}}, {{0x0C, 2}}},
+        {2, 24, 0x10, {{0x00, 1.5f}}, {{0x0C, 2}}},
+        {3, 36, 0x1C, {{0x00, 1.5f}, {0x0C, 2.5f}}, {{0x18, 3}}},
+        {4, 40, 0x20, {{0x00, 1.5f}, {0x0C, 2.5f}}, {{0x18, 3}, {0x1C, 2}}},
+        {5, 40, 0x20, {{0x00, 1.5f}, {0x0C, 2.5f}}, {{0x18, 3}, {0x1C, 2}}},
+        {6, 44, 0x24, {{0x00, 7.0f}, {0x18, 3.5f}, {0x1C, 45.0f}}, {{0x20, 2}}},
+        {7, 80, 0x48, {{0x04, 9.0f}, {0x34, 4.5f}, {0x3C, 90.0f}}, {{0x40, 3}, {0x44, 2}}},
+    };
+    for (const Case& c : cases) {
+        t.id = c.id;
+        const CkBlockPtr b = CkTranslateBlock(t);
+        ASSERT_NE(nullptr, b) << c.id;
+        ASSERT_EQ(c.size, b->bytes.size()) << c.id;
+        EXPECT_TRUE(b->refs.empty()) << c.id;
+        auto word = [&b](uint32_t at) {
+            int32_t w;
+            std::memcpy(&w, b->bytes.data() + at, 4);
+            return w;
+        };
+        EXPECT_EQ(4, word(c.typeAt)) << c.id;
+        EXPECT_EQ(77, word(c.typeAt + 4)) << c.id;
+        for (const auto& [at, v] : c.floats) {
+            float f;
+            std::memcpy(&f, b->bytes.data() + at, 4);
+            EXPECT_EQ(v, f) << c.id << " at " << at;
+        }
+        for (const auto& [at, v] : c.ints) EXPECT_EQ(v, word(at)) << c.id << " at " << at;
+    }
+    t.id = 8;
+    EXPECT_EQ(nullptr, CkTranslateBlock(t));
+}
+
 } // namespace
