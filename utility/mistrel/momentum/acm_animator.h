@@ -137,6 +137,8 @@ protected:
     // Loads m_goalEntry (its index is m_goalIndex): start = the previous target, the
     // new target, SetRemaining with its duration, the value at once for a duration of
     // 0. Answers whether the entry counts as having a duration for the cycle rule.
+    // The engine always asks for a new duration; a family that reloads its current
+    // entry on its own (a random reload) passes false and keeps the remaining time.
     virtual bool _GoalLoad(bool newDuration) = 0;
     // The value while holding at an entry that does not continue.
     virtual void _GoalHold(float dt) = 0;
