@@ -361,11 +361,8 @@ void _ackLeaf::ServerDraw(SpMatrix*)
 
 void _ackLeaf::ServerPostExec()
 {
-    if (Ended() || Failed()) {
+    if (Failed()) {
         return;
-    }
-    for (_ackMomBase* m = m_modules; m; m = m->m_next) {
-        m->_serverPostExec(m->_getStep());
     }
     float step = m_trunkStatus->frameStep;
     if (m_leafStatus.flags & ACK_LEAF_LOCAL_RATE) {
@@ -375,6 +372,14 @@ void _ackLeaf::ServerPostExec()
         m_repeat += step;
     }
     m_age += step;
+    // An ended parent waits for its children; its age runs on, so that it keeps
+    // emitting by its control's rules meanwhile.
+    if (Ended()) {
+        return;
+    }
+    for (_ackMomBase* m = m_modules; m; m = m->m_next) {
+        m->_serverPostExec(m->_getStep());
+    }
     m_clip &= ~ACK_CLIP_FIRST_UPDATE;
     if (m_lifetime > 0.0f && m_age >= m_lifetime) {
         m_status |= ACK_LEAF_ENDED;
