@@ -347,7 +347,13 @@ void _ackBranch::Emit(uint32_t a, _ackLeaf** list, _ackLeaf* parent)
                 break;
             }
             if (leaf->m_control && leaf->m_control->id == rec.leafId) {
-                leaf->_setCurrentMomlistId(rec.listId);
+                // A new leaf already runs its control's first list: switching it to
+                // that list again would only build the same modules a second time,
+                // unless the list starts from a node matrix.
+                const _acdMomentumList* to = m_dataInst->GetMomlist(int(rec.listId));
+                if (!to || to != m_dataInst->GetMomlist(-1) || to->startMatrixMode == 2) {
+                    leaf->_setCurrentMomlistId(rec.listId);
+                }
             }
             leaf->m_prev = tail;
             leaf->m_parent = parent;
