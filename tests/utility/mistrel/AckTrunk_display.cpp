@@ -26,6 +26,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -84,7 +85,8 @@ protected:
         ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
         background_ = CkBankColour(kBank);
         CkEffectResources res;
-        res.resources = {{ResourceChunk("DDS ", CkDdsArgb(picture)), 0}};
+        res.resources = {{ResourceChunk("DDS ", CkDdsArgb(picture)), 0},
+                         {ResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
         abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(res));
     }
     void TearDown() override
@@ -105,8 +107,9 @@ protected:
         bIsChangeScreenMode = 0;
     }
 
-    // One textured quad of half size 1 at (x, y, -10), moved along x by `speed` a frame.
-    void Play(float x, float y, float speed, float alpha)
+    // One textured quad of half size 1 at (x, y, -10), moved along x by `speed` a frame;
+    // or (model) the box figure with the same picture at (x, y, -depth).
+    void Play(float x, float y, float speed, float alpha, bool model = false, float depth = kDistance)
     {
         CkMomentum move;
         move.id = kAckMoveProbeId;
@@ -116,6 +119,12 @@ protected:
         CkLeafControl leaf;
         leaf.drawMode = 3;
         leaf.lists[0] = {0};
+        if (model) {
+            leaf.resourceType = 0;
+            leaf.drawMode = 0;
+            leaf.lists[0] = {1};
+            leaf.lists[3] = {0};
+        }
         leaf.momentumLists = {list};
         CkBranch branch;
         branch.leaves = {leaf};
@@ -130,7 +139,7 @@ protected:
         ASSERT_NE(nullptr, inst_->GetResourcePtr(0));
         trunk_ = new CTrunk;
         ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
-        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -kDistance);
+        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -depth);
         trunk_->m_trunkStatus.color.a = alpha;
     }
 
@@ -154,10 +163,10 @@ protected:
     }
 
     // The window pixel (from the bottom left) the camera puts a point at depth -10 on.
-    void Project(float x, float y, int* px, int* py) const
+    void Project(float x, float y, int* px, int* py, float depth = kDistance) const
     {
         const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
-        const float ndcX = x / (kDistance * t * camera_->GetNNAspect()), ndcY = y / (kDistance * t);
+        const float ndcX = x / (depth * t * camera_->GetNNAspect()), ndcY = y / (depth * t);
         *px = int((ndcX + 1.0f) * 0.5f * kWidth);
         *py = int((ndcY + 1.0f) * 0.5f * kHeight);
     }
@@ -245,6 +254,20 @@ TEST_F(AckTrunkDisplay, AlphaBelowOneIsTranslucent)
     EXPECT_GT(Share(px, x, y, 6, half, 24), 0.4f);
     EXPECT_LT(Share(px, x, y, 6, Background(), 24), 0.1f);
     EXPECT_NE(0u, trunk_->m_trunkStatus.sort);
+}
+
+// A model leaf draws the box figure where the camera projects it, and nothing beside it.
+TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
+{
+    Play(0.5f, 0.0f, 0.0f, 1.0f, true, 3.0f);
+    const std::vector<uint8_t> px = Frame(Queued);
+    int x, y;
+    Project(0.5f, 0.0f, &x, &y, 3.0f);
+    EXPECT_EQ(0.0f, Share(px, x, y, 4, Corner(px), 8)) << "the box covers the projected centre";
+    EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
+    int lx, ly;
+    Project(-0.5f, 0.0f, &lx, &ly, 3.0f);
+    EXPECT_GT(Share(px, lx, ly, 4, Corner(px), 8), 0.9f);
 }
 
 } // namespace
