@@ -370,6 +370,44 @@ TEST_F(AckTrunkRun, RestartKeepsTime)
     EXPECT_EQ(0, never.Restart());
 }
 
+// The operations nothing in the game calls: control calls reach the modules whose
+// record carries the control id; running branches; the run counter; a new model
+// choice sets the leaves' drawables up again.
+TEST_F(AckTrunkRun, OperationsWithoutCaller)
+{
+    std::string log;
+    g_ackProbe.log = &log;
+    CkLeafControl leaf = AckLeafWith({AckLogRecord(1), AckLogRecord(2)}, 0);
+    leaf.id = 3;
+    leaf.lists[0] = {0, 0};
+    CkBranch b = AckBranchOf({leaf});
+    b.id = 8;
+    CkTrunk t = AckTrunkOf({b});
+    t.flags = 0x80;
+    ASSERT_EQ(1, Play(t));
+    EXPECT_EQ(0, trunk_->IsBranchRunning(8)) << "not started yet";
+    Frames(1);
+    EXPECT_EQ(1, trunk_->IsBranchRunning(8));
+    EXPECT_EQ(1, trunk_->IsBranchRunning(-1));
+    EXPECT_EQ(0, trunk_->IsBranchRunning(9));
+    EXPECT_EQ(0, trunk_->IsEnableRunCounter());
+    log.clear();
+    trunk_->SetMomentumControlId(8, 2, 5, 6);
+    trunk_->SetMomentumControlId(9, 1, 7, 7);
+    EXPECT_EQ("C5,6:2:0 ", log);
+    const int made = g_ackProbe.spanglesMade;
+    trunk_->ChangeCurrentModel(8, 3, 1);
+    EXPECT_EQ(made + 1, g_ackProbe.spanglesMade) << "a model leaf gets a new drawable";
+    EXPECT_NE(nullptr, Leaves(0)[0]->m_leafStatus.spangle);
+    EXPECT_EQ(1, Branch(0)->m_controls[0].model);
+    trunk_->ChangeCurrentTexture(8, 4, 1); // no control with leaf id 4
+    EXPECT_EQ(0, Branch(0)->m_controls[0].texture);
+    g_ackProbe.log = nullptr;
+
+    ASSERT_EQ(1, Play(AckTrunkOf({AckBranchOf({AckLeafWith({})})})));
+    EXPECT_EQ(1, trunk_->IsEnableRunCounter());
+}
+
 int g_lastCallbacks[8];
 int g_callbackCount;
 void First(unsigned int i) { g_lastCallbacks[g_callbackCount++ & 7] = int(i); }
