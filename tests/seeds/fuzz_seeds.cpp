@@ -294,6 +294,88 @@ std::vector<uint8_t> GoalSeed(uint32_t counter) {
     return ModuleSeed(8, 0x1, 0xFF, 0xFF, refs, b.bytes);
 }
 
+// The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
+std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
+    const std::string abda = CkWriteEffectData(data);
+    std::vector<uint8_t> out = {ops, steps};
+    out.insert(out.end(), abda.begin(), abda.end());
+    return out;
+}
+
+// Module ids of the trunk target's probes: 9001 logs its calls, 9002 moves its leaf by
+// the (x, y, z) of its parameter block times its time.
+CkMomentum TrunkProbe(uint32_t id, float x) {
+    CkMomentum m;
+    m.id = id;
+    m.control = 1;
+    m.params = CkBlock().F32(x).F32(0.5f).F32(-x).Done();
+    return m;
+}
+
+// Every branch and leaf feature at once: a nested branch with node following and
+// attachment, a flat branch that repeats, loops and chains with a matrix, a branch
+// that follows another's first leaf, two lists per control, timed messages.
+CkEffectData BusyTrunks() {
+    CkMomentumList a, b;
+    a.id = 0;
+    a.momentums = {TrunkProbe(9002, 1.0f), TrunkProbe(9001, 0.0f)};
+    b.id = 3;
+    b.startMatrixMode = 2;
+    b.node = 1;
+    b.momentums = {TrunkProbe(9002, -2.0f)};
+    CkLeafControl model;
+    model.resourceType = 0;
+    model.flags = 0x001 | 0x100;
+    model.countMin = 1;
+    model.countMax = 3;
+    model.interval = 2;
+    model.lifeMin = 4;
+    model.lifeMax = 6;
+    model.momentumLists = {a, b};
+    CkLeafControl child = model;
+    child.resourceType = 8;
+    child.followNode = 1;
+    child.nodeIndex = 2;
+    child.flags = 0x200 | 0x002;
+    child.interval = 1;
+    CkLeafControl grandChild = child;
+    grandChild.attachControl = 0;
+    CkBranch nested;
+    nested.flags = 0x001 | 0x100 | 0x020;
+    nested.leaves = {model, child, grandChild};
+    nested.chains = {CkBranchChain{0x2, 1, 1}};
+    nested.length = 5;
+    nested.loop = 2;
+    CkBranch flat;
+    flat.flags = 0x001 | 0x008 | 0x040;
+    flat.id = 1;
+    flat.farDistance = 1000;
+    flat.leaves = {model, child};
+    flat.leaves[0].interval = -1;
+    flat.leaves[0].nearDistance = 1;
+    flat.leaves[0].farDistance = 100;
+    flat.loop = -1;
+    flat.length = 3;
+    CkBranch follower;
+    follower.coordinateMode = 2;
+    follower.coordinateBranch = 0;
+    follower.node = 1;
+    follower.leaves = {child};
+    CkBranch named;
+    named.coordinateMode = 1;
+    named.nodeName = "Node3";
+    named.nodeRotation = 1;
+    named.delay = 2;
+    named.leaves = {model};
+    CkTrunk t;
+    t.length = 6;
+    t.messages = {CkTrunkMessage{1.0f, 1, 2}, CkTrunkMessage{1.0f, 3, 4}};
+    t.branches = {nested, flat, follower, named};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}, CkTrunkSlot{CkTexturedLeafTrunk(0), 0}};
+    return d;
+}
+
 // The data-bank target: the bank selector byte (0 an ordinary bank, 1 a common-texture
 // bank, 2..4 banks with VMDL texture rows), then a bank file.
 std::vector<uint8_t> Bank(uint8_t selector, const std::vector<std::vector<CkItem>>& lists) {
@@ -373,6 +455,11 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "translate-random-sin", [] { return TranslateSeed(7, 2, 1); }},
     {"effect_module_fuzz", "goal-chain", [] { return GoalSeed(1); }},
     {"effect_module_fuzz", "add-goal-chain", [] { return GoalSeed(0x100); }},
+    {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
+    {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
+    {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},
+    {"effect_trunk_fuzz", "sample", [] { return TrunkSeed(0x2A, 0x00, CkSampleEffectData()); }},
+    {"effect_trunk_fuzz", "stand-ins", [] { return TrunkSeed(0x01, 0x00, StandIns()); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},
     {"subtitle_font_fuzz", "three-texts", [] {
          FreeTypeFont ft(kFtDejaVuSans, 11, 8, 8);

@@ -1,0 +1,197 @@
+// bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
+//
+// A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
+// leaf running four moving modules; one frame is the update, the draw into the sort
+// manager and the post pass. Beside it, a plain loop doing the same matrix work on
+// the same counts with glm (the leaf's matrix from its parent, four translations, the
+// drawable's copy, a draw-list entry, the ages). And the emission of 500 leaves in
+// one update, beside 500 times the same number of heap blocks taken and given back.
+// Compare the ratios, never the absolute times (the programs may run under emulation).
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#define GLM_FORCE_RADIANS
+#include <glm/glm.hpp>
+
+#include "tests/utility/mistrel/AckKit.h"
+#include "tests/utility/mistrel/AckProbes.h"
+
+namespace {
+
+constexpr int kBranches = 64, kLeaves = 32, kModules = 4, kEmitted = 500;
+
+struct Layer {
+    alignas(32) static inline unsigned char arena[32u << 20];
+    Layer() { SpkInitCorvennaSystem(arena, sizeof arena); }
+    ~Layer() { SpkExitCorvennaSystem(); }
+};
+
+CkLeafControl MovingLeaves(int count)
+{
+    CkMomentumList list;
+    for (int m = 0; m < kModules; ++m) {
+        CkMomentum r;
+        r.id = kAckMoveProbeId;
+        r.params = CkBlock().F32(0.1f * float(m + 1)).F32(0.0f).F32(-0.05f).Done();
+        list.momentums.push_back(r);
+    }
+    CkLeafControl c;
+    c.countMin = float(count);
+    c.momentumLists = {list};
+    return c;
+}
+
+std::string Effect(int branches, int leaves)
+{
+    CkTrunk t;
+    t.length = -1;
+    for (int b = 0; b < branches; ++b) {
+        CkBranch branch;
+        branch.leaves = {MovingLeaves(leaves)};
+        t.branches.push_back(branch);
+    }
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+// A started trunk on its own instance and servers.
+struct Played {
+    explicit Played(const std::string& bytes) : chunk(bytes)
+    {
+        ok = servers.Make(kBranches * kLeaves + 64);
+        inst = new AckDataInst(chunk.Chunk(), chunk.Size());
+        trunk = new CTrunk;
+        ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
+        if (trunk) trunk->m_trunkStatus.sort = 1;
+    }
+    ~Played()
+    {
+        delete trunk;
+        delete inst;
+        servers.Destroy();
+    }
+    void Frame()
+    {
+        trunk->ServerExec(1.0f);
+        trunk->ServerDraw();
+        servers.spangles->m_sortManager->Release();
+        trunk->ServerPostExec();
+    }
+    AckHeldChunk chunk;
+    AckProbeServers servers;
+    AckDataInst* inst = nullptr;
+    AckTrunk* trunk = nullptr;
+    bool ok = false;
+};
+
+void BusyFrame(benchmark::State& state)
+{
+    Layer layer;
+    Played p(Effect(kBranches, kLeaves));
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return;
+    }
+    p.Frame(); // emits every leaf
+    if (g_ackProbe.spanglesMade != kBranches * kLeaves) {
+        state.SkipWithError("not every leaf was made");
+        return;
+    }
+    for (auto _ : state) {
+        p.Frame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBranches * kLeaves);
+    state.counters["leaves"] = double(g_ackProbe.spanglesMade);
+}
+BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
+
+// The same arithmetic on plain glm values: per leaf its parent's position taken with
+// the rotation reset, four modules each adding speed x time, the result copied into a
+// drawable and listed for drawing, then the module times and the leaf's age advanced.
+void PlainGlmFrame(benchmark::State& state)
+{
+    const int n = kBranches * kLeaves;
+    struct Leaf {
+        glm::mat4 matrix;
+        glm::mat4 world;
+        float time[kModules];
+        float age;
+    };
+    std::vector<Leaf> leaves(size_t(n), Leaf{glm::mat4(1.0f), glm::mat4(1.0f), {}, 0.0f});
+    std::vector<glm::vec3> speed(kModules);
+    for (int m = 0; m < kModules; ++m) speed[size_t(m)] = glm::vec3(0.1f * float(m + 1), 0.0f, -0.05f);
+    std::vector<const glm::mat4*> drawList;
+    drawList.reserve(size_t(n));
+    const glm::mat4 root(1.0f);
+    for (auto _ : state) {
+        for (Leaf& l : leaves) {
+            l.matrix = glm::mat4(1.0f);
+            l.matrix[3] = root[3];
+            for (int m = 0; m < kModules; ++m) {
+                l.matrix[3] += glm::vec4(speed[size_t(m)] * l.time[m], 0.0f);
+            }
+            l.world = l.matrix;
+        }
+        for (const Leaf& l : leaves) drawList.push_back(&l.world);
+        benchmark::DoNotOptimize(drawList.data());
+        drawList.clear();
+        for (Leaf& l : leaves) {
+            for (float& t : l.time) t += 1.0f;
+            l.age += 1.0f;
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * n);
+}
+BENCHMARK(PlainGlmFrame)->Unit(benchmark::kMicrosecond);
+
+// One update that emits 500 leaves with four modules each, on a fresh trunk; the
+// trunk's start and deletion are outside the timing.
+void Emit500(benchmark::State& state)
+{
+    Layer layer;
+    const std::string bytes = Effect(1, kEmitted);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<Played>(bytes);
+        state.ResumeTiming();
+        p->trunk->ServerExec(1.0f);
+        state.PauseTiming();
+        if (g_ackProbe.spanglesMade != kEmitted) {
+            state.SkipWithError("not every leaf was made");
+            break;
+        }
+        p.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEmitted);
+}
+BENCHMARK(Emit500)->Unit(benchmark::kMicrosecond);
+
+// What the emission takes from the heap at the least: per leaf the leaf, its drawable
+// and its four modules, taken and (outside the timing) given back.
+void Heap500(benchmark::State& state)
+{
+    Layer layer;
+    const unsigned int sizes[] = {sizeof(_ackLeaf), sizeof(SpkNNSpanglePrimitive), sizeof(AckMoveProbe),
+                                  sizeof(AckMoveProbe), sizeof(AckMoveProbe), sizeof(AckMoveProbe)};
+    std::vector<void*> blocks;
+    blocks.reserve(kEmitted * 6);
+    for (auto _ : state) {
+        for (int i = 0; i < kEmitted; ++i) {
+            for (unsigned int s : sizes) blocks.push_back(SpkHeapAlloc(s, 0));
+        }
+        benchmark::DoNotOptimize(blocks.data());
+        state.PauseTiming();
+        for (void* b : blocks) SpkHeapFree(b, 0);
+        blocks.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEmitted);
+}
+BENCHMARK(Heap500)->Unit(benchmark::kMicrosecond);
+
+} // namespace

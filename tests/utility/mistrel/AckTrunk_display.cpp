@@ -1,0 +1,273 @@
+// Effect trunks in the game scene on a real display: a primitive leaf with a labelled
+// texture queued in render environment 5 through the framework's trunk draw, read
+// back where the camera projects it while a module moves it; the sort manager's draw
+// against the leaf's own; a translucent leaf over the background.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <memory>
+#include <vector>
+
+#include "game/frame/CamMgr.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/Corvenna.h"
+#include "game/frame/EnvMgr.h"
+#include "game/frame/Resolution.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyDraw.h"
+#include "graphics/HyEnv.h"
+#include "nn/SpkServer.h"
+#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/utility/mistrel/AckKit.h"
+#include "tests/utility/mistrel/AckProbes.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
+// Set before the first context, when the driver reads it.
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kBank = 60, kItem = 4;
+constexpr float kDistance = 10.0f;
+
+// A resource chunk as the essences read it: the size word counts what follows the
+// tag and the size word themselves.
+std::string ResourceChunk(const char (&tag)[5], const std::string& data)
+{
+    SpChunk head = {};
+    std::memcpy(head.tag, tag, 4);
+    head.size = uint32_t(sizeof(SpChunk) - 8 + data.size());
+    head.data_offset = sizeof(SpChunk);
+    return std::string(reinterpret_cast<const char*>(&head), sizeof head) + data;
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+class AckTrunkDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)kGeneralPath;
+        ConfigMgr_Init(1024, 768);
+        SetResolutionType(0);
+        GameScreenWidth = kWidth;
+        ASSERT_TRUE(window_.Open(kWidth));
+        InitCorvenna();
+        EnvMgrInit();
+        CamMgrInit();
+        CUIRenderEnv ui;
+        ASSERT_NE(g_EnvMgr, nullptr);
+        opened_ = true;
+        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
+        g_EnvMgr->InitGameScreenMag();
+        camera_ = CamMgr_GetCameraPtr(5);
+        camera_->SetPosition(0, 0, 0);
+        camera_->SetTarget(0, 0, -1);
+        camera_->SetUpVector(0, 1, 0);
+        g_EnvMgr->SetSpkCamera(5);
+        modules_ = new AckMomServer;
+        ASSERT_NE(nullptr, modules_);
+        modules_->AttachMomentum(AckMoveProbe::SetUp, AckMoveProbe::GetId);
+        ASSERT_EQ(1, AckOpenLibrary());
+        const CkPicture picture = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
+        ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
+        background_ = CkBankColour(kBank);
+        CkEffectResources res;
+        res.resources = {{ResourceChunk("DDS ", CkDdsArgb(picture)), 0},
+                         {ResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
+        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(res));
+    }
+    void TearDown() override
+    {
+        AckCloseLibrary();
+        delete trunk_;
+        delete inst_;
+        delete modules_;
+        if (opened_) {
+            CamMgrExit();
+            EnvMgrExit();
+            ExitCorvenna();
+        }
+        window_.Close();
+        ConfigMgr_Finish();
+        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
+        GameScreenWidth = 800;
+        bIsChangeScreenMode = 0;
+    }
+
+    // One textured quad of half size 1 at (x, y, -10), moved along x by `speed` a frame;
+    // or (model) the box figure with the same picture at (x, y, -depth).
+    void Play(float x, float y, float speed, float alpha, bool model = false, float depth = kDistance)
+    {
+        CkMomentum move;
+        move.id = kAckMoveProbeId;
+        move.params = CkBlock().F32(speed).F32(0).F32(0).Done();
+        CkMomentumList list;
+        list.momentums = {move};
+        CkLeafControl leaf;
+        leaf.drawMode = 3;
+        leaf.lists[0] = {0};
+        if (model) {
+            leaf.resourceType = 0;
+            leaf.drawMode = 0;
+            leaf.lists[0] = {1};
+            leaf.lists[3] = {0};
+        }
+        leaf.momentumLists = {list};
+        CkBranch branch;
+        branch.leaves = {leaf};
+        CkTrunk t;
+        t.length = -1;
+        t.branches = {branch};
+        CkEffectData d;
+        d.trunks = {CkTrunkSlot{t, 0}};
+        chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
+        inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
+        ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
+        ASSERT_NE(nullptr, inst_->GetResourcePtr(0));
+        trunk_ = new CTrunk;
+        ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
+        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -depth);
+        trunk_->m_trunkStatus.color.a = alpha;
+    }
+
+    // One frame of an owner; `queue` puts the trunk into environment 5 for drawing.
+    std::vector<uint8_t> Frame(void (*queue)(AckTrunk*))
+    {
+        trunk_->ServerExec(1.0f);
+        EnvMgr_SetEnv(5);
+        queue(trunk_);
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_EnvMgr->RenderEnv(-1);
+        glFinish();
+        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i) EnvMgr_GetEnvPtr(i)->_cleanupEntry();
+        trunk_->ServerPostExec();
+        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+
+    // The window pixel (from the bottom left) the camera puts a point at depth -10 on.
+    void Project(float x, float y, int* px, int* py, float depth = kDistance) const
+    {
+        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
+        const float ndcX = x / (depth * t * camera_->GetNNAspect()), ndcY = y / (depth * t);
+        *px = int((ndcX + 1.0f) * 0.5f * kWidth);
+        *py = int((ndcY + 1.0f) * 0.5f * kHeight);
+    }
+    // The share of pixels in a square of half side `r` around (px, py) that are close
+    // to the colour.
+    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
+    {
+        int near = 0, all = 0;
+        for (int y = cy - r; y <= cy + r; ++y) {
+            for (int x = cx - r; x <= cx + r; ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
+                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+                ++all;
+                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                        std::abs(p[2] - c.b) <= tolerance;
+            }
+        }
+        return all ? float(near) / float(all) : 0.0f;
+    }
+    Rgb Background() const { return {background_.r, background_.g, background_.b}; }
+    // The scene's back colour, in the bottom-left corner where nothing is drawn.
+    static Rgb Corner(const std::vector<uint8_t>& px) { return {px[0], px[1], px[2]}; }
+
+    HyWindowFramework window_;
+    bool opened_ = false;
+    HyCamera* camera_ = nullptr;
+    AckMomServer* modules_ = nullptr;
+    CkRgba background_{};
+    std::unique_ptr<AckHeldChunk> abrs_, chunk_;
+    AckDataInst* inst_ = nullptr;
+    AckTrunk* trunk_ = nullptr;
+};
+
+void Queued(AckTrunk* trunk) { HyMistrelDraw(trunk, nullptr, 0); }
+
+// The leaf's labelled picture shows where the camera projects the leaf, frame after
+// frame as the module moves it, and nowhere else.
+TEST_F(AckTrunkDisplay, QueuedLeafShowsItsPictureWhereProjected)
+{
+    Play(-2.0f, 0.5f, 1.0f, 1.0f);
+    for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> px = Frame(Queued);
+        EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
+        int x, y;
+        Project(-2.0f + float(frame), 0.5f, &x, &y);
+        EXPECT_GT(Share(px, x, y, 6, Background(), 24), 0.4f) << "at " << x << "," << y;
+        int ox, oy;
+        Project(-2.0f + float(frame) - 2.5f, 0.5f, &ox, &oy);
+        EXPECT_EQ(0.0f, Share(px, ox, oy, 4, Background(), 24)) << "left of the quad, " << ox << "," << oy;
+        EXPECT_GT(Share(px, ox, oy, 4, Corner(px), 8), 0.9f) << "the scene's back colour";
+    }
+}
+
+// Drawn at once inside the environment's pass (the sort switch clear), the leaf gives
+// the same pixels as through the sort manager.
+TEST_F(AckTrunkDisplay, SortedAndDirectDrawsMatch)
+{
+    Play(1.0f, -1.0f, 0.0f, 1.0f);
+    const std::vector<uint8_t> sorted = Frame(Queued);
+    const std::vector<uint8_t> direct = Frame([](AckTrunk* t) {
+        HyMistrelDraw(t, nullptr, 0);
+        t->m_trunkStatus.sort = 0;
+    });
+    int x, y;
+    Project(1.0f, -1.0f, &x, &y);
+    EXPECT_GT(Share(sorted, x, y, 6, Background(), 24), 0.4f);
+    int differing = 0;
+    for (size_t i = 0; i < sorted.size(); i += 4) {
+        for (size_t c = 0; c < 3; ++c) differing += std::abs(int(sorted[i + c]) - int(direct[i + c])) > 2;
+    }
+    EXPECT_EQ(0, differing);
+}
+
+// With the trunk's alpha factor below 1 the leaf is drawn translucent: half its
+// picture, half the scene's back colour.
+TEST_F(AckTrunkDisplay, AlphaBelowOneIsTranslucent)
+{
+    Play(0.0f, 0.0f, 0.0f, 0.5f);
+    const std::vector<uint8_t> px = Frame(Queued);
+    int x, y;
+    Project(0.0f, 0.0f, &x, &y);
+    const Rgb back = Corner(px);
+    const Rgb half = {(background_.r + back.r) / 2, (background_.g + back.g) / 2, (background_.b + back.b) / 2};
+    EXPECT_GT(Share(px, x, y, 6, half, 24), 0.4f);
+    EXPECT_LT(Share(px, x, y, 6, Background(), 24), 0.1f);
+    EXPECT_NE(0u, trunk_->m_trunkStatus.sort);
+}
+
+// A model leaf draws the box figure where the camera projects it, and nothing beside it.
+TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
+{
+    Play(0.5f, 0.0f, 0.0f, 1.0f, true, 3.0f);
+    const std::vector<uint8_t> px = Frame(Queued);
+    int x, y;
+    Project(0.5f, 0.0f, &x, &y, 3.0f);
+    EXPECT_EQ(0.0f, Share(px, x, y, 4, Corner(px), 8)) << "the box covers the projected centre";
+    EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
+    int lx, ly;
+    Project(-0.5f, 0.0f, &lx, &ly, 3.0f);
+    EXPECT_GT(Share(px, lx, ly, 4, Corner(px), 8), 0.9f);
+}
+
+} // namespace
