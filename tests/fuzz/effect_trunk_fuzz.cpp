@@ -1,6 +1,6 @@
 // fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // Effect data from untrusted bytes played as trunks: each trunk of the "ABDA" chunk
-// (and one index past them) is started with the probe modules registered and run
+// (and one index past them) is started with the probe and translate modules registered and run
 // for eight frames of passes, with the branch operations, list switches, a restart
 // and end polls in between. Every trunk is deleted at the end and must leave the
 // layer's heap as it found it.
@@ -15,6 +15,7 @@
 
 #include "nn/SpkHeap.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tests/utility/mistrel/momentum/AcmKit.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ AckProbeServers& Layer()
         alignas(32) static unsigned char arena[2 << 20];
         SpkInitCorvennaSystem(arena, sizeof(arena));
         AckProbeServers s;
-        if (!s.Make(256)) std::abort();
+        if (!s.Make(256) || !AcmAttachTranslateModules(s.modules)) std::abort();
         return s;
     }();
     return servers;

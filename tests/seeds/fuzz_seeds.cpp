@@ -242,7 +242,7 @@ std::vector<uint8_t> EffectChunks(uint8_t mode, const CkEffectData& data, const 
 
 CkEffectResources DdsAndVirtual() {
     CkEffectResources r;
-    r.resources = {{CkChunkBytes(CkItem("DDS ", std::string(64, 'd'))), 0}, {"", 4}};
+    r.resources = {{CkResourceChunk("DDS ", std::string(64, 'd')), 0}, {"", 4}};
     return r;
 }
 
@@ -376,6 +376,39 @@ CkEffectData BusyTrunks() {
     return d;
 }
 
+// A trunk whose leaves move by the translate modules: Add along world axes, then a
+// random Sin, then Accel in camera axes.
+CkEffectData TranslateTrunks() {
+    CkEffectData d = BusyTrunks();
+    CkTranslate add;
+    add.id = 1;
+    add.value[0] = 0.5f;
+    add.vectorType = 1;
+    CkTranslate sine;
+    sine.id = 7;
+    sine.endRanges[0][1] = 2.0f;
+    sine.randomMode = 0;
+    CkTranslate accel;
+    accel.id = 2;
+    accel.value[1] = -0.1f;
+    accel.counter = 2;
+    accel.vectorType = 3;
+    std::vector<CkMomentum> list;
+    for (const CkTranslate* t : {&add, &sine, &accel}) {
+        CkMomentum m;
+        m.id = t->id;
+        m.control = 1;
+        m.params = CkTranslateBlock(*t);
+        list.push_back(m);
+    }
+    for (CkTrunkSlot& slot : d.trunks)
+        if (slot.trunk)
+            for (CkBranch& branch : slot.trunk->branches)
+                for (CkLeafControl& leaf : branch.leaves)
+                    for (CkMomentumList& l : leaf.momentumLists) l.momentums = list;
+    return d;
+}
+
 // The data-bank target: the bank selector byte (0 an ordinary bank, 1 a common-texture
 // bank, 2..4 banks with VMDL texture rows), then a bank file.
 std::vector<uint8_t> Bank(uint8_t selector, const std::vector<std::vector<CkItem>>& lists) {
@@ -458,6 +491,7 @@ const ByteSeed kByteSeeds[] = {
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},
+    {"effect_trunk_fuzz", "translate", [] { return TrunkSeed(0x3C, 0x66, TranslateTrunks()); }},
     {"effect_trunk_fuzz", "sample", [] { return TrunkSeed(0x2A, 0x00, CkSampleEffectData()); }},
     {"effect_trunk_fuzz", "stand-ins", [] { return TrunkSeed(0x01, 0x00, StandIns()); }},
     {"texture_fuzz", "ddm-essence", [] { return Road(24, texc::Ddm({SmallPlain(8), SmallDxt1()})); }},

@@ -369,3 +369,12 @@ CkItem CkEffectResourceItem(const CkEffectResources& resources)
 {
     return Item("ABRS", CkWriteEffectResources(resources));
 }
+
+std::string CkResourceChunk(const char (&tag)[5], const std::string& data)
+{
+    SpChunk head = {};
+    std::memcpy(head.tag, tag, 4);
+    head.size = uint32_t(sizeof(SpChunk) - 8 + data.size());
+    head.data_offset = sizeof(SpChunk);
+    return std::string(reinterpret_cast<const char*>(&head), sizeof head) + data;
+}

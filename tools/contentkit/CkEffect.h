@@ -132,6 +132,12 @@ struct CkEffectData {
 
 // A resource: a whole chunk (head included) whose tag an essence factory knows, or
 // none for a virtual resource the program supplies by its id.
+// A resource chunk as the spangle layer's essences read it (a "DDS " texture, say):
+// the 16-byte chunk head, whose size word counts the bytes after the tag and the
+// size word, then the data. Unlike a bank item's head, whose size word leaves out
+// the whole head.
+std::string CkResourceChunk(const char (&tag)[5], const std::string& data);
+
 struct CkEffectResource {
     std::string chunk;
     uint32_t virtualId = 0;

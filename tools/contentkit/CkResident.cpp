@@ -89,7 +89,7 @@ CkBank CkCommonBank()
         CkEffectResources resources;
         if (i > 3)
             resources.resources.push_back(
-                {CkChunkBytes(CkItem("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout())))), 0});
+                {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
         Put(list, i, CkEffectResourceItem(resources));
     }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)

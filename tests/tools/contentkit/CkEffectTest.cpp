@@ -127,7 +127,7 @@ TEST(CkEffectWriter, DescriptionRelocatesOntoItsRecords)
 
 TEST(CkEffectWriter, ResourceListsHoldChunksAndVirtualSlots)
 {
-    const std::string dds = CkChunkBytes(CkItem("DDS ", std::string(40, 'x')));
+    const std::string dds = CkResourceChunk("DDS ", std::string(40, 'x'));
     struct Case {
         const char* name;
         std::vector<CkEffectResource> resources;

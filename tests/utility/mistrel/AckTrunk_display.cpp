@@ -40,17 +40,6 @@ constexpr int kWidth = 320, kHeight = 240;
 constexpr int kBank = 60, kItem = 4;
 constexpr float kDistance = 10.0f;
 
-// A resource chunk as the essences read it: the size word counts what follows the
-// tag and the size word themselves.
-std::string ResourceChunk(const char (&tag)[5], const std::string& data)
-{
-    SpChunk head = {};
-    std::memcpy(head.tag, tag, 4);
-    head.size = uint32_t(sizeof(SpChunk) - 8 + data.size());
-    head.data_offset = sizeof(SpChunk);
-    return std::string(reinterpret_cast<const char*>(&head), sizeof head) + data;
-}
-
 struct Rgb {
     int r, g, b;
 };
@@ -85,8 +74,8 @@ protected:
         ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
         background_ = CkBankColour(kBank);
         CkEffectResources res;
-        res.resources = {{ResourceChunk("DDS ", CkDdsArgb(picture)), 0},
-                         {ResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
+        res.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture)), 0},
+                         {CkResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
         abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(res));
     }
     void TearDown() override
