@@ -146,10 +146,12 @@ int CShadowMgr::SetShadowParam(int map, const ShadowParam* p)
     HyCamera* cam = CamMgr_GetCameraPtr(kFirstMapEnv + map);
     if (!cam || !CamMgr_GetCameraPtr(kGameCamera))
         return 0;
+    // The framework's roll derives an up vector of its own from position and target;
+    // it goes first so that the light's up vector stands.
+    cam->SetRoll(0);
     const KfVectorNNGL target = p->position + p->direction;
     PoseLightCamera(cam, p->position, target, UpVector(p->position, p->direction), p->fov, p->nearRange,
                     p->farRange);
-    cam->SetRoll(0);
     ShadowWork& w = m_Work[map];
     w.kind = p->kind;
     if (p->kind == 1) {
