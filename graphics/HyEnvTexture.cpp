@@ -154,7 +154,8 @@ int HyEnv::Render(HyTextureSurface* color, HyTextureSurface* depth, HyFrameBuffe
 {
     if (_skipEmpty()) return 1;
     const SurfaceTexture c = TextureOf(color);
-    if (!c.name) {
+    // A depth target alone (a shadow map) is a whole target too.
+    if (!c.name && !(pbuffer && TextureOf(depth).name)) {
         HyNotify(3, 94);
         return 0;
     }

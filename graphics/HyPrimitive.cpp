@@ -233,6 +233,17 @@ void DrawShaderUnit(const HyPrimitiveEntryUnit* u, const HyPrimitivePoolTexture*
     }
     nnEndDrawPrimitive2D();
     GL().UseProgramObjectARB(0);
+    // The further textures leave their units as they found them, and unit 0 active:
+    // a later fixed-function draw must not texture through them.
+    if (u->texture.stageCount > 0) {
+        const int n = u->texture.stageCount > HY_PRIMITIVE_STAGES ? HY_PRIMITIVE_STAGES : u->texture.stageCount;
+        for (int i = 0; i < n; i++) {
+            GL().ActiveTexture(GL_TEXTURE1 + GLenum(i));
+            GL().BindTexture(GL_TEXTURE_2D, 0);
+            GL().Disable(GL_TEXTURE_2D);
+        }
+        GL().ActiveTexture(GL_TEXTURE0);
+    }
     if (strip) IzHeapFree(strip, 0);
 }
 

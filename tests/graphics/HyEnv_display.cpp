@@ -184,3 +184,31 @@ TEST_F(HyEnvDisplay, RenderIntoSurfaces)
     color->Destroy();
     depth->Destroy();
 }
+
+// A depth surface alone (a shadow map) renders through a pbuffer and holds the depth
+// of what was drawn; with neither surface nothing is drawn.
+TEST_F(HyEnvDisplay, DepthSurfaceAloneThroughAPbuffer)
+{
+    HyTextureSurface* depth = new HyTextureSurface(kSide, kSide, HY_TEXFMT_DEPTH_COMPARE << 24, nullptr, nullptr, 0);
+    ASSERT_FALSE(depth->IsFailed());
+    HyPBuffer pbuffer(kSide, kSide, 0);
+    ASSERT_NE(pbuffer.m_pbuffer, 0u);
+    const Quad left = {-1, 0, {0, 1, 0, 1}, false};
+    Queue(&left, -2);
+    ASSERT_EQ(env->Render(nullptr, depth, HY_FRAME_BUFFER_MODE_DEFAULT, 0, 1, &pbuffer), 1);
+    HySystemEndFrame();
+    HySystemBeginFrame();
+    std::vector<float> d(size_t(kSide * kSide));
+    glBindTexture(GL_TEXTURE_2D, depth->m_unit->_getTexInfo()->texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, GL_FLOAT, d.data());
+    const float drawn = d[size_t(32 * kSide + 8)], empty = d[size_t(32 * kSide + 56)];
+    // glOrtho(0.5, 100) puts z -2 at (2 - 0.5) / 99.5 of the range.
+    EXPECT_NEAR(drawn, 1.5f / 99.5f, 0.01f) << "the quad's depth on the left";
+    EXPECT_FLOAT_EQ(empty, 1.0f) << "cleared on the right";
+
+    Queue(&left, -2);
+    EXPECT_EQ(env->Render(nullptr, nullptr, HY_FRAME_BUFFER_MODE_DEFAULT, 0, 1, &pbuffer), 0);
+    HySystemEndFrame();
+    HySystemBeginFrame();
+    depth->Destroy();
+}
