@@ -512,8 +512,12 @@ struct PlSfdPlayer {
         // The mixed count, not what the device has played: pictures then lead the sound
         // by the device's fixed latency, and a new pass's sound, mixed behind the
         // previous pass's tail, does not hold its first pictures back.
+        // Both terms round up: a picture whose time the sound has just reached is due,
+        // where rounding down would hold it until it is overtaken by the next (with
+        // sound mixed a picture's time at a go, every third picture of a 60 Hz movie).
         const int64_t mixed = PlAdxGetMixedFrames(adxt);
-        const int64_t us = (audioStartG * 1000000000LL + fps - 1) / fps + mixed * 1000000 / PL_SOUND_RATE;
+        const int64_t us =
+            (audioStartG * 1000000000LL + fps - 1) / fps + (mixed * 1000000 + PL_SOUND_RATE - 1) / PL_SOUND_RATE;
         startUs = NowUs() - pausedUs - us;
     }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "game/frame/SfdNameTbl.h"
 #include "graphics/HyPrimitive.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
@@ -13,15 +14,11 @@
 class HyEnv;
 class MlSfdSimple;
 
-constexpr int SFD_MOVIE_COUNT = 79;
 constexpr int SFD_CHANNEL_COUNT = 2;
-constexpr int SFD_NAME_LENGTH = 32;
 // Movies one channel can hold: the loaded one and those queued after it.
 constexpr int SFD_QUEUE_LENGTH = 16;
 // Work memory of one channel's movie.
 constexpr uint32_t SFD_WORK_SIZE = 16u << 20;
-
-extern const char SfdNameTbl[SFD_MOVIE_COUNT][SFD_NAME_LENGTH];
 
 // One subtitle of a movie: text line of the subtitle bank, start frame, frames shown.
 struct SfdSubTitlePart {

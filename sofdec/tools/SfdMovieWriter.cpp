@@ -36,11 +36,13 @@ constexpr uint8_t kDigit[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4
                                    {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
                                    {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
 
-// The number in decimal, white on black, centred in rows [top, f->height).
-void DrawDigits(AVFrame* f, int number, int top)
+// The number in decimal (after the label and a space when there is one), white on
+// black, centred in rows [top, f->height).
+void DrawDigits(AVFrame* f, int number, int label, int top)
 {
-    char text[16];
-    const int len = snprintf(text, sizeof text, "%d", std::max(0, number));
+    char text[32];
+    const int len = label >= 0 ? snprintf(text, sizeof text, "%d %d", label, std::max(0, number))
+                               : snprintf(text, sizeof text, "%d", std::max(0, number));
     const int cell = std::max(1, std::min((f->height - top) / 7, f->width / (4 * len + 1)));
     const int x0 = (f->width - cell * (4 * len - 1)) / 2;
     const int y0 = top + (f->height - top - 5 * cell) / 2;
@@ -49,14 +51,14 @@ void DrawDigits(AVFrame* f, int number, int top)
         for (int x = 0; x < f->width; ++x) {
             const int gx = (x - x0) / cell, gy = (y - y0) / cell;
             bool on = false;
-            if (x >= x0 && y >= y0 && gy < 5 && gx < 4 * len && gx % 4 < 3)
+            if (x >= x0 && y >= y0 && gy < 5 && gx < 4 * len && gx % 4 < 3 && text[gx / 4] != ' ')
                 on = kDigit[text[gx / 4] - '0'][gy] >> (2 - gx % 4) & 1;
             row[x] = on ? 235 : 16;
         }
     }
 }
 
-void DrawBars(AVFrame* f, int number, bool digits)
+void DrawBars(AVFrame* f, int number, bool digits, int label)
 {
     const int barRows = digits ? f->height * 2 / 3 : f->height;
     const int bar = f->width / MOVIE_BARS;
@@ -68,7 +70,7 @@ void DrawBars(AVFrame* f, int number, bool digits)
         }
     }
     if (digits)
-        DrawDigits(f, number, barRows);
+        DrawDigits(f, number, label, barRows);
     for (int p = 1; p <= 2; ++p)
         for (int y = 0; y < (f->height + 1) / 2; ++y)
             memset(f->data[p] + ptrdiff_t(y) * f->linesize[p], 128, size_t((f->width + 1) / 2));
@@ -135,7 +137,7 @@ bool SfdEncodeMovie(const MovieSpec& spec, const std::function<void(AVCodecConte
             if (spec.tiles)
                 DrawTiles(frame);
             else
-                DrawBars(frame, spec.firstNumber + n, spec.digits);
+                DrawBars(frame, spec.firstNumber + n, spec.digits, spec.label);
             frame->pts = n;
             frame->quality = ctx->global_quality;
             ok = Av().avcodec_send_frame(ctx, frame) == 0;

@@ -25,6 +25,8 @@ struct MovieSpec {
     int bFrames = 0;
     int gop = 12;
     bool digits = false;  // bars in the upper two thirds, the number in digits below
+    int label = -1;       // with digits, when 0 or more: shown before the frame's number
+                          // (a movie's own number, so a screenshot names movie and frame)
     // In place of the bars: colour tiles, Y constant over each 8 x 8 block and Cb, Cr
     // over each 16 x 16 one, so the coded blocks keep their values exactly; every
     // frame alike. For checking colour conversions.

@@ -529,6 +529,39 @@ TEST_F(PlSfd, PicturesFollowTheSoundThroughMixerStalls)
     }
 }
 
+// The game steps at 60 Hz and the mixer takes a step's worth of sound between steps,
+// so the sound reaches each picture's time exactly: that picture is due at once, and
+// a movie at the game's own rate shows every picture, one a step.
+TEST_F(PlSfd, WithSoundMixedAStepAtATimeEveryPictureIsShownOnTime)
+{
+    const struct {
+        int fps, rate, channels;
+        const char* shown; // picture handed out at each step, -1 for none
+    } cases[] = {
+        {60, 48000, 1, "0 1 2 3 4 5 6 7 8 9 10 11"},
+        {60, 32000, 2, "0 1 2 3 4 5 6 7 8 9 10 11"},
+        {30, 48000, 1, "0 -1 1 -1 2 -1 3 -1 4 -1 5 -1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fps << " fps, " << c.rate << " Hz, " << c.channels << " channels");
+        MovieSpec spec;
+        spec.frames = 30;
+        spec.fps = c.fps;
+        const std::string ps = SfdPackProgramStream(
+            SfdEncodeMovieEs(spec), SfdEncodeAdx(SfdToneFrames(440, c.rate, c.rate, c.channels), c.channels, c.rate));
+        Create();
+        mwPlyStartMem(ply, ps.data(), int(ps.size()));
+        std::string shown;
+        for (int step = 0; step < 12; ++step) {
+            shown += (step ? " " : "") + std::to_string(Step());
+            Tick(clock, true);
+        }
+        EXPECT_EQ(c.shown, shown);
+        mwPlyDestroy(ply);
+        ply = nullptr;
+    }
+}
+
 TEST_F(PlSfd, LateFirstPictureOfALoopPassStillStartsItsSound)
 {
     TempDir dir;

@@ -16,6 +16,8 @@ constexpr int kEffectPackages = 24;
 constexpr int kEffectSlot0 = kMusicSlots;
 constexpr int kVoiceSlot0 = kEffectSlot0 + 8 * kEffectPackages;
 constexpr int kVoiceSlots = 256;
+constexpr int kMovieSlot0 = kVoiceSlot0 + kVoiceSlots;
+constexpr int kMovieSlots = 80;
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -35,6 +37,8 @@ std::string ToneArchive(int partition, int files, int channels, int samples, boo
 
 double CkToneHz(CkToneSource source, int group, int index)
 {
+    if (source == CK_TONE_MOVIE)
+        return group == 0 && index >= 0 && index < kMovieSlots ? SlotHz(kMovieSlot0 + index) : 0;
     if (source == CK_TONE_EFFECT) {
         if (group < 0 || group >= kEffectPackages || index < 0)
             return 0;

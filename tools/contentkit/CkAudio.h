@@ -8,6 +8,7 @@
 //   music   (partition 0, file n < 32):   slot n                      100 .. 410 Hz
 //   effects (package k < 24, cue c):      slot 32 + 8 k + (c mod 8)   420 .. 2330 Hz
 //   voices  (partition 1, file n < 256):  slot 224 + n                2340 .. 4890 Hz
+//   movies  (group 0, movie n < 80):      slot 480 + n                4900 .. 5690 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -16,10 +17,11 @@
 #include <string>
 #include <vector>
 
-enum CkToneSource { CK_TONE_STREAM, CK_TONE_EFFECT };
+enum CkToneSource { CK_TONE_STREAM, CK_TONE_EFFECT, CK_TONE_MOVIE };
 
-// The pitch in Hz of stream (partition, file) or effect (package, cue); 0 outside the
-// scale's layout (a partition other than 0 and 1, a file or package out of range).
+// The pitch in Hz of stream (partition, file), effect (package, cue) or movie (0,
+// movie number); 0 outside the scale's layout (a partition other than 0 and 1, a
+// file, package or movie out of range).
 double CkToneHz(CkToneSource source, int group, int index);
 
 constexpr int CK_AUDIO_RATE = 48000;

@@ -10,9 +10,13 @@
 #include "nn/SpkDdsImage.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/nnBinImage.h"
+#include "platform/PlAdx.h"
+#include "platform/PlSfdDemux.h"
+#include "platform/PlVcue.h"
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
@@ -185,6 +189,12 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
             } else if (TagIs(c, "HTTB")) {
                 ++tables;
                 tableItems.push_back(i);
+            } else if (TagIs(c, "HSND") && i == 0) {
+                // Only item 0 is registered as the bank's package; elsewhere it is data.
+                PlVcue vcue;
+                const char* why = "";
+                if (PlVcueOpen(Data(c), c->dataSize, &vcue, &why) != 1)
+                    problems->push_back(CkLine("%s: item 0: sound package refused by the cue reader (%s)", path, why));
             }
         }
         // A list without tables leaves its models untextured, which the loader allows.
@@ -213,9 +223,52 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 problems->push_back(CkLine("%s: VR row names item %d, which is no texture", path, item));
 }
 
+void CkCheckMovie(const std::string& bytes, const CkMovieDesc& desc, const char* path,
+                  std::vector<std::string>* problems)
+{
+    PlSfdStreams streams;
+    if (!PlSfdDemux(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), 0, 0, &streams) ||
+        streams.container != PL_SFD_PROGRAM || !streams.ended) {
+        problems->push_back(CkLine("%s: not a whole program stream", path));
+        return;
+    }
+    PlSfdSequence seq;
+    const uint8_t* es = streams.video.data();
+    if (!PlSfdParseSequence(es, streams.video.size(), &seq) || seq.width != desc.width ||
+        seq.height != desc.height || seq.fps != CK_MOVIE_FPS * 1000 || seq.mpeg2) {
+        problems->push_back(CkLine("%s: video is not MPEG-1 %d x %d at %d frames a second", path, desc.width,
+                                   desc.height, CK_MOVIE_FPS));
+        return;
+    }
+    const size_t pictures = PlSfdSplitPictures(es, streams.video.size()).size();
+    if (pictures != size_t(CK_MOVIE_FRAMES) || !PlSfdHasSequenceEnd(es, streams.video.size()))
+        problems->push_back(CkLine("%s: %zu pictures%s, not %d", path, pictures,
+                                   PlSfdHasSequenceEnd(es, streams.video.size()) ? "" : " without a sequence end",
+                                   CK_MOVIE_FRAMES));
+    PlAdxHeader adx{};
+    const char* why = "no sound";
+    if (streams.audio.empty() ||
+        PlAdxParseHeader(streams.audio.data(), streams.audio.size(), &adx, &why) != ADXT_ERR_OK)
+        problems->push_back(CkLine("%s: sound track unreadable (%s)", path, why));
+    else if (adx.channels != CK_MOVIE_AUDIO_CHANNELS || adx.rate != CK_AUDIO_RATE ||
+             adx.samples != uint32_t(CK_MOVIE_AUDIO_SAMPLES))
+        problems->push_back(CkLine("%s: sound of %d channels at %d Hz, %u samples", path, adx.channels, adx.rate,
+                                   unsigned(adx.samples)));
+}
+
 bool CkCheckTreeContent(const std::string& dir, std::vector<std::string>* problems)
 {
     const size_t before = problems->size();
+    for (const CkMovieDesc& m : CK_ATTRACT_MOVIES) {
+        const std::string path = CkMoviePath(m);
+        std::ifstream in(dir + "/" + path, std::ios::binary);
+        if (!in) {
+            problems->push_back(CkLine("%s: cannot read", path.c_str()));
+            continue;
+        }
+        CkCheckMovie(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), m,
+                     path.c_str(), problems);
+    }
     for (int bank = 0; bank < DATABANK_NUM; ++bank) {
         const std::string path = CkBankPath(bank);
         std::ifstream in(dir + "/" + path, std::ios::binary);

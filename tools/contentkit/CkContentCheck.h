@@ -26,11 +26,20 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   whose entries names a texture of the list's base archive (its last "HTEX");
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
-//   67 lines or more, with a glyph for every character the table draws.
+//   67 lines or more, with a glyph for every character the table draws;
+// - a sound package ("HSND" as item 0) is one the cue players' reader opens.
 // Appends one line per fault.
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems);
 
-// The same for every bank file of a written tree (`dir`/test/<name>.bnk), after the
-// tree checker has found the tree as its manifests describe it. True when there was
-// no fault.
+struct CkMovieDesc;
+// A movie file as the movie player reads it: a program stream that reaches its end
+// code, its video of the described size at 60 frames a second with every picture
+// present up to its sequence end, and an ADX sound track as long as the pictures.
+// Appends one line per fault, naming `path`.
+void CkCheckMovie(const std::string& bytes, const CkMovieDesc& desc, const char* path,
+                  std::vector<std::string>* problems);
+
+// The same for every bank file of a written tree (`dir`/test/<name>.bnk) and every
+// attract movie, after the tree checker has found the tree as its manifests describe
+// it. True when there was no fault.
 bool CkCheckTreeContent(const std::string& dir, std::vector<std::string>* problems);

@@ -50,8 +50,8 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         CkToneSource source;
         int group, indices;
     };
-    // The whole layout: music files, every package's eight cue slots, voice files.
-    std::vector<Source> layout = {{CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256}};
+    // The whole layout: music files, every package's eight cue slots, voice files, movies.
+    std::vector<Source> layout = {{CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256}, {CK_TONE_MOVIE, 0, 80}};
     for (int k = 0; k < 24; ++k)
         layout.push_back({CK_TONE_EFFECT, k, 8});
     std::set<double> seen;
@@ -76,7 +76,8 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         CkToneSource source;
         int group, index;
     } outside[] = {{CK_TONE_STREAM, 2, 0}, {CK_TONE_STREAM, -1, 0}, {CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256},
-                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 24, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1}};
+                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 24, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1},
+                   {CK_TONE_MOVIE, 1, 72},  {CK_TONE_MOVIE, 0, 80},  {CK_TONE_MOVIE, 0, -1}};
     for (const auto& o : outside)
         EXPECT_EQ(0.0, CkToneHz(o.source, o.group, o.index)) << o.source << " " << o.group << " " << o.index;
 }

@@ -12,7 +12,9 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
@@ -65,6 +67,7 @@ std::vector<FaultCase> Faults()
         {"table past the archive", 60, {{Model(), Archive(1), CkTextureTableItem(1)}}, "entry 0 outside"},
         {"font of 20 lines", 60, {{CkItem("HNFN", shortFont)}}, "text table of 20 lines"},
         {"VR row on no texture", 7, {vr}, "names item 36"},
+        {"package not for the cue reader", 73, {{CkItem("HSND", std::string(64, 'x'))}}, "refused by the cue reader"},
     };
 }
 
@@ -83,9 +86,47 @@ TEST(CkContentCheck, ResidentBanksPass)
                                  CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
         banks.push_back(CkFigureBank(d));
+    for (CkSoundPackage& p : CkMakeSoundPackages())
+        banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+}
+
+// One attract movie as written passes; each fault of a copy is named.
+TEST(CkContentCheck, MoviesAreWholeAndAsDescribed)
+{
+    const CkMovieDesc desc = CK_ATTRACT_MOVIES[0];
+    const std::string movie = CkMakeMovie(desc);
+    ASSERT_FALSE(movie.empty());
+    MovieSpec shorter = CkMovieSpec(desc);
+    shorter.frames -= 1;
+    const std::string es = SfdEncodeMovieEs(CkMovieSpec(desc));
+    const std::string tone = SfdEncodeAdx(SfdToneFrames(440, CK_AUDIO_RATE, CK_MOVIE_AUDIO_SAMPLES, 1), 1, CK_AUDIO_RATE);
+    const std::string second = SfdEncodeAdx(SfdToneFrames(440, CK_AUDIO_RATE, CK_AUDIO_RATE, 1), 1, CK_AUDIO_RATE);
+    const struct {
+        const char* what;
+        std::string bytes;
+        CkMovieDesc desc;
+        const char* line; // nullptr: passes
+    } cases[] = {
+        {"as written", movie, desc, nullptr},
+        {"another size", movie, {desc.movie, 320, 240}, "not MPEG-1 320 x 240"},
+        {"cut short", movie.substr(0, movie.size() / 2), desc, "not a whole program stream"},
+        {"a picture less", SfdPackProgramStream(SfdEncodeMovieEs(shorter), tone), desc, "119 pictures, not 120"},
+        {"silent", SfdPackProgramStream(es, ""), desc, "sound track unreadable (no sound)"},
+        {"sound of 1 s", SfdPackProgramStream(es, second), desc, "48000 samples"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> problems;
+        CkCheckMovie(c.bytes, c.desc, "m", &problems);
+        if (!c.line) {
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << problems[0];
+            continue;
+        }
+        ASSERT_EQ(1u, problems.size()) << c.what << (problems.empty() ? "" : ": " + problems[0]);
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << c.what << ": " << problems[0];
     }
 }
 
