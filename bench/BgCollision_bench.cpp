@@ -132,20 +132,23 @@ struct Frame {
     KfMatrixNNGL platform[2];
 };
 
-// The same queries every run: probes on a 32 x 16 grid, sweeps along the ground, shots
-// from a camera 20 above the terrain's near edge, doors in a row.
+// The same queries every run: probes on a 32 x 16 grid, sweeps into doors, shots from a
+// camera 20 above the terrain's near edge, doors in rows of ten.
 const Frame& Queries()
 {
     static Frame f = [] {
         Frame f;
         for (int i = 0; i < 32; ++i)
             for (int k = 0; k < 16; ++k) {
-                const float x = float(i) * 6.1f - 95, z = float(k) * 6.1f - 45;
+                // Off the grid's lines: a probe exactly on an edge shared by two
+                // triangles of a slope can pass between them in single precision.
+                const float x = float(i) * 6.1f - 94.63f, z = float(k) * 6.1f - 44.71f;
                 f.probes.push_back(V(x, Ground(x, z) + 5, z));
             }
+        // Six bodies walking into doors 0, 2, ... 10 (the door row's first and second rows).
         for (int i = 0; i < 6; ++i) {
-            const float x = float(i) * 30 - 80;
-            f.sweeps.push_back({V(x, Ground(x, 0) + 1.5f, 0), V(x + 1.5f, Ground(x, 0) + 1.5f, 3)});
+            const float x = float(2 * i % 10) * 18 - 89, z = float(2 * i / 10) * 18 - 40;
+            f.sweeps.push_back({V(x, 3.5f, z - 4), V(x, 3.5f, z + 0.5f)});
         }
         for (int i = 0; i < 10; ++i)
             f.shots.push_back({V(0, 20, -60), V(float(i) * 20 - 90, -40, 120)});
@@ -200,7 +203,8 @@ void BM_BgColliFrame(benchmark::State& state)
     CBgColliMgr::CreateBgCollision(kBank, kTerrain, nullptr);
     const Frame& f = Queries();
     const int platform = CBgColliMgr::CreateMoveBgCollision(kBank, kPlatform, &f.platform[0], nullptr);
-    if (CBgColliMgr::ms_pList.size() != 2 || CBgColliMgr::ms_pList.begin()->second->m_Parts.size() != size_t(kParts)) {
+    const auto terrain = CBgColliMgr::ms_pList.find(BgColliItemKey(kBank, kTerrain));
+    if (!platform || terrain == CBgColliMgr::ms_pList.end() || terrain->second->m_Parts.size() != size_t(kParts)) {
         state.SkipWithError("the meshes were not built");
         return;
     }
