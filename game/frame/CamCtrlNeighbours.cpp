@@ -1,5 +1,7 @@
 #include "game/frame/CamCtrlNeighbours.h"
 
+#include "game/collision/BgColliMgr.h"
+
 namespace {
 
 CamCtrlNeighbours g_Neutral;
@@ -26,7 +28,20 @@ float CamCtrlNeighbours::GetThrowingEnemyFrameNo() { return 0.0f; }
 int CamCtrlNeighbours::GetThrowingEnemyNodeCenter(int, float, KfVectorNNGL*) { return 0; }
 float CamCtrlNeighbours::GetPushDownRate() { return 0.0f; }
 void CamCtrlNeighbours::CalcTargetVector() {}
-int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL*, const KfVectorNNGL*, float, KfVectorNNGL*) { return 0; }
+// The camera's sphere stands at its new place and is swept back to where it was; on
+// contact it goes to where the sweep first touched (every material is seen).
+int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL* from, const KfVectorNNGL* to, float radius,
+                                        KfVectorNNGL* contact)
+{
+    IzCollisionSphere sphere;
+    sphere.center = *to;
+    sphere.radius = radius;
+    KfVectorNNGL previous = *from;
+    if (!CBgColliMgr::CheckCollision(&sphere, &previous, 1, nullptr, COLORDER_03, 0))
+        return 0;
+    *contact = CBgColliMgr::GetPosSphere();
+    return 1;
+}
 int CamCtrlNeighbours::GetEventMode() { return 0; }
 
 CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours; }

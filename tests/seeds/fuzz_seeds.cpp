@@ -15,6 +15,7 @@
 
 #include "nnlib/Camera/nnCamera.h"
 #include "tests/fixtures/DblkOneCast.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
@@ -439,7 +440,26 @@ std::vector<uint8_t> VcueSeed(int defaultCue) {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
+std::vector<uint8_t> BgcSeed(const CkBgcItem& item) {
+    const std::string bytes = CkBgCollisionBytes(item);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Without the marker, an entry of three points after two short strips.
+CkBgcItem BgcPlain() {
+    CkBgcItem item;
+    item.marker = false;
+    CkBgcPart part;
+    part.material = 5;
+    part.strips = {{{{0, 0, 0}}, {{1, 0, 0}}}, {{{0, 0, 1}}, {{1, 0, 1}}, {{0, 1, 1}, {1, 1, 1}, {0, 2, 1}}}};
+    item.groups = {{part}, {}};
+    CkBgcFitBounds(item);
+    return item;
+}
+
 const ByteSeed kByteSeeds[] = {
+    {"bgcollision_fuzz", "stage", [] { return BgcSeed(CkStageCollision(CkStage01Pieces())); }},
+    {"bgcollision_fuzz", "plain", [] { return BgcSeed(BgcPlain()); }},
     {"databank_fuzz", "containers", [] {
          return Bank(0, {{CkItem("HCCL", "cell"), CkItem("ABDA", "effect")}, {}, {CkItem("HSND", "pack")}});
      }},

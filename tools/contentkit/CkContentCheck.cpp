@@ -2,6 +2,7 @@
 
 #include "cellsprite/CellSpriteScene.h"
 #include "cellsprite/CellSpriteTexCrops.h"
+#include "game/collision/BgColliData.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
@@ -59,6 +60,26 @@ float MotionEnd(const uint8_t* image, uint32_t length)
         at += 8 + size;
     }
     return -1;
+}
+
+// A collision item must read whole and end where its chunk ends; its key must not
+// fall among the keys of moving meshes and quads (bank 69) nor be the failure value 0.
+void CheckCollision(IzChunk* item, int bank, int index, const char* path, std::vector<std::string>* problems)
+{
+    BgColliItemCounts counts;
+    const char* why = "";
+    if (!BgColliCheckItem(Data(item), item->dataSize, &counts, &why)) {
+        problems->push_back(CkLine("%s: item %d: collision data does not read whole (%s)", path, index, why));
+        return;
+    }
+    if (counts.bytes != item->dataSize)
+        problems->push_back(CkLine("%s: item %d: collision data holds %u bytes, its counts %u", path, index,
+                                   unsigned(item->dataSize), unsigned(counts.bytes)));
+    if (bank == 0x45)
+        problems->push_back(CkLine("%s: item %d: collision data in bank 69 would take the keys of moving meshes",
+                                   path, index));
+    if (bank == 0 && index == 0)
+        problems->push_back(CkLine("%s: item 0: collision data here would take key 0, the failure value", path));
 }
 
 void CheckFont(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
@@ -186,6 +207,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 CheckCrops(c, path, i, problems);
             } else if (TagIs(c, "HNFN")) {
                 CheckFont(c, path, i, problems);
+            } else if (TagIs(c, "HBCL")) {
+                CheckCollision(c, bank, i, path, problems);
             } else if (TagIs(c, "HTTB")) {
                 ++tables;
                 tableItems.push_back(i);

@@ -27,7 +27,9 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
 //   67 lines or more, with a glyph for every character the table draws;
-// - a sound package ("HSND" as item 0) is one the cue players' reader opens.
+// - a sound package ("HSND" as item 0) is one the cue players' reader opens;
+// - background collision items ("HBCL") read whole, their counts ending exactly at
+//   the chunk's size; none in bank 69 and none as item 0 of bank 0.
 // Appends one line per fault.
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems);
 

@@ -22,6 +22,23 @@ NNS_MATERIAL_COLOR WhiteColor()
 
 } // namespace
 
+void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap)
+{
+    o.colors = {WhiteColor()};
+    o.logics = {NnOpaqueLogic()};
+    // Unlit, so a drawn model shows its picture's own colours, which name it.
+    NnMaterialDesc m;
+    m.flags = NND_MATFLAG_UNLIT;
+    NnTextureDesc t;
+    t.gl.flags = NND_TEXFLAG_COORD0;
+    t.gl.texIndex = 0;
+    t.gl.envMode = 0x2100;  // GL_MODULATE
+    t.gl.scale[0] = t.gl.scale[1] = 1;
+    t.gl.wrapS = t.gl.wrapT = wrap;
+    m.textures = {t};
+    o.materials = {m};
+}
+
 NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
 {
     std::vector<int16_t> parents = figure.parents;
@@ -62,19 +79,7 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     for (NNS_OBJECT_NODE& node : o.nodes)
         node.invBind = NnNode(0, 0).invBind;
     o.radius = reach + 2 * CK_BOX_HALF;
-    o.colors = {WhiteColor()};
-    o.logics = {NnOpaqueLogic()};
-    // Unlit, so a drawn box shows its picture's own colours, which name it.
-    NnMaterialDesc m;
-    m.flags = NND_MATFLAG_UNLIT;
-    NnTextureDesc t;
-    t.gl.flags = NND_TEXFLAG_COORD0;
-    t.gl.texIndex = 0;
-    t.gl.envMode = 0x2100;  // GL_MODULATE
-    t.gl.scale[0] = t.gl.scale[1] = 1;
-    t.gl.wrapS = t.gl.wrapT = 0x2901;  // GL_REPEAT
-    m.textures = {t};
-    o.materials = {m};
+    CkUnlitPictureMaterial(o, 0x2901 /* GL_REPEAT */);
 
     // The box: eight corners, each with the texture coordinates of its x and y, so the
     // labelled picture spans the front and back faces.

@@ -22,6 +22,10 @@ struct CkFigureDesc {
     float spacing = 0.6f;
 };
 
+// One unlit kind-1 material on texture 0 (white, opaque), with the texture's wrap mode
+// for both axes: the object's only material.
+void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap);
+
 // The model's object: nodes with bounds filled (centre, radius, box), one kind-1
 // material whose texture is entry 0 of the texture list, one box under every node.
 NnObjectDesc CkBoxFigure(const CkFigureDesc& figure);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "system/IzIZCA.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkFigure.h"
@@ -57,7 +58,16 @@ std::vector<FaultCase> Faults()
     std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
     for (int i = 7; i <= 43; ++i)
         vr.push_back(i == 36 ? CkItem("HCCL", std::string()) : CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
+    const std::string collision = CkBgCollisionBytes(CkStageCollision(CkStage01Pieces()));
+    std::string badCount = collision;
+    const int32_t parts = 1000;
+    memcpy(&badCount[24], &parts, 4); // the first group's part count, after marker and header
     return {
+        {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
+        {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
+        {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
+        {"collision in bank 69", 69, {{CkItem("HBCL", collision)}}, "keys of moving meshes"},
+        {"collision as bank 0's item 0", 0, {{CkItem("HBCL", collision)}}, "the failure value"},
         {"scene without bank 95", 61, {{CkItem("HCSC", Dblk::WriteScene(shortScene).Bytes())}}, "95 animation banks"},
         {"crop 40 missing", 61, {{CkItem("HCSA", Dblk::WriteTexCrops(fewCrops).Bytes())}}, "no crop 40"},
         {"model refused", 60, {{CkItem("HMDL", brokenModel)}}, "model checker"},
@@ -83,7 +93,7 @@ TEST(CkContentCheck, EachFaultIsReported)
 TEST(CkContentCheck, ResidentBanksPass)
 {
     std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
-                                 CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank()};
+                                 CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(), CkStage01Bank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())

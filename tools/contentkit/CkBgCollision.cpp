@@ -1,0 +1,219 @@
+#include "tools/contentkit/CkBgCollision.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+void PutWord(std::string& out, const void* word)
+{
+    out.append(static_cast<const char*>(word), 4);
+}
+void PutInt(std::string& out, int32_t v) { PutWord(out, &v); }
+void PutFloat(std::string& out, float v) { PutWord(out, &v); }
+
+// Centre (middle of the box) and radius of a set of points, worked in double and
+// rounded outward.
+void Enclose(const std::vector<CkBgcPoint>& points, float centre[3], float* radius)
+{
+    if (points.empty()) {
+        centre[0] = centre[1] = centre[2] = 0;
+        *radius = 0;
+        return;
+    }
+    double lo[3] = {points[0].x, points[0].y, points[0].z}, hi[3] = {lo[0], lo[1], lo[2]};
+    for (const CkBgcPoint& p : points) {
+        const double v[3] = {p.x, p.y, p.z};
+        for (int i = 0; i < 3; ++i)
+            lo[i] = std::min(lo[i], v[i]), hi[i] = std::max(hi[i], v[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        centre[i] = float((lo[i] + hi[i]) / 2);
+    double r = 0;
+    for (const CkBgcPoint& p : points)
+        r = std::max(r, std::hypot(p.x - double(centre[0]), p.y - double(centre[1]), p.z - double(centre[2])));
+    *radius = float(r * 1.0001 + 0.01);
+}
+
+std::vector<CkBgcPoint> PointsOf(const CkBgcPart& part)
+{
+    std::vector<CkBgcPoint> all;
+    for (const CkBgcStrip& strip : part.strips)
+        for (const CkBgcEntry& entry : strip)
+            all.insert(all.end(), entry.begin(), entry.end());
+    return all;
+}
+
+} // namespace
+
+std::string CkBgCollisionBytes(const CkBgcItem& item)
+{
+    std::string out;
+    if (item.marker)
+        PutInt(out, -1);
+    for (float v : item.centre)
+        PutFloat(out, v);
+    PutFloat(out, item.radius);
+    PutInt(out, int32_t(item.groups.size()));
+    for (const auto& group : item.groups) {
+        PutInt(out, int32_t(group.size()));
+        for (const CkBgcPart& part : group) {
+            PutInt(out, part.material);
+            if (item.marker)
+                for (float v : part.sphere)
+                    PutFloat(out, v);
+            PutInt(out, int32_t(part.strips.size()));
+            for (const CkBgcStrip& strip : part.strips) {
+                PutInt(out, int32_t(strip.size()));
+                for (const CkBgcEntry& entry : strip) {
+                    PutInt(out, int32_t(entry.size()) - 1);
+                    for (const CkBgcPoint& p : entry) {
+                        PutFloat(out, p.x);
+                        PutFloat(out, p.y);
+                        PutFloat(out, p.z);
+                    }
+                }
+            }
+        }
+    }
+    return out;
+}
+
+CkBgcStrip CkBgcPlainStrip(const std::vector<CkBgcPoint>& points)
+{
+    CkBgcStrip strip;
+    for (const CkBgcPoint& p : points)
+        strip.push_back({p});
+    return strip;
+}
+
+void CkBgcFitBounds(CkBgcItem& item)
+{
+    std::vector<CkBgcPoint> all;
+    for (auto& group : item.groups)
+        for (CkBgcPart& part : group) {
+            const std::vector<CkBgcPoint> points = PointsOf(part);
+            Enclose(points, part.sphere, &part.sphere[3]);
+            all.insert(all.end(), points.begin(), points.end());
+        }
+    Enclose(all, item.centre, &item.radius);
+}
+
+std::vector<CkStagePiece> CkStage01Pieces()
+{
+    // A room 60 wide and 70 deep around the origin, walls 20 high; a water channel
+    // half a unit below the floor crosses it from z -15 to -25. Strips wind so that
+    // each face's normal, (P1 - P0) x (P2 - P0), points into the room.
+    return {
+        {"floor near", 0, {{-30, 0, 10}, {30, 0, 10}, {-30, 0, -15}, {30, 0, -15}}},
+        {"floor far", 0, {{-30, 0, -25}, {30, 0, -25}, {-30, 0, -60}, {30, 0, -60}}},
+        {"water", 5, {{-30, -0.5f, -15}, {30, -0.5f, -15}, {-30, -0.5f, -25}, {30, -0.5f, -25}}},
+        {"left wall", 1, {{-30, 0, 10}, {-30, 0, -60}, {-30, 20, 10}, {-30, 20, -60}}},
+        {"right wall", 1, {{30, 0, -60}, {30, 0, 10}, {30, 20, -60}, {30, 20, 10}}},
+        {"back wall", 2, {{-30, 0, -60}, {30, 0, -60}, {-30, 20, -60}, {30, 20, -60}}},
+    };
+}
+
+CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces)
+{
+    CkBgcItem item;
+    item.marker = true;
+    item.groups.emplace_back();
+    for (const CkStagePiece& piece : pieces) {
+        CkBgcPart part;
+        part.material = piece.material;
+        part.strips.push_back(CkBgcPlainStrip(piece.strip));
+        item.groups[0].push_back(part);
+    }
+    CkBgcFitBounds(item);
+    return item;
+}
+
+namespace {
+
+// Eight cells of 64 x 16, one a piece, each naming "110/1 <cell>".
+CkPictureLayout StageLayout()
+{
+    CkPictureLayout layout;
+    layout.width = 64;
+    layout.height = 128;
+    layout.rows = 8;
+    return layout;
+}
+
+} // namespace
+
+std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
+{
+    NnObjectDesc o;
+    o.matrixCount = 1;
+    o.texCount = 1;
+    o.flags = NND_SUBOBJ_KIND1;
+    std::vector<CkBgcPoint> all;
+    for (const CkStagePiece& piece : pieces)
+        all.insert(all.end(), piece.strip.begin(), piece.strip.end());
+    Enclose(all, o.center, &o.radius);
+    NNS_OBJECT_NODE node = NnNode(0, 0);
+    node.center = {o.center[0], o.center[1], o.center[2]};
+    node.radius = o.radius;
+    o.nodes = {node};
+
+    // Clamped: a piece's cell must not bleed into the next.
+    CkUnlitPictureMaterial(o, 0x812F /* GL_CLAMP_TO_EDGE */);
+
+    // Every point of a piece's strip once, with the corners of its cell: even points on
+    // the cell's left, odd on its right, the first pair at its top.
+    const CkPictureLayout layout = StageLayout();
+    NnVtxListDesc v;
+    v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
+    std::vector<float> data;
+    NnPrimListDesc p;
+    uint16_t next = 0;
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        const CkCellRect cell = CkCellArea(layout, uint32_t(k));
+        const size_t count = pieces[k].strip.size();
+        std::vector<uint16_t> run;
+        for (size_t j = 0; j < count; ++j) {
+            const CkBgcPoint& pt = pieces[k].strip[j];
+            data.insert(data.end(), {pt.x, pt.y, pt.z});
+            data.push_back(j % 2 ? cell.right : cell.left);
+            const float along = count > 2 ? float(j / 2) / float((count - 1) / 2) : 0.0f;
+            data.push_back(cell.top + (cell.bottom - cell.top) * along);
+            run.push_back(next++);
+        }
+        p.strips.push_back(run);
+    }
+    v.vertexCount = next;
+    v.data = NnBytes(data);
+    v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406 /* GL_FLOAT */, 20, 0}, {NND_VTXFMT_TEXCOORD0, 2, 0x1406, 20, 12}};
+    o.vtxLists = {v};
+    o.primLists = {p};
+    NnSubobjDesc s;
+    s.meshSets.push_back({0, 0, 0, 0, 0});
+    s.texIndexes = {0};
+    o.subobjs = {s};
+
+    NnImageBuilder b;
+    NnWriteTexFileList(b, 1);
+    NnWriteObject(b, o);
+    return CkImageBytes(b);
+}
+
+CkBank CkStage01Bank()
+{
+    const std::vector<CkStagePiece> pieces = CkStage01Pieces();
+    std::vector<CkItem> list;
+    list.emplace_back("HMDL", CkStageModelImage(pieces));
+    list.push_back(CkTextureItem("HTEX", CK_STAGE01_BANK, 1, 1, StageLayout()));
+    list.push_back(CkTextureTableItem(0));
+    while (int(list.size()) < CK_STAGE01_COLLISION)
+        list.push_back(CkEmptyItem());
+    list.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
+    return CkBank{CK_STAGE01_BANK, {list}, {}};
+}

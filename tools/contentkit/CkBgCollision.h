@@ -1,0 +1,63 @@
+// Background collision items ("HBCL"): the writer of the item's bytes from a plain
+// description (marker or not, groups, parts, strips of entries with n + 1 points), and
+// the scenery of the stand-in stage bank 110 described once as geometry, from which both
+// its model (item 0) and its collision mesh (item 6) are written, so that the picture
+// and the mesh cannot disagree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/contentkit/CkManifest.h"
+
+struct CkBgcPoint {
+    float x, y, z;
+};
+
+// One entry of a strip: its n + 1 points (n = size - 1; an entry needs one point or more).
+using CkBgcEntry = std::vector<CkBgcPoint>;
+using CkBgcStrip = std::vector<CkBgcEntry>;
+
+struct CkBgcPart {
+    int32_t material = 0;
+    float sphere[4] = {0, 0, 0, 0}; // centre and radius; written only with the marker
+    std::vector<CkBgcStrip> strips;
+};
+
+struct CkBgcItem {
+    bool marker = true;
+    float centre[3] = {0, 0, 0};
+    float radius = 0;
+    std::vector<std::vector<CkBgcPart>> groups;
+};
+
+// The item's payload.
+std::string CkBgCollisionBytes(const CkBgcItem& item);
+// A strip of one-point entries: the ordinary triangle strip through the points.
+CkBgcStrip CkBgcPlainStrip(const std::vector<CkBgcPoint>& points);
+// Sets every part's sphere and the item's centre and radius so that they enclose the
+// points (a little more, so that single-precision rounding never leaves one outside).
+void CkBgcFitBounds(CkBgcItem& item);
+
+// The stand-in stage's scenery: named pieces, each one triangle strip whose faces point
+// where a player should stand (floor up, walls inward), with its collision material.
+struct CkStagePiece {
+    const char* name;
+    int32_t material;
+    std::vector<CkBgcPoint> strip;
+};
+std::vector<CkStagePiece> CkStage01Pieces();
+
+// The collision item of the pieces: marker, one group, a part per piece with its sphere.
+CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
+// The model item of the pieces: one node, one unlit material on texture 0, piece k shows
+// cell k of its labelled picture.
+std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces);
+
+// Bank 110: model 0, its labelled archive 1 and texture table 2, empty items 3-5 and the
+// collision mesh 6.
+constexpr int CK_STAGE01_BANK = 110;
+constexpr int CK_STAGE01_MODEL = 0;
+constexpr int CK_STAGE01_COLLISION = 6;
+CkBank CkStage01Bank();
