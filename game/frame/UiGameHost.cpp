@@ -3,6 +3,7 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/FrameRateMgr.h"
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/player/GunMgr.h"
@@ -14,6 +15,12 @@ int CUiGameHost::IsPause() { return g_CPauseMgr.GetLevel() != 0; }
 int CUiGameHost::SpriteResolution(unsigned* width, unsigned* height) { return GetSpriteResolution(width, height); }
 
 int CUiGameHost::GetLanguage() { return ConfigMgr_GetLanguage(); }
+
+int CUiGameHost::GetMainMode() { return ::GetMainMode(); }
+
+int CUiGameHost::IsModeRequest() { return ModeCtrl ? ModeCtrl->IsModeRequest() : 0; }
+
+void CUiGameHost::RequestMode(int mode) { ModeCtrl_SetNextMode(mode); }
 
 int CUiGameHost::IsLoadDataBank(int bank) { return DataMgr_IsLoadDataBank(bank); }
 

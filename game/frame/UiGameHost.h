@@ -1,7 +1,7 @@
 // The game's UI host: answers the UI services from the managers the game has. The
-// frame step, pause level, 2-D layout, language, bank presence, texture items and the
-// guns' start input come from their managers; the rest keeps the neutral answers
-// until the managers behind them exist.
+// frame step, pause level, 2-D layout, language, the modes, bank presence, texture
+// items and the guns' start input come from their managers; the rest keeps the
+// neutral answers until the managers behind them exist.
 #pragma once
 
 #include "game/frame/UiHost.h"
@@ -12,6 +12,9 @@ public:
     int IsPause() override;
     int SpriteResolution(unsigned* width, unsigned* height) override;
     int GetLanguage() override;
+    int GetMainMode() override;
+    int IsModeRequest() override;
+    void RequestMode(int mode) override;
     int IsLoadDataBank(int bank) override;
     HyTexture* GetTexture(int bank, int item) override;
     int IsStartInput(int player) override;
