@@ -1,9 +1,6 @@
-// Stand-ins for the parts of the game frame that are still to come: the effect
-// manager (the Corvenna layer alone) and the game manager's mode task. Each goes when
-// its own code lands.
+// Stand-in for the part of the game frame that is still to come: the effect manager
+// (the Corvenna layer alone). It goes when its own code lands.
 #pragma once
-
-class MlTask;
 
 void AcvMgrInit();
 void AcvMgrExit();

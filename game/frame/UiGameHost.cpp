@@ -3,6 +3,7 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/FrameRateMgr.h"
+#include "game/frame/GameMgr.h"
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
@@ -25,6 +26,11 @@ void CUiGameHost::RequestMode(int mode) { ModeCtrl_SetNextMode(mode); }
 int CUiGameHost::IsLoadDataBank(int bank) { return DataMgr_IsLoadDataBank(bank); }
 
 HyTexture* CUiGameHost::GetTexture(int bank, int item) { return DataMgr_GetTexture(bank, item); }
+
+void CUiGameHost::GmMgrMessage(int message) { GmMgr_NotifyMessage(message); }
+
+// Either player may join or continue under the same rule.
+int CUiGameHost::CanStartPlayer(int) { return GmMgr_CanStartPlayer(); }
 
 int CUiGameHost::IsStartInput(int player) { return GunMgr_GetStartOn(uint8_t(player), 0); }
 
