@@ -5,16 +5,19 @@
 // stand-in stage and screens that carry a game from start to game over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "cellsprite/CellSpriteScene.h"
 #include "game/frame/CamCtrlMgr.h"
+#include "game/frame/CreditMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/GameStandIns.h"
 #include "game/frame/LaterMgrs.h"
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/SubTitleMgr.h"
@@ -510,6 +513,49 @@ TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
         EXPECT_STREQ(expected[i], Screen()->m_Name);
         Frames(int(GAMESTANDIN_SCREEN_TIME) + 1);
     }
+}
+
+// The game as the GAME mode's task under a mode controller (without its power-on
+// task): the end of the game over asks for the mode after GAME (RANKING in region 0)
+// with the credit panel back on, and the mode change's kill frame resets the hidden
+// code with the manager.
+TEST_F(GameMgrTest, GameOverEndsTheModeWithThePanelOnAndTheHiddenCodeReset)
+{
+    INITFUNCTBL_TYPE table[MAINMODE_NUM + 1];
+    std::copy(std::begin(MainModeInitFuncTbl), std::end(MainModeInitFuncTbl), table);
+    table[MAINMODE_JVS_CON].func = nullptr;
+    auto* ctrl = new CModeCtrl(&tasks, table, 0);
+    ASSERT_NE(nullptr, pCreditMgr);
+    MlTask* task = NewGAME();
+    ASSERT_NE(nullptr, task);
+    EXPECT_EQ(task, pGameMgr);
+    EXPECT_EQ(task, ctrl->m_pModeTask);
+    EXPECT_EQ(ctrl, task->GetParent());
+    Frame();
+    EXPECT_EQ(GMMGR_PHASE_PLAY, pGameMgr->m_Phase);
+
+    pGameMgr->m_Stage = 5;
+    pGameMgr->m_Phase = GMMGR_PHASE_RESULT;
+    pGameMgr->NotifyMessage(GMMGR_MSG_STAGE_DONE);
+    EXPECT_EQ(0, pCreditMgr->m_PanelOn);
+    EXPECT_EQ(0, ctrl->IsModeRequest());
+
+    pGameMgr->m_Phase = GMMGR_PHASE_GAMEOVER;
+    pGameMgr->NotifyMessage(GMMGR_MSG_GAMEOVER_DONE);
+    EXPECT_EQ(1, pCreditMgr->m_PanelOn);
+    EXPECT_EQ(1, ctrl->IsModeRequest());
+    EXPECT_EQ(MAINMODE_RANKING, ctrl->m_NextMode);
+
+    g_TipFlag = 1;
+    g_TipInputFlag = 0;
+    const int offsets = scoff; // the kill frame moves the UI offset on
+    Frame();
+    scoff = offsets;
+    EXPECT_EQ(nullptr, pGameMgr);
+    EXPECT_EQ(0, g_TipFlag);
+    EXPECT_EQ(1, g_TipInputFlag);
+    DeleteMainMode();
+    tasks.ExecCleanUp();
 }
 
 TEST_F(GameMgrTest, TheFreeFunctionsAnswerDefaultsWithoutAGameManager)
