@@ -26,6 +26,7 @@
 #include "game/player/GunMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/data/DataBankHost.h"
 
 namespace {
@@ -445,6 +446,17 @@ TEST_F(GameMgrTest, TheFirstFrameSetsUpTheManagersAndStartsStageOne)
     EXPECT_EQ("SetEventTable 0 0", later.log.back());
     EXPECT_EQ(game, pCamCtrlMgr->GetParent());
     EXPECT_EQ(nullptr, game->m_pCountScene); // no player manager, no sprite
+}
+
+// The end of a game (the mode change killing the manager's family) prints no
+// failure line.
+TEST_F(GameMgrTest, AGameEndsWithoutAFailureLine)
+{
+    Start();
+    IzErrorCapture capture;
+    root.KillFamily();
+    tasks.ExecCleanUp();
+    EXPECT_EQ("", capture.Take());
 }
 
 TEST_F(GameMgrTest, GameInitMgrCreatesTheManagersInItsFixedOrder)
