@@ -10,6 +10,8 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/ShaderMgr.h"
 #include "game/frame/SofdecMgr.h"
+#include "game/frame/DataMgr.h"
+#include "game/frame/SoundMgr.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "nnlib/System/nnSystem.h"

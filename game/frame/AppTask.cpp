@@ -1,5 +1,5 @@
 #include "game/frame/MyApp.h"
-#include "game/frame/StandIns.h"
+#include "game/frame/ModeCtrl.h"
 #include "task/MlTask.h"
 
 #include <new>

@@ -5,7 +5,7 @@
 #include "game/frame/DataBankTypeTable.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/ShaderFlagTbl.h"
-#include "game/frame/StandIns.h"
+#include "game/frame/SoundMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyModel.h"

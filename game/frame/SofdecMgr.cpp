@@ -15,6 +15,7 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/ShaderMgr.h"
 #include "game/frame/EnvMgr.h"
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"

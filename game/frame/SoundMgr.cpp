@@ -3,6 +3,7 @@
 #include "audio/ArAdxPort.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/MyApp.h"
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/StandIns.h"
 #include "platform/PlCriAu.h"
 #include "system/IzAdxSystem.h"

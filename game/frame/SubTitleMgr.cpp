@@ -35,7 +35,9 @@ CFont::~CFont()
     m_text = nullptr;
     delete m_font;
     m_font = nullptr;
-    IzHeapFree(m_copy, 0);
+    // Without a global heap a null free is reported as an illegal one.
+    if (m_copy)
+        IzHeapFree(m_copy, 0);
     m_copy = nullptr;
     m_table = nullptr;
 }
@@ -68,7 +70,8 @@ int CFont::Setup(IzChunk* chunk, size_t length)
         IzHeapFree(copy, 0);
         return 0;
     }
-    IzHeapFree(m_copy, 0);
+    if (m_copy)
+        IzHeapFree(m_copy, 0);
     m_copy = copy;
     m_table = parts[2];
     m_tableLength = size_t(parts[2]->Extent());

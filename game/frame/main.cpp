@@ -6,6 +6,7 @@
 #include "game/frame/JvsMgr.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/UiGameHost.h"
 #include "platform/PlSystem.h"
 #include "system/IzError.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
     GetAllWinResolution(&windowWidth, &windowHeight);
     GetCrtResolution(&crtWidth, &crtHeight);
     ConfigMgr_Init(windowWidth, windowHeight);
+    UiHost_InstallGame();
 
     myapp = new MyApp(kTitle, int(windowWidth), int(windowHeight), int(crtWidth), int(crtHeight), 60, argc, argv);
     // Without the mode switch the window keeps the screen's mode; the game runs all the same.

@@ -21,7 +21,7 @@ extern "C" {
 #include "game/frame/Resolution.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/EnvMgr.h"
-#include "game/frame/StandIns.h"
+#include "game/frame/ModeCtrl.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"
@@ -486,8 +486,9 @@ TEST_F(SofdecMgrDisplay, TheQuadIsStretchedByTypeOnBothLayouts)
 
 TEST_F(SofdecMgrDisplay, AttractModesStartMoviesSilentWhenTheirSoundIsOff)
 {
-    CModeCtrl* ctrl = NewMainMode(tasks);
-    ASSERT_NE(nullptr, ctrl);
+    // A controller without mode tasks: only its mode number matters here.
+    static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+    CModeCtrl* ctrl = new CModeCtrl(tasks, noModes, 0);
     struct {
         int mode;
         bool configured; // a configuration manager not yet started says sound on
@@ -497,7 +498,7 @@ TEST_F(SofdecMgrDisplay, AttractModesStartMoviesSilentWhenTheirSoundIsOff)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << k.mode << (k.configured ? " sound on" : " sound off"));
-        ctrl->m_MainMode = k.mode;
+        ctrl->SetMode(k.mode);
         if (k.configured)
             ConfigMgr_Init(kLayoutW, kLayoutH);
         ASSERT_EQ(k.configured ? 1 : 0, ConfigMgr_GetAdverSound());

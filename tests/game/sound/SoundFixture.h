@@ -10,7 +10,7 @@
 #include "audio/ArSystem.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/SoundMgr.h"
-#include "game/frame/StandIns.h"
+#include "game/frame/ModeCtrl.h"
 #include "platform/PlSound.h"
 #include "platform/PlSystem.h"
 #include "system/IzAdxSystem.h"
@@ -38,7 +38,9 @@ protected:
         ArInitParameter init{0, 3};
         ASSERT_EQ(0, ArSystemInit(&init));
         tasks = new MlTaskSystem;
-        new CModeCtrl(tasks);
+        // A controller without mode tasks: only its mode number matters here.
+        static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+        new CModeCtrl(tasks, noModes, 0);
         ConfigMgr_Init(640, 480);
     }
     void TearDown() override
@@ -57,7 +59,7 @@ protected:
     // configuration manager the setting reads 0.
     void SetMode(int mode, int adverSound)
     {
-        ModeCtrl->m_MainMode = mode;
+        ModeCtrl->SetMode(mode);
         if (adverSound)
             ConfigMgr_Init(640, 480);
         else

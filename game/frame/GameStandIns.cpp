@@ -1,0 +1,124 @@
+#include "game/frame/GameStandIns.h"
+
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/FrameRateMgr.h"
+#include "game/frame/GameMgr.h"
+#include "game/frame/PauseMgr.h"
+#include "game/player/GunMgr.h"
+#include "kf_varn/KfPrint.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+CStageStandIn* g_pStageStandIn = nullptr;
+
+namespace {
+
+// The text in the middle of the debug print's grid (80 columns, 30 rows on 4:3).
+void DrawCentred(const char* text)
+{
+    unsigned width, height;
+    ConfigMgr_GetScreenSize(&width, &height);
+    const int rows = ConfigMgr_GetScreenRatio() == 1 ? 30 : 24;
+    const int cellW = int(width / 80), cellH = int(height / unsigned(rows));
+    const int len = int(std::strlen(text));
+    KfPrint((80 - len) / 2 * cellW, (rows / 2 - 1) * cellH, "%s", text);
+}
+
+MlTask* NewScreen(MlTask* parent, const char* name, int message)
+{
+    return parent ? new (std::nothrow) CGameScreenStandIn(parent, name, message) : nullptr;
+}
+
+} // namespace
+
+// ---- Screens ----
+
+CGameScreenStandIn::CGameScreenStandIn(MlTask* parent, const char* name, int message)
+    : MlTask(parent), m_Name(name), m_Message(message), m_Timer(0.0f)
+{
+}
+
+void CGameScreenStandIn::Main()
+{
+    m_Timer += FrameRateMgr_GetDiffByVcntf();
+    if (m_Timer < GAMESTANDIN_SCREEN_TIME)
+        return;
+    GmMgr_NotifyMessage(m_Message);
+    Kill();
+}
+
+void CGameScreenStandIn::Draw() { DrawCentred(m_Name); }
+
+MlTask* New_ResultScreen(MlTask* parent) { return NewScreen(parent, "RESULT", GMMGR_MSG_STAGE_DONE); }
+MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
+MlTask* New_Ending(MlTask* parent) { return NewScreen(parent, "ENDING", GMMGR_MSG_ENDING_DONE); }
+MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }
+
+// ---- Stage ----
+
+CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
+    : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Hold(0), m_Timer(0.0f)
+{
+    // A trigger already held when the stage starts is no pull.
+    for (int p = 0; p < 2; ++p)
+        m_TriggerWas[p] = GunMgr_GetShotOn(uint8_t(p), 0);
+    g_pStageStandIn = this;
+}
+
+CStageStandIn::~CStageStandIn()
+{
+    if (g_pStageStandIn == this)
+        g_pStageStandIn = nullptr;
+}
+
+void CStageStandIn::Main()
+{
+    if (m_Hold || g_CPauseMgr.GetLevel() != 0)
+        return;
+    bool pulled = false;
+    for (int p = 0; p < 2; ++p) {
+        const int on = GunMgr_GetShotOn(uint8_t(p), 0);
+        pulled = pulled || (on && !m_TriggerWas[p]);
+        m_TriggerWas[p] = on;
+    }
+    if (pulled) {
+        GmMgr_NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
+        Kill();
+        return;
+    }
+    m_Timer += FrameRateMgr_GetDiffByVcntf();
+    if (m_Timer >= GAMESTANDIN_STAGE_TIME) {
+        m_Timer = 0.0f;
+        GmMgr_NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
+    }
+}
+
+void CStageStandIn::Draw()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
+    DrawCentred(text);
+}
+
+void StageStandIn_Start(int stage, int scene)
+{
+    StageStandIn_Stop();
+    if (pGameMgr)
+        new (std::nothrow) CStageStandIn(pGameMgr, stage, scene);
+}
+
+void StageStandIn_Stop()
+{
+    if (!g_pStageStandIn)
+        return;
+    g_pStageStandIn->Kill();
+    g_pStageStandIn = nullptr;
+}
+
+void StageStandIn_Hold(int hold)
+{
+    if (g_pStageStandIn)
+        g_pStageStandIn->m_Hold = hold;
+}

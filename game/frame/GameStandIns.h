@@ -1,0 +1,54 @@
+// Stand-ins for the parts of a game whose own code comes later: the stage (the event
+// script's place) and the stage-result, game-over, ending and player-ranking
+// screens. Each shows its name and ends as its real part does: the stage clears on
+// a trigger pull (message 8) or offers the continue after 1800 frame units without
+// one (message 3); the screens tell the game manager their end (messages 9, 7, 10
+// and 11) after 600 units. Each gives way to its real part.
+#pragma once
+
+#include "task/MlTask.h"
+
+constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
+constexpr float GAMESTANDIN_SCREEN_TIME = 600.0f;
+
+// A screen: its name, then its message to the game manager, after which it ends.
+class CGameScreenStandIn : public MlTask {
+public:
+    CGameScreenStandIn(MlTask* parent, const char* name, int message);
+    void Main() override;
+    void Draw() override;
+
+    const char* m_Name;
+    int m_Message;
+    float m_Timer;
+};
+
+// The stage: runs while the game manager's script context is not held and nothing
+// is paused.
+class CStageStandIn : public MlTask {
+public:
+    CStageStandIn(MlTask* parent, int stage, int scene);
+    ~CStageStandIn() override;
+    void Main() override;
+    void Draw() override;
+
+    int m_Stage;
+    int m_Scene;
+    int m_Hold;
+    float m_Timer;
+    int m_TriggerWas[2];
+};
+
+extern CStageStandIn* g_pStageStandIn;
+
+// The event script's place: a stage under the game manager (nothing without one),
+// stopped, and held (1) or let go (0).
+void StageStandIn_Start(int stage, int scene);
+void StageStandIn_Stop();
+void StageStandIn_Hold(int hold);
+
+// The screens, as children of `parent`; null when the allocation fails.
+MlTask* New_ResultScreen(MlTask* parent);
+MlTask* New_GameOver(MlTask* parent);
+MlTask* New_Ending(MlTask* parent);
+MlTask* New_PlayerRanking(MlTask* parent);

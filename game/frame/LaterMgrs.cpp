@@ -1,0 +1,64 @@
+#include "game/frame/LaterMgrs.h"
+
+#include "game/frame/GameStandIns.h"
+
+void new_GlareMgr(MlTask*) {}
+void new_PEffectMgr(MlTask*) {}
+
+// ---- What the game manager asks of the managers still to come ----
+
+void CLaterMgrHost::SetEventTable(int stage, int scene) { StageStandIn_Start(stage, scene); }
+void CLaterMgrHost::ClearEventTable() { StageStandIn_Stop(); }
+void CLaterMgrHost::SetActiveWait(int wait) { StageStandIn_Hold(wait); }
+
+namespace {
+
+CLaterMgrHost s_standInHost;
+CLaterMgrHost* s_laterHost = &s_standInHost;
+
+} // namespace
+
+CLaterMgrHost* LaterMgrHost() { return s_laterHost; }
+void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_standInHost; }
+
+void new_EvtMgr(MlTask* parent) { s_laterHost->Created("new_EvtMgr", parent); }
+void new_BossMgr(MlTask* parent) { s_laterHost->Created("new_BossMgr", parent); }
+void new_FogMgr(MlTask* parent) { s_laterHost->Created("new_FogMgr", parent); }
+void new_LightMgr(MlTask* parent) { s_laterHost->Created("new_LightMgr", parent); }
+void new_PlayerMgr(MlTask* parent) { s_laterHost->Created("new_PlayerMgr", parent); }
+void new_BgMgr(MlTask* parent) { s_laterHost->Created("new_BgMgr", parent); }
+void new_SubWeaponMgr(MlTask* parent) { s_laterHost->Created("new_SubWeaponMgr", parent); }
+void new_EnemyMgr(MlTask* parent) { s_laterHost->Created("new_EnemyMgr", parent); }
+void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
+void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
+void new_AcrPlayMgr(MlTask* parent) { s_laterHost->Created("new_AcrPlayMgr", parent); }
+void new_ReflectMgr(MlTask* parent) { s_laterHost->Created("new_ReflectMgr", parent); }
+void new_BlurMgr(MlTask* parent) { s_laterHost->Created("new_BlurMgr", parent); }
+void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
+void new_ShadowMgr(MlTask* parent) { s_laterHost->Created("new_ShadowMgr", parent); }
+void new_AttackColliMgr(MlTask* parent) { s_laterHost->Created("new_AttackColliMgr", parent); }
+void new_BodyColliMgr(MlTask* parent) { s_laterHost->Created("new_BodyColliMgr", parent); }
+void new_BgColliMgr(MlTask* parent) { s_laterHost->Created("new_BgColliMgr", parent); }
+
+void GlareMgr_CalcCommonParam() { s_laterHost->Called("GlareMgr_CalcCommonParam"); }
+void GlareMgr_Off() { s_laterHost->Called("GlareMgr_Off"); }
+void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonParam"); }
+void PEffectMgr_Off() { s_laterHost->Called("PEffectMgr_Off"); }
+
+int BossMgr_GetBossStageState() { return s_laterHost->BossStageState(); }
+
+int PlMgr_GetNowPlayer(unsigned kind) { return s_laterHost->NowPlayer(kind); }
+int PlMgr_GetPlayerLife() { return s_laterHost->PlayerLife(); }
+void PlMgr_SendMessage(int player, int type, int value, int extra) { s_laterHost->PlayerMessage(player, type, value, extra); }
+CCsTextureCrops* PlMgr_GetSpriteCrops() { return s_laterHost->SpriteCrops(); }
+int PlMgr_IsHoldMode() { return s_laterHost->IsHoldMode(); }
+void PlMgr_SetResultMode() { s_laterHost->Called("PlMgr_SetResultMode"); }
+void PlMgr_ResetResultMode() { s_laterHost->Called("PlMgr_ResetResultMode"); }
+void PlMgr_StageParameterInit() { s_laterHost->Called("PlMgr_StageParameterInit"); }
+void PlMgr_SetEndingMode() { s_laterHost->Called("PlMgr_SetEndingMode"); }
+
+void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(stage, scene); }
+void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }
+void EvtMgr_SetActiveWait(int wait) { s_laterHost->SetActiveWait(wait); }
+
+void BlurMgr_SetBlurParam(float value) { s_laterHost->SetBlur(value); }

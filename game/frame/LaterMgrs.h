@@ -1,0 +1,94 @@
+// Factories of managers that later parts of the game build. Until each lands, its
+// factory here makes nothing, so the caller goes on as without that manager; the real
+// factory replaces the line here.
+#pragma once
+
+class MlTask;
+
+// Glare and post-effect managers, children of the mode controller for the whole run.
+void new_GlareMgr(MlTask* parent);
+void new_PEffectMgr(MlTask* parent);
+
+// ---- What the game manager asks of the managers still to come ----
+//
+// The per-mode gameplay managers that GameInitMgr creates and the glare and post-effect
+// resets. Until each manager lands its factory here makes nothing and its free
+// functions answer as without that manager (the event script's place is taken by
+// the stand-in stage of game/frame/GameStandIns.h). All of them go through one
+// installable host, so that a test can record the calls and set the answers.
+class CCsTextureCrops;
+
+class CLaterMgrHost {
+public:
+    virtual ~CLaterMgrHost() = default;
+    // A factory or a reset ran (name as called).
+    virtual void Created(const char*, MlTask*) {}
+    virtual void Called(const char*) {}
+    // Boss manager: the running fight script's step, 0 outside boss fights.
+    virtual int BossStageState() { return 0; }
+    // Player manager: players in game by kind (0 only player 1, 1 only player 2, 2
+    // both, -1 none), summed life, hold mode, the sprite crops, a message, modes.
+    virtual int NowPlayer(unsigned) { return -1; }
+    virtual int PlayerLife() { return 0; }
+    virtual int IsHoldMode() { return 0; }
+    virtual CCsTextureCrops* SpriteCrops() { return nullptr; }
+    virtual void PlayerMessage(int, int, int, int) {}
+    // Event manager: start the stage's script, stop every script, hold (1) or let go
+    // (0) the active script context.
+    virtual void SetEventTable(int stage, int scene);
+    virtual void ClearEventTable();
+    virtual void SetActiveWait(int wait);
+    // Blur manager: strength and target together.
+    virtual void SetBlur(float) {}
+};
+
+// The installed host, never null; installing null puts the stand-ins back.
+CLaterMgrHost* LaterMgrHost();
+void LaterMgrHost_Install(CLaterMgrHost* host);
+
+void new_EvtMgr(MlTask* parent);
+void new_BossMgr(MlTask* parent);
+void new_FogMgr(MlTask* parent);
+void new_LightMgr(MlTask* parent);
+void new_PlayerMgr(MlTask* parent);
+void new_BgMgr(MlTask* parent);
+void new_SubWeaponMgr(MlTask* parent);
+void new_EnemyMgr(MlTask* parent);
+void new_EnemyEffectMgr(MlTask* parent);
+void new_ArticleMgr(MlTask* parent);
+void new_AcrPlayMgr(MlTask* parent);
+void new_ReflectMgr(MlTask* parent);
+void new_BlurMgr(MlTask* parent);
+void new_CheckPointMgr(MlTask* parent);
+void new_ShadowMgr(MlTask* parent);
+void new_AttackColliMgr(MlTask* parent);
+void new_BodyColliMgr(MlTask* parent);
+void new_BgColliMgr(MlTask* parent);
+
+void GlareMgr_CalcCommonParam();
+void GlareMgr_Off();
+void PEffectMgr_CalcCommonParam();
+void PEffectMgr_Off();
+
+int BossMgr_GetBossStageState();
+
+// CPlayerMgr::GetNowPlayer, CPlayerMgr::GetPlayerLife, CPlayerMgr::SendMessage and
+// the player manager's sprite crops, on pPlayerMgr once it exists.
+int PlMgr_GetNowPlayer(unsigned kind);
+int PlMgr_GetPlayerLife();
+void PlMgr_SendMessage(int player, int type, int value, int extra);
+CCsTextureCrops* PlMgr_GetSpriteCrops();
+int PlMgr_IsHoldMode();
+void PlMgr_SetResultMode();
+void PlMgr_ResetResultMode();
+void PlMgr_StageParameterInit();
+void PlMgr_SetEndingMode();
+
+// CEvtMgr::SetEventTable on pEvtMgr; every script stopped; the first word of the
+// active script context (1 holds it, 0 lets it go on).
+void EvtMgr_SetEventTable(int stage, int scene);
+void EvtMgr_ClearEventTable();
+void EvtMgr_SetActiveWait(int wait);
+
+// Both blur parameters (strength and target) of pBlurMgr.
+void BlurMgr_SetBlurParam(float value);
