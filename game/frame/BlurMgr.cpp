@@ -149,3 +149,11 @@ int CrossFadeMgr_FinishCrossFade()
     pCrossFadeMgr->m_On = 0;
     return 1;
 }
+
+void BlurMgr_SetBlurParam(float value)
+{
+    if (pBlurMgr) {
+        pBlurMgr->m_Amount = value;
+        pBlurMgr->m_Target = value;
+    }
+}

@@ -37,6 +37,9 @@ extern CBlurMgr* pBlurMgr;
 extern CCrossFadeMgr* pCrossFadeMgr;
 
 void new_BlurMgr(MlTask* parent);
+// The game manager's switch: amount and target both become `value`; nothing without
+// the manager.
+void BlurMgr_SetBlurParam(float value);
 
 // Free forms; 0 without the manager.
 int CrossFadeMgr_StartCrossFade();

@@ -2,7 +2,6 @@
 
 #include "game/frame/GameStandIns.h"
 
-void new_GlareMgr(MlTask*) {}
 void new_PEffectMgr(MlTask*) {}
 
 // ---- What the game manager asks of the managers still to come ----
@@ -23,8 +22,6 @@ void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_
 
 void new_EvtMgr(MlTask* parent) { s_laterHost->Created("new_EvtMgr", parent); }
 void new_BossMgr(MlTask* parent) { s_laterHost->Created("new_BossMgr", parent); }
-void new_FogMgr(MlTask* parent) { s_laterHost->Created("new_FogMgr", parent); }
-void new_LightMgr(MlTask* parent) { s_laterHost->Created("new_LightMgr", parent); }
 void new_PlayerMgr(MlTask* parent) { s_laterHost->Created("new_PlayerMgr", parent); }
 void new_BgMgr(MlTask* parent) { s_laterHost->Created("new_BgMgr", parent); }
 void new_SubWeaponMgr(MlTask* parent) { s_laterHost->Created("new_SubWeaponMgr", parent); }
@@ -32,16 +29,10 @@ void new_EnemyMgr(MlTask* parent) { s_laterHost->Created("new_EnemyMgr", parent)
 void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
 void new_AcrPlayMgr(MlTask* parent) { s_laterHost->Created("new_AcrPlayMgr", parent); }
-void new_ReflectMgr(MlTask* parent) { s_laterHost->Created("new_ReflectMgr", parent); }
-void new_BlurMgr(MlTask* parent) { s_laterHost->Created("new_BlurMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
-void new_ShadowMgr(MlTask* parent) { s_laterHost->Created("new_ShadowMgr", parent); }
 void new_AttackColliMgr(MlTask* parent) { s_laterHost->Created("new_AttackColliMgr", parent); }
 void new_BodyColliMgr(MlTask* parent) { s_laterHost->Created("new_BodyColliMgr", parent); }
-void new_BgColliMgr(MlTask* parent) { s_laterHost->Created("new_BgColliMgr", parent); }
 
-void GlareMgr_CalcCommonParam() { s_laterHost->Called("GlareMgr_CalcCommonParam"); }
-void GlareMgr_Off() { s_laterHost->Called("GlareMgr_Off"); }
 void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonParam"); }
 void PEffectMgr_Off() { s_laterHost->Called("PEffectMgr_Off"); }
 
@@ -61,4 +52,3 @@ void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(sta
 void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }
 void EvtMgr_SetActiveWait(int wait) { s_laterHost->SetActiveWait(wait); }
 
-void BlurMgr_SetBlurParam(float value) { s_laterHost->SetBlur(value); }

@@ -5,14 +5,12 @@
 
 class MlTask;
 
-// Glare and post-effect managers, children of the mode controller for the whole run.
-void new_GlareMgr(MlTask* parent);
+// The post-effect manager, a child of the mode controller for the whole run.
 void new_PEffectMgr(MlTask* parent);
 
 // ---- What the game manager asks of the managers still to come ----
 //
-// The per-mode gameplay managers that GameInitMgr creates and the glare and post-effect
-// resets. Until each manager lands its factory here makes nothing and its free
+// The per-mode gameplay managers that GameInitMgr creates and the post-effect resets. Until each manager lands its factory here makes nothing and its free
 // functions answer as without that manager (the event script's place is taken by
 // the stand-in stage of game/frame/GameStandIns.h). All of them go through one
 // installable host, so that a test can record the calls and set the answers.
@@ -38,8 +36,6 @@ public:
     virtual void SetEventTable(int stage, int scene);
     virtual void ClearEventTable();
     virtual void SetActiveWait(int wait);
-    // Blur manager: strength and target together.
-    virtual void SetBlur(float) {}
 };
 
 // The installed host, never null; installing null puts the stand-ins back.
@@ -48,8 +44,6 @@ void LaterMgrHost_Install(CLaterMgrHost* host);
 
 void new_EvtMgr(MlTask* parent);
 void new_BossMgr(MlTask* parent);
-void new_FogMgr(MlTask* parent);
-void new_LightMgr(MlTask* parent);
 void new_PlayerMgr(MlTask* parent);
 void new_BgMgr(MlTask* parent);
 void new_SubWeaponMgr(MlTask* parent);
@@ -57,16 +51,10 @@ void new_EnemyMgr(MlTask* parent);
 void new_EnemyEffectMgr(MlTask* parent);
 void new_ArticleMgr(MlTask* parent);
 void new_AcrPlayMgr(MlTask* parent);
-void new_ReflectMgr(MlTask* parent);
-void new_BlurMgr(MlTask* parent);
 void new_CheckPointMgr(MlTask* parent);
-void new_ShadowMgr(MlTask* parent);
 void new_AttackColliMgr(MlTask* parent);
 void new_BodyColliMgr(MlTask* parent);
-void new_BgColliMgr(MlTask* parent);
 
-void GlareMgr_CalcCommonParam();
-void GlareMgr_Off();
 void PEffectMgr_CalcCommonParam();
 void PEffectMgr_Off();
 
@@ -90,5 +78,3 @@ void EvtMgr_SetEventTable(int stage, int scene);
 void EvtMgr_ClearEventTable();
 void EvtMgr_SetActiveWait(int wait);
 
-// Both blur parameters (strength and target) of pBlurMgr.
-void BlurMgr_SetBlurParam(float value);

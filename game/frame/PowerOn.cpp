@@ -5,6 +5,7 @@
 #include "game/frame/DataMgr.h"
 #include "game/frame/JobMgr.h"
 #include "game/frame/JvsMgr.h"
+#include "game/frame/GlareMgr.h"
 #include "game/frame/LaterMgrs.h"
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/ShaderMgr.h"

@@ -11,14 +11,20 @@
 #include <vector>
 
 #include "cellsprite/CellSpriteScene.h"
+#include "game/collision/BgColliMgr.h"
+#include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CreditMgr.h"
+#include "game/frame/FogMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/GameStandIns.h"
 #include "game/frame/LaterMgrs.h"
+#include "game/frame/LightMgr.h"
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
+#include "game/frame/ReflectMgr.h"
+#include "game/frame/ShadowMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/SubTitleMgr.h"
 #include "game/frame/TelopMgr.h"
@@ -58,8 +64,6 @@ public:
     void SetEventTable(int stage, int scene) override { Note(Text("SetEventTable %g %g", stage, scene)); }
     void ClearEventTable() override { Note("ClearEventTable"); }
     void SetActiveWait(int wait) override { Note(Text("ActiveWait %g", wait)); }
-    void SetBlur(float value) override { Note(Text("Blur %g", value)); }
-
     // Enters the real managers created under the parent since the last note.
     void CatchUp()
     {
@@ -71,6 +75,18 @@ public:
                 continue;
             if (dynamic_cast<CCamCtrlMgr*>(t))
                 log.push_back("new_CamCtrlMgr");
+            else if (dynamic_cast<CFogMgr*>(t))
+                log.push_back("new_FogMgr");
+            else if (dynamic_cast<CLightMgr*>(t))
+                log.push_back("new_LightMgr");
+            else if (dynamic_cast<CReflectMgr*>(t))
+                log.push_back("new_ReflectMgr");
+            else if (dynamic_cast<CBlurMgr*>(t))
+                log.push_back("new_BlurMgr");
+            else if (dynamic_cast<CShadowMgr*>(t))
+                log.push_back("new_ShadowMgr");
+            else if (dynamic_cast<CBgColliMgr*>(t))
+                log.push_back("new_BgColliMgr");
             else if (dynamic_cast<CTelopMgr*>(t))
                 log.push_back("new_TelopMgr");
             else if (dynamic_cast<CSubTitleMgr*>(t))
@@ -227,6 +243,9 @@ TEST_F(GameMgrTest, MessagesByPhaseKeepTheDifficultyInItsBounds)
 TEST_F(GameMgrTest, MessagesWithEffectsOutsideThePhase)
 {
     CGameMgr game(&root);
+    new_BlurMgr(&root);
+    ASSERT_NE(nullptr, pBlurMgr);
+    pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.5f;
     game.m_Difficulty = 11;
     game.NotifyMessage(GMMGR_MSG_SAVE_DIFFICULTY);
     EXPECT_EQ(11, game.m_SavedDifficulty);
@@ -252,7 +271,9 @@ TEST_F(GameMgrTest, MessagesWithEffectsOutsideThePhase)
     EXPECT_EQ(3, game.m_Stage);
     EXPECT_EQ(0, game.m_Scene);
     EXPECT_EQ(GMMGR_PHASE_STAGE_INIT, game.m_Phase);
-    EXPECT_EQ((std::vector<std::string>{"Blur 0", "PlMgr_ResetResultMode", "PlMgr_StageParameterInit"}), later.log);
+    EXPECT_EQ((std::vector<std::string>{"PlMgr_ResetResultMode", "PlMgr_StageParameterInit"}), later.log);
+    EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Amount);
+    EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Target);
 
     // After stage index 5 the ending starts instead of a stage 7.
     game.m_Phase = GMMGR_PHASE_RESULT;
@@ -265,7 +286,9 @@ TEST_F(GameMgrTest, MessagesWithEffectsOutsideThePhase)
     later.log.clear();
     game.m_Phase = GMMGR_PHASE_PLAY;
     game.NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
-    EXPECT_EQ((std::vector<std::string>{"Blur 1"}), later.log);
+    EXPECT_TRUE(later.log.empty());
+    EXPECT_FLOAT_EQ(1.0f, pBlurMgr->m_Amount);
+    EXPECT_FLOAT_EQ(1.0f, pBlurMgr->m_Target);
 }
 
 TEST_F(GameMgrTest, TheDifficultyRisesEvery2700UnitsByPlayersAndLife)
@@ -331,12 +354,16 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     UiHost()->GmMgrMessage(GMMGR_MSG_CREDIT_CHANGED);
     EXPECT_FLOAT_EQ(900.0f, game->m_ContinueCount);
 
+    ASSERT_NE(nullptr, pBlurMgr);
+    pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.5f;
     later.log.clear();
     Frames(899);
     EXPECT_EQ(GMMGR_PHASE_CONTINUE, game->m_Phase);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_GAMEOVER_INIT, game->m_Phase);
-    EXPECT_EQ((std::vector<std::string>{"Blur 0"}), later.log);
+    EXPECT_TRUE(later.log.empty());
+    EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Amount);
+    EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Target);
     EXPECT_EQ(nullptr, Screen());
 
     Frame();
@@ -467,7 +494,7 @@ TEST_F(GameMgrTest, GameInitMgrCreatesTheManagersInItsFixedOrder)
     const std::vector<std::string> order = {
         "new_EvtMgr", "new_BossMgr", "new_CamCtrlMgr", "new_FogMgr", "new_LightMgr", "new_PlayerMgr",
         "new_BgMgr", "new_SubWeaponMgr", "new_EnemyMgr", "new_EnemyEffectMgr", "new_ArticleMgr", "new_TelopMgr",
-        "new_AcrPlayMgr", "new_ReflectMgr", "new_BlurMgr", "GlareMgr_CalcCommonParam", "GlareMgr_Off",
+        "new_AcrPlayMgr", "new_ReflectMgr", "new_BlurMgr", // the glare resets come here
         "PEffectMgr_CalcCommonParam", "PEffectMgr_Off", "new_SubTitleMgr", "new_CheckPointMgr", "new_ShadowMgr",
         "new_AttackColliMgr", "new_BodyColliMgr", "new_BgColliMgr", "new_SofdecMgr",
     };
