@@ -1,7 +1,7 @@
 // The game's UI host: answers the UI services from the managers the game has. The
-// frame step, pause level, 2-D layout, language, bank presence, texture items and the
-// guns' start input come from their managers; the rest keeps the neutral answers
-// until the managers behind them exist.
+// frame step, pause level, 2-D layout, language, data-bank items, render environments,
+// sound and the guns' start input come from their managers; the rest keeps the neutral
+// answers until the managers behind them exist.
 #pragma once
 
 #include "game/frame/UiHost.h"
@@ -13,7 +13,12 @@ public:
     int SpriteResolution(unsigned* width, unsigned* height) override;
     int GetLanguage() override;
     int IsLoadDataBank(int bank) override;
+    const void* GetItemBytes(int bank, int item, int kind, size_t* length) override;
     HyTexture* GetTexture(int bank, int item) override;
+    int IsEnableRender(int env) override;
+    void SetCurrentEnv(int env) override;
+    void StreamStart(int channel, int id) override;
+    void PlayResidentCue(int resident, int package, int cue) override;
     int IsStartInput(int player) override;
 };
 
