@@ -15,6 +15,7 @@
 #include "graphics/HySystem.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/text/U16Text.h"
 #include "text/MlText.h"
 #include "tools/contentkit/CkFreeTypeFont.h"
 
@@ -76,24 +77,13 @@ int LitOutside(const std::vector<uint8_t>& px, int x0, int y0, int w, int h)
     return lit;
 }
 
-std::vector<unsigned short> U16(const char16_t* s)
-{
-    std::vector<unsigned short> v{0xFEFF};
-    for (; *s; ++s)
-        v.push_back(*s);
-    v.push_back(0);
-    return v;
-}
-
 } // namespace
 
-TEST(MlTextDisplay, SixteenBitTextShowsItsGlyphsAtThePenPositionsInTheirColours)
+using MlTextDisplay = HyWindowEnvTest<kSide>;
+
+TEST_F(MlTextDisplay, SixteenBitTextShowsItsGlyphsAtThePenPositionsInTheirColours)
 {
     (void)kGeneralPath;
-    HyWindowFramework window;
-    ASSERT_TRUE(window.Open(kSide));
-    HyEnv* env = new HyEnv(32, 4);
-    _hy_env_current = env;
 
     FreeTypeFont ft(kFtDejaVuSans, 11, 8, 16);
     ASSERT_TRUE(ft.ok());
@@ -124,7 +114,4 @@ TEST(MlTextDisplay, SixteenBitTextShowsItsGlyphsAtThePenPositionsInTheirColours)
         EXPECT_EQ(0, LitOutside(px, 10, 6, 16, 32)) << "nothing outside the block";
     }
     delete font;
-    delete env;
-    _hy_env_current = nullptr;
-    window.Close();
 }

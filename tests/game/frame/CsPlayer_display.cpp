@@ -25,15 +25,13 @@ constexpr int kSide = 64;
 // llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
 const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
+using CsPlayerDisplay = HyWindowEnvTest<kSide>;
+
 } // namespace
 
-TEST(CsPlayerDisplay, EachAnimationBankShowsItsLabelledCellTexelForPixel)
+TEST_F(CsPlayerDisplay, EachAnimationBankShowsItsLabelledCellTexelForPixel)
 {
     (void)kGeneralPath;
-    HyWindowFramework window;
-    ASSERT_TRUE(window.Open(kSide));
-    HyEnv* env = new HyEnv(32, 4);
-    _hy_env_current = env;
 
     const CkPictureLayout layout = CkAtlasLayout();
     const CkPicture atlas = CkLabelledPicture(62, 16, 0, layout);
@@ -87,7 +85,4 @@ TEST(CsPlayerDisplay, EachAnimationBankShowsItsLabelledCellTexelForPixel)
         HySystemBeginFrame();
     }
     texture->Destroy();
-    delete env;
-    _hy_env_current = nullptr;
-    window.Close();
 }
