@@ -9,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 const char* amDiskVersion = "am_disk ver.1.00 build:" VARN_BOARD_BUILD_DATE;
@@ -99,8 +98,8 @@ int amDiskExit()
 
 int amDiskSeek(int fd, uint32_t sector)
 {
-    off64_t at = static_cast<off64_t>(sector) * AM_DISK_SECTOR_SIZE;
-    if (fd < 0 || lseek64(fd, at, SEEK_SET) != at)
+    const int64_t at = static_cast<int64_t>(sector) * AM_DISK_SECTOR_SIZE;
+    if (fd < 0 || PlLseek(fd, at, SEEK_SET) != at)
         return AM_DISK_ERR_DEVICE;
     return 0;
 }
@@ -323,11 +322,8 @@ int amDiskVolumeOpen(AM_DISK_VOLUME* v, const char* path, int writable)
 {
     if (!v || !path)
         return AM_DISK_ERR_ARGUMENT;
-    char resolved[4096];
-    if (!PlResolvePath(path, resolved, sizeof resolved))
-        return AM_DISK_ERR_DEVICE;
     // Never created: a missing volume is an error, not an empty file.
-    int fd = open(resolved, (writable ? O_RDWR : O_RDONLY) | O_LARGEFILE);
+    int fd = PlOpenDisk(path, writable ? O_RDWR : O_RDONLY);
     if (fd < 0) {
         if (amDiskDebugLevel > 0)
             printf("amDiskVolumeOpen: open failed.(err=%d)\n", errno);
@@ -342,9 +338,9 @@ int amDiskDstVolumeOpen(AM_DISK_VOLUME* v, const char* path) { return amDiskVolu
 
 static void CloseOne(int fd)
 {
-    if (fsync(fd) != 0 && amDiskDebugLevel > 0)
+    if (PlFsync(fd) != 0 && amDiskDebugLevel > 0)
         printf("amDiskVolumeClose: fsync failed.(ignored, err=%d)\n", errno);
-    if (close(fd) != 0 && amDiskDebugLevel > 0)
+    if (PlClose(fd) != 0 && amDiskDebugLevel > 0)
         printf("amDiskVolumeClose: close failed.(ignored, err=%d)\n", errno);
 }
 
@@ -790,7 +786,7 @@ int amDiskVolumeDelete(AM_DISK_VOLUME* v, int index)
             CloseOne(r.fd);
         r.fd = -1;
     }
-    fsync(v->fd);
+    PlFsync(v->fd);
     amDiskVolumeCheckState(v);
     return 0;
 }

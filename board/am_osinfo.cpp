@@ -80,8 +80,6 @@ const uint8_t* CurrentFirmware(const uint8_t info[BC_SYS_INFO_SIZE])
 // ---------------------------------------------------------------------------
 // System files and programs
 
-void amOsinfoSetSystemRoot(const char* dir) { PlSetHostRoot(dir); }
-
 int amOsinfoSystemFileExists(const char* path) { return PlHostFileExists(path); }
 
 int amOsinfoReadSystemFile(const char* path, char* out, size_t cap) { return PlReadHostFile(path, out, cap); }

@@ -37,10 +37,8 @@ int amOsinfoGetBaseBoardFirmVersionBCD(uint32_t* value);
 // ---------------------------------------------------------------------------
 // The pieces the operator menus share.
 
-// The folder under which the system's own files (/proc, /sys, /etc) are read;
-// null or "" is the machine's root. Tests point it at a folder of fake files.
-// The files themselves are the platform's host files (PlSetHostRoot).
-void amOsinfoSetSystemRoot(const char* dir);
+// The system's own files (/proc, /sys, /etc) are the platform's host files: real, or
+// under the root while the machine is simulated.
 int amOsinfoSystemFileExists(const char* path);
 // Reads at most cap - 1 bytes of a system file in one read and ends them with a zero;
 // the count read, or -1 when the file does not open or the read fails.

@@ -20,6 +20,10 @@ constexpr uint32_t kBlockBytes = 18;    // per channel
 constexpr uint32_t kBlockSamples = 32;  // per channel
 constexpr uint32_t kBlocksPerStep = 16; // blocks decoded at a time
 constexpr int kMaxRate = 192000;
+// The mixer's converter to 48 kHz costs set-up time and memory that grow as the rate
+// falls (at 1 Hz seconds and about 100 MB): no stream is that slow, so a rate below
+// this is bad data.
+constexpr int kMinRate = 4000;
 
 uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
@@ -214,7 +218,7 @@ int PlAdxParseHeader(const void* data, size_t size, PlAdxHeader* h, const char**
         return fail("not a 4-bit ADX stream of 18-byte blocks");
     if (h->channels < 1 || h->channels > 2)
         return fail("channel count other than 1 or 2");
-    if (h->rate < 1 || h->rate > kMaxRate)
+    if (h->rate < kMinRate || h->rate > kMaxRate)
         return fail("sampling rate out of range");
     if (offset < 0x14 + 6 || memcmp(d + offset - 6, "(c)CRI", 6) != 0)
         return fail("no copyright mark before the data");

@@ -32,7 +32,7 @@ ssize_t PlDevice::Write(const void*, size_t)
     return -1;
 }
 
-off_t PlDevice::Lseek(off_t, int)
+int64_t PlDevice::Lseek(int64_t, int)
 {
     errno = ESPIPE;
     return -1;
@@ -101,6 +101,22 @@ PlDeviceMode Mode(Registry& r)
     return r.mode;
 }
 
+int OpenSimulated(const PlDeviceFactory& factory, const char* path, int flags)
+{
+    Registry& r = Reg();
+    errno = 0;
+    std::unique_ptr<PlDevice> dev = factory(path, flags);
+    if (!dev) {
+        if (errno == 0)
+            errno = ENOENT;
+        return -1;
+    }
+    std::lock_guard<std::mutex> lock(r.lock);
+    int fd = r.next_fd++;
+    r.open[fd] = std::shared_ptr<PlDevice>(std::move(dev));
+    return fd;
+}
+
 } // namespace
 
 void PlSetDeviceMode(PlDeviceMode mode)
@@ -109,6 +125,13 @@ void PlSetDeviceMode(PlDeviceMode mode)
     std::lock_guard<std::mutex> lock(r.lock);
     r.mode_from_env_read = true;
     r.mode = mode;
+}
+
+PlDeviceMode PlGetDeviceMode()
+{
+    Registry& r = Reg();
+    std::lock_guard<std::mutex> lock(r.lock);
+    return Mode(r);
 }
 
 void PlRegisterDevice(const char* path, PlDeviceFactory factory)
@@ -149,17 +172,30 @@ int PlOpen(const char* path, int flags)
         errno = ENOENT;
         return -1;
     }
-    errno = 0;
-    std::unique_ptr<PlDevice> dev = factory(path, flags);
-    if (!dev) {
-        if (errno == 0)
-            errno = ENOENT;
+    return OpenSimulated(factory, path, flags);
+}
+
+int PlOpenDisk(const char* path, int flags)
+{
+    if (!path) {
+        errno = EFAULT;
         return -1;
     }
-    std::lock_guard<std::mutex> lock(r.lock);
-    int fd = r.next_fd++;
-    r.open[fd] = std::shared_ptr<PlDevice>(std::move(dev));
-    return fd;
+    Registry& r = Reg();
+    PlDeviceFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(r.lock);
+        if (const PlDeviceFactory* f = Match(r, path))
+            factory = *f;
+    }
+    if (factory)
+        return OpenSimulated(factory, path, flags);
+    char resolved[4096];
+    if (!PlResolvePath(path, resolved, sizeof resolved)) {
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return open(resolved, (flags & ~O_CREAT) | O_LARGEFILE | O_CLOEXEC);
 }
 
 int PlClose(int fd)
@@ -203,9 +239,9 @@ ssize_t PlWrite(int fd, const void* buf, size_t size)
     PL_DISPATCH(write(fd, buf, size), dev->Write(buf, size));
 }
 
-off_t PlLseek(int fd, off_t offset, int whence)
+int64_t PlLseek(int fd, int64_t offset, int whence)
 {
-    PL_DISPATCH(lseek(fd, offset, whence), dev->Lseek(offset, whence));
+    PL_DISPATCH(lseek64(fd, offset, whence), dev->Lseek(offset, whence));
 }
 
 int PlFsync(int fd) { PL_DISPATCH(fsync(fd), dev->Fsync()); }

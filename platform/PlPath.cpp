@@ -220,25 +220,15 @@ int WriteAtomicResolved(const std::string& r, const PlBytes* parts, int count)
     return 0;
 }
 
-std::mutex g_host_lock;
-std::string g_host_root;
-
 } // namespace
-
-void PlSetHostRoot(const char* dir)
-{
-    std::lock_guard<std::mutex> lock(g_host_lock);
-    g_host_root = dir ? dir : "";
-    while (!g_host_root.empty() && g_host_root.back() == '/')
-        g_host_root.pop_back();
-}
 
 int PlResolveHostPath(const char* path, char* out, size_t cap)
 {
     if (!path || path[0] != '/' || !out || cap == 0)
         return 0;
-    std::lock_guard<std::mutex> lock(g_host_lock);
-    int n = snprintf(out, cap, "%s%s", g_host_root.c_str(), path);
+    if (PlGetDeviceMode() == PL_DEVICE_SIMULATED)
+        return PlResolvePath(path, out, cap);
+    int n = snprintf(out, cap, "%s", path);
     return n >= 0 && static_cast<size_t>(n) < cap;
 }
 

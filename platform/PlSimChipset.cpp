@@ -101,11 +101,11 @@ public:
         position_ += n;
         return static_cast<ssize_t>(n);
     }
-    off_t Lseek(off_t offset, int whence) override
+    int64_t Lseek(int64_t offset, int whence) override
     {
-        off_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off_t>(position_) : sizeof config_;
-        off_t to = base + offset;
-        if (to < 0 || to > static_cast<off_t>(sizeof config_)) {
+        int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<int64_t>(position_) : sizeof config_;
+        int64_t to = base + offset;
+        if (to < 0 || to > static_cast<int64_t>(sizeof config_)) {
             errno = EINVAL;
             return -1;
         }

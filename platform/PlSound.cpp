@@ -317,9 +317,11 @@ int PlSoundResampler::MixInto(float* mix, int frames, float gain)
     while (waiting() <= frames && !inputEnded_) {
         if (openRate_ != rate_)
             Open();
-        // About what the missing output needs, so that a call converts in one piece.
-        const int want = std::clamp(static_cast<int>(int64_t(frames + 1 - waiting()) * rate_ / PL_SOUND_RATE) + 32,
-                                    64, 4096);
+        // About what the missing output needs, so that a call converts in one piece. The
+        // margin is in output frames too: a fixed count of input frames would, at a low
+        // rate, make millions of output frames per call and keep buffers of that size.
+        const int64_t need = int64_t(frames + 1 - waiting()) + 32;
+        const int want = static_cast<int>(std::clamp<int64_t>((need * rate_ + PL_SOUND_RATE - 1) / PL_SOUND_RATE, 1, 4096));
         in_.resize(2 * size_t(want));
         const int n = Fill(in_.data(), want);
         if (openRate_ != rate_) {

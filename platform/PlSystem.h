@@ -72,9 +72,10 @@ FILE* PlFopenRegular(const char* path);
 int PlReadWholeFile(const char* path, std::string* out, size_t limit);
 
 // The machine's own files (/proc, /sys, /etc, /boot), which the operator menus read and,
-// on a cabinet, write: at their real place, or under a folder of fake files that tests
-// set (null or "" is the machine's root). Paths must be absolute.
-void PlSetHostRoot(const char* dir);
+// on a cabinet, write. They belong to the machine the devices belong to: at their real
+// place while devices may be real (PL_DEVICE_AUTO), under the root with the other fixed
+// paths while the whole machine is simulated (PL_DEVICE_SIMULATED, as tests run), so
+// that one root holds everything a simulated run reads. Paths must be absolute.
 int PlResolveHostPath(const char* path, char* out, size_t cap);
 // Reads at most cap - 1 bytes of a host file (a /proc file shows size 0 and is read to
 // its end all the same) and ends them with a zero: the count, or -1 when the file does
@@ -176,7 +177,8 @@ public:
     virtual int Ioctl(unsigned long request, void* arg);
     virtual ssize_t Read(void* buf, size_t size);
     virtual ssize_t Write(const void* buf, size_t size);
-    virtual off_t Lseek(off_t offset, int whence);
+    // Offsets are 64-bit: a storage partition is larger than 2 GB.
+    virtual int64_t Lseek(int64_t offset, int whence);
     virtual int Fsync();
     // 1 when a read would not block, 0 after timeout_us without data.
     virtual int PollRead(int timeout_us);
@@ -190,6 +192,7 @@ enum PlDeviceMode {
     PL_DEVICE_SIMULATED, // always the simulator (tests; also VARN_SIMULATE=1)
 };
 void PlSetDeviceMode(PlDeviceMode mode);
+PlDeviceMode PlGetDeviceMode();
 
 // Registers a simulator for an exact path, or for every path with this prefix when
 // the text ends in '*'. A later registration for the same text replaces the earlier;
@@ -200,11 +203,17 @@ void PlResetDevices();
 
 // POSIX-like calls: a file descriptor or -1 with errno set.
 int PlOpen(const char* path, int flags);
+// A fixed path that stands for part of the machine's disk (the raw partition that holds
+// the release images): a simulator registered for the path answers when there is one;
+// otherwise the file at the path resolved under the root is opened with flags, as a
+// large file, close-on-exec and never created (O_CREAT is dropped). The descriptor
+// serves the calls below.
+int PlOpenDisk(const char* path, int flags);
 int PlClose(int fd);
 int PlIoctl(int fd, unsigned long request, void* arg);
 ssize_t PlRead(int fd, void* buf, size_t size);
 ssize_t PlWrite(int fd, const void* buf, size_t size);
-off_t PlLseek(int fd, off_t offset, int whence);
+int64_t PlLseek(int fd, int64_t offset, int whence);
 int PlFsync(int fd);
 // select() for reading on one descriptor: 1 readable, 0 timed out, -1 error.
 int PlSelectRead(int fd, int timeout_us);

@@ -2,11 +2,13 @@
 
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/DataMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/SoundMgr.h"
 #include "game/player/GunMgr.h"
 
 float CUiGameHost::FrameStep() { return FrameRateMgr_GetDiffByVcntf(); }
@@ -25,12 +27,36 @@ void CUiGameHost::RequestMode(int mode) { ModeCtrl_SetNextMode(mode); }
 
 int CUiGameHost::IsLoadDataBank(int bank) { return DataMgr_IsLoadDataBank(bank); }
 
+const void* CUiGameHost::GetItemBytes(int bank, int item, int kind, size_t* length)
+{
+    const CDataContainer* c = DataMgr_GetContainer(bank, item, kind);
+    *length = c ? c->GetDataSize() : 0;
+    return c ? c->GetData() : nullptr;
+}
+
 HyTexture* CUiGameHost::GetTexture(int bank, int item) { return DataMgr_GetTexture(bank, item); }
 
 void CUiGameHost::GmMgrMessage(int message) { GmMgr_NotifyMessage(message); }
 
 // Either player may join or continue under the same rule.
 int CUiGameHost::CanStartPlayer(int) { return GmMgr_CanStartPlayer(); }
+int CUiGameHost::IsEnableRender(int env) { return g_EnvMgr ? g_EnvMgr->IsEnableRender(env) : 0; }
+
+void CUiGameHost::SetCurrentEnv(int env) { EnvMgr_SetEnv(env); }
+
+void CUiGameHost::StreamStart(int channel, int id) { SoundMgr_StreamStart(channel, id); }
+
+void CUiGameHost::PlayResidentCue(int resident, int package, int cue)
+{
+    if (!pSoundMgr)
+        return;
+    // A resident player whose handle went stale falls back to a shared one, with the
+    // shared players' repeat check.
+    int handle = pSoundMgr->SeGetPlyHandleResident(resident);
+    if (!pSoundMgr->SeCheckPlyHandle(handle))
+        handle = -1;
+    SoundMgr_SeStart(handle, (package << 16) | (cue & 0xFFFF), 0.0f);
+}
 
 int CUiGameHost::IsStartInput(int player) { return GunMgr_GetStartOn(uint8_t(player), 0); }
 

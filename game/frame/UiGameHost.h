@@ -1,8 +1,8 @@
 // The game's UI host: answers the UI services from the managers the game has. The
-// frame step, pause level, 2-D layout, language, the modes, bank presence, texture
-// items, the game manager's messages and joins and the guns' start input come from
-// their managers; the rest keeps the neutral answers until the managers behind them
-// exist.
+// frame step, pause level, 2-D layout, language, the modes, data-bank items, render
+// environments, sound, the game manager's messages and joins and the guns' start input
+// come from their managers; the rest keeps the neutral answers until the managers
+// behind them exist.
 #pragma once
 
 #include "game/frame/UiHost.h"
@@ -17,9 +17,14 @@ public:
     int IsModeRequest() override;
     void RequestMode(int mode) override;
     int IsLoadDataBank(int bank) override;
+    const void* GetItemBytes(int bank, int item, int kind, size_t* length) override;
     HyTexture* GetTexture(int bank, int item) override;
     void GmMgrMessage(int message) override;
     int CanStartPlayer(int player) override;
+    int IsEnableRender(int env) override;
+    void SetCurrentEnv(int env) override;
+    void StreamStart(int channel, int id) override;
+    void PlayResidentCue(int resident, int package, int cue) override;
     int IsStartInput(int player) override;
 };
 

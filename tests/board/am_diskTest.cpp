@@ -5,10 +5,88 @@
 #include "tests/fixtures/DiskVolumeImage.h"
 #include "tests/fixtures/TempDir.h"
 
+#include <cerrno>
+#include <cstddef>
+#include <fcntl.h>
 #include <memory>
 #include <string>
 
 namespace {
+
+// A partition held in memory, with its bytes far out: everything before `base` reads
+// as zeros, and a position or length past 32 bits shows up at once. Reads at `failAt`
+// fail as a bad sector would.
+struct FarDisk {
+    int64_t base = 0;
+    std::string bytes;
+    int64_t failAt = -1;
+    int syncs = 0;
+    int opens = 0;
+    int lastFlags = -1;
+};
+
+class FarDiskDevice : public PlDevice {
+public:
+    explicit FarDiskDevice(std::shared_ptr<FarDisk> d) : d_(std::move(d)) {}
+    ssize_t Read(void* buf, size_t size) override
+    {
+        if (d_->failAt >= pos_ && d_->failAt < pos_ + int64_t(size)) {
+            errno = EIO;
+            return -1;
+        }
+        uint8_t* out = static_cast<uint8_t*>(buf);
+        for (size_t i = 0; i < size; ++i) {
+            int64_t at = pos_ + int64_t(i) - d_->base;
+            if (at >= int64_t(d_->bytes.size()))
+                return ssize_t(i);
+            out[i] = at < 0 ? 0 : uint8_t(d_->bytes[size_t(at)]);
+        }
+        pos_ += int64_t(size);
+        return ssize_t(size);
+    }
+    ssize_t Write(const void* buf, size_t size) override
+    {
+        int64_t at = pos_ - d_->base;
+        if (at < 0 || at + int64_t(size) > int64_t(d_->bytes.size())) {
+            errno = ENOSPC;
+            return -1;
+        }
+        d_->bytes.replace(size_t(at), size, static_cast<const char*>(buf), size);
+        pos_ += int64_t(size);
+        return ssize_t(size);
+    }
+    int64_t Lseek(int64_t offset, int whence) override
+    {
+        int64_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? pos_ + offset : d_->base + int64_t(d_->bytes.size()) + offset;
+        if (to < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        return pos_ = to;
+    }
+    int Fsync() override
+    {
+        ++d_->syncs;
+        return 0;
+    }
+
+private:
+    std::shared_ptr<FarDisk> d_;
+    int64_t pos_ = 0;
+};
+
+std::shared_ptr<FarDisk> RegisterFarDisk(int64_t base, const std::string& bytes)
+{
+    auto d = std::make_shared<FarDisk>();
+    d->base = base;
+    d->bytes = bytes;
+    PlRegisterDevice(AM_DISK_DEVICE, [d](const char*, int flags) -> std::unique_ptr<PlDevice> {
+        ++d->opens;
+        d->lastFlags = flags;
+        return std::make_unique<FarDiskDevice>(d);
+    });
+    return d;
+}
 
 class DiskTest : public ::testing::Test {
 protected:
@@ -24,6 +102,7 @@ protected:
         amDiskVolumeClose(vol.get());
         amDiskVolumeClose(src.get());
         amDiskExit();
+        PlRegisterDevice(AM_DISK_DEVICE, nullptr);
         PlSetRoot(nullptr);
     }
     // The volume file, with room after the images (a partition is larger than its images).
@@ -320,6 +399,61 @@ TEST_F(DiskTest, DeleteClearsHeadersFromTheEndDown)
     EXPECT_EQ(AM_DISK_ERR_DEVICE, amDiskVolumeDelete(vol.get(), 0));
     EXPECT_EQ("amDiskVolumeDelete: clear failed, exit.(sec=00000000)\n", testing::internal::GetCapturedStdout());
     amDiskDebugLevel = 0;
+}
+
+// The volume goes through the platform's device calls: a simulator registered for the
+// partition answers in place of the file, and images beyond 4 GB are found, checked,
+// rewritten and cleared where they lie.
+TEST_F(DiskTest, AVolumeBeyondFourGigabytesThroughARegisteredDevice)
+{
+    const uint32_t first = 0x00A00000; // sector of the first image: 5 GB in
+    const int64_t base = int64_t(first) * 512;
+    std::string a = DiskMakeImage(Layout("ABCD", 0)), b = DiskMakeImage(Layout("ABCD", 1, 5));
+    std::shared_ptr<FarDisk> disk = RegisterFarDisk(base, a + b + std::string(64 * 1024, '\0'));
+
+    ASSERT_EQ(0, amDiskDstVolumeOpen(vol.get(), AM_DISK_DEVICE));
+    EXPECT_EQ(1, disk->opens);
+    EXPECT_EQ(O_RDWR, disk->lastFlags & O_ACCMODE);
+    ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), first));
+    ASSERT_EQ(2, vol->count);
+    EXPECT_EQ(first + uint32_t(a.size() / 512), vol->release[1].sector);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(0, amDiskVolumeCheckDisk(vol.get(), i)) << i;
+        EXPECT_EQ(0u, vol->release[i].invalidSegments) << i;
+    }
+    // A header written back lands on its own sector.
+    vol->release[1].update = 1;
+    vol->release[1].header.second = 10;
+    amDiskBootIdValidate(&vol->release[1].header);
+    EXPECT_EQ(0, amDiskVolumeCopyBootId(vol.get(), 1));
+    EXPECT_EQ(10, uint8_t(disk->bytes[a.size() + offsetof(AM_DISK_BOOTID, second)]));
+    EXPECT_EQ(0, amDiskVolumeVerifyBootId(vol.get(), 1));
+
+    // A bad sector in the second segment of the first image is a device error.
+    disk->failAt = base + 2048 + 4096 + 7;
+    EXPECT_EQ(AM_DISK_ERR_DEVICE, amDiskVolumeCheckDisk(vol.get(), 0));
+    disk->failAt = -1;
+
+    // Deleting clears both headers and syncs the device; closing syncs it again.
+    EXPECT_EQ(0, amDiskVolumeDelete(vol.get(), 0));
+    EXPECT_EQ(1, disk->syncs);
+    EXPECT_EQ(std::string(2048, '\0'), disk->bytes.substr(0, 2048));
+    EXPECT_EQ(std::string(2048, '\0'), disk->bytes.substr(a.size(), 2048));
+    EXPECT_EQ(0, amDiskVolumeClose(vol.get()));
+    EXPECT_EQ(2, disk->syncs);
+
+    // The file under the root is not consulted while the device is registered, and is
+    // reached again once it is not.
+    EXPECT_TRUE(dir.List("").empty());
+    ASSERT_EQ(0, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
+    EXPECT_EQ(O_RDONLY, disk->lastFlags & O_ACCMODE);
+    amDiskVolumeClose(vol.get());
+    PlRegisterDevice(AM_DISK_DEVICE, nullptr);
+    EXPECT_EQ(AM_DISK_ERR_DEVICE, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
+    Store("dev/hdb3", a);
+    ASSERT_EQ(0, amDiskSrcVolumeOpen(vol.get(), AM_DISK_DEVICE));
+    ASSERT_EQ(0, amDiskVolumeSearch(vol.get(), 0));
+    EXPECT_EQ(1, vol->count);
 }
 
 TEST_F(DiskTest, UpdatedComparesTheReleaseDateFieldByField)

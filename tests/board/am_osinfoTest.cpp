@@ -5,6 +5,7 @@
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/FakePrograms.h"
 #include "tests/fixtures/SimBoard.h"
+#include "tests/fixtures/SimHostFiles.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <arpa/inet.h>
@@ -24,12 +25,10 @@ class OsinfoTest : public ::testing::Test {
 protected:
     OsinfoTest()
     {
-        amOsinfoSetSystemRoot(sys.path().c_str());
         unsetenv("VARN_MANAGE_HOST");
     }
     ~OsinfoTest() override
     {
-        amOsinfoSetSystemRoot(nullptr);
         unsetenv("VARN_MANAGE_HOST");
     }
     void Client(const std::string& pid, const std::string& args) { sys.Write("proc/" + pid + "/cmdline", args); }
@@ -39,7 +38,7 @@ protected:
         progs.Answer("ip -o -4 addr show dev eth0", 0,
                      "2: eth0    inet " + cidr + " brd 10.0.0.255 scope global eth0\\       valid_lft forever\n");
     }
-    TempDir sys;
+    SimHostFiles sys;
     FakePrograms progs;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/FakePrograms.h"
 #include "tests/fixtures/SimEepromBus.h"
+#include "tests/fixtures/SimHostFiles.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <cstring>
@@ -19,9 +20,7 @@ namespace {
 
 class OsInfoTest : public ::testing::Test {
 protected:
-    OsInfoTest() { amOsinfoSetSystemRoot(sys.path().c_str()); }
-    ~OsInfoTest() override { amOsinfoSetSystemRoot(nullptr); }
-    TempDir sys;
+    SimHostFiles sys;
     FakePrograms progs;
 };
 

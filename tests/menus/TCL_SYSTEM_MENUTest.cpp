@@ -7,6 +7,7 @@
 #include "platform/PlSystem.h"
 #include "tests/fixtures/DiskVolumeImage.h"
 #include "tests/fixtures/FakePrograms.h"
+#include "tests/fixtures/SimHostFiles.h"
 #include "tests/fixtures/TclRecordingDraw.h"
 #include "tests/fixtures/TempDir.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-// One menu tree under test: a private root for the platform and the system files,
+// One menu tree under test: one private root for the platform and the system files,
 // a manual clock, fake programs, the data holders over records of its own and a
 // recording drawer.
 class MenuWalk : public ::testing::Test {
@@ -28,9 +29,7 @@ protected:
         setenv("TZ", "UTC", 1);
         tzset();
         unsetenv("VARN_MANAGE_HOST");
-        PlSetRoot(root.path().c_str());
         PlSetClock(&clock);
-        amOsinfoSetSystemRoot(sys.path().c_str());
         amSysData_InitStatic(&st);
         amSysData_InitNetworkType(&type);
         amSysData_InitNetwork0(&net0);
@@ -42,9 +41,7 @@ protected:
     ~MenuWalk() override
     {
         data.reset();
-        amOsinfoSetSystemRoot(nullptr);
         PlSetClock(nullptr);
-        PlSetRoot(nullptr);
         unsetenv("VARN_MANAGE_HOST");
     }
     // Pushes a menu and gives it its enter tick.
@@ -94,7 +91,7 @@ protected:
         return ::testing::internal::GetCapturedStdout();
     }
 
-    TempDir root, sys;
+    SimHostFiles root;
     PlManualClock clock;
     FakePrograms progs;
     AM_SYSDATAwH_STATIC st;
@@ -453,7 +450,7 @@ TEST_F(MenuWalk, PingsArePolledOnceATickWithoutHoldingTheFrame)
 
 TEST_F(MenuWalk, MainNetworkStoresTheEditedCopyAndAppliesItOnlyWhenManaged)
 {
-    sys.Write("sys/class/net/eth0/address", "02:56:4e:00:00:01\n");
+    root.Write("sys/class/net/eth0/address", "02:56:4e:00:00:01\n");
     net0.m_Flag = 0;
     net0.m_IpAddress = htonl(0xC0A80105);
     net0.m_SubnetMask = htonl(0xFFFFFF00);
@@ -610,7 +607,7 @@ TEST_F(StorageWalk, NoVolumeIsCreatedAndAReadOnlyVolumeRefuses)
 
 TEST_F(MenuWalk, SystemInformationShowsTheMachineAndEditsTheRegion)
 {
-    sys.Write("boot/version", "0102000A");
+    root.Write("boot/version", "0102000A");
     progs.Answer("lspci", 0, "01:00.0 Unassigned class: BASEBOARD\n");
     st.m_Region = 1;
     TCL_SYSTEM_INFORMATION_MENU menu;
@@ -640,7 +637,7 @@ TEST_F(MenuWalk, SystemInformationShowsTheMachineAndEditsTheRegion)
     Tick(0);
     EXPECT_EQ(0, test.GetMenuCount());
 
-    sys.Write("boot/version", "01");
+    root.Write("boot/version", "01");
     progs.Answer("", 1);
     TCL_SYSTEM_INFORMATION_MENU again;
     FakePrograms none;
@@ -671,7 +668,7 @@ TEST_F(MenuWalk, DebugNetworkHasNoNameServersAndPrintsBothCopies)
 
 TEST_F(MenuWalk, NetworkSettingShowsTheTypeAndItsLinks)
 {
-    sys.Write("proc/net/dev", "  eth0: 1\n  eth1: 2\n");
+    root.Write("proc/net/dev", "  eth0: 1\n  eth1: 2\n");
     TCL_NETWORK_SETTING_MENU menu;
     Open(&menu);
     Render();

@@ -127,6 +127,9 @@ TEST_F(PlCriAuTest, PackagesAreCheckedFieldByFieldBeforeAnythingIsFollowed)
         {"huge size", [](std::string& s) { Put32(s, 24, 0xFFFFFFF0u); }},
         {"no ADX header", [off0](std::string& s) { s[off0] = 0; }},
         {"stream shorter than its samples", [size0](std::string& s) { Put32(s, 24, size0 - 60); }},
+        // The stream's rate, big-endian at 8 of its header: 3999 Hz, 192001 Hz.
+        {"stream below 4 kHz", [off0](std::string& s) { s.replace(off0 + 8, 4, std::string("\0\0\x0F\x9F", 4)); }},
+        {"stream above 192 kHz", [off0](std::string& s) { s.replace(off0 + 8, 4, std::string("\0\x02\xEE\x01", 4)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -134,6 +134,37 @@ TEST(PlSoundResampler, ConvertsRatesWithoutAudibleDistortion)
     }
 }
 
+// A source that counts what it is asked for: the input taken per call must stay near
+// what the output needs at any rate, or a low rate makes millions of output frames at
+// once and the resampler holds buffers of that size.
+class Counted : public PlSoundResampler {
+public:
+    explicit Counted(int rate) { Restart(rate); }
+    int most = 0;
+
+protected:
+    int Fill(float* lr, int max) override
+    {
+        most = std::max(most, max);
+        std::fill(lr, lr + 2 * max, 0.25f);
+        return max;
+    }
+};
+
+TEST(PlSoundResampler, TakesNoMoreInputThanThePeriodNeedsAtAnyRate)
+{
+    for (int rate : {100, 8000, 44100, 48000, 192000}) {
+        SCOPED_TRACE(rate);
+        Counted source(rate);
+        std::vector<float> mix(2 * 960, 0.0f);
+        for (int k = 0; k < 8; ++k)
+            ASSERT_EQ(960, source.MixInto(mix.data(), 960, 1.0f));
+        ASSERT_GT(source.most, 0);
+        // One input frame more than the period and a small margin need, at most.
+        EXPECT_LE(double(source.most - 1) * PL_SOUND_RATE / rate, 960.0 + 64.0);
+    }
+}
+
 // Adds a constant to every sample.
 class Level : public PlSoundSource {
 public:

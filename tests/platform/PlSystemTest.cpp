@@ -30,6 +30,41 @@ TEST(PlPath, FixedPathsResolveUnderTheRootAndRelativeOnesStay)
     PlSetRoot(nullptr);
 }
 
+// The machine's own files follow the devices: real while devices may be real, under
+// the one root when the whole machine is simulated.
+TEST(PlPath, HostFilesResolveUnderTheRootOnlyOnASimulatedMachine)
+{
+    TempDir dir;
+    PlSetRoot(dir.path().c_str());
+    const PlDeviceMode before = PlGetDeviceMode();
+    dir.Write("proc/sys/kernel/osrelease", "9.9-sim\n");
+    char buf[4096];
+
+    PlSetDeviceMode(PL_DEVICE_AUTO);
+    ASSERT_EQ(1, PlResolveHostPath("/proc/sys/kernel/osrelease", buf, sizeof buf));
+    EXPECT_STREQ("/proc/sys/kernel/osrelease", buf);
+    char text[64];
+    if (PlReadHostFile("/proc/sys/kernel/osrelease", text, sizeof text) > 0) { // absent in some sandboxes
+        EXPECT_STRNE("9.9-sim\n", text);
+    }
+
+    PlSetDeviceMode(PL_DEVICE_SIMULATED);
+    ASSERT_EQ(1, PlResolveHostPath("/proc/sys/kernel/osrelease", buf, sizeof buf));
+    EXPECT_EQ(dir / "proc/sys/kernel/osrelease", buf);
+    EXPECT_EQ(8, PlReadHostFile("/proc/sys/kernel/osrelease", text, sizeof text));
+    EXPECT_STREQ("9.9-sim\n", text);
+    EXPECT_EQ(1, PlHostFileExists("/proc/sys/kernel/osrelease"));
+    ASSERT_EQ(1, PlWriteHostFileAtomic("/etc/resolv.conf", "nameserver 10.0.0.1\n", 20));
+    EXPECT_EQ("nameserver 10.0.0.1\n", dir.Read("etc/resolv.conf"));
+    std::vector<std::string> names;
+    ASSERT_EQ(1, PlListHostFolder("/proc", &names));
+    EXPECT_EQ(std::vector<std::string>{"sys"}, names);
+    EXPECT_EQ(0, PlResolveHostPath("proc/relative", buf, sizeof buf)) << "host paths are absolute";
+
+    PlSetDeviceMode(before);
+    PlSetRoot(nullptr);
+}
+
 TEST(PlPath, MarkerAndAtomicWriteMakeTheirFolders)
 {
     TempDir dir;

@@ -14,6 +14,7 @@
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/HyQueuedQuads.h"
+#include "tests/text/U16Text.h"
 
 namespace {
 
@@ -52,15 +53,6 @@ std::string Line(const MlText& t, int y)
         s.push_back(c->code == 0 && c->flags == 0 ? '.' : char(c->code));
     }
     return s;
-}
-
-std::vector<unsigned short> U16(const char16_t* s)
-{
-    std::vector<unsigned short> v{0xFEFF};
-    for (; *s; ++s)
-        v.push_back(*s);
-    v.push_back(0);
-    return v;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "utility/mistrel/AckData.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,28 +39,66 @@ uint32_t U32(const uint8_t* p)
     return v;
 }
 
-// The end frame of the first motion of a checked image, or -1.
-float MotionEnd(const uint8_t* image, uint32_t length)
+// The record of the first motion of a checked image, or null. Data chunks follow from
+// the offset the info chunk gives: tag, size, main record offset (from the first data
+// chunk, as every stored offset). The record's first word is its type, its third the
+// end frame.
+const uint8_t* MotionRecord(const uint8_t* image, uint32_t length)
 {
-    // Data chunks from the offset the info chunk gives: tag, size, main record offset
-    // (from the first data chunk, as every stored offset); the motion record's end
-    // frame is its third word.
     if (length < 16)
-        return -1;
+        return nullptr;
     const uint32_t first = U32(image + 12);
     for (uint32_t at = first; at + 16 <= length;) {
         const uint32_t size = U32(image + at + 4);
         if (memcmp(image + at, "NLMO", 4) == 0 || memcmp(image + at, "NLMC", 4) == 0) {
             const uint32_t main = U32(image + at + 8);
-            if (first + main + 12 > length)
-                return -1;
-            float end;
-            memcpy(&end, image + first + main + 8, 4);
-            return end;
+            return uint64_t(first) + main + 12 <= length ? image + first + main : nullptr;
         }
+        if (uint64_t(at) + 8 + size > 0xFFFFFFFFu)
+            return nullptr;
         at += 8 + size;
     }
-    return -1;
+    return nullptr;
+}
+
+float MotionEnd(const uint8_t* image, uint32_t length)
+{
+    const uint8_t* record = MotionRecord(image, length);
+    if (!record)
+        return -1;
+    float end;
+    memcpy(&end, record + 8, 4);
+    return end;
+}
+
+// The game-over scene loops the player figures' walks and plays their falls once.
+void CheckGameOverMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+                          std::vector<std::string>* problems)
+{
+    struct Rule {
+        int bank;
+        const int* items;
+        size_t count;
+        uint32_t play;
+    };
+    const Rule rules[] = {
+        {211, CK_GAME_OVER_WALKS_211, std::size(CK_GAME_OVER_WALKS_211), NN_MOTION_PLAY_REPEAT},
+        {211, CK_GAME_OVER_FALLS_211, std::size(CK_GAME_OVER_FALLS_211), NN_MOTION_PLAY_CLAMP},
+        {213, CK_GAME_OVER_WALKS_213, std::size(CK_GAME_OVER_WALKS_213), NN_MOTION_PLAY_REPEAT},
+        {213, CK_GAME_OVER_FALLS_213, std::size(CK_GAME_OVER_FALLS_213), NN_MOTION_PLAY_CLAMP},
+    };
+    for (const Rule& r : rules) {
+        if (r.bank != bank)
+            continue;
+        for (size_t k = 0; k < r.count; ++k) {
+            const int i = r.items[k];
+            IzChunk* c = i < int(items.size()) ? items[size_t(i)] : nullptr;
+            const uint8_t* record = c && TagIs(c, "HMOT") ? MotionRecord(Data(c), c->dataSize) : nullptr;
+            if (!record || (U32(record) & NN_MOTION_PLAY_MASK) != r.play)
+                problems->push_back(CkLine("%s: item %d: no game-over %s motion", path, i,
+                                           r.play == NN_MOTION_PLAY_CLAMP ? "fall" : "walk"));
+        }
+    }
 }
 
 // A collision item must read whole and end where its chunk ends; its key must not
@@ -142,6 +181,29 @@ void CheckCrops(IzChunk* item, const char* path, int index, std::vector<std::str
         }
 }
 
+// Effect data and resource lists relocate in place through their POF0 lists, as the
+// effect sets take them; the solve refuses any listed word that is no reference inside
+// the chunk. Done on a copy, so the bank stays as it was read.
+void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+{
+    const bool resources = TagIs(item, "ABRS");
+    const uint64_t extent = item->Extent();
+    std::vector<uint32_t> copy(size_t((extent + 3) / 4));
+    memcpy(copy.data(), item, size_t(extent));
+    SpChunk* chunk = reinterpret_cast<SpChunk*>(copy.data());
+    _acdHeader* data = nullptr;
+    const bool solved = resources ? AckSolveChunkABRS(chunk, uint32_t(extent)) != nullptr
+                                  : (data = AckSolveChunkABDA(chunk, uint32_t(extent))) != nullptr;
+    if (!solved) {
+        problems->push_back(CkLine("%s: item %d: %s does not relocate through its POF0 list", path, index,
+                                   resources ? "ABRS" : "ABDA"));
+        return;
+    }
+    const unsigned want = bank == 60 && index == CK_EFFECT_BIG_SET ? CK_EFFECT_BIG_SET_TRUNKS : 1;
+    if (data && AckGetTrunkNum(data) < want)
+        problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
+}
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -205,6 +267,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 CheckScene(c, path, i, problems);
             } else if (TagIs(c, "HCSA")) {
                 CheckCrops(c, path, i, problems);
+            } else if (TagIs(c, "ABDA") || TagIs(c, "ABRS")) {
+                CheckEffect(bank, c, path, i, problems);
             } else if (TagIs(c, "HNFN")) {
                 CheckFont(c, path, i, problems);
             } else if (TagIs(c, "HBCL")) {
@@ -238,6 +302,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                                                path, i, e, baseTextures));
         }
     }
+
+    CheckGameOverMotions(bank, items, path, problems);
 
     const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
     if (bank == 7 && vrModels)

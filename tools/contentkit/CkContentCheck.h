@@ -24,7 +24,10 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   own; crop tables ("HCSA") read whole, every crop id 0-95 in their first list;
 // - a list with texture tables ("HTTB") has one per plain model ("HMDL"), each of
 //   whose entries names a texture of the list's base archive (its last "HTEX");
+// - the game-over motions of player banks 211 and 213: walks repeat, falls play once;
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
+// - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
+//   lists; effect data has a trunk at least, bank 60's big set its full count;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
 //   67 lines or more, with a glyph for every character the table draws;
 // - a sound package ("HSND" as item 0) is one the cue players' reader opens;

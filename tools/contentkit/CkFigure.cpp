@@ -154,6 +154,26 @@ std::string CkMotionImage(int nodes, int root, int frames)
     return CkImageBytes(b);
 }
 
+NnMotionDesc CkFallMotion(int root, int frames)
+{
+    const float end = float(frames);
+    const uint32_t play = NN_MOTION_PLAY_CLAMP;
+    NnMotionDesc m{NN_MOTION_KIND_NODE | play, 0, end, {}};
+    auto sub = [&](uint32_t channel, int32_t count, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, 2 | play, root, 0, end, 0, end, count, keys.bytes};
+    };
+    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 2, NnKeyBytes().F(0).F(0).F(1).F(0).F(end).F(0).F(CK_BOX_HALF).F(0)));
+    m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, 2, NnKeyBytes().F(0).I(0).I(0).I(0).F(end).I(16384).I(0).I(0)));
+    return m;
+}
+
+std::string CkFallMotionImage(int root, int frames)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", CkFallMotion(root, frames));
+    return CkImageBytes(b);
+}
+
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames)
 {
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,

@@ -41,6 +41,11 @@ constexpr int CK_MOTION_RATE = 60;
 NnMotionDesc CkNodeMotion(int nodes, int root, int frames);
 std::string CkMotionImage(int nodes, int root, int frames);
 
+// A fall, played once: `root` sinks from its standing height to the floor and tips a
+// quarter round x over frames 0..frames, and holds there (the game-over characters).
+NnMotionDesc CkFallMotion(int root, int frames);
+std::string CkFallMotionImage(int root, int frames);
+
 // An up-vector camera `distance` in front of the origin looking at it, and a clamped
 // motion over frames 0..frames moving it `travel` units sideways.
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames);

@@ -80,7 +80,7 @@ CkBank CkCommonBank()
     // labelled texture each.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
-        const int trunks = i == 2 ? 31 : 2 + i;
+        const int trunks = i == CK_EFFECT_BIG_SET ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
         for (int t = 0; t < trunks; ++t)
             data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
         Put(list, i, CkEffectDataItem(data));
@@ -134,7 +134,9 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
             list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f}));
         for (int m = 0; m < desc.motions; ++m) {
             const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
-            list.emplace_back("HMOT", CkMotionImage(motionNodes, 1, longer ? 360 : 120));
+            const int frames = longer ? 360 : 120;
+            const bool fall = std::count(desc.fallItems.begin(), desc.fallItems.end(), int(list.size())) != 0;
+            list.emplace_back("HMOT", fall ? CkFallMotionImage(1, frames) : CkMotionImage(motionNodes, 1, frames));
         }
         list.push_back(CkTextureItem("HTEX", file, int(list.size()), models, CkSmallLayout()));
         for (int k = 0; k < models; ++k)
@@ -152,11 +154,11 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
 {
     constexpr int kZako = 52, kPlayer = 41, kHair = 4;
     return {
-        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}},
-        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}},
-        {210, {kZako}, 240, {11, 12, 13}, {}},
-        {211, {kPlayer}, 40, {}, {}},
-        {213, {kPlayer, kHair}, 40, {}, {}},
-        {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}},
+        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}},
+        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}, {}},
+        {210, {kZako}, 240, {11, 12, 13}, {}, {}},
+        {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
+        {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
+        {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
     };
 }

@@ -42,6 +42,9 @@ CkItem CkEmptyItem();
 // subtitle fonts 69 (language 0) and 70 (language 1), textures 72, 74, 75, 92-102, the
 // models' base archive 103 and their texture tables 104-114.
 CkBank CkCommonBank();
+// Bank 60's effect set that the game uses most of: its item and trunk count.
+constexpr int CK_EFFECT_BIG_SET = 2;
+constexpr unsigned CK_EFFECT_BIG_SET_TRUNKS = 31;
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 
@@ -55,11 +58,20 @@ struct CkFigureBankDesc {
     int motions;
     std::vector<int> longMotions;
     std::vector<int> variants;
+    // Motion items (bank item numbers) that are falls played once (CkFallMotion);
+    // every other motion repeats, its root walking forward.
+    std::vector<int> fallItems = {};
 };
 CkBank CkFigureBank(const CkFigureBankDesc& desc);
 
 // The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all
-// zako 210, players 211 and 213 (model 1 the hair), all players 221.
+// zako 210, players 211 and 213 (213's model 1 the hair), all players 221. The
+// game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
+// and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
+constexpr int CK_GAME_OVER_WALKS_211[] = {10, 11};
+constexpr int CK_GAME_OVER_FALLS_211[] = {12, 13};
+constexpr int CK_GAME_OVER_WALKS_213[] = {25, 26};
+constexpr int CK_GAME_OVER_FALLS_213[] = {27, 28, 29, 30};
 std::vector<CkFigureBankDesc> CkResidentFigures();
 
 // Lines of each subtitle table.

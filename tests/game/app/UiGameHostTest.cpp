@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "game/frame/DataMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/UiGameHost.h"
+#include "tests/game/data/DataBankHost.h"
+
+#include <string>
 
 namespace {
 
@@ -31,6 +35,49 @@ TEST(UiGameHost, AnswersFromTheGamesManagersAndTheNeutralHostComesBack)
     size_t length = 5;
     EXPECT_EQ(nullptr, neutral->GetItemBytes(62, 0, 0, &length));
     EXPECT_EQ(0u, length);
+}
+
+// Item bytes come from the data manager: the payload of a container item of the kind
+// asked for, with its length; anything else answers nothing.
+TEST(UiGameHost, ItemBytesAreTheLoadedContainersPayload)
+{
+    DataBankHost banks;
+    banks.Open();
+    banks.Write(110, {{CkData("HCSC", "crops of five"), CkData("HCSA", "a scene")}});
+    UiHost_InstallGame();
+    CUiHost* host = UiHost();
+    size_t length = 9;
+    EXPECT_EQ(nullptr, host->GetItemBytes(110, 1, DATAKIND_HCSA, &length)) << "not loaded yet";
+    EXPECT_EQ(0u, length);
+    banks.Load(110);
+    banks.Steps();
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(110));
+    const struct {
+        int item, kind;
+        const char* bytes; // null: no answer
+    } cases[] = {
+        {0, DATAKIND_HCSC, "crops of five"},
+        {1, DATAKIND_HCSA, "a scene"},
+        {1, DATAKIND_HCSC, nullptr},
+        {0, DATAKIND_HTEX, nullptr},
+        {2, DATAKIND_HCSA, nullptr},
+        {-1, DATAKIND_HCSA, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        length = 9;
+        const void* bytes = host->GetItemBytes(110, c.item, c.kind, &length);
+        if (!c.bytes) {
+            EXPECT_EQ(nullptr, bytes);
+            EXPECT_EQ(0u, length);
+            continue;
+        }
+        ASSERT_NE(nullptr, bytes);
+        EXPECT_EQ(std::string(c.bytes), std::string(static_cast<const char*>(bytes), length));
+        EXPECT_EQ(bytes, DataMgr_GetContainer(110, c.item, c.kind)->GetData()) << "in place, not a copy";
+    }
+    UiHost_Install(nullptr);
+    banks.Close();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/EnvMgr.h"
 #include "game/frame/Resolution.h"
+#include "game/frame/UiGameHost.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"
@@ -206,6 +207,25 @@ TEST_F(EnvMgrDisplay, CapacitiesBindingsAndCurrentEnvironment)
     EXPECT_EQ(EnvMgr_GetCurrEnv(), 11);
     _hy_env_current = EnvMgr_GetEnvPtr(2);
     EXPECT_EQ(EnvMgr_GetEnvPtr(-1), EnvMgr_GetEnvPtr(2)) << "also one SetEnv did not set";
+}
+
+// The UI services ask the game's host, which answers from the environment manager.
+TEST_F(EnvMgrDisplay, TheGamesUiHostAsksTheEnvironmentManager)
+{
+    UiHost_InstallGame();
+    CUiHost* host = UiHost();
+    EXPECT_EQ(0, host->IsEnableRender(15)) << "no manager yet";
+    host->SetCurrentEnv(15);
+    Open(1, 640, 64);
+    for (int env : {-1, 7, 15, 16, 18})
+        EXPECT_EQ(g_EnvMgr->IsEnableRender(env), host->IsEnableRender(env)) << env;
+    EXPECT_EQ(1, host->IsEnableRender(16));
+    host->SetCurrentEnv(15);
+    EXPECT_EQ(15, EnvMgr_GetCurrEnv());
+    EXPECT_EQ(EnvMgr_GetEnvPtr(15), _hy_env_current);
+    host->SetCurrentEnv(18);
+    EXPECT_EQ(15, EnvMgr_GetCurrEnv()) << "no such environment: nothing changes";
+    UiHost_Install(nullptr);
 }
 
 TEST_F(EnvMgrDisplay, RenderSurfacesPerEnvironmentAndBufferTen)

@@ -6,6 +6,7 @@
 
 #include "audio/ArAdxPort.h"
 #include "game/frame/SoundMgr.h"
+#include "game/frame/UiGameHost.h"
 #include "platform/PlAdx.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/game/sound/RecordingKit.h"
@@ -356,6 +357,41 @@ TEST_F(SoundMgrTest, StreamsStartTheirArchiveEntryOnTheirChannel)
     SoundMgr_StreamStop(1);
     ArServerExecute();
     EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(1));
+}
+
+// The credit panel's coin cue and the subtitles' voices go through the game's UI host.
+TEST_F(SoundMgrTest, TheGamesUiHostPlaysCoinCuesOnTheResidentPlayerAndStartsStreams)
+{
+    const std::string a = SfdEncodeAdx(SfdToneFrames(440, 48000, 48000, 2), 2, 48000);
+    dir.Write("bgm/bgm.afs", CkMakeAfsArchive({a}));
+    dir.Write("bgm/voice.afs", CkMakeAfsArchive({a, a, a}));
+    UiHost_InstallGame();
+    CUiHost* host = UiHost();
+    host->PlayResidentCue(0, 0, 1); // no manager: nothing, and no crash
+    Init();
+    SoundMgr_SeEntryPackExec(72, package, sizeof package);
+    Server();
+    g_kit.log.clear();
+    host->PlayResidentCue(0, 0, 2);
+    EXPECT_EQ(std::vector<std::string>{"PlayCue 0 0 2"}, g_kit.log) << "coin player, package 0, cue 2";
+    g_kit.log.clear();
+    host->PlayResidentCue(0, 0, 2);
+    EXPECT_EQ(std::vector<int>{0}, Played()) << "a resident player has no repeat check";
+    // A resident handle gone stale falls back to a shared player, with its repeat check.
+    const int resident = Mgr().m_Resident[0];
+    Mgr().m_Resident[0] = 0x1F;
+    host->PlayResidentCue(0, 0, 1);
+    EXPECT_EQ(std::vector<int>{3}, Played());
+    host->PlayResidentCue(0, 0, 1);
+    EXPECT_EQ(std::vector<int>{}, Played());
+    Mgr().m_Resident[0] = resident;
+
+    host->StreamStart(1, 0x10002);
+    ArServerExecute();
+    EXPECT_NE(ADXT_STAT_STOP, ArAdxStatusGet(1));
+    EXPECT_EQ(0, ArAdxErrorCodeGet(1));
+    SoundMgr_StreamStop(1);
+    UiHost_Install(nullptr);
 }
 
 TEST_F(SoundMgrTest, FinishDestroysEveryUsedPlayerAndShutsTheKitDown)

@@ -2,6 +2,7 @@
 // fault, and the resident banks as written pass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
@@ -55,6 +57,30 @@ std::vector<FaultCase> Faults()
     std::string brokenArchive = Archive(1).payload;
     brokenArchive.resize(brokenArchive.size() / 2);
     const std::string shortFont = CkFontContainer(CkSubtitleLines(1, 20));
+    // Effect chunks: the POF0 offset word (0x18 of the chunk, 8 into the item's payload)
+    // sent past the end; bank 60's big set one trunk short.
+    auto effectData = [](int trunks) {
+        CkEffectData d;
+        for (int t = 0; t < trunks; ++t)
+            d.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
+        return CkEffectDataItem(d);
+    };
+    auto lostList = [](CkItem item) {
+        const uint32_t far = 0x7FFFFFF0u;
+        memcpy(&item.payload[8], &far, 4);
+        return item;
+    };
+    // A player bank: two models, then motions up to item `last`, those in `falls` falls.
+    auto playerBank = [](int last, std::vector<int> falls) {
+        std::vector<CkItem> items(2, CkItem("HMDL", CkModelImage(CkFigureDesc{41, {}, 0.6f})));
+        for (int i = 2; i <= last; ++i) {
+            const bool fall = std::count(falls.begin(), falls.end(), i) != 0;
+            items.emplace_back("HMOT", fall ? CkFallMotionImage(1, 120) : CkMotionImage(41, 1, 120));
+        }
+        return items;
+    };
+    CkEffectResources oneResource;
+    oneResource.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
     std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
     for (int i = 7; i <= 43; ++i)
         vr.push_back(i == 36 ? CkItem("HCCL", std::string()) : CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
@@ -78,6 +104,13 @@ std::vector<FaultCase> Faults()
         {"font of 20 lines", 60, {{CkItem("HNFN", shortFont)}}, "text table of 20 lines"},
         {"VR row on no texture", 7, {vr}, "names item 36"},
         {"package not for the cue reader", 73, {{CkItem("HSND", std::string(64, 'x'))}}, "refused by the cue reader"},
+        {"a game-over fall that repeats", 213, {playerBank(30, {27, 28, 30})}, "item 29: no game-over fall"},
+        {"a game-over walk played once", 211, {playerBank(13, {11, 12, 13})}, "item 11: no game-over walk"},
+        {"effect data without its POF0 list", 60, {{lostList(effectData(2))}}, "ABDA does not relocate"},
+        {"resources without their POF0 list", 60, {{lostList(CkEffectResourceItem(oneResource))}},
+         "ABRS does not relocate"},
+        {"effect data of no trunk", 110, {{effectData(0)}}, "0 trunks, fewer than 1"},
+        {"big set one trunk short", 60, {{effectData(2), effectData(3), effectData(30)}}, "30 trunks, fewer than 31"},
     };
 }
 

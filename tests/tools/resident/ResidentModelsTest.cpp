@@ -224,4 +224,57 @@ TEST_F(ResidentModels, FigureBanksReadBack)
     EXPECT_EQ(41, CkResidentFigures()[3].nodesPerModel[0]) << "a player";
 }
 
+// The game-over scene loops the player figures' walks, the root going forward, and
+// plays their falls once, the root ending on the floor tipped a quarter round.
+TEST_F(ResidentModels, PlayerBanksHoldTheGameOverWalksAndFalls)
+{
+    struct Rule {
+        int bank;
+        std::vector<int> walks, falls;
+    };
+    const Rule rules[] = {
+        {211, {std::begin(CK_GAME_OVER_WALKS_211), std::end(CK_GAME_OVER_WALKS_211)},
+         {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
+        {213, {std::begin(CK_GAME_OVER_WALKS_213), std::end(CK_GAME_OVER_WALKS_213)},
+         {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
+    };
+    const std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    for (const Rule& r : rules) {
+        const auto desc = std::find_if(figures.begin(), figures.end(),
+                                       [&](const CkFigureBankDesc& d) { return d.bank == r.bank; });
+        ASSERT_NE(figures.end(), desc);
+        ReadBank bank(CkFigureBank(*desc), r.bank);
+        ASSERT_TRUE(bank.ok());
+        const std::vector<IzChunk*> items = bank.Items();
+        for (const std::vector<int>* list : {&r.walks, &r.falls}) {
+            const bool fall = list == &r.falls;
+            for (int i : *list) {
+                SCOPED_TRACE("bank " + std::to_string(r.bank) + " item " + std::to_string(i));
+                ASSERT_LT(size_t(i), items.size());
+                ASSERT_EQ("HMOT", ItemTag(items[size_t(i)]));
+                auto* motion = new HyMotion(ItemData(items[size_t(i)]), items[size_t(i)]->dataSize);
+                const NNS_MOTION* m = motion->GetNnMotion();
+                ASSERT_NE(nullptr, m);
+                EXPECT_EQ(fall ? NN_MOTION_PLAY_CLAMP : NN_MOTION_PLAY_REPEAT, m->type & NN_MOTION_PLAY_MASK);
+                const NNS_SUBMOTION* root = nullptr;
+                for (int k = 0; k < m->subCount; ++k)
+                    if (m->subs[k].target == 1 && m->subs[k].channel == NN_MOTION_CH_TRANSLATE)
+                        root = &m->subs[k];
+                ASSERT_NE(nullptr, root);
+                const auto* keys = static_cast<const NNS_MOTION_KEY_F3*>(root->keys);
+                const NNS_MOTION_KEY_F3& first = keys[0];
+                const NNS_MOTION_KEY_F3& last = keys[root->keyCount - 1];
+                if (fall) {
+                    EXPECT_FLOAT_EQ(CK_BOX_HALF, last.value[1]) << "down on the floor";
+                    EXPECT_LT(last.value[1], first.value[1]);
+                } else {
+                    EXPECT_GT(last.value[2], first.value[2]) << "walking forward";
+                    EXPECT_FLOAT_EQ(first.value[1], last.value[1]);
+                }
+                motion->Destroy();
+            }
+        }
+    }
+}
+
 }  // namespace
