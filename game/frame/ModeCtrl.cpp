@@ -224,7 +224,8 @@ int CModeCtrl::ModeChangeInit()
     HyDPrintSetSize(8);
     HyDPrintSetColor(-1);
 
-    const uint64_t ms = IzTimerCountToMicro(IzTimerGetCount() - g_PowerOnTimer) / 1000;
+    // Milliseconds: a microsecond conversion of the count overflows after some hours.
+    const uint64_t ms = IzTimerCountToMilli(IzTimerGetCount() - g_PowerOnTimer);
     unsigned days, hours, minutes, seconds;
     ConvTime_dhms(&days, &hours, &minutes, &seconds, unsigned(ms / 1000));
     fprintf(stderr, "=== [%d](%u:%02u:%02u) ===\n", m_Mode, hours + 24 * days, minutes, seconds);
