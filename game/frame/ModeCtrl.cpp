@@ -18,6 +18,7 @@
 #include "kf_varn/KfMath.h"
 #include "kf_varn/KfTypes.h"
 #include "platform/PlSystem.h"
+#include "system/IzError.h"
 #include "system/iz_timer.h"
 
 #include <cstdio>
@@ -251,7 +252,7 @@ int CModeCtrl::ModeControl()
             g_pJobMgr->ReqFreeAllDataBank(3);
             g_pJobMgr->Flush();
         }
-        printf("modecontrol: ReqFreeAllDataBank\n");
+        IzPrint("modecontrol: ReqFreeAllDataBank\n");
     } else {
         SetMode(m_NextMode);
         m_ReqChange = 0;

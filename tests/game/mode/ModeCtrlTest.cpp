@@ -13,6 +13,7 @@
 #include "system/iz_timer.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/TempDir.h"
 
 #include <string>
@@ -218,10 +219,10 @@ TEST_F(ModeCtrlTest, AChangeKillsInOneFrameAndCreatesInTheNext)
     Frame();
     ctrl->SetNextMode(9);
 
-    testing::internal::CaptureStdout();
+    IzErrorCapture log;
     testing::internal::CaptureStderr();
     Frame();
-    std::string out = testing::internal::GetCapturedStdout();
+    std::string out = log.Take();
     std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(nullptr, ctrl->CheckExist(powerOnNo, nullptr)) << "deleted in the same frame's clean-up";
     EXPECT_EQ(nullptr, ctrl->m_pModeTask);
@@ -232,10 +233,9 @@ TEST_F(ModeCtrlTest, AChangeKillsInOneFrameAndCreatesInTheNext)
     EXPECT_EQ(std::string::npos, err.find("=== [")) << err;
     EXPECT_TRUE(collected.empty());
 
-    testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     Frame();
-    out = testing::internal::GetCapturedStdout();
+    out = log.Take();
     err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(9, GetMainMode());
     EXPECT_EQ(0, ctrl->m_ReqChange);
