@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/UiGameHost.h"
+#include "task/MlTask.h"
 
 namespace {
 
@@ -31,6 +33,29 @@ TEST(UiGameHost, AnswersFromTheGamesManagersAndTheNeutralHostComesBack)
     size_t length = 5;
     EXPECT_EQ(nullptr, neutral->GetItemBytes(62, 0, 0, &length));
     EXPECT_EQ(0u, length);
+}
+
+// The credit manager reaches the mode controller through the host: the mode, a
+// pending request and its own request; without a controller the neutral answers.
+TEST(UiGameHost, ModeQueriesAndRequestsReachTheController)
+{
+    UiHost_InstallGame();
+    CUiHost* host = UiHost();
+    EXPECT_EQ(0, host->GetMainMode());
+    EXPECT_EQ(0, host->IsModeRequest());
+    host->RequestMode(2); // nothing to ask
+
+    MlTaskSystem tasks;
+    static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+    CModeCtrl* ctrl = new CModeCtrl(&tasks, noModes, 0);
+    ctrl->SetMode(MAINMODE_RANKING);
+    EXPECT_EQ(MAINMODE_RANKING, host->GetMainMode());
+    EXPECT_EQ(0, host->IsModeRequest());
+    host->RequestMode(MAINMODE_TITLE);
+    EXPECT_EQ(1, host->IsModeRequest());
+    EXPECT_EQ(MAINMODE_TITLE, ctrl->m_NextMode);
+    DeleteMainMode();
+    UiHost_Install(nullptr);
 }
 
 } // namespace
