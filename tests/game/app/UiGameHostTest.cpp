@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/frame/GunGameHost.h"
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
@@ -56,6 +57,27 @@ TEST(UiGameHost, ModeQueriesAndRequestsReachTheController)
     EXPECT_EQ(MAINMODE_TITLE, ctrl->m_NextMode);
     DeleteMainMode();
     UiHost_Install(nullptr);
+}
+
+// The gun manager asks the same controller for the mode (tutorial and demo replay,
+// game-only input) and the demo screen for its number.
+TEST(GunMgrGameHost, ModeAndDemoComeFromTheModes)
+{
+    GunMgr_InstallGameHost();
+    CGunMgrHost* host = GunMgr_GetHost();
+    EXPECT_EQ(0, host->GetMainMode());
+    EXPECT_EQ(-1, host->GetDemoNo());
+    MlTaskSystem tasks;
+    static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+    CModeCtrl* ctrl = new CModeCtrl(&tasks, noModes, 0);
+    ctrl->SetMode(MAINMODE_GAME);
+    EXPECT_EQ(MAINMODE_GAME, host->GetMainMode());
+    const uint16_t level = g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3];
+    g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = 2;
+    EXPECT_EQ(2, host->GetPauseLevel());
+    g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = level;
+    DeleteMainMode();
+    GunMgr_SetHost(nullptr);
 }
 
 } // namespace

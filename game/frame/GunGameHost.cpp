@@ -1,0 +1,14 @@
+#include "game/frame/GunGameHost.h"
+
+#include "game/frame/ModeCtrl.h"
+#include "game/frame/PauseMgr.h"
+
+int CGunMgrGameHost::GetMainMode() { return ::GetMainMode(); }
+int CGunMgrGameHost::GetDemoNo() { return DemoMgr_GetDemoNo(); }
+int CGunMgrGameHost::GetPauseLevel() { return g_CPauseMgr.GetLevel(); }
+
+void GunMgr_InstallGameHost()
+{
+    static CGunMgrGameHost host;
+    GunMgr_SetHost(&host);
+}
