@@ -32,9 +32,6 @@ constexpr int32_t kEndRowWord = int32_t(0x80000001u);
 // Memory reclaim at a mode change: at most this long.
 constexpr uint32_t kModeChangeCollectUsec = 133328;
 
-constexpr const char* kWarningMarker = "/var/tmp/warning";
-constexpr const char* kLogoMarker = "/var/tmp/mwlogo";
-
 constexpr char kTipCode[] = "TTTSTTT";
 constexpr int kTipSoundId = 0x1275E;
 
@@ -318,8 +315,8 @@ void DeleteMainMode()
 
 int GetMainMode() { return ModeCtrl ? ModeCtrl->m_Mode : 0; }
 
-int IsWarningModeDone() { return PlFileExists(kWarningMarker) ? 1 : 0; }
-int IsLogoModeDone() { return PlFileExists(kLogoMarker) ? 1 : 0; }
+int IsWarningModeDone() { return PlFileExists(MODECTRL_WARNING_MARKER) ? 1 : 0; }
+int IsLogoModeDone() { return PlFileExists(MODECTRL_LOGO_MARKER) ? 1 : 0; }
 
 int ModeCtrl_WalkNextMode(int mode, int region)
 {
