@@ -2,9 +2,10 @@
 //
 // One frame of the game's own logic, in microseconds against the 2 ms share of a
 // 16.7 ms frame that it may take (no library does this work; the figure is the
-// budget's): the game step over 200 tasks, the server block with the I/O and
-// configuration managers due on the simulated board and 5 extra passes, the pacer's
-// arithmetic on a manual clock, GL through a table of quiet entries. And the pacer's
+// budget's): the game step over the mode controller in the attract modes and 200
+// tasks, the server block with the I/O and configuration managers due on the
+// simulated board and 5 extra passes, the pacer's arithmetic on a manual clock, GL
+// through a table of quiet entries. And the pacer's
 // boundary error on the real clock: how late a frame ends after its tick boundary
 // (p50, p99), with the sleeps and reads the pacer makes.
 #include <benchmark/benchmark.h>
@@ -15,7 +16,7 @@
 #include "game/frame/JvsMgr.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/PauseMgr.h"
-#include "game/frame/StandIns.h"
+#include "game/frame/ModeCtrl.h"
 #include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
@@ -62,11 +63,16 @@ public:
         EnvMgrInit();
         g_CPauseMgr.Init();
         g_TaskSystem = new MlTaskSystem;
+        // The controller with its credit and gun managers, past the power-on: the
+        // frames run the attract modes and their changes.
+        NewMainMode(g_TaskSystem);
+        ModeCtrl->SetNextMode(MAINMODE_ADVER);
         for (int i = 0; i < 200; ++i)
             new WorkTask(g_TaskSystem);
     }
     ~Cabinet()
     {
+        DeleteMainMode();
         delete g_TaskSystem;
         g_TaskSystem = nullptr;
         EnvMgrExit();

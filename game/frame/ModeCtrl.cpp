@@ -18,6 +18,7 @@
 #include "kf_varn/KfMath.h"
 #include "kf_varn/KfTypes.h"
 #include "platform/PlSystem.h"
+#include "system/IzError.h"
 #include "system/iz_timer.h"
 
 #include <cstdio>
@@ -30,9 +31,6 @@ constexpr int32_t kEndRowWord = int32_t(0x80000001u);
 
 // Memory reclaim at a mode change: at most this long.
 constexpr uint32_t kModeChangeCollectUsec = 133328;
-
-constexpr const char* kWarningMarker = "/var/tmp/warning";
-constexpr const char* kLogoMarker = "/var/tmp/mwlogo";
 
 constexpr char kTipCode[] = "TTTSTTT";
 constexpr int kTipSoundId = 0x1275E;
@@ -224,7 +222,8 @@ int CModeCtrl::ModeChangeInit()
     HyDPrintSetSize(8);
     HyDPrintSetColor(-1);
 
-    const uint64_t ms = IzTimerCountToMicro(IzTimerGetCount() - g_PowerOnTimer) / 1000;
+    // Milliseconds: a microsecond conversion of the count overflows after some hours.
+    const uint64_t ms = IzTimerCountToMilli(IzTimerGetCount() - g_PowerOnTimer);
     unsigned days, hours, minutes, seconds;
     ConvTime_dhms(&days, &hours, &minutes, &seconds, unsigned(ms / 1000));
     fprintf(stderr, "=== [%d](%u:%02u:%02u) ===\n", m_Mode, hours + 24 * days, minutes, seconds);
@@ -250,7 +249,7 @@ int CModeCtrl::ModeControl()
             g_pJobMgr->ReqFreeAllDataBank(3);
             g_pJobMgr->Flush();
         }
-        printf("modecontrol: ReqFreeAllDataBank\n");
+        IzPrint("modecontrol: ReqFreeAllDataBank\n");
     } else {
         SetMode(m_NextMode);
         m_ReqChange = 0;
@@ -316,8 +315,8 @@ void DeleteMainMode()
 
 int GetMainMode() { return ModeCtrl ? ModeCtrl->m_Mode : 0; }
 
-int IsWarningModeDone() { return PlFileExists(kWarningMarker) ? 1 : 0; }
-int IsLogoModeDone() { return PlFileExists(kLogoMarker) ? 1 : 0; }
+int IsWarningModeDone() { return PlFileExists(MODECTRL_WARNING_MARKER) ? 1 : 0; }
+int IsLogoModeDone() { return PlFileExists(MODECTRL_LOGO_MARKER) ? 1 : 0; }
 
 int ModeCtrl_WalkNextMode(int mode, int region)
 {

@@ -96,6 +96,10 @@ MlTask* NewWARNING();
 MlTask* NewLOGO();
 MlTask* NewJVS_ERR();
 
+// Marker files of the boot screens already shown (resolved under the state folder).
+constexpr const char* MODECTRL_WARNING_MARKER = "/var/tmp/warning";
+constexpr const char* MODECTRL_LOGO_MARKER = "/var/tmp/mwlogo";
+
 // 1 when the warning screen has been shown since the board was switched on (its
 // marker file exists).
 int IsWarningModeDone();

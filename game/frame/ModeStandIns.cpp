@@ -14,18 +14,15 @@
 
 namespace {
 
-constexpr const char* kWarningMarker = "/var/tmp/warning";
-constexpr const char* kLogoMarker = "/var/tmp/mwlogo";
-
 const ModeStandInDef kAdver = {"ADVER", MODESTANDIN_UNITS, 600.0f, nullptr, {-1, -1}};
 const ModeStandInDef kTitle = {"TITLE", MODESTANDIN_UNITS_BANKS, 420.0f, nullptr, {67, 180}};
-const ModeStandInDef kRatingAd = {"RATING_AD", MODESTANDIN_UNITS, 300.0f, kLogoMarker, {-1, -1}};
-const ModeStandInDef kRatingGo = {"RATING_GO", MODESTANDIN_UNITS, 300.0f, kLogoMarker, {-1, -1}};
+const ModeStandInDef kRatingAd = {"RATING_AD", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
+const ModeStandInDef kRatingGo = {"RATING_GO", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
 const ModeStandInDef kTutorial = {"TUTORIAL", MODESTANDIN_FRAMES, 1600.0f, nullptr, {-1, -1}};
 const ModeStandInDef kDemo = {"DEMO", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
 const ModeStandInDef kRanking = {"RANKING", MODESTANDIN_UNITS, 600.0f, nullptr, {-1, -1}};
-const ModeStandInDef kWarning = {"WARNING", MODESTANDIN_UNITS, 600.0f, kWarningMarker, {-1, -1}};
-const ModeStandInDef kLogo = {"LOGO", MODESTANDIN_UNITS, 300.0f, kLogoMarker, {-1, -1}};
+const ModeStandInDef kWarning = {"WARNING", MODESTANDIN_UNITS, 600.0f, MODECTRL_WARNING_MARKER, {-1, -1}};
+const ModeStandInDef kLogo = {"LOGO", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
 const ModeStandInDef kJvsErr = {"JVS_ERR", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
 
 // The demo rotation: advanced when a demo starts, kept across modes.

@@ -3,6 +3,7 @@
 // signal or a closed window ends it, tears everything down in order and leaves the
 // marker that tells the boot script to start the test program.
 #include "game/frame/ConfigMgr.h"
+#include "game/frame/GunGameHost.h"
 #include "game/frame/JvsMgr.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/Resolution.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
     GetCrtResolution(&crtWidth, &crtHeight);
     ConfigMgr_Init(windowWidth, windowHeight);
     UiHost_InstallGame();
+    GunMgr_InstallGameHost();
 
     myapp = new MyApp(kTitle, int(windowWidth), int(windowHeight), int(crtWidth), int(crtHeight), 60, argc, argv);
     // Without the mode switch the window keeps the screen's mode; the game runs all the same.

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "game/frame/DataMgr.h"
+#include "game/frame/GameMgr.h"
+#include "game/frame/GunGameHost.h"
+#include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/UiGameHost.h"
+#include "task/MlTask.h"
 #include "tests/game/data/DataBankHost.h"
 
 #include <string>
@@ -78,6 +82,57 @@ TEST(UiGameHost, ItemBytesAreTheLoadedContainersPayload)
     }
     UiHost_Install(nullptr);
     banks.Close();
+}
+
+// The credit manager reaches the mode controller through the host: the mode, a
+// pending request and its own request; without a controller the neutral answers.
+TEST(UiGameHost, ModeQueriesAndRequestsReachTheController)
+{
+    UiHost_InstallGame();
+    CUiHost* host = UiHost();
+    EXPECT_EQ(0, host->GetMainMode());
+    EXPECT_EQ(0, host->IsModeRequest());
+    host->RequestMode(2); // nothing to ask
+
+    MlTaskSystem tasks;
+    static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+    CModeCtrl* ctrl = new CModeCtrl(&tasks, noModes, 0);
+    ctrl->SetMode(MAINMODE_RANKING);
+    EXPECT_EQ(MAINMODE_RANKING, host->GetMainMode());
+    EXPECT_EQ(0, host->IsModeRequest());
+    host->RequestMode(MAINMODE_TITLE);
+    EXPECT_EQ(1, host->IsModeRequest());
+    EXPECT_EQ(MAINMODE_TITLE, ctrl->m_NextMode);
+    DeleteMainMode();
+    UiHost_Install(nullptr);
+}
+
+// The gun manager asks the same controller for the mode (tutorial and demo replay,
+// game-only input), the game manager for the stage and scene, and the demo screen for
+// its number.
+TEST(GunMgrGameHost, ModeAndDemoComeFromTheModes)
+{
+    GunMgr_InstallGameHost();
+    CGunMgrHost* host = GunMgr_GetHost();
+    EXPECT_EQ(0, host->GetMainMode());
+    EXPECT_EQ(-1, host->GetDemoNo());
+    MlTaskSystem tasks;
+    static INITFUNCTBL_TYPE noModes[MAINMODE_NUM + 1] = {};
+    CModeCtrl* ctrl = new CModeCtrl(&tasks, noModes, 0);
+    ctrl->SetMode(MAINMODE_GAME);
+    EXPECT_EQ(MAINMODE_GAME, host->GetMainMode());
+    EXPECT_EQ(0, host->GetStageNo());
+    CGameMgr* game = new CGameMgr(ctrl);
+    game->m_Stage = 3;
+    GmMgr_SetSceneNo(2);
+    EXPECT_EQ(3, host->GetStageNo());
+    EXPECT_EQ(2, host->GetSceneNo());
+    const uint16_t level = g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3];
+    g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = 2;
+    EXPECT_EQ(2, host->GetPauseLevel());
+    g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = level;
+    DeleteMainMode();
+    GunMgr_SetHost(nullptr);
 }
 
 } // namespace

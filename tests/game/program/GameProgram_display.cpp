@@ -16,7 +16,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,7 +30,9 @@ constexpr const char* kTitle = "ZeLL(VARNHOLM)";
 // A program started in the background with standard output and error in one file.
 class Started {
 public:
-    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script) : dir_(dir)
+    // `cwd` empty: the test's own folder.
+    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "")
+        : dir_(dir)
     {
         dir.Write("script.txt", script);
         std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
@@ -45,6 +49,8 @@ public:
         const std::string out = dir / "out.txt";
         posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (!cwd.empty())
+            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
         if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -116,6 +122,10 @@ std::string TestSwitchAt(int at)
     return std::to_string(at) + " system 0 0x80\n" + std::to_string(at + 6) + " system 0 0\n";
 }
 
+// The switch does nothing while the power-on runs: pressed once after it (about 25
+// updates) and again later.
+std::string TestSwitchAfterPowerOn() { return TestSwitchAt(60) + TestSwitchAt(200); }
+
 void ExpectOrderedEnd(const Started& game, const TempDir& dir)
 {
     const std::string out = game.Out();
@@ -135,7 +145,7 @@ TEST(GameProgram, EndsInOrderOnSigterm)
 {
     TempDir dir;
     Started game(dir, GameArgv(), "");
-    ASSERT_TRUE(game.WaitFor("ModeCtrl: power-on done")) << game.Out();
+    ASSERT_TRUE(game.WaitFor("=== [")) << game.Out();
     // A hang-up changes nothing.
     game.Signal(SIGHUP);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -148,9 +158,10 @@ TEST(GameProgram, EndsInOrderOnSigterm)
 TEST(GameProgram, EndsInOrderOnTheTestSwitch)
 {
     TempDir dir;
-    Started game(dir, GameArgv(), TestSwitchAt(60));
+    Started game(dir, GameArgv(), TestSwitchAfterPowerOn());
+    // Without the switch the game would run on past the limit.
     EXPECT_EQ(0, game.Wait()) << game.Out();
-    EXPECT_EQ(1, game.Count("ModeCtrl: test switch")) << game.Out();
+    EXPECT_EQ(1, game.Count("=== [9]")) << "ended in the warning screen, after the power-on: " << game.Out();
     ExpectOrderedEnd(game, dir);
 }
 
@@ -179,7 +190,7 @@ TEST(GameProgram, ClosedWindowEndsInOrderWithStatus3)
 {
     TempDir dir;
     Started game(dir, GameArgv(), "");
-    ASSERT_TRUE(game.WaitFor("ModeCtrl: power-on done")) << game.Out();
+    ASSERT_TRUE(game.WaitFor("=== [")) << game.Out();
     Display* d = XOpenDisplay(nullptr);
     ASSERT_TRUE(d);
     const Window w = FindWindow(d, kTitle);
@@ -224,8 +235,7 @@ TEST(GameProgram, SecondProgramOnAHeldStateFolderExits)
 TEST(GameProgram, BootLoopHandsOverToTheTestProgramAndBack)
 {
     TempDir dir;
-    Started boot(dir, {GAME_BOOT_SCRIPT, GAME_BUILD_DIR}, TestSwitchAt(60));
-    ASSERT_TRUE(boot.WaitFor("ModeCtrl: test switch")) << boot.Out();
+    Started boot(dir, {GAME_BOOT_SCRIPT, GAME_BUILD_DIR}, TestSwitchAfterPowerOn());
     ASSERT_TRUE(boot.WaitFor("MODECTRL::OnRender MD_EXIT")) << boot.Out();
     ASSERT_TRUE(boot.WaitFor("MyApp::Initialize()", 2)) << boot.Out();
     boot.Signal(SIGTERM);
@@ -233,9 +243,80 @@ TEST(GameProgram, BootLoopHandsOverToTheTestProgramAndBack)
     const std::string out = boot.Out();
     EXPECT_EQ(2, boot.Count("MyApp::Finalize()")) << out;
     EXPECT_EQ(1, boot.Count("MD_EXIT")) << out;
-    EXPECT_LT(out.find("ModeCtrl: test switch"), out.find("MD_EXIT"));
+    EXPECT_LT(out.find("=== [9]"), out.find("MD_EXIT"));
     EXPECT_LT(out.find("MD_EXIT"), out.rfind("MyApp::Initialize()"));
     EXPECT_EQ("", dir.Read("state/tmp/orvoboot/test"));
+}
+
+// The folder the game runs in, as the boot script starts it: its data tree is ../fs.
+std::string GameFolder()
+{
+    const std::string program = GAME_PROGRAM;
+    return program.substr(0, program.rfind('/'));
+}
+
+// The "=== [m]" lines in order.
+std::vector<int> ModeLines(const std::string& out)
+{
+    std::vector<int> modes;
+    for (size_t at = out.find("=== ["); at != std::string::npos; at = out.find("=== [", at + 1))
+        modes.push_back(atoi(out.c_str() + at + 5));
+    return modes;
+}
+
+int CountIn(const std::string& text, const std::string& what)
+{
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+// First start on an empty state folder with the generated data tree: the power-on
+// builds the shaders and loads the resident banks, then the attract loop runs once
+// round, each stand-in screen in turn, the title's banks loaded and freed with it.
+TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
+{
+    TempDir dir;
+    Started game(dir, GameArgv(), "", GameFolder());
+    ASSERT_TRUE(game.WaitFor("=== [1]", 2, 500)) << game.Out();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    const std::string powerOn = out.substr(0, out.find("=== ["));
+    EXPECT_EQ(2, CountIn(powerOn, "STDSHADER SIZE")) << powerOn;
+    EXPECT_EQ(18, CountIn(powerOn, "entry : ")) << powerOn;
+    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    const std::vector<int> modes = ModeLines(out);
+    ASSERT_LE(8u, modes.size()) << out;
+    EXPECT_EQ((std::vector<int>{9, 10, 1, 2, 5, 6, 7, 1}), std::vector<int>(modes.begin(), modes.begin() + 8));
+    // The title's own banks live and die with it.
+    const std::string title = out.substr(out.find("=== [2]"), out.find("=== [5]") - out.find("=== [2]"));
+    for (const char* line : {"entry : logo", "entry : title", "free : logo", "free : title"})
+        EXPECT_EQ(1, CountIn(title, line)) << line << " in " << title;
+    EXPECT_EQ(0, CountIn(powerOn + title, "free : AAA")) << "resident banks stay";
+    // The boot screens leave their markers for the next start.
+    std::vector<std::string> markers = dir.List("state/var/tmp");
+    std::sort(markers.begin(), markers.end());
+    EXPECT_EQ((std::vector<std::string>{"mwlogo", "warning"}), markers);
+}
+
+// With both markers from an earlier start the power-on leads straight to the attract
+// play; a coin there gives the title, a start with the credit the game.
+TEST(GameProgram, ACoinGivesTheTitleAndAStartWithCreditTheGame)
+{
+    TempDir dir;
+    dir.Write("state/var/tmp/warning", "");
+    dir.Write("state/var/tmp/mwlogo", "");
+    // Four coins: a credit whatever the coin setting.
+    const std::string script = "100 coin 0 1 4\n"
+                               "160 player 0 1 0x80 0\n"
+                               "170 player 0 1 0 0\n";
+    Started game(dir, GameArgv(), script, GameFolder());
+    ASSERT_TRUE(game.WaitFor("=== [8]", 1, 300)) << game.Out();
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(game.Out())) << game.Out();
 }
 
 } // namespace
