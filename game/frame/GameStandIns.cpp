@@ -1,8 +1,11 @@
 #include "game/frame/GameStandIns.h"
 
+#include "game/collision/BgColliMgr.h"
 #include "game/frame/ConfigMgr.h"
+#include "game/frame/DataMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
+#include "game/frame/JobMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/player/GunMgr.h"
 #include "kf_varn/KfPrint.h"
@@ -14,6 +17,10 @@
 CStageStandIn* g_pStageStandIn = nullptr;
 
 namespace {
+
+// The stand-in stage's scenery: its bank, and the collision mesh among its items.
+constexpr int kSceneryBank = 110;
+constexpr int kSceneryMesh = 6;
 
 // The text in the middle of the debug print's grid (80 columns, 30 rows on 4:3).
 void DrawCentred(const char* text)
@@ -65,6 +72,10 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     for (int p = 0; p < 2; ++p)
         m_TriggerWas[p] = GunMgr_GetShotOn(uint8_t(p), 0);
     g_pStageStandIn = this;
+    // The scenery's bank is a mode bank: a game over frees it with the others.
+    m_MeshMade = 0;
+    if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
+        g_pJobMgr->ReqEntryDataBank(kSceneryBank, 0, unsigned(DataMgr_GetDataBankBind(kSceneryBank)));
 }
 
 CStageStandIn::~CStageStandIn()
@@ -75,6 +86,9 @@ CStageStandIn::~CStageStandIn()
 
 void CStageStandIn::Main()
 {
+    // The floor and walls are solid to the camera and every query once the bank is in.
+    if (!m_MeshMade)
+        m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
     if (m_Hold || g_CPauseMgr.GetLevel() != 0)
         return;
     bool pulled = false;

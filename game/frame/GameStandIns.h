@@ -24,7 +24,7 @@ public:
 };
 
 // The stage: runs while the game manager's script context is not held and nothing
-// is paused.
+// is paused. It loads the stand-in scenery's bank (110) and makes its collision mesh.
 class CStageStandIn : public MlTask {
 public:
     CStageStandIn(MlTask* parent, int stage, int scene);
@@ -37,6 +37,7 @@ public:
     int m_Hold;
     float m_Timer;
     int m_TriggerWas[2];
+    int m_MeshMade; // bank 110's collision mesh 6 exists
 };
 
 extern CStageStandIn* g_pStageStandIn;

@@ -302,7 +302,8 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
 }
 
 // With both markers from an earlier start the power-on leads straight to the attract
-// play; a coin there gives the title, a start with the credit the game.
+// play; a coin there gives the title, a start with the credit the game, whose stage
+// loads its scenery.
 TEST(GameProgram, ACoinGivesTheTitleAndAStartWithCreditTheGame)
 {
     TempDir dir;
@@ -314,6 +315,8 @@ TEST(GameProgram, ACoinGivesTheTitleAndAStartWithCreditTheGame)
                                "170 player 0 1 0 0\n";
     Started game(dir, GameArgv(), script, GameFolder());
     ASSERT_TRUE(game.WaitFor("=== [8]", 1, 300)) << game.Out();
+    // The stand-in stage brings in its scenery's bank.
+    EXPECT_TRUE(game.WaitFor("entry : stage01_00", 1, 60)) << game.Out();
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(game.Out())) << game.Out();
