@@ -68,3 +68,47 @@ inline int BenchLitPixels()
         lit += (px[i] | px[i + 1] | px[i + 2]) > 8;
     return lit;
 }
+
+// The game's own window for the benchmarks that run the graphics framework at the
+// cabinet's 1280 × 768: a mapped single-buffered window with its context current,
+// made once per program (null without an X display).
+constexpr int kBenchWindowWidth = 1280, kBenchWindowHeight = 768;
+
+struct BenchWindow {
+    Display* display = nullptr;
+    ::Window window = 0;
+    GLXContext context = nullptr;
+    GLXFBConfig config = nullptr;
+};
+
+inline const BenchWindow* BenchOpenWindow()
+{
+    static const BenchWindow* made = []() -> const BenchWindow* {
+        if (!std::getenv("DISPLAY"))
+            return nullptr;
+        Display* dpy = XOpenDisplay(nullptr);
+        if (!dpy)
+            return nullptr;
+        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
+                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
+                             GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
+        int n = 0;
+        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
+        if (!cfg || n == 0)
+            return nullptr;
+        XVisualInfo* vi = glXGetVisualFromFBConfig(dpy, cfg[0]);
+        XSetWindowAttributes wa = {};
+        wa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
+        ::Window w = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, kBenchWindowWidth, kBenchWindowHeight, 0, vi->depth, InputOutput,
+                                   vi->visual, CWColormap, &wa);
+        XMapWindow(dpy, w);
+        XSync(dpy, False);
+        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
+        BenchWindow* out = new BenchWindow{dpy, w, ctx, cfg[0]};
+        XFree(vi);
+        if (!ctx || !glXMakeCurrent(dpy, w, ctx))
+            return nullptr;
+        return out;
+    }();
+    return made;
+}

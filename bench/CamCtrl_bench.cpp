@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/BenchPbuffer.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamCtrlNeighbours.h"
 #include "game/frame/CamMgr.h"
@@ -52,47 +53,8 @@ namespace {
 // ---------------------------------------------------------------------------
 // Rendering (first: the driver is given a fresh process).
 
-constexpr int kWidth = 1280, kHeight = 768;
+constexpr int kWidth = kBenchWindowWidth, kHeight = kBenchWindowHeight;
 constexpr int kSceneWidth = 800, kSceneHeight = 480;
-
-struct Window {
-    Display* display = nullptr;
-    ::Window window = 0;
-    GLXContext context = nullptr;
-    GLXFBConfig config = nullptr;
-};
-
-const Window* OpenWindow()
-{
-    static const Window* made = []() -> const Window* {
-        if (!std::getenv("DISPLAY"))
-            return nullptr;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return nullptr;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
-                             GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return nullptr;
-        XVisualInfo* vi = glXGetVisualFromFBConfig(dpy, cfg[0]);
-        XSetWindowAttributes wa = {};
-        wa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
-        ::Window w = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, kWidth, kHeight, 0, vi->depth, InputOutput,
-                                   vi->visual, CWColormap, &wa);
-        XMapWindow(dpy, w);
-        XSync(dpy, False);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        Window* out = new Window{dpy, w, ctx, cfg[0]};
-        XFree(vi);
-        if (!ctx || !glXMakeCurrent(dpy, w, ctx))
-            return nullptr;
-        return out;
-    }();
-    return made;
-}
 
 struct Fill {
     float rgb[3];
@@ -123,7 +85,7 @@ alignas(32) unsigned char g_Arena[4u << 20];
 
 void BM_RenderEnvMagnified(benchmark::State& state)
 {
-    const Window* w = OpenWindow();
+    const BenchWindow* w = BenchOpenWindow();
     if (!w) {
         state.SkipWithError("no X display");
         return;
@@ -174,7 +136,7 @@ BENCHMARK(BM_RenderEnvMagnified)->Unit(benchmark::kMicrosecond);
 
 void BM_BareGlMagnified(benchmark::State& state)
 {
-    const Window* w = OpenWindow();
+    const BenchWindow* w = BenchOpenWindow();
     if (!w) {
         state.SkipWithError("no X display");
         return;

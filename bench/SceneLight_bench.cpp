@@ -28,6 +28,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchPbuffer.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
 #include "game/frame/EnvMgr.h"
@@ -147,46 +148,7 @@ BENCHMARK(BM_GlmSlerpNormalize)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------
 // The glare passes on llvmpipe.
 
-constexpr int kWidth = 1280, kHeight = 768;
-
-struct Window {
-    Display* display = nullptr;
-    ::Window window = 0;
-    GLXContext context = nullptr;
-    GLXFBConfig config = nullptr;
-};
-
-const Window* OpenWindow()
-{
-    static const Window* made = []() -> const Window* {
-        if (!std::getenv("DISPLAY"))
-            return nullptr;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return nullptr;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT | GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                             GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24,
-                             GLX_STENCIL_SIZE, 8, GLX_DOUBLEBUFFER, False, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return nullptr;
-        XVisualInfo* vi = glXGetVisualFromFBConfig(dpy, cfg[0]);
-        XSetWindowAttributes wa = {};
-        wa.colormap = XCreateColormap(dpy, RootWindow(dpy, vi->screen), vi->visual, AllocNone);
-        ::Window w = XCreateWindow(dpy, RootWindow(dpy, vi->screen), 0, 0, kWidth, kHeight, 0, vi->depth, InputOutput,
-                                   vi->visual, CWColormap, &wa);
-        XMapWindow(dpy, w);
-        XSync(dpy, False);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        Window* out = new Window{dpy, w, ctx, cfg[0]};
-        XFree(vi);
-        if (!ctx || !glXMakeCurrent(dpy, w, ctx))
-            return nullptr;
-        return out;
-    }();
-    return made;
-}
+constexpr int kWidth = kBenchWindowWidth, kHeight = kBenchWindowHeight;
 
 void FullQuad()
 {
@@ -219,7 +181,7 @@ int DrawFill(HyEnvEntry*, HyEnv*)
 
 void BM_GlarePassesFramework(benchmark::State& state)
 {
-    const Window* w = OpenWindow();
+    const BenchWindow* w = BenchOpenWindow();
     if (!w) {
         state.SkipWithError("no X display");
         return;
@@ -314,7 +276,7 @@ GLuint Target(int w, int h)
 
 void BM_GlarePassesBareGl(benchmark::State& state)
 {
-    const Window* w = OpenWindow();
+    const BenchWindow* w = BenchOpenWindow();
     if (!w) {
         state.SkipWithError("no X display");
         return;

@@ -1,17 +1,15 @@
 #include "game/frame/GameStandIns.h"
 
 #include "game/collision/BgColliMgr.h"
-#include "game/frame/ConfigMgr.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/JobMgr.h"
+#include "game/frame/ModeStandIns.h"
 #include "game/frame/PauseMgr.h"
 #include "game/player/GunMgr.h"
-#include "kf_varn/KfPrint.h"
 
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 CStageStandIn* g_pStageStandIn = nullptr;
@@ -21,17 +19,6 @@ namespace {
 // The stand-in stage's scenery: its bank, and the collision mesh among its items.
 constexpr int kSceneryBank = 110;
 constexpr int kSceneryMesh = 6;
-
-// The text in the middle of the debug print's grid (80 columns, 30 rows on 4:3).
-void DrawCentred(const char* text)
-{
-    unsigned width, height;
-    ConfigMgr_GetScreenSize(&width, &height);
-    const int rows = ConfigMgr_GetScreenRatio() == 1 ? 30 : 24;
-    const int cellW = int(width / 80), cellH = int(height / unsigned(rows));
-    const int len = int(std::strlen(text));
-    KfPrint((80 - len) / 2 * cellW, (rows / 2 - 1) * cellH, "%s", text);
-}
 
 MlTask* NewScreen(MlTask* parent, const char* name, int message)
 {
@@ -56,7 +43,7 @@ void CGameScreenStandIn::Main()
     Kill();
 }
 
-void CGameScreenStandIn::Draw() { DrawCentred(m_Name); }
+void CGameScreenStandIn::Draw() { ModeStandIn_DrawName(m_Name); }
 
 MlTask* New_ResultScreen(MlTask* parent) { return NewScreen(parent, "RESULT", GMMGR_MSG_STAGE_DONE); }
 MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
@@ -113,7 +100,7 @@ void CStageStandIn::Draw()
 {
     char text[32];
     std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
-    DrawCentred(text);
+    ModeStandIn_DrawName(text);
 }
 
 void StageStandIn_Start(int stage, int scene)

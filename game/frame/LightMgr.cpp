@@ -245,22 +245,28 @@ void CLightMgr::ApplyInterState(LIGHT_SET* e, const LIGHT_INTER* inter) const
     e->light->SetLightParallel(&d, &c);
 }
 
+// The scene's lights (their interpolated state, not advanced) and ambient into the
+// environment's pack.
+void CLightMgr::BindScene(HyEnv* env, SCENE& s)
+{
+    for (int i = 0; i < LIGHTMGR_LIGHT_COUNT; ++i) {
+        if (s.light[i].on)
+            ApplyInterState(&s.light[i], &s.inter[i]);
+        PutLight(env, i, s.light[i].on ? s.light[i].light : nullptr);
+    }
+    KfColorNNGL c;
+    if (LightInterGet(&c, &s.ambientInter) && s.ambient)
+        s.ambient->SetLightAmbient(&c);
+    PutAmbient(env, s.ambient);
+}
+
 void CLightMgr::SetLightScene(int n)
 {
     HyEnv* env = GameEnv();
     if (n == m_CurrentScene || !env)
         return;
     if (n >= 1 && n < LIGHTMGR_SET_COUNT) {
-        SCENE& s = m_Scene[n - 1];
-        for (int i = 0; i < LIGHTMGR_LIGHT_COUNT; ++i) {
-            if (s.light[i].on)
-                ApplyInterState(&s.light[i], &s.inter[i]);
-            PutLight(env, i, s.light[i].on ? s.light[i].light : nullptr);
-        }
-        KfColorNNGL c;
-        if (LightInterGet(&c, &s.ambientInter) && s.ambient)
-            s.ambient->SetLightAmbient(&c);
-        PutAmbient(env, s.ambient);
+        BindScene(env, m_Scene[n - 1]);
     }
     m_CurrentScene = n;
 }
@@ -445,16 +451,7 @@ void CLightMgr::SetGameLightToEnv(int scene, int envNo)
     if (!env || envNo < 0)
         return;
     if (scene >= 1 && scene < LIGHTMGR_SET_COUNT) {
-        SCENE& s = m_Scene[scene - 1];
-        for (int i = 0; i < LIGHTMGR_LIGHT_COUNT; ++i) {
-            if (s.light[i].on)
-                ApplyInterState(&s.light[i], &s.inter[i]);
-            PutLight(env, i, s.light[i].on ? s.light[i].light : nullptr);
-        }
-        KfColorNNGL c;
-        if (LightInterGet(&c, &s.ambientInter) && s.ambient)
-            s.ambient->SetLightAmbient(&c);
-        PutAmbient(env, s.ambient);
+        BindScene(env, m_Scene[scene - 1]);
     }
     for (int i = 0; i < LIGHTMGR_LIGHT_COUNT; ++i)
         PutLight(env, i + kExtraSlot, m_Extra[i].on ? m_Extra[i].light : nullptr);

@@ -120,6 +120,7 @@ private:
     void BindToScene(HyEnv* env, int slot, const LIGHT_SET* e);
     // Poses a scene light at its interpolator's state without advancing it.
     void ApplyInterState(LIGHT_SET* e, const LIGHT_INTER* inter) const;
+    void BindScene(HyEnv* env, SCENE& s);
     void StepMotion(HyEnv* env, LIGHT_SET* e, int slot);
     int ExtraDirection(LIGHT_SET* e, KfVectorNNGL* out);
     void ExtraShadow(LIGHT_SET* e, int shadow);

@@ -72,14 +72,16 @@ void CModeStandIn::Main()
         ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
 }
 
-void CModeStandIn::Draw()
+void CModeStandIn::Draw() { ModeStandIn_DrawName(m_Def.name); }
+
+void ModeStandIn_DrawName(const char* name)
 {
     unsigned width = 0, height = 0;
     ConfigMgr_GetScreenSize(&width, &height);
     const int rows = ConfigMgr_GetScreenRatio() == 1 ? 30 : 24;
     const int cellW = int(width / 80), cellH = int(height / unsigned(rows));
-    const int len = int(std::strlen(m_Def.name));
-    KfPrint((80 - len) / 2 * cellW, (rows / 2 - 1) * cellH, "%s", m_Def.name);
+    const int len = int(std::strlen(name));
+    KfPrint((80 - len) / 2 * cellW, (rows / 2 - 1) * cellH, "%s", name);
 }
 
 MlTask* ModeStandIn_Create(const ModeStandInDef& def)

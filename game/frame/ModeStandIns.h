@@ -41,3 +41,7 @@ public:
 
 // Makes the stand-in of a mode under the mode controller and makes it the mode task.
 MlTask* ModeStandIn_Create(const ModeStandInDef& def);
+
+// Prints a stand-in's name in the middle of the debug print's grid (80 columns, 30
+// rows on 4:3, else 24), as the stand-ins of the modes and of a game's screens do.
+void ModeStandIn_DrawName(const char* name);
