@@ -188,4 +188,12 @@ TEST_F(CreditPanelDisplay, InGameACoinPopsUpTheSmallPanelWithTheNewCredit)
     ExpectSpots(DrawPanel(), {3, _, _, 30, 38, 38, 38, 38, 38, _, _, _, _, _, _});
 }
 
+TEST_F(CreditPanelDisplay, FreePlayShowsItsPanelInPlaceOfTheCreditText)
+{
+    constexpr int _ = kNone;
+    Configure(0, 1, 2, 2);
+    Step();
+    ExpectSpots(DrawPanel(), {0, _, _, _, _, _, _, _, _, 0, _, _, _, _, 0});
+}
+
 } // namespace
