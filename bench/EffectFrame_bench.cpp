@@ -221,8 +221,9 @@ BENCHMARK(Emit500)->Unit(benchmark::kMicrosecond);
 void Heap500(benchmark::State& state)
 {
     Layer layer;
-    const unsigned int sizes[] = {sizeof(_ackLeaf),           sizeof(SpkNNSpanglePrimitive), sizeof(_acmTranslateNormal),
-                                  sizeof(_acmTranslateAdd),   sizeof(_acmTranslateAccel),    sizeof(_acmTranslateSin)};
+    const unsigned int sizes[] = {sizeof(_ackLeaf),           sizeof(SpkNNSpanglePrimitive),
+                                  sizeof(_acmTranslateNormal), sizeof(_acmTranslateAdd),
+                                  sizeof(_acmTranslateAccel),  sizeof(_acmTranslateSin)};
     std::vector<void*> blocks;
     blocks.reserve(kEmitted * 6);
     for (auto _ : state) {
