@@ -1,14 +1,16 @@
 // bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
-// leaf running four moving modules; one frame is the update, the draw into the sort
-// manager and the post pass. Beside it, a plain loop doing the same matrix work on
-// the same counts with glm (the leaf's matrix from its parent, four translations, the
-// drawable's copy, a draw-list entry, the ages). And the emission of 500 leaves in
-// one update, beside 500 times the same number of heap blocks taken and given back.
+// leaf running four translate modules (Normal, Add, Accel, Sin); one frame is the
+// update, the draw into the sort manager and the post pass. Beside it, a plain loop
+// doing the same matrix work on the same counts with glm (the leaf's matrix from its
+// parent, the four values by their formulas turned by the leaf's axes, the drawable's
+// copy, a draw-list entry, the ages). And the emission of 500 leaves in one update,
+// beside 500 times the same number of heap blocks taken and given back.
 // Compare the ratios, never the absolute times (the programs may run under emulation).
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -17,6 +19,7 @@
 
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tests/utility/mistrel/momentum/AcmKit.h"
 
 namespace {
 
@@ -28,13 +31,43 @@ struct Layer {
     ~Layer() { SpkExitCorvennaSystem(); }
 };
 
+// Each module's vector: the offset a frame, the speed, the acceleration; for Sin,
+// the middle of its x and y swings (the z swing is empty).
+const glm::vec3 kVectors[kModules] = {
+    {0.1f, 0.0f, -0.05f}, {0.2f, 0.0f, -0.05f}, {0.03f, 0.0f, -0.01f}, {0.0f, 0.25f, 0.0f}};
+// Sin's swing: half the x and y spans, 360 degrees over its period of 60 frames.
+const glm::vec3 kSwing(1.0f, 0.25f, 0.0f);
+constexpr float kSinPeriod = 60.0f;
+
+// The four values a frame of `step` when the modules' own times are `time`.
+void Values(const float time[kModules], float step, glm::vec3 out[kModules])
+{
+    out[0] = kVectors[0] * step;
+    out[1] = kVectors[1] * time[1];
+    out[2] = kVectors[2] * (time[2] * time[2] / 2.0f);
+    out[3] = kVectors[3] + kSwing * std::sin(glm::radians(360.0f / kSinPeriod * time[3]));
+}
+
+CkTranslate Module(int m)
+{
+    CkTranslate t;
+    t.id = m == 3 ? 6u : uint32_t(m); // Normal, Add, Accel, Sin
+    for (int i = 0; i < 3; ++i) t.value[i] = kVectors[m][i];
+    t.period = kSinPeriod;
+    for (int i = 0; i < 3; ++i) {
+        t.ends[2 * i] = kVectors[m][i] - kSwing[i];
+        t.ends[2 * i + 1] = kVectors[m][i] + kSwing[i];
+    }
+    return t;
+}
+
 CkLeafControl MovingLeaves(int count)
 {
     CkMomentumList list;
     for (int m = 0; m < kModules; ++m) {
         CkMomentum r;
-        r.id = kAckMoveProbeId;
-        r.params = CkBlock().F32(0.1f * float(m + 1)).F32(0.0f).F32(-0.05f).Done();
+        r.id = Module(m).id;
+        r.params = CkTranslateBlock(Module(m));
         list.momentums.push_back(r);
     }
     CkLeafControl c;
@@ -61,7 +94,7 @@ std::string Effect(int branches, int leaves)
 struct Played {
     explicit Played(const std::string& bytes) : chunk(bytes)
     {
-        ok = servers.Make(kBranches * kLeaves + 64);
+        ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
         trunk = new CTrunk;
         ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
@@ -103,14 +136,28 @@ void BusyFrame(benchmark::State& state)
     for (auto _ : state) {
         p.Frame();
     }
+    // The first leaf stands where the reference's arithmetic puts it after as many
+    // frames: the timing measured the modules' work.
+    const float t = float(state.iterations());
+    const float times[kModules] = {t, t, t, t};
+    glm::vec3 values[kModules];
+    Values(times, 1.0f, values);
+    const glm::vec3 want = values[0] + values[1] + values[2] + values[3];
+    const SpMatrix* top = p.trunk->_getTopMatrixPtr();
+    for (int i = 0; top && i < 3; ++i) {
+        if (std::fabs(top->m[12 + i] - want[i]) > 1e-3f * (1.0f + std::fabs(want[i]))) top = nullptr;
+    }
+    if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
     state.SetItemsProcessed(int64_t(state.iterations()) * kBranches * kLeaves);
     state.counters["leaves"] = double(g_ackProbe.spanglesMade);
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
 
 // The same arithmetic on plain glm values: per leaf its parent's position taken with
-// the rotation reset, four modules each adding speed x time, the result copied into a
-// drawable and listed for drawing, then the module times and the leaf's age advanced.
+// the rotation reset, the four modules' values (offset x step, speed x time,
+// acceleration x time^2 / 2, the swing's sine) each turned by the leaf's axes and
+// added, the result copied into a drawable and listed for drawing, then the module
+// times and the leaf's age advanced.
 void PlainGlmFrame(benchmark::State& state)
 {
     const int n = kBranches * kLeaves;
@@ -121,8 +168,6 @@ void PlainGlmFrame(benchmark::State& state)
         float age;
     };
     std::vector<Leaf> leaves(size_t(n), Leaf{glm::mat4(1.0f), glm::mat4(1.0f), {}, 0.0f});
-    std::vector<glm::vec3> speed(kModules);
-    for (int m = 0; m < kModules; ++m) speed[size_t(m)] = glm::vec3(0.1f * float(m + 1), 0.0f, -0.05f);
     std::vector<const glm::mat4*> drawList;
     drawList.reserve(size_t(n));
     const glm::mat4 root(1.0f);
@@ -130,9 +175,9 @@ void PlainGlmFrame(benchmark::State& state)
         for (Leaf& l : leaves) {
             l.matrix = glm::mat4(1.0f);
             l.matrix[3] = root[3];
-            for (int m = 0; m < kModules; ++m) {
-                l.matrix[3] += glm::vec4(speed[size_t(m)] * l.time[m], 0.0f);
-            }
+            glm::vec3 values[kModules];
+            Values(l.time, 1.0f, values);
+            for (const glm::vec3& v : values) l.matrix[3] += l.matrix * glm::vec4(v, 0.0f);
             l.world = l.matrix;
         }
         for (const Leaf& l : leaves) drawList.push_back(&l.world);
@@ -176,8 +221,9 @@ BENCHMARK(Emit500)->Unit(benchmark::kMicrosecond);
 void Heap500(benchmark::State& state)
 {
     Layer layer;
-    const unsigned int sizes[] = {sizeof(_ackLeaf), sizeof(SpkNNSpanglePrimitive), sizeof(AckMoveProbe),
-                                  sizeof(AckMoveProbe), sizeof(AckMoveProbe), sizeof(AckMoveProbe)};
+    const unsigned int sizes[] = {sizeof(_ackLeaf),           sizeof(SpkNNSpanglePrimitive),
+                                  sizeof(_acmTranslateNormal), sizeof(_acmTranslateAdd),
+                                  sizeof(_acmTranslateAccel),  sizeof(_acmTranslateSin)};
     std::vector<void*> blocks;
     blocks.reserve(kEmitted * 6);
     for (auto _ : state) {

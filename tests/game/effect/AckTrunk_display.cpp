@@ -1,11 +1,12 @@
 // Effect trunks in the game scene on a real display: a primitive leaf with a labelled
 // texture queued in render environment 5 through the framework's trunk draw, read
-// back where the camera projects it while a module moves it; the sort manager's draw
-// against the leaf's own; a translucent leaf over the background.
+// back where the camera projects it while a translate module moves it; the sort
+// manager's draw against the leaf's own; a translucent leaf over the background.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -68,21 +70,18 @@ protected:
         g_EnvMgr->SetSpkCamera(5);
         modules_ = new AckMomServer;
         ASSERT_NE(nullptr, modules_);
-        modules_->AttachMomentum(AckMoveProbe::SetUp, AckMoveProbe::GetId);
+        ASSERT_EQ(1, AcmAttachTranslateModules(modules_));
         ASSERT_EQ(1, AckOpenLibrary());
         const CkPicture picture = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
         ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
         background_ = CkBankColour(kBank);
-        CkEffectResources res;
-        res.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture)), 0},
-                         {CkResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
-        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(res));
+        resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture)), 0},
+                                {CkResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
     }
     void TearDown() override
     {
         AckCloseLibrary();
-        delete trunk_;
-        delete inst_;
+        Stop();
         delete modules_;
         if (opened_) {
             CamMgrExit();
@@ -96,13 +95,13 @@ protected:
         bIsChangeScreenMode = 0;
     }
 
-    // One textured quad of half size 1 at (x, y, -10), moved along x by `speed` a frame;
+    // One textured quad of half size 1 at (x, y, -10), moved by the translate module;
     // or (model) the box figure with the same picture at (x, y, -depth).
-    void Play(float x, float y, float speed, float alpha, bool model = false, float depth = kDistance)
+    void Play(float x, float y, const CkTranslate& module, float alpha, bool model = false, float depth = kDistance)
     {
         CkMomentum move;
-        move.id = kAckMoveProbeId;
-        move.params = CkBlock().F32(speed).F32(0).F32(0).Done();
+        move.id = module.id;
+        move.params = CkTranslateBlock(module);
         CkMomentumList list;
         list.momentums = {move};
         CkLeafControl leaf;
@@ -123,6 +122,8 @@ protected:
         CkEffectData d;
         d.trunks = {CkTrunkSlot{t, 0}};
         chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
+        // Attaching solves the resource chunk's offsets in place: each play has its own.
+        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(resources_));
         inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
         ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
         ASSERT_NE(nullptr, inst_->GetResourcePtr(0));
@@ -130,6 +131,15 @@ protected:
         ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
         SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -depth);
         trunk_->m_trunkStatus.color.a = alpha;
+    }
+
+    // The trunk and its instance gone, for a test that plays again.
+    void Stop()
+    {
+        delete trunk_;
+        delete inst_;
+        trunk_ = nullptr;
+        inst_ = nullptr;
     }
 
     // One frame of an owner; `queue` puts the trunk into environment 5 for drawing.
@@ -175,6 +185,28 @@ protected:
         }
         return all ? float(near) / float(all) : 0.0f;
     }
+    // The smallest rectangle holding every pixel not close to the colour.
+    struct Bounds {
+        int left = kWidth, bottom = kHeight, right = -1, top = -1;
+    };
+    static Bounds Drawn(const std::vector<uint8_t>& px, Rgb c, int tolerance)
+    {
+        Bounds b;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+                if (std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                    std::abs(p[2] - c.b) <= tolerance) {
+                    continue;
+                }
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.bottom = std::min(b.bottom, y);
+                b.top = std::max(b.top, y);
+            }
+        }
+        return b;
+    }
     Rgb Background() const { return {background_.r, background_.g, background_.b}; }
     // The scene's back colour, in the bottom-left corner where nothing is drawn.
     static Rgb Corner(const std::vector<uint8_t>& px) { return {px[0], px[1], px[2]}; }
@@ -184,6 +216,7 @@ protected:
     HyCamera* camera_ = nullptr;
     AckMomServer* modules_ = nullptr;
     CkRgba background_{};
+    CkEffectResources resources_;
     std::unique_ptr<AckHeldChunk> abrs_, chunk_;
     AckDataInst* inst_ = nullptr;
     AckTrunk* trunk_ = nullptr;
@@ -191,22 +224,79 @@ protected:
 
 void Queued(AckTrunk* trunk) { HyMistrelDraw(trunk, nullptr, 0); }
 
-// The leaf's labelled picture shows where the camera projects the leaf, frame after
-// frame as the module moves it, and nowhere else.
-TEST_F(AckTrunkDisplay, QueuedLeafShowsItsPictureWhereProjected)
+// A Normal module of offset zero: the leaf stays where it starts.
+const CkTranslate kStill{};
+
+// A translate module of the kit's writer, and where its formula puts the leaf's
+// centre after t frames of step 1 (the module's own time counter, vector type 0 on a
+// root without rotation: the value adds to the root's place).
+struct Path {
+    const char* name;
+    CkTranslate module;
+    float x0, y0;
+    double (*x)(double t);
+    double (*y)(double t);
+};
+
+CkTranslate Translate(uint32_t id, float x, float y)
 {
-    Play(-2.0f, 0.5f, 1.0f, 1.0f);
-    for (int frame = 0; frame < 4; ++frame) {
-        SCOPED_TRACE(frame);
-        const std::vector<uint8_t> px = Frame(Queued);
-        EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
-        int x, y;
-        Project(-2.0f + float(frame), 0.5f, &x, &y);
-        EXPECT_GT(Share(px, x, y, 6, Background(), 24), 0.4f) << "at " << x << "," << y;
-        int ox, oy;
-        Project(-2.0f + float(frame) - 2.5f, 0.5f, &ox, &oy);
-        EXPECT_EQ(0.0f, Share(px, ox, oy, 4, Background(), 24)) << "left of the quad, " << ox << "," << oy;
-        EXPECT_GT(Share(px, ox, oy, 4, Corner(px), 8), 0.9f) << "the scene's back colour";
+    CkTranslate t;
+    t.id = id;
+    t.value[0] = x;
+    t.value[1] = y;
+    return t;
+}
+
+// Sin: a period of 4 frames, x swinging between -2 and 2 from its middle, y held at -0.5.
+CkTranslate Swing()
+{
+    CkTranslate t;
+    t.id = 6;
+    t.period = 4.0f;
+    const float ends[6] = {-2.0f, 2.0f, -0.5f, -0.5f, 0.0f, 0.0f};
+    std::memcpy(t.ends, ends, sizeof ends);
+    return t;
+}
+
+const Path kPaths[] = {
+    {"Add", Translate(1, 1.0f, -0.25f), -2.0f, 0.5f, [](double t) { return -2.0 + t; },
+     [](double t) { return 0.5 - 0.25 * t; }},
+    {"Accel", Translate(2, 0.5f, 0.25f), -2.0f, -0.5f, [](double t) { return -2.0 + 0.5 * t * t / 2; },
+     [](double t) { return -0.5 + 0.25 * t * t / 2; }},
+    {"Sin", Swing(), 0.0f, 0.0f, [](double t) { return 2.0 * std::sin(t * M_PI / 2); }, [](double) { return -0.5; }},
+};
+
+// The leaf's labelled picture shows where the camera projects the place the module's
+// formula gives, frame after frame, and nowhere else.
+TEST_F(AckTrunkDisplay, QueuedLeafShowsItsPictureWhereTheModulePutsIt)
+{
+    for (const Path& path : kPaths) {
+        SCOPED_TRACE(path.name);
+        Play(path.x0, path.y0, path.module, 1.0f);
+        if (HasFatalFailure()) return;
+        for (int frame = 0; frame < 4; ++frame) {
+            SCOPED_TRACE(frame);
+            const std::vector<uint8_t> px = Frame(Queued);
+            EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
+            const float cx = float(path.x(frame)), cy = float(path.y(frame));
+            int x, y;
+            Project(cx, cy, &x, &y);
+            EXPECT_GT(Share(px, x, y, 6, Background(), 24), 0.4f) << "at " << x << "," << y;
+            int ox, oy;
+            Project(cx - 2.5f, cy, &ox, &oy);
+            EXPECT_EQ(0.0f, Share(px, ox, oy, 4, Background(), 24)) << "left of the quad, " << ox << "," << oy;
+            EXPECT_GT(Share(px, ox, oy, 4, Corner(px), 8), 0.9f) << "the scene's back colour";
+            // The quad is all that is drawn: its edges lie where its corners project.
+            int left, bottom, right, top;
+            Project(cx - 1.0f, cy - 1.0f, &left, &bottom);
+            Project(cx + 1.0f, cy + 1.0f, &right, &top);
+            const Bounds b = Drawn(px, Corner(px), 8);
+            EXPECT_NEAR(left, b.left, 2);
+            EXPECT_NEAR(right, b.right, 2);
+            EXPECT_NEAR(bottom, b.bottom, 2);
+            EXPECT_NEAR(top, b.top, 2);
+        }
+        Stop();
     }
 }
 
@@ -214,7 +304,7 @@ TEST_F(AckTrunkDisplay, QueuedLeafShowsItsPictureWhereProjected)
 // the same pixels as through the sort manager.
 TEST_F(AckTrunkDisplay, SortedAndDirectDrawsMatch)
 {
-    Play(1.0f, -1.0f, 0.0f, 1.0f);
+    Play(1.0f, -1.0f, kStill, 1.0f);
     const std::vector<uint8_t> sorted = Frame(Queued);
     const std::vector<uint8_t> direct = Frame([](AckTrunk* t) {
         HyMistrelDraw(t, nullptr, 0);
@@ -234,7 +324,7 @@ TEST_F(AckTrunkDisplay, SortedAndDirectDrawsMatch)
 // picture, half the scene's back colour.
 TEST_F(AckTrunkDisplay, AlphaBelowOneIsTranslucent)
 {
-    Play(0.0f, 0.0f, 0.0f, 0.5f);
+    Play(0.0f, 0.0f, kStill, 0.5f);
     const std::vector<uint8_t> px = Frame(Queued);
     int x, y;
     Project(0.0f, 0.0f, &x, &y);
@@ -248,7 +338,7 @@ TEST_F(AckTrunkDisplay, AlphaBelowOneIsTranslucent)
 // A model leaf draws the box figure where the camera projects it, and nothing beside it.
 TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
 {
-    Play(0.5f, 0.0f, 0.0f, 1.0f, true, 3.0f);
+    Play(0.5f, 0.0f, kStill, 1.0f, true, 3.0f);
     const std::vector<uint8_t> px = Frame(Queued);
     int x, y;
     Project(0.5f, 0.0f, &x, &y, 3.0f);
