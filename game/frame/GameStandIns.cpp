@@ -1,13 +1,19 @@
 #include "game/frame/GameStandIns.h"
 
 #include "game/collision/BgColliMgr.h"
+#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/CamMgr.h"
 #include "game/frame/DataMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/JobMgr.h"
 #include "game/frame/ModeStandIns.h"
 #include "game/frame/PauseMgr.h"
 #include "game/player/GunMgr.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
 
 #include <cstdio>
 #include <new>
@@ -19,6 +25,26 @@ namespace {
 // The stand-in stage's scenery: its bank, and the collision mesh among its items.
 constexpr int kSceneryBank = 110;
 constexpr int kSceneryMesh = 6;
+constexpr int kSceneryObject = 0;
+constexpr int kGameCamera = 5;
+
+// From the room's open end, a little above a standing player's eyes, toward the
+// middle of its back wall: floor, water channel, both side walls and the back wall
+// are in view, and the empty space above the back wall shows past it.
+void PoseGameCamera()
+{
+    HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera);
+    if (!camera)
+        return;
+    camera->SetPosition(0.0f, 8.0f, 8.0f);
+    camera->SetTarget(0.0f, 4.0f, -60.0f);
+    camera->SetUpVector(0.0f, 1.0f, 0.0f);
+    // The camera controller re-poses its camera every frame from its fixed pose; it
+    // is handed this one to hold.
+    if (pCamCtrlMgr && pCamCtrlMgr->m_Camera == camera && pCamCtrlMgr->m_Work == &pCamCtrlMgr->m_MainWork &&
+        pCamCtrlMgr->m_MainWork.mode == CAMCTRL_MODE_FIX)
+        pCamCtrlMgr->GetCamPosAndQuaternion(&pCamCtrlMgr->m_MainWork.savedPos, &pCamCtrlMgr->m_MainWork.savedRot);
+}
 
 MlTask* NewScreen(MlTask* parent, const char* name, int message)
 {
@@ -61,12 +87,16 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     g_pStageStandIn = this;
     // The scenery's bank is a mode bank: a game over frees it with the others.
     m_MeshMade = 0;
+    m_pScenery = nullptr;
+    PoseGameCamera();
     if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
         g_pJobMgr->ReqEntryDataBank(kSceneryBank, 0, unsigned(DataMgr_GetDataBankBind(kSceneryBank)));
 }
 
 CStageStandIn::~CStageStandIn()
 {
+    if (m_pScenery)
+        m_pScenery->Destroy();
     if (g_pStageStandIn == this)
         g_pStageStandIn = nullptr;
 }
@@ -96,8 +126,29 @@ void CStageStandIn::Main()
     }
 }
 
+// The copy follows the bank: made once the bank is in, let go when the bank is freed
+// or holds another model, so that it never draws a model the bank has released.
+void CStageStandIn::KeepScenery()
+{
+    const HyObject3D* source = DataMgr_GetObject3D(kSceneryBank, kSceneryObject);
+    if (m_pScenery && (!source || m_pScenery->m_model != source->m_model)) {
+        m_pScenery->Destroy();
+        m_pScenery = nullptr;
+    }
+    if (!m_pScenery && source)
+        m_pScenery = DataMgr_DuplicateObject3D(kSceneryBank, kSceneryObject);
+}
+
 void CStageStandIn::Draw()
 {
+    KeepScenery();
+    const int was = EnvMgr_GetCurrEnv();
+    if (m_pScenery && EnvMgr_SetEnv(ENVMGR_GAME_ENV)) {
+        KfMatrixNNGL unit;
+        KfUnitMatrix(&unit);
+        m_pScenery->Draw(&unit);
+        EnvMgr_SetEnv(was);
+    }
     char text[32];
     std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
     ModeStandIn_DrawName(text);

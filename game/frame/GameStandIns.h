@@ -8,6 +8,8 @@
 
 #include "task/MlTask.h"
 
+class HyObject3D;
+
 constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
 constexpr float GAMESTANDIN_SCREEN_TIME = 600.0f;
 
@@ -24,7 +26,8 @@ public:
 };
 
 // The stage: runs while the game manager's script context is not held and nothing
-// is paused. It loads the stand-in scenery's bank (110) and makes its collision mesh.
+// is paused. It loads the stand-in scenery's bank (110), makes its collision mesh,
+// draws its model in the game scene and poses the game camera to look into it.
 class CStageStandIn : public MlTask {
 public:
     CStageStandIn(MlTask* parent, int stage, int scene);
@@ -38,6 +41,10 @@ public:
     float m_Timer;
     int m_TriggerWas[2];
     int m_MeshMade; // bank 110's collision mesh 6 exists
+    HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
+
+private:
+    void KeepScenery();
 };
 
 extern CStageStandIn* g_pStageStandIn;

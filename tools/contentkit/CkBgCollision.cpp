@@ -168,7 +168,8 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
     CkUnlitPictureMaterial(o, 0x812F /* GL_CLAMP_TO_EDGE */);
 
     // Every point of a piece's strip once, with the corners of its cell: even points on
-    // the cell's left, odd on its right, the first pair at its top.
+    // the cell's left, odd on its right, the first pair at its bottom. Strips start at a
+    // wall's foot and at the floor's near edge, so the labels read upright from the room.
     const CkPictureLayout layout = StageLayout();
     NnVtxListDesc v;
     v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
@@ -184,7 +185,7 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
             data.insert(data.end(), {pt.x, pt.y, pt.z});
             data.push_back(j % 2 ? cell.right : cell.left);
             const float along = count > 2 ? float(j / 2) / float((count - 1) / 2) : 0.0f;
-            data.push_back(cell.top + (cell.bottom - cell.top) * along);
+            data.push_back(cell.bottom + (cell.top - cell.bottom) * along);
             run.push_back(next++);
         }
         p.strips.push_back(run);
