@@ -11,7 +11,6 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Material/nnMaterial.h"
-#include "tools/contentkit/CkNnImage.h"
 
 namespace {
 
@@ -22,28 +21,9 @@ class LightDisplay : public SceneDisplay {};
 TEST_F(LightDisplay, DrawnFaceCarriesTheScenesLightIntoTheRenderer)
 {
     // The unit cube's front face alone, with a normal facing the camera.
-    NnObjectDesc o = NnUnitCube();
-    o.materials[0].flags = NND_MATFLAG_DOUBLE_SIDED;
-    // White diffuse and half ambient, no highlight: a pixel is the light's colour
-    // times the cosine plus half the scene's ambient.
-    o.colors[0] = NNS_MATERIAL_COLOR{};
-    for (int i = 0; i < 4; ++i) {
-        o.colors[0].diffuse[i] = 1.0f;
-        o.colors[0].ambient[i] = 0.5f;
-    }
-    o.colors[0].shininess = 1;
-    NnVtxListDesc& v = o.vtxLists[0];
-    v.format = NND_VTXFMT_POSITION | NND_VTXFMT_NORMAL;
-    v.vertexCount = 4;
     const float face[24] = {-0.5f, -0.5f, 0.5f, 0, 0, 1, 0.5f, -0.5f, 0.5f, 0, 0, 1,
                             -0.5f, 0.5f,  0.5f, 0, 0, 1, 0.5f, 0.5f,  0.5f, 0, 0, 1};
-    v.data = NnBytes(std::vector<float>(face, face + 24));
-    v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406, 24, 0}, {NND_VTXFMT_NORMAL, 3, 0x1406, 24, 12}};
-    o.primLists[0].strips = {{0, 1, 2, 3}};
-    NnImageBuilder b;
-    NnWriteObject(b, o);
-    std::vector<uint32_t> file = b.Build();
-    HyModel* model = new HyModel(file.data(), 1, unsigned(file.size() * 4));
+    HyModel* model = LitQuadModel(face, 0.75f);
     ASSERT_FALSE(model->IsFailed());
     HyObject3D* cube = new HyObject3D(model);
     HyCamera* cam = CamMgr_GetCameraPtr(5);
