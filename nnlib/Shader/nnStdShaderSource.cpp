@@ -45,7 +45,9 @@
 //   highlight); modulate (multiplies); add (adds, times nngluTexAddLevel); opacity
 //   (red multiplies alpha); user 1-8 (multiply, weighted by nngluTexUser*Param).
 // - TEX_SHADOW / TEX_SHADOW2: shadow maps thrown by their texture matrix from the eye
-//   position; red is the shadow density, pulling the colour toward it times
+//   position; the maps are depth textures with comparison, so they are read as
+//   shadow samplers: the point's light depth (r / q) against the nearest stored, 1
+//   where lit; where it is not, the colour is pulled toward itself times
 //   nngluTexShadowColor.
 // - NNGLD_USER_PROFILE bits: 1 colour times user uniform 0; 2 user uniform 1 added;
 //   4 (lit) rim light of user uniform 2's colour, w the exponent; 8 alpha times user
@@ -462,10 +464,10 @@ uniform sampler2D nngltexAdd;
 uniform sampler2D nngltexOpacity;
 #endif
 #if NNGLD_OPT_TEX_SHADOW >= 0
-uniform sampler2D nngltexShadow;
+uniform sampler2DShadow nngltexShadow;
 #endif
 #if NNGLD_OPT_TEX_SHADOW2 >= 0
-uniform sampler2D nngltexShadow2;
+uniform sampler2DShadow nngltexShadow2;
 #endif
 #if NNGLD_OPT_TEX_USER1 >= 0
 uniform sampler2D nngltexUser1;
@@ -500,13 +502,15 @@ uniform sampler2D nngltexUser8;
 uniform float nngluTexUser8Param;
 #endif
 
-// Shadow density of a map thrown from the eye position; nothing outside it.
-float nnShadow(sampler2D map, vec4 coord)
+// Shadow density of a map thrown from the eye position; nothing outside it. A plain
+// sampler would read a comparing depth texture undefined (llvmpipe gives 0: no
+// shadow anywhere).
+float nnShadow(sampler2DShadow map, vec4 coord)
 {
     if (coord.q <= 0.0) return 0.0;
-    vec2 st = coord.st / coord.q;
-    if (st.s < 0.0 || st.s > 1.0 || st.t < 0.0 || st.t > 1.0) return 0.0;
-    return texture2D(map, st).r;
+    vec3 p = coord.stp / coord.q;
+    if (p.s < 0.0 || p.s > 1.0 || p.t < 0.0 || p.t > 1.0) return 0.0;
+    return 1.0 - shadow2D(map, p).r;
 }
 
 void main()

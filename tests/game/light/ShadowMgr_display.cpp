@@ -1,15 +1,23 @@
 // The shadow manager on a real display: after the first enabled step environments 2
 // and 3 hold 1024 x 1024 compared depth surfaces, and a square drawn into
 // environment 2 from the light camera lands in the depth map where the texture matrix
-// handed to the model renderer puts it.
+// handed to the model renderer puts it; with the renderer's shader programs, a lit
+// floor in environment 5 darkens by the map's factor where a square shadows it.
 #include "tests/game/light/SceneDisplayKit.h"
 
 #include <algorithm>
 
+#include "game/frame/LightMgr.h"
 #include "game/frame/ShadowMgr.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyNnStandardShader.h"
+#include "graphics/HyObject3D.h"
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Material/nnMaterial.h"
+#include "nnlib/Shader/nnShader.h"
+
+#include <string>
 
 namespace {
 
@@ -25,6 +33,21 @@ KfVectorNNGL V(float x, float y, float z)
     return v;
 }
 
+// A kind-1 light 50 above the origin looking straight down (45 degrees, near 10, far
+// 100), halving the colour in its shadow.
+ShadowParam Overhead()
+{
+    ShadowParam p;
+    p.kind = 1;
+    p.position = V(0, 50, 0);
+    p.direction = V(0, -1, 0);
+    p.fov = 8192;
+    p.nearRange = 10.0f;
+    p.farRange = 100.0f;
+    p.factor[0] = p.factor[1] = p.factor[2] = 0.5f;
+    return p;
+}
+
 TEST_F(ShadowDisplay, DepthMapHoldsTheFootprintWhereTheTextureMatrixPutsIt)
 {
     new_ShadowMgr(root);
@@ -36,14 +59,7 @@ TEST_F(ShadowDisplay, DepthMapHoldsTheFootprintWhereTheTextureMatrixPutsIt)
     shadow->Main();
     EXPECT_EQ(g_EnvMgr->m_DepthSurface[2], nullptr) << "nothing before a map is enabled";
 
-    ShadowParam p;
-    p.kind = 1;
-    p.position = V(0, 50, 0);
-    p.direction = V(0, -1, 0);
-    p.fov = 8192;
-    p.nearRange = 10.0f;
-    p.farRange = 100.0f;
-    p.factor[0] = p.factor[1] = p.factor[2] = 0.5f;
+    ShadowParam p = Overhead();
     ASSERT_EQ(ShadowMgr_SetParam(&p, 0), 1);
     ShadowMgr_Enable(0);
     shadow->Main();
@@ -94,6 +110,99 @@ TEST_F(ShadowDisplay, DepthMapHoldsTheFootprintWhereTheTextureMatrixPutsIt)
         EXPECT_NEAR(lookup(inside), ground, 0.01f) << inside.x << " " << inside.z;
     for (KfVectorNNGL outside : {V(-11, 0, 0), V(11, 0, 6), V(5, 0, 0), V(17, 0, 0)})
         EXPECT_EQ(lookup(outside), 1.0f) << outside.x << " " << outside.z;
+}
+
+// The renderer's standard pair configured as the game configures it, each model's
+// profiles built as the model is made; released at the end.
+struct StandardShaders {
+    StandardShaders()
+    {
+        std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
+        HyNNLoadStandardShaderSource(vs.data(), unsigned(vs.size()), fs.data(), unsigned(fs.size()));
+        NNS_SHADER_CONFIG c;
+        nnSetUpShaderConfigBasicGL(&c);
+        c.normalizeVtxNormal = 1;
+        c.maxParallelLight = 2;
+        c.maxPointLight = 1;
+        c.fogModel = 1;
+        c.maxUserUniform = 4;
+        HyNnSetShaderFlagTable(defaultDrawObjShaderFlagTbl);
+        HyNNShaderConfigure(&c, 96);
+        HyNnSetBuildShaderSynchMode(0);
+        HyNnSetShaderFragmentLightNum(1, 0);
+    }
+    ~StandardShaders()
+    {
+        HyNNShaderRelease();
+        HyNNReleaseStandardShaderSource();
+        HyNnSetShaderFragmentLightNum(3, 3);
+    }
+};
+
+TEST_F(ShadowDisplay, FloorIsDarkerByTheFactorUnderASquaresShadow)
+{
+    StandardShaders shaders;
+    // A 200 x 200 floor at y 0 facing up.
+    const float quad[24] = {-100, 0, -100, 0, 1, 0, -100, 0, 100, 0, 1, 0,
+                            100,  0, -100, 0, 1, 0, 100,  0, 100, 0, 1, 0};
+    HyModel* model = LitQuadModel(quad, 150);
+    ASSERT_FALSE(model->IsFailed());
+    ASSERT_GT(nnGetCurrentShaderProfileNumberGL(), 0) << "the floor's profiles are built";
+    HyObject3D* floor = new HyObject3D(model);
+
+    // Looking straight down on the origin.
+    HyCamera* game = CamMgr_GetCameraPtr(5);
+    game->SetPosition(0, 40, 0);
+    game->SetTarget(0, 0, 0);
+    game->SetUpVector(0, 0, -1);
+    new_LightMgr(root);
+    pLightMgr->SetGlobalAmbient(2, 0.25f, 0.25f, 0.25f, 0);
+    const KfVectorNNGL up = V(0, 1, 0);
+    pLightMgr->SetParallelLight(2, 0, 0.5f, 0.5f, 0.5f, &up, 1, 0.0f, -1, -1);
+    new_ShadowMgr(root);
+    ShadowParam p = Overhead();
+    ASSERT_EQ(ShadowMgr_SetParam(&p, 0), 1);
+    ShadowMgr_Enable(0);
+    pShadowMgr->Main();
+
+    auto drawFrame = [&](bool caster) {
+        // A 6 x 6 square 5 above the floor around the origin, into the map.
+        if (caster) {
+            EnvMgr_SetEnv(2);
+            KfMatrixNNGL unit;
+            KfUnitMatrix(&unit);
+            EnvMgr_GetEnvPtr(2)->SetCurrentMatrix(&unit);
+            const uint32_t white = 0xFFFFFFFFu;
+            const KfPolygonVertex square[4] = {
+                {-3, 5, -3, white}, {3, 5, -3, white}, {-3, 5, 3, white}, {3, 5, 3, white}};
+            EXPECT_EQ(HyPrimitiveBegin(), 1);
+            HyPrimitiveSetType(KF_PRIMITIVE_POLYGON_3D, 0);
+            HyPrimitiveSetPolygonVertex(square, 4, 4);
+            HyPrimitiveEnd();
+        }
+        EnvMgr_SetEnv(5);
+        ShadowMgr_SetShadowCast(EnvMgr_GetEnvPtr(5));
+        LightMgr_SetLightScene(2);
+        KfMatrixNNGL m;
+        KfUnitMatrix(&m);
+        floor->Draw(&m);
+        return Frame();
+    };
+    // The floor's lit value: light 0.5 straight on plus ambient 0.25 x 0.5.
+    const float lit = (0.5f + 0.125f) * 255.0f;
+    const int cx = kWidth / 2, cy = kHeight / 2;
+    std::vector<uint8_t> px = drawFrame(false);
+    EXPECT_NEAR(At(px, cx, cy)[0], lit, 2.0f) << "nothing in the map: no shadow";
+    // The floor of the square's first frame still reads the map as the frame before
+    // left it; the second shows the shadow.
+    drawFrame(true);
+    px = drawFrame(true);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(At(px, cx, cy)[c], lit * 0.5f, 2.0f) << "under the square, channel " << c;
+        EXPECT_NEAR(At(px, cx + 60, cy)[c], lit, 2.0f) << "beside it, channel " << c;
+    }
+    delete floor;
+    model->Destroy();
 }
 
 } // namespace
