@@ -50,7 +50,7 @@ public:
     int32_t m_Owner = -1;
     int32_t m_bDone = 0;
     union {
-        uint32_t m_Word[7];
+        uint32_t m_Word[7] = {};
         struct {
             IzCollisionLine* pLine;
         } line;

@@ -438,3 +438,23 @@ TEST_F(AttackScanTest, HitWeightsAndCreditsFollowTheMessage)
     LaterMgrHost_Install(nullptr);
     EXPECT_EQ((std::vector<std::vector<int>>{{1, 9, 0, 0}}), later.sent);
 }
+
+// In a frame of the task tree: the attack manager's Post resolves what was queued, its
+// PostOut drops the vs-joint shapes, and the body manager's Post pairs the bodies.
+TEST_F(AttackScanTest, AFrameResolvesWhatWasQueuedBeforeItsPostPhase)
+{
+    auto twin = MakeZako("twin", 0.5f, -0.5f, CHARACOLLI_KIND_ST1BOSS);
+    CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CHARACOLLI_KIND_ST1BOSS);
+    IzCollisionLine line = ShotAt(V(0, 2.2f, 0)).line;
+    CAttackRequest r(1, &line);
+    attack->ReqAttack(&r);
+    AttackColliMgr_PreCalcVsJoint();
+    EXPECT_NE(nullptr, twin->collision->m_pVsJointShape);
+    frame.Frame();
+    EXPECT_EQ((std::vector<std::string>{"zako", "zako", "twin"}), Who()) << "the head shot, then the push-outs";
+    EXPECT_EQ(31, HeardLog()[0].msg.m_PartCode);
+    EXPECT_EQ(HITMSG_BODY, HeardLog()[1].msg.m_MsgKind);
+    EXPECT_TRUE(attack->m_Request.empty());
+    EXPECT_EQ(nullptr, twin->collision->m_pVsJointShape);
+    EXPECT_EQ(0, attack->m_bVsJointReady);
+}
