@@ -32,8 +32,8 @@ CkEncShape Capsule(int node, float y0, float y1, float radius)
 
 void CkEncCircumsphere(const float a[3], const float b[3], const float c[3], float centre[3], float* radius)
 {
-    // Centre = a + (|v|^2 (u x n) ... ) in the plane of the triangle, with u = b - a,
-    // v = c - a, n = u x v.
+    // Centre = a + (|v|^2 (n x u) + |u|^2 (v x n)) / (2 |n|^2), with u = b - a, v = c - a,
+    // n = u x v; a triangle of no area gets a.
     const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
     const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
     auto cross = [](const double* x, const double* y, double* o) {
