@@ -1,5 +1,6 @@
 #include "game/frame/GameMgr.h"
 
+#include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"

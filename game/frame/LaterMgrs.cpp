@@ -30,8 +30,6 @@ void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectM
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
 void new_AcrPlayMgr(MlTask* parent) { s_laterHost->Created("new_AcrPlayMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
-void new_AttackColliMgr(MlTask* parent) { s_laterHost->Created("new_AttackColliMgr", parent); }
-void new_BodyColliMgr(MlTask* parent) { s_laterHost->Created("new_BodyColliMgr", parent); }
 
 void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonParam"); }
 void PEffectMgr_Off() { s_laterHost->Called("PEffectMgr_Off"); }

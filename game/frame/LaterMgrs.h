@@ -52,8 +52,6 @@ void new_EnemyEffectMgr(MlTask* parent);
 void new_ArticleMgr(MlTask* parent);
 void new_AcrPlayMgr(MlTask* parent);
 void new_CheckPointMgr(MlTask* parent);
-void new_AttackColliMgr(MlTask* parent);
-void new_BodyColliMgr(MlTask* parent);
 
 void PEffectMgr_CalcCommonParam();
 void PEffectMgr_Off();

@@ -16,6 +16,7 @@
 #include "nnlib/Camera/nnCamera.h"
 #include "tests/fixtures/DblkOneCast.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
@@ -460,6 +461,10 @@ CkBgcItem BgcPlain() {
 const ByteSeed kByteSeeds[] = {
     {"bgcollision_fuzz", "stage", [] { return BgcSeed(CkStageCollision(CkStage01Pieces())); }},
     {"bgcollision_fuzz", "plain", [] { return BgcSeed(BgcPlain()); }},
+    {"enemy_collision_fuzz", "zako", [] {
+         const std::string b = CkEnemyCollisionBytes(CkZakoCollision());
+         return std::vector<uint8_t>(b.begin(), b.end());
+     }},
     {"databank_fuzz", "containers", [] {
          return Bank(0, {{CkItem("HCCL", "cell"), CkItem("ABDA", "effect")}, {}, {CkItem("HSND", "pack")}});
      }},

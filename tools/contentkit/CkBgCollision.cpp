@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkNnImage.h"
@@ -216,5 +217,6 @@ CkBank CkStage01Bank()
     while (int(list.size()) < CK_STAGE01_COLLISION)
         list.push_back(CkEmptyItem());
     list.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkZakoCollision()));
     return CkBank{CK_STAGE01_BANK, {list}, {}};
 }

@@ -55,8 +55,8 @@ CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
 // cell k of its labelled picture.
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces);
 
-// Bank 110: model 0, its labelled archive 1 and texture table 2, empty items 3-5 and the
-// collision mesh 6.
+// Bank 110: model 0, its labelled archive 1 and texture table 2, empty items 3-5, the
+// collision mesh 6 and the enemy collision data 7 (tools/contentkit/CkEnemyCollision.h).
 constexpr int CK_STAGE01_BANK = 110;
 constexpr int CK_STAGE01_MODEL = 0;
 constexpr int CK_STAGE01_COLLISION = 6;

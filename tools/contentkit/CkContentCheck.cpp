@@ -3,6 +3,7 @@
 #include "cellsprite/CellSpriteScene.h"
 #include "cellsprite/CellSpriteTexCrops.h"
 #include "game/collision/BgColliData.h"
+#include "game/collision/EnemyColliData.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
@@ -16,6 +17,8 @@
 #include "platform/PlVcue.h"
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
@@ -119,6 +122,42 @@ void CheckCollision(IzChunk* item, int bank, int index, const char* path, std::v
                                    path, index));
     if (bank == 0 && index == 0)
         problems->push_back(CkLine("%s: item 0: collision data here would take key 0, the failure value", path));
+}
+
+// An enemy collision item must read whole and end where its chunk ends, and every
+// shape must sit on a node of its data (and of the figure it is made for). Empty "HCCL"
+// items are the stand-ins of items not written yet.
+void CheckEnemyCollision(IzChunk* item, int bank, int index, const char* path, std::vector<std::string>* problems)
+{
+    if (item->dataSize == 0)
+        return;
+    const uint8_t* data = Data(item);
+    EnColliItemInfo info;
+    const char* why = "";
+    if (!EnColliCheckItem(data, item->dataSize, &info, &why)) {
+        problems->push_back(CkLine("%s: item %d: enemy collision data does not read whole (%s)", path, index, why));
+        return;
+    }
+    if (info.bytes != item->dataSize)
+        problems->push_back(CkLine("%s: item %d: enemy collision data holds %u bytes, its counts %u", path, index,
+                                   unsigned(item->dataSize), unsigned(info.bytes)));
+    struct Figure {
+        int bank, item, nodes;
+    };
+    static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES}};
+    for (const Figure& f : figures)
+        if (f.bank == bank && f.item == index && f.nodes != info.nodeCount)
+            problems->push_back(CkLine("%s: item %d: enemy collision data for %d nodes, its figure has %d", path,
+                                       index, int(info.nodeCount), f.nodes));
+    uint32_t at = ENCOLLI_HEADER_BYTES;
+    for (uint32_t s = 0; s < info.shapeCount; ++s) {
+        EnColliCommon c;
+        memcpy(&c, data + at, sizeof c);
+        if (c.m_Kind >= ENCOLLI_CAPSULE && c.m_Kind <= ENCOLLI_RECT && (c.m_Node < 0 || c.m_Node >= info.nodeCount))
+            problems->push_back(CkLine("%s: item %d: shape %u on node %d of %d", path, index, unsigned(s),
+                                       int(c.m_Node), int(info.nodeCount)));
+        at += EnColliRecordSize(c.m_Kind);
+    }
 }
 
 void CheckFont(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
@@ -273,6 +312,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 CheckFont(c, path, i, problems);
             } else if (TagIs(c, "HBCL")) {
                 CheckCollision(c, bank, i, path, problems);
+            } else if (TagIs(c, "HCCL")) {
+                CheckEnemyCollision(c, bank, i, path, problems);
             } else if (TagIs(c, "HTTB")) {
                 ++tables;
                 tableItems.push_back(i);

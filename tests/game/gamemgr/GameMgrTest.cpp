@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cellsprite/CellSpriteScene.h"
+#include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
@@ -85,6 +86,10 @@ public:
                 log.push_back("new_BlurMgr");
             else if (dynamic_cast<CShadowMgr*>(t))
                 log.push_back("new_ShadowMgr");
+            else if (dynamic_cast<CAttackColliMgr*>(t))
+                log.push_back("new_AttackColliMgr");
+            else if (dynamic_cast<CBodyColliMgr*>(t))
+                log.push_back("new_BodyColliMgr");
             else if (dynamic_cast<CBgColliMgr*>(t))
                 log.push_back("new_BgColliMgr");
             else if (dynamic_cast<CTelopMgr*>(t))

@@ -12,6 +12,7 @@
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
@@ -88,7 +89,22 @@ std::vector<FaultCase> Faults()
     std::string badCount = collision;
     const int32_t parts = 1000;
     memcpy(&badCount[24], &parts, 4); // the first group's part count, after marker and header
+    // Enemy collision: type 0's data; on 51 nodes; with its first shape on node 60; cut.
+    const std::string zako = CkEnemyCollisionBytes(CkZakoCollision());
+    CkEncItem fewNodes = CkZakoCollision();
+    fewNodes.nodes = 51;
+    CkEncItem farNode = CkZakoCollision();
+    farNode.shapes[0].node = 60;
+    std::vector<CkItem> asItem7(CK_STAGE01_ENEMY_COLLISION, CkItem("HCCL", std::string()));
+    asItem7.emplace_back("HCCL", CkEnemyCollisionBytes(fewNodes));
     return {
+        {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
+         "enemy collision data does not read whole (node table runs past the item)"},
+        {"enemy collision with bytes over", 110, {{CkItem("HCCL", zako + std::string(4, '\0'))}}, "its counts"},
+        {"enemy collision off its figure", 110, {asItem7},
+         "item 7: enemy collision data for 51 nodes, its figure has 52"},
+        {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
+         "shape 0 on node 60 of 52"},
         {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
