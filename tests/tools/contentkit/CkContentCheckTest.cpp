@@ -18,6 +18,7 @@
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkAudio.h"
+#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
@@ -45,6 +46,20 @@ struct FaultCase {
     std::vector<std::vector<CkItem>> lists;
     const char* line;  // a part of the one line expected
 };
+
+// Bank 67 as the kit writes it, with small archives in place of its atlases (the
+// check reads their tags, not their cells); `scene9` replaces the warning's scene.
+std::vector<std::vector<CkItem>> LogoBank(const Dblk::Scene& scene9 = CkLogoScene(9))
+{
+    std::vector<CkItem> items;
+    for (int s = 0; s < CK_LOGO_SCENES; ++s)
+        items.emplace_back("HCSC", Dblk::WriteScene(s == 9 ? scene9 : CkLogoScene(s)).Bytes());
+    for (int c = CK_LOGO_FIRST_CROPS; c < CK_LOGO_TEXTURE_LANGUAGE0; ++c)
+        items.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
+    for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t < CK_LOGO_ITEMS; ++t)
+        items.push_back(Archive(1));
+    return {items};
+}
 
 std::vector<FaultCase> Faults()
 {
@@ -88,7 +103,16 @@ std::vector<FaultCase> Faults()
     std::string badCount = collision;
     const int32_t parts = 1000;
     memcpy(&badCount[24], &parts, 4); // the first group's part count, after marker and header
+    // The warning's scene showing the I/O error screen's cells (crops 0-95 of item 12).
+    Dblk::Scene borrowedCells = CkLogoScene(9);
+    for (int n = 0; n < CK_SCENE_BANKS; ++n)
+        borrowedCells.families[0].faces[0].patterns[size_t(n)].second = uint16_t(CkLogoCropId(4, n));
+    std::vector<std::vector<CkItem>> cropsAsScene = LogoBank();
+    cropsAsScene[0][11] = CkItem("HCSC", Dblk::WriteScene(CkLogoScene(5)).Bytes());
     return {
+        {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
+        {"logo bank: the warning showing another scene's cells", 67, LogoBank(borrowedCells),
+         "scene 9: bank 0 does not show crop 96 of item 12"},
         {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
@@ -131,6 +155,7 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
+    banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
