@@ -75,9 +75,10 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 CkBank CkCommonBank()
 {
     std::vector<CkItem> list;
-    // Effect data 0-2, their trunks alternately empty and one textured leaf (set 2 has
-    // 31, as many as the game's largest use of it); resources 3-5: none, then one
-    // labelled texture each.
+    // Effect data 0-2, their trunks alternately empty and one textured leaf naming
+    // resource 0 (set 2 has 31, as many as the game's largest use of it); resources
+    // 3-5, the lists the game pairs with data 0-2: one labelled texture each, so that
+    // every leaf's resource is there.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
         const int trunks = i == CK_EFFECT_BIG_SET ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
@@ -87,9 +88,8 @@ CkBank CkCommonBank()
     }
     for (int i = 3; i < 6; ++i) {
         CkEffectResources resources;
-        if (i > 3)
-            resources.resources.push_back(
-                {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
+        resources.resources.push_back(
+            {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
         Put(list, i, CkEffectResourceItem(resources));
     }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
