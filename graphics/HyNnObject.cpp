@@ -45,22 +45,6 @@ void SetUpStacks()
         nnSetUpMatrixStack(&gMtxRagStack, pMtxRagStackBuf, HY_NNOBJ_STACK_DEPTH);
 }
 
-void RegisterShaderProfiles(const NNS_OBJECT* object)
-{
-    const unsigned long long* table = HyNnGetShaderFlagTable();
-    if (table == nullptr)
-        return;
-    for (const unsigned long long* e = table;; ++e) {
-        const uint32_t low = uint32_t(*e);
-        uint32_t high = uint32_t(*e >> 32);
-        if (low == kFlagTableEnd && high == kFlagTableEnd)
-            break;
-        if (!(object->flags & NND_OBJECT_SHADER))
-            high &= ~kHighFlagPaletteShader;
-        nnRegistObjectShaderProfilesGL(object, low, high);
-    }
-}
-
 // The palette from the node matrices, with `pre` in front of every entry.
 void PaletteFromNodes(const KfMatrixNNGL* pre, const NNS_OBJECT* object, HyNnMatrixShot* shot)
 {
@@ -128,7 +112,7 @@ int HyNnObject::Setup(void* file, unsigned bindBuffers)
     // A file without an object has nothing to register, bind or measure.
     if (m_object != nullptr) {
         const int32_t profiles = nnGetCurrentShaderProfileNumberGL();
-        RegisterShaderProfiles(m_object);
+        HyNnRegistObjectShaderProfiles(m_object, HyNnGetShaderFlagTable());
         if (HyNnGetBuildShaderSynchMode() == 0 && nnGetCurrentShaderProfileNumberGL() != profiles)
             HyNNBuildStandardShader();
         if (bindBuffers != 0 && !(m_object->flags & NND_OBJECT_NO_BUFFER))
@@ -447,4 +431,22 @@ void HyNnObject::DrawMultitudeMatrixPalette(const NNS_MATRIX* const* palettes, i
         return;
     nnDrawMultiObject(m_object, palettes, nullptr, HyNnObjectGetDrawType(), Low(HyNnObjectGetDrawFlag()),
                       High(HyNnObjectGetDrawFlag()), count);
+}
+
+uint32_t HyNnObjectHighFlag(const NNS_OBJECT* object, uint32_t high)
+{
+    return (object->flags & NND_OBJECT_SHADER) ? high : high & ~kHighFlagPaletteShader;
+}
+
+void HyNnRegistObjectShaderProfiles(const NNS_OBJECT* object, const unsigned long long* table)
+{
+    if (table == nullptr)
+        return;
+    for (const unsigned long long* e = table;; ++e) {
+        const uint32_t low = uint32_t(*e);
+        const uint32_t high = uint32_t(*e >> 32);
+        if (low == kFlagTableEnd && high == kFlagTableEnd)
+            break;
+        nnRegistObjectShaderProfilesGL(object, low, HyNnObjectHighFlag(object, high));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+struct NNS_OBJECT;
 struct NNS_SHADER_CONFIG;
 
 // Current flag table: 64-bit entries used as (low word, high word), ended by the
@@ -26,6 +27,13 @@ int HyNnExecBuild1Shader();
 int HyNNShaderRelease();
 int HyNnSetShaderFlagTable(unsigned long long* table);
 unsigned long long* HyNnGetShaderFlagTable();
+// Registers an object's shader profiles under each entry of a flag table (ended by an
+// entry of all ones), as every model made while the table is set does; an entry's
+// high word goes through HyNnObjectHighFlag.
+void HyNnRegistObjectShaderProfiles(const NNS_OBJECT* object, const unsigned long long* table);
+// A flag-table entry's high word as an object registers under it: the palette bit
+// (2) dropped for objects without a GPU palette.
+uint32_t HyNnObjectHighFlag(const NNS_OBJECT* object, uint32_t high);
 int HyNnSetBuildShaderSynchMode(unsigned int mode);
 unsigned int HyNnGetBuildShaderSynchMode();
 void HyNnStandardShaderInit(char*, char*);

@@ -16,14 +16,9 @@ namespace {
 
 const ModeStandInDef kAdver = {"ADVER", MODESTANDIN_UNITS, 600.0f, nullptr, {-1, -1}};
 const ModeStandInDef kTitle = {"TITLE", MODESTANDIN_UNITS_BANKS, 420.0f, nullptr, {67, 180}};
-const ModeStandInDef kRatingAd = {"RATING_AD", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
-const ModeStandInDef kRatingGo = {"RATING_GO", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
 const ModeStandInDef kTutorial = {"TUTORIAL", MODESTANDIN_FRAMES, 1600.0f, nullptr, {-1, -1}};
 const ModeStandInDef kDemo = {"DEMO", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
 const ModeStandInDef kRanking = {"RANKING", MODESTANDIN_UNITS, 600.0f, nullptr, {-1, -1}};
-const ModeStandInDef kWarning = {"WARNING", MODESTANDIN_UNITS, 600.0f, MODECTRL_WARNING_MARKER, {-1, -1}};
-const ModeStandInDef kLogo = {"LOGO", MODESTANDIN_UNITS, 300.0f, MODECTRL_LOGO_MARKER, {-1, -1}};
-const ModeStandInDef kJvsErr = {"JVS_ERR", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
 
 // The demo rotation: advanced when a demo starts, kept across modes.
 int s_demoCnt = 0;
@@ -95,8 +90,6 @@ MlTask* ModeStandIn_Create(const ModeStandInDef& def)
 
 MlTask* NewADVER() { return ModeStandIn_Create(kAdver); }
 MlTask* NewTITLE() { return ModeStandIn_Create(kTitle); }
-MlTask* NewRATING_AD() { return ModeStandIn_Create(kRatingAd); }
-MlTask* NewRATING_GO() { return ModeStandIn_Create(kRatingGo); }
 
 MlTask* NewTUTORIAL()
 {
@@ -117,8 +110,5 @@ MlTask* NewDEMO()
 }
 
 MlTask* NewRANKING() { return ModeStandIn_Create(kRanking); }
-MlTask* NewWARNING() { return ModeStandIn_Create(kWarning); }
-MlTask* NewLOGO() { return ModeStandIn_Create(kLogo); }
-MlTask* NewJVS_ERR() { return ModeStandIn_Create(kJvsErr); }
 
 int DemoMgr_GetDemoNo() { return pDemoMgr ? s_demoCnt : -1; }

@@ -222,6 +222,10 @@ void nnMakeShaderHeader(char* area, const NNS_SHADER_PROFILE* profile);
 // -1 when the table is full.
 int32_t nnRegistShaderNameGL(uint32_t low, uint32_t high);
 int32_t nnRegistShaderProfileGL(const NNS_SHADER_PROFILE* profile);
+// Calls `each` with the profile of every mesh set of an object under a draw flag and a
+// high flag, in order; -1 as soon as a profile cannot be made or `each` answers below 0.
+int32_t nnForEachObjectShaderProfile(const NNS_OBJECT* object, uint32_t drawFlag, uint32_t highFlag,
+                                     int32_t (*each)(const NNS_SHADER_PROFILE* profile, void* user), void* user);
 // The registered count, or -1 as soon as a profile or a registration fails.
 int32_t nnRegistObjectShaderProfilesGL(const NNS_OBJECT* object, uint32_t drawFlag,
                                        uint32_t highFlag);

@@ -410,8 +410,8 @@ int32_t nnRegistShaderProfileGL(const NNS_SHADER_PROFILE* profile)
     return nnRegistShaderNameGL(key.low, key.high);
 }
 
-int32_t nnRegistObjectShaderProfilesGL(const NNS_OBJECT* object, uint32_t drawFlag,
-                                       uint32_t highFlag)
+int32_t nnForEachObjectShaderProfile(const NNS_OBJECT* object, uint32_t drawFlag, uint32_t highFlag,
+                                     int32_t (*each)(const NNS_SHADER_PROFILE* profile, void* user), void* user)
 {
     for (int32_t s = 0; s < object->subobjCount; ++s) {
         const NNS_OBJECT_SUBOBJ& sub = object->subobjs[s];
@@ -425,10 +425,19 @@ int32_t nnRegistObjectShaderProfilesGL(const NNS_OBJECT* object, uint32_t drawFl
             if (nnSetupShaderProfile(&p, &object->materials[ms.material],
                                      &object->vtxLists[ms.vtxList], 0, 0, 0, drawFlag, highFlag) < 0)
                 return -1;
-            if (nnRegistShaderProfileGL(&p) < 0)
+            if (each(&p, user) < 0)
                 return -1;
         }
     }
+    return 0;
+}
+
+int32_t nnRegistObjectShaderProfilesGL(const NNS_OBJECT* object, uint32_t drawFlag,
+                                       uint32_t highFlag)
+{
+    const auto regist = [](const NNS_SHADER_PROFILE* p, void*) { return nnRegistShaderProfileGL(p); };
+    if (nnForEachObjectShaderProfile(object, drawFlag, highFlag, regist, nullptr) < 0)
+        return -1;
     return nngShaderCurrentNum;
 }
 

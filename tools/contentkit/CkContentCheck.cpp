@@ -19,6 +19,7 @@
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
@@ -243,6 +244,37 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
 }
 
+// Bank 67's shape: its tags by item, and each scene's bank n showing the crop of its
+// own crop table that carries its label (picture 0), which the crop table holds.
+void CheckLogoBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    for (int i = 0; i < CK_LOGO_ITEMS; ++i) {
+        const char* want = i < CK_LOGO_SCENES ? "HCSC" : i < CK_LOGO_TEXTURE_LANGUAGE0 ? "HCSA" : "HTEX";
+        if (i >= int(items.size()) || !items[size_t(i)] || !TagIs(items[size_t(i)], want)) {
+            problems->push_back(CkLine("%s: item %d is not %s", path, i, want));
+            return;
+        }
+    }
+    for (int s = 0; s < CK_LOGO_SCENES; ++s) {
+        IzChunk* sceneItem = items[size_t(s)];
+        IzChunk* cropItem = items[size_t(CkLogoCropsItem(s))];
+        CellSprite::CScene scene(Data(sceneItem), sceneItem->dataSize);
+        CellSprite::CTexCrops crops(Data(cropItem), cropItem->dataSize);
+        const CellSprite::CFamily* family = scene.GetFamily(0);
+        const CellSprite::CFace* face = family ? family->GetFaceList()->GetFace(0) : nullptr;
+        const CellSprite::CCropList* list = crops.GetCropList(0);
+        for (int n = 0; n < CK_SCENE_BANKS; ++n) {
+            const CellSprite::TPATTERN* pattern = face ? face->GetPatternList()->GetPattern(n) : nullptr;
+            if (!pattern || !list || list->GetPictureID() != 0 || pattern->pictureId != 0 ||
+                pattern->cropId != CkLogoCropId(s, n) || !list->GetCropFromID(pattern->cropId)) {
+                problems->push_back(CkLine("%s: scene %d: bank %d does not show crop %d of item %d", path, s, n,
+                                           CkLogoCropId(s, n), CkLogoCropsItem(s)));
+                break;
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -345,6 +377,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     }
 
     CheckGameOverMotions(bank, items, path, problems);
+    if (bank == CK_LOGO_BANK)
+        CheckLogoBank(items, path, problems);
 
     const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
     if (bank == 7 && vrModels)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -193,4 +194,30 @@ std::string CkCameraImage(float distance, float travel, int frames)
     NnImageBuilder b;
     CkWriteCamera(b, distance, travel, frames);
     return CkImageBytes(b);
+}
+
+std::vector<CkFigureBankDesc> CkResidentFigures()
+{
+    constexpr int kZako = 52, kPlayer = 41, kHair = 4;
+    return {
+        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}},
+        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}, {}},
+        {210, {kZako}, 240, {11, 12, 13}, {}, {}},
+        {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
+        {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
+        {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
+    };
+}
+
+std::vector<std::pair<int, int>> CkGeneratedFigures()
+{
+    std::vector<std::pair<int, int>> out;
+    for (int i = 0; i < CK_BANK7_VR_MODELS; ++i)
+        out.emplace_back(7, CK_COMMON_FIGURE_NODES);
+    for (size_t i = 0; i < std::size(CK_BANK60_MODELS); ++i)
+        out.emplace_back(60, CK_COMMON_FIGURE_NODES);
+    for (const CkFigureBankDesc& d : CkResidentFigures())
+        for (int nodes : d.nodesPerModel)
+            out.emplace_back(d.bank, nodes);
+    return out;
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/contentkit/CkNnImage.h"
@@ -53,3 +54,37 @@ std::string CkCameraImage(float distance, float travel, int frames);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);
+
+// What the resident banks' figures are: a figure bank's models (`nodesPerModel`, that
+// many nodes each), `motions` motions (those numbered in `longMotions` last 360 frames,
+// the others 120) and its blood variants.
+struct CkFigureBankDesc {
+    int bank;
+    std::vector<int> nodesPerModel;
+    int motions;
+    std::vector<int> longMotions;
+    std::vector<int> variants;
+    // Motion items (bank item numbers) that are falls played once (CkFallMotion);
+    // every other motion repeats, its root walking forward.
+    std::vector<int> fallItems = {};
+};
+
+// The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all
+// zako 210, players 211 and 213 (213's model 1 the hair), all players 221. The
+// game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
+// and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
+constexpr int CK_GAME_OVER_WALKS_211[] = {10, 11};
+constexpr int CK_GAME_OVER_FALLS_211[] = {12, 13};
+constexpr int CK_GAME_OVER_WALKS_213[] = {25, 26};
+constexpr int CK_GAME_OVER_FALLS_213[] = {27, 28, 29, 30};
+std::vector<CkFigureBankDesc> CkResidentFigures();
+
+// The figures of the common banks: bank 60's models (items) and bank 7's VR models,
+// each of CK_COMMON_FIGURE_NODES nodes.
+constexpr int CK_COMMON_FIGURE_NODES = 4;
+constexpr int CK_BANK60_MODELS[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
+constexpr int CK_BANK7_VR_MODELS = 7;
+
+// Every generated figure model as (bank, nodes), in bank order: what the standard
+// shader-profile list registers the materials of.
+std::vector<std::pair<int, int>> CkGeneratedFigures();

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -92,20 +93,25 @@ CkCellRect CkCellArea(const CkPictureLayout& layout, uint32_t cell)
     return r;
 }
 
-CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayout& layout)
+CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
+                          const std::function<std::string(uint32_t)>& label,
+                          const std::function<CkRgba(uint32_t)>& paperOf, CkRgba background)
 {
     CkPicture p;
     const FreeTypeFont* font = LabelFont();
     if (!font)
         return p;
-    const CkRgba paper = CkBankColour(bank, texture), ink = CkInkColour(paper);
     p.width = layout.width;
     p.height = layout.height;
-    p.texels.assign(size_t(p.width) * p.height, paper);
-    for (uint32_t cell = 0; cell < layout.Cells(); ++cell) {
+    p.texels.assign(size_t(p.width) * p.height, background);
+    for (uint32_t cell = 0; cell < cells && cell < layout.Cells(); ++cell) {
         const CkCellRect r = CkCellArea(layout, cell);
         if (r.x + r.w > p.width || r.y + r.h > p.height)
             break;
+        const CkRgba paper = paperOf(cell), ink = CkInkColour(paper);
+        for (uint32_t y = 0; y < r.h; ++y)
+            for (uint32_t x = 0; x < r.w; ++x)
+                p.texels[size_t(r.y + y) * p.width + r.x + x] = paper;
         // A one-texel ink frame marks the cell's edges, so a crop that is off by a
         // texel shows; the text starts two texels in.
         for (uint32_t x = 0; x < r.w; ++x) {
@@ -117,7 +123,7 @@ CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayo
             p.texels[size_t(r.y + y) * p.width + r.x + r.w - 1] = ink;
         }
         uint32_t pen = 2;
-        for (char ch : CkCellLabel(bank, item, texture, cell)) {
+        for (char ch : label(cell)) {
             const FtCell glyph = font->Cell(uint8_t(ch));
             for (int gy = 0; gy < font->cellHeight() && uint32_t(gy) + 1 < r.h; ++gy)
                 for (int gx = 0; gx < font->cellWidth(); ++gx) {
@@ -134,6 +140,14 @@ CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayo
         }
     }
     return p;
+}
+
+CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayout& layout)
+{
+    const CkRgba paper = CkBankColour(bank, texture);
+    return CkLabelledCells(
+        layout, layout.Cells(), [&](uint32_t cell) { return CkCellLabel(bank, item, texture, cell); },
+        [&](uint32_t) { return paper; }, paper);
 }
 
 std::string CkDdsArgb(const CkPicture& picture)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,14 @@ std::string CkCellLabel(int bank, int item, int texture, uint32_t cell);
 
 // The picture, drawn with FreeType; empty (0 x 0) when DejaVu Sans cannot be loaded.
 CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayout& layout);
+
+// A picture of the first `cells` cells of `layout`, cell k showing label(k) on
+// paperOf(k) (the ink picked for that paper), the rest `background`; empty when
+// DejaVu Sans cannot be loaded. CkLabelledPicture is this with one label scheme and
+// one paper.
+CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
+                          const std::function<std::string(uint32_t)>& label,
+                          const std::function<CkRgba(uint32_t)>& paperOf, CkRgba background);
 
 // The texel rectangle of a cell and the same as texture coordinates.
 struct CkCellRect {

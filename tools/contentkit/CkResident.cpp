@@ -60,8 +60,6 @@ CkItem CkEmptyItem() { return CkItem("HCCL", std::string()); }
 
 namespace {
 
-constexpr int kBank60Models[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
-constexpr int kCommonFigureNodes = 4;
 
 void Put(std::vector<CkItem>& list, int at, CkItem item)
 {
@@ -75,9 +73,10 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 CkBank CkCommonBank()
 {
     std::vector<CkItem> list;
-    // Effect data 0-2, their trunks alternately empty and one textured leaf (set 2 has
-    // 31, as many as the game's largest use of it); resources 3-5: none, then one
-    // labelled texture each.
+    // Effect data 0-2, their trunks alternately empty and one textured leaf naming
+    // resource 0 (set 2 has 31, as many as the game's largest use of it); resources
+    // 3-5, the lists the game pairs with data 0-2: one labelled texture each, so that
+    // every leaf's resource is there.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
         const int trunks = i == CK_EFFECT_BIG_SET ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
@@ -87,26 +86,25 @@ CkBank CkCommonBank()
     }
     for (int i = 3; i < 6; ++i) {
         CkEffectResources resources;
-        if (i > 3)
-            resources.resources.push_back(
-                {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
+        resources.resources.push_back(
+            {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
         Put(list, i, CkEffectResourceItem(resources));
     }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
     // each a little further out, so a drawn frame tells them apart.
     for (int i = 7; i <= 21; ++i)
         Put(list, i, CkItem("HCAM", CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
-    const CkFigureDesc figure{kCommonFigureNodes, {}, 0.6f};
-    for (int i : kBank60Models)
+    const CkFigureDesc figure{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+    for (int i : CK_BANK60_MODELS)
         Put(list, i, CkItem("HMDL", CkModelImage(figure)));
     for (int i = 52; i <= 68; ++i)
         if (i != 54)
-            Put(list, i, CkItem("HMOT", CkMotionImage(kCommonFigureNodes, 1, 120)));
+            Put(list, i, CkItem("HMOT", CkMotionImage(CK_COMMON_FIGURE_NODES, 1, 120)));
     for (int language = 0; language < 2; ++language)
         Put(list, 69 + language, CkItem("HNFN", CkFontContainer(CkSubtitleLines(language, CK_SUBTITLE_LINES))));
     for (int i : {72, 74, 75, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102})
         Put(list, i, CkTextureItem("HDDM", 60, i, 1, CkSmallLayout()));
-    const int models = int(std::size(kBank60Models));
+    const int models = int(std::size(CK_BANK60_MODELS));
     Put(list, 103, CkTextureItem("HTEX", 60, 103, models, CkSmallLayout()));
     for (int k = 0; k < models; ++k)
         Put(list, 104 + k, CkTextureTableItem(uint32_t(k)));
@@ -116,8 +114,8 @@ CkBank CkCommonBank()
 CkBank CkCommonVrBank()
 {
     std::vector<CkItem> list;
-    const CkFigureDesc figure{kCommonFigureNodes, {}, 0.6f};
-    for (int i = 0; i < int(CK_VR_ROW_BANK7.size()); ++i)
+    const CkFigureDesc figure{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+    for (int i = 0; i < CK_BANK7_VR_MODELS; ++i)
         list.emplace_back("VMDL", CkModelImage(figure));
     for (int i = 7; i <= 43; ++i)
         list.push_back(CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
@@ -148,17 +146,4 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
     for (int v : desc.variants)
         bank.variants.push_back(CkVariant{v, {{archive, lists(v)[size_t(archive)]}}});
     return bank;
-}
-
-std::vector<CkFigureBankDesc> CkResidentFigures()
-{
-    constexpr int kZako = 52, kPlayer = 41, kHair = 4;
-    return {
-        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}},
-        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}, {}},
-        {210, {kZako}, 240, {11, 12, 13}, {}, {}},
-        {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
-        {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
-        {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
-    };
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -48,31 +49,12 @@ constexpr unsigned CK_EFFECT_BIG_SET_TRUNKS = 31;
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 
-// A figure bank, one list: a model per entry of `nodesPerModel` (that many nodes),
-// `motions` motions (those numbered in `longMotions` last 360 frames, the others 120),
-// the base archive with one texture per model, then one texture table per model, model
-// k's choosing texture k. Blood variants replace the archive with their own labels.
-struct CkFigureBankDesc {
-    int bank;
-    std::vector<int> nodesPerModel;
-    int motions;
-    std::vector<int> longMotions;
-    std::vector<int> variants;
-    // Motion items (bank item numbers) that are falls played once (CkFallMotion);
-    // every other motion repeats, its root walking forward.
-    std::vector<int> fallItems = {};
-};
+// A figure bank, one list: a model per entry of its description (CkFigure.h), its
+// motions, the base archive with one texture per model, then one texture table per
+// model, model k's choosing texture k. Blood variants replace the archive with their
+// own labels.
 CkBank CkFigureBank(const CkFigureBankDesc& desc);
 
-// The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all
-// zako 210, players 211 and 213 (213's model 1 the hair), all players 221. The
-// game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
-// and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
-constexpr int CK_GAME_OVER_WALKS_211[] = {10, 11};
-constexpr int CK_GAME_OVER_FALLS_211[] = {12, 13};
-constexpr int CK_GAME_OVER_WALKS_213[] = {25, 26};
-constexpr int CK_GAME_OVER_FALLS_213[] = {27, 28, 29, 30};
-std::vector<CkFigureBankDesc> CkResidentFigures();
 
 // Lines of each subtitle table.
 constexpr int CK_SUBTITLE_LINES = 67;

@@ -5,15 +5,22 @@
 //
 // Rows, in order, each key distinct:
 // 1. the rows the list has always started with, and its last row, kept at their places;
-// 2. the keys of the generated models' materials under their banks' flag tables
-//    (ModelMaterialKeys: none until the model content exists);
+// 2. the keys of the generated figures' materials under their banks' flag tables
+//    (ModelMaterialKeys);
 // 3. keys from a fixed enumeration of the options the standard shader pair implements,
 //    within the standard configuration, until the list is full.
 // Every key is decoded with the model renderer's own functions and checked against the
 // standard configuration; a key that fails stops the build.
+#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/ShaderFlagTbl.h"
+#include "graphics/HyNnBin.h"
+#include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
+#include "nnlib/nnTypes.h"
+#include "tools/contentkit/CkFigure.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <set>
 #include <string>
@@ -31,10 +38,38 @@ constexpr NNS_SHADER_NAME kFirstRows[] = {
     {0x12018E0B, 0x0003124E}, {0xEE01EE0B, 0x00031703}, {0x6001EE0B, 0x00031707}, {0x3001820B, 0x00031791}};
 constexpr NNS_SHADER_NAME kLastRow = {0xDA00740B, 0x129D8847};
 
-// The keys of the generated models' materials, registered as the data banks would
-// register them (nnRegistObjectShaderProfilesGL under each bank's ShaderFlagTblList
-// table). The model content does not exist yet; its keys go here when it does.
-std::vector<NNS_SHADER_NAME> ModelMaterialKeys() { return {}; }
+// The keys of the generated models' materials as the data banks register them: each
+// figure's image set up as the framework sets it up, its mesh sets' profiles under
+// every entry of its bank's flag table (the game's default table for a bank without
+// one), in that order.
+std::vector<NNS_SHADER_NAME> ModelMaterialKeys()
+{
+    std::vector<NNS_SHADER_NAME> keys;
+    const auto collect = [](const NNS_SHADER_PROFILE* p, void* out) {
+        static_cast<std::vector<NNS_SHADER_NAME>*>(out)->push_back(nnGetShaderName(p));
+        return int32_t(0);
+    };
+    for (const auto& [bank, nodes] : CkGeneratedFigures()) {
+        const std::string image = CkModelImage(CkFigureDesc{nodes, {}, 0.6f});
+        std::vector<uint64_t> words(image.size() / 8 + 1);
+        memcpy(words.data(), image.data(), image.size());
+        NNS_OBJECT* object = nullptr;
+        NNS_TEXFILELIST* textures = nullptr;
+        smpBinSetUpObject(&object, &textures, words.data());
+        const int tableNo = DataBankTypeTable[bank].shaderTbl;
+        const unsigned long long* table =
+            tableNo >= 0 && tableNo < 3 ? ShaderFlagTblList[tableNo] : zellDefaultDrawObjShaderFlagTbl;
+        for (const unsigned long long* e = table; object && *e != SHADERFLAG_END; ++e)
+            if (nnForEachObjectShaderProfile(object, uint32_t(*e), HyNnObjectHighFlag(object, uint32_t(*e >> 32)),
+                                             collect, &keys) < 0)
+                object = nullptr;
+        if (!object) {
+            fprintf(stderr, "mkshaderlist: bank %d: a figure of %d nodes gives no profiles\n", bank, nodes);
+            return {};
+        }
+    }
+    return keys;
+}
 
 NNS_SHADER_PROFILE Lit()
 {
@@ -216,7 +251,10 @@ int main(int argc, char** argv)
         if (int(rows.size()) < kListNum - 1 && seen.insert(Key64(key)).second)
             rows.push_back(key);
     };
-    for (const NNS_SHADER_NAME& key : ModelMaterialKeys())
+    const std::vector<NNS_SHADER_NAME> modelKeys = ModelMaterialKeys();
+    if (modelKeys.empty())
+        return 1;
+    for (const NNS_SHADER_NAME& key : modelKeys)
         take(key);
     for (const NNS_SHADER_PROFILE& p : Enumeration())
         take(nnGetShaderName(&p));

@@ -1,4 +1,5 @@
-// The stand-in mode screens made by the game's own mode table: each ends its mode
+// The stand-in mode screens made by the game's own mode table (the boot screens are
+// real now: tests/game/screen): each ends its mode
 // after the time of the screen it stands for (frame units of the frame step, or
 // frames), with the next mode by the table's walk; the frame step is 2 here, so units
 // and frames part ways.
@@ -84,15 +85,10 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
         int next;
     } cases[] = {
         {MAINMODE_ADVER, 302, MAINMODE_TITLE},        // 600 units
-        {MAINMODE_RATING_AD, 152, MAINMODE_TUTORIAL}, // 300 units
-        {MAINMODE_RATING_GO, 152, MAINMODE_RANKING},
         {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
         {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
         {MAINMODE_RANKING, 302, MAINMODE_ADVER},
-        {MAINMODE_WARNING, 302, MAINMODE_LOGO},
-        {MAINMODE_LOGO, 152, MAINMODE_ADVER},
         {MAINMODE_TITLE, 0, 0},                       // its banks never come in here
-        {MAINMODE_JVS_ERR, 0, 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << k.mode);

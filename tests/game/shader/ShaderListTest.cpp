@@ -1,12 +1,21 @@
 // The standard profile list as the build generated it: the rows that have always been
 // there at their places, every key distinct and buildable under the standard
-// configuration, and every option of the standard pair reached somewhere in the list.
+// configuration, every option of the standard pair reached somewhere in the list, and
+// every key the generated figures register as their banks load already in it.
 #include <gtest/gtest.h>
 
+#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/ShaderFlagTbl.h"
 #include "game/frame/ShaderMgr.h"
+#include "graphics/HyNnBin.h"
+#include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
+#include "tools/contentkit/CkFigure.h"
 
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +87,39 @@ TEST(InitialShaderList, ReachesEveryOptionOfTheStandardPair)
         EXPECT_EQ(want, highest[w]) << "profile word " << w;
     }
     EXPECT_EQ((std::set<int32_t>{-3, -2, -1, 0, 1, 2, 3}), sources) << "coordinate sources of the first texture";
+}
+
+// The registry after the list: each generated figure registered under its bank's flag
+// table by the framework's own routine, as the bank loader makes its models, finds
+// every key there already and adds none.
+TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
+{
+    constexpr int32_t kRoom = 1024;
+    std::vector<uint8_t> registry(size_t(nnCalcShaderManageBufferSizeGL(kRoom)));
+    NNS_SHADER_CONFIG config;
+    nnSetUpShaderConfigBasicGL(&config);
+    nnConfigureShaderGL(&config, registry.data(), kRoom);
+    for (int row = 0; row < SHADER_INITIAL_LIST_NUM; ++row)
+        ASSERT_GE(nnRegistShaderNameGL(initialShaderListTable[row][0], initialShaderListTable[row][1]), 0);
+    const int32_t listed = nnGetCurrentShaderProfileNumberGL();
+    int figures = 0;
+    for (const auto& [bank, nodes] : CkGeneratedFigures()) {
+        SCOPED_TRACE(testing::Message() << "bank " << bank << ", a figure of " << nodes << " nodes");
+        const std::string image = CkModelImage(CkFigureDesc{nodes, {}, 0.6f});
+        std::vector<uint64_t> words(image.size() / 8 + 1);
+        std::memcpy(words.data(), image.data(), image.size());
+        NNS_OBJECT* object = nullptr;
+        NNS_TEXFILELIST* textures = nullptr;
+        smpBinSetUpObject(&object, &textures, words.data());
+        ASSERT_NE(nullptr, object);
+        const int table = DataBankTypeTable[bank].shaderTbl;
+        HyNnRegistObjectShaderProfiles(object, table >= 0 && table < 3 ? ShaderFlagTblList[table]
+                                                                        : zellDefaultDrawObjShaderFlagTbl);
+        EXPECT_EQ(listed, nnGetCurrentShaderProfileNumberGL()) << "a key outside the list";
+        ++figures;
+    }
+    EXPECT_EQ(7 + 11 + 19, figures) << "bank 7's VR models, bank 60's models, the figure banks' models";
+    nnConfigureShaderGL(&config, nullptr, 0);
 }
 
 } // namespace

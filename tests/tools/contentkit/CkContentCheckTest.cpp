@@ -19,6 +19,7 @@
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkAudio.h"
+#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
@@ -46,6 +47,20 @@ struct FaultCase {
     std::vector<std::vector<CkItem>> lists;
     const char* line;  // a part of the one line expected
 };
+
+// Bank 67 as the kit writes it, with small archives in place of its atlases (the
+// check reads their tags, not their cells); `scene9` replaces the warning's scene.
+std::vector<std::vector<CkItem>> LogoBank(const Dblk::Scene& scene9 = CkLogoScene(9))
+{
+    std::vector<CkItem> items;
+    for (int s = 0; s < CK_LOGO_SCENES; ++s)
+        items.emplace_back("HCSC", Dblk::WriteScene(s == 9 ? scene9 : CkLogoScene(s)).Bytes());
+    for (int c = CK_LOGO_FIRST_CROPS; c < CK_LOGO_TEXTURE_LANGUAGE0; ++c)
+        items.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
+    for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t < CK_LOGO_ITEMS; ++t)
+        items.push_back(Archive(1));
+    return {items};
+}
 
 std::vector<FaultCase> Faults()
 {
@@ -97,6 +112,12 @@ std::vector<FaultCase> Faults()
     farNode.shapes[0].node = 60;
     std::vector<CkItem> asItem7(CK_STAGE01_ENEMY_COLLISION, CkItem("HCCL", std::string()));
     asItem7.emplace_back("HCCL", CkEnemyCollisionBytes(fewNodes));
+    // The warning's scene showing the I/O error screen's cells (crops 0-95 of item 12).
+    Dblk::Scene borrowedCells = CkLogoScene(9);
+    for (int n = 0; n < CK_SCENE_BANKS; ++n)
+        borrowedCells.families[0].faces[0].patterns[size_t(n)].second = uint16_t(CkLogoCropId(4, n));
+    std::vector<std::vector<CkItem>> cropsAsScene = LogoBank();
+    cropsAsScene[0][11] = CkItem("HCSC", Dblk::WriteScene(CkLogoScene(5)).Bytes());
     return {
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},
@@ -105,6 +126,9 @@ std::vector<FaultCase> Faults()
          "item 7: enemy collision data for 51 nodes, its figure has 52"},
         {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
          "shape 0 on node 60 of 52"},
+        {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
+        {"logo bank: the warning showing another scene's cells", 67, LogoBank(borrowedCells),
+         "scene 9: bank 0 does not show crop 96 of item 12"},
         {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
@@ -147,6 +171,7 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
+    banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];

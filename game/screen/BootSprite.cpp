@@ -1,0 +1,51 @@
+#include "game/screen/BootSprite.h"
+
+#include "cellsprite/CellSpriteScene.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/CsPlayer.h"
+#include "game/frame/DataMgr.h"
+#include "game/frame/EnvMgr.h"
+#include "kf_varn/KfMath.h"
+
+#include <new>
+
+int BootScreen_TextureByLanguage() { return ConfigMgr_GetLanguage() == 0 ? 13 : 14; }
+
+int BootScreen_AnimBankByRatio() { return ConfigMgr_GetScreenRatio() == 2 ? 0 : 1; }
+
+void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
+                      HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank)
+{
+    const CDataContainer* s = DataMgr_GetContainer(BOOTSCREEN_BANK, sceneItem, DATAKIND_HCSC);
+    *scene = s ? new (std::nothrow) CellSprite::CScene(s->GetData(), s->GetDataSize())
+               : new (std::nothrow) CellSprite::CScene();
+    const CDataContainer* c = DataMgr_GetContainer(BOOTSCREEN_BANK, cropsItem, DATAKIND_HCSA);
+    *crops = c ? new (std::nothrow) CCsTextureCrops(c->GetData(), c->GetDataSize())
+               : new (std::nothrow) CCsTextureCrops(nullptr, 0);
+    *texture = DataMgr_GetTexture(BOOTSCREEN_BANK, textureItem);
+    if (*crops)
+        (*crops)->m_texture = *texture;
+    player->Initialize(*crops, *scene, 0, 1.0f, BOOTSCREEN_PRIORITY);
+    player->SetAnimBankNo(animBank);
+}
+
+void BootSprite_Release(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops)
+{
+    // The player is a member of its screen: unbind it before its scene and crops go.
+    player->SetCsScene(nullptr);
+    player->SetCsTextures(nullptr);
+    delete *scene;
+    *scene = nullptr;
+    delete *crops;
+    *crops = nullptr;
+}
+
+void BootSprite_Draw(CCsPlayer* player)
+{
+    EnvMgr_SetEnv(BOOTSCREEN_ENV);
+    if (!player->m_visible)
+        return;
+    KfMatrixNNGL unit;
+    KfUnitMatrix(&unit);
+    player->_DrawProcess(0, &unit);
+}

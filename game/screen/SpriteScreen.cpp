@@ -1,0 +1,87 @@
+#include "game/screen/SpriteScreen.h"
+
+#include "game/frame/CreditMgr.h"
+#include "game/frame/JobMgr.h"
+#include "game/frame/DataMgr.h"
+#include "game/frame/ModeCtrl.h"
+#include "game/frame/PauseMgr.h"
+#include "game/frame/SoundMgr.h"
+#include "game/screen/BootSprite.h"
+#include "graphics/HySystem.h"
+#include "kf_varn/KfTypes.h"
+#include "platform/PlSystem.h"
+
+namespace {
+
+constexpr int kLogoScene = 0;
+constexpr int kRatingScene = 2;
+constexpr int kCropsItem = 10;
+
+} // namespace
+
+void BootScreen_SetCreditDisplay(int on)
+{
+    if (pCreditMgr)
+        pCreditMgr->m_PanelOn = on;
+}
+
+CSpriteScreen::CSpriteScreen(MlTask* parent)
+    : MlTask(parent), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr)
+{
+    SoundMgr_ClearOnGame();
+    if (g_pJobMgr)
+        g_pJobMgr->ReqEntryDataBank(BOOTSCREEN_BANK, 0, unsigned(DataMgr_GetDataBankBind(BOOTSCREEN_BANK)));
+    const KfColorNNGL black = {0.0f, 0.0f, 0.0f, 1.0f};
+    HySystemSetBackColor(&black);
+    // Every screen of this kind counts as the logo: a rating shown first skips it later.
+    PlCreateMarkerFile(MODECTRL_LOGO_MARKER);
+}
+
+CSpriteScreen::~CSpriteScreen()
+{
+    BootScreen_SetCreditDisplay(1);
+    BootSprite_Release(&m_Player, &m_pScene, &m_pCrops);
+    if (g_pJobMgr)
+        g_pJobMgr->ReqFreeDataBank(BOOTSCREEN_BANK, 0);
+}
+
+void CSpriteScreen::BuildWhenLoaded(int sceneItem)
+{
+    if (IsReady() || !DataMgr_IsLoadDataBank(BOOTSCREEN_BANK))
+        return;
+    BootSprite_Build(&m_Player, &m_pScene, &m_pCrops, &m_pTexture, sceneItem, kCropsItem,
+                     BootScreen_TextureByLanguage(), BootScreen_AnimBankByRatio());
+    BootScreen_SetCreditDisplay(0);
+    m_flags |= BOOTSCREEN_READY;
+}
+
+void CSpriteScreen::Main()
+{
+    if (!IsReady() || g_CPauseMgr.GetLevel() != 0)
+        return;
+    // Once over, the next mode is asked for every frame until the change kills us.
+    if (m_Player.GetFrame() >= float(m_Player.GetEndFrame()))
+        ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
+}
+
+void CSpriteScreen::Draw()
+{
+    if (!IsReady())
+        return;
+    // The animation moves on in the draw pass, so it runs exactly as often as it shows.
+    m_Player.NextFrameSkip(1.0f);
+    m_Player.CalcScene(false);
+    BootSprite_Draw(&m_Player);
+}
+
+CLogoScreen::CLogoScreen(MlTask* parent) : CSpriteScreen(parent) {}
+CLogoScreen::~CLogoScreen() = default;
+void CLogoScreen::Pre() { BuildWhenLoaded(kLogoScene); }
+
+CRatingScreen::CRatingScreen(MlTask* parent) : CSpriteScreen(parent) {}
+CRatingScreen::~CRatingScreen() { BootScreen_SetCreditDisplay(1); }
+void CRatingScreen::Pre() { BuildWhenLoaded(kRatingScene); }
+
+MlTask* NewLOGO() { return BootScreen_MakeModeTask<CLogoScreen>(); }
+MlTask* NewRATING_AD() { return BootScreen_MakeModeTask<CRatingScreen>(); }
+MlTask* NewRATING_GO() { return BootScreen_MakeModeTask<CRatingScreen>(); }

@@ -1,0 +1,222 @@
+// The boot screens on a real display of the cabinet's size (640 x 480 and 1280 x 768),
+// under the game's mode controller, render environments and cameras, over the
+// generated bank 67 loaded by the data manager: the frame read back shows the
+// labelled cell of the screen's scene in the animation bank of the screen ratio,
+// magnified and centred, on the colour of its scene and language. The cell is told
+// from its neighbours' by its text: the pixels over each atlas texel are read as ink
+// or paper and compared with the atlas.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/frame/CamMgr.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/EnvMgr.h"
+#include "game/frame/FrameRateMgr.h"
+#include "game/frame/JobMgr.h"
+#include "game/frame/ModeCtrl.h"
+#include "game/frame/Resolution.h"
+#include "game/frame/UiGameHost.h"
+#include "game/screen/BootSprite.h"
+#include "nn/SpkBase.h"
+#include "platform/PlSystem.h"
+#include "system/iz_timer.h"
+#include "task/MlTask.h"
+#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/TempDir.h"
+#include "tests/game/data/DataBankHost.h"
+#include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+
+namespace {
+
+// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+alignas(32) unsigned char g_Arena[4u << 20];
+
+// The bank file, written once for the whole program (its atlases take a while).
+const std::string& LogoBankBytes()
+{
+    static const std::string bytes = CkWriteBank(CkBankLists(CkLogoBank(), CK_LOGO_BANK));
+    return bytes;
+}
+
+struct Screen {
+    unsigned width, height;
+    unsigned resolutionType;
+};
+
+class BootScreensDisplay : public ::testing::TestWithParam<Screen> {
+protected:
+    void SetUp() override
+    {
+        (void)kGeneralPath;
+        const Screen s = GetParam();
+        PlSetRoot(state.path().c_str());
+        PlSetClock(&clock);
+        IzTimerInitialize(nullptr);
+        PlSetMemswapCollector([](int) { return 0; });
+        ConfigMgr_Init(s.width, s.height);
+        SetResolutionType(s.resolutionType);
+        FrameRateMgr_Init(&FRAMERATE_GAME_CONFIG);
+        clock.AdvanceMicro(5 * FRAMERATE_TICK_USEC);
+        FrameRateMgr_ExecServer();
+        ASSERT_TRUE(window.Open(int(s.width), int(s.height)));
+        SpkInitCorvennaSystem(g_Arena, sizeof g_Arena);
+        EnvMgrInit();
+        CamMgrInit();
+        banks.Open(false);
+        banks.WriteBytes(CK_LOGO_BANK, LogoBankBytes());
+        UiHost_Install(&uiHost);
+        tasks = new MlTaskSystem;
+        ctrl = new CModeCtrl(tasks, MainModeInitFuncTbl, 0);
+        ctrl->m_pModeTask->Kill();
+        ctrl->m_pModeTask = nullptr;
+    }
+    void TearDown() override
+    {
+        DeleteMainMode();
+        delete tasks;
+        UiHost_Install(nullptr);
+        banks.Close();
+        CamMgrExit();
+        EnvMgrExit();
+        SpkExitCorvennaSystem();
+        window.Close();
+        FrameRateMgr_Finish();
+        ConfigMgr_Finish();
+        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
+        PlSetMemswapCollector(nullptr);
+        PlSetClock(nullptr);
+        PlSetRoot(nullptr);
+    }
+    void Logic()
+    {
+        tasks->ExecPre();
+        tasks->ExecMain();
+        tasks->ExecDraw();
+        tasks->ExecPost();
+        tasks->ExecCleanUp();
+        clock.AdvanceMicro(5 * FRAMERATE_TICK_USEC);
+        FrameRateMgr_ExecServer();
+    }
+    // Enters the mode with its bank in, runs a frame's tasks and draws environment 15
+    // as the frame does; the frame read back, top row first, RGB.
+    std::vector<uint8_t> ShowMode(int mode)
+    {
+        ctrl->SetNextMode(mode);
+        while (ctrl->m_ReqChange)
+            Logic();
+        // Textures go up through the texture server, which the flush runs.
+        g_pJobMgr->Flush();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        Logic();
+        g_EnvMgr->RenderEnv(BOOTSCREEN_ENV);
+        glFinish();
+        const Screen s = GetParam();
+        std::vector<uint8_t> rows(size_t(s.width) * s.height * 3);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, GLsizei(s.width), GLsizei(s.height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+        HySystemEndFrame(); // the next frame starts with empty queues
+        HySystemBeginFrame();
+        std::vector<uint8_t> top(rows.size());
+        for (unsigned y = 0; y < s.height; ++y)
+            std::copy_n(&rows[size_t(s.height - 1 - y) * s.width * 3], s.width * 3, &top[size_t(y) * s.width * 3]);
+        return top;
+    }
+
+    TempDir state;
+    PlManualClock clock;
+    HyWindowFramework window;
+    DataBankHost banks;
+    CUiGameHost uiHost;
+    MlTaskSystem* tasks = nullptr;
+    CModeCtrl* ctrl = nullptr;
+};
+
+// Texels of the cell of (scene, bank) in the atlas that read as ink on the frame
+// differently from the atlas: the pixel over each texel's middle is ink when it is
+// nearer the label's ink than its paper.
+int InkMismatches(const std::vector<uint8_t>& frame, unsigned width, int left, int top, const CkPicture& atlas,
+                  const CkPictureLayout& layout, int crop, CkRgba paper)
+{
+    const CkRgba ink = CkInkColour(paper);
+    const CkCellRect cell = CkCellArea(layout, uint32_t(crop));
+    const int scale = int(CK_LOGO_MAGNIFY);
+    auto distance = [](const uint8_t* p, CkRgba c) {
+        return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
+    };
+    auto isInk = [&](CkRgba t) {
+        const uint8_t texel[3] = {t.r, t.g, t.b};
+        return distance(texel, ink) < distance(texel, paper);
+    };
+    int mismatches = 0;
+    // The frame's outer texels blend with the black around the cell: they are left out.
+    for (uint32_t ty = 1; ty + 1 < cell.h; ++ty)
+        for (uint32_t tx = 1; tx + 1 < cell.w; ++tx) {
+            const size_t x = size_t(left + int(tx) * scale + scale / 2), y = size_t(top + int(ty) * scale + scale / 2);
+            const uint8_t* p = &frame[(y * width + x) * 3];
+            const bool drawnInk = distance(p, ink) < distance(p, paper);
+            mismatches += drawnInk != isInk(atlas.At(cell.x + tx, cell.y + ty));
+        }
+    return mismatches;
+}
+
+TEST_P(BootScreensDisplay, WarningAndLogoShowTheirLabelledCellInTheBankOfTheRatio)
+{
+    const Screen s = GetParam();
+    const bool wide = s.width == 1280;
+    struct {
+        int mode, scene, texture;
+        int otherScene, otherTexture; // what the screen must not show
+    } cases[] = {
+        {MAINMODE_WARNING, 9, CK_LOGO_TEXTURE_WARNING, 4, CK_LOGO_TEXTURE_WARNING},
+        {MAINMODE_LOGO, 0, CK_LOGO_TEXTURE_LANGUAGE0, 9, CK_LOGO_TEXTURE_WARNING},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode << " at " << s.width << "x" << s.height);
+        const int bank = wide ? 0 : 1;
+        const std::vector<uint8_t> frame = ShowMode(k.mode);
+        const CkPictureLayout layout = CkLogoAtlasLayout(CkLogoCropsItem(k.scene));
+        const int cellW = int(layout.cellWidth * CK_LOGO_MAGNIFY), cellH = int(layout.cellHeight * CK_LOGO_MAGNIFY);
+        const int left = int(s.width) / 2 - cellW / 2, top = int(s.height) / 2 - cellH / 2;
+        // The paper of the scene and language, a little dimmed by the colour track at
+        // the first frames; black just outside the cell.
+        const CkRgba paper = CkLogoColour(k.scene, k.texture);
+        const uint8_t* middle = &frame[(size_t(top + cellH - 6) * s.width + size_t(left + cellW - 20)) * 3];
+        EXPECT_NEAR(paper.r, middle[0], 12);
+        EXPECT_NEAR(paper.g, middle[1], 12);
+        EXPECT_NEAR(paper.b, middle[2], 12);
+        for (const int at : {(top - 3) * int(s.width) + left + 10, (top + 10) * int(s.width) + left - 3,
+                             (top + cellH + 3) * int(s.width) + left + 10, (top + 10) * int(s.width) + left + cellW + 3}) {
+            EXPECT_LT(frame[size_t(at) * 3] + frame[size_t(at) * 3 + 1] + frame[size_t(at) * 3 + 2], 30);
+        }
+        // The text is the expected scene's and bank's, not the other bank's nor another
+        // scene's (labels a character apart: "67/0 bank 1", "67/0 bank 0", "67/9 bank 1").
+        const CkPicture atlas = CkLogoAtlas(k.texture);
+        const int own = InkMismatches(frame, s.width, left, top, atlas, layout, CkLogoCropId(k.scene, bank), paper);
+        const int otherBank =
+            InkMismatches(frame, s.width, left, top, atlas, layout, CkLogoCropId(k.scene, 1 - bank), paper);
+        const CkPicture otherAtlas = CkLogoAtlas(k.otherTexture);
+        const int otherScene =
+            InkMismatches(frame, s.width, left, top, otherAtlas, CkLogoAtlasLayout(CkLogoCropsItem(k.otherScene)),
+                          CkLogoCropId(k.otherScene, bank), paper);
+        EXPECT_LE(own, 4) << "bank " << bank << " read back";
+        EXPECT_GT(otherBank, 2 * own + 6) << "bank " << 1 - bank << " would differ";
+        EXPECT_GT(otherScene, 2 * own + 6) << "scene " << k.otherScene << " would differ";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cabinets, BootScreensDisplay,
+                         ::testing::Values(Screen{640, 480, 1}, Screen{1280, 768, 13}),
+                         [](const ::testing::TestParamInfo<Screen>& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
+
+} // namespace

@@ -1,0 +1,145 @@
+#include "tools/contentkit/CkLogo.h"
+
+#include "tools/contentkit/CkSceneTemplate.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// The scenes cut from each crop table, in the order of their cells.
+const std::vector<int> kScenesOfCrops[3] = {{0, 1, 2, 3, 6, 7, 8}, {5}, {4, 9}};
+
+int Slot(int scene)
+{
+    const int crops = CkLogoCropsItem(scene);
+    if (crops < 0)
+        return -1;
+    const std::vector<int>& list = kScenesOfCrops[crops - CK_LOGO_FIRST_CROPS];
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == scene)
+            return int(i);
+    return -1;
+}
+
+} // namespace
+
+int CkLogoCropsItem(int scene)
+{
+    for (int c = 0; c < 3; ++c)
+        for (int s : kScenesOfCrops[c])
+            if (s == scene)
+                return CK_LOGO_FIRST_CROPS + c;
+    return -1;
+}
+
+int CkLogoCropId(int scene, int bank) { return Slot(scene) * CK_SCENE_BANKS + bank; }
+
+int CkLogoTextureItem(int cropsItem)
+{
+    switch (cropsItem) {
+    case 10: return CK_LOGO_TEXTURE_LANGUAGE0;
+    case 11: return CK_LOGO_TEXTURE_GLYPHS;
+    case 12: return CK_LOGO_TEXTURE_WARNING;
+    default: return -1;
+    }
+}
+
+int CkLogoCropsOfTexture(int texture)
+{
+    switch (texture) {
+    case CK_LOGO_TEXTURE_LANGUAGE0:
+    case CK_LOGO_TEXTURE_LANGUAGE1: return 10;
+    case CK_LOGO_TEXTURE_GLYPHS: return 11;
+    case CK_LOGO_TEXTURE_WARNING: return 12;
+    default: return -1;
+    }
+}
+
+bool CkLogoWideBank(int scene, int bank) { return scene == 4 ? bank < 4 : bank == 0; }
+
+std::string CkLogoLabel(int scene, int bank)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%d/%d bank %d", CK_LOGO_BANK, scene, bank);
+    return text;
+}
+
+CkRgba CkLogoColour(int scene, int texture) { return CkBankColour(CK_LOGO_BANK, texture * 16 + scene); }
+
+CkPictureLayout CkLogoAtlasLayout(int cropsItem)
+{
+    const size_t scenes = cropsItem >= 10 && cropsItem <= 12 ? kScenesOfCrops[cropsItem - 10].size() : 0;
+    CkPictureLayout l;
+    l.cellWidth = 128;
+    l.cellHeight = 16;
+    l.columns = 8;
+    l.rows = uint32_t(scenes * CK_SCENE_BANKS / l.columns);
+    l.width = l.columns * l.cellWidth;
+    l.height = l.rows * l.cellHeight;
+    return l;
+}
+
+CkPicture CkLogoAtlas(int texture)
+{
+    const int crops = CkLogoCropsOfTexture(texture);
+    if (crops < 0)
+        return CkPicture();
+    const std::vector<int>& scenes = kScenesOfCrops[crops - CK_LOGO_FIRST_CROPS];
+    const CkPictureLayout layout = CkLogoAtlasLayout(crops);
+    return CkLabelledCells(
+        layout, layout.Cells(),
+        [&](uint32_t cell) { return CkLogoLabel(scenes[cell / CK_SCENE_BANKS], int(cell % CK_SCENE_BANKS)); },
+        [&](uint32_t cell) { return CkLogoColour(scenes[cell / CK_SCENE_BANKS], texture); }, CkRgba{0, 0, 0, 255});
+}
+
+Dblk::Scene CkLogoScene(int scene)
+{
+    // The sprite template's timing and colour track, with this scene's cells, size and
+    // place.
+    const CkPictureLayout atlas = CkLogoAtlasLayout(CkLogoCropsItem(scene));
+    Dblk::Scene s = CkSceneTemplate();
+    Dblk::Cast& cast = s.families[0].casts[0];
+    cast.scaleX = cast.scaleY = CK_LOGO_MAGNIFY;
+    // Placed by its centre, so the magnified cell stays centred.
+    cast.pivotX = float(atlas.cellWidth) / 2.0f;
+    cast.pivotY = float(atlas.cellHeight) / 2.0f;
+    Dblk::Face& face = s.families[0].faces[0];
+    face.width = int(atlas.cellWidth);
+    face.height = int(atlas.cellHeight);
+    for (int n = 0; n < CK_SCENE_BANKS; ++n) {
+        face.patterns[size_t(n)].second = uint16_t(CkLogoCropId(scene, n));
+        const bool wide = CkLogoWideBank(scene, n);
+        Dblk::Motion& m = s.banks[size_t(n)].motions[0];
+        m.x.keys.push_back({2, wide ? 640.0f : 320.0f, 0});
+        m.y.keys.push_back({2, wide ? 384.0f : 240.0f, 0});
+    }
+    return s;
+}
+
+Dblk::TexCrops CkLogoCrops(int cropsItem)
+{
+    const CkPictureLayout atlas = CkLogoAtlasLayout(cropsItem);
+    Dblk::CropList list;
+    list.pictureId = 0;
+    list.textureName = "logo";
+    for (uint32_t k = 0; k < atlas.Cells(); ++k) {
+        const CkCellRect r = CkCellArea(atlas, k);
+        list.crops.push_back({int(k), r.left, r.top, r.right, r.bottom});
+    }
+    Dblk::TexCrops crops;
+    crops.lists.push_back(list);
+    return crops;
+}
+
+CkBank CkLogoBank()
+{
+    std::vector<CkItem> list;
+    for (int s = 0; s < CK_LOGO_SCENES; ++s)
+        list.emplace_back("HCSC", Dblk::WriteScene(CkLogoScene(s)).Bytes());
+    for (int c = CK_LOGO_FIRST_CROPS; c < CK_LOGO_FIRST_CROPS + 3; ++c)
+        list.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
+    for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t <= CK_LOGO_TEXTURE_WARNING; ++t)
+        list.emplace_back("HTEX", CkTextureArchive({CkLogoAtlas(t)}));
+    return CkBank{CK_LOGO_BANK, {list}, {}};
+}
