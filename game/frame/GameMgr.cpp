@@ -1,6 +1,7 @@
 #include "game/frame/GameMgr.h"
 
 #include "game/collision/BgColliMgr.h"
+#include "game/effect/AcrPlayMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/ConfigMgr.h"
