@@ -66,6 +66,9 @@ bool Start()
     SpkSetDefaultEssenceServer(essences);
     _hyObjectManagerOpenLibrary();
     _hyObjectManagerInit(nullptr);
+    DataMgr_Init();
+    if (!g_pDataMgr)
+        return false;
     static Neighbours neighbours;
     EffectNeighbours_Install(&neighbours);
     g_rate.m_StepF = 1.0f;

@@ -23,16 +23,6 @@ namespace {
 
 constexpr int kBank = 60;
 
-KfMatrixNNGL At(float x, float y, float z)
-{
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
 void ExpectAt(const NNS_MATRIX& m, float x, float y, float z)
 {
     EXPECT_FLOAT_EQ(x, m.m[12]);

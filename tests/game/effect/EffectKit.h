@@ -11,6 +11,7 @@
 
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectNeighbours.h"
+#include "kf_varn/KfMath.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkServer.h"
 #include "tests/fixtures/FakeGameFrame.h"
@@ -85,6 +86,17 @@ inline CkEffectResources EffectKitVirtual(const std::vector<int>& ids)
     for (int id : ids)
         r.resources.push_back({std::string(), uint32_t(id)});
     return r;
+}
+
+// A unit matrix moved to (x, y, z).
+inline KfMatrixNNGL At(float x, float y, float z)
+{
+    KfMatrixNNGL m;
+    KfUnitMatrix(&m);
+    m.m[12] = x;
+    m.m[13] = y;
+    m.m[14] = z;
+    return m;
 }
 
 inline CkItem EffectKitMotion() { return CkItem("HMOT", CkMotionImage(4, 1, 120)); }

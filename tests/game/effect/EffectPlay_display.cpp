@@ -32,7 +32,7 @@
 #include "kf_varn/KfMath.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
-#include "tests/fixtures/FakeGameFrame.h"
+#include "tests/game/effect/EffectKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tools/contentkit/CkEffect.h"
@@ -183,16 +183,6 @@ protected:
     AckMomServer* modules_ = nullptr;
     Rgb label_{};
 };
-
-KfMatrixNNGL At(float x, float y, float z)
-{
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
 
 TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
 {
