@@ -1,5 +1,7 @@
 #include "game/effect/AcrPlayMgr.h"
 
+#include <new>
+
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
@@ -7,6 +9,8 @@
 #include "game/frame/ReflectMgr.h"
 #include "game/frame/SoundMgr.h"
 #include "game/frame/SubTitleMgr.h"
+#include "graphics/HyEnv.h"
+#include "nn/SpkEnv.h"
 #include "kf_varn/KfMath.h"
 #include "utility/mistrel/AckTrunk.h"
 
@@ -105,11 +109,17 @@ CAcrPlayMgr::CAcrPlayMgr(MlTask* parent) : MlTask(parent), m_slot{} { pAcrPlayMg
 
 CAcrPlayMgr::~CAcrPlayMgr()
 {
+    // The plays die after this body, with the task family: they no longer own a slot.
+    for (CAcrPlayBase*& p : m_slot) {
+        if (p)
+            p->m_slotPtr = nullptr;
+        p = nullptr;
+    }
     if (pAcrPlayMgr == this)
         pAcrPlayMgr = nullptr;
 }
 
-void new_AcrPlayMgr(MlTask* parent) { new CAcrPlayMgr(parent); }
+void new_AcrPlayMgr(MlTask* parent) { new (std::nothrow) CAcrPlayMgr(parent); }
 
 CAcrPlayBase::CAcrPlayBase(CAcrPlayMgr* parent, const SAcrPlayCreateParam* param, CAcrPlayBase** slot)
     : MlTask(parent), m_set(nullptr), m_trunk(nullptr), m_param(*param), m_loopCount(0), m_slotPtr(slot),
@@ -125,10 +135,12 @@ CAcrPlayBase::CAcrPlayBase(CAcrPlayMgr* parent, const SAcrPlayCreateParam* param
     m_rot.Set(param->rot[0], param->rot[1], param->rot[2]);
     m_rot.pad = 0;
     if (m_param.mode == 0) {
-        m_set = new CAvpDiamante(1);
-        m_set->m_loop = m_param.loop;
-        m_set->Load(m_param.bank, m_param.abdaItem, m_param.abrsItem);
-        if (m_set->m_ready) {
+        m_set = new (std::nothrow) CAvpDiamante(1);
+        if (m_set) {
+            m_set->m_loop = m_param.loop;
+            m_set->Load(m_param.bank, m_param.abdaItem, m_param.abrsItem);
+        }
+        if (m_set && m_set->m_ready) {
             m_set->m_callback = AcrPlyMgr_MessageCallback;
             for (uint32_t i = 0; i < m_set->m_trunkNum; ++i)
                 if (m_set->m_trunks[i])
@@ -149,6 +161,9 @@ CAcrPlayBase::CAcrPlayBase(CAcrPlayMgr* parent, const SAcrPlayCreateParam* param
 
 CAcrPlayBase::~CAcrPlayBase()
 {
+    // A play the task tree killed on its own (its family dying) gives its slot back.
+    if (m_slotPtr && *m_slotPtr == this)
+        *m_slotPtr = nullptr;
     delete m_set;
     delete m_trunk;
 }
@@ -239,7 +254,11 @@ void CAcrPlayBase::Post()
 {
     if (Effect_Paused() || m_param.frozen)
         return;
-    Effect_SetEnvUnit(Env());
+    if (HyEnv* env = Effect_SetEnvUnit(Env()); env && env->m_spkEnv) {
+        SpMatrix unit;
+        SpkMatrixUnit(&unit);
+        env->m_spkEnv->SetCurrentMatrix(&unit);
+    }
     if (m_param.mode == 0 && m_set && m_set->m_ready && m_set->m_ownsTrunks) {
         for (uint32_t i = 0; i < m_set->m_trunkNum; ++i) {
             AckTrunk*& t = m_set->m_trunks[i];
@@ -299,8 +318,7 @@ int AcrPlyMgr_CreateAcrPlay(SAcrPlayCreateParam* param)
         return 0;
     for (CAcrPlayBase*& slot : pAcrPlayMgr->m_slot) {
         if (!slot) {
-            new CAcrPlayBase(pAcrPlayMgr, param, &slot);
-            return 1;
+            return new (std::nothrow) CAcrPlayBase(pAcrPlayMgr, param, &slot) ? 1 : 0;
         }
     }
     return 0;

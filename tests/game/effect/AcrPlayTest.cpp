@@ -82,6 +82,19 @@ TEST_F(AcrPlayTest, TheSlotTableFillsFromTheLowestFreeSlot)
     EXPECT_EQ(nullptr, pAcrPlayMgr->GetChild()) << "killed plays are gone after the clean-up";
 }
 
+// Plays the task tree kills with their family give their slots back when deleted.
+TEST_F(AcrPlayTest, PlaysKilledByTheTreeFreeTheirSlots)
+{
+    SAcrPlayCreateParam p = Param(8, 2);
+    ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
+    ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
+    pAcrPlayMgr->KillFamily();
+    frame.Frame();
+    EXPECT_EQ(nullptr, Slot(0));
+    EXPECT_EQ(nullptr, Slot(1));
+    EXPECT_EQ(1, AcrPlyMgr_IsEndTheID(8));
+}
+
 TEST_F(AcrPlayTest, WithoutTheManagerEveryFunctionAnswersZero)
 {
     frame.Close();
