@@ -208,9 +208,13 @@ void CAcrPlayBase::Pre()
                 t->SetCoordinateObject(nullptr);
                 t->ServerExec(step);
             }
-            for (uint32_t i = 0; i < m_set->m_trunkNum; ++i)
-                if (m_set->m_trunks[i] && !m_set->m_trunks[i]->IsEnd())
+            // A trunk the data does not have (absent in the table) never started: it
+            // plays nothing and counts as ended.
+            for (uint32_t i = 0; i < m_set->m_trunkNum; ++i) {
+                AckTrunk* t = m_set->m_trunks[i];
+                if (t && !t->Failed() && !t->IsEnd())
                     allEnded = false;
+            }
         }
         if (allEnded && !m_param.loop)
             Vanish();

@@ -112,7 +112,10 @@ TEST_F(AcrPlayTest, WithoutTheManagerEveryFunctionAnswersZero)
 
 TEST_F(AcrPlayTest, AnOwnSetPlayIsPlacedInItsCreationFrameAndVanishesAtItsEnd)
 {
-    WriteBank(EffectKitData({EffectKitTrunk(5), EffectKitTrunk(3)}));
+    // Two trunks and an absent one, which plays nothing.
+    CkEffectData data = EffectKitData({EffectKitTrunk(5), EffectKitTrunk(3)});
+    data.trunks.push_back(CkTrunkSlot{std::nullopt, 0});
+    WriteBank(data);
     SAcrPlayCreateParam p = Param(3, 0);
     p.pos[0] = 1;
     p.pos[1] = 2;
@@ -123,7 +126,7 @@ TEST_F(AcrPlayTest, AnOwnSetPlayIsPlacedInItsCreationFrameAndVanishesAtItsEnd)
     ASSERT_NE(nullptr, play);
     ASSERT_NE(nullptr, play->m_set);
     ASSERT_EQ(1, play->m_set->m_ready);
-    ASSERT_EQ(2u, play->m_set->m_trunkNum);
+    ASSERT_EQ(3u, play->m_set->m_trunkNum);
     EXPECT_NE(0u, play->GetStatus() & IZ_STATUS_DONE);
     for (uint32_t i = 0; i < 2; ++i) {
         const AckTrunk* t = play->m_set->m_trunks[i];
