@@ -28,7 +28,6 @@ void new_SubWeaponMgr(MlTask* parent) { s_laterHost->Created("new_SubWeaponMgr",
 void new_EnemyMgr(MlTask* parent) { s_laterHost->Created("new_EnemyMgr", parent); }
 void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
-void new_AcrPlayMgr(MlTask* parent) { s_laterHost->Created("new_AcrPlayMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
 
 void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonParam"); }

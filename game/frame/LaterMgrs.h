@@ -50,7 +50,6 @@ void new_SubWeaponMgr(MlTask* parent);
 void new_EnemyMgr(MlTask* parent);
 void new_EnemyEffectMgr(MlTask* parent);
 void new_ArticleMgr(MlTask* parent);
-void new_AcrPlayMgr(MlTask* parent);
 void new_CheckPointMgr(MlTask* parent);
 
 void PEffectMgr_CalcCommonParam();

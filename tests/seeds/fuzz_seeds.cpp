@@ -254,6 +254,25 @@ CkEffectData StandIns() {
     return d;
 }
 
+// The effect-set target's data: a short textured trunk whose timed messages are of
+// every kind the play callback knows, and resources named by ids the category table
+// has and has not.
+CkEffectData MessageTrunks() {
+    CkTrunk t = CkTexturedLeafTrunk(0);
+    t.length = 3;
+    t.messages = {{1, 0, 2}, {1, 1, 10012180}, {2, 10, 32015}, {2, 20, 60005}, {2, 7, 1}};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}, CkTrunkSlot{CkEmptyTrunk(), 0}};
+    return d;
+}
+
+CkEffectResources VirtualIds() {
+    CkEffectResources r;
+    for (uint32_t id : {80020000u, 80010000u, 80000000u, 99010400u, 80040000u, 0xFFFFFFFFu, 80020000u})
+        r.resources.push_back({"", id});
+    return r;
+}
+
 // The module target: selector (0 to 7 the translate ids, 8 the goal probe), record
 // flags, window start and end in quarter units, emission index, step choices, a
 // 64-bit mask of the block's reference words, then the parameter block.
@@ -503,6 +522,8 @@ const ByteSeed kByteSeeds[] = {
     {"effect_data_fuzz", "sample", [] { return EffectChunks(0, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "sample-head-resolve", [] { return EffectChunks(3 | 16, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "stand-ins", [] { return EffectChunks(1, StandIns(), CkEffectResources{}); }},
+    {"effect_set_fuzz", "stand-ins", [] { return EffectChunks(0x17, StandIns(), DdsAndVirtual()); }},
+    {"effect_set_fuzz", "messages-looping", [] { return EffectChunks(0x0F, MessageTrunks(), VirtualIds()); }},
     {"effect_module_fuzz", "translate-normal", [] { return TranslateSeed(0, 0, 0); }},
     {"effect_module_fuzz", "translate-add", [] { return TranslateSeed(1, 0, 1); }},
     {"effect_module_fuzz", "translate-accel", [] { return TranslateSeed(2, 0, 3); }},

@@ -13,6 +13,7 @@
 #include "cellsprite/CellSpriteScene.h"
 #include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
+#include "game/effect/AcrPlayMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CreditMgr.h"
@@ -98,6 +99,8 @@ public:
                 log.push_back("new_SubTitleMgr");
             else if (dynamic_cast<CSofdecMgr*>(t))
                 log.push_back("new_SofdecMgr");
+            else if (dynamic_cast<CAcrPlayMgr*>(t))
+                log.push_back("new_AcrPlayMgr");
         }
         seen_ = n;
     }

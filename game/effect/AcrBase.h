@@ -1,0 +1,66 @@
+// Boss effect tasks: an optional life time, death with the boss fight script, and two
+// forms: CAcrCoordinate follows its owner enemy (its base position, rotation and
+// node pose, or a followed matrix) in the game scene; CAcrStandard runs in the UI
+// environment 14. The boss effect classes derive from them and set their fields.
+#pragma once
+
+#include <cstdint>
+
+#include "kf_varn/KfTypes.h"
+#include "task/MlTask.h"
+
+class CTrunk;
+class HyObject3D;
+class SpkCordinateObject;
+
+class CAcrBase : public MlTask {
+public:
+    CAcrBase(MlTask* parent, unsigned timed, float life);
+    ~CAcrBase() override = default;
+
+    void Main() override = 0;
+    void MainOut() override {}
+    void Draw() override = 0;
+    void Post() override = 0;
+    void PostOut() override;
+
+    uint32_t m_timed;
+    float m_life;
+    float m_elapsed;
+    int32_t m_hidden;
+};
+
+class CAcrCoordinate : public CAcrBase {
+public:
+    CAcrCoordinate(MlTask* parent, unsigned timed, float life);
+    ~CAcrCoordinate() override;
+
+    void Main() override {}
+    void MainOut() override;
+    void Draw() override;
+    void Post() override;
+    void Kill() override;
+    void SetOffsetMat(const KfMatrixNNGL& m) { m_offset = m; }
+
+    int32_t m_colorOverride;
+    float m_color[4]; // alpha, red, green, blue
+    CTrunk* m_trunk;
+    KfMatrixNNGL* m_followed;
+    KfMatrixNNGL m_offset;
+    int32_t m_nodeMode;
+    SpkCordinateObject* m_coordinate;
+    HyObject3D* m_model;
+};
+
+class CAcrStandard : public CAcrBase {
+public:
+    CAcrStandard(MlTask* parent, unsigned timed, float life);
+    ~CAcrStandard() override;
+
+    void Main() override;
+    void Draw() override;
+    void Post() override;
+    void Kill() override;
+
+    CTrunk* m_trunk;
+};

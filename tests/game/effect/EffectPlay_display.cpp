@@ -1,0 +1,340 @@
+// Effect sets, plays and elements on a real display over bank 60 as the content kit
+// writes it: virtual model and texture ids bound to the bank's objects (the texture
+// fallback, the 256-essence cap); a play's labelled quad read back where it is placed
+// and queued again into an active reflection's environment; an element following a
+// moving matrix and fading out; light scenes and draw layers as the managers see them.
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/effect/AcrPlayMgr.h"
+#include "game/effect/AvpDiamante.h"
+#include "game/effect/CategoryTable.h"
+#include "game/effect/EffectElement.h"
+#include "game/frame/CamMgr.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/Corvenna.h"
+#include "game/frame/EnvMgr.h"
+#include "game/frame/LightMgr.h"
+#include "game/frame/ReflectMgr.h"
+#include "game/frame/Resolution.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyDraw.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyTexture.h"
+#include "kf_varn/KfMath.h"
+#include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
+#include "tests/game/effect/EffectKit.h"
+#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/IzErrorCapture.h"
+#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkResident.h"
+#include "utility/mistrel/AckDataInst.h"
+#include "utility/mistrel/AckTrunk.h"
+
+namespace {
+
+// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
+const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kBank = 60;
+// Bank 60's effect data 1 (three trunks, 1 a textured leaf) over resources 4 (one labelled
+// texture); 3 is replaced by the virtual ids a test names.
+constexpr int kAbda = 1, kAbrs = 4, kVirtualAbrs = 3;
+constexpr float kDepth = 10.0f;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class EffectDisplay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        (void)kGeneralPath;
+        ConfigMgr_Init(1024, 768);
+        SetResolutionType(0);
+        GameScreenWidth = kWidth;
+        ASSERT_TRUE(window_.Open(kWidth));
+        InitCorvenna();
+        EnvMgrInit();
+        ASSERT_NE(g_EnvMgr, nullptr);
+        frame.Open(false);
+        opened_ = true;
+        CUIRenderEnv ui;
+        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
+        g_EnvMgr->InitGameScreenMag();
+        camera_ = CamMgr_GetCameraPtr(5);
+        camera_->SetPosition(0, 0, 0);
+        camera_->SetTarget(0, 0, -1);
+        camera_->SetUpVector(0, 1, 0);
+        g_EnvMgr->SetSpkCamera(5);
+        modules_ = new AckMomServer;
+        AckSetDefaultMomentumServer(modules_);
+        ASSERT_EQ(1, AckOpenLibrary());
+        const CkRgba c = CkBankColour(kBank);
+        label_ = {c.r, c.g, c.b};
+    }
+    void TearDown() override
+    {
+        AckCloseLibrary();
+        AckEraseDefaultMomentumServer();
+        delete modules_;
+        if (opened_) {
+            frame.Close();
+            EnvMgrExit();
+            ExitCorvenna();
+        }
+        window_.Close();
+        ConfigMgr_Finish();
+        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
+        GameScreenWidth = 800;
+        bIsChangeScreenMode = 0;
+    }
+
+    // Bank 60 as generated, its resources 3 replaced by the virtual ids given.
+    void LoadCommonBank(const std::vector<uint32_t>& ids = {})
+    {
+        CkBank bank = CkCommonBank();
+        CkEffectResources r;
+        for (uint32_t id : ids)
+            r.resources.push_back({std::string(), id});
+        bank.lists[0][kVirtualAbrs] = CkEffectResourceItem(r);
+        // Through a flush, whose server pass finishes the texture uploads the load waits on.
+        frame.data.Write(kBank, CkBankLists(bank, kBank));
+        frame.data.Load(kBank);
+        g_pJobMgr->Flush();
+        ASSERT_EQ(1, DataMgr_IsLoadDataBank(kBank));
+    }
+
+    // Renders every environment; the window's pixels.
+    std::vector<uint8_t> Render()
+    {
+        glViewport(0, 0, kWidth, kHeight);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        g_EnvMgr->RenderEnv(-1);
+        glFinish();
+        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
+            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
+        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    void Project(float x, float y, int* px, int* py) const
+    {
+        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
+        *px = int((x / (kDepth * t * camera_->GetNNAspect()) + 1.0f) * 0.5f * kWidth);
+        *py = int((y / (kDepth * t) + 1.0f) * 0.5f * kHeight);
+    }
+    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
+    {
+        int near = 0, all = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+                ++all;
+                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                        std::abs(p[2] - c.b) <= tolerance;
+            }
+        return all ? float(near) / float(all) : 0.0f;
+    }
+    // Mean of the red, green and blue values in a square around the point.
+    static float Brightness(const std::vector<uint8_t>& px, int cx, int cy, int r)
+    {
+        double sum = 0;
+        int n = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+                sum += (p[0] + p[1] + p[2]) / 3.0;
+                ++n;
+            }
+        return float(sum / n);
+    }
+    // Trunk entries queued in environment `env` and the layers they were queued in.
+    static std::vector<unsigned> QueuedLayers(int env)
+    {
+        std::vector<unsigned> layers;
+        const HyEnvQueue& q = EnvMgr_GetEnvPtr(env)->m_spk;
+        for (int i = 0; i < q.used; ++i)
+            if (q.entries[i].work && q.entries[i].work->callback == _hyDrawMistrel)
+                layers.push_back(q.entries[i].Layer());
+        return layers;
+    }
+
+    FakeGameFrame frame;
+    HyWindowFramework window_;
+    bool opened_ = false;
+    HyCamera* camera_ = nullptr;
+    AckMomServer* modules_ = nullptr;
+    Rgb label_{};
+};
+
+TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
+{
+    LoadCommonBank({80000000u, 80010004u, 80010000u, 99010400u});
+    // Bank 186's item 64 is no texture: the set takes the common bank's item 72.
+    frame.data.Write(186, {{CkEmptyItem()}});
+    IzErrorCapture capture;
+    CAvpDiamante set(0);
+    set.Load(kBank, kAbda, kVirtualAbrs);
+    ASSERT_EQ(1, set.m_ready);
+    EXPECT_EQ(1, DataMgr_IsLoadDataBank(186));
+    const std::string printed = capture.Take();
+    EXPECT_NE(std::string::npos,
+              printed.find("No Texture (bank:186)(data:64)(resourceID:1)"))
+        << printed;
+
+    ASSERT_EQ(SpkMakeTag("NLOB"), set.m_kind[0]);
+    auto* model = static_cast<SpkEssenceModel*>(set.m_essence[0]);
+    ASSERT_NE(nullptr, model);
+    EXPECT_EQ(DataMgr_GetModel(kBank, 22)->GetNnObject(), model->m_sourceObject);
+    EXPECT_EQ(model, set.m_dataInst->GetResourcePtr(0));
+    const int textureItems[] = {75, 74, 72};
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(textureItems[k]);
+        EXPECT_EQ(SpkMakeTag("NLTL"), set.m_kind[1 + k]);
+        auto* t = static_cast<SpkEssenceTextureDDS*>(set.m_essence[1 + k]);
+        ASSERT_NE(nullptr, t);
+        EXPECT_EQ(SPK_TAG_ESSENCE_TEXTURE, t->m_tag);
+        EXPECT_EQ(DataMgr_GetTexture(kBank, textureItems[k])->m_texList, t->m_texList);
+        EXPECT_EQ(64u, t->GetTextureSizeW(0));
+        EXPECT_EQ(64u, t->GetTextureSizeH(0));
+    }
+    HyTexture* shared = DataMgr_GetTexture(kBank, 74);
+    set.Release();
+    EXPECT_NE(nullptr, shared->m_texList) << "the bank keeps its texture";
+}
+
+TEST_F(EffectDisplay, ASetMakesAtMost256Essences)
+{
+    // 300 distinct texture ids from the table's generated rows.
+    std::vector<uint32_t> ids;
+    for (const CATEGORY_TABLE& row : categoryTable)
+        for (uint32_t i = 0; i < row.lists[1].num && ids.size() < 300; ++i)
+            if (row.category >= 100)
+                ids.push_back(uint32_t(row.category * 1000000 + 10000 + row.lists[1].entries[i].number));
+    ASSERT_EQ(300u, ids.size());
+    LoadCommonBank(ids);
+    CAvpDiamante set(0);
+    set.Load(kBank, kAbda, kVirtualAbrs);
+    ASSERT_EQ(1, set.m_ready);
+    int bound = 0;
+    for (uint32_t j = 0; j < set.m_dataInst->m_resourceNum; ++j)
+        bound += set.m_dataInst->GetResourcePtr(j) != nullptr;
+    EXPECT_EQ(AVP_ESSENCE_MAX, bound);
+    EXPECT_NE(nullptr, set.m_essence[AVP_ESSENCE_MAX - 1]);
+    EXPECT_EQ(set.m_essence[AVP_ESSENCE_MAX - 1], set.m_dataInst->GetResourcePtr(AVP_ESSENCE_MAX - 1));
+    EXPECT_EQ(nullptr, set.m_dataInst->GetResourcePtr(AVP_ESSENCE_MAX));
+}
+
+TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
+{
+    LoadCommonBank();
+    new_LightMgr(frame.ModeTask());
+    new_ReflectMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pReflectMgr);
+    // The slots are set by hand; the manager's own frame work is held off.
+    pReflectMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN | ML_TASK_FLAG_SKIP_DRAW;
+    pReflectMgr->m_Work[1] = {};
+    pReflectMgr->m_Work[1].active = 1;
+    pReflectMgr->m_Work[1].draw = 1;
+    pReflectMgr->m_Work[1].env = 6;
+    pReflectMgr->m_Work[1].aspectCamera = ACRPLAY_REFLECT_FLAG;
+    pReflectMgr->m_Work[2] = pReflectMgr->m_Work[1];
+    pReflectMgr->m_Work[2].env = 1;
+    pReflectMgr->m_Work[2].aspectCamera = 0;
+    new_AcrPlayMgr(frame.ModeTask());
+    SAcrPlayCreateParam p{};
+    p.id = 1;
+    p.bank = kBank;
+    p.abdaItem = kAbda;
+    p.abrsItem = kAbrs;
+    p.env = 5;
+    p.pos[0] = 1.5f;
+    p.pos[1] = -1.0f;
+    p.pos[2] = -kDepth;
+    ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
+    ASSERT_NE(nullptr, pAcrPlayMgr->m_slot[0]);
+    const size_t trunks = pAcrPlayMgr->m_slot[0]->m_set->m_trunkNum;
+    EXPECT_EQ(3u, trunks);
+    frame.Frame(true);
+    EXPECT_EQ(4, pLightMgr->m_CurrentScene);
+    // Every trunk of the set, queued again into the slot whose flags ask for it.
+    EXPECT_EQ(trunks, QueuedLayers(5).size());
+    EXPECT_EQ(trunks, QueuedLayers(6).size());
+    EXPECT_EQ(0u, QueuedLayers(1).size());
+    const std::vector<uint8_t> px = Render();
+    int x, y;
+    Project(1.5f, -1.0f, &x, &y);
+    EXPECT_GT(Share(px, x, y, 6, label_, 24), 0.4f) << "at " << x << "," << y;
+    int ox, oy;
+    Project(-1.5f, -1.0f, &ox, &oy);
+    EXPECT_EQ(0.0f, Share(px, ox, oy, 6, label_, 24)) << "nothing where it was not placed";
+
+    // Frozen plays draw nothing; paused ones still draw.
+    AcrPlyMgr_SendMessage(1, 0, 0);
+    frame.Frame(true);
+    EXPECT_TRUE(QueuedLayers(5).empty());
+    Render();
+    AcrPlyMgr_SendMessage(1, 1, 0);
+    frame.SetPause(1);
+    frame.Frame(true);
+    EXPECT_EQ(trunks, QueuedLayers(5).size());
+    Render();
+}
+
+TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)
+{
+    LoadCommonBank();
+    new_LightMgr(frame.ModeTask());
+    CAvpDiamante set(0);
+    set.Load(kBank, kAbda, kAbrs);
+    ASSERT_EQ(1, set.m_ready);
+    CEffectElement e;
+    ASSERT_EQ(1, e.Start(&set, 1, nullptr, nullptr, nullptr,
+                         EFFECT_ELEMENT_FADE | EFFECT_ELEMENT_LIGHT2 | EFFECT_ELEMENT_HIGH_LAYER));
+    float first = 0;
+    for (int f = 0; f < 40; ++f) {
+        const float x = -2.0f + 0.1f * float(f);
+        KfMatrixNNGL m = At(x, 0.5f, -kDepth);
+        e.Execute(&m);
+        e.Draw();
+        const std::vector<unsigned> layers = QueuedLayers(5);
+        ASSERT_EQ(1u, layers.size());
+        EXPECT_EQ(128u, layers[0]);
+        EXPECT_EQ(127u, EnvMgr_GetEnvPtr(5)->GetAttribute()->layer) << "set back after queueing";
+        EXPECT_EQ(2, pLightMgr->m_CurrentScene);
+        const std::vector<uint8_t> px = Render();
+        e.PostExecute();
+        int cx, cy;
+        Project(x, 0.5f, &cx, &cy);
+        const float b = Brightness(px, cx, cy, 5);
+        if (f == 0) {
+            first = b;
+            EXPECT_GT(Share(px, cx, cy, 6, label_, 40), 0.3f);
+        }
+        if (f == 29) {
+            EXPECT_LT(b, first * 0.75f) << "half faded";
+        }
+        int ox, oy;
+        Project(x + 2.5f, 0.5f, &ox, &oy);
+        EXPECT_LT(Brightness(px, ox, oy, 4), 8.0f) << "frame " << f << ": nothing beside the quad";
+    }
+}
+
+} // namespace
