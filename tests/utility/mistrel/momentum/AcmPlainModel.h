@@ -17,6 +17,7 @@
 #include "utility/mistrel/AckData.h"
 #include "utility/mistrel/AckMath.h"
 
+// A window and the momentum flags that say what happens after it.
 struct AcmWindow {
     const char* name;
     float start, end;

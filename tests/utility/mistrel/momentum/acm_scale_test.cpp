@@ -127,6 +127,22 @@ TEST_F(AcmScaleTest, SinEndsEitherWayAndNormalPerStep)
     }
     for (int k = 0; k < 8; ++k) EXPECT_NEAR(swings[0][k], swings[1][k], 1e-5) << k;
 
+    // A period of 0, given or drawn, holds the scale at its phase: here 30 degrees
+    // between the ends 0.5 and 3.
+    for (uint32_t id : {46u, 47u}) {
+        CkTranslate t = AcmPlainParams(id, 0, 0);
+        t.period = 0;
+        t.phase = 30;
+        t.ends[0] = 0.5f;
+        t.ends[1] = 3;
+        t.periodRange[0] = t.periodRange[1] = 0;
+        t.phaseRange[0] = t.phaseRange[1] = 30;
+        t.endRanges[0][0] = t.endRanges[0][1] = 0.5f;
+        t.endRanges[1][0] = t.endRanges[1][1] = 3;
+        Load({AcmRecord(id, CkRotateScaleBlock(t, 1))});
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(1.75 + 1.25 * 0.5, ScaleOf(Frame(parent_, 1.0f), parent_).x, 1e-4) << id;
+    }
+
     CkTranslate n = AcmPlainParams(40, 0, 0);
     Load({AcmRecord(40, CkRotateScaleBlock(n))});
     const float steps[] = {1, 2, 0.5f};
