@@ -139,6 +139,31 @@ struct _acmRandomGoalEntry3 {
 };
 static_assert(sizeof(_acmRandomGoalEntry3) == 56);
 
+// Blocks that several families lay out alike: a vector (Normal), a vector and a time
+// counter kind (Add, Accel), a sine (Sin) and a goal list with its counter kind
+// (Goal, Add Goal).
+struct _acmVectorParam {
+    float v[3];
+};
+static_assert(sizeof(_acmVectorParam) == 12);
+struct _acmVectorCounterParam {
+    float v[3];
+    int32_t counter;
+};
+static_assert(sizeof(_acmVectorCounterParam) == 16);
+struct _acmSinParam {
+    float period;
+    float ends[6]; // x first, x second, y first, y second, z first, z second
+    float phase;   // degrees
+    int32_t counter;
+};
+static_assert(sizeof(_acmSinParam) == 36);
+struct _acmGoalParam {
+    const _acmGoalList* list;
+    int32_t counter;
+};
+static_assert(sizeof(_acmGoalParam) == 8);
+
 // Where an entry keeps the words the engine reads.
 struct AcmGoalLayout {
     uint32_t size;       // bytes the module reads of each entry

@@ -10,16 +10,9 @@
 
 // Parameter blocks, as the effect data lays them out. Angles are degrees, speeds
 // degrees per time unit, accelerations degrees per time unit squared.
-struct _acmRotateNormalParam {
-    float v[3]; // angle per unit of step
-};
-static_assert(sizeof(_acmRotateNormalParam) == 12);
+using _acmRotateNormalParam = _acmVectorParam; // angle per unit of step
 
-struct _acmRotateAddParam { // also Accel
-    float v[3];
-    int32_t counter;
-};
-static_assert(sizeof(_acmRotateAddParam) == 16);
+using _acmRotateAddParam = _acmVectorCounterParam; // also Accel
 
 struct _acmRotateRandomNormalParam {
     float min[3];
@@ -36,13 +29,7 @@ struct _acmRotateRandomAddParam { // also Random Accel
 };
 static_assert(sizeof(_acmRotateRandomAddParam) == 32);
 
-struct _acmRotateSinParam {
-    float period;
-    float ends[6]; // x first, x second, y first, y second, z first, z second
-    float phase;
-    int32_t counter;
-};
-static_assert(sizeof(_acmRotateSinParam) == 36);
+using _acmRotateSinParam = _acmSinParam;
 
 struct _acmRotateRandomSinParam {
     AcmRandomSinPairs pairs;
@@ -51,11 +38,7 @@ struct _acmRotateRandomSinParam {
 };
 static_assert(sizeof(_acmRotateRandomSinParam) == 72);
 
-struct _acmRotateGoalParam { // also Add Goal
-    const _acmGoalList* list;
-    int32_t counter;
-};
-static_assert(sizeof(_acmRotateGoalParam) == 8);
+using _acmRotateGoalParam = _acmGoalParam; // also Add Goal
 
 struct _acmRotateRandomGoalParam {
     const _acmGoalList* list;

@@ -8,16 +8,9 @@
 
 #include "utility/mistrel/momentum/acm_animator.h"
 
-struct _acmScaleNormalParam {
-    float v[3]; // scale per unit of step
-};
-static_assert(sizeof(_acmScaleNormalParam) == 12);
+using _acmScaleNormalParam = _acmVectorParam; // scale per unit of step
 
-struct _acmScaleAddParam { // also Accel
-    float v[3];
-    int32_t counter;
-};
-static_assert(sizeof(_acmScaleAddParam) == 16);
+using _acmScaleAddParam = _acmVectorCounterParam; // also Accel
 
 struct _acmScaleRandomNormalParam {
     float min[3];
@@ -36,13 +29,7 @@ struct _acmScaleRandomAddParam { // also Random Accel
 };
 static_assert(sizeof(_acmScaleRandomAddParam) == 36);
 
-struct _acmScaleSinParam {
-    float period;
-    float ends[6]; // x first, x second, y first, y second, z first, z second
-    float phase;
-    int32_t counter;
-};
-static_assert(sizeof(_acmScaleSinParam) == 36);
+using _acmScaleSinParam = _acmSinParam;
 
 struct _acmScaleRandomSinParam {
     AcmRandomSinPairs pairs;
@@ -52,11 +39,7 @@ struct _acmScaleRandomSinParam {
 };
 static_assert(sizeof(_acmScaleRandomSinParam) == 76);
 
-struct _acmScaleGoalParam { // also Add Goal
-    const _acmGoalList* list;
-    int32_t counter;
-};
-static_assert(sizeof(_acmScaleGoalParam) == 8);
+using _acmScaleGoalParam = _acmGoalParam; // also Add Goal
 
 struct _acmScaleRandomGoalParam {
     const _acmGoalList* list;

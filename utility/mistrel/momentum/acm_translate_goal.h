@@ -9,11 +9,7 @@
 #include "system/IzInterpolation.h"
 #include "utility/mistrel/momentum/acm_animator.h"
 
-struct _acmTranslateGoalParam { // also Add Goal
-    const _acmGoalList* list;
-    int32_t counter;
-};
-static_assert(sizeof(_acmTranslateGoalParam) == 8);
+using _acmTranslateGoalParam = _acmGoalParam; // also Add Goal
 
 struct _acmTranslateRandomGoalParam {
     const _acmGoalList* list;

@@ -2,6 +2,7 @@
 // the system registration enters them.
 #pragma once
 
+#include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckMomBase.h"
 #include "utility/mistrel/momentum/acm_rotate.h"
 #include "utility/mistrel/momentum/acm_scale.h"
@@ -79,4 +80,19 @@ inline int AcmAttachMotionModules(AckMomServer* server)
     for (const AcmModuleClass& c : kAcmRotateClasses) ok &= server->AttachMomentum(c.setUp, c.getId);
     for (const AcmModuleClass& c : kAcmScaleClasses) ok &= server->AttachMomentum(c.setUp, c.getId);
     return ok;
+}
+
+// A goal entry of the three-number form: x, y, z, its duration, continue flag, jump
+// index and interpolation type.
+inline CkGoalEntry AcmGoal(float x, float y, float z, float duration, int32_t cont, int32_t jump = 0, int32_t type = 0)
+{
+    CkGoalEntry e;
+    e.goal[0] = x;
+    e.goal[1] = y;
+    e.goal[2] = z;
+    e.duration = duration;
+    e.cont = cont;
+    e.jump = jump;
+    e.interpolation = type;
+    return e;
 }

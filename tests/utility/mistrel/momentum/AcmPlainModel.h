@@ -3,7 +3,8 @@
 // after-window flags, the counter kinds, the random modes and their seeds. Rotations
 // are in angle units with each conversion truncated where the formulas truncate; a
 // conversion whose double product lies within single-precision rounding (of the
-// product and of the sine before it) of a whole unit counts as slack, by which the module's single-precision result may differ.
+// product and of the sine before it) of a whole unit counts as slack, by which the
+// module's single-precision result may differ.
 #pragma once
 
 #include <cmath>
@@ -323,7 +324,8 @@ protected:
             }
             for (int i = 0; i < 16; ++i) {
                 ASSERT_TRUE(std::isfinite(m.m[i])) << name << " frame " << k;
-                ASSERT_NEAR(want.m[i], m.m[i], 2e-4 * (1 + std::fabs(want.m[i]))) << name << " frame " << k << " element " << i;
+                ASSERT_NEAR(want.m[i], m.m[i], 2e-4 * (1 + std::fabs(want.m[i])))
+                    << name << " frame " << k << " element " << i;
             }
             tau += dt;
             if (dt >= 0.01f) branch += dt;

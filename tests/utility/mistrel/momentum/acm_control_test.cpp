@@ -30,16 +30,6 @@ struct Family {
     std::function<float(_ackMomBase*)> watched;
 };
 
-CkGoalEntry Three(float x, float duration, int32_t cont, int32_t jump)
-{
-    CkGoalEntry e;
-    e.goal[0] = x;
-    e.duration = duration;
-    e.cont = cont;
-    e.jump = jump;
-    return e;
-}
-
 CkRandomGoalEntry RandomThree(float x, float duration, int32_t cont, int32_t jump)
 {
     CkRandomGoalEntry e;
@@ -69,22 +59,22 @@ std::vector<Family> Families()
     return {
         {"translate goal", 8, CkTranslateGoalBlock({g0, g1}, 0), 5,
          [](_ackMomBase* m) { return static_cast<_acmTranslateGoal*>(m)->m_value.x; }},
-        {"translate add goal", 10, CkGoalBlock({Three(0, 100, 1, 1), Three(5, 0, 0, 0)}, 0), 5,
+        {"translate add goal", 10, CkGoalBlock({AcmGoal(0, 0, 0, 100, 1, 1), AcmGoal(5, 0, 0, 0, 0, 0)}, 0), 5,
          [](_ackMomBase* m) { return static_cast<_acmTranslateAddGoal*>(m)->m_speed.x; }},
         {"translate random goal", 11, CkTranslateRandomGoalBlock({r0, r1}, 0, 0), 5,
          [](_ackMomBase* m) { return static_cast<_acmTranslateRandomGoal*>(m)->m_value.x; }},
-        {"rotate goal", 28, CkGoalBlock({Three(-90, 100, 1, 1), Three(90, 0, 0, 0)}, 0), 16384,
+        {"rotate goal", 28, CkGoalBlock({AcmGoal(-90, 0, 0, 100, 1, 1), AcmGoal(90, 0, 0, 0, 0, 0)}, 0), 16384,
          [](_ackMomBase* m) { return float(static_cast<_acmRotateGoal*>(m)->m_rotation.x); }},
         {"rotate random goal", 29, CkRandomGoalBlock({RandomThree(-90, 100, 1, 1), RandomThree(90, 0, 0, 0)}, 0, 0),
          16384, [](_ackMomBase* m) { return float(static_cast<_acmRotateRandomGoal*>(m)->m_rotation.x); }},
-        {"rotate add goal", 30, CkGoalBlock({Three(0, 100, 1, 1), Three(90, 0, 0, 0)}, 0), 90,
+        {"rotate add goal", 30, CkGoalBlock({AcmGoal(0, 0, 0, 100, 1, 1), AcmGoal(90, 0, 0, 0, 0, 0)}, 0), 90,
          [](_ackMomBase* m) { return static_cast<_acmRotateAddGoal*>(m)->m_speed.x; }},
-        {"scale goal", 48, CkGoalBlock({Three(0.5f, 100, 1, 1), Three(3, 0, 0, 0)}, 0), 3,
+        {"scale goal", 48, CkGoalBlock({AcmGoal(0.5f, 0, 0, 100, 1, 1), AcmGoal(3, 0, 0, 0, 0, 0)}, 0), 3,
          [](_ackMomBase* m) { return static_cast<_acmScaleGoal*>(m)->m_scale.x; }},
         {"scale random goal", 49,
          CkRandomGoalBlock({RandomThree(0.5f, 100, 1, 1), RandomThree(3, 0, 0, 0)}, 0, 0, 0), 3,
          [](_ackMomBase* m) { return static_cast<_acmScaleRandomGoal*>(m)->m_scale.x; }},
-        {"scale add goal", 50, CkGoalBlock({Three(0.5f, 100, 1, 1), Three(3, 0, 0, 0)}, 0), 3,
+        {"scale add goal", 50, CkGoalBlock({AcmGoal(0.5f, 0, 0, 100, 1, 1), AcmGoal(3, 0, 0, 0, 0, 0)}, 0), 3,
          [](_ackMomBase* m) { return static_cast<_acmScaleAddGoal*>(m)->m_speed.x; }},
     };
 }

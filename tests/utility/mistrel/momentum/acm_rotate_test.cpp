@@ -32,7 +32,9 @@ SpMatrix Turned(const SpMatrix& parent, int32_t x, int32_t y, int32_t z)
 
 void ExpectMatrix(const SpMatrix& want, const SpMatrix& got, const std::string& what)
 {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(want.m[i], got.m[i], 1e-5f * (1 + std::fabs(want.m[i]))) << what << " " << i;
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_NEAR(want.m[i], got.m[i], 1e-5f * (1 + std::fabs(want.m[i]))) << what << " " << i;
+    }
 }
 
 // The documented corners of the plain variants, in whole units.
@@ -129,19 +131,6 @@ TEST_F(AcmRotateTest, EraseKeepsTheTranslationAndDropsTheRotationSoFar)
     ExpectMatrix(parent_, Frame(parent_, 1.0f), "after the window");
 }
 
-CkGoalEntry Entry(float x, float y, float z, float duration, int32_t cont, int32_t jump = 0, int32_t type = 0)
-{
-    CkGoalEntry e;
-    e.goal[0] = x;
-    e.goal[1] = y;
-    e.goal[2] = z;
-    e.duration = duration;
-    e.cont = cont;
-    e.jump = jump;
-    e.interpolation = type;
-    return e;
-}
-
 struct Rot {
     int32_t x, y, z;
 };
@@ -149,8 +138,8 @@ struct Rot {
 // Goal and Add Goal chains frame by frame at step 1, with control calls.
 TEST_F(AcmRotateTest, GoalChains)
 {
-    const std::vector<CkGoalEntry> path = {Entry(90, 0, 0, 4, 1, 1), Entry(90, -90, 0, 2, 0, 0)};
-    const std::vector<CkGoalEntry> speeds = {Entry(90, 0, 0, 2, 1), Entry(90, 0, 0, 0, 0)};
+    const std::vector<CkGoalEntry> path = {AcmGoal(90, 0, 0, 4, 1, 1), AcmGoal(90, -90, 0, 2, 0, 0)};
+    const std::vector<CkGoalEntry> speeds = {AcmGoal(90, 0, 0, 2, 1), AcmGoal(90, 0, 0, 0, 0)};
     struct Case {
         const char* name;
         uint32_t id;
@@ -173,7 +162,7 @@ TEST_F(AcmRotateTest, GoalChains)
         {"goal: late join", 28, path, 1, 5, -1, 0, 0, {1, 1}, {{U90, -8192, 0}, {U90, -U90, 0}}, false},
         // Zero-length goals that go on: disabled in the first update, still turned by
         // the last goal it reached.
-        {"goal: zero lengths", 28, {Entry(45, 0, 0, 0, 1), Entry(0, 30, 0, 0, 1)}, 0, 0, -1, 0, 0, {1, 1},
+        {"goal: zero lengths", 28, {AcmGoal(45, 0, 0, 0, 1), AcmGoal(0, 30, 0, 0, 1)}, 0, 0, -1, 0, 0, {1, 1},
          {{U45, 0, 0}, {U45, 0, 0}}, true},
         // From (4096, 0, 0) toward entry 1 over two units.
         {"goal: kind 1 jump", 28, path, 0, 0, 2, 1, 1, {1, 1, 1}, {{0, 0, 0}, {4096, 0, 0}, {10240, -8192, 0}}, false},
@@ -184,8 +173,8 @@ TEST_F(AcmRotateTest, GoalChains)
         // update adds units(speed * step), one time unit consumed per update.
         {"add goal", 30, speeds, 0, 0, -1, 0, 0, {1, 1, 1, 1, 2},
          {{0, 0, 0}, {U45, 0, 0}, {3 * U45, 0, 0}, {5 * U45, 0, 0}, {9 * U45, 0, 0}}, false},
-        {"add goal: one entry cycles", 30, {Entry(90, 0, 0, 2, 1)}, 0, 0, -1, 0, 0, {1, 1, 1}, {{0, 0, 0}, {U45, 0, 0}, {U45, 0, 0}},
-         true},
+        {"add goal: one entry cycles", 30, {AcmGoal(90, 0, 0, 2, 1)}, 0, 0, -1, 0, 0, {1, 1, 1},
+         {{0, 0, 0}, {U45, 0, 0}, {U45, 0, 0}}, true},
     };
     for (const Case& c : cases) {
         Load({AcmRecord(c.id, CkGoalBlock(c.entries, c.counter))});

@@ -35,17 +35,6 @@ SpVector ScaleOf(const SpMatrix& m, const SpMatrix& parent)
     return s;
 }
 
-CkGoalEntry Entry(float x, float y, float z, float duration, int32_t cont)
-{
-    CkGoalEntry e;
-    e.goal[0] = x;
-    e.goal[1] = y;
-    e.goal[2] = z;
-    e.duration = duration;
-    e.cont = cont;
-    return e;
-}
-
 // Goal chains begin from (1, 1, 1); Add Goal accumulates from 0 starting at speed
 // (1, 1, 1). Step 1 throughout.
 TEST_F(AcmScaleTest, GoalChainsStartFromOne)
@@ -57,14 +46,14 @@ TEST_F(AcmScaleTest, GoalChainsStartFromOne)
         std::vector<float> x; // the x scale after each frame; NAN: nothing applied
     };
     const Case cases[] = {
-        {"goal from one, then hold", 48, {Entry(3, 1, 1, 4, 1), Entry(1, 1, 1, 2, 0)},
+        {"goal from one, then hold", 48, {AcmGoal(3, 1, 1, 4, 1), AcmGoal(1, 1, 1, 2, 0)},
          {1, 1.5f, 2, 2.5f, 3, 2, 1, 1}},
-        {"goal of zero lengths scales nothing", 48, {Entry(3, 1, 1, 0, 1), Entry(2, 1, 1, 0, 1)}, {NAN, NAN}},
+        {"goal of zero lengths scales nothing", 48, {AcmGoal(3, 1, 1, 0, 1), AcmGoal(2, 1, 1, 0, 1)}, {NAN, NAN}},
         // Speed from 1 down to 0 over four units: 1, 0.75, 0.5, 0.25 added, then held.
-        {"add goal", 50, {Entry(0, 0, 0, 4, 1), Entry(0, 0, 0, 0, 0)}, {1, 1.75f, 2.25f, 2.5f, 2.5f, 2.5f}},
+        {"add goal", 50, {AcmGoal(0, 0, 0, 4, 1), AcmGoal(0, 0, 0, 0, 0)}, {1, 1.75f, 2.25f, 2.5f, 2.5f, 2.5f}},
         // Held at its entry's speed for the rest of the window.
-        {"add goal holding a speed", 50, {Entry(2, 0, 0, 2, 0)}, {1, 2.5f, 4.5f, 6.5f}},
-        {"add goal: one entry cycles", 50, {Entry(0, 0, 0, 2, 1)}, {1, 1.5f, NAN}},
+        {"add goal holding a speed", 50, {AcmGoal(2, 0, 0, 2, 0)}, {1, 2.5f, 4.5f, 6.5f}},
+        {"add goal: one entry cycles", 50, {AcmGoal(0, 0, 0, 2, 1)}, {1, 1.5f, NAN}},
     };
     for (const Case& c : cases) {
         Load({AcmRecord(c.id, CkGoalBlock(c.entries, 0))});

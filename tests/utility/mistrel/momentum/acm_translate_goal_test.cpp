@@ -38,23 +38,26 @@ struct D3 {
 };
 
 // Double-precision affine helpers on the single-precision matrices.
-D3 Point(const SpMatrix& m, const D3& p)
-{
-    D3 o;
-    for (int r = 0; r < 3; ++r) o.v[r] = double(m.m[r]) * p.v[0] + double(m.m[4 + r]) * p.v[1] + double(m.m[8 + r]) * p.v[2] + m.m[12 + r];
-    return o;
-}
 D3 Turn(const SpMatrix& m, const D3& p)
 {
     D3 o;
-    for (int r = 0; r < 3; ++r) o.v[r] = double(m.m[r]) * p.v[0] + double(m.m[4 + r]) * p.v[1] + double(m.m[8 + r]) * p.v[2];
+    for (int r = 0; r < 3; ++r) {
+        o.v[r] = double(m.m[r]) * p.v[0] + double(m.m[4 + r]) * p.v[1] + double(m.m[8 + r]) * p.v[2];
+    }
+    return o;
+}
+D3 Point(const SpMatrix& m, const D3& p)
+{
+    D3 o;
+    o = Turn(m, p);
+    for (int r = 0; r < 3; ++r) o.v[r] += m.m[12 + r];
     return o;
 }
 D3 InversePoint(const SpMatrix& m, const D3& p)
 {
     const auto a = [&m](int r, int c) { return double(m.m[r + 4 * c]); };
-    const double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) - a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) +
-                       a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
+    const double det = a(0, 0) * (a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1)) -
+                       a(0, 1) * (a(1, 0) * a(2, 2) - a(1, 2) * a(2, 0)) + a(0, 2) * (a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0));
     double inv[3][3];
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 3; ++c) {
@@ -148,7 +151,9 @@ TEST_F(AcmTranslateGoalTest, GoalPointsInEachFrame)
 
     const D3 pa{{1, -2, 3}}, pb{{-4, 0.5, 2}};
     for (const Case& c : cases) {
-        Load({AcmRecord(8, CkTranslateGoalBlock({GoalEntry(c.a, 1, -2, 3, 0, 1), GoalEntry(c.b, -4, 0.5f, 2, c.nodeB, 0)}, 0))});
+        const CkBlockPtr block =
+            CkTranslateGoalBlock({GoalEntry(c.a, 1, -2, 3, 0, 1), GoalEntry(c.b, -4, 0.5f, 2, c.nodeB, 0)}, 0);
+        Load({AcmRecord(8, block)});
         inst_->m_curBranch->coordinateMode = c.root ? 1 : 0;
         Remake();
         trunk_.coordinate = c.model ? model_ : nullptr;
@@ -182,7 +187,8 @@ TEST_F(AcmTranslateGoalTest, GoalPointsInEachFrame)
                 for (int i = 0; i < 3; ++i) want.v[i] = parent.m[12 + i] + moved.v[i];
             }
             for (int i = 0; i < 3; ++i) {
-                ASSERT_NEAR(want.v[i], got.m[12 + i], 1e-3 * (1 + std::fabs(want.v[i]))) << c.name << " frame " << k << " axis " << i;
+                ASSERT_NEAR(want.v[i], got.m[12 + i], 1e-3 * (1 + std::fabs(want.v[i])))
+                    << c.name << " frame " << k << " axis " << i;
             }
             for (int i : {0, 1, 2, 4, 5, 6, 8, 9, 10}) ASSERT_FLOAT_EQ(parent.m[i], got.m[i]) << c.name;
         }
@@ -316,7 +322,9 @@ TEST_F(AcmTranslateGoalTest, SplineFollowsTheKeySpline)
             if (mode == 1) {
                 for (int i = 0; i < 3; ++i) want.v[i] += p.v[i];
             }
-            for (int i = 0; i < 3; ++i) EXPECT_NEAR(want.v[i], got.m[12 + i], 1e-4 * (1 + std::fabs(want.v[i]))) << mode << " t " << t;
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_NEAR(want.v[i], got.m[12 + i], 1e-4 * (1 + std::fabs(want.v[i]))) << mode << " t " << t;
+            }
         }
     }
     const float first[3] = {1, 2, 3};
