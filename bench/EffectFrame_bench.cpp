@@ -10,7 +10,10 @@
 // Compare the ratios, never the absolute times (the programs may run under emulation).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -94,7 +97,8 @@ std::string Effect(int branches, int leaves)
 struct Played {
     explicit Played(const std::string& bytes) : chunk(bytes)
     {
-        ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules);
+        ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules) &&
+             AcmAttachMotionModules(servers.modules);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
         trunk = new CTrunk;
         ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
@@ -239,5 +243,150 @@ void Heap500(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kEmitted);
 }
 BENCHMARK(Heap500)->Unit(benchmark::kMicrosecond);
+
+// --- Turning, scaling and path-following leaves ---------------------------------------
+//
+// 1000 leaves, each with a translate Goal (a world point reached in 30 frames, then
+// held by its loop), a Spline added in world axes (three keys over 60 frames), a
+// rotate Add about z and a scale Sin on x and y; beside them a plain glm loop doing
+// the same arithmetic on the same counts.
+
+constexpr int kMotionLeaves = 1000;
+constexpr float kGoalPoint[3] = {1.0f, 2.0f, -3.0f};
+constexpr float kKeySteps[3] = {10.0f, 20.0f, 30.0f};
+constexpr float kKeyAt[3][3] = {{0.0f, 0.0f, 0.0f}, {1.0f, -1.0f, 0.5f}, {2.0f, 0.0f, 1.0f}};
+constexpr float kTurn = 3.0f; // degrees a frame about z
+constexpr float kPulsePeriod = 60.0f;
+
+std::string MotionEffect()
+{
+    CkTranslateGoalEntry goal;
+    std::memcpy(goal.point, kGoalPoint, sizeof goal.point);
+    goal.coordinate = 1;
+    goal.duration = 30.0f;
+    std::vector<CkSplineKey> keys(3);
+    for (int i = 0; i < 3; ++i) {
+        keys[i].step = kKeySteps[i];
+        std::memcpy(keys[i].position, kKeyAt[i], sizeof keys[i].position);
+    }
+    CkTranslate turn;
+    turn.id = 21;
+    turn.value[2] = kTurn;
+    CkTranslate pulse;
+    pulse.id = 46;
+    pulse.period = kPulsePeriod;
+    const float ends[6] = {0.5f, 1.5f, 0.5f, 1.5f, 1.0f, 1.0f};
+    std::memcpy(pulse.ends, ends, sizeof ends);
+    CkMomentumList list;
+    const std::pair<uint32_t, CkBlockPtr> modules[] = {{8, CkTranslateGoalBlock({goal}, 0)},
+                                                       {9, CkSplineBlock(keys, 0, 1)},
+                                                       {21, CkRotateScaleBlock(turn)},
+                                                       {46, CkRotateScaleBlock(pulse)}};
+    for (const auto& [id, block] : modules) {
+        CkMomentum r;
+        r.id = id;
+        r.params = block;
+        list.momentums.push_back(r);
+    }
+    CkLeafControl c;
+    c.countMin = float(kMotionLeaves);
+    c.momentumLists = {list};
+    CkBranch branch;
+    branch.leaves = {c};
+    CkTrunk t;
+    t.length = -1;
+    t.branches = {branch};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+void MotionFrame(benchmark::State& state)
+{
+    Layer layer;
+    Played p(MotionEffect());
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return;
+    }
+    p.Frame();
+    if (g_ackProbe.spanglesMade != kMotionLeaves) {
+        state.SkipWithError("not every leaf was made");
+        return;
+    }
+    for (auto _ : state) {
+        p.Frame();
+    }
+    // Past the spline's last key and the goal's first segment the first leaf stands
+    // at the goal point plus the last key, and its x and y axes are as long as the
+    // pulse makes them: the timing measured the modules' work.
+    const SpMatrix* top = p.trunk->_getTopMatrixPtr();
+    const float frames = float(state.iterations());
+    const float pulse = 1.0f + 0.5f * std::sin(glm::radians(360.0f / kPulsePeriod * frames));
+    for (int i = 0; top && frames > 61 && i < 3; ++i) {
+        const float want = kGoalPoint[i] + kKeyAt[2][i];
+        if (std::fabs(top->m[12 + i] - want) > 1e-3f) top = nullptr;
+    }
+    if (top && std::fabs(std::hypot(top->m[0], top->m[1]) - pulse) > 2e-3f) top = nullptr;
+    if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
+}
+BENCHMARK(MotionFrame)->Unit(benchmark::kMicrosecond);
+
+// The same arithmetic on plain glm values: per leaf the goal's interpolated point set
+// as the translation, a Hermite segment of the key path added, the turn's angle grown
+// by its truncated step and applied, the pulse's sine scaling x and y; the drawable's
+// copy, a draw-list entry and the times advanced.
+void PlainGlmMotion(benchmark::State& state)
+{
+    struct Leaf {
+        glm::mat4 world;
+        int32_t angle;
+        float time;
+    };
+    std::vector<Leaf> leaves(size_t(kMotionLeaves), Leaf{glm::mat4(1.0f), 0, 0.0f});
+    std::vector<const glm::mat4*> drawList;
+    drawList.reserve(leaves.size());
+    const glm::vec3 goal(kGoalPoint[0], kGoalPoint[1], kGoalPoint[2]);
+    glm::vec3 keys[3];
+    float at[3];
+    float sum = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        keys[i] = glm::vec3(kKeyAt[i][0], kKeyAt[i][1], kKeyAt[i][2]);
+        sum += kKeySteps[i];
+        at[i] = sum;
+    }
+    const int32_t step = int32_t(kTurn * 182.04445f);
+    for (auto _ : state) {
+        for (Leaf& l : leaves) {
+            const float r = std::min(l.time / 30.0f, 1.0f);
+            glm::mat4 m(1.0f);
+            m[3] = glm::vec4(goal * r, 1.0f);
+            const float t = std::clamp(l.time, at[0], at[2] - 1e-4f);
+            const int seg = t < at[1] ? 0 : 1;
+            const float u = (t - at[seg]) / (at[seg + 1] - at[seg]);
+            const glm::vec3 tangent = (keys[seg + 1] - keys[seg]) * 0.5f;
+            const float u2 = u * u, u3 = u2 * u;
+            const glm::vec3 path = (2 * u3 - 3 * u2 + 1) * keys[seg] + (u3 - 2 * u2 + u) * tangent +
+                                   (-2 * u3 + 3 * u2) * keys[seg + 1] + (u3 - u2) * tangent;
+            m[3] += glm::vec4(path, 0.0f);
+            l.angle += step;
+            const float turn = float(l.angle) * 9.58738e-5f;
+            m = m * glm::mat4(glm::vec4(std::cos(turn), std::sin(turn), 0, 0), glm::vec4(-std::sin(turn), std::cos(turn), 0, 0),
+                              glm::vec4(0, 0, 1, 0), glm::vec4(0, 0, 0, 1));
+            const float s = 1.0f + 0.5f * std::sin(glm::radians(360.0f / kPulsePeriod * l.time));
+            m[0] *= s;
+            m[1] *= s;
+            l.world = m;
+        }
+        for (const Leaf& l : leaves) drawList.push_back(&l.world);
+        benchmark::DoNotOptimize(drawList.data());
+        drawList.clear();
+        for (Leaf& l : leaves) l.time += 1.0f;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
+}
+BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
 
 } // namespace

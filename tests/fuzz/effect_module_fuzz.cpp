@@ -1,5 +1,5 @@
 // fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
-// fuzz-sources: tools/contentkit/CkEffect.cpp
+// fuzz-sources: tools/contentkit/CkEffect.cpp game/effect/acm_translate_wrap.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, the module is made through the
 // registry and runs frames through the module protocol, with control calls between.
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/acm_translate_wrap.h"
 #include "nn/SpkBase.h"
+#include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -79,6 +81,23 @@ private:
 };
 
 AckMomServer* g_server;
+
+// The coordinate model of goals placed at a node: nodes 0 to 3 exist, turned and
+// moved, the others are missing.
+class NodeModel : public SpkSpangleBase {
+public:
+    using SpkSpangleBase::GetNodeConverted;
+    int AttachResource(SpkEssenceBase*) override { return 1; }
+    int GetNodeConverted(SpMatrix* out, const SpMatrix* base, int node) override
+    {
+        if (node < 0 || node > 3) return 0;
+        *out = *base;
+        SpkMatrixRotateY(out, node * 0x1000);
+        SpkMatrixTranslateXYZ(out, float(node), 0.0f, -1.0f);
+        return 1;
+    }
+};
+NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
 void StartLayer()
@@ -86,11 +105,19 @@ void StartLayer()
     static bool started = [] {
         alignas(32) static unsigned char arena[4 << 20];
         SpkInitCorvennaSystem(arena, sizeof(arena));
+        g_model = new NodeModel;
         g_server = new AckMomServer;
         AcmAttachTranslateModules(g_server);
         g_server->AttachMomentum(GoalProbe::SetUp, GoalProbe::GetId);
         for (const AcmModuleClass& c : kAcmTranslateClasses) g_ids.push_back(c.getId());
         g_ids.push_back(GoalProbe::GetId());
+        // The path translates, rotate, scale and wrap modules.
+        AcmAttachMotionModules(g_server);
+        g_server->AttachMomentum(_acmTranslateWrap::SetUp, _acmTranslateWrap::GetId);
+        for (const AcmModuleClass& c : kAcmPathClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmRotateClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmScaleClasses) g_ids.push_back(c.getId());
+        g_ids.push_back(_acmTranslateWrap::GetId());
         return true;
     }();
     (void)started;
@@ -109,6 +136,8 @@ public:
         leaf_.localRate = 1.0f;
         leaf_.emitIndex = emitIndex;
         SpkMatrixUnit(&trunk_.root);
+        trunk_.coordinate = g_model;
+        trunk_.debug = 1; // records with the debug flag take their debug paths
         if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
         leaf_.resource = &inst->m_curLeaf->resource;
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {

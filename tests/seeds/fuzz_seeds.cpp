@@ -303,7 +303,7 @@ std::vector<uint8_t> TranslateSeed(uint32_t id, int mode, int type) {
 // A goal list of two entries laid out inside the block, every reference an offset
 // from the block's start: the list, its table, the two entry references, the entries
 // (target x, y, z, interpolation, duration, power, curve, continue, jump).
-std::vector<uint8_t> GoalSeed(uint32_t counter) {
+std::vector<uint8_t> GoalSeed(uint32_t counter, uint8_t selector = 8) {
     CkBlock b;
     b.U32(8).U32(counter);
     b.U32(2).U32(16);
@@ -312,7 +312,37 @@ std::vector<uint8_t> GoalSeed(uint32_t counter) {
     b.F32(1).F32(2).F32(3).I32(0).F32(4).F32(1).U32(0).I32(1).I32(1);
     b.F32(-1).F32(0).F32(5).I32(2).F32(3).F32(2).U32(1).I32(1).I32(0);
     const uint64_t refs = 1u << 0 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 9;
-    return ModuleSeed(8, 0x1, 0xFF, 0xFF, refs, b.bytes);
+    return ModuleSeed(selector, 0x1, 0xFF, 0xFF, refs, b.bytes);
+}
+
+// Rotate, scale and path-translate modules by their place in the target's id list
+// (9 to 12 ids 8 to 11, 13 to 24 ids 20 to 31, 25 to 35 ids 40 to 50, 36 the wrap).
+std::vector<uint8_t> MotionSeed(uint32_t id, uint8_t selector, int mode, int32_t uniform) {
+    CkTranslate t;
+    t.id = id;
+    t.value[0] = 30.0f;
+    t.value[1] = -0.5f;
+    t.max[0] = 90.0f;
+    t.ends[1] = 45.0f;
+    t.phase = 30.0f;
+    t.endRanges[1][1] = 60.0f;
+    t.randomMode = mode;
+    t.counter = int32_t(id % 4);
+    return ModuleSeed(selector, 0x3, 40, 0x4E, 0, CkRotateScaleBlock(t, uniform)->bytes);
+}
+
+// Two translate goal points laid out as GoalSeed's entries, 44 bytes each: one at a
+// node of the coordinate model, one relative to the parent.
+std::vector<uint8_t> TranslateGoalSeed() {
+    CkBlock b;
+    b.U32(8).U32(1);
+    b.U32(2).U32(16);
+    b.U32(24).U32(32);
+    b.U32(0).U32(40).U32(0).U32(84);
+    b.F32(1).F32(2).F32(3).I32(0).F32(4).F32(1).U32(0).I32(-1).I32(2).I32(1).I32(1);
+    b.F32(-1).F32(0).F32(5).I32(2).F32(3).F32(2).U32(1).I32(2).I32(0).I32(1).I32(0);
+    const uint64_t refs = 1u << 0 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 9;
+    return ModuleSeed(9, 0x1, 0xFF, 0x9C, refs, b.bytes);
 }
 
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
@@ -534,6 +564,16 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "translate-random-sin", [] { return TranslateSeed(7, 2, 1); }},
     {"effect_module_fuzz", "goal-chain", [] { return GoalSeed(1); }},
     {"effect_module_fuzz", "add-goal-chain", [] { return GoalSeed(0x100); }},
+    {"effect_module_fuzz", "translate-goal", TranslateGoalSeed},
+    {"effect_module_fuzz", "spline", [] { return GoalSeed(0, 10); }},
+    {"effect_module_fuzz", "translate-add-goal", [] { return GoalSeed(1, 11); }},
+    {"effect_module_fuzz", "rotate-accel", [] { return MotionSeed(22, 15, 0, 0); }},
+    {"effect_module_fuzz", "rotate-random-sin", [] { return MotionSeed(27, 20, 3, 0); }},
+    {"effect_module_fuzz", "rotate-goal", [] { return GoalSeed(1, 21); }},
+    {"effect_module_fuzz", "rotate-add-goal", [] { return GoalSeed(0, 23); }},
+    {"effect_module_fuzz", "scale-random-add", [] { return MotionSeed(44, 29, 3, 1); }},
+    {"effect_module_fuzz", "scale-goal", [] { return GoalSeed(2, 33); }},
+    {"effect_module_fuzz", "wrap", [] { return ModuleSeed(36, 0x0, 0xFF, 0x00, 0, CkWrapBlock(10, 0, -3, 20)->bytes); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -378,3 +378,148 @@ std::string CkResourceChunk(const char (&tag)[5], const std::string& data)
     head.data_offset = sizeof(SpChunk);
     return std::string(reinterpret_cast<const char*>(&head), sizeof head) + data;
 }
+
+// --- Rotate, scale and path-translate blocks -----------------------------------------
+
+CkBlockPtr CkRotateScaleBlock(const CkTranslate& t, int32_t uniform)
+{
+    const bool scale = t.id >= 40 && t.id <= 47;
+    if (!scale && !(t.id >= 20 && t.id <= 27)) {
+        return nullptr;
+    }
+    CkBlock b;
+    const auto three = [&b](const float (&v)[3]) { b.F32(v[0]).F32(v[1]).F32(v[2]); };
+    switch (t.id % 10) {
+    case 0:
+        three(t.value);
+        break;
+    case 1:
+    case 2:
+        three(t.value);
+        b.I32(t.counter);
+        break;
+    case 3:
+        three(t.value);
+        three(t.max);
+        b.I32(t.randomMode);
+        break;
+    case 4:
+    case 5:
+        three(t.value);
+        three(t.max);
+        b.I32(t.randomMode).I32(t.counter);
+        break;
+    case 6:
+        b.F32(t.period);
+        for (float e : t.ends) {
+            b.F32(e);
+        }
+        b.F32(t.phase).I32(t.counter);
+        break;
+    default:
+        b.F32(t.periodRange[0]).F32(t.periodRange[1]);
+        for (const auto& e : t.endRanges) {
+            b.F32(e[0]).F32(e[1]);
+        }
+        b.F32(t.phaseRange[0]).F32(t.phaseRange[1]).I32(t.randomMode).I32(t.counter);
+        break;
+    }
+    if (scale && t.id % 10 >= 3 && t.id % 10 != 6) {
+        b.I32(uniform);
+    }
+    return b.Done();
+}
+
+namespace {
+
+// An entry list: each entry behind a reference record whose first word is not read.
+CkBlock& EntryList(CkBlock& b, const std::vector<CkBlockPtr>& entries)
+{
+    std::vector<CkBlockPtr> refs;
+    for (const CkBlockPtr& e : entries) {
+        refs.push_back(CkBlock().U32(0).Reference(e).Done());
+    }
+    return b.List(refs);
+}
+
+template <typename Entry, typename Write>
+CkBlockPtr ListBlock(const std::vector<Entry>& entries, Write write)
+{
+    std::vector<CkBlockPtr> blocks;
+    for (const Entry& e : entries) {
+        CkBlock b;
+        write(b, e);
+        blocks.push_back(b.Done());
+    }
+    CkBlock list;
+    EntryList(list, blocks);
+    return list.Done();
+}
+
+void Pairs(CkBlock& b, const float (&v)[3][2])
+{
+    for (const auto& p : v) {
+        b.F32(p[0]).F32(p[1]);
+    }
+}
+
+} // namespace
+
+CkBlockPtr CkGoalBlock(const std::vector<CkGoalEntry>& entries, int32_t counter)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkGoalEntry& e) {
+        b.F32(e.goal[0]).F32(e.goal[1]).F32(e.goal[2]).I32(e.interpolation).F32(e.duration).F32(e.power);
+        b.U32(e.curve).I32(e.cont).I32(e.jump);
+    });
+    return CkBlock().Reference(list).I32(counter).Done();
+}
+
+CkBlockPtr CkRandomGoalBlock(const std::vector<CkRandomGoalEntry>& entries, int32_t randomMode, int32_t counter,
+                             std::optional<int32_t> uniform)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkRandomGoalEntry& e) {
+        Pairs(b, e.goal);
+        b.I32(e.interpolation).F32(e.duration[0]).F32(e.duration[1]).F32(e.power[0]).F32(e.power[1]);
+        b.U32(e.curve).I32(e.cont).I32(e.jump);
+    });
+    CkBlock b;
+    b.Reference(list).I32(randomMode).I32(counter);
+    if (uniform) {
+        b.I32(*uniform);
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkTranslateGoalBlock(const std::vector<CkTranslateGoalEntry>& entries, int32_t counter)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateGoalEntry& e) {
+        b.F32(e.point[0]).F32(e.point[1]).F32(e.point[2]).I32(e.interpolation).F32(e.duration).F32(e.power);
+        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
+    });
+    return CkBlock().Reference(list).I32(counter).Done();
+}
+
+CkBlockPtr CkTranslateRandomGoalBlock(const std::vector<CkTranslateRandomGoalEntry>& entries, int32_t randomMode,
+                                      int32_t counter)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateRandomGoalEntry& e) {
+        Pairs(b, e.point);
+        b.I32(e.interpolation).F32(e.duration[0]).F32(e.duration[1]).F32(e.power[0]).F32(e.power[1]);
+        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
+    });
+    return CkBlock().Reference(list).I32(randomMode).I32(counter).Done();
+}
+
+CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, int32_t coordinateMode, int32_t drawArg)
+{
+    const CkBlockPtr list = ListBlock(keys, [](CkBlock& b, const CkSplineKey& k) {
+        b.F32(k.step).F32(k.position[0]).F32(k.position[1]).F32(k.position[2]);
+        b.F32(k.tension).F32(k.continuity).F32(k.bias).F32(k.easeIn).F32(k.easeOut);
+    });
+    return CkBlock().Reference(list).I32(counter).I32(coordinateMode).I32(drawArg).Done();
+}
+
+CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance)
+{
+    return CkBlock().I32(sx).I32(sy).I32(sz).I32(distance).Done();
+}

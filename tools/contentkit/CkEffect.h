@@ -178,3 +178,80 @@ std::string CkWriteEffectResources(const CkEffectResources& resources);
 // The same as bank items.
 CkItem CkEffectDataItem(const CkEffectData& data);
 CkItem CkEffectResourceItem(const CkEffectResources& resources);
+
+// --- Rotate, scale and path-translate blocks -----------------------------------------
+
+// The plain rotate (ids 20 to 27) and scale (40 to 47) blocks, from the fields of
+// CkTranslate their id reads (value, max, period, ends, phase, the Random Sin ranges,
+// random mode, counter; no vector type); uniform is the scale random forms' word.
+// Null for other ids.
+CkBlockPtr CkRotateScaleBlock(const CkTranslate& t, int32_t uniform = 0);
+
+// A goal entry of three numbers: rotate and scale Goal and Add Goal, translate Add
+// Goal.
+struct CkGoalEntry {
+    float goal[3] = {};
+    int32_t interpolation = 0;
+    float duration = 0.0f;
+    float power = 1.0f;
+    uint32_t curve = 0;
+    int32_t cont = 1;
+    int32_t jump = 0;
+};
+// Rotate and scale Random Goal: (min, max) pairs.
+struct CkRandomGoalEntry {
+    float goal[3][2] = {};
+    int32_t interpolation = 0;
+    float duration[2] = {};
+    float power[2] = {1.0f, 1.0f};
+    uint32_t curve = 0;
+    int32_t cont = 1;
+    int32_t jump = 0;
+};
+// Translate Goal: a point in the frame its coordinate mode names (-1 a node of the
+// coordinate model, 0 the leaf, 1 world, 2 offset from the parent).
+struct CkTranslateGoalEntry {
+    float point[3] = {};
+    int32_t interpolation = 0;
+    float duration = 0.0f;
+    float power = 1.0f;
+    uint32_t curve = 0;
+    int32_t coordinate = 0;
+    int32_t node = 0;
+    int32_t cont = 1;
+    int32_t jump = 0;
+};
+struct CkTranslateRandomGoalEntry {
+    float point[3][2] = {};
+    int32_t interpolation = 0;
+    float duration[2] = {};
+    float power[2] = {1.0f, 1.0f};
+    uint32_t curve = 0;
+    int32_t coordinate = 0;
+    int32_t node = 0;
+    int32_t cont = 1;
+    int32_t jump = 0;
+};
+struct CkSplineKey {
+    float step = 0.0f; // time from the previous key
+    float position[3] = {};
+    float tension = 0.0f, continuity = 0.0f, bias = 0.0f, easeIn = 0.0f, easeOut = 0.0f;
+};
+
+// Each entry behind a reference record (an unread word, then the entry), in an
+// entry list of the block's first word. Ids 10, 28, 30, 48, 50:
+CkBlockPtr CkGoalBlock(const std::vector<CkGoalEntry>& entries, int32_t counter);
+// Ids 29 and 49 (uniform only for 49):
+CkBlockPtr CkRandomGoalBlock(const std::vector<CkRandomGoalEntry>& entries, int32_t randomMode, int32_t counter,
+                             std::optional<int32_t> uniform = std::nullopt);
+// Id 8:
+CkBlockPtr CkTranslateGoalBlock(const std::vector<CkTranslateGoalEntry>& entries, int32_t counter);
+// Id 11:
+CkBlockPtr CkTranslateRandomGoalBlock(const std::vector<CkTranslateRandomGoalEntry>& entries, int32_t randomMode,
+                                      int32_t counter);
+// Id 9:
+CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, int32_t coordinateMode,
+                         int32_t drawArg = 0);
+// Id 810001: box sizes along world x, y, z and the box centre's distance ahead of
+// the camera.
+CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance);

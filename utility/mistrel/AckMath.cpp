@@ -1,5 +1,8 @@
 #include "utility/mistrel/AckMath.h"
 
+#include "nn/SpkHeap.h"
+#include "system/IzInterpolation.h"
+
 // The first sixteen entries are the data's own; the other 240 are the remaining
 // values in ascending order, shuffled once by Fisher-Yates from the last index down,
 // each j = x % (i + 1) with x stepped first by the LCG x = x * 1664525 + 1013904223
@@ -98,3 +101,21 @@ void _ackVectorToRotation(SpRotation* r, float x, float y, float z)
 }
 
 unsigned int _ackConvertBlendType(unsigned int type) { return type >= 4 && type <= 6 ? type : 3; }
+
+void _ackDebugDrawKBSpline(const IzInterpolationKBSpline* spline, float length, const SpMatrix*, unsigned int n,
+                           unsigned int)
+{
+    if (!spline || n < 2 || n > 0x10000u) {
+        return;
+    }
+    auto* points = static_cast<SpVector*>(SpkHeapAlloc(n * unsigned(sizeof(SpVector)), 0));
+    if (!points) {
+        return;
+    }
+    const float step = length / float(n - 1);
+    for (unsigned int i = 0; i < n; ++i) {
+        spline->GetPosition(&points[i].x, &points[i].y, &points[i].z, step * float(i));
+        points[i].w = 1.0f;
+    }
+    SpkHeapFree(points, 0);
+}

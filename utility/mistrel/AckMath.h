@@ -38,3 +38,10 @@ void _ackVectorToRotation(SpRotation* r, float x, float y, float z);
 
 // The primitive blend words 4, 5 and 6 stand; anything else is 3 (alpha blending).
 unsigned int _ackConvertBlendType(unsigned int type);
+
+class IzInterpolationKBSpline;
+// The debug view of a key spline's path: n positions at equal steps of
+// length / (n - 1), evaluated into a temporary array and discarded, since the
+// kernel draws no debug lines.
+void _ackDebugDrawKBSpline(const IzInterpolationKBSpline* spline, float length, const SpMatrix* m, unsigned int n,
+                           unsigned int color);

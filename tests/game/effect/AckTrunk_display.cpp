@@ -71,6 +71,7 @@ protected:
         modules_ = new AckMomServer;
         ASSERT_NE(nullptr, modules_);
         ASSERT_EQ(1, AcmAttachTranslateModules(modules_));
+        ASSERT_EQ(1, AcmAttachMotionModules(modules_));
         ASSERT_EQ(1, AckOpenLibrary());
         const CkPicture picture = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
         ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
@@ -102,8 +103,14 @@ protected:
         CkMomentum move;
         move.id = module.id;
         move.params = CkTranslateBlock(module);
+        PlayModules(x, y, {move}, alpha, model, depth);
+    }
+    // The same with a list of module records.
+    void PlayModules(float x, float y, const std::vector<CkMomentum>& modules, float alpha, bool model = false,
+                     float depth = kDistance)
+    {
         CkMomentumList list;
-        list.momentums = {move};
+        list.momentums = modules;
         CkLeafControl leaf;
         leaf.drawMode = 3;
         leaf.lists[0] = {0};
@@ -347,6 +354,80 @@ TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
     int lx, ly;
     Project(-0.5f, 0.0f, &lx, &ly, 3.0f);
     EXPECT_GT(Share(px, lx, ly, 4, Corner(px), 8), 0.9f);
+}
+
+} // namespace
+
+namespace {
+
+// A quad turned about the view axis by a rotate Sin (z swinging +-30 degrees over 8
+// frames) and then stretched by a scale Goal (to x 2, y 0.5 over 4 frames, held):
+// what is drawn spans the projected corners of the turned, stretched quad, frame by
+// frame, and a point near one corner lies inside while its mirror across the quad's
+// turn lies outside.
+TEST_F(AckTrunkDisplay, TurnedAndStretchedQuadCoversItsProjectedCorners)
+{
+    CkTranslate turn;
+    turn.id = 26;
+    turn.period = 8;
+    turn.ends[4] = -30;
+    turn.ends[5] = 30;
+    CkGoalEntry stretch;
+    stretch.goal[0] = 2;
+    stretch.goal[1] = 0.5f;
+    stretch.goal[2] = 1;
+    stretch.duration = 4;
+    stretch.cont = 0;
+    CkMomentum r, sc;
+    r.id = 26;
+    r.params = CkRotateScaleBlock(turn);
+    sc.id = 48;
+    sc.params = CkGoalBlock({stretch}, 0);
+    PlayModules(0.5f, -0.25f, {r, sc}, 1.0f);
+    if (HasFatalFailure()) return;
+    for (int frame = 0; frame < 7; ++frame) {
+        SCOPED_TRACE(frame);
+        const std::vector<uint8_t> px = Frame(Queued);
+        // The formulas in double precision, with the angle conversions truncated.
+        const double wave = std::sin(std::trunc(45.0 * frame * 182.04445) * 2 * M_PI / 65536);
+        const double theta = std::trunc(30 * wave * 182.04445) * 2 * M_PI / 65536;
+        const double r4 = std::min(frame / 4.0, 1.0);
+        const double sx = 1 + r4, sy = 1 - 0.5 * r4;
+        const auto place = [&](double u, double v, double angle, int* x, int* y) {
+            const double wx = 0.5 + std::cos(angle) * u - std::sin(angle) * v;
+            const double wy = -0.25 + std::sin(angle) * u + std::cos(angle) * v;
+            Project(float(wx), float(wy), x, y);
+        };
+        Bounds want;
+        for (double u : {-sx, sx}) {
+            for (double v : {-sy, sy}) {
+                int x, y;
+                place(u, v, theta, &x, &y);
+                want.left = std::min(want.left, x);
+                want.right = std::max(want.right, x);
+                want.bottom = std::min(want.bottom, y);
+                want.top = std::max(want.top, y);
+            }
+        }
+        const Bounds got = Drawn(px, Corner(px), 8);
+        EXPECT_NEAR(want.left, got.left, 2);
+        EXPECT_NEAR(want.right, got.right, 2);
+        EXPECT_NEAR(want.bottom, got.bottom, 2);
+        EXPECT_NEAR(want.top, got.top, 2);
+        int ix, iy;
+        place(0.85 * sx, 0.85 * sy, theta, &ix, &iy);
+        EXPECT_EQ(0.0f, Share(px, ix, iy, 1, Corner(px), 8)) << "inside the turned corner";
+        // The mirrored turn's corner, where it falls outside the quad by a margin.
+        const double mu = std::cos(-theta) * 0.85 * sx - std::sin(-theta) * 0.85 * sy;
+        const double mv = std::sin(-theta) * 0.85 * sx + std::cos(-theta) * 0.85 * sy;
+        const double lu = std::cos(theta) * mu + std::sin(theta) * mv, lv = -std::sin(theta) * mu + std::cos(theta) * mv;
+        if (std::fabs(lu) > sx + 0.15 || std::fabs(lv) > sy + 0.15) {
+            int ox, oy;
+            place(0.85 * sx, 0.85 * sy, -theta, &ox, &oy);
+            EXPECT_GT(Share(px, ox, oy, 1, Corner(px), 8), 0.9f) << "outside, at the mirrored turn";
+        }
+    }
+    Stop();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // variants, and the goal engine that plays a chain of interpolated goals.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "utility/mistrel/AckMomBase.h"
@@ -57,6 +58,8 @@ struct AcmRandomSinPairs {
 };
 static_assert(sizeof(AcmRandomSinPairs) == 0x40);
 
+struct _acmGoalList;
+
 // Base of the animator classes: the applying/disabled/first-update bookkeeping, the
 // time counter, the random draws and the after-window rule.
 class _acmAnimator : public _ackMomBase {
@@ -91,6 +94,10 @@ protected:
     // Draws every Random Sin number (seed offsets: period 0, first ends 4, 5, 6,
     // second ends 1, 2, 3, phase 7) into the wave and the phase.
     void DrawSin(const AcmRandomSinPairs& p, AcmSinWave* wave, float* phase);
+    // True when the list record, its table, every reference and every entry's
+    // `entryBytes` lie inside the effect data on the word grid: goal and key lists
+    // are checked so before they are walked.
+    bool ListUsable(const _acmGoalList* list, unsigned int entryBytes) const;
 
     int m_randomMode = -1;
 };
@@ -106,12 +113,67 @@ struct _acmGoalList {
     const _acmGoalEntryRef* const* refs;
 };
 
+// The goal entry of the rotate and scale families (Goal and Add Goal) and of the
+// translate Add Goal: three numbers (goal angles, scales or speeds), then how the
+// segment that ends here runs.
+struct _acmGoalEntry3 {
+    float goal[3];
+    int32_t interpolation; // _GOAL_INTERPOLATION
+    float duration;
+    float power;
+    uint32_t curve;
+    int32_t cont; // 0 holds at this goal for good
+    int32_t jump; // target of a control call of kind 0
+};
+static_assert(sizeof(_acmGoalEntry3) == 36);
+
+// Their Random Goal entry: every number a (min, max) pair.
+struct _acmRandomGoalEntry3 {
+    float goal[3][2];
+    int32_t interpolation;
+    float duration[2];
+    float power[2];
+    uint32_t curve;
+    int32_t cont;
+    int32_t jump;
+};
+static_assert(sizeof(_acmRandomGoalEntry3) == 56);
+
+// Blocks that several families lay out alike: a vector (Normal), a vector and a time
+// counter kind (Add, Accel), a sine (Sin) and a goal list with its counter kind
+// (Goal, Add Goal).
+struct _acmVectorParam {
+    float v[3];
+};
+static_assert(sizeof(_acmVectorParam) == 12);
+struct _acmVectorCounterParam {
+    float v[3];
+    int32_t counter;
+};
+static_assert(sizeof(_acmVectorCounterParam) == 16);
+struct _acmSinParam {
+    float period;
+    float ends[6]; // x first, x second, y first, y second, z first, z second
+    float phase;   // degrees
+    int32_t counter;
+};
+static_assert(sizeof(_acmSinParam) == 36);
+struct _acmGoalParam {
+    const _acmGoalList* list;
+    int32_t counter;
+};
+static_assert(sizeof(_acmGoalParam) == 8);
+
 // Where an entry keeps the words the engine reads.
 struct AcmGoalLayout {
     uint32_t size;       // bytes the module reads of each entry
     uint32_t continueAt; // int: 0 holds at this goal for good
     uint32_t jumpAt;     // int: target of a control call of kind 0
 };
+constexpr AcmGoalLayout kAcmGoalEntry3Layout{sizeof(_acmGoalEntry3), offsetof(_acmGoalEntry3, cont),
+                                             offsetof(_acmGoalEntry3, jump)};
+constexpr AcmGoalLayout kAcmRandomGoalEntry3Layout{sizeof(_acmRandomGoalEntry3), offsetof(_acmRandomGoalEntry3, cont),
+                                                   offsetof(_acmRandomGoalEntry3, jump)};
 
 // The goal engine: plays the entries one segment after the other, catches up at
 // once through the list by the time its first call finds, holds at an entry that

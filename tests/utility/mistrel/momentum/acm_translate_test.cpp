@@ -6,29 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "tests/utility/mistrel/momentum/AcmFixture.h"
+#include "tests/utility/mistrel/momentum/AcmPlainModel.h"
 #include "utility/mistrel/AckMath.h"
 
 namespace {
 
-// A window and the momentum flags that say what happens after it.
-struct Window {
-    const char* name;
-    float start, end;
-    uint32_t flags;
-};
-const Window kWindows[] = {
-    {"open", 0, -1, 0},
-    {"closes", 2, 6, 0},
-    {"closes, keeps calling", 2, 6, ACD_MOM_KEEP_CALLING},
-    {"closes, keeps calling and affection", 2, 6, ACD_MOM_KEEP_CALLING | ACD_MOM_KEEP_AFFECTION},
-    {"closes, keeps affection only", 2, 6, ACD_MOM_KEEP_AFFECTION},
-};
-// A second update within a frame (0), a long frame (2) and a short one.
-const float kSteps[] = {1, 1, 1, 0, 1, 2, 1, 1, 0.5f, 1, 1, 1, 1};
-constexpr double kBranchStart = 4.5;
-constexpr double kEmitStart = 2; // the sample leaf control's
-constexpr unsigned kEmitIndex = 3;
+// The windows, steps and emission of the plain-variant cases, shared with the
+// rotate and scale tests.
+using Window = AcmWindow;
+const auto& kWindows = kAcmWindows;
+const auto& kSteps = kAcmSteps;
+constexpr double kBranchStart = kAcmBranchStart;
+constexpr double kEmitStart = kAcmEmitStart;
+constexpr unsigned kEmitIndex = kAcmEmitIndex;
 
 struct V3 {
     double v[3];
