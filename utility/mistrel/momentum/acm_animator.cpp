@@ -145,6 +145,19 @@ void _acmAnimator::DrawSin(const AcmRandomSinPairs& p, AcmSinWave* wave, float* 
     wave->Set(period, ends);
 }
 
+bool AcmListFits(const _ackMomBase* module, const _acmGoalList* list, unsigned int entryBytes)
+{
+    const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 4 == 0; };
+    bool ok = list && aligned(list) && module->IsInsideData(list, sizeof(_acmGoalList)) && list->num > 0 &&
+              list->num <= 0x3FFFFFFFu && aligned(list->refs) && module->IsInsideData(list->refs, list->num * 4u);
+    for (uint32_t i = 0; ok && i < list->num; ++i) {
+        const _acmGoalEntryRef* ref = list->refs[i];
+        ok = aligned(ref) && module->IsInsideData(ref, sizeof(_acmGoalEntryRef)) && aligned(ref->entry) &&
+             module->IsInsideData(ref->entry, entryBytes);
+    }
+    return ok;
+}
+
 // --- Goal engine ---------------------------------------------------------------------
 
 _acmGoalAnimator::_acmGoalAnimator(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf,
@@ -157,15 +170,7 @@ void _acmGoalAnimator::GoalInit(const _acmGoalList* list, const AcmGoalLayout& l
 {
     m_goalLayout = layout;
     m_addGoal = addGoal;
-    const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 4 == 0; };
-    bool ok = list && aligned(list) && IsInsideData(list, sizeof(_acmGoalList)) && list->num > 0 &&
-              list->num <= 0x3FFFFFFFu && aligned(list->refs) && IsInsideData(list->refs, list->num * 4u);
-    for (uint32_t i = 0; ok && i < list->num; ++i) {
-        const _acmGoalEntryRef* ref = list->refs[i];
-        ok = aligned(ref) && IsInsideData(ref, sizeof(_acmGoalEntryRef)) && aligned(ref->entry) &&
-             IsInsideData(ref->entry, layout.size);
-    }
-    if (!ok) {
+    if (!AcmListFits(this, list, layout.size)) {
         SetFlag(ACM_DISABLED);
         return;
     }

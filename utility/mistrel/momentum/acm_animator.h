@@ -106,6 +106,10 @@ struct _acmGoalList {
     const _acmGoalEntryRef* const* refs;
 };
 
+// True when the list has entries and its record, table, references and entries of
+// `entryBytes` each lie inside the module's effect data, word-aligned.
+bool AcmListFits(const _ackMomBase* module, const _acmGoalList* list, unsigned int entryBytes);
+
 // Where an entry keeps the words the engine reads.
 struct AcmGoalLayout {
     uint32_t size;       // bytes the module reads of each entry
