@@ -166,8 +166,11 @@ void _acmMaterialColorRandomSin::_SetValueRandomVector()
     const unsigned int seed = RandomSeed();
     const float period = _GetValueRandom(p.period[0], p.period[1], seed);
     float first[4], second[4];
+    // Drawn in seed order (the rand modes draw in call order): second ends, then first.
     for (unsigned int c = 0; c < 4; ++c) {
         second[c] = _GetValueRandom(p.ends[c][1][0], p.ends[c][1][1], seed + 1 + c);
+    }
+    for (unsigned int c = 0; c < 4; ++c) {
         first[c] = _GetValueRandom(p.ends[c][0][0], p.ends[c][0][1], seed + 5 + c);
     }
     m_phase = _GetValueRandom(p.phase[0], p.phase[1], seed + 9);
