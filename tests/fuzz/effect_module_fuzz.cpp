@@ -3,6 +3,8 @@
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, the module is made through the
 // registry and runs frames through the module protocol, with control calls between.
+// A send-param module gets a probe receiver after it, adding or replacing by the top
+// bit of the choices byte; colour modules blend into a drawable of the leaf.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
 // its window start and end (quarter units; end 0xFF = open), the leaf's emission
@@ -18,6 +20,7 @@
 
 #include "nn/SpkBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/momentum/acm_animator.h"
@@ -91,6 +94,10 @@ void StartLayer()
         g_server->AttachMomentum(GoalProbe::SetUp, GoalProbe::GetId);
         for (const AcmModuleClass& c : kAcmTranslateClasses) g_ids.push_back(c.getId());
         g_ids.push_back(GoalProbe::GetId());
+        // Send-param and colour modules; a sender gets a probe receiver after it.
+        AcmAttachSendModules(g_server);
+        for (const AcmModuleClass& c : kAcmSendParamClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         return true;
     }();
     (void)started;
@@ -108,6 +115,8 @@ public:
         trunk_.fixedStep = 1.0f;
         leaf_.localRate = 1.0f;
         leaf_.emitIndex = emitIndex;
+        leaf_.emitCount = uint16_t(emitIndex + 1);
+        leaf_.spangle = &spangle_;
         SpkMatrixUnit(&trunk_.root);
         if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
         leaf_.resource = &inst->m_curLeaf->resource;
@@ -115,7 +124,10 @@ public:
             if (!inst->SetCurrentMomData(-1, i)) return;
             AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
             _ackMomBase* m = setup ? setup(&trunk_, &branch_, &leaf_) : nullptr;
-            if (m) modules_.push_back(m);
+            if (m) {
+                if (!modules_.empty()) modules_.back()->m_next = m;
+                modules_.push_back(m);
+            }
         }
     }
     ~Runner()
@@ -133,7 +145,7 @@ public:
         for (_ackMomBase* mod : modules_) mod->_serverDraw(&m, mod->_getStep());
         for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
         if (step >= 0.01f) branch_.timer += step;
-        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
+        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
     }
     void Control(int kind, int value)
     {
@@ -145,6 +157,10 @@ private:
     _ackBranchStatus branch_{};
     _ackLeafStatus leaf_{};
     std::vector<_ackMomBase*> modules_;
+    // What the colour modules blend into.
+    struct : SpkSpangleBase {
+        int AttachResource(SpkEssenceBase*) override { return 1; }
+    } spangle_;
 };
 
 uint32_t Word(const uint8_t* p)
@@ -175,6 +191,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CkLeafControl leaf;
     leaf.momentumLists.resize(1);
     leaf.momentumLists[0].momentums = {record};
+    if (record.id >= 700 && record.id <= 712) {
+        CkMomentum receiver;
+        receiver.id = choices & 0x80 ? kAcmReplacingReceiverId : kAcmAddingReceiverId;
+        receiver.flags = ACD_MOM_KEEP_CALLING;
+        leaf.momentumLists[0].momentums.push_back(receiver);
+    }
     CkBranch branch;
     branch.leaves = {leaf};
     CkTrunk trunk;
