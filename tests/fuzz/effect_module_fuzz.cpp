@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "nn/SpkBase.h"
+#include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
