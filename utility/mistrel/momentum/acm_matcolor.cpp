@@ -259,14 +259,6 @@ AcmScalarGoalChain::Setup ChannelSetup(const void* block, bool random, unsigned 
     return s;
 }
 
-const void* GoalBlock(_ackMomBase* m, bool random)
-{
-    const unsigned int bytes = random ? sizeof(_acmMaterialColorRandomGoalParam) : sizeof(_acmMaterialColorGoalParam);
-    return m->m_param && reinterpret_cast<uintptr_t>(m->m_param) % 4 == 0 && m->IsInsideData(m->m_param, bytes)
-               ? m->m_param
-               : nullptr;
-}
-
 } // namespace
 
 _acmMaterialColorGoalBase::_acmMaterialColorGoalBase(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
@@ -275,10 +267,10 @@ _acmMaterialColorGoalBase::_acmMaterialColorGoalBase(_ackTrunkStatus* trunk, _ac
                             random ? sizeof(_acmMaterialColorRandomGoalParam) : sizeof(_acmMaterialColorGoalParam),
                             random ? offsetof(_acmMaterialColorRandomGoalParam, target)
                                    : offsetof(_acmMaterialColorGoalParam, target)),
-      m_channel{{trunk, branch, leaf, ChannelSetup(GoalBlock(this, random), random, 0)},
-                {trunk, branch, leaf, ChannelSetup(GoalBlock(this, random), random, 1)},
-                {trunk, branch, leaf, ChannelSetup(GoalBlock(this, random), random, 2)},
-                {trunk, branch, leaf, ChannelSetup(GoalBlock(this, random), random, 3)}}
+      m_channel{{trunk, branch, leaf, ChannelSetup(m_block, random, 0)},
+                {trunk, branch, leaf, ChannelSetup(m_block, random, 1)},
+                {trunk, branch, leaf, ChannelSetup(m_block, random, 2)},
+                {trunk, branch, leaf, ChannelSetup(m_block, random, 3)}}
 {
     const auto* lists = m_block ? static_cast<const _acmMaterialColorGoalParam*>(m_block)->lists : nullptr;
     float* ch = Channels(&m_color);

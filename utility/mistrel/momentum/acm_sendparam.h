@@ -15,7 +15,8 @@
 
 // What a receiving module keeps of the values sent to it in one frame: `N` numbers
 // that sent values are either added to or replace, each going back to its cleared
-// value when the leaf clears them. Numbers at or past N are ignored.
+// value when the leaf clears them (all `c` unless the receiver sets its own in
+// `cleared`). Numbers at or past N are ignored.
 template <unsigned int N>
 struct AcmExternParams {
     float value[N];
