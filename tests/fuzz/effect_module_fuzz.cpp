@@ -3,6 +3,8 @@
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, the module is made through the
 // registry and runs frames through the module protocol, with control calls between.
+// A send-param module gets a probe receiver after it, adding or replacing by the top
+// bit of the choices byte; colour modules blend into a drawable of the leaf.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
 // its window start and end (quarter units; end 0xFF = open), the leaf's emission
@@ -20,6 +22,7 @@
 #include "nn/SpkBase.h"
 #include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/momentum/acm_animator.h"
@@ -118,6 +121,10 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmRotateClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmScaleClasses) g_ids.push_back(c.getId());
         g_ids.push_back(_acmTranslateWrap::GetId());
+        // Send-param and colour modules; a sender gets a probe receiver after it.
+        AcmAttachSendModules(g_server);
+        for (const AcmModuleClass& c : kAcmSendParamClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         return true;
     }();
     (void)started;
@@ -135,6 +142,8 @@ public:
         trunk_.fixedStep = 1.0f;
         leaf_.localRate = 1.0f;
         leaf_.emitIndex = emitIndex;
+        leaf_.emitCount = uint16_t(emitIndex + 1);
+        leaf_.spangle = &spangle_;
         SpkMatrixUnit(&trunk_.root);
         trunk_.coordinate = g_model;
         trunk_.debug = 1; // records with the debug flag take their debug paths
@@ -144,7 +153,10 @@ public:
             if (!inst->SetCurrentMomData(-1, i)) return;
             AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
             _ackMomBase* m = setup ? setup(&trunk_, &branch_, &leaf_) : nullptr;
-            if (m) modules_.push_back(m);
+            if (m) {
+                if (!modules_.empty()) modules_.back()->m_next = m;
+                modules_.push_back(m);
+            }
         }
     }
     ~Runner()
@@ -162,7 +174,7 @@ public:
         for (_ackMomBase* mod : modules_) mod->_serverDraw(&m, mod->_getStep());
         for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
         if (step >= 0.01f) branch_.timer += step;
-        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
+        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
     }
     void Control(int kind, int value)
     {
@@ -174,6 +186,10 @@ private:
     _ackBranchStatus branch_{};
     _ackLeafStatus leaf_{};
     std::vector<_ackMomBase*> modules_;
+    // What the colour modules blend into.
+    struct : SpkSpangleBase {
+        int AttachResource(SpkEssenceBase*) override { return 1; }
+    } spangle_;
 };
 
 uint32_t Word(const uint8_t* p)
@@ -204,6 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CkLeafControl leaf;
     leaf.momentumLists.resize(1);
     leaf.momentumLists[0].momentums = {record};
+    if (record.id >= 700 && record.id <= 712) {
+        CkMomentum receiver;
+        receiver.id = choices & 0x80 ? kAcmReplacingReceiverId : kAcmAddingReceiverId;
+        receiver.flags = ACD_MOM_KEEP_CALLING;
+        leaf.momentumLists[0].momentums.push_back(receiver);
+    }
     CkBranch branch;
     branch.leaves = {leaf};
     CkTrunk trunk;

@@ -58,6 +58,16 @@ inline std::vector<uint32_t> SpkArmImage(bool withTargets = false)
     return b.Build();
 }
 
+// The arm with a lit material, so the diffuse colour counts.
+inline std::vector<uint32_t> SpkLitArmImage()
+{
+    NnObjectDesc o = SpkArmModel();
+    o.materials[0].flags = 0;
+    NnImageBuilder b;
+    NnWriteObject(b, o);
+    return b.Build();
+}
+
 // The child's x goes linearly from x0 at frame 0 to x1 at frame 10 (clamped).
 inline std::vector<uint32_t> SpkArmMotionImage(float x0, float x1)
 {

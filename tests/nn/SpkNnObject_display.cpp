@@ -21,106 +21,32 @@
 #include "nnlib/nnMath.h"
 #include "tests/nn/SpkArena.h"
 #include "tests/nn/SpkNnObjectFixture.h"
+#include "tests/nn/SpkNnObjectScene.h"
 
 namespace {
-
-constexpr int kSize = 64;
-
-struct Rgb {
-    int r, g, b;
-};
-
-::testing::AssertionResult Near(Rgb want, Rgb got, int tolerance = 3)
-{
-    if (std::abs(want.r - got.r) <= tolerance && std::abs(want.g - got.g) <= tolerance &&
-        std::abs(want.b - got.b) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "want (" << want.r << ", " << want.g << ", " << want.b << ") got ("
-                                         << got.r << ", " << got.g << ", " << got.b << ")";
-}
-
-// The arm with a lit material, so the diffuse colour counts.
-std::vector<uint32_t> LitArmImage()
-{
-    NnObjectDesc o = SpkArmModel();
-    o.materials[0].flags = 0;
-    NnImageBuilder b;
-    NnWriteObject(b, o);
-    return b.Build();
-}
-
-GLuint OneTexel(uint8_t r, uint8_t g, uint8_t b)
-{
-    const uint8_t texel[4] = {r, g, b, 255};
-    return NnNearestTexture(texel, 1, 1);
-}
 
 class SpkNnObjectDisplay : public SpkArenaTest {
 protected:
     void SetUp() override
     {
         SpkArenaTest::SetUp();
-        ASSERT_TRUE(gl.ok()) << gl.error();
-        const int32_t size[2] = {kSize, kSize};
-        nnConfigureSystemGL(size);
-        NNS_SHADER_CONFIG config;
-        nnSetUpShaderConfigBasicGL(&config);
-        manager_.assign(size_t(nnCalcShaderManageBufferSizeGL(64)), 0);
-        nnConfigureShaderGL(&config, manager_.data(), 64);
-        SpkSetBuildShaderSynchMode(1);
-        NNS_MATRIX p;
-        nnMakePerspectiveMatrix(&p, 0x4000, 1.0f, 1.0f, 100.0f);
-        nnSetProjection(&p, 0);
-        nnSetClipZ(1.0f, 100.0f);
-        // One white directional light along the view axis, without highlights.
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        const float direction[4] = {0, 0, 1, 0}, black[4] = {0, 0, 0, 1};
-        glLightfv(GL_LIGHT0, GL_POSITION, direction);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-        glEnable(GL_LIGHT0);
-        // Without shader programs the fixed-function unit 0 textures.
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
-        env_ = _gpCurrentEnv;
-        SpkMatrixUnit(&view_);
-        SpkMatrixTranslateXYZ(&view_, -0.5f, 0, -3);
-        env_->SetCurrentMatrix(&view_);
-        red_ = OneTexel(255, 0, 0);
-        white_ = OneTexel(255, 255, 255);
+        const std::string error = scene_.Start();
+        ASSERT_EQ("", error);
+        env_ = scene_.env;
+        view_ = scene_.view;
+        red_ = scene_.red;
+        white_ = scene_.white;
     }
     void TearDown() override
     {
-        nnSetMaterialControlDiffuse(0, 0, 0, 0);
-        nnSetMaterialControlAmbient(0, 0, 0, 0);
-        nnSetMaterialControlAlpha(0, 0);
-        nnSetTextureList(nullptr);
-        glDeleteTextures(1, &red_);
-        glDeleteTextures(1, &white_);
-        SpkSetBuildShaderSynchMode(0);
-        nnReleaseShaderGL();
+        scene_.Stop();
         SpkArenaTest::TearDown();
     }
+    std::vector<uint8_t> Frame(const std::function<void()>& draw) { return scene_.Frame(draw); }
+    static SpkRgb At(const std::vector<uint8_t>& px, int x, int y) { return SpkNnObjectScene::At(px, x, y); }
+    static ::testing::AssertionResult Near(SpkRgb want, SpkRgb got) { return SpkNear(want, got); }
 
-    std::vector<uint8_t> Frame(const std::function<void()>& draw)
-    {
-        glClearColor(0, 0, 0, 1);
-        glClearDepth(1.0);
-        glDepthMask(GL_TRUE);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        nnInitPreviousMaterialValueGL();
-        draw();
-        return gl.ReadPixels();
-    }
-
-    static Rgb At(const std::vector<uint8_t>& px, int x, int y)
-    {
-        const uint8_t* p = &px[size_t(((kSize - 1 - y) * kSize + x) * 4)];
-        return {p[0], p[1], p[2]};
-    }
-
-    NnGlPbuffer gl{kSize, kSize};
-    std::vector<uint8_t> manager_;
+    SpkNnObjectScene scene_;
     SpkEnv* env_ = nullptr;
     SpMatrix view_;
     GLuint red_ = 0, white_ = 0;
@@ -129,7 +55,7 @@ protected:
 TEST_F(SpkNnObjectDisplay, ArmDrawnThroughTheSpangle)
 {
     SpkEssenceHolder essences;
-    SpkEssenceModel* model = essences.Attach(new SpkEssenceModel, LitArmImage());
+    SpkEssenceModel* model = essences.Attach(new SpkEssenceModel, SpkLitArmImage());
     ASSERT_NE(model, nullptr);
     SpkNamedTextures textures{red_, white_};
     auto* s = static_cast<SpkNNSpangleObject*>(SpkNNSpangleObject::SetUp());

@@ -6,10 +6,12 @@
 // nothing about the readers behind it.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,80 @@ std::vector<uint8_t> TranslateGoalSeed() {
     return ModuleSeed(9, 0x1, 0xFF, 0x9C, refs, b.bytes);
 }
 
+// A block and every block it refers to, laid out one after the other; each reference
+// becomes an offset from the start and is marked in the mask (the first 64 words).
+std::vector<uint8_t> FlatModuleSeed(uint8_t selector, uint8_t choices, const CkBlockPtr& root) {
+    std::map<const CkBlock*, uint32_t> at;
+    std::vector<const CkBlock*> order;
+    std::function<void(const CkBlock*)> place = [&](const CkBlock* b) {
+        if (!at.emplace(b, 0).second) return;
+        order.push_back(b);
+        for (const CkBlock::Ref& r : b->refs) place(r.to.get());
+    };
+    place(root.get());
+    std::string out;
+    for (const CkBlock* b : order) {
+        at[b] = uint32_t(out.size());
+        out += b->bytes;
+        out.resize((out.size() + 3) / 4 * 4, '\0');
+    }
+    uint64_t refs = 0;
+    for (const CkBlock* b : order) {
+        for (const CkBlock::Ref& r : b->refs) {
+            const uint32_t pos = at[b] + r.at, to = at[r.to.get()];
+            std::memcpy(&out[pos], &to, 4);
+            if (pos / 4 < 64) refs |= uint64_t(1) << (pos / 4);
+        }
+    }
+    return ModuleSeed(selector, 0x1, 0xFF, choices, refs, out);
+}
+
+// A send-param or colour module of every variant with one shared set of parameters;
+// selectors follow the eight translate animators and the goal probe, in the order of
+// the class tables.
+CkRandomGoalEntry SeedRandomGoal() {
+    CkRandomGoalEntry r;
+    r.target[1] = 3;
+    r.duration[1] = 2;
+    return r;
+}
+
+std::vector<uint8_t> SendSeed(uint32_t id) {
+    static const uint32_t ids[] = {700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712};
+    CkSendParam s;
+    s.id = id;
+    s.numbers = {0, 1};
+    s.value = 1.5f;
+    s.range[1] = 2;
+    s.counter = 1;
+    s.randomMode = int32_t(id % 4);
+    s.clampMode = 2;
+    s.clampMax = 1;
+    s.period = 8;
+    s.second = 1;
+    s.periodRange[0] = 4;
+    s.goals = {{1, 0, 2, 1, 0, 1, 1}, {-1, 2, 3, 2, 1, 1, 0}};
+    s.randomGoals = {SeedRandomGoal(), SeedRandomGoal()};
+    s.keys = {{2, 1, 0, 0, 0, 0, 0}, {2, 3, 0.5f, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0, 0}};
+    const auto selector = uint8_t(9 + (std::find(std::begin(ids), std::end(ids), id) - std::begin(ids)));
+    return FlatModuleSeed(selector, uint8_t(0xE4 ^ id), CkSendParamBlock(s));
+}
+
+std::vector<uint8_t> ColorSeed(uint32_t id) {
+    CkMaterialColor c;
+    c.id = id;
+    c.target = int32_t(id & 1);
+    c.randomMode = 3;
+    c.range[0][1] = 1;
+    c.period = 8;
+    c.ends[1][0] = 1;
+    c.endRanges[2][1][1] = 1;
+    for (auto& g : c.goals) g = {{0.5f, 0, 2, 1, 0, 1, 0}};
+    for (auto& g : c.randomGoals) g = {SeedRandomGoal()};
+    c.stops = {{0, {1, 0, 0, 1}}, {20, {0, 1, 0, 1}}};
+    return FlatModuleSeed(uint8_t(22 + id - 200), uint8_t(0x1B ^ id), CkMaterialColorBlock(c));
+}
+
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
 std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
     const std::string abda = CkWriteEffectData(data);
@@ -574,6 +650,27 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "scale-random-add", [] { return MotionSeed(44, 29, 3, 1); }},
     {"effect_module_fuzz", "scale-goal", [] { return GoalSeed(2, 33); }},
     {"effect_module_fuzz", "wrap", [] { return ModuleSeed(36, 0x0, 0xFF, 0x00, 0, CkWrapBlock(10, 0, -3, 20)->bytes); }},
+    {"effect_module_fuzz", "send-700", [] { return SendSeed(700); }},
+    {"effect_module_fuzz", "send-701", [] { return SendSeed(701); }},
+    {"effect_module_fuzz", "send-702", [] { return SendSeed(702); }},
+    {"effect_module_fuzz", "send-703", [] { return SendSeed(703); }},
+    {"effect_module_fuzz", "send-704", [] { return SendSeed(704); }},
+    {"effect_module_fuzz", "send-705", [] { return SendSeed(705); }},
+    {"effect_module_fuzz", "send-706", [] { return SendSeed(706); }},
+    {"effect_module_fuzz", "send-707", [] { return SendSeed(707); }},
+    {"effect_module_fuzz", "send-708", [] { return SendSeed(708); }},
+    {"effect_module_fuzz", "send-709", [] { return SendSeed(709); }},
+    {"effect_module_fuzz", "send-710", [] { return SendSeed(710); }},
+    {"effect_module_fuzz", "send-711", [] { return SendSeed(711); }},
+    {"effect_module_fuzz", "send-712", [] { return SendSeed(712); }},
+    {"effect_module_fuzz", "color-200", [] { return ColorSeed(200); }},
+    {"effect_module_fuzz", "color-201", [] { return ColorSeed(201); }},
+    {"effect_module_fuzz", "color-202", [] { return ColorSeed(202); }},
+    {"effect_module_fuzz", "color-203", [] { return ColorSeed(203); }},
+    {"effect_module_fuzz", "color-204", [] { return ColorSeed(204); }},
+    {"effect_module_fuzz", "color-205", [] { return ColorSeed(205); }},
+    {"effect_module_fuzz", "color-206", [] { return ColorSeed(206); }},
+    {"effect_module_fuzz", "color-207", [] { return ColorSeed(207); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

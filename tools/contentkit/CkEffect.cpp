@@ -434,6 +434,11 @@ namespace {
 
 // An entry list: each entry behind a reference record whose first word is not read.
 CkBlock& EntryList(CkBlock& b, const std::vector<CkBlockPtr>& entries)
+// --- Send-param and material colour blocks ---
+
+namespace {
+
+CkBlockPtr EntryList(const std::vector<CkBlockPtr>& entries)
 {
     std::vector<CkBlockPtr> refs;
     for (const CkBlockPtr& e : entries) {
@@ -461,6 +466,7 @@ void Pairs(CkBlock& b, const float (&v)[3][2])
     for (const auto& p : v) {
         b.F32(p[0]).F32(p[1]);
     }
+    return CkBlock().List(refs).Done();
 }
 
 } // namespace
@@ -486,6 +492,106 @@ CkBlockPtr CkRandomGoalBlock(const std::vector<CkRandomGoalEntry>& entries, int3
     b.Reference(list).I32(randomMode).I32(counter);
     if (uniform) {
         b.I32(*uniform);
+CkBlockPtr CkGoalList(const std::vector<CkGoalEntry>& entries)
+{
+    std::vector<CkBlockPtr> blocks;
+    for (const CkGoalEntry& e : entries) {
+        blocks.push_back(CkBlock()
+                             .F32(e.target)
+                             .I32(e.interpolation)
+                             .F32(e.duration)
+                             .F32(e.power)
+                             .I32(e.curve)
+                             .I32(e.continueFlag)
+                             .I32(e.jump)
+                             .Done());
+    }
+    return EntryList(blocks);
+}
+
+CkBlockPtr CkRandomGoalList(const std::vector<CkRandomGoalEntry>& entries)
+{
+    std::vector<CkBlockPtr> blocks;
+    for (const CkRandomGoalEntry& e : entries) {
+        blocks.push_back(CkBlock()
+                             .F32(e.target[0])
+                             .F32(e.target[1])
+                             .I32(e.interpolation)
+                             .F32(e.duration[0])
+                             .F32(e.duration[1])
+                             .F32(e.power[0])
+                             .F32(e.power[1])
+                             .I32(e.curve)
+                             .I32(e.continueFlag)
+                             .I32(e.jump)
+                             .Done());
+    }
+    return EntryList(blocks);
+}
+
+CkBlockPtr CkSendParamBlock(const CkSendParam& s)
+{
+    std::vector<CkBlockPtr> numbers;
+    for (uint32_t n : s.numbers) {
+        numbers.push_back(CkWord(n));
+    }
+    CkBlock b;
+    b.Reference(EntryList(numbers));
+    const auto clamp = [&] { b.I32(s.clampMode).F32(s.clampMin).F32(s.clampMax); };
+    switch (s.id) {
+    case 700:
+        b.F32(s.value);
+        break;
+    case 701:
+    case 702:
+        b.F32(s.value).I32(s.counter);
+        clamp();
+        break;
+    case 703:
+        b.F32(s.period).F32(s.first).F32(s.second).F32(s.phase).I32(s.counter);
+        break;
+    case 704:
+        b.F32(s.range[0]).F32(s.range[1]).I32(s.randomMode);
+        break;
+    case 705:
+    case 706:
+        b.F32(s.range[0]).F32(s.range[1]).I32(s.randomMode).I32(s.counter);
+        clamp();
+        break;
+    case 707:
+        for (const float* r : {s.periodRange, s.firstRange, s.secondRange, s.phaseRange}) {
+            b.F32(r[0]).F32(r[1]);
+        }
+        b.I32(s.randomMode).I32(s.counter);
+        break;
+    case 708:
+    case 709:
+        b.Reference(CkGoalList(s.goals)).I32(s.counter);
+        break;
+    case 710: {
+        std::vector<CkBlockPtr> keys;
+        for (const CkSendSplineKey& k : s.keys) {
+            keys.push_back(CkBlock()
+                               .F32(k.time)
+                               .F32(k.value)
+                               .F32(k.tension)
+                               .F32(k.continuity)
+                               .F32(k.bias)
+                               .F32(k.easeIn)
+                               .F32(k.easeOut)
+                               .Done());
+        }
+        b.Reference(EntryList(keys)).I32(s.counter);
+        break;
+    }
+    case 711:
+        b.Reference(CkRandomGoalList(s.randomGoals)).I32(s.randomMode).I32(s.counter);
+        break;
+    case 712:
+        b.F32(s.first).F32(s.second);
+        break;
+    default:
+        return nullptr;
     }
     return b.Done();
 }
@@ -522,4 +628,63 @@ CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, 
 CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance)
 {
     return CkBlock().I32(sx).I32(sy).I32(sz).I32(distance).Done();
+CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c)
+{
+    CkBlock b;
+    const auto stops = [&c] {
+        std::vector<CkBlockPtr> blocks;
+        for (const CkMaterialColor::Stop& s : c.stops) {
+            blocks.push_back(CkBlock().F32(s.key).F32(s.rgba[0]).F32(s.rgba[1]).F32(s.rgba[2]).F32(s.rgba[3]).Done());
+        }
+        return EntryList(blocks);
+    };
+    switch (c.id) {
+    case 200:
+        for (float v : c.color) {
+            b.F32(v);
+        }
+        break;
+    case 201:
+        b.F32(c.period);
+        for (const auto& e : c.ends) {
+            b.F32(e[0]).F32(e[1]);
+        }
+        b.F32(c.phase).I32(c.counter);
+        break;
+    case 202:
+        for (const auto& r : c.range) {
+            b.F32(r[0]).F32(r[1]);
+        }
+        b.I32(c.randomMode);
+        break;
+    case 203:
+        b.F32(c.periodRange[0]).F32(c.periodRange[1]);
+        for (const auto& channel : c.endRanges) {
+            for (const auto& end : channel) {
+                b.F32(end[0]).F32(end[1]);
+            }
+        }
+        b.F32(c.phaseRange[0]).F32(c.phaseRange[1]).I32(c.randomMode).I32(c.counter);
+        break;
+    case 204:
+        for (const auto& g : c.goals) {
+            b.Reference(CkGoalList(g));
+        }
+        b.I32(c.counter);
+        break;
+    case 205:
+        for (const auto& g : c.randomGoals) {
+            b.Reference(CkRandomGoalList(g));
+        }
+        b.I32(c.randomMode).I32(c.counter);
+        break;
+    case 206:
+        return CkBlock().I32(c.target).I32(c.blendMode).Reference(stops()).Done();
+    case 207:
+        b.F32(c.direction[0]).F32(c.direction[1]).F32(c.direction[2]);
+        return b.I32(c.target).I32(c.blendMode).Reference(stops()).Done();
+    default:
+        return nullptr;
+    }
+    return b.I32(c.target).I32(c.blendMode).Done();
 }

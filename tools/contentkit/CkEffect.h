@@ -255,3 +255,79 @@ CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, 
 // Id 810001: box sizes along world x, y, z and the box centre's distance ahead of
 // the camera.
 CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance);
+// --- Send-param and material colour blocks ---
+
+// One goal of a number: the goal senders' and each colour channel's.
+struct CkGoalEntry {
+    float target = 0.0f;
+    int32_t interpolation = 0;
+    float duration = 0.0f;
+    float power = 1.0f;
+    int32_t curve = 0;
+    int32_t continueFlag = 1;
+    int32_t jump = 0;
+};
+struct CkRandomGoalEntry {
+    float target[2] = {};
+    int32_t interpolation = 0;
+    float duration[2] = {};
+    float power[2] = {1.0f, 1.0f};
+    int32_t curve = 0;
+    int32_t continueFlag = 1;
+    int32_t jump = 0;
+};
+struct CkSendSplineKey {
+    float time = 0.0f; // to the next key
+    float value = 0.0f;
+    float tension = 0.0f, continuity = 0.0f, bias = 0.0f;
+    float easeIn = 0.0f, easeOut = 0.0f;
+};
+
+// Entry lists (a count, then a table of references to {unused word, entry}).
+CkBlockPtr CkGoalList(const std::vector<CkGoalEntry>& entries);
+CkBlockPtr CkRandomGoalList(const std::vector<CkRandomGoalEntry>& entries);
+
+// The block of a send-param module of ids 700 to 712; the writer lays out the fields
+// its id reads.
+struct CkSendParam {
+    uint32_t id = 700;
+    std::vector<uint32_t> numbers; // the receiver's external control numbers
+    float value = 0.0f;            // Normal: value; Add: speed; Accel: acceleration
+    float range[2] = {};           // Random Normal: value; Random Add, Random Accel: speed or acceleration
+    int32_t counter = 0, randomMode = 0;
+    int32_t clampMode = 0;
+    float clampMin = 0.0f, clampMax = 0.0f;
+    float period = 60.0f, first = 0.0f, second = 0.0f, phase = 0.0f; // Sin; Equal Space: first, second
+    float periodRange[2] = {60.0f, 60.0f}, firstRange[2] = {}, secondRange[2] = {}, phaseRange[2] = {};
+    std::vector<CkGoalEntry> goals;             // Goal, Add Goal
+    std::vector<CkRandomGoalEntry> randomGoals; // Random Goal
+    std::vector<CkSendSplineKey> keys;          // Spline
+};
+// Null for an id outside 700 to 712.
+CkBlockPtr CkSendParamBlock(const CkSendParam& s);
+
+// The block of a material colour module of ids 200 to 207.
+struct CkMaterialColor {
+    uint32_t id = 200;
+    int32_t target = 0; // 0 material colour, else the general colour
+    int32_t blendMode = 0;
+    int32_t counter = 0, randomMode = 0;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f}; // Normal
+    float range[4][2] = {};                     // Random Normal: r, g, b, a (min, max)
+    float period = 60.0f;                       // Sin
+    float ends[4][2] = {};                      // Sin: r, g, b, a (first, second)
+    float phase = 0.0f;
+    float periodRange[2] = {60.0f, 60.0f};      // Random Sin
+    float endRanges[4][2][2] = {};              // [channel][first, second][min, max]
+    float phaseRange[2] = {};
+    std::vector<CkGoalEntry> goals[4];             // Goal: r, g, b, a
+    std::vector<CkRandomGoalEntry> randomGoals[4]; // Random Goal
+    struct Stop {
+        float key; // distance, or degrees
+        float rgba[4];
+    };
+    std::vector<Stop> stops; // SetByCamDist, SetByCamDire
+    float direction[3] = {0.0f, 0.0f, 1.0f}; // SetByCamDire
+};
+// Null for an id outside 200 to 207.
+CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c);

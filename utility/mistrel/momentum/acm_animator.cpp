@@ -145,15 +145,15 @@ void _acmAnimator::DrawSin(const AcmRandomSinPairs& p, AcmSinWave* wave, float* 
     wave->Set(period, ends);
 }
 
-bool _acmAnimator::ListUsable(const _acmGoalList* list, unsigned int entryBytes) const
+bool AcmListFits(const _ackMomBase* module, const _acmGoalList* list, unsigned int entryBytes)
 {
     const auto aligned = [](const void* p) { return reinterpret_cast<uintptr_t>(p) % 4 == 0; };
-    bool ok = list && aligned(list) && IsInsideData(list, sizeof(_acmGoalList)) && list->num > 0 &&
-              list->num <= 0x3FFFFFFFu && aligned(list->refs) && IsInsideData(list->refs, list->num * 4u);
+    bool ok = list && aligned(list) && module->IsInsideData(list, sizeof(_acmGoalList)) && list->num > 0 &&
+              list->num <= 0x3FFFFFFFu && aligned(list->refs) && module->IsInsideData(list->refs, list->num * 4u);
     for (uint32_t i = 0; ok && i < list->num; ++i) {
         const _acmGoalEntryRef* ref = list->refs[i];
-        ok = aligned(ref) && IsInsideData(ref, sizeof(_acmGoalEntryRef)) && aligned(ref->entry) &&
-             IsInsideData(ref->entry, entryBytes);
+        ok = aligned(ref) && module->IsInsideData(ref, sizeof(_acmGoalEntryRef)) && aligned(ref->entry) &&
+             module->IsInsideData(ref->entry, entryBytes);
     }
     return ok;
 }
@@ -170,7 +170,7 @@ void _acmGoalAnimator::GoalInit(const _acmGoalList* list, const AcmGoalLayout& l
 {
     m_goalLayout = layout;
     m_addGoal = addGoal;
-    if (!ListUsable(list, layout.size)) {
+    if (!AcmListFits(this, list, layout.size)) {
         SetFlag(ACM_DISABLED);
         return;
     }

@@ -94,10 +94,6 @@ protected:
     // Draws every Random Sin number (seed offsets: period 0, first ends 4, 5, 6,
     // second ends 1, 2, 3, phase 7) into the wave and the phase.
     void DrawSin(const AcmRandomSinPairs& p, AcmSinWave* wave, float* phase);
-    // True when the list record, its table, every reference and every entry's
-    // `entryBytes` lie inside the effect data on the word grid: goal and key lists
-    // are checked so before they are walked.
-    bool ListUsable(const _acmGoalList* list, unsigned int entryBytes) const;
 
     int m_randomMode = -1;
 };
@@ -163,6 +159,10 @@ struct _acmGoalParam {
     int32_t counter;
 };
 static_assert(sizeof(_acmGoalParam) == 8);
+
+// True when the list has entries and its record, table, references and entries of
+// `entryBytes` each lie inside the module's effect data, word-aligned.
+bool AcmListFits(const _ackMomBase* module, const _acmGoalList* list, unsigned int entryBytes);
 
 // Where an entry keeps the words the engine reads.
 struct AcmGoalLayout {

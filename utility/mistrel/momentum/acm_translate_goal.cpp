@@ -286,7 +286,7 @@ _acmTranslateSpline::_acmTranslateSpline(_ackTrunkStatus* trunk, _ackBranchStatu
       m_block(static_cast<const _acmTranslateSplineParam*>(Params(sizeof(_acmTranslateSplineParam))))
 {
     SpkMatrixUnit(&m_saved);
-    if (!m_block || !ListUsable(m_block->keys, sizeof(_acmTranslateSplineKey)) || m_block->keys->num < 2 ||
+    if (!m_block || !AcmListFits(this, m_block->keys, sizeof(_acmTranslateSplineKey)) || m_block->keys->num < 2 ||
         m_block->keys->num > 0x7FFFFFFFu / sizeof(IzInterpolationKBSpline::Key)) {
         SetFlag(ACM_DISABLED);
         return;
