@@ -365,8 +365,8 @@ TEST_F(AcmMotionTest, MotionSetFailures)
         EXPECT_EQ(0, h->Spangle().frameSets);
         EXPECT_TRUE(h->Spangle().attached.empty());
     }
-    // A block cut short by the end of the data.
-    ASSERT_TRUE(h->Load(0, {AcmMotionRecord(500, CkBlock().U32(0).Done())}));
+    // A record without a block.
+    ASSERT_TRUE(h->Load(0, {AcmMotionRecord(500, nullptr)}));
     EXPECT_TRUE(Motion().Failed());
 }
 
