@@ -339,9 +339,7 @@ void _acmMotionSet::ExecCalling1st(SpMatrix*, float)
 
 void _acmMotionSet::EntryEnd()
 {
-    if (m_endWait > 0.0f) {
-        return;
-    }
+    // Selection 2 stays on its entry for good, held at the end.
     if (m_block->selection != 2) {
         SendLoopMessage(m_block->message, m_block->messageA, m_block->messageB);
         _SetMotionInfo(true);
