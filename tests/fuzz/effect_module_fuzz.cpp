@@ -1,5 +1,7 @@
 // fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // fuzz-sources: tools/contentkit/CkEffect.cpp game/effect/acm_translate_wrap.cpp
+// fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform game_effect_modules
+// fuzz-sources: tools/contentkit/CkEffect.cpp tools/contentkit/CkFigure.cpp tools/contentkit/CkNnImage.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, the module is made through the
 // registry and runs frames through the module protocol, with control calls between.
@@ -20,10 +22,16 @@
 
 #include "game/effect/acm_translate_wrap.h"
 #include "nn/SpkBase.h"
+#include "game/effect/acm_camera_motion.h"
+#include "game/effect/acm_translate_erase.h"
+#include "nn/SpkBase.h"
+#include "nn/SpkEssence.h"
+#include "nn/SpkServer.h"
 #include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/momentum/acm_animator.h"
 
@@ -83,6 +91,96 @@ private:
     SpVector m_value{}, m_start{}, m_target{};
 };
 
+// Model, motion and timing modules, and the game's camera-motion and translate-erase
+// modules. Their leaf is of a resource type picked by the emission index's low bits
+// (model, camera, light, cell sprite), has a drawable whose nodes move with its frame,
+// and lists 1 and 2 name motions of 6 and 4 frames and a camera motion of 5.
+const AcmModuleClass kMotionClasses[] = {
+    {_acmModelSet::SetUp, _acmModelSet::GetId, "MMDS"},
+    {_acmMotionSet::SetUp, _acmMotionSet::GetId, "MMTS"},
+    {_acmModelMotionSet::SetUp, _acmModelMotionSet::GetId, "MMT2"},
+    {_acmMotionFrameSet::SetUp, _acmMotionFrameSet::GetId, "MBMT"},
+    {_acmTimeRate::SetUp, _acmTimeRate::GetId, "MTRN"},
+    {_acmDetachCoordinate::SetUp, _acmDetachCoordinate::GetId, "MDEC"},
+    {_acmCameraNoAspectMotionSet::SetUp, _acmCameraNoAspectMotionSet::GetId, "MMTS"},
+    {_acmTranslateErase::SetUp, _acmTranslateErase::GetId, "MRER"},
+};
+
+class MotionSpangle : public SpkSpangleBase {
+public:
+    int AttachResource(SpkEssenceBase*) override { return 1; }
+    void SetMotionFrame(unsigned int, float f) override { frame = f; }
+    float GetMotionFrame(unsigned int) override { return frame; }
+    float GetCellSpriteMotionMaxFrame() override { return 3.0f; }
+    int GetNodeMatrix(SpMatrix* out, unsigned int node) override
+    {
+        SpkMatrixUnit(out);
+        SpkMatrixRotateY(out, int(node) * 3000);
+        out->m[12] = frame;
+        out->m[14] = float(node);
+        return 1;
+    }
+    using SpkSpangleBase::GetNodeMatrix;
+    float frame = 0.0f;
+};
+
+MotionSpangle* g_motionSpangle;
+SpkEssenceBase* g_motions[3];
+std::vector<uint32_t> g_motionResources; // a virtual "ABRS" chunk of three slots
+
+bool IsMotionModule(uint32_t id)
+{
+    for (const AcmModuleClass& c : kMotionClasses) {
+        if (c.getId() == id) return true;
+    }
+    return false;
+}
+
+void StartMotionModules(AckMomServer* server, std::vector<unsigned int>* ids)
+{
+    for (const AcmModuleClass& c : kMotionClasses) {
+        server->AttachMomentum(c.setUp, c.getId);
+        ids->push_back(c.getId());
+    }
+    g_motionSpangle = new MotionSpangle;
+    const std::string images[3] = {CkMotionImage(3, 0, 6), CkMotionImage(3, 0, 4), CkCameraImage(10.0f, 2.0f, 5)};
+    for (int i = 0; i < 3; ++i) {
+        const std::string chunk = CkResourceChunk("NLIF", images[i]);
+        auto* words = new std::vector<uint32_t>((chunk.size() + 3) / 4); // kept: the essence reads it
+        std::memcpy(words->data(), chunk.data(), chunk.size());
+        g_motions[i] = SetUpNNDataInstance(reinterpret_cast<SpChunk*>(words->data()));
+        if (!g_motions[i]) std::abort();
+    }
+    CkEffectResources r;
+    for (uint32_t i = 0; i < 3; ++i) r.resources.push_back({std::string(), 700 + i});
+    const std::string abrs = CkWriteEffectResources(r);
+    g_motionResources.resize((abrs.size() + 3) / 4);
+    std::memcpy(g_motionResources.data(), abrs.data(), abrs.size());
+    static SpkEssenceServer* essences = new SpkEssenceServer; // a data instance needs one
+    if (!_spkGetDefaultEssenceServer()) SpkSetDefaultEssenceServer(essences);
+}
+
+// The leaf control of a motion module: its type and resource lists.
+void MotionLeafControl(uint32_t id, uint16_t emitIndex, CkLeafControl* control)
+{
+    if (!IsMotionModule(id)) return;
+    static const uint32_t kTypes[4] = {0, 5, 7, 4};
+    control->resourceType = kTypes[emitIndex & 3];
+    control->lists[0] = control->lists[1] = {0, 1, 2};
+}
+
+// The leaf's drawable and the instance's motions.
+void MotionLeaf(AckDataInst* inst, uint32_t id, _ackLeafStatus* leaf)
+{
+    if (!IsMotionModule(id)) return;
+    g_motionSpangle->frame = 0.0f;
+    g_motionSpangle->m_drawFlags = 0;
+    leaf->spangle = g_motionSpangle;
+    leaf->resourceType = inst->m_curLeaf->resourceType;
+    inst->AttachResource(reinterpret_cast<SpChunk*>(g_motionResources.data()));
+    for (uint32_t i = 0; i < 3; ++i) inst->OverwriteResourceInstance(g_motions[i], int(700 + i), 0);
+}
+
 AckMomServer* g_server;
 
 // The coordinate model of goals placed at a node: nodes 0 to 3 exist, turned and
@@ -125,6 +223,7 @@ void StartLayer()
         AcmAttachSendModules(g_server);
         for (const AcmModuleClass& c : kAcmSendParamClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
+        StartMotionModules(g_server, &g_ids);
         return true;
     }();
     (void)started;
@@ -149,6 +248,7 @@ public:
         trunk_.debug = 1; // records with the debug flag take their debug paths
         if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
         leaf_.resource = &inst->m_curLeaf->resource;
+        if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) MotionLeaf(inst, inst->m_curMom->id, &leaf_);
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;
             AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
@@ -226,6 +326,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         receiver.flags = ACD_MOM_KEEP_CALLING;
         leaf.momentumLists[0].momentums.push_back(receiver);
     }
+    MotionLeafControl(record.id, emitIndex, &leaf);
     CkBranch branch;
     branch.leaves = {leaf};
     CkTrunk trunk;

@@ -421,6 +421,35 @@ std::vector<uint8_t> ColorSeed(uint32_t id) {
     return FlatModuleSeed(uint8_t(22 + id - 200), uint8_t(0x1B ^ id), CkMaterialColorBlock(c));
 }
 
+// Model, motion and timing modules (selectors 9 to 16: ids 230, 500, 501, 502, 650,
+// 602, 5000, 5080); the emission index picks the leaf's type (0 model, 1 camera, 2
+// light, 3 cell sprite). Entry lists lie inside the block, referenced by offsets.
+std::vector<uint8_t> MotionSeed(uint8_t selector, uint8_t emit, uint64_t refs, const std::string& block) {
+    std::vector<uint8_t> out = ModuleSeed(selector, 0x1, 0xFF, 0x1B, refs, block);
+    out[4] = emit;
+    return out;
+}
+
+std::vector<uint8_t> MotionSetSeed(uint8_t selector, uint8_t emit, uint32_t second) {
+    CkBlock b;
+    b.U32(0).I32(1).U32(0).U32(1).F32(2).U32(0x24).U32(1).I32(3).I32(4);
+    b.U32(2).U32(0x2C).U32(0x34).U32(0x3C).U32(0).U32(0x44).U32(0).U32(0x70);
+    b.U32(0).F32(1).F32(-1).F32(-1).I32(1).U32(0).U32(0).U32(0).F32(2).F32(1).U32(0);
+    b.U32(second).F32(-1).F32(-1).F32(-1).I32(0).U32(0).U32(1).U32(1).F32(0).F32(0).U32(1);
+    const uint64_t refs = 1u << 5 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 14 | 1u << 16;
+    return MotionSeed(selector, emit, refs, b.bytes);
+}
+
+std::vector<uint8_t> ModelMotionSetSeed() {
+    CkBlock b;
+    b.U32(0).I32(0).U32(0).F32(1).U32(1).F32(2).F32(-1).U32(1).U32(2).U32(1).I32(5).I32(6).U32(0x34);
+    b.U32(2).U32(0x3C).U32(0x44).U32(0x4C).U32(0).U32(0x54).U32(0).U32(0x88);
+    b.U32(1).F32(-1).I32(1).F32(1).F32(0).U32(3).F32(1).F32(2).F32(3).U32(3).I32(10).I32(20).I32(30);
+    b.U32(0).F32(3).I32(0).F32(0).F32(0).U32(0).F32(0).F32(0).F32(0).U32(0).I32(0).I32(0).I32(0);
+    const uint64_t refs = 1u << 12 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 | 1u << 20;
+    return MotionSeed(11, 0, refs, b.bytes);
+}
+
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
 std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
     const std::string abda = CkWriteEffectData(data);
@@ -671,6 +700,18 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "color-205", [] { return ColorSeed(205); }},
     {"effect_module_fuzz", "color-206", [] { return ColorSeed(206); }},
     {"effect_module_fuzz", "color-207", [] { return ColorSeed(207); }},
+    {"effect_module_fuzz", "model-set", [] { return MotionSeed(9, 0, 0, CkBlock().U32(1).U32(2).F32(2).bytes); }},
+    {"effect_module_fuzz", "motion-set-model", [] { return MotionSetSeed(10, 0, 1); }},
+    {"effect_module_fuzz", "motion-set-light", [] { return MotionSetSeed(10, 2, 1); }},
+    {"effect_module_fuzz", "motion-set-cell-sprite", [] { return MotionSetSeed(10, 3, 1); }},
+    {"effect_module_fuzz", "model-motion-set", [] { return ModelMotionSetSeed(); }},
+    {"effect_module_fuzz", "motion-frame-set", [] {
+         return MotionSeed(12, 0, 0, CkBlock().U32(0).F32(1.5f).F32(1).F32(4).bytes);
+     }},
+    {"effect_module_fuzz", "time-rate", [] { return MotionSeed(13, 0, 0, std::string()); }},
+    {"effect_module_fuzz", "detach", [] { return MotionSeed(14, 0, 0, CkBlock().F32(3).U32(0).bytes); }},
+    {"effect_module_fuzz", "camera-motion-set", [] { return MotionSetSeed(15, 1, 2); }},
+    {"effect_module_fuzz", "translate-erase", [] { return MotionSeed(16, 0, 0, CkBlock().U32(3).U32(1).bytes); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -435,6 +435,7 @@ namespace {
 // An entry list: each entry behind a reference record whose first word is not read.
 CkBlock& EntryList(CkBlock& b, const std::vector<CkBlockPtr>& entries)
 // --- Send-param and material colour blocks ---
+// --- Model, motion and timing modules, the game's camera-motion and translate erase ---
 
 namespace {
 
@@ -688,3 +689,71 @@ CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c)
     }
     return b.I32(c.target).I32(c.blendMode).Done();
 }
+CkBlockPtr CkModelSetBlock(const CkModelSet& m) { return CkBlock().U32(m.index).U32(m.mode).F32(m.interval).Done(); }
+
+CkBlockPtr CkMotionSetBlock(const CkMotionSet& m)
+{
+    std::vector<CkBlockPtr> entries;
+    for (const CkMotionEntry& e : m.entries) {
+        entries.push_back(CkBlock()
+                              .U32(e.resource)
+                              .F32(e.speed)
+                              .F32(e.start)
+                              .F32(e.end)
+                              .I32(e.loops)
+                              .U32(e.subMotion)
+                              .U32(e.timeSource)
+                              .U32(e.countElapsed)
+                              .F32(e.loopWait)
+                              .F32(e.endWait)
+                              .U32(e.loopFromStart)
+                              .Done());
+    }
+    return CkBlock()
+        .U32(m.selection)
+        .I32(m.repeats)
+        .U32(m.randomSource)
+        .U32(m.blend)
+        .F32(m.blendValue)
+        .Reference(EntryList(entries))
+        .U32(m.message)
+        .I32(m.messageA)
+        .I32(m.messageB)
+        .Done();
+}
+
+CkBlockPtr CkModelMotionSetBlock(const CkModelMotionSet& m)
+{
+    std::vector<CkBlockPtr> entries;
+    for (const CkModelMotionEntry& e : m.entries) {
+        CkBlock b;
+        b.U32(e.motion).F32(e.end).I32(e.loops).F32(e.loopWait).F32(e.endWait).U32(e.positionMode);
+        b.F32(e.position[0]).F32(e.position[1]).F32(e.position[2]).U32(e.rotationMode);
+        b.I32(e.angle[0]).I32(e.angle[1]).I32(e.angle[2]);
+        entries.push_back(b.Done());
+    }
+    return CkBlock()
+        .U32(m.selection)
+        .I32(m.repeats)
+        .U32(m.randomSource)
+        .F32(m.speed)
+        .U32(m.blend)
+        .F32(m.blendLength)
+        .F32(m.blendFrame)
+        .U32(m.carry)
+        .U32(m.node)
+        .U32(m.message)
+        .I32(m.messageA)
+        .I32(m.messageB)
+        .Reference(EntryList(entries))
+        .Done();
+}
+
+CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end)
+{
+    return CkBlock().U32(0).F32(speed).F32(start).F32(end).Done();
+}
+
+CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter) { return CkBlock().F32(time).U32(counter).Done(); }
+
+CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch) { return CkBlock().U32(axis).U32(branch).Done(); }

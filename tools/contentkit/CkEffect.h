@@ -331,3 +331,75 @@ struct CkMaterialColor {
 };
 // Null for an id outside 200 to 207.
 CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c);
+// --- Model, motion and timing modules, and the game's camera-motion and
+// translate-erase modules: their parameter blocks. Entry lists are written as the
+// modules read them: a count and a table of references to {0, the entry}.
+
+// Model set (230).
+struct CkModelSet {
+    uint32_t index = 0; // the largest index in the random modes
+    uint32_t mode = 0;  // 0 fixed, 1 random once, 2 random every interval
+    float interval = 0.0f;
+};
+CkBlockPtr CkModelSetBlock(const CkModelSet& m);
+
+// One entry of a motion set (500, and the game's 5000).
+struct CkMotionEntry {
+    uint32_t resource = 0;
+    float speed = 1.0f;
+    float start = -1.0f;
+    float end = -1.0f;
+    int32_t loops = 0;
+    uint32_t subMotion = 0;
+    uint32_t timeSource = 0;
+    uint32_t countElapsed = 0;
+    float loopWait = 0.0f;
+    float endWait = 0.0f;
+    uint32_t loopFromStart = 0;
+};
+struct CkMotionSet {
+    uint32_t selection = 0;
+    int32_t repeats = 0;
+    uint32_t randomSource = 0;
+    uint32_t blend = 0;
+    float blendValue = 1.0f;
+    uint32_t message = 0;
+    int32_t messageA = 0, messageB = 0;
+    std::vector<CkMotionEntry> entries;
+};
+CkBlockPtr CkMotionSetBlock(const CkMotionSet& m);
+
+// Model motion set (501).
+struct CkModelMotionEntry {
+    uint32_t motion = 0;
+    float end = -1.0f;
+    int32_t loops = 0;
+    float loopWait = 0.0f;
+    float endWait = 0.0f;
+    uint32_t positionMode = 0;
+    float position[3] = {};
+    uint32_t rotationMode = 0;
+    int32_t angle[3] = {}; // degrees
+};
+struct CkModelMotionSet {
+    uint32_t selection = 0;
+    int32_t repeats = 0;
+    uint32_t randomSource = 0;
+    float speed = 1.0f;
+    uint32_t blend = 0;
+    float blendLength = 1.0f;
+    float blendFrame = -1.0f;
+    uint32_t carry = 0;
+    uint32_t node = 0;
+    uint32_t message = 0;
+    int32_t messageA = 0, messageB = 0;
+    std::vector<CkModelMotionEntry> entries;
+};
+CkBlockPtr CkModelMotionSetBlock(const CkModelMotionSet& m);
+
+// Motion frame set (502): speed, start frame, end frame (-1 none).
+CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end);
+// Detach coordinate (602): the time and its counter kind.
+CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter);
+// Translate erase (5080): axis mode, and whether the branch's translation is put.
+CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch);

@@ -31,6 +31,7 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
+#include "utility/mistrel/momentum/acm_motion.h"
 
 namespace {
 
@@ -121,6 +122,12 @@ protected:
             leaf.lists[3] = {0};
         }
         leaf.momentumLists = {list};
+        PlayLeaf(x, y, leaf, alpha, depth);
+    }
+
+    // One trunk of one branch whose one leaf control is `leaf`, at (x, y, -depth).
+    void PlayLeaf(float x, float y, const CkLeafControl& leaf, float alpha, float depth)
+    {
         CkBranch branch;
         branch.leaves = {leaf};
         CkTrunk t;
@@ -354,6 +361,47 @@ TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
     int lx, ly;
     Project(-0.5f, 0.0f, &lx, &ly, 3.0f);
     EXPECT_GT(Share(px, lx, ly, 4, Corner(px), 8), 0.9f);
+}
+
+// A figure leaf plays a kit motion through the motion set: its root box is drawn where
+// the motion puts the root at the frame the module hands over, update after update.
+// The root stands one unit up and comes one unit a second (60 frames) toward the
+// camera along +z; the leaf is off to the side, so the box slides outwards.
+TEST_F(AckTrunkDisplay, MotionSetPosesTheFigureFrameByFrame)
+{
+    ASSERT_EQ(1, modules_->AttachMomentum(_acmMotionSet::SetUp, _acmMotionSet::GetId));
+    resources_.resources.push_back({CkResourceChunk("NLIF", CkMotionImage(1, 0, 120)), 0});
+    CkMotionSet set;
+    set.entries.resize(1);
+    set.entries[0].speed = 60;
+    CkMomentum motion;
+    motion.id = _acmMotionSet::GetId();
+    motion.params = CkMotionSetBlock(set);
+    CkLeafControl leaf;
+    leaf.resourceType = 0;
+    leaf.drawMode = 0;
+    leaf.lists[0] = {1};
+    leaf.lists[1] = {2};
+    leaf.lists[3] = {0};
+    leaf.momentumLists.resize(1);
+    leaf.momentumLists[0].momentums = {motion};
+    constexpr float kX = 1.5f, kDepth = 6.0f;
+    PlayLeaf(kX, -1.0f, leaf, 1.0f, kDepth);
+    // Updates 1, 2 and 3 hand over frames 0, 60 and the last frame before the end.
+    const float frames[3] = {0, 60, 119};
+    int previous = 0;
+    for (int k = 0; k < 3; ++k) {
+        SCOPED_TRACE(frames[k]);
+        const std::vector<uint8_t> px = Frame(Queued);
+        int x, y;
+        Project(kX, 0.0f, &x, &y, kDepth - frames[k] / 60.0f);
+        const Bounds b = Drawn(px, Corner(px), 8);
+        EXPECT_NEAR(double(x), (b.left + b.right) / 2.0, 3.0);
+        EXPECT_NEAR(double(y), (b.bottom + b.top) / 2.0, 3.0);
+        EXPECT_EQ(0.0f, Share(px, x, y, 2, Corner(px), 8)) << "the box covers the projected root";
+        EXPECT_GT(x - previous, 10) << "each frame puts it visibly further out";
+        previous = x;
+    }
 }
 
 } // namespace
