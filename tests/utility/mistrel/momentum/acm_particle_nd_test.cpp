@@ -74,20 +74,25 @@ TEST_F(NodeParticleTest, EmissionPointAndDirectionTurnedByTheNode)
     PlaceNode(1, 1, 2, 3);
     SpkMatrixRotateY(&nodes_[1], 16384);
     SpkMatrixTranslateXYZ(&trunk_.root, 0, 10, 0);
-    SpMatrix leaf = Unit();
+    SpMatrix leaf = Unit(), turnedLeaf = Unit();
     SpkMatrixTranslateXYZ(&leaf, 0, 0, 20);
+    SpkMatrixTranslateXYZ(&turnedLeaf, 0, 0, 20);
+    SpkMatrixRotateY(&turnedLeaf, 16384);
     struct Case {
         const char* name;
         uint32_t coordinateMode;
+        const SpMatrix* leaf;
         int turnVelocity;
-        double base[3]; // where the use frame puts the node
+        double base[3];      // where the use frame puts the node
+        double direction[3]; // the node's +x in the use frame
         double velocity[3];
     };
     const Case cases[] = {
-        {"no use frame", 0, 0, {1, 2, 3}, {1, 0, 0}},
-        {"the trunk's root", 1, 0, {1, 12, 3}, {1, 0, 0}},
-        {"the leaf's matrix", 2, 0, {1, 2, 23}, {1, 0, 0}},
-        {"velocity turned by the node", 0, 1, {1, 2, 3}, {0, 0, -1}},
+        {"no use frame", 0, &leaf, 0, {1, 2, 3}, {0, 0, -1}, {1, 0, 0}},
+        {"the trunk's root", 1, &leaf, 0, {1, 12, 3}, {0, 0, -1}, {1, 0, 0}},
+        {"the leaf's matrix", 2, &leaf, 0, {1, 2, 23}, {0, 0, -1}, {1, 0, 0}},
+        {"the leaf's turned matrix", 2, &turnedLeaf, 0, {3, 2, 19}, {-1, 0, 0}, {1, 0, 0}},
+        {"velocity turned by the node", 0, &leaf, 1, {1, 2, 3}, {0, 0, -1}, {0, 0, -1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,13 +103,13 @@ TEST_F(NodeParticleTest, EmissionPointAndDirectionTurnedByTheNode)
         p.velocity[0][0] = p.velocity[0][1] = 1;
         std::srand(kSeed);
         ASSERT_NE(nullptr, Make(kND, CkNodeParticleBlock(p), c.coordinateMode));
-        const auto r = Records(Frame(1.0f, leaf));
+        const auto r = Records(Frame(1.0f, *c.leaf));
         ASSERT_EQ(1u, r.size());
         AcmDraws d(kSeed);
         const double along = d.Random(1.0);
-        EXPECT_NEAR(c.base[0] + c.velocity[0], r[0].x, 1e-3);
-        EXPECT_NEAR(c.base[1] + c.velocity[1], r[0].y, 1e-3);
-        EXPECT_NEAR(c.base[2] - along + c.velocity[2], r[0].z, 1e-3);
+        EXPECT_NEAR(c.base[0] + c.direction[0] * along + c.velocity[0], r[0].x, 1e-3);
+        EXPECT_NEAR(c.base[1] + c.direction[1] * along + c.velocity[1], r[0].y, 1e-3);
+        EXPECT_NEAR(c.base[2] + c.direction[2] * along + c.velocity[2], r[0].z, 1e-3);
     }
 }
 
