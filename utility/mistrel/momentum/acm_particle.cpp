@@ -375,6 +375,71 @@ SpkSpanglePrimitive* _acmParticleBase::Primitive() const
     return s && s->m_tag == SPK_TAG_SPANGLE_PRIMITIVE ? static_cast<SpkSpanglePrimitive*>(s) : nullptr;
 }
 
+void _acmParticleBase::TakeCommon(const Common& c)
+{
+    m_common = c;
+    bool ok = true;
+    m_common.sizeKeys = Keys(c.sizeKeys, sizeof(_acmSizeKey), &ok);
+    m_common.colorKeys = Keys(c.colorKeys, sizeof(_acmColorKey), &ok);
+    if (!ok || (m_common.sizeMode == 1 && KeyNum(m_common.sizeKeys) < 2)) {
+        Fail();
+    }
+}
+
+void _acmParticleBase::SheetStep(int32_t* pattern, float* timer, float dt, float uv[4]) const
+{
+    uv[0] = uv[1] = 0.0f;
+    uv[2] = uv[3] = 1.0f;
+    if (m_common.sheet != 1) {
+        return;
+    }
+    if (*timer <= dt) {
+        *timer = m_common.frameTime;
+        *pattern = NextPattern(m_common, *pattern);
+    } else {
+        *timer -= dt;
+    }
+    PatternRect(*pattern, uv);
+}
+
+uint32_t _acmParticleBase::RecordColor(float* colorAge, float dt) const
+{
+    if (m_common.colorMode == 1) {
+        return MaterialColor();
+    }
+    *colorAge += dt;
+    WrapColorAge(m_common, colorAge);
+    const _acmColorKey& k = Key<_acmColorKey>(m_common.colorKeys, 0);
+    const SpColorReal first = {k.r, k.g, k.b, k.a};
+    return ParticleColor(m_common, *colorAge, &first);
+}
+
+void _acmParticleBase::DrawRecords(_spkPrimitiveParticle* records, uint32_t count, _spkPrimEntryParticle* entry)
+{
+    if (!m_texture) {
+        Fail();
+        return;
+    }
+    SpkSpanglePrimitive* primitive = Primitive();
+    if (!primitive) {
+        return;
+    }
+    primitive->m_blendMode = m_blend;
+    primitive->m_drawFlags |= SPK_DRAW_ENTRIES_UNPLACED; // the records are in world space
+    *entry = {records, count};
+    primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_PARTICLE, entry);
+}
+
+void _acmParticleBase::FreeBuffers(std::initializer_list<void**> buffers)
+{
+    for (void** p : buffers) {
+        if (*p) {
+            _spkFree(*p);
+            *p = nullptr;
+        }
+    }
+}
+
 // --- Ex ------------------------------------------------------------------------------
 
 _acmParticleBillboardEx::_acmParticleBillboardEx(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
@@ -385,13 +450,7 @@ _acmParticleBillboardEx::_acmParticleBillboardEx(_ackTrunkStatus* trunk, _ackBra
     if (!Block(sizeof(_acmParticleBillboardExParam))) {
         return;
     }
-    m_common = AcmParticleCommon(P().common);
-    bool ok = true;
-    m_common.sizeKeys = Keys(m_common.sizeKeys, sizeof(_acmSizeKey), &ok);
-    m_common.colorKeys = Keys(m_common.colorKeys, sizeof(_acmColorKey), &ok);
-    if (!ok || (m_common.sizeMode == 1 && KeyNum(m_common.sizeKeys) < 2)) {
-        Fail();
-    }
+    TakeCommon(AcmParticleCommon(P().common));
 }
 
 _acmParticleBillboardEx::~_acmParticleBillboardEx() { _Release(); }
@@ -670,16 +729,8 @@ void _acmParticleBillboardEx::_ParticlePreExec(_stParticle* q, float dt)
 void _acmParticleBillboardEx::_ParticleMainExec(_stParticle* q, float dt, const SpMatrix* matrix)
 {
     const _acmParticleBillboardPVParam& p = P().common;
-    float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (p.sheet == 1) {
-        if (q->patternTimer <= dt) {
-            q->patternTimer = p.frameTime;
-            q->pattern = NextPattern(m_common, q->pattern);
-        } else {
-            q->patternTimer -= dt;
-        }
-        PatternRect(q->pattern, uv);
-    }
+    float uv[4];
+    SheetStep(&q->pattern, &q->patternTimer, dt, uv);
     float sx = 1.0f, sy = 1.0f;
     if (p.sizeMode == 1) {
         SizeScale(m_common, &q->sizeAge, dt, &sx, &sy);
@@ -758,12 +809,7 @@ void _acmParticleBillboardEx::_ParticleMainExec(_stParticle* q, float dt, const 
 void _acmParticleBillboardEx::_Release()
 {
     ReleaseCurves();
-    for (void** p : {reinterpret_cast<void**>(&m_vertices), reinterpret_cast<void**>(&m_pool),
-                     reinterpret_cast<void**>(&m_orientations)}) {
-        if (*p) {
-            _spkFree(*p);
-            *p = nullptr;
-        }
-    }
+    FreeBuffers({reinterpret_cast<void**>(&m_vertices), reinterpret_cast<void**>(&m_pool),
+                 reinterpret_cast<void**>(&m_orientations)});
     m_active = m_free = nullptr;
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "nn/SpkPrimitive.h"
 #include "system/IzInterpolation.h"
@@ -238,6 +239,22 @@ protected:
     // The primitive spangle of the leaf, null for any other drawable.
     SpkSpanglePrimitive* Primitive() const;
     void ReleaseCurves();
+
+    // The block's common fields with their key lists checked; failed when a list does
+    // not lie inside the data or size curve 1 has fewer than two keys.
+    void TakeCommon(const Common& c);
+    // The sheet's step of a particle: its pattern advanced when its timer runs out,
+    // and the UV rectangle of the pattern (the whole texture with the sheet off).
+    void SheetStep(int32_t* pattern, float* timer, float dt, float uv[4]) const;
+    // PV's and ND's colour of a particle: the material colour, or the key walk at its
+    // colour age moved on by dt.
+    uint32_t RecordColor(float* colorAge, float dt) const;
+    // PV's and ND's draw: the records queued in world space with the blend mode.
+    void DrawRecords(_spkPrimitiveParticle* records, uint32_t count, _spkPrimEntryParticle* entry);
+    // Frees each buffer that is there and clears its pointer.
+    static void FreeBuffers(std::initializer_list<void**> buffers);
+
+    Common m_common{};
 };
 
 // Packs floats 0..1 into the drawer's colour word, red in the top byte.
@@ -295,8 +312,6 @@ private:
     void _createQuaternion(SpMatrix* out, const SpVector& d) const;
     void Emit(const SpMatrix* emitter, bool prewarm);
     void _Release();
-
-    Common m_common{};
 };
 
 class _acmParticleBillboardPV : public _acmParticleBase {
@@ -340,8 +355,6 @@ private:
     void _ParticleMainExec(_stParticlePV* p, const SpMatrix* matrix, float dt);
     void Emit(const SpMatrix* emitter);
     void _Release();
-
-    Common m_common{};
 };
 
 class _acmParticleBillboardND : public _acmParticleBase {
@@ -399,6 +412,4 @@ private:
     // The nodes' step: movement, pull and (when `emit`) a burst at each node.
     void NodeStep(const SpMatrix* leaf, bool emit, bool prewarm);
     void _Release();
-
-    Common m_common{};
 };

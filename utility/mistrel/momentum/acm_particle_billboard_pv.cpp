@@ -23,13 +23,7 @@ _acmParticleBillboardPV::_acmParticleBillboardPV(_ackTrunkStatus* trunk, _ackBra
     if (!Block(sizeof(_acmParticleBillboardPVParam))) {
         return;
     }
-    m_common = AcmParticleCommon(P());
-    bool ok = true;
-    m_common.sizeKeys = Keys(m_common.sizeKeys, sizeof(_acmSizeKey), &ok);
-    m_common.colorKeys = Keys(m_common.colorKeys, sizeof(_acmColorKey), &ok);
-    if (!ok || (m_common.sizeMode == 1 && KeyNum(m_common.sizeKeys) < 2)) {
-        Fail();
-    }
+    TakeCommon(AcmParticleCommon(P()));
 }
 
 _acmParticleBillboardPV::~_acmParticleBillboardPV() { _Release(); }
@@ -135,18 +129,7 @@ void _acmParticleBillboardPV::DrawCallingNow(SpMatrix*, float)
     if (Failed() || !m_active) {
         return;
     }
-    if (!m_texture) {
-        Fail();
-        return;
-    }
-    SpkSpanglePrimitive* primitive = Primitive();
-    if (!primitive) {
-        return;
-    }
-    primitive->m_blendMode = m_blend;
-    primitive->m_drawFlags |= SPK_DRAW_ENTRIES_UNPLACED;
-    m_entry = {m_records, m_recordNum};
-    primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_PARTICLE, &m_entry);
+    DrawRecords(m_records, m_recordNum, &m_entry);
 }
 
 void _acmParticleBillboardPV::_InitParticleList() { AcmInitParticleList(m_pool, P().poolSize, &m_free, &m_active); }
@@ -226,16 +209,8 @@ void _acmParticleBillboardPV::_ParticlePreExec(_stParticlePV* q, float dt)
 void _acmParticleBillboardPV::_ParticleMainExec(_stParticlePV* q, const SpMatrix* matrix, float dt)
 {
     const _acmParticleBillboardPVParam& p = P();
-    float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (p.sheet == 1) {
-        if (q->patternTimer <= dt) {
-            q->patternTimer = p.frameTime;
-            q->pattern = NextPattern(m_common, q->pattern);
-        } else {
-            q->patternTimer -= dt;
-        }
-        PatternRect(q->pattern, uv);
-    }
+    float uv[4];
+    SheetStep(&q->pattern, &q->patternTimer, dt, uv);
     float sx = 1.0f, sy = 1.0f;
     if (p.sizeMode != 0) {
         SizeScale(m_common, &q->sizeAge, dt, &sx, &sy);
@@ -249,16 +224,7 @@ void _acmParticleBillboardPV::_ParticleMainExec(_stParticlePV* q, const SpMatrix
     if (_CheckDelete(q, dt)) {
         return;
     }
-    uint32_t color;
-    if (p.colorMode == 1) {
-        color = MaterialColor();
-    } else {
-        q->colorAge += dt;
-        WrapColorAge(m_common, &q->colorAge);
-        const _acmColorKey& k = Key<_acmColorKey>(m_common.colorKeys, 0);
-        const SpColorReal first = {k.r, k.g, k.b, k.a};
-        color = ParticleColor(m_common, q->colorAge, &first);
-    }
+    const uint32_t color = RecordColor(&q->colorAge, dt);
     SpVector position = q->position;
     if (matrix) {
         _MatrixCalcPoint(&position, matrix, nullptr);
@@ -274,13 +240,6 @@ void _acmParticleBillboardPV::_ParticleMainExec(_stParticlePV* q, const SpMatrix
 void _acmParticleBillboardPV::_Release()
 {
     ReleaseCurves();
-    if (m_records) {
-        _spkFree(m_records);
-        m_records = nullptr;
-    }
-    if (m_pool) {
-        _spkFree(m_pool);
-        m_pool = nullptr;
-    }
+    FreeBuffers({reinterpret_cast<void**>(&m_records), reinterpret_cast<void**>(&m_pool)});
     m_active = m_free = nullptr;
 }

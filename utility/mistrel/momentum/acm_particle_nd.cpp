@@ -13,13 +13,10 @@ _acmParticleBillboardND::_acmParticleBillboardND(_ackTrunkStatus* trunk, _ackBra
     if (!Block(sizeof(_acmParticleBillboardNDParam))) {
         return;
     }
-    m_common = AcmParticleCommon(P());
+    TakeCommon(AcmParticleCommon(P()));
     bool ok = true;
-    m_common.sizeKeys = Keys(m_common.sizeKeys, sizeof(_acmSizeKey), &ok);
-    m_common.colorKeys = Keys(m_common.colorKeys, sizeof(_acmColorKey), &ok);
-    const _acmKeyList* nodes = Keys(P().nodes, sizeof(_acdMomParam), &ok);
-    m_nodeNum = KeyNum(nodes);
-    if (!ok || (m_common.sizeMode == 1 && KeyNum(m_common.sizeKeys) < 2)) {
+    m_nodeNum = KeyNum(Keys(P().nodes, sizeof(_acdMomParam), &ok));
+    if (!ok) {
         Fail();
     }
 }
@@ -184,18 +181,7 @@ void _acmParticleBillboardND::DrawCallingNow(SpMatrix*, float)
     if (Failed() || !m_active) {
         return;
     }
-    if (!m_texture) {
-        Fail();
-        return;
-    }
-    SpkSpanglePrimitive* primitive = Primitive();
-    if (!primitive) {
-        return;
-    }
-    primitive->m_blendMode = m_blend;
-    primitive->m_drawFlags |= SPK_DRAW_ENTRIES_UNPLACED;
-    m_entry = {m_records, m_recordNum};
-    primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_PARTICLE, &m_entry);
+    DrawRecords(m_records, m_recordNum, &m_entry);
 }
 
 void _acmParticleBillboardND::_InitParticleList() { AcmInitParticleList(m_pool, P().poolSize, &m_free, &m_active); }
@@ -295,16 +281,8 @@ void _acmParticleBillboardND::_ParticleMainExec(_stParticleND* q, float dt)
     if (mortal && _CheckDelete(q, dt)) {
         return;
     }
-    float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (p.sheet == 1) {
-        if (q->patternTimer <= dt) {
-            q->patternTimer = p.frameTime;
-            q->pattern = NextPattern(m_common, q->pattern);
-        } else {
-            q->patternTimer -= dt;
-        }
-        PatternRect(q->pattern, uv);
-    }
+    float uv[4];
+    SheetStep(&q->pattern, &q->patternTimer, dt, uv);
     float sx = 1.0f, sy = 1.0f;
     if (p.sizeMode != 0) {
         SizeScale(m_common, &q->sizeAge, dt, &sx, &sy);
@@ -328,16 +306,7 @@ void _acmParticleBillboardND::_ParticleMainExec(_stParticleND* q, float dt)
     if (p.rotation > 0) {
         q->angle = VelocityAngle(q->velocity, p.rotation == 1);
     }
-    uint32_t color;
-    if (p.colorMode == 1) {
-        color = MaterialColor();
-    } else {
-        q->colorAge += dt;
-        WrapColorAge(m_common, &q->colorAge);
-        const _acmColorKey& k = Key<_acmColorKey>(m_common.colorKeys, 0);
-        const SpColorReal first = {k.r, k.g, k.b, k.a};
-        color = ParticleColor(m_common, q->colorAge, &first);
-    }
+    uint32_t color = RecordColor(&q->colorAge, dt);
     // Only a life that counts down fades: an immortal particle's life is never
     // tested and would scale its alpha by whatever it was drawn as.
     if (mortal && q->life < p.fade) {
@@ -357,13 +326,8 @@ void _acmParticleBillboardND::_ParticleMainExec(_stParticleND* q, float dt)
 void _acmParticleBillboardND::_Release()
 {
     ReleaseCurves();
-    for (void** p : {reinterpret_cast<void**>(&m_previous), reinterpret_cast<void**>(&m_moved),
-                     reinterpret_cast<void**>(&m_pull), reinterpret_cast<void**>(&m_pool),
-                     reinterpret_cast<void**>(&m_records)}) {
-        if (*p) {
-            _spkFree(*p);
-            *p = nullptr;
-        }
-    }
+    FreeBuffers({reinterpret_cast<void**>(&m_previous), reinterpret_cast<void**>(&m_moved),
+                 reinterpret_cast<void**>(&m_pull), reinterpret_cast<void**>(&m_pool),
+                 reinterpret_cast<void**>(&m_records)});
     m_active = m_free = nullptr;
 }
