@@ -305,6 +305,7 @@ std::vector<uint8_t> ParticleSeed(uint32_t id) {
     std::memcpy(p.direction, directions, sizeof directions);
     p.shape = 1;
     p.radius = 1;
+    p.box[0] = p.box[1] = p.box[2] = 2;
     p.velocity[1][1] = 2;
     p.accel[1][0] = -0.1f;
     p.perEmission = 3;
@@ -342,6 +343,26 @@ std::vector<uint8_t> ParticleSeed(uint32_t id) {
         uint32_t bits;
         std::memcpy(&bits, &f, 4);
         w.push_back(bits);
+    }
+    if (id == 103) {
+        // Two size keys: their references fall on words 6 to 12 (radius, box, width
+        // and height minimum), which hold non-zero floats and so stay as they are.
+        const uint32_t list = uint32_t(w.size());
+        ref(16, list);
+        w.insert(w.end(), {2, 0, 0, 0, 0, 0, 0, 0});
+        ref(list + 1, list + 2);
+        ref(list + 2, list + 4);
+        ref(list + 3, list + 6);
+        ref(list + 5, list + 8);
+        ref(list + 7, list + 16);
+        for (const CkSizeKey& k : {CkSizeKey{0, 1, 1, {}}, CkSizeKey{8, 2, 0.5f, {}}}) {
+            for (float f : {k.time, k.x, k.y, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                w.push_back(bits);
+            }
+        }
+        w[15] = 1; // size curve mode 1
     }
     if (id == 106) {
         const uint32_t list = uint32_t(w.size());
