@@ -19,10 +19,16 @@
 
 #define GLM_FORCE_RADIANS
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "nn/SpkCamera.h"
+#include "nn/SpkEnv.h"
+#include "nn/SpkEssence.h"
+#include "nn/SpkNnObject.h"
 
 namespace {
 
@@ -388,5 +394,289 @@ void PlainGlmMotion(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
 }
 BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
+// --- Particle emitters -----------------------------------------------------------------
+// Ex, PV and ND, each with a full pool of 2000 particles that never die, one frame (the
+// step and the draw) at a time; beside them a plain loop doing the same per-particle
+// work on the same counts with glm: the sheet's pattern and UV rectangle, the size
+// line, the motion, the colour key walk and the output (a point-sprite record; for Ex
+// four corners through the particle's matrix). Items are particles.
+
+constexpr int kParticles = 2000;
+
+class BenchTexture : public SpkEssenceBase {
+public:
+    unsigned int GetMatchingId() override { return 0; }
+    int AttachChunkData(SpChunk*) override { return 1; }
+};
+
+const std::vector<CkColorKey> kParticleColours = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
+const std::vector<CkSizeKey> kParticleSizes = {{0, 1, 1, {}}, {64, 2, 3, {}}};
+
+CkParticle BenchParticle()
+{
+    CkParticle p;
+    p.shape = 2;
+    p.box[0] = p.box[1] = p.box[2] = 4;
+    p.poolSize = p.perEmission = kParticles;
+    p.lifeMode = 3;
+    const float v[3][2] = {{-1, 1}, {0.5f, 2}, {-1, 1}}, a[3][2] = {{0, 0}, {-0.05f, -0.01f}, {0, 0}};
+    std::memcpy(p.velocity, v, sizeof v);
+    std::memcpy(p.accel, a, sizeof a);
+    p.sizeMode = 1;
+    p.sizeLoop = 1;
+    p.sizeKeys = kParticleSizes;
+    p.colorKeys = kParticleColours;
+    p.colorLoop = 1;
+    p.sheet = 1;
+    p.columns = 4;
+    p.rows = 4;
+    p.endPattern = 15;
+    p.patternLoop = 1;
+    p.frameTime = 2;
+    return p;
+}
+
+CkNodeParticle BenchNodeParticle()
+{
+    const CkParticle b = BenchParticle();
+    CkNodeParticle p;
+    p.poolSize = kParticles;
+    std::memcpy(p.velocity, b.velocity, sizeof p.velocity);
+    std::memcpy(p.accel, b.accel, sizeof p.accel);
+    p.life[0] = p.life[1] = -1;
+    p.sizeMode = 1;
+    p.sizeLoop = 1;
+    p.sizeKeys = kParticleSizes;
+    p.colorKeys = kParticleColours;
+    p.colorLoop = 1;
+    p.sheet = 1;
+    p.columns = p.rows = 4;
+    p.endPattern = 15;
+    p.patternLoop = 1;
+    p.frameTime = 2;
+    for (int n = 0; n < 4; ++n) {
+        CkParticleNode node;
+        node.node = n;
+        node.radius = 0.5f;
+        node.count = kParticles / 4;
+        p.nodes.push_back(node);
+    }
+    return p;
+}
+
+// One emitter on a textured primitive leaf, driven as a leaf drives it.
+struct Emitter {
+    explicit Emitter(uint32_t id)
+    {
+        server = new AckMomServer;
+        ok = server && AcmAttachParticleModules(server);
+        env = new SpkEnv(4, 3);
+        _gpCurrentEnv = env;
+        env->m_camera->SetPosition(0, 2, 10);
+        env->m_camera->SetTarget(0, 0, 0);
+        spangle = new SpkNNSpanglePrimitive;
+        texture = new BenchTexture;
+        nodes = new SpkCordinateObject;
+        ok = ok && spangle && texture && nodes;
+        if (!ok) return;
+        spangle->AttachResource(texture);
+        for (int n = 0; n < 4; ++n) {
+            SpkMatrixUnit(&matrices[n]);
+            matrices[n].m[12] = float(n);
+        }
+        nodes->m_nodeMatrixArray = matrices;
+        CkMomentum m;
+        m.id = id;
+        m.params = id == 106 ? CkNodeParticleBlock(BenchNodeParticle()) : CkParticleBlock(id, BenchParticle());
+        CkLeafControl leaf;
+        leaf.lists[0] = {0};
+        leaf.momentumLists.resize(1);
+        leaf.momentumLists[0].momentums = {m};
+        CkBranch branch;
+        branch.leaves = {leaf};
+        CkTrunk t;
+        t.branches = {branch};
+        CkEffectData d;
+        d.trunks = {CkTrunkSlot{t, 0}};
+        chunk = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
+        abrs = std::make_unique<AckHeldChunk>(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}));
+        inst = new AckDataInst(chunk->Chunk(), chunk->Size());
+        ok = inst && inst->AttachResource(abrs->Chunk(), abrs->Size()) && inst->OverwriteResourceInstance(texture, 7, 0) &&
+             inst->SetCurrentBranchData(0) && inst->SetCurrentLeafData(0) && inst->SetCurrentMomData(-1, 0);
+        if (!ok) return;
+        trunkStatus.fixedStep = trunkStatus.frameStep = 1.0f;
+        trunkStatus.dataInst = inst;
+        SpkMatrixUnit(&trunkStatus.root);
+        branchStatus.coordinate = nodes;
+        leafStatus.spangle = spangle;
+        leafStatus.resourceType = ACK_RESOURCE_PRIMITIVE;
+        leafStatus.localRate = 1.0f;
+        leafStatus.resource = &inst->m_curLeaf->resource;
+        module = static_cast<_acmParticleBase*>(server->_GetMomentumSetup(id)(&trunkStatus, &branchStatus, &leafStatus));
+        ok = module != nullptr;
+    }
+    ~Emitter()
+    {
+        Drain();
+        delete module;
+        delete inst;
+        delete nodes;
+        delete spangle;
+        delete texture;
+        _gpCurrentEnv = nullptr;
+        delete env;
+        delete server;
+    }
+    void Frame()
+    {
+        SpMatrix m;
+        SpkMatrixUnit(&m);
+        module->_serverExec(&m, 1.0f);
+        module->_serverDraw(&m, 1.0f);
+        module->_serverPostExec(1.0f);
+        Drain();
+    }
+    // The drawable's queue emptied as its draw empties it; the particles drawn.
+    unsigned int Drain()
+    {
+        unsigned int drawn = 0;
+        for (_spkPrimQueueNode* n = spangle ? spangle->m_head : nullptr; n;) {
+            _spkPrimQueueNode* next = n->next;
+            drawn += n->kind == SPK_PRIM_ENTRY_TEX3D ? static_cast<_spkPrimEntryTex3D*>(n->data)->count / 4
+                                                     : static_cast<_spkPrimEntryParticle*>(n->data)->count;
+            if (n != &spangle->m_first) _spkFree(n);
+            n = next;
+        }
+        if (spangle) spangle->m_head = spangle->m_tail = nullptr;
+        return drawn;
+    }
+    AckMomServer* server = nullptr;
+    SpkEnv* env = nullptr;
+    SpkNNSpanglePrimitive* spangle = nullptr;
+    BenchTexture* texture = nullptr;
+    SpkCordinateObject* nodes = nullptr;
+    SpMatrix matrices[4];
+    std::unique_ptr<AckHeldChunk> chunk, abrs;
+    AckDataInst* inst = nullptr;
+    _acmParticleBase* module = nullptr;
+    _ackTrunkStatus trunkStatus{};
+    _ackBranchStatus branchStatus{};
+    _ackLeafStatus leafStatus{};
+    bool ok = false;
+};
+
+void EmitterFrame(benchmark::State& state, uint32_t id)
+{
+    Layer layer;
+    Emitter e(id);
+    if (!e.ok) {
+        state.SkipWithError("the emitter could not be made");
+        return;
+    }
+    e.Frame(); // fills the pool
+    SpMatrix m;
+    SpkMatrixUnit(&m);
+    e.module->_serverExec(&m, 1.0f);
+    e.module->_serverDraw(&m, 1.0f);
+    e.module->_serverPostExec(1.0f);
+    if (e.module->m_emitted != unsigned(kParticles) || e.Drain() != unsigned(kParticles)) {
+        state.SkipWithError("the pool is not full and drawn");
+        return;
+    }
+    for (auto _ : state) {
+        e.Frame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
+}
+void ExFrame2000(benchmark::State& state) { EmitterFrame(state, 101); }
+void PvFrame2000(benchmark::State& state) { EmitterFrame(state, 103); }
+void NdFrame2000(benchmark::State& state) { EmitterFrame(state, 106); }
+BENCHMARK(ExFrame2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PvFrame2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NdFrame2000)->Unit(benchmark::kMicrosecond);
+
+// The same particle work on plain glm values; `corners` builds Ex's four vertices
+// through the particle's matrix, otherwise one record a particle.
+void PlainParticles(benchmark::State& state, bool corners)
+{
+    struct Particle {
+        glm::vec3 velocity, accel, position;
+        float sizeAge = 0, colorAge = 0, timer = 2;
+        int pattern = 0;
+    };
+    struct Record {
+        glm::vec3 position;
+        uint32_t color;
+        float width, height, u0, v0, u1, v1;
+        int32_t angle;
+        uint32_t surface;
+    };
+    struct Vertex {
+        glm::vec3 position;
+        uint32_t color;
+        float u, v;
+    };
+    std::vector<Particle> particles(kParticles);
+    for (int i = 0; i < kParticles; ++i) {
+        particles[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
+        particles[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
+    }
+    std::vector<Record> records(kParticles);
+    std::vector<Vertex> vertices(size_t(kParticles) * 4);
+    const glm::mat4 billboard(1.0f);
+    const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
+    const float colourLength = 64, sizeLength = 64;
+    const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+    for (auto _ : state) {
+        int n = 0;
+        for (Particle& p : particles) {
+            if (p.timer <= 1.0f) {
+                p.timer = 2;
+                p.pattern = p.pattern + 1 > 15 ? 0 : p.pattern + 1;
+            } else {
+                p.timer -= 1.0f;
+            }
+            const float u0 = float(p.pattern % 4) * 0.25f, v0 = float(p.pattern / 4) * 0.25f;
+            p.sizeAge += 1.0f;
+            if (p.sizeAge > sizeLength) p.sizeAge = 0;
+            const float sx = 1 + p.sizeAge / 64, sy = 1 + 2 * p.sizeAge / 64;
+            p.velocity += p.accel;
+            p.position += p.velocity;
+            p.colorAge += 1.0f;
+            if (p.colorAge >= colourLength) p.colorAge -= colourLength;
+            float c[4] = {keys[2][1], keys[2][2], keys[2][3], keys[2][4]};
+            float a = p.colorAge;
+            for (int k = 0; k < 2; ++k) {
+                const float t = keys[k + 1][0];
+                if (a < t) {
+                    for (int j = 0; j < 4; ++j) c[j] = keys[k][j + 1] + (keys[k + 1][j + 1] - keys[k][j + 1]) * a / t;
+                    break;
+                }
+                a -= t;
+            }
+            const uint32_t color = channel(c[0]) << 24 | channel(c[1]) << 16 | channel(c[2]) << 8 | channel(c[3]);
+            if (corners) {
+                const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * billboard;
+                const float cx[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, cy[4] = {0.5f, -0.5f, 0.5f, -0.5f};
+                for (int k = 0; k < 4; ++k) {
+                    const glm::vec4 q = m * glm::vec4(cx[k] * sx, cy[k] * sy, 0, 1);
+                    vertices[size_t(n) * 4 + size_t(k)] = {glm::vec3(q), color, k < 2 ? u0 : u0 + 0.25f,
+                                                           k % 2 ? v0 + 0.25f : v0};
+                }
+            } else {
+                records[size_t(n)] = {p.position, color, sx, sy, u0, v0, u0 + 0.25f, v0 + 0.25f, 0, 0};
+            }
+            ++n;
+        }
+        benchmark::DoNotOptimize(records.data());
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
+}
+void PlainQuads2000(benchmark::State& state) { PlainParticles(state, true); }
+void PlainRecords2000(benchmark::State& state) { PlainParticles(state, false); }
+BENCHMARK(PlainQuads2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PlainRecords2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

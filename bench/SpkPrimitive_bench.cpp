@@ -67,7 +67,7 @@ std::vector<_spkPrimitiveParticle> Particles()
 {
     std::vector<_spkPrimitiveParticle> p(kParticles);
     for (int i = 0; i < kParticles; ++i)
-        p[i] = {float(i % 40), float(i / 40), -10.0f, 0xFFFFFFFFu, 1.0f, 2.0f, 0, 0, 1, 1, i * 97};
+        p[i] = {float(i % 40), float(i / 40), -10.0f, 0xFFFFFFFFu, 1.0f, 2.0f, 0, 0, 1, 1, i * 97, 0};
     return p;
 }
 

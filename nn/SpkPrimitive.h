@@ -27,8 +27,9 @@ struct _spkPrimitiveParticle {
     float width, height;
     float ua, va, ub, vb;
     int32_t rotation; // 16-bit angle units
+    uint32_t surface; // the emitter's texture surface; the drawer does not read it
 };
-static_assert(sizeof(_spkPrimitiveParticle) == 44);
+static_assert(sizeof(_spkPrimitiveParticle) == 48);
 
 struct _spkPrimitivePoint {
     float x, y, z;

@@ -12,7 +12,7 @@
 // its window start and end (quarter units; end 0xFF = open), the leaf's emission
 // index, a byte of step and control-call choices, a 64-bit mask of the block's words
 // that are references (block-relative offsets, relocated as the data's own
-// references are), then the parameter block.
+// references are; bit i stands for word i and word 64 + i), then the parameter block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,12 @@
 #include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
+#include "nn/SpkCamera.h"
+#include "nn/SpkEnv.h"
+#include "nn/SpkEssence.h"
+#include "nn/SpkPrimitive.h"
+#include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -201,6 +207,72 @@ public:
 NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
+// The particle emitters' leaf: a primitive drawable with a texture (resource 0 of the
+// effect, a virtual one), a current environment with a camera, and a coordinate
+// object of four nodes that move a little every frame; other nodes are missing.
+struct ParticleLeaf {
+    class Texture : public SpkEssenceBase {
+    public:
+        unsigned int GetMatchingId() override { return 0; }
+        int AttachChunkData(SpChunk*) override { return 1; }
+    };
+    class Nodes : public SpkSpangleBase {
+    public:
+        int AttachResource(SpkEssenceBase*) override { return 0; }
+        int GetNodeMatrix(SpMatrix* out, unsigned int node) override
+        {
+            if (node >= 4) return 0;
+            SpkMatrixUnit(out);
+            SpkMatrixRotateY(out, int(node * 9000 + frame * 700));
+            out->m[12] = float(node) + 0.25f * float(frame);
+            out->m[13] = float(node % 2);
+            return 1;
+        }
+        int frame = 0;
+    };
+    void Start()
+    {
+        AcmAttachParticleModules(g_server);
+        for (const AcmModuleClass& c : kAcmParticleClasses) g_ids.push_back(c.getId());
+        _gpCurrentEnv = new SpkEnv(4, 3);
+        _gpCurrentEnv->m_camera->SetPosition(0, 2, 10);
+        _gpCurrentEnv->m_camera->SetTarget(0, 0, 0);
+        spangle = new SpkNNSpanglePrimitive;
+        texture = new Texture;
+        nodes = new Nodes;
+        spangle->AttachResource(texture);
+    }
+    // The leaf of a run: the texture in resource slot 0, the drawable and the nodes.
+    void Use(AckDataInst* inst, _ackLeafStatus* leaf, _ackBranchStatus* branch)
+    {
+        static const std::string abrs = CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}});
+        chunk.assign((abrs.size() + 3) / 4, 0);
+        std::memcpy(chunk.data(), abrs.data(), abrs.size());
+        inst->AttachResource(reinterpret_cast<SpChunk*>(chunk.data()), unsigned(abrs.size()));
+        inst->OverwriteResourceInstance(texture, 7, 0);
+        leaf->spangle = spangle;
+        leaf->resourceType = ACK_RESOURCE_PRIMITIVE;
+        branch->coordinate = nodes;
+        nodes->frame = 0;
+    }
+    // After each frame: the queued entries dropped as a draw would, the nodes moved.
+    void Drain()
+    {
+        for (_spkPrimQueueNode* n = spangle->m_head; n;) {
+            _spkPrimQueueNode* next = n->next;
+            if (n != &spangle->m_first) _spkFree(n);
+            n = next;
+        }
+        spangle->m_head = spangle->m_tail = nullptr;
+        ++nodes->frame;
+    }
+    SpkNNSpanglePrimitive* spangle = nullptr;
+    Texture* texture = nullptr;
+    Nodes* nodes = nullptr;
+    std::vector<uint32_t> chunk;
+};
+ParticleLeaf g_particles;
+
 void StartLayer()
 {
     static bool started = [] {
@@ -224,6 +296,7 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmSendParamClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         StartMotionModules(g_server, &g_ids);
+        g_particles.Start();
         return true;
     }();
     (void)started;
@@ -249,6 +322,7 @@ public:
         if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
         leaf_.resource = &inst->m_curLeaf->resource;
         if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) MotionLeaf(inst, inst->m_curMom->id, &leaf_);
+        g_particles.Use(inst, &leaf_, &branch_);
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;
             AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
@@ -275,6 +349,8 @@ public:
         for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
         if (step >= 0.01f) branch_.timer += step;
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
+        g_particles.Drain();
+        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
     }
     void Control(int kind, int value)
     {
@@ -318,6 +394,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!block.empty()) record.params = CkBlock().Raw(block).Raw(std::string((4 - block.size() % 4) % 4, '\0')).Done();
 
     CkLeafControl leaf;
+    leaf.lists[0] = {0};
     leaf.momentumLists.resize(1);
     leaf.momentumLists[0].momentums = {record};
     if (record.id >= 700 && record.id <= 712) {
@@ -345,9 +422,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (inst->SetCurrentBranchData(0) && inst->SetCurrentLeafData(0) && inst->SetCurrentMomData(-1, 0) &&
         inst->m_curMom->param) {
         auto* p = static_cast<uint8_t*>(inst->m_curMom->param);
-        for (uint32_t i = 0; i < 64 && (i + 1) * 4 <= block.size(); ++i) {
+        for (uint32_t i = 0; i < 128 && (i + 1) * 4 <= block.size(); ++i) {
             const uint32_t v = Word(p + 4 * i);
-            if ((refs >> i & 1) && v < block.size()) {
+            if ((refs >> (i % 64) & 1) && v < block.size()) {
                 const uint32_t address = uint32_t(reinterpret_cast<uintptr_t>(p + v));
                 std::memcpy(p + 4 * i, &address, 4);
             }

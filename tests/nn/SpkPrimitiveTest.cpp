@@ -165,7 +165,7 @@ TEST_F(SpkPrimitiveTest, ParticlesAreBuiltOnTheProcessor)
         float corners[4][2];
     } cases[] = {{0, {{-1, 2}, {-1, -2}, {1, -2}, {1, 2}}}, {0x4000, {{-2, -1}, {2, -1}, {2, 1}, {-2, 1}}}};
     for (const auto& c : cases) {
-        _spkPrimitiveParticle p = {0, 0, -5, 0xFF8000C0u, 2, 4, 0.25f, 0.5f, 0.75f, 1.0f, c.rotation};
+        _spkPrimitiveParticle p = {0, 0, -5, 0xFF8000C0u, 2, 4, 0.25f, 0.5f, 0.75f, 1.0f, c.rotation, 0};
         SpMatrix place;
         SpkMatrixUnit(&place);
         place.m[12] = 3.0f; // the particle's matrix moves its centre
@@ -232,7 +232,7 @@ TEST_F(SpkPrimitiveTest, ScreenQuadCoversItsPixels)
 
 TEST_F(SpkPrimitiveTest, NoThreeDimensionalDrawingDuringAShadowMap)
 {
-    _spkPrimitiveParticle p = {0, 0, -5, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
+    _spkPrimitiveParticle p = {0, 0, -5, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0, 0};
     _spkPrimitivePoint line[2] = {{0, 0, -1}, {1, 1, -1}};
     SpColorReal white = {1, 1, 1, 1};
     env_->m_shadowMapDraw = 1;
@@ -322,7 +322,7 @@ TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
 {
     spangle_->AttachResource(essence());
     _spkPrimEntryTex3D strip = {kStrip, 4, 0};
-    _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
+    _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0, 0};
     _spkPrimEntryParticle particles = {&p, 1};
     _spkPrimitivePolygon quad[4] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0},
                                     {0, 8, 0, 0xFFFFFFFFu, 0, 1},
@@ -363,7 +363,7 @@ TEST_F(SpkSpanglePrimitiveTest, EntriesLeaveTheWorldMatrixOnRequest)
 {
     spangle_->AttachResource(essence());
     spangle_->m_world.m[12] = 5.0f;
-    _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0};
+    _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0, 0};
     _spkPrimEntryParticle entry = {&p, 1};
     const struct {
         uint32_t flags;

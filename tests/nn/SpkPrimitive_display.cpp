@@ -135,7 +135,7 @@ TEST_F(SpkPrimitiveDisplay, RotatedParticleStandsUpright)
     Clear(0, 0, 0);
     // A 2.0 x 0.5 bar lying along x, turned a quarter: it stands along y. At depth -2
     // with a 90-degree view, one unit is 16 pixels.
-    _spkPrimitiveParticle p = {0, 0, -2, 0xFFFFFFFFu, 2.0f, 0.5f, 0, 0, 0.49f, 1, 0x4000};
+    _spkPrimitiveParticle p = {0, 0, -2, 0xFFFFFFFFu, 2.0f, 0.5f, 0, 0, 0.49f, 1, 0x4000, 0};
     _spkPrimEntryParticle entry = {&p, 1};
     spangle_->DrawPrimitiveEntry(SPK_PRIM_ENTRY_PARTICLE, &entry);
     spangle_->ServerDraw(0);

@@ -450,6 +450,98 @@ std::vector<uint8_t> ModelMotionSetSeed() {
     return MotionSeed(11, 0, refs, b.bytes);
 }
 
+// The particle emitters' blocks (selectors 9 Ex, 10 PV, 11 ND) with one colour key
+// (and ND's two nodes) laid out behind them, every reference an offset from the
+// block's start; a mask bit i stands for words i and 64 + i.
+std::vector<uint8_t> ParticleSeed(uint32_t id) {
+    CkParticle p;
+    p.billboard = 2;
+    const float directions[3][2] = {{1, 1}, {0.5f, 0.5f}, {0.25f, 1}}; // words 3, 4, 6 stay floats
+    std::memcpy(p.direction, directions, sizeof directions);
+    p.shape = 1;
+    p.radius = 1;
+    p.box[0] = p.box[1] = p.box[2] = 2;
+    p.velocity[1][1] = 2;
+    p.accel[1][0] = -0.1f;
+    p.perEmission = 3;
+    p.rotation = 3;
+    p.sheet = 1;
+    p.columns = 2;
+    p.rows = 2;
+    p.endPattern = 3;
+    p.prewarm = 4;
+    p.lifeValue = 6;
+    CkNodeParticle n;
+    n.shape = 1;
+    n.decay[0] = n.decay[1] = 0.1f;
+    n.velocity[0][1] = 1;
+    n.fade = 3;
+    n.life[0] = 5;
+    n.life[1] = 8;
+    n.prewarm = 2;
+    n.rotation = 1;
+    const std::string head = id == 106 ? CkNodeParticleBlock(n)->bytes : CkParticleBlock(id, p)->bytes;
+    std::vector<uint32_t> w((head.size() + 3) / 4, 0);
+    std::memcpy(w.data(), head.data(), head.size());
+    uint64_t refs = 0;
+    const auto ref = [&](uint32_t at, uint32_t to) {
+        w[at] = to * 4;
+        refs |= uint64_t(1) << (at % 64);
+    };
+    const uint32_t colour = uint32_t(w.size()), colourRef = id == 101 ? 53 : id == 103 ? 46 : 39;
+    ref(colourRef, colour);
+    w.insert(w.end(), {1, 0, 0, 0, 0});
+    ref(colour + 1, colour + 2);
+    ref(colour + 2, colour + 3);
+    ref(colour + 4, colour + 5);
+    for (float f : {0.0f, 1.0f, 0.5f, 0.25f, 1.0f}) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, 4);
+        w.push_back(bits);
+    }
+    if (id == 103) {
+        // Two size keys: their references fall on words 6 to 12 (radius, box, width
+        // and height minimum), which hold non-zero floats and so stay as they are.
+        const uint32_t list = uint32_t(w.size());
+        ref(16, list);
+        w.insert(w.end(), {2, 0, 0, 0, 0, 0, 0, 0});
+        ref(list + 1, list + 2);
+        ref(list + 2, list + 4);
+        ref(list + 3, list + 6);
+        ref(list + 5, list + 8);
+        ref(list + 7, list + 16);
+        for (const CkSizeKey& k : {CkSizeKey{0, 1, 1, {}}, CkSizeKey{8, 2, 0.5f, {}}}) {
+            for (float f : {k.time, k.x, k.y, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}) {
+                uint32_t bits;
+                std::memcpy(&bits, &f, 4);
+                w.push_back(bits);
+            }
+        }
+        w[15] = 1; // size curve mode 1
+    }
+    if (id == 106) {
+        const uint32_t list = uint32_t(w.size());
+        ref(51, list);
+        w.insert(w.end(), {2, 0, 0, 0, 0, 0, 0, 0});
+        ref(list + 1, list + 2);
+        ref(list + 2, list + 4);
+        ref(list + 3, list + 6);
+        ref(list + 5, list + 8);
+        ref(list + 7, list + 17);
+        for (int k = 0; k < 2; ++k) {
+            const float node[9] = {float(k), 0.5f, 0, 1, 0, k ? 2.0f : 0.0f, 3, 1, 1};
+            for (int i = 0; i < 9; ++i) {
+                uint32_t bits;
+                std::memcpy(&bits, &node[i], 4);
+                w.push_back(i == 0 || i >= 6 ? uint32_t(int32_t(node[i])) : bits);
+            }
+        }
+    }
+    std::string block(w.size() * 4, '\0');
+    std::memcpy(block.data(), w.data(), block.size());
+    return ModuleSeed(uint8_t(id == 101 ? 9 : id == 103 ? 10 : 11), 0x1, 0xFF, 0x1B, refs, block);
+}
+
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
 std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
     const std::string abda = CkWriteEffectData(data);
@@ -712,6 +804,9 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "detach", [] { return MotionSeed(14, 0, 0, CkBlock().F32(3).U32(0).bytes); }},
     {"effect_module_fuzz", "camera-motion-set", [] { return MotionSetSeed(15, 1, 2); }},
     {"effect_module_fuzz", "translate-erase", [] { return MotionSeed(16, 0, 0, CkBlock().U32(3).U32(1).bytes); }},
+    {"effect_module_fuzz", "particle-ex", [] { return ParticleSeed(101); }},
+    {"effect_module_fuzz", "particle-pv", [] { return ParticleSeed(103); }},
+    {"effect_module_fuzz", "particle-nd", [] { return ParticleSeed(106); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -466,6 +466,16 @@ void Pairs(CkBlock& b, const float (&v)[3][2])
 {
     for (const auto& p : v) {
         b.F32(p[0]).F32(p[1]);
+// --- Particle emitters (ids 101, 103, 106) -------------------------------------------
+
+namespace {
+
+// A key list: each key's data behind a reference word the modules do not read.
+CkBlockPtr KeyList(const std::vector<CkBlockPtr>& keys)
+{
+    std::vector<CkBlockPtr> refs;
+    for (const CkBlockPtr& k : keys) {
+        refs.push_back(CkBlock().U32(0).Reference(k).Done());
     }
     return CkBlock().List(refs).Done();
 }
@@ -757,3 +767,91 @@ CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end)
 CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter) { return CkBlock().F32(time).U32(counter).Done(); }
 
 CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch) { return CkBlock().U32(axis).U32(branch).Done(); }
+CkBlockPtr SizeKeys(const std::vector<CkSizeKey>& keys)
+{
+    std::vector<CkBlockPtr> blocks;
+    for (const CkSizeKey& k : keys) {
+        CkBlock b;
+        b.F32(k.time).F32(k.x).F32(k.y);
+        for (float s : k.shape) {
+            b.F32(s);
+        }
+        blocks.push_back(b.Done());
+    }
+    return KeyList(blocks);
+}
+
+CkBlockPtr ColorKeys(const std::vector<CkColorKey>& keys)
+{
+    std::vector<CkBlockPtr> blocks;
+    for (const CkColorKey& k : keys) {
+        blocks.push_back(CkBlock().F32(k.time).F32(k.r).F32(k.g).F32(k.b).F32(k.a).Done());
+    }
+    return KeyList(blocks);
+}
+
+void Pairs(CkBlock& b, const float (*ranges)[2], int n)
+{
+    for (int i = 0; i < n; ++i) {
+        b.F32(ranges[i][0]).F32(ranges[i][1]);
+    }
+}
+
+} // namespace
+
+CkBlockPtr CkParticleBlock(uint32_t id, const CkParticle& p)
+{
+    if (id != 101 && id != 103) {
+        return nullptr;
+    }
+    CkBlock b;
+    if (id == 101) {
+        b.I32(p.billboard);
+        Pairs(b, p.direction, 3);
+    }
+    b.I32(p.shape).I32(p.coordinate).F32(p.origin[0]).F32(p.origin[1]).F32(p.origin[2]).I32(p.cameraOrigin);
+    b.F32(p.radius).F32(p.box[0]).F32(p.box[1]).F32(p.box[2]);
+    Pairs(b, &p.width, 1);
+    Pairs(b, &p.height, 1);
+    b.I32(p.keepAspect).I32(p.sizeMode).Reference(SizeKeys(p.sizeKeys)).I32(p.sizeLoop);
+    b.I32(p.colorMode).I32(p.blend).I32(p.poolSize).F32(p.interval).I32(p.perEmission);
+    b.I32(p.limitMode).F32(p.limitValue);
+    Pairs(b, &p.angle, 1);
+    b.I32(p.rotation).I32(p.velocityMode);
+    Pairs(b, p.velocity, 3);
+    Pairs(b, &p.speed, 1);
+    Pairs(b, p.accel, 3);
+    b.I32(p.lifeMode).F32(p.lifeValue).F32(p.prewarm).Reference(ColorKeys(p.colorKeys)).I32(p.colorLoop);
+    b.I32(p.sheet).I32(p.textureIndex).I32(p.surface).F32(p.frameTime).I32(p.patternLoop);
+    b.I32(p.columns).I32(p.rows).I32(p.startPattern).I32(p.endPattern).I32(p.patternDirection).I32(p.randomStart);
+    return b.Done();
+}
+
+CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p)
+{
+    CkBlock b;
+    b.I32(p.shape);
+    Pairs(b, &p.decay, 1);
+    Pairs(b, &p.width, 1);
+    Pairs(b, &p.height, 1);
+    b.I32(p.keepAspect).I32(p.sizeMode).Reference(SizeKeys(p.sizeKeys)).I32(p.sizeLoop);
+    b.I32(p.colorMode).I32(p.blend).I32(p.poolSize).F32(p.interval).I32(p.limitMode).F32(p.limitValue);
+    Pairs(b, &p.angle, 1);
+    b.I32(p.rotation).I32(p.velocityMode);
+    Pairs(b, p.velocity, 3);
+    Pairs(b, p.accel, 3);
+    b.F32(p.velocityRate).I32(p.velocityClamp);
+    Pairs(b, &p.life, 1);
+    b.F32(p.fade).F32(p.prewarm).Reference(ColorKeys(p.colorKeys)).I32(p.colorLoop);
+    b.I32(p.sheet).I32(p.textureIndex).I32(p.surface).F32(p.frameTime).I32(p.patternLoop);
+    b.I32(p.columns).I32(p.rows).I32(p.startPattern).I32(p.endPattern).I32(p.randomStart);
+    std::vector<CkBlockPtr> nodes;
+    for (const CkParticleNode& n : p.nodes) {
+        CkBlock r;
+        r.I32(n.node).F32(n.radius).F32(n.direction[0]).F32(n.direction[1]).F32(n.direction[2]).F32(n.pull);
+        r.I32(n.count).I32(n.turnVelocity).I32(n.turnAccel);
+        nodes.push_back(r.Done());
+    }
+    b.Reference(KeyList(nodes));
+    return b.Done();
+}

@@ -403,3 +403,112 @@ CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end);
 CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter);
 // Translate erase (5080): axis mode, and whether the branch's translation is put.
 CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch);
+// --- Particle emitters (ids 101, 103, 106) -------------------------------------------
+
+struct CkSizeKey {
+    float time = 0.0f;
+    float x = 1.0f, y = 1.0f;
+    float shape[5] = {}; // tension, continuity, bias, ease in, ease out
+};
+struct CkColorKey {
+    float time = 0.0f;
+    float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
+};
+
+// The block of the billboard emitters: Ex (id 101) writes every field, PV (id 103)
+// leaves out the billboard type and the orientation ranges.
+struct CkParticle {
+    int32_t billboard = 0;                  // Ex only
+    float direction[3][2] = {};             // Ex only
+    int32_t shape = 0;
+    int32_t coordinate = 0;                 // Ex: 1 bakes the emitter; PV: coordinate mode
+    float origin[3] = {};
+    int32_t cameraOrigin = 0;
+    float radius = 0.0f;
+    float box[3] = {};
+    float width[2] = {1.0f, 1.0f};
+    float height[2] = {1.0f, 1.0f};
+    int32_t keepAspect = 0;
+    int32_t sizeMode = 0;
+    std::vector<CkSizeKey> sizeKeys;
+    int32_t sizeLoop = 0;
+    int32_t colorMode = 0;
+    int32_t blend = 3;
+    int32_t poolSize = 16;
+    float interval = 1.0f;
+    int32_t perEmission = 1;
+    int32_t limitMode = 0;
+    float limitValue = 0.0f;
+    float angle[2] = {};
+    int32_t rotation = 0;
+    int32_t velocityMode = 0;
+    float velocity[3][2] = {};
+    float speed[2] = {};
+    float accel[3][2] = {};
+    int32_t lifeMode = 0;
+    float lifeValue = 60.0f;
+    float prewarm = 0.0f;
+    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
+    int32_t colorLoop = 0;
+    int32_t sheet = 0;
+    int32_t textureIndex = 0;
+    int32_t surface = 0;
+    float frameTime = 1.0f;
+    int32_t patternLoop = 0;
+    int32_t columns = 1, rows = 1;
+    int32_t startPattern = 0, endPattern = 0;
+    int32_t patternDirection = 0;          // 0 counting up, 1 counting down
+    int32_t randomStart = 0;
+};
+// Null for an id other than 101 and 103.
+CkBlockPtr CkParticleBlock(uint32_t id, const CkParticle& p);
+
+// A node of the node emitter's list.
+struct CkParticleNode {
+    int32_t node = 0;
+    float radius = 0.0f;
+    float direction[3] = {};
+    float pull = 0.0f;
+    int32_t count = 1;
+    int32_t turnVelocity = 0, turnAccel = 0;
+};
+
+// The block of the node emitter (id 106).
+struct CkNodeParticle {
+    int32_t shape = 0;
+    float decay[2] = {};
+    float width[2] = {1.0f, 1.0f};
+    float height[2] = {1.0f, 1.0f};
+    int32_t keepAspect = 0;
+    int32_t sizeMode = 0;
+    std::vector<CkSizeKey> sizeKeys;
+    int32_t sizeLoop = 0;
+    int32_t colorMode = 0;
+    int32_t blend = 3;
+    int32_t poolSize = 16;
+    float interval = 1.0f;
+    int32_t limitMode = 0;
+    float limitValue = 0.0f;
+    float angle[2] = {};
+    int32_t rotation = 0;
+    int32_t velocityMode = 0;
+    float velocity[3][2] = {};
+    float accel[3][2] = {};
+    float velocityRate = 0.0f;
+    int32_t velocityClamp = 0;
+    float life[2] = {60.0f, 60.0f};
+    float fade = 0.0f;
+    float prewarm = 0.0f;
+    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
+    int32_t colorLoop = 0;
+    int32_t sheet = 0;
+    int32_t textureIndex = 0;
+    int32_t surface = 0;
+    float frameTime = 1.0f;
+    int32_t patternLoop = 0;
+    int32_t columns = 1, rows = 1;
+    int32_t startPattern = 0, endPattern = 0;
+    int32_t randomStart = 0;
+    std::vector<CkParticleNode> nodes;
+};
+CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p);
