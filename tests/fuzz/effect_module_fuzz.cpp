@@ -1,6 +1,4 @@
-// fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
-// fuzz-sources: tools/contentkit/CkEffect.cpp game/effect/acm_translate_wrap.cpp
-// fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform game_effect_modules
+// fuzz-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // fuzz-sources: tools/contentkit/CkEffect.cpp tools/contentkit/CkFigure.cpp tools/contentkit/CkNnImage.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, the module is made through the
@@ -20,22 +18,20 @@
 #include <string>
 #include <vector>
 
-#include "game/effect/acm_translate_wrap.h"
-#include "nn/SpkBase.h"
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
+#include "game/effect/acm_translate_wrap.h"
 #include "nn/SpkBase.h"
-#include "nn/SpkEssence.h"
-#include "nn/SpkServer.h"
-#include "nn/SpkSpangleBase.h"
-#include "tests/utility/mistrel/momentum/AcmKit.h"
-#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkPrimitive.h"
+#include "nn/SpkServer.h"
+#include "nn/SpkSpangleBase.h"
+#include "tests/fuzz/EffectModuleIds.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -297,6 +293,14 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         StartMotionModules(g_server, &g_ids);
         g_particles.Start();
+        // The selector byte indexes the shared id list, which the seeds use too; an id
+        // registered here but missing there (or the other way round) stops the run.
+        std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
+        if (listed.size() != g_ids.size()) std::abort();
+        for (unsigned int id : listed) {
+            if (!g_server->_GetMomentumSetup(id)) std::abort();
+        }
+        g_ids = listed;
         return true;
     }();
     (void)started;
@@ -321,8 +325,11 @@ public:
         trunk_.debug = 1; // records with the debug flag take their debug paths
         if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
         leaf_.resource = &inst->m_curLeaf->resource;
-        if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) MotionLeaf(inst, inst->m_curMom->id, &leaf_);
-        g_particles.Use(inst, &leaf_, &branch_);
+        if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) {
+            const uint32_t id = inst->m_curMom->id;
+            MotionLeaf(inst, id, &leaf_);
+            if (id == 101 || id == 103 || id == 106) g_particles.Use(inst, &leaf_, &branch_);
+        }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;
             AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);

@@ -16,18 +16,18 @@
 #include <vector>
 
 #include "nnlib/Camera/nnCamera.h"
-#include "tests/fixtures/DblkOneCast.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkEnemyCollision.h"
-#include "tools/contentkit/CkDds.h"
-#include "tools/contentkit/CkTexContainers.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
-#include "tools/contentkit/CkVcue.h"
-#include "tests/fixtures/MovieFixture.h"
+#include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/EffectSample.h"
+#include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnWhiteCube.h"
+#include "tests/fixtures/SubtitleFontItem.h"
+#include "tests/fuzz/EffectModuleIds.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
@@ -35,7 +35,8 @@
 #include "tools/contentkit/CkNnImage.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
-#include "tests/fixtures/SubtitleFontItem.h"
+#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/CkVcue.h"
 
 namespace {
 
@@ -275,12 +276,12 @@ CkEffectResources VirtualIds() {
     return r;
 }
 
-// The module target: selector (0 to 7 the translate ids, 8 the goal probe), record
-// flags, window start and end in quarter units, emission index, step choices, a
-// 64-bit mask of the block's reference words, then the parameter block.
-std::vector<uint8_t> ModuleSeed(uint8_t selector, uint8_t flags, uint8_t end, uint8_t choices, uint64_t refs,
+// The module target: the selector of module `id`, record flags, window start and end
+// in quarter units, emission index, step choices, a 64-bit mask of the block's
+// reference words, then the parameter block.
+std::vector<uint8_t> ModuleSeed(uint32_t id, uint8_t flags, uint8_t end, uint8_t choices, uint64_t refs,
                                 const std::string& block) {
-    std::vector<uint8_t> out = {selector, flags, 4, end, 2, choices};
+    std::vector<uint8_t> out = {EffectFuzzSelector(id), flags, 4, end, 2, choices};
     for (int i = 0; i < 8; ++i) out.push_back(uint8_t(refs >> (8 * i)));
     out.insert(out.end(), block.begin(), block.end());
     return out;
@@ -299,13 +300,13 @@ std::vector<uint8_t> TranslateSeed(uint32_t id, int mode, int type) {
     t.randomMode = mode;
     t.counter = int32_t(id % 4);
     t.vectorType = type;
-    return ModuleSeed(uint8_t(id), 0x3, 40, 0xE4, 0, CkTranslateBlock(t)->bytes);
+    return ModuleSeed(id, 0x3, 40, 0xE4, 0, CkTranslateBlock(t)->bytes);
 }
 
 // A goal list of two entries laid out inside the block, every reference an offset
 // from the block's start: the list, its table, the two entry references, the entries
 // (target x, y, z, interpolation, duration, power, curve, continue, jump).
-std::vector<uint8_t> GoalSeed(uint32_t counter, uint8_t selector = 8) {
+std::vector<uint8_t> GoalSeed(uint32_t counter, uint32_t id = 9100) {
     CkBlock b;
     b.U32(8).U32(counter);
     b.U32(2).U32(16);
@@ -314,12 +315,12 @@ std::vector<uint8_t> GoalSeed(uint32_t counter, uint8_t selector = 8) {
     b.F32(1).F32(2).F32(3).I32(0).F32(4).F32(1).U32(0).I32(1).I32(1);
     b.F32(-1).F32(0).F32(5).I32(2).F32(3).F32(2).U32(1).I32(1).I32(0);
     const uint64_t refs = 1u << 0 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 9;
-    return ModuleSeed(selector, 0x1, 0xFF, 0xFF, refs, b.bytes);
+    return ModuleSeed(id, 0x1, 0xFF, 0xFF, refs, b.bytes);
 }
 
 // Rotate, scale and path-translate modules by their place in the target's id list
 // (9 to 12 ids 8 to 11, 13 to 24 ids 20 to 31, 25 to 35 ids 40 to 50, 36 the wrap).
-std::vector<uint8_t> MotionSeed(uint32_t id, uint8_t selector, int mode, int32_t uniform) {
+std::vector<uint8_t> RotateScaleSeed(uint32_t id, int mode, int32_t uniform) {
     CkTranslate t;
     t.id = id;
     t.value[0] = 30.0f;
@@ -330,7 +331,7 @@ std::vector<uint8_t> MotionSeed(uint32_t id, uint8_t selector, int mode, int32_t
     t.endRanges[1][1] = 60.0f;
     t.randomMode = mode;
     t.counter = int32_t(id % 4);
-    return ModuleSeed(selector, 0x3, 40, 0x4E, 0, CkRotateScaleBlock(t, uniform)->bytes);
+    return ModuleSeed(id, 0x3, 40, 0x4E, 0, CkRotateScaleBlock(t, uniform)->bytes);
 }
 
 // Two translate goal points laid out as GoalSeed's entries, 44 bytes each: one at a
@@ -344,12 +345,12 @@ std::vector<uint8_t> TranslateGoalSeed() {
     b.F32(1).F32(2).F32(3).I32(0).F32(4).F32(1).U32(0).I32(-1).I32(2).I32(1).I32(1);
     b.F32(-1).F32(0).F32(5).I32(2).F32(3).F32(2).U32(1).I32(2).I32(0).I32(1).I32(0);
     const uint64_t refs = 1u << 0 | 1u << 3 | 1u << 4 | 1u << 5 | 1u << 7 | 1u << 9;
-    return ModuleSeed(9, 0x1, 0xFF, 0x9C, refs, b.bytes);
+    return ModuleSeed(8, 0x1, 0xFF, 0x9C, refs, b.bytes);
 }
 
 // A block and every block it refers to, laid out one after the other; each reference
 // becomes an offset from the start and is marked in the mask (the first 64 words).
-std::vector<uint8_t> FlatModuleSeed(uint8_t selector, uint8_t choices, const CkBlockPtr& root) {
+std::vector<uint8_t> FlatModuleSeed(uint32_t id, uint8_t choices, const CkBlockPtr& root) {
     std::map<const CkBlock*, uint32_t> at;
     std::vector<const CkBlock*> order;
     std::function<void(const CkBlock*)> place = [&](const CkBlock* b) {
@@ -372,21 +373,20 @@ std::vector<uint8_t> FlatModuleSeed(uint8_t selector, uint8_t choices, const CkB
             if (pos / 4 < 64) refs |= uint64_t(1) << (pos / 4);
         }
     }
-    return ModuleSeed(selector, 0x1, 0xFF, choices, refs, out);
+    return ModuleSeed(id, 0x1, 0xFF, choices, refs, out);
 }
 
 // A send-param or colour module of every variant with one shared set of parameters;
 // selectors follow the eight translate animators and the goal probe, in the order of
 // the class tables.
-CkRandomGoalEntry SeedRandomGoal() {
-    CkRandomGoalEntry r;
+CkScalarRandomGoalEntry SeedRandomGoal() {
+    CkScalarRandomGoalEntry r;
     r.target[1] = 3;
     r.duration[1] = 2;
     return r;
 }
 
 std::vector<uint8_t> SendSeed(uint32_t id) {
-    static const uint32_t ids[] = {700, 701, 702, 703, 704, 705, 706, 707, 708, 709, 710, 711, 712};
     CkSendParam s;
     s.id = id;
     s.numbers = {0, 1};
@@ -402,8 +402,7 @@ std::vector<uint8_t> SendSeed(uint32_t id) {
     s.goals = {{1, 0, 2, 1, 0, 1, 1}, {-1, 2, 3, 2, 1, 1, 0}};
     s.randomGoals = {SeedRandomGoal(), SeedRandomGoal()};
     s.keys = {{2, 1, 0, 0, 0, 0, 0}, {2, 3, 0.5f, 0, 0, 0, 0}, {0, -1, 0, 0, 0, 0, 0}};
-    const auto selector = uint8_t(9 + (std::find(std::begin(ids), std::end(ids), id) - std::begin(ids)));
-    return FlatModuleSeed(selector, uint8_t(0xE4 ^ id), CkSendParamBlock(s));
+    return FlatModuleSeed(id, uint8_t(0xE4 ^ id), CkSendParamBlock(s));
 }
 
 std::vector<uint8_t> ColorSeed(uint32_t id) {
@@ -418,26 +417,26 @@ std::vector<uint8_t> ColorSeed(uint32_t id) {
     for (auto& g : c.goals) g = {{0.5f, 0, 2, 1, 0, 1, 0}};
     for (auto& g : c.randomGoals) g = {SeedRandomGoal()};
     c.stops = {{0, {1, 0, 0, 1}}, {20, {0, 1, 0, 1}}};
-    return FlatModuleSeed(uint8_t(22 + id - 200), uint8_t(0x1B ^ id), CkMaterialColorBlock(c));
+    return FlatModuleSeed(id, uint8_t(0x1B ^ id), CkMaterialColorBlock(c));
 }
 
-// Model, motion and timing modules (selectors 9 to 16: ids 230, 500, 501, 502, 650,
-// 602, 5000, 5080); the emission index picks the leaf's type (0 model, 1 camera, 2
+// Model, motion and timing modules (ids 230, 500, 501, 502, 650, 602, 5000, 5080);
+// the emission index picks the leaf's type (0 model, 1 camera, 2
 // light, 3 cell sprite). Entry lists lie inside the block, referenced by offsets.
-std::vector<uint8_t> MotionSeed(uint8_t selector, uint8_t emit, uint64_t refs, const std::string& block) {
-    std::vector<uint8_t> out = ModuleSeed(selector, 0x1, 0xFF, 0x1B, refs, block);
+std::vector<uint8_t> MotionSeed(uint32_t id, uint8_t emit, uint64_t refs, const std::string& block) {
+    std::vector<uint8_t> out = ModuleSeed(id, 0x1, 0xFF, 0x1B, refs, block);
     out[4] = emit;
     return out;
 }
 
-std::vector<uint8_t> MotionSetSeed(uint8_t selector, uint8_t emit, uint32_t second) {
+std::vector<uint8_t> MotionSetSeed(uint32_t id, uint8_t emit, uint32_t second) {
     CkBlock b;
     b.U32(0).I32(1).U32(0).U32(1).F32(2).U32(0x24).U32(1).I32(3).I32(4);
     b.U32(2).U32(0x2C).U32(0x34).U32(0x3C).U32(0).U32(0x44).U32(0).U32(0x70);
     b.U32(0).F32(1).F32(-1).F32(-1).I32(1).U32(0).U32(0).U32(0).F32(2).F32(1).U32(0);
     b.U32(second).F32(-1).F32(-1).F32(-1).I32(0).U32(0).U32(1).U32(1).F32(0).F32(0).U32(1);
     const uint64_t refs = 1u << 5 | 1u << 10 | 1u << 11 | 1u << 12 | 1u << 14 | 1u << 16;
-    return MotionSeed(selector, emit, refs, b.bytes);
+    return MotionSeed(id, emit, refs, b.bytes);
 }
 
 std::vector<uint8_t> ModelMotionSetSeed() {
@@ -447,10 +446,10 @@ std::vector<uint8_t> ModelMotionSetSeed() {
     b.U32(1).F32(-1).I32(1).F32(1).F32(0).U32(3).F32(1).F32(2).F32(3).U32(3).I32(10).I32(20).I32(30);
     b.U32(0).F32(3).I32(0).F32(0).F32(0).U32(0).F32(0).F32(0).F32(0).U32(0).I32(0).I32(0).I32(0);
     const uint64_t refs = 1u << 12 | 1u << 14 | 1u << 15 | 1u << 16 | 1u << 18 | 1u << 20;
-    return MotionSeed(11, 0, refs, b.bytes);
+    return MotionSeed(501, 0, refs, b.bytes);
 }
 
-// The particle emitters' blocks (selectors 9 Ex, 10 PV, 11 ND) with one colour key
+// The particle emitters' blocks (101 Ex, 103 PV, 106 ND) with one colour key
 // (and ND's two nodes) laid out behind them, every reference an offset from the
 // block's start; a mask bit i stands for words i and 64 + i.
 std::vector<uint8_t> ParticleSeed(uint32_t id) {
@@ -539,7 +538,7 @@ std::vector<uint8_t> ParticleSeed(uint32_t id) {
     }
     std::string block(w.size() * 4, '\0');
     std::memcpy(block.data(), w.data(), block.size());
-    return ModuleSeed(uint8_t(id == 101 ? 9 : id == 103 ? 10 : 11), 0x1, 0xFF, 0x1B, refs, block);
+    return ModuleSeed(id, 0x1, 0xFF, 0x1B, refs, block);
 }
 
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
@@ -762,15 +761,15 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "goal-chain", [] { return GoalSeed(1); }},
     {"effect_module_fuzz", "add-goal-chain", [] { return GoalSeed(0x100); }},
     {"effect_module_fuzz", "translate-goal", TranslateGoalSeed},
-    {"effect_module_fuzz", "spline", [] { return GoalSeed(0, 10); }},
-    {"effect_module_fuzz", "translate-add-goal", [] { return GoalSeed(1, 11); }},
-    {"effect_module_fuzz", "rotate-accel", [] { return MotionSeed(22, 15, 0, 0); }},
-    {"effect_module_fuzz", "rotate-random-sin", [] { return MotionSeed(27, 20, 3, 0); }},
-    {"effect_module_fuzz", "rotate-goal", [] { return GoalSeed(1, 21); }},
-    {"effect_module_fuzz", "rotate-add-goal", [] { return GoalSeed(0, 23); }},
-    {"effect_module_fuzz", "scale-random-add", [] { return MotionSeed(44, 29, 3, 1); }},
-    {"effect_module_fuzz", "scale-goal", [] { return GoalSeed(2, 33); }},
-    {"effect_module_fuzz", "wrap", [] { return ModuleSeed(36, 0x0, 0xFF, 0x00, 0, CkWrapBlock(10, 0, -3, 20)->bytes); }},
+    {"effect_module_fuzz", "spline", [] { return GoalSeed(0, 9); }},
+    {"effect_module_fuzz", "translate-add-goal", [] { return GoalSeed(1, 10); }},
+    {"effect_module_fuzz", "rotate-accel", [] { return RotateScaleSeed(22, 0, 0); }},
+    {"effect_module_fuzz", "rotate-random-sin", [] { return RotateScaleSeed(27, 3, 0); }},
+    {"effect_module_fuzz", "rotate-goal", [] { return GoalSeed(1, 28); }},
+    {"effect_module_fuzz", "rotate-add-goal", [] { return GoalSeed(0, 30); }},
+    {"effect_module_fuzz", "scale-random-add", [] { return RotateScaleSeed(44, 3, 1); }},
+    {"effect_module_fuzz", "scale-goal", [] { return GoalSeed(2, 48); }},
+    {"effect_module_fuzz", "wrap", [] { return ModuleSeed(810001, 0x0, 0xFF, 0x00, 0, CkWrapBlock(10, 0, -3, 20)->bytes); }},
     {"effect_module_fuzz", "send-700", [] { return SendSeed(700); }},
     {"effect_module_fuzz", "send-701", [] { return SendSeed(701); }},
     {"effect_module_fuzz", "send-702", [] { return SendSeed(702); }},
@@ -792,18 +791,18 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "color-205", [] { return ColorSeed(205); }},
     {"effect_module_fuzz", "color-206", [] { return ColorSeed(206); }},
     {"effect_module_fuzz", "color-207", [] { return ColorSeed(207); }},
-    {"effect_module_fuzz", "model-set", [] { return MotionSeed(9, 0, 0, CkBlock().U32(1).U32(2).F32(2).bytes); }},
-    {"effect_module_fuzz", "motion-set-model", [] { return MotionSetSeed(10, 0, 1); }},
-    {"effect_module_fuzz", "motion-set-light", [] { return MotionSetSeed(10, 2, 1); }},
-    {"effect_module_fuzz", "motion-set-cell-sprite", [] { return MotionSetSeed(10, 3, 1); }},
+    {"effect_module_fuzz", "model-set", [] { return MotionSeed(230, 0, 0, CkBlock().U32(1).U32(2).F32(2).bytes); }},
+    {"effect_module_fuzz", "motion-set-model", [] { return MotionSetSeed(500, 0, 1); }},
+    {"effect_module_fuzz", "motion-set-light", [] { return MotionSetSeed(500, 2, 1); }},
+    {"effect_module_fuzz", "motion-set-cell-sprite", [] { return MotionSetSeed(500, 3, 1); }},
     {"effect_module_fuzz", "model-motion-set", [] { return ModelMotionSetSeed(); }},
     {"effect_module_fuzz", "motion-frame-set", [] {
-         return MotionSeed(12, 0, 0, CkBlock().U32(0).F32(1.5f).F32(1).F32(4).bytes);
+         return MotionSeed(502, 0, 0, CkBlock().U32(0).F32(1.5f).F32(1).F32(4).bytes);
      }},
-    {"effect_module_fuzz", "time-rate", [] { return MotionSeed(13, 0, 0, std::string()); }},
-    {"effect_module_fuzz", "detach", [] { return MotionSeed(14, 0, 0, CkBlock().F32(3).U32(0).bytes); }},
-    {"effect_module_fuzz", "camera-motion-set", [] { return MotionSetSeed(15, 1, 2); }},
-    {"effect_module_fuzz", "translate-erase", [] { return MotionSeed(16, 0, 0, CkBlock().U32(3).U32(1).bytes); }},
+    {"effect_module_fuzz", "time-rate", [] { return MotionSeed(650, 0, 0, std::string()); }},
+    {"effect_module_fuzz", "detach", [] { return MotionSeed(602, 0, 0, CkBlock().F32(3).U32(0).bytes); }},
+    {"effect_module_fuzz", "camera-motion-set", [] { return MotionSetSeed(5000, 1, 2); }},
+    {"effect_module_fuzz", "translate-erase", [] { return MotionSeed(5080, 0, 0, CkBlock().U32(3).U32(1).bytes); }},
     {"effect_module_fuzz", "particle-ex", [] { return ParticleSeed(101); }},
     {"effect_module_fuzz", "particle-pv", [] { return ParticleSeed(103); }},
     {"effect_module_fuzz", "particle-nd", [] { return ParticleSeed(106); }},

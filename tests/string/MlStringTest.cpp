@@ -157,7 +157,7 @@ TEST(MlString, FormatGrowsBeyondItsFirstBuffer)
     EXPECT_EQ(std::string(s.GetText()), "<" + long_text + ">42");
     EXPECT_EQ(s.AppendFormat("[%03d]", 7), 5);
     EXPECT_EQ(s.GetLength(), 3009);
-    EXPECT_EQ(std::string(s.GetText() + 3004), "[007]");
+    EXPECT_EQ(std::string(s.GetText()).substr(3004), "[007]");
     s.Format("%s", "");
     EXPECT_EQ(s.GetLength(), 0);
 }

@@ -433,19 +433,13 @@ CkBlockPtr CkRotateScaleBlock(const CkTranslate& t, int32_t uniform)
 namespace {
 
 // An entry list: each entry behind a reference record whose first word is not read.
-CkBlock& EntryList(CkBlock& b, const std::vector<CkBlockPtr>& entries)
-// --- Send-param and material colour blocks ---
-// --- Model, motion and timing modules, the game's camera-motion and translate erase ---
-
-namespace {
-
 CkBlockPtr EntryList(const std::vector<CkBlockPtr>& entries)
 {
     std::vector<CkBlockPtr> refs;
     for (const CkBlockPtr& e : entries) {
         refs.push_back(CkBlock().U32(0).Reference(e).Done());
     }
-    return b.List(refs);
+    return CkBlock().List(refs).Done();
 }
 
 template <typename Entry, typename Write>
@@ -457,27 +451,14 @@ CkBlockPtr ListBlock(const std::vector<Entry>& entries, Write write)
         write(b, e);
         blocks.push_back(b.Done());
     }
-    CkBlock list;
-    EntryList(list, blocks);
-    return list.Done();
+    return EntryList(blocks);
 }
 
 void Pairs(CkBlock& b, const float (&v)[3][2])
 {
     for (const auto& p : v) {
         b.F32(p[0]).F32(p[1]);
-// --- Particle emitters (ids 101, 103, 106) -------------------------------------------
-
-namespace {
-
-// A key list: each key's data behind a reference word the modules do not read.
-CkBlockPtr KeyList(const std::vector<CkBlockPtr>& keys)
-{
-    std::vector<CkBlockPtr> refs;
-    for (const CkBlockPtr& k : keys) {
-        refs.push_back(CkBlock().U32(0).Reference(k).Done());
     }
-    return CkBlock().List(refs).Done();
 }
 
 } // namespace
@@ -503,10 +484,50 @@ CkBlockPtr CkRandomGoalBlock(const std::vector<CkRandomGoalEntry>& entries, int3
     b.Reference(list).I32(randomMode).I32(counter);
     if (uniform) {
         b.I32(*uniform);
-CkBlockPtr CkGoalList(const std::vector<CkGoalEntry>& entries)
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkTranslateGoalBlock(const std::vector<CkTranslateGoalEntry>& entries, int32_t counter)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateGoalEntry& e) {
+        b.F32(e.point[0]).F32(e.point[1]).F32(e.point[2]).I32(e.interpolation).F32(e.duration).F32(e.power);
+        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
+    });
+    return CkBlock().Reference(list).I32(counter).Done();
+}
+
+CkBlockPtr CkTranslateRandomGoalBlock(const std::vector<CkTranslateRandomGoalEntry>& entries, int32_t randomMode,
+                                      int32_t counter)
+{
+    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateRandomGoalEntry& e) {
+        Pairs(b, e.point);
+        b.I32(e.interpolation).F32(e.duration[0]).F32(e.duration[1]).F32(e.power[0]).F32(e.power[1]);
+        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
+    });
+    return CkBlock().Reference(list).I32(randomMode).I32(counter).Done();
+}
+
+CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, int32_t coordinateMode, int32_t drawArg)
+{
+    const CkBlockPtr list = ListBlock(keys, [](CkBlock& b, const CkSplineKey& k) {
+        b.F32(k.step).F32(k.position[0]).F32(k.position[1]).F32(k.position[2]);
+        b.F32(k.tension).F32(k.continuity).F32(k.bias).F32(k.easeIn).F32(k.easeOut);
+    });
+    return CkBlock().Reference(list).I32(counter).I32(coordinateMode).I32(drawArg).Done();
+}
+
+CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance)
+{
+    return CkBlock().I32(sx).I32(sy).I32(sz).I32(distance).Done();
+}
+
+// --- Send-param and material colour blocks ---
+
+CkBlockPtr CkGoalList(const std::vector<CkScalarGoalEntry>& entries)
 {
     std::vector<CkBlockPtr> blocks;
-    for (const CkGoalEntry& e : entries) {
+    for (const CkScalarGoalEntry& e : entries) {
         blocks.push_back(CkBlock()
                              .F32(e.target)
                              .I32(e.interpolation)
@@ -520,10 +541,10 @@ CkBlockPtr CkGoalList(const std::vector<CkGoalEntry>& entries)
     return EntryList(blocks);
 }
 
-CkBlockPtr CkRandomGoalList(const std::vector<CkRandomGoalEntry>& entries)
+CkBlockPtr CkRandomGoalList(const std::vector<CkScalarRandomGoalEntry>& entries)
 {
     std::vector<CkBlockPtr> blocks;
-    for (const CkRandomGoalEntry& e : entries) {
+    for (const CkScalarRandomGoalEntry& e : entries) {
         blocks.push_back(CkBlock()
                              .F32(e.target[0])
                              .F32(e.target[1])
@@ -607,38 +628,6 @@ CkBlockPtr CkSendParamBlock(const CkSendParam& s)
     return b.Done();
 }
 
-CkBlockPtr CkTranslateGoalBlock(const std::vector<CkTranslateGoalEntry>& entries, int32_t counter)
-{
-    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateGoalEntry& e) {
-        b.F32(e.point[0]).F32(e.point[1]).F32(e.point[2]).I32(e.interpolation).F32(e.duration).F32(e.power);
-        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
-    });
-    return CkBlock().Reference(list).I32(counter).Done();
-}
-
-CkBlockPtr CkTranslateRandomGoalBlock(const std::vector<CkTranslateRandomGoalEntry>& entries, int32_t randomMode,
-                                      int32_t counter)
-{
-    const CkBlockPtr list = ListBlock(entries, [](CkBlock& b, const CkTranslateRandomGoalEntry& e) {
-        Pairs(b, e.point);
-        b.I32(e.interpolation).F32(e.duration[0]).F32(e.duration[1]).F32(e.power[0]).F32(e.power[1]);
-        b.U32(e.curve).I32(e.coordinate).I32(e.node).I32(e.cont).I32(e.jump);
-    });
-    return CkBlock().Reference(list).I32(randomMode).I32(counter).Done();
-}
-
-CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, int32_t coordinateMode, int32_t drawArg)
-{
-    const CkBlockPtr list = ListBlock(keys, [](CkBlock& b, const CkSplineKey& k) {
-        b.F32(k.step).F32(k.position[0]).F32(k.position[1]).F32(k.position[2]);
-        b.F32(k.tension).F32(k.continuity).F32(k.bias).F32(k.easeIn).F32(k.easeOut);
-    });
-    return CkBlock().Reference(list).I32(counter).I32(coordinateMode).I32(drawArg).Done();
-}
-
-CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance)
-{
-    return CkBlock().I32(sx).I32(sy).I32(sz).I32(distance).Done();
 CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c)
 {
     CkBlock b;
@@ -699,6 +688,9 @@ CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c)
     }
     return b.I32(c.target).I32(c.blendMode).Done();
 }
+
+// --- Model, motion and timing modules, the game's camera-motion and translate erase ---
+
 CkBlockPtr CkModelSetBlock(const CkModelSet& m) { return CkBlock().U32(m.index).U32(m.mode).F32(m.interval).Done(); }
 
 CkBlockPtr CkMotionSetBlock(const CkMotionSet& m)
@@ -767,6 +759,21 @@ CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end)
 CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter) { return CkBlock().F32(time).U32(counter).Done(); }
 
 CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch) { return CkBlock().U32(axis).U32(branch).Done(); }
+
+// --- Particle emitters (ids 101, 103, 106) -------------------------------------------
+
+namespace {
+
+// A key list: each key's data behind a reference word the modules do not read.
+CkBlockPtr KeyList(const std::vector<CkBlockPtr>& keys)
+{
+    std::vector<CkBlockPtr> refs;
+    for (const CkBlockPtr& k : keys) {
+        refs.push_back(CkBlock().U32(0).Reference(k).Done());
+    }
+    return CkBlock().List(refs).Done();
+}
+
 CkBlockPtr SizeKeys(const std::vector<CkSizeKey>& keys)
 {
     std::vector<CkBlockPtr> blocks;

@@ -255,10 +255,11 @@ CkBlockPtr CkSplineBlock(const std::vector<CkSplineKey>& keys, int32_t counter, 
 // Id 810001: box sizes along world x, y, z and the box centre's distance ahead of
 // the camera.
 CkBlockPtr CkWrapBlock(int32_t sx, int32_t sy, int32_t sz, int32_t distance);
+
 // --- Send-param and material colour blocks ---
 
 // One goal of a number: the goal senders' and each colour channel's.
-struct CkGoalEntry {
+struct CkScalarGoalEntry {
     float target = 0.0f;
     int32_t interpolation = 0;
     float duration = 0.0f;
@@ -267,7 +268,7 @@ struct CkGoalEntry {
     int32_t continueFlag = 1;
     int32_t jump = 0;
 };
-struct CkRandomGoalEntry {
+struct CkScalarRandomGoalEntry {
     float target[2] = {};
     int32_t interpolation = 0;
     float duration[2] = {};
@@ -284,8 +285,8 @@ struct CkSendSplineKey {
 };
 
 // Entry lists (a count, then a table of references to {unused word, entry}).
-CkBlockPtr CkGoalList(const std::vector<CkGoalEntry>& entries);
-CkBlockPtr CkRandomGoalList(const std::vector<CkRandomGoalEntry>& entries);
+CkBlockPtr CkGoalList(const std::vector<CkScalarGoalEntry>& entries);
+CkBlockPtr CkRandomGoalList(const std::vector<CkScalarRandomGoalEntry>& entries);
 
 // The block of a send-param module of ids 700 to 712; the writer lays out the fields
 // its id reads.
@@ -299,8 +300,8 @@ struct CkSendParam {
     float clampMin = 0.0f, clampMax = 0.0f;
     float period = 60.0f, first = 0.0f, second = 0.0f, phase = 0.0f; // Sin; Equal Space: first, second
     float periodRange[2] = {60.0f, 60.0f}, firstRange[2] = {}, secondRange[2] = {}, phaseRange[2] = {};
-    std::vector<CkGoalEntry> goals;             // Goal, Add Goal
-    std::vector<CkRandomGoalEntry> randomGoals; // Random Goal
+    std::vector<CkScalarGoalEntry> goals;             // Goal, Add Goal
+    std::vector<CkScalarRandomGoalEntry> randomGoals; // Random Goal
     std::vector<CkSendSplineKey> keys;          // Spline
 };
 // Null for an id outside 700 to 712.
@@ -320,8 +321,8 @@ struct CkMaterialColor {
     float periodRange[2] = {60.0f, 60.0f};      // Random Sin
     float endRanges[4][2][2] = {};              // [channel][first, second][min, max]
     float phaseRange[2] = {};
-    std::vector<CkGoalEntry> goals[4];             // Goal: r, g, b, a
-    std::vector<CkRandomGoalEntry> randomGoals[4]; // Random Goal
+    std::vector<CkScalarGoalEntry> goals[4];             // Goal: r, g, b, a
+    std::vector<CkScalarRandomGoalEntry> randomGoals[4]; // Random Goal
     struct Stop {
         float key; // distance, or degrees
         float rgba[4];
@@ -331,6 +332,7 @@ struct CkMaterialColor {
 };
 // Null for an id outside 200 to 207.
 CkBlockPtr CkMaterialColorBlock(const CkMaterialColor& c);
+
 // --- Model, motion and timing modules, and the game's camera-motion and
 // translate-erase modules: their parameter blocks. Entry lists are written as the
 // modules read them: a count and a table of references to {0, the entry}.
@@ -403,6 +405,7 @@ CkBlockPtr CkMotionFrameSetBlock(float speed, float start, float end);
 CkBlockPtr CkDetachCoordinateBlock(float time, uint32_t counter);
 // Translate erase (5080): axis mode, and whether the branch's translation is put.
 CkBlockPtr CkTranslateEraseBlock(uint32_t axis, uint32_t branch);
+
 // --- Particle emitters (ids 101, 103, 106) -------------------------------------------
 
 struct CkSizeKey {

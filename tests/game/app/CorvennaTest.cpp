@@ -77,7 +77,8 @@ TEST_F(CorvennaBufferTest, DescriptionLines)
 {
     const std::string longName = "name = \"" + std::string(1100, 'x') + "\"\n";
     // A tag past the line's 1024 characters is not read.
-    const std::string hidden = std::string(1030, ' ') + "#texture = \"9\"\n";
+    std::string hidden(1030, ' ');
+    hidden += "#texture = \"9\"\n";
     const struct {
         const char* what;
         std::string text;

@@ -51,15 +51,15 @@ Rgba Blend(const SpColorReal& base, const Rgba& x, int mode)
     return out;
 }
 
-std::vector<AcmChainModel::Entry> Entries(const std::vector<CkGoalEntry>& goals,
-                                          const std::vector<CkRandomGoalEntry>& random)
+std::vector<AcmChainModel::Entry> Entries(const std::vector<CkScalarGoalEntry>& goals,
+                                          const std::vector<CkScalarRandomGoalEntry>& random)
 {
     std::vector<AcmChainModel::Entry> out;
-    for (const CkGoalEntry& g : goals) {
+    for (const CkScalarGoalEntry& g : goals) {
         out.push_back({{g.target, g.target}, g.interpolation, {g.duration, g.duration}, {g.power, g.power}, g.curve,
                        g.continueFlag, g.jump});
     }
-    for (const CkRandomGoalEntry& g : random) {
+    for (const CkScalarRandomGoalEntry& g : random) {
         out.push_back({{g.target[0], g.target[1]}, g.interpolation, {g.duration[0], g.duration[1]},
                        {g.power[0], g.power[1]}, g.curve, g.continueFlag, g.jump});
     }
@@ -75,8 +75,8 @@ public:
           p_(p)
     {
         for (int c = 0; c < 4; ++c) {
-            chains_.emplace_back(Entries(p.id == 204 ? p.goals[c] : std::vector<CkGoalEntry>{},
-                                         p.id == 205 ? p.randomGoals[c] : std::vector<CkRandomGoalEntry>{}),
+            chains_.emplace_back(Entries(p.id == 204 ? p.goals[c] : std::vector<CkScalarGoalEntry>{},
+                                         p.id == 205 ? p.randomGoals[c] : std::vector<CkScalarRandomGoalEntry>{}),
                                  1.0, false, p.id == 205);
         }
     }
@@ -226,7 +226,7 @@ std::vector<CkMaterialColor> Variants()
         p.randomMode = mode;
         p.counter = 1;
         for (int c = 0; c < 4; ++c) {
-            CkRandomGoalEntry a, b;
+            CkScalarRandomGoalEntry a, b;
             a.target[0] = 0;
             a.target[1] = 0.5f;
             a.duration[0] = 1 + float(c);
@@ -535,7 +535,7 @@ TEST_F(AcmColorTest, CameraTables)
         p.color[0] = 0;
         p.stops = {black};
         for (auto& g : p.goals) g = {{0, 0, 1, 1, 0, 1, 0}};
-        for (auto& g : p.randomGoals) g = {CkRandomGoalEntry{}};
+        for (auto& g : p.randomGoals) g = {CkScalarRandomGoalEntry{}};
         // One empty goal list leaves the whole colour alone.
         p.goals[2].clear();
         p.randomGoals[1].clear();

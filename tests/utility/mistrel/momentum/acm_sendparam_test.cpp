@@ -27,11 +27,11 @@ constexpr unsigned kEmitCount = 5;
 std::vector<AcmChainModel::Entry> Entries(const CkSendParam& p)
 {
     std::vector<AcmChainModel::Entry> out;
-    for (const CkGoalEntry& g : p.goals) {
+    for (const CkScalarGoalEntry& g : p.goals) {
         out.push_back({{g.target, g.target}, g.interpolation, {g.duration, g.duration}, {g.power, g.power}, g.curve,
                        g.continueFlag, g.jump});
     }
-    for (const CkRandomGoalEntry& g : p.randomGoals) {
+    for (const CkScalarRandomGoalEntry& g : p.randomGoals) {
         out.push_back({{g.target[0], g.target[1]}, g.interpolation, {g.duration[0], g.duration[1]},
                        {g.power[0], g.power[1]}, g.curve, g.continueFlag, g.jump});
     }
@@ -280,7 +280,7 @@ std::vector<CkSendParam> Variants()
             p.counter = kind;
             add(p);
         }
-        CkRandomGoalEntry a, b, c;
+        CkScalarRandomGoalEntry a, b, c;
         a.target[0] = 2;
         a.target[1] = 6;
         a.duration[0] = 2;
@@ -314,11 +314,11 @@ std::vector<CkSendParam> Variants()
     }
     // Goal chains: a held end, a loop of every interpolation, and a loop that a late
     // first call (branch time 4.5) joins part way round.
-    CkGoalEntry g1{10, 0, 4, 1, 0, 1, 0}, g2{20, 1, 2, 1, 1, 0, 0};
-    CkGoalEntry l1{4, 1, 2, 1, 0, 1, 0}, l2{-2, 2, 1.5f, 2, 0, 1, 0}, l3{1, 2, 1, 0.5f, 1, 1, 0};
+    CkScalarGoalEntry g1{10, 0, 4, 1, 0, 1, 0}, g2{20, 1, 2, 1, 1, 0, 0};
+    CkScalarGoalEntry l1{4, 1, 2, 1, 0, 1, 0}, l2{-2, 2, 1.5f, 2, 0, 1, 0}, l3{1, 2, 1, 0.5f, 1, 1, 0};
     for (uint32_t id : {708u, 709u}) {
         for (int kind : {0, 1, 3}) {
-            for (const auto& goals : {std::vector<CkGoalEntry>{g1, g2}, std::vector<CkGoalEntry>{l1, l2, l3}}) {
+            for (const auto& goals : {std::vector<CkScalarGoalEntry>{g1, g2}, std::vector<CkScalarGoalEntry>{l1, l2, l3}}) {
                 p = base;
                 p.id = id;
                 p.goals = goals;
@@ -488,11 +488,11 @@ TEST_F(AcmSendTest, EqualSpaceSpreadsAnEmission)
 // A chain with a goal that holds, or a cycle of no length, is not folded.
 TEST_F(AcmSendTest, LateGoalSendersFoldIntoTheirCycle)
 {
-    const std::vector<CkGoalEntry> loop = {{4, 0, 2, 1, 0, 1, 0}, {-2, 2, 1.5f, 2, 0, 1, 0}, {1, 1, 1, 1, 1, 1, 0}};
+    const std::vector<CkScalarGoalEntry> loop = {{4, 0, 2, 1, 0, 1, 0}, {-2, 2, 1.5f, 2, 0, 1, 0}, {1, 1, 1, 1, 1, 1, 0}};
     struct Case {
         const char* name;
         uint32_t id;
-        std::vector<CkGoalEntry> goals;
+        std::vector<CkScalarGoalEntry> goals;
         float late; // branch time at the first call
     };
     const Case cases[] = {
@@ -592,7 +592,7 @@ TEST_F(AcmSendTest, UnusableBlocksSendNothing)
         CkSendParam p = ok;
         p.id = c.getId();
         p.goals = {{1, 0, 1, 1, 0, 1, 0}};
-        p.randomGoals = {CkRandomGoalEntry{}};
+        p.randomGoals = {CkScalarRandomGoalEntry{}};
         p.keys = {{1, 0, 0, 0, 0, 0, 0}, {1, 1, 0, 0, 0, 0, 0}};
         for (int damage = 1; damage < 4; ++damage) cases.push_back({c.tag, p, damage});
         CkSendParam none = p;
