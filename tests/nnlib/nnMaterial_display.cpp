@@ -255,7 +255,6 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     nnPutMaterialCore(&val);
-    glDisable(GL_TEXTURE_2D);
     DrawQuad();
     const Pixel lambert = Centre(W, H);
     EXPECT_NEAR(128, lambert.r, 2);
@@ -284,7 +283,8 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
     }
     nnSetMaterialControlBlendMode(0);
 
-    // Pixels 3: the texture offset of half a texture moves green under the left texel.
+    // Pixels 3: the texture offset of half a texture moves green under the left texel;
+    // the step itself switches texturing on for the fixed pipeline.
     fixed.texCount = 1;
     logic.flags = NND_LOGIC_DEPTH_TEST;
     val.drawFlagLow = 0;
@@ -293,10 +293,7 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
         val.prevMaterial = -1;
         glClear(GL_COLOR_BUFFER_BIT);
         nnPutMaterialCore(&val);
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
         DrawQuad();
-        glDisable(GL_TEXTURE_2D);
         uint8_t p[4];
         glReadPixels(W / 4, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         EXPECT_EQ(offset == 0 ? 255 : 0, p[0]) << "offset " << offset;
