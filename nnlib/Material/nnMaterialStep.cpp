@@ -272,8 +272,12 @@ void nnPutMaterialFlagGL(const NNS_DRAWCALLBACK_VAL* val, uint32_t flags)
     const bool twoSided = flags & (NND_MATFLAG_TWO_SIDED_LIGHT | NND_MATFLAG_BACK_COLOR);
     gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSided ? 1 : 0);
     Switch(GL_VERTEX_PROGRAM_TWO_SIDE, twoSided);
-    Switch(GL_LIGHTING,
-           !((val->drawFlagLow & NND_DRAW_NO_LIGHTING) || (flags & NND_MATFLAG_UNLIT)));
+    const bool lit = !((val->drawFlagLow & NND_DRAW_NO_LIGHTING) || (flags & NND_MATFLAG_UNLIT));
+    Switch(GL_LIGHTING, lit);
+    // The fixed pipeline lights with normals as the model-view leaves them: a scaled
+    // model would be lit darker or brighter. Programs normalise by their own
+    // configuration and ignore the switch.
+    Switch(GL_NORMALIZE, lit);
     nnPutFogSwitchGL(nngFogSwitch && !(flags & NND_MATFLAG_NO_FOG));
     const bool noDepth =
         (val->drawFlagHigh & NND_DRAW_HIGH_NO_DEPTH_WRITE) || (flags & NND_MATFLAG_NO_DEPTH_WRITE);

@@ -208,6 +208,7 @@ TEST_F(nnMaterialStepTest, FlagsAndDrawFlagsSetCullingLightingFogAndMasks)
             EXPECT_EQ(0, gl.Count("glCullFace"));
         }
         EXPECT_EQ(1, gl.Count(c.lit ? "glEnable" : "glDisable", {GL_LIGHTING}));
+        EXPECT_EQ(1, gl.Count(c.lit ? "glEnable" : "glDisable", {GL_NORMALIZE})) << "normals kept unit where lit";
         EXPECT_EQ(c.twoSide ? 1.0 : 0.0, gl.Values("glLightModeli", {GL_LIGHT_MODEL_TWO_SIDE}).at(0));
         EXPECT_EQ(1, gl.Count(c.twoSide ? "glEnable" : "glDisable", {GL_VERTEX_PROGRAM_TWO_SIDE}));
         EXPECT_EQ(c.depthWrite ? 1.0 : 0.0, gl.Values("glDepthMask", {}).at(0));
