@@ -1,12 +1,15 @@
 // fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // fuzz-sources: tools/contentkit/CkEffect.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
-// the one momentum record of a kit-made effect, the module is made through the
-// registry and runs frames through the module protocol, with control calls between.
+// the one momentum record of a kit-made effect, whose trunk is started on the module
+// server and played for twelve frames of update, draw (alternately sorted and direct)
+// and post passes, with control calls between. The trunk is deleted at the end and
+// must leave the layer's heap as it found it.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
-// its window start and end (quarter units; end 0xFF = open), the leaf's emission
-// index, a byte of step and control-call choices, a 64-bit mask of the block's words
+// its window start and end (quarter units; end 0xFF = open), the leaf count byte (its
+// low two bits plus one leaves are emitted together, so modules see emission indexes
+// 0 to 3), a byte of step and control-call choices, a 64-bit mask of the block's words
 // that are references (block-relative offsets, relocated as the data's own
 // references are), then the parameter block.
 #include <cstddef>
@@ -17,6 +20,8 @@
 #include <vector>
 
 #include "nn/SpkBase.h"
+#include "nn/SpkHeap.h"
+#include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -86,7 +91,10 @@ void StartLayer()
     static bool started = [] {
         alignas(32) static unsigned char arena[4 << 20];
         SpkInitCorvennaSystem(arena, sizeof(arena));
-        g_server = new AckMomServer;
+        // Recording drawables for every leaf kind, a sort manager and the module server.
+        static AckProbeServers servers;
+        if (!servers.Make(256)) std::abort();
+        g_server = servers.modules;
         AcmAttachTranslateModules(g_server);
         g_server->AttachMomentum(GoalProbe::SetUp, GoalProbe::GetId);
         for (const AcmModuleClass& c : kAcmTranslateClasses) g_ids.push_back(c.getId());
@@ -96,56 +104,34 @@ void StartLayer()
     (void)started;
 }
 
-// Runs the one leaf's module list the way a leaf does. When the trunk stands, this
-// becomes a CTrunk started on the instance with g_server, and Frame its ServerExec,
-// ServerDraw and ServerPostExec; the control call goes through SetMomentumControlId.
-class Runner {
-public:
-    explicit Runner(AckDataInst* inst, uint16_t emitIndex)
-    {
-        trunk_.dataInst = inst;
-        trunk_.momServer = g_server;
-        trunk_.fixedStep = 1.0f;
-        leaf_.localRate = 1.0f;
-        leaf_.emitIndex = emitIndex;
-        SpkMatrixUnit(&trunk_.root);
-        if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
-        leaf_.resource = &inst->m_curLeaf->resource;
-        for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
-            if (!inst->SetCurrentMomData(-1, i)) return;
-            AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
-            _ackMomBase* m = setup ? setup(&trunk_, &branch_, &leaf_) : nullptr;
-            if (m) modules_.push_back(m);
-        }
-    }
-    ~Runner()
-    {
-        for (_ackMomBase* m : modules_) delete m;
-    }
-    Runner(const Runner&) = delete;
-    Runner& operator=(const Runner&) = delete;
+uint32_t UsedBlocks()
+{
+    IzHeapStatus status{};
+    _spkHeapGetGlobal()->GetStatus(&status, 0);
+    return status.used_count;
+}
 
-    void Frame(float step)
-    {
-        trunk_.frameStep = step;
-        SpMatrix m = trunk_.root;
-        for (_ackMomBase* mod : modules_) mod->_serverExec(&m, mod->_getStep());
-        for (_ackMomBase* mod : modules_) mod->_serverDraw(&m, mod->_getStep());
-        for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
-        if (step >= 0.01f) branch_.timer += step;
-        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
+// The trunk's frames as an owner plays them: update, draw (sorted on odd frames, the
+// sort manager's queue then released as the frame's end does), post pass; control
+// calls to every branch's modules between frames.
+void Play(AckDataInst* inst, uint8_t choices)
+{
+    auto* trunk = new CTrunk;
+    if (!trunk) return;
+    trunk->Start(inst, 0, nullptr, g_server, nullptr);
+    static const float kSteps[4] = {1.0f, 0.0f, 2.0f, 0.5f};
+    for (int frame = 0; frame < 12; ++frame) {
+        const int pick = (choices >> (frame % 4) * 2) & 3;
+        trunk->ServerExec(kSteps[pick]);
+        trunk->m_trunkStatus.sort = frame & 1;
+        trunk->ServerDraw();
+        if (trunk->m_trunkStatus.sort) _spkGetDefaultSpangleServer()->m_sortManager->Release();
+        trunk->ServerPostExec();
+        if (pick == 3) trunk->SetMomentumControlId(-1, 0, frame & 1, int(choices) - 128);
+        if (const SpMatrix* m = trunk->_getTopMatrixPtr()) g_sink = g_sink + m->m[12] + m->m[13] + m->m[14];
     }
-    void Control(int kind, int value)
-    {
-        for (_ackMomBase* mod : modules_) mod->_setMomentumControlId(0, kind, value);
-    }
-
-private:
-    _ackTrunkStatus trunk_{};
-    _ackBranchStatus branch_{};
-    _ackLeafStatus leaf_{};
-    std::vector<_ackMomBase*> modules_;
-};
+    delete trunk;
+}
 
 uint32_t Word(const uint8_t* p)
 {
@@ -166,13 +152,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.flags = data[1] & 0xF;
     record.start = data[2] / 4.0f;
     record.end = data[3] == 0xFF ? -1.0f : data[3] / 4.0f;
-    const uint16_t emitIndex = data[4];
+    const uint32_t leaves = (data[4] & 3) + 1u;
     const uint8_t choices = data[5];
     const uint64_t refs = uint64_t(Word(data + 6)) | uint64_t(Word(data + 10)) << 32;
     const std::string block(reinterpret_cast<const char*>(data + kHead), size - kHead);
     if (!block.empty()) record.params = CkBlock().Raw(block).Raw(std::string((4 - block.size() % 4) % 4, '\0')).Done();
 
     CkLeafControl leaf;
+    leaf.countMin = float(leaves);
+    leaf.lists[0] = {0};
     leaf.momentumLists.resize(1);
     leaf.momentumLists[0].momentums = {record};
     CkBranch branch;
@@ -186,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint32_t> words((bytes.size() + 3) / 4);
     std::memcpy(words.data(), bytes.data(), bytes.size());
 
+    const uint32_t blocksBefore = UsedBlocks();
     auto* inst = new AckDataInst(reinterpret_cast<SpChunk*>(words.data()), unsigned(bytes.size()));
     if (!inst) return 0;
     if (!inst->m_header) std::abort(); // the kit's effect is always accepted
@@ -202,15 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::srand(choices);
-    {
-        Runner runner(inst, emitIndex);
-        static const float kSteps[4] = {1.0f, 0.0f, 2.0f, 0.5f};
-        for (int frame = 0; frame < 12; ++frame) {
-            const int pick = (choices >> (frame % 4) * 2) & 3;
-            runner.Frame(kSteps[pick]);
-            if (pick == 3) runner.Control(frame & 1, int(choices) - 128);
-        }
-    }
+    Play(inst, choices);
     delete inst;
+    if (UsedBlocks() != blocksBefore) std::abort();
     return 0;
 }

@@ -254,7 +254,7 @@ CkEffectData StandIns() {
 }
 
 // The module target: selector (0 to 7 the translate ids, 8 the goal probe), record
-// flags, window start and end in quarter units, emission index, step choices, a
+// flags, window start and end in quarter units, leaf count (two bits, plus one), step choices, a
 // 64-bit mask of the block's reference words, then the parameter block.
 std::vector<uint8_t> ModuleSeed(uint8_t selector, uint8_t flags, uint8_t end, uint8_t choices, uint64_t refs,
                                 const std::string& block) {
