@@ -129,6 +129,13 @@ void Bind(uint32_t unit, const _NNS_TEXINFO* info, int32_t index)
         nnSetTextureNum(unit, index);
 }
 
+// Whether Bind put a texture on its unit: an index outside the current list binds
+// nothing and leaves whatever was there.
+bool Binds(const _NNS_TEXINFO* info, int32_t index)
+{
+    return info || (nngCurrentTextureList && index >= 0 && index < nngCurrentTextureList->count);
+}
+
 // Shadow maps after the material's textures on units from next up to units;
 // returns the next free unit.
 uint32_t PutShadowMaps(const NNS_DRAWCALLBACK_VAL* val, uint32_t next, uint32_t units)
@@ -265,8 +272,12 @@ void nnPutMaterialFlagGL(const NNS_DRAWCALLBACK_VAL* val, uint32_t flags)
     const bool twoSided = flags & (NND_MATFLAG_TWO_SIDED_LIGHT | NND_MATFLAG_BACK_COLOR);
     gl.LightModeli(GL_LIGHT_MODEL_TWO_SIDE, twoSided ? 1 : 0);
     Switch(GL_VERTEX_PROGRAM_TWO_SIDE, twoSided);
-    Switch(GL_LIGHTING,
-           !((val->drawFlagLow & NND_DRAW_NO_LIGHTING) || (flags & NND_MATFLAG_UNLIT)));
+    const bool lit = !((val->drawFlagLow & NND_DRAW_NO_LIGHTING) || (flags & NND_MATFLAG_UNLIT));
+    Switch(GL_LIGHTING, lit);
+    // The fixed pipeline lights with normals as the model-view leaves them: a scaled
+    // model would be lit darker or brighter. Programs normalise by their own
+    // configuration and ignore the switch.
+    Switch(GL_NORMALIZE, lit);
     nnPutFogSwitchGL(nngFogSwitch && !(flags & NND_MATFLAG_NO_FOG));
     const bool noDepth =
         (val->drawFlagHigh & NND_DRAW_HIGH_NO_DEPTH_WRITE) || (flags & NND_MATFLAG_NO_DEPTH_WRITE);
@@ -399,8 +410,13 @@ void nnPutMaterialTexturesGL(const NNS_DRAWCALLBACK_VAL* val, const NNS_TEXTURE_
     for (; unit < units && int32_t(unit) < count; ++unit)
         nnPutMaterialTextureOneGL(unit, val, &textures[unit]);
     unit = PutShadowMaps(val, unit, units);
-    for (; unit < units; ++unit)
-        nnGetGlTable().ActiveTexture(GL_TEXTURE0 + unit);
+    // Without a program the fixed pipeline samples every unit left switched on: a
+    // texture an earlier draw left on a unit this material does not use would tint it.
+    const NnGlTable& gl = nnGetGlTable();
+    for (; unit < units; ++unit) {
+        gl.ActiveTexture(GL_TEXTURE0 + unit);
+        gl.Disable(GL_TEXTURE_2D);
+    }
 }
 
 void nnPutMaterialTextureOneGL(uint32_t unit, const NNS_DRAWCALLBACK_VAL* val,
@@ -409,6 +425,8 @@ void nnPutMaterialTextureOneGL(uint32_t unit, const NNS_DRAWCALLBACK_VAL* val,
     const NnGlTable& gl = nnGetGlTable();
     const uint32_t low = val->drawFlagLow;
     Bind(unit, t->texInfo, t->texIndex);
+    // The fixed pipeline samples only a unit switched on; programs ignore the switch.
+    Switch(GL_TEXTURE_2D, Binds(t->texInfo, t->texIndex));
 
     gl.MatrixMode(GL_TEXTURE);
     gl.LoadIdentity();

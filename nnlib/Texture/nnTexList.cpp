@@ -24,6 +24,12 @@ void ReadCounts()
 {
     if (_nntl_units >= 0)
         return;
+    // Until the display's capabilities are read there is nothing to keep: a count of
+    // 0 kept from a draw before them would leave every later draw untextured.
+    if (nngGLExtensions.textureImageUnits <= 0) {
+        _nntl_fixedUnits = 0;
+        return;
+    }
     _nntl_units = nngGLExtensions.textureImageUnits;
     // Image units beyond the coordinate sets have no texture matrix or environment:
     // fixed-function state sent there raises GL errors.
@@ -36,7 +42,7 @@ void ReadCounts()
 int32_t nnGetTextureUnitCount()
 {
     ReadCounts();
-    return _nntl_units;
+    return _nntl_units > 0 ? _nntl_units : 0;
 }
 
 int32_t nnGetFixedTextureUnitCount()

@@ -7,7 +7,10 @@
 
 #include "nnlib/System/nnSystem.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace {
 
@@ -205,6 +208,7 @@ TEST_F(nnMaterialStepTest, FlagsAndDrawFlagsSetCullingLightingFogAndMasks)
             EXPECT_EQ(0, gl.Count("glCullFace"));
         }
         EXPECT_EQ(1, gl.Count(c.lit ? "glEnable" : "glDisable", {GL_LIGHTING}));
+        EXPECT_EQ(1, gl.Count(c.lit ? "glEnable" : "glDisable", {GL_NORMALIZE})) << "normals kept unit where lit";
         EXPECT_EQ(c.twoSide ? 1.0 : 0.0, gl.Values("glLightModeli", {GL_LIGHT_MODEL_TWO_SIDE}).at(0));
         EXPECT_EQ(1, gl.Count(c.twoSide ? "glEnable" : "glDisable", {GL_VERTEX_PROGRAM_TWO_SIDE}));
         EXPECT_EQ(c.depthWrite ? 1.0 : 0.0, gl.Values("glDepthMask", {}).at(0));
@@ -562,6 +566,50 @@ TEST_F(nnMaterialStepTest, ShadowMapsFollowTheTexturesWhileUnitsRemain)
     }
 }
 
+// Without a program the fixed pipeline samples every unit switched on, so a fixed
+// material switches 2D texturing on exactly where it put a texture or shadow map and
+// off on the other units with coordinate sets.
+TEST_F(nnMaterialStepTest, FixedTexturingIsOnExactlyWhereTexturesAreBound)
+{
+    NNS_MATRIX sm = nngUnitMatrix;
+    nnSetMaterialControlShadowMapGL(0, 900, &sm, 0, 0, 0);
+    struct Case {
+        const char* name;
+        int32_t textures;
+        int32_t secondIndex;  // list index of texture 1
+        uint32_t maps;
+        const char* on;  // units 0-7
+    };
+    const Case cases[] = {
+        {"none", 0, 1, 0, "--------"},
+        {"one", 1, 1, 0, "x-------"},
+        {"two", 2, 1, 0, "xx------"},
+        {"second past the list", 2, 16, 0, "x-------"},
+        {"second negative", 2, -1, 0, "x-------"},
+        {"one and a shadow map", 1, 1, 0x20000000, "xx------"},
+        {"eight", 8, 1, 0, "xxxxxxxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        NNS_TEXTURE_GL_DESC textures[8];
+        std::copy(std::begin(mats.glTex), std::end(mats.glTex), textures);
+        textures[1].texIndex = c.secondIndex;
+        gl.Clear();
+        const NNS_DRAWCALLBACK_VAL v = Val(0, -1, c.maps);
+        nnPutMaterialTexturesGL(&v, textures, c.textures);
+        // The last switch each unit got while active; '?' for none.
+        std::string on(8, '?');
+        int active = 0;
+        for (const NnGlCall& call : gl.Calls()) {
+            if (call.name == "glActiveTexture")
+                active = int(call.args[0]) - GL_TEXTURE0;
+            else if ((call.name == "glEnable" || call.name == "glDisable") && call.args[0] == GL_TEXTURE_2D)
+                on.at(size_t(active)) = call.name == "glEnable" ? 'x' : '-';
+        }
+        EXPECT_EQ(c.on, on);
+    }
+}
+
 TEST_F(nnMaterialStepTest, DebugModesAndFixedStateSkipTheMaterial)
 {
     mats.gl.flags = NND_MATFLAG_DOUBLE_SIDED;
@@ -666,5 +714,22 @@ TEST(nnTexList, ListsBindTheirEntriesOnUnitsBelowTheCount)
     nnSetTextureList(nullptr);
     nn_gl_values::ImageUnits() = 32;
     nngGLExtensions.textureImageUnits = 32;
+    nnResetTextureUnitCounts();
+}
+
+// A draw before the display's capabilities are read finds no units, and keeps none:
+// once they are read, the counts are the display's.
+TEST(nnTexList, CountsAreNotKeptBeforeTheCapabilitiesAreRead)
+{
+    NnGlValueRecorder gl;
+    nn_gl_values::ImageUnits() = 32;
+    nn_gl_values::CoordUnits() = 8;
+    nngGLExtensions.textureImageUnits = 0;
+    nnResetTextureUnitCounts();
+    EXPECT_EQ(0, nnGetTextureUnitCount());
+    EXPECT_EQ(0, nnGetFixedTextureUnitCount());
+    nngGLExtensions.textureImageUnits = 32;
+    EXPECT_EQ(32, nnGetTextureUnitCount());
+    EXPECT_EQ(8, nnGetFixedTextureUnitCount());
     nnResetTextureUnitCounts();
 }

@@ -38,13 +38,16 @@ void ExpectNear(std::vector<float> want, std::vector<float> got, const char* wha
         EXPECT_NEAR(want[i], got[i], 1e-5) << what << " [" << i << "]";
 }
 
-// A unit quad facing +Z, filling the viewport under identity matrices.
-void DrawQuad(float z = 0.0f)
+// A unit quad facing +Z, filling the viewport under identity matrices (the model-view
+// scaling it by `scale` and the projection undoing that).
+void DrawQuad(float z = 0.0f, float scale = 1.0f)
 {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
+    glScalef(1 / scale, 1 / scale, 1 / scale);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
+    glScalef(scale, scale, scale);
     glBegin(GL_QUADS);
     glNormal3f(0, 0, 1);
     glTexCoord2f(0, 0);
@@ -254,12 +257,16 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
     val.prevMaterial = -1;
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    nnPutMaterialCore(&val);
-    glDisable(GL_TEXTURE_2D);
-    DrawQuad();
-    const Pixel lambert = Centre(W, H);
-    EXPECT_NEAR(128, lambert.r, 2);
-    EXPECT_NEAR(128, lambert.b, 2);
+    // Alike under a model-view scaled by 2 or 1/2: the normals are renormalised.
+    for (float scale : {1.0f, 2.0f, 0.5f}) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        val.prevMaterial = -1;
+        nnPutMaterialCore(&val);
+        DrawQuad(0.0f, scale);
+        const Pixel lambert = Centre(W, H);
+        EXPECT_NEAR(128, lambert.r, 2) << "scale " << scale;
+        EXPECT_NEAR(128, lambert.b, 2) << "scale " << scale;
+    }
 
     // Pixels 2: each blend override over a grey background of 0.75, drawing unlit
     // white of alpha 0.5.
@@ -284,7 +291,8 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
     }
     nnSetMaterialControlBlendMode(0);
 
-    // Pixels 3: the texture offset of half a texture moves green under the left texel.
+    // Pixels 3: the texture offset of half a texture moves green under the left texel;
+    // the step itself switches texturing on for the fixed pipeline.
     fixed.texCount = 1;
     logic.flags = NND_LOGIC_DEPTH_TEST;
     val.drawFlagLow = 0;
@@ -293,10 +301,7 @@ TEST(nnMaterialDisplay, MaterialStateAndPixels)
         val.prevMaterial = -1;
         glClear(GL_COLOR_BUFFER_BIT);
         nnPutMaterialCore(&val);
-        glActiveTexture(GL_TEXTURE0);
-        glEnable(GL_TEXTURE_2D);
         DrawQuad();
-        glDisable(GL_TEXTURE_2D);
         uint8_t p[4];
         glReadPixels(W / 4, H / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
         EXPECT_EQ(offset == 0 ? 255 : 0, p[0]) << "offset " << offset;

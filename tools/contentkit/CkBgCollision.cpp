@@ -136,10 +136,7 @@ CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces)
     return item;
 }
 
-namespace {
-
-// Eight cells of 64 x 16, one a piece, each naming "110/1 <cell>".
-CkPictureLayout StageLayout()
+CkPictureLayout CkStageLayout()
 {
     CkPictureLayout layout;
     layout.width = 64;
@@ -147,8 +144,6 @@ CkPictureLayout StageLayout()
     layout.rows = 8;
     return layout;
 }
-
-} // namespace
 
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
 {
@@ -171,7 +166,7 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
     // Every point of a piece's strip once, with the corners of its cell: even points on
     // the cell's left, odd on its right, the first pair at its bottom. Strips start at a
     // wall's foot and at the floor's near edge, so the labels read upright from the room.
-    const CkPictureLayout layout = StageLayout();
+    const CkPictureLayout layout = CkStageLayout();
     NnVtxListDesc v;
     v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
     std::vector<float> data;
@@ -212,7 +207,7 @@ CkBank CkStage01Bank()
     const std::vector<CkStagePiece> pieces = CkStage01Pieces();
     std::vector<CkItem> list;
     list.emplace_back("HMDL", CkStageModelImage(pieces));
-    list.push_back(CkTextureItem("HTEX", CK_STAGE01_BANK, 1, 1, StageLayout()));
+    list.push_back(CkTextureItem("HTEX", CK_STAGE01_BANK, 1, 1, CkStageLayout()));
     list.push_back(CkTextureTableItem(0));
     while (int(list.size()) < CK_STAGE01_COLLISION)
         list.push_back(CkEmptyItem());

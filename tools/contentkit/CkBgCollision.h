@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
 struct CkBgcPoint {
@@ -51,6 +52,8 @@ std::vector<CkStagePiece> CkStage01Pieces();
 
 // The collision item of the pieces: marker, one group, a part per piece with its sphere.
 CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
+// The pieces' labelled picture (bank 110, item 1): eight cells of 64 x 16, one a piece.
+CkPictureLayout CkStageLayout();
 // The model item of the pieces: one node, one unlit material on texture 0, piece k shows
 // cell k of its labelled picture.
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces);

@@ -99,7 +99,10 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
                 {NND_VTXFMT_TEXCOORD0, 2, 0x1406, 20, 12}};
     o.vtxLists = {v};
     NnPrimListDesc p;
-    p.strips = {{3, 2, 6, 7, 4, 2, 0, 3, 1, 6, 5, 4, 1, 0}};
+    // One strip of twelve triangles, two a face, each wound counter-clockwise seen
+    // from outside (corner i has x, y, z from bits 0, 1, 2), so culled back faces
+    // leave the box closed.
+    p.strips = {{0, 1, 4, 5, 7, 1, 3, 0, 2, 4, 6, 7, 2, 3}};
     o.primLists = {p};
     NnSubobjDesc s;
     for (int n = 0; n < figure.nodes; ++n)

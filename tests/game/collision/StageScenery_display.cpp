@@ -16,6 +16,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "game/frame/DataBankTypeTable.h"
+#include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkIzca.h"
@@ -75,27 +76,36 @@ protected:
         return *x > 0 && *x < kWidth - 1 && *y > 0 && *y < kHeight - 1;
     }
 
-    // A grid of points inside each piece, kept two units from its edges (where a
-    // neighbouring piece may hide it), with the piece's name.
+    // An n x n grid of points inside each piece, kept two units from its edges (where
+    // a neighbouring piece may hide it), with the piece's index and name and the place
+    // in the picture the model's texture coordinates give it: the strip's first point
+    // is its cell's bottom left, the second its bottom right, the third its top left.
     struct Probe {
+        size_t index;
         const char* piece;
         KfVectorNNGL at;
+        float u, v;
     };
-    static std::vector<Probe> Probes()
+    static std::vector<Probe> Probes(int n = 3)
     {
         std::vector<Probe> out;
-        for (const CkStagePiece& piece : CkStage01Pieces()) {
+        const std::vector<CkStagePiece> pieces = CkStage01Pieces();
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            const CkStagePiece& piece = pieces[k];
             const CkBgcPoint& o = piece.strip[0];
             const CkBgcPoint& a = piece.strip[1];
             const CkBgcPoint& b = piece.strip[2];
             const float la = std::hypot(a.x - o.x, a.y - o.y, a.z - o.z);
             const float lb = std::hypot(b.x - o.x, b.y - o.y, b.z - o.z);
-            for (int i = 1; i < 4; ++i)
-                for (int j = 1; j < 4; ++j) {
-                    const float s = (2 + (la - 4) * float(i) / 4) / la, t = (2 + (lb - 4) * float(j) / 4) / lb;
-                    out.push_back({piece.name, P(o.x + s * (a.x - o.x) + t * (b.x - o.x),
-                                                 o.y + s * (a.y - o.y) + t * (b.y - o.y),
-                                                 o.z + s * (a.z - o.z) + t * (b.z - o.z))});
+            const CkCellRect cell = CkCellArea(CkStageLayout(), uint32_t(k));
+            for (int i = 1; i <= n; ++i)
+                for (int j = 1; j <= n; ++j) {
+                    const float s = (2 + (la - 4) * float(i) / float(n + 1)) / la;
+                    const float t = (2 + (lb - 4) * float(j) / float(n + 1)) / lb;
+                    out.push_back({k, piece.name,
+                                   P(o.x + s * (a.x - o.x) + t * (b.x - o.x), o.y + s * (a.y - o.y) + t * (b.y - o.y),
+                                     o.z + s * (a.z - o.z) + t * (b.z - o.z)),
+                                   cell.left + s * (cell.right - cell.left), cell.bottom + t * (cell.top - cell.bottom)});
                 }
         }
         return out;
@@ -152,9 +162,6 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
         if (!Project(p.at, &x, &y))
             continue;
         ++seen;
-        const uint8_t* c = At(px, x, y);
-        EXPECT_GT(c[0] + c[1] + c[2], 300) << x << "," << y << " shows " << int(c[0]) << " " << int(c[1]) << " "
-                                           << int(c[2]);
         // The same place is solid: the shot from the eye through it ends there.
         const KfVectorNNGL beyond = eye + (p.at - eye) * 1.5f;
         IzCollisionLine shot;
@@ -163,6 +170,25 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
         EXPECT_LT(std::hypot(sPosInter.x - p.at.x, sPosInter.y - p.at.y, sPosInter.z - p.at.z), 1e-3f);
     }
     EXPECT_GE(seen, 24) << "most of the room is in view";
+    // Each piece shows its own cell of the labelled picture, text and paper, where the
+    // model's texture coordinates put it.
+    const CkPicture picture = CkLabelledPicture(CK_STAGE01_BANK, 1, 0, CkStageLayout());
+    ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
+    std::vector<std::vector<LabelSample>> shown(CkStage01Pieces().size());
+    for (const Probe& p : Probes(40)) {
+        int x, y;
+        if (Project(p.at, &x, &y))
+            shown[p.index].push_back({At(px, x, y), p.u, p.v});
+    }
+    LabelVerdict all;
+    for (size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(CkStage01Pieces()[k].name);
+        ASSERT_GT(shown[k].size(), 100u);
+        const LabelVerdict piece = LabelCompare(picture, CkBankColour(CK_STAGE01_BANK), shown[k]);
+        ExpectLabelShown(piece);
+        all += piece;
+    }
+    ExpectLabelCovered(all);
     for (const KfVectorNNGL& p : empty) {
         int x, y;
         ASSERT_TRUE(Project(p, &x, &y));

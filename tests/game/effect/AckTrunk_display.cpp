@@ -25,6 +25,7 @@
 #include "graphics/HyEnv.h"
 #include "nn/SpkServer.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/LabelPixels.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
@@ -56,6 +57,8 @@ protected:
         SetResolutionType(0);
         GameScreenWidth = kWidth;
         ASSERT_TRUE(window_.Open(kWidth));
+        // The renderer's capabilities, read as the game reads them after its window opens.
+        NNInit();
         InitCorvenna();
         EnvMgrInit();
         CamMgrInit();
@@ -74,10 +77,10 @@ protected:
         ASSERT_EQ(1, AcmAttachTranslateModules(modules_));
         ASSERT_EQ(1, AcmAttachMotionModules(modules_));
         ASSERT_EQ(1, AckOpenLibrary());
-        const CkPicture picture = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
-        ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
+        picture_ = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
+        ASSERT_GT(picture_.width, 0u) << "DejaVu Sans is missing";
         background_ = CkBankColour(kBank);
-        resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture)), 0},
+        resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture_)), 0},
                                 {CkResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
     }
     void TearDown() override
@@ -230,6 +233,7 @@ protected:
     HyCamera* camera_ = nullptr;
     AckMomServer* modules_ = nullptr;
     CkRgba background_{};
+    CkPicture picture_;
     CkEffectResources resources_;
     std::unique_ptr<AckHeldChunk> abrs_, chunk_;
     AckDataInst* inst_ = nullptr;
@@ -349,18 +353,41 @@ TEST_F(AckTrunkDisplay, AlphaBelowOneIsTranslucent)
     EXPECT_NE(0u, trunk_->m_trunkStatus.sort);
 }
 
-// A model leaf draws the box figure where the camera projects it, and nothing beside it.
+// A model leaf draws the box figure where the camera projects it, and nothing beside it;
+// its front face shows the labelled picture upright, texel for texel.
 TEST_F(AckTrunkDisplay, ModelLeafDrawsTheBoxFigure)
 {
-    Play(0.5f, 0.0f, kStill, 1.0f, true, 3.0f);
+    constexpr float kX = 0.5f, kDepth = 3.0f;
+    Play(kX, 0.0f, kStill, 1.0f, true, kDepth);
     const std::vector<uint8_t> px = Frame(Queued);
     int x, y;
-    Project(0.5f, 0.0f, &x, &y, 3.0f);
+    Project(kX, 0.0f, &x, &y, kDepth);
     EXPECT_EQ(0.0f, Share(px, x, y, 4, Corner(px), 8)) << "the box covers the projected centre";
     EXPECT_EQ(1u, trunk_->m_trunkStatus.sort);
     int lx, ly;
-    Project(-0.5f, 0.0f, &lx, &ly, 3.0f);
+    Project(-0.5f, 0.0f, &lx, &ly, kDepth);
     EXPECT_GT(Share(px, lx, ly, 4, Corner(px), 8), 0.9f);
+
+    // Every pixel two in from the front face's projected edges, with the place on the
+    // face its centre looks at: u across from the left, v down from the top.
+    const float h = CK_BOX_HALF, front = kDepth - h;
+    int left, bottom, right, top;
+    Project(kX - h, -h, &left, &bottom, front);
+    Project(kX + h, h, &right, &top, front);
+    const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
+    std::vector<LabelSample> samples;
+    for (int py = bottom + 2; py <= top - 2; ++py) {
+        for (int qx = left + 2; qx <= right - 2; ++qx) {
+            const float wx = ((float(qx) + 0.5f) / kWidth * 2 - 1) * front * t * camera_->GetNNAspect();
+            const float wy = ((float(py) + 0.5f) / kHeight * 2 - 1) * front * t;
+            samples.push_back({&px[(size_t(py) * kWidth + size_t(qx)) * 4], (wx - (kX - h)) / (2 * h),
+                               (h - wy) / (2 * h)});
+        }
+    }
+    ASSERT_GT(samples.size(), 1000u);
+    const LabelVerdict shown = LabelCompare(picture_, background_, samples);
+    ExpectLabelCovered(shown);
+    ExpectLabelShown(shown);
 }
 
 // A figure leaf plays a kit motion through the motion set: its root box is drawn where

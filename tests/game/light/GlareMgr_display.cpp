@@ -270,9 +270,12 @@ TEST_F(GlareDisplay, BrightSquareHaloMatchesTheProcessorsGaussianAndGoesAtIntens
         const double down = (At(px, 160, y1 - 1 + d)[0] + At(px, 160, y0 - d)[0]) / 510.0;
         const double wantAcross = (ref.At(x1 - 1 + d, 119) + ref.At(x0 - d, 119)) / 2;
         const double wantDown = (ref.At(160, kHeight - y1 - d) + ref.At(160, kHeight - 1 - y0 + d)) / 2;
+        // The model filters every read linearly; llvmpipe as run here does not blend
+        // neighbouring texels in these passes (read back from targets 10 to 12: a tap a
+        // quarter texel past a centre returns that texel whole, the threshold pass's
+        // edge texels come out whole, and the vertical blur's plateau is 234, one inner
+        // tap short). Across the screen that leaves up to 10 levels, down it up to 16.
         EXPECT_NEAR(across, wantAcross, 10.0 / 255.0) << d;
-        // Down the screen a pixel spans 2.13 target rows against 1.6 across; the
-        // window's profile there runs up to 13 levels wider than the model's.
         EXPECT_NEAR(down, wantDown, 16.0 / 255.0) << d;
         EXPECT_EQ(At(px, x1 - 1 + d, 120)[0], At(px, x1 - 1 + d, 120)[2]) << "grey";
         if (d == 1)

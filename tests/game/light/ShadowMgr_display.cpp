@@ -193,14 +193,16 @@ TEST_F(ShadowDisplay, FloorIsDarkerByTheFactorUnderASquaresShadow)
     const int cx = kWidth / 2, cy = kHeight / 2;
     std::vector<uint8_t> px = drawFrame(false);
     EXPECT_NEAR(At(px, cx, cy)[0], lit, 2.0f) << "nothing in the map: no shadow";
-    // The floor of the square's first frame still reads the map as the frame before
-    // left it; the second shows the shadow.
-    drawFrame(true);
+    // Environment 2 is rendered and finished before environment 5 samples it: the
+    // square's shadow is on the floor in the square's own frame, and gone in the first
+    // frame without it.
     px = drawFrame(true);
     for (int c = 0; c < 3; ++c) {
         EXPECT_NEAR(At(px, cx, cy)[c], lit * 0.5f, 2.0f) << "under the square, channel " << c;
         EXPECT_NEAR(At(px, cx + 60, cy)[c], lit, 2.0f) << "beside it, channel " << c;
     }
+    px = drawFrame(false);
+    EXPECT_NEAR(At(px, cx, cy)[0], lit, 2.0f) << "the square gone, its shadow with it";
     delete floor;
     model->Destroy();
 }
