@@ -36,7 +36,7 @@ inline SpkEssenceBase* EffectKitMakeEssence(SpChunk*)
 inline unsigned int EffectKitDdsId() { return 0x44445320u; }
 
 // The neighbours as a test scripts them; every write recorded.
-class ScriptedNeighbours : public CEffectNeighbours {
+class ScriptedEffectNeighbours : public CEffectNeighbours {
 public:
     int EventVarNum() override { return eventVars; }
     void SetEventVar(int index, int value) override { log.push_back("var " + std::to_string(index) + "=" + std::to_string(value)); }
@@ -142,7 +142,7 @@ protected:
     }
 
     FakeGameFrame frame;
-    ScriptedNeighbours neighbours;
+    ScriptedEffectNeighbours neighbours;
     AckProbeServers servers_;
     SpkEssenceServer* essences_ = nullptr;
     alignas(32) static inline unsigned char arena_[kArenaSize];

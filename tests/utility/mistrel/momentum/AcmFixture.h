@@ -15,6 +15,13 @@
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 
+// A window and the momentum flags that say what happens after it.
+struct AcmWindow {
+    const char* name;
+    float start, end;
+    uint32_t flags;
+};
+
 class AcmModuleTest : public SpkArenaTest {
 protected:
     void SetUp() override

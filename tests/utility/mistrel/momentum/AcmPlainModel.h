@@ -18,12 +18,6 @@
 #include "utility/mistrel/AckData.h"
 #include "utility/mistrel/AckMath.h"
 
-// A window and the momentum flags that say what happens after it.
-struct AcmWindow {
-    const char* name;
-    float start, end;
-    uint32_t flags;
-};
 inline const AcmWindow kAcmWindows[] = {
     {"open", 0, -1, 0},
     {"closes", 2, 6, 0},

@@ -36,12 +36,6 @@ inline CkMomentum AcmReceiverRecord(unsigned int id = kAcmAddingReceiverId)
     return AcmRecord(id, nullptr, 0.0f, -1.0f, ACD_MOM_KEEP_CALLING);
 }
 
-// A window and the momentum flags that say what happens after it.
-struct AcmWindow {
-    const char* name;
-    float start, end;
-    uint32_t flags;
-};
 
 // The timing of one module: its window, counters and random draws, in doubles.
 class AcmTimingModel {
