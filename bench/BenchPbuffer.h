@@ -15,6 +15,10 @@
 
 constexpr int kBenchWidth = 640, kBenchHeight = 480;
 
+// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386: the
+// general path is taken, set before the first context is made.
+inline void BenchGeneralPath() { setenv("LP_PERF", "no_linear", 0); }
+
 struct BenchGlContext {
     Display* display;
     GLXPbuffer pbuffer;
@@ -24,8 +28,7 @@ struct BenchGlContext {
 inline const BenchGlContext* BenchPbuffer()
 {
     static const BenchGlContext* made = []() -> const BenchGlContext* {
-        // llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-        setenv("LP_PERF", "no_linear", 0);
+        BenchGeneralPath();
         if (!std::getenv("DISPLAY"))
             return nullptr;
         Display* dpy = XOpenDisplay(nullptr);
@@ -84,6 +87,7 @@ struct BenchWindow {
 inline const BenchWindow* BenchOpenWindow()
 {
     static const BenchWindow* made = []() -> const BenchWindow* {
+        BenchGeneralPath();
         if (!std::getenv("DISPLAY"))
             return nullptr;
         Display* dpy = XOpenDisplay(nullptr);

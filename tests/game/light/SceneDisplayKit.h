@@ -31,6 +31,7 @@
 #include "system/IzFileServer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/LitQuadScene.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tools/contentkit/CkShaderPairs.h"
@@ -44,32 +45,6 @@ alignas(32) inline unsigned char g_Arena[4u << 20];
 
 // Cameras of environments 10 to 13 as the mode controller binds them.
 constexpr int kGlareCamera[4] = {7, 8, 9, 10};
-
-// A model of one quad (four vertices: position, normal; drawn as a strip), double-
-// sided, white diffuse and half ambient with no highlight: a lit pixel is the light's
-// colour times the cosine plus half the scene's ambient.
-inline HyModel* LitQuadModel(const float (&quad)[24], float radius)
-{
-    NnObjectDesc o = NnUnitCube();
-    o.materials[0].flags = NND_MATFLAG_DOUBLE_SIDED;
-    o.colors[0] = NNS_MATERIAL_COLOR{};
-    for (int i = 0; i < 4; ++i) {
-        o.colors[0].diffuse[i] = 1.0f;
-        o.colors[0].ambient[i] = 0.5f;
-    }
-    o.colors[0].shininess = 1;
-    o.radius = radius;
-    NnVtxListDesc& v = o.vtxLists[0];
-    v.format = NND_VTXFMT_POSITION | NND_VTXFMT_NORMAL;
-    v.vertexCount = 4;
-    v.data = NnBytes(std::vector<float>(quad, quad + 24));
-    v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406, 24, 0}, {NND_VTXFMT_NORMAL, 3, 0x1406, 24, 12}};
-    o.primLists[0].strips = {{0, 1, 2, 3}};
-    NnImageBuilder b;
-    NnWriteObject(b, o);
-    std::vector<uint32_t> file = b.Build();
-    return new HyModel(file.data(), 1, unsigned(file.size() * 4));
-}
 
 class SceneDisplay : public ::testing::Test {
 protected:

@@ -112,33 +112,6 @@ TEST_F(ShadowDisplay, DepthMapHoldsTheFootprintWhereTheTextureMatrixPutsIt)
         EXPECT_EQ(lookup(outside), 1.0f) << outside.x << " " << outside.z;
 }
 
-// The renderer's standard pair configured as the game configures it, each model's
-// profiles built as the model is made; released at the end.
-struct StandardShaders {
-    StandardShaders()
-    {
-        std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
-        HyNNLoadStandardShaderSource(vs.data(), unsigned(vs.size()), fs.data(), unsigned(fs.size()));
-        NNS_SHADER_CONFIG c;
-        nnSetUpShaderConfigBasicGL(&c);
-        c.normalizeVtxNormal = 1;
-        c.maxParallelLight = 2;
-        c.maxPointLight = 1;
-        c.fogModel = 1;
-        c.maxUserUniform = 4;
-        HyNnSetShaderFlagTable(defaultDrawObjShaderFlagTbl);
-        HyNNShaderConfigure(&c, 96);
-        HyNnSetBuildShaderSynchMode(0);
-        HyNnSetShaderFragmentLightNum(1, 0);
-    }
-    ~StandardShaders()
-    {
-        HyNNShaderRelease();
-        HyNNReleaseStandardShaderSource();
-        HyNnSetShaderFragmentLightNum(3, 3);
-    }
-};
-
 TEST_F(ShadowDisplay, FloorIsDarkerByTheFactorUnderASquaresShadow)
 {
     StandardShaders shaders;
