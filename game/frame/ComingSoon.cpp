@@ -39,9 +39,9 @@ void CComingSoon::Pre()
     if (m_Ready || !host->IsLoadDataBank(COMINGSOON_BANK))
         return;
     size_t length = 0;
-    const void* scene = host->GetItemBytes(COMINGSOON_BANK, kSceneItem, DATAKIND_HCSA, &length);
+    const void* scene = host->GetItemBytes(COMINGSOON_BANK, kSceneItem, DATAKIND_CS_SCENE, &length);
     m_pScene = scene ? new CellSprite::CScene(scene, length) : new CellSprite::CScene();
-    const void* crops = host->GetItemBytes(COMINGSOON_BANK, kCropsItem, DATAKIND_HCSC, &length);
+    const void* crops = host->GetItemBytes(COMINGSOON_BANK, kCropsItem, DATAKIND_CS_CROPS, &length);
     m_pCrops = crops ? new CCsTextureCrops(crops, length) : new CCsTextureCrops(nullptr, 0);
     m_pCrops->m_texture = host->GetTexture(COMINGSOON_BANK, kTextureItem);
     m_Player.Initialize(m_pCrops, m_pScene, 0, 1.0f, kPriority);

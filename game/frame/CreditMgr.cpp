@@ -42,7 +42,7 @@ bool IsSilentMode(int mode) { return mode == 0 || mode == 9 || mode == 11; }
 CellSprite::CScene* NewScene(int item)
 {
     size_t length = 0;
-    const void* bytes = UiHost()->GetItemBytes(CREDITMGR_BANK_CREDIT, item, DATAKIND_HCSA, &length);
+    const void* bytes = UiHost()->GetItemBytes(CREDITMGR_BANK_CREDIT, item, DATAKIND_CS_SCENE, &length);
     return bytes ? new CellSprite::CScene(bytes, length) : new CellSprite::CScene();
 }
 
@@ -156,7 +156,7 @@ int CCreditMgr::GroupAnim(int group, int displayMode, int player, int ratioClass
 void CCreditMgr::BuildSprites()
 {
     size_t length = 0;
-    const void* crops = UiHost()->GetItemBytes(CREDITMGR_BANK_CREDIT, kCropsItem, DATAKIND_HCSC, &length);
+    const void* crops = UiHost()->GetItemBytes(CREDITMGR_BANK_CREDIT, kCropsItem, DATAKIND_CS_CROPS, &length);
     m_Crops = crops ? new CCsTextureCrops(crops, length) : new CCsTextureCrops(nullptr, 0);
     m_Crops->m_texture = UiHost()->GetTexture(CREDITMGR_BANK_CREDIT, kTextureItem);
     for (int g = 0; g < CREDITMGR_GROUP_COUNT; ++g) {

@@ -43,25 +43,7 @@ constexpr uint32_t kStepBytes = 1u << 20;
 constexpr uint32_t kSlowServerUsec = 8000;
 constexpr unsigned long long kPrepareDrawFlags = 0x10000;
 
-struct TagKind {
-    char tag[5];
-    int32_t kind;
-};
-constexpr TagKind kTagKinds[] = {
-    {"HMDL", DATAKIND_HMDL}, {"HMOT", DATAKIND_HMOT}, {"HMAT", DATAKIND_HMAT}, {"HTEX", DATAKIND_HTEX},
-    {"HTSF", DATAKIND_HTSF}, {"HCCL", DATAKIND_HCCL}, {"HBCL", DATAKIND_HBCL}, {"HCAM", DATAKIND_HCAM},
-    {"HLIT", DATAKIND_HLIT}, {"ABDA", DATAKIND_ABDA}, {"ABRS", DATAKIND_ABRS}, {"HCSA", DATAKIND_HCSA},
-    {"HCSC", DATAKIND_HCSC}, {"HNFN", DATAKIND_HNFN}, {"HMMT", DATAKIND_HMMT}, {"HMRT", DATAKIND_HMRT},
-    {"HTTB", DATAKIND_HTTB}, {"HSND", DATAKIND_HSND}, {"HDDM", DATAKIND_HDDM}, {"VMDL", DATAKIND_VMDL},
-};
-
-int KindOfTag(const IzChunk* chunk)
-{
-    for (const TagKind& t : kTagKinds)
-        if (memcmp(chunk->id, t.tag, 4) == 0)
-            return t.kind;
-    return DATAKIND_NONE;
-}
+int KindOfTag(const IzChunk* chunk) { return DataMgr_KindOfTag(reinterpret_cast<const char*>(chunk->id)); }
 
 bool TagIs(const IzChunk* chunk, const char (&tag)[5]) { return memcmp(chunk->id, tag, 4) == 0; }
 

@@ -44,6 +44,27 @@ enum {
     DATAKIND_VMDL = 20,
 };
 
+// The kind an item of chunk tag `tag` (its four bytes) becomes when its bank loads.
+inline int DataMgr_KindOfTag(const char* tag)
+{
+    static constexpr char kTags[][5] = {"HMDL", "HMOT", "HMAT", "HTEX", "HTSF", "HCCL", "HBCL",
+                                        "HCAM", "HLIT", "ABDA", "ABRS", "HCSA", "HCSC", "HNFN",
+                                        "HMMT", "HMRT", "HTTB", "HSND", "HDDM", "VMDL"};
+    for (int k = 0; k < int(sizeof kTags / sizeof kTags[0]); ++k)
+        if (tag[0] == kTags[k][0] && tag[1] == kTags[k][1] && tag[2] == kTags[k][2] && tag[3] == kTags[k][3])
+            return DATAKIND_HMDL + k;
+    return DATAKIND_NONE;
+}
+static_assert(DATAKIND_VMDL - DATAKIND_HMDL == 19, "one tag per kind, in kind order");
+
+// The cell-sprite pair as the content holds it: a scene is an "HCSC" item, its
+// texture-crop table an "HCSA" item. The tags read the other way round, so readers
+// name what they want.
+enum {
+    DATAKIND_CS_SCENE = DATAKIND_HCSC,
+    DATAKIND_CS_CROPS = DATAKIND_HCSA,
+};
+
 // A data-bank job as the job queue hands it over: the sub-type and its argument.
 enum {
     DATABANK_JOB_ENTRY = 1,

@@ -385,7 +385,7 @@ int CGameMgr::GM_INIT_func()
     m_Scene = 0;
     GameInitMgr(this);
     if (CCsTextureCrops* crops = PlMgr_GetSpriteCrops()) {
-        const CDataContainer* item = DataMgr_GetContainer(GMMGR_COUNT_BANK, GMMGR_COUNT_ITEM, DATAKIND_HCSA);
+        const CDataContainer* item = DataMgr_GetContainer(GMMGR_COUNT_BANK, GMMGR_COUNT_ITEM, DATAKIND_CS_SCENE);
         const void* bytes = item ? item->GetData() : nullptr;
         if (bytes)
             SetUpCountdown(crops, new (std::nothrow) CellSprite::CScene(bytes, item->GetDataSize()));

@@ -25,8 +25,8 @@ TelopItems FetchItems(const STelopCreateParam& p)
     TelopItems items{};
     if (!host->IsLoadDataBank(p.bank))
         return items;
-    items.crops = host->GetItemBytes(p.bank, p.cropsItem, DATAKIND_HCSC, &items.cropsLength);
-    items.scene = host->GetItemBytes(p.bank, p.sceneItem, DATAKIND_HCSA, &items.sceneLength);
+    items.crops = host->GetItemBytes(p.bank, p.cropsItem, DATAKIND_CS_CROPS, &items.cropsLength);
+    items.scene = host->GetItemBytes(p.bank, p.sceneItem, DATAKIND_CS_SCENE, &items.sceneLength);
     items.texture = host->GetTexture(p.bank, p.textureItem);
     return items;
 }

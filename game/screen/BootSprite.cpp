@@ -16,10 +16,10 @@ int BootScreen_AnimBankByRatio() { return ConfigMgr_GetScreenRatio() == 2 ? 0 : 
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank)
 {
-    const CDataContainer* s = DataMgr_GetContainer(BOOTSCREEN_BANK, sceneItem, DATAKIND_HCSC);
+    const CDataContainer* s = DataMgr_GetContainer(BOOTSCREEN_BANK, sceneItem, DATAKIND_CS_SCENE);
     *scene = s ? new (std::nothrow) CellSprite::CScene(s->GetData(), s->GetDataSize())
                : new (std::nothrow) CellSprite::CScene();
-    const CDataContainer* c = DataMgr_GetContainer(BOOTSCREEN_BANK, cropsItem, DATAKIND_HCSA);
+    const CDataContainer* c = DataMgr_GetContainer(BOOTSCREEN_BANK, cropsItem, DATAKIND_CS_CROPS);
     *crops = c ? new (std::nothrow) CCsTextureCrops(c->GetData(), c->GetDataSize())
                : new (std::nothrow) CCsTextureCrops(nullptr, 0);
     *texture = DataMgr_GetTexture(BOOTSCREEN_BANK, textureItem);

@@ -136,9 +136,9 @@ CkBank CkLogoBank()
 {
     std::vector<CkItem> list;
     for (int s = 0; s < CK_LOGO_SCENES; ++s)
-        list.emplace_back("HCSC", Dblk::WriteScene(CkLogoScene(s)).Bytes());
+        list.push_back(CkSceneItem(Dblk::WriteScene(CkLogoScene(s)).Bytes()));
     for (int c = CK_LOGO_FIRST_CROPS; c < CK_LOGO_FIRST_CROPS + 3; ++c)
-        list.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
+        list.push_back(CkCropsItem(Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes()));
     for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t <= CK_LOGO_TEXTURE_WARNING; ++t)
         list.emplace_back("HTEX", CkTextureArchive({CkLogoAtlas(t)}));
     return CkBank{CK_LOGO_BANK, {list}, {}};

@@ -26,9 +26,9 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
     std::vector<CkItem> list;
     const std::string scene = CkSceneBlock(), crops = CkCropBlock();
     for (int i = 0; i < scenes; ++i)
-        list.emplace_back("HCSC", scene);
+        list.push_back(CkSceneItem(scene));
     for (int i = 0; i < pairs; ++i)
-        list.emplace_back("HCSA", crops);
+        list.push_back(CkCropsItem(crops));
     const int firstTexture = scenes + pairs;
     for (int i = 0; i < pairs; ++i)
         list.push_back(CkTextureItem("HTEX", bank, firstTexture + i, 1, CkAtlasLayout()));
@@ -42,6 +42,8 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
     }
     return b;
 }
+
+CkBank CkCreditBank() { return CkSpriteBank(62, 15, 1, {31}); }
 
 CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
 

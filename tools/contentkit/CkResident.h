@@ -22,6 +22,9 @@ CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, con
 // textures (crop table i goes with texture i), all in one list. Variants replace the
 // textures with their own labels.
 CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants);
+// Bank 62, the credit display: scenes 0-14, crops 15, atlas 16; language 1 reads
+// bank 31.
+CkBank CkCreditBank();
 
 // Common texture bank 0, the primitive bank 69.
 CkBank CkCommonTextureBank();

@@ -19,6 +19,7 @@
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fixtures/UiItemHost.h"
 #include "text/MlText.h"
+#include "tools/contentkit/CkDblk.h"
 
 namespace {
 
@@ -38,10 +39,10 @@ protected:
         item = SfFontItem(ft, kTexts);
         ASSERT_FALSE(item.empty());
         other = SfFontItem(ft, kOtherTexts);
-        host.Put(SUBTITLE_FONT_BANK, SUBTITLE_FONT_ITEM, DATAKIND_HNFN, item);
-        host.Put(SUBTITLE_FONT_BANK, SUBTITLE_FONT_ITEM + 1, DATAKIND_HNFN, other);
-        host.Put(kSceneBank, kSceneItem, DATAKIND_HNFN, item);
-        host.Put(kSceneBank, kSceneItem + 1, DATAKIND_HNFN, other);
+        host.Put(SUBTITLE_FONT_BANK, SUBTITLE_FONT_ITEM, CkItem("HNFN", item));
+        host.Put(SUBTITLE_FONT_BANK, SUBTITLE_FONT_ITEM + 1, CkItem("HNFN", other));
+        host.Put(kSceneBank, kSceneItem, CkItem("HNFN", item));
+        host.Put(kSceneBank, kSceneItem + 1, CkItem("HNFN", other));
     }
     void TearDown() override
     {
@@ -219,7 +220,7 @@ TEST_F(Subtitles, SceneFontsComeAndGoAndFontOneStays)
     EXPECT_EQ(nullptr, f0->m_text);
     STMgr_Setup(kSceneBank, kSceneItem + 7); // no such item
     EXPECT_EQ(nullptr, f0->m_text);
-    host.Put(kSceneBank, kSceneItem + 8, DATAKIND_HCSA, item);
+    host.Put(kSceneBank, kSceneItem + 8, CkCropsItem(item));
     STMgr_Setup(kSceneBank, kSceneItem + 8); // an item of another kind
     EXPECT_EQ(nullptr, f0->m_text);
     EXPECT_EQ(0, f0->GetMaxLine());

@@ -17,8 +17,8 @@ protected:
     {
         UiHost_Install(&host);
         const CsSceneBytes bytes = CsTwoCastScene(10, 0);
-        host.Put(kBank, 1, DATAKIND_HCSC, bytes.crops.Bytes());
-        host.Put(kBank, 2, DATAKIND_HCSA, bytes.scene.Bytes());
+        host.Put(kBank, 1, bytes.CropsItem());
+        host.Put(kBank, 2, bytes.SceneItem());
         host.textures[{kBank, 3}] = texture;
         new_TelopMgr(&root);
         ASSERT_NE(nullptr, pTelopMgr);
@@ -152,8 +152,8 @@ TEST_F(Telops, ABankLackingAnItemOrHoldingAnotherKindRefusesAndLeavesTheSlotFree
 TEST_F(Telops, TheInformationCaptionAndNoManager)
 {
     const CsSceneBytes bytes = CsTwoCastScene(10, 0);
-    host.Put(61, 53, DATAKIND_HCSC, bytes.crops.Bytes());
-    host.Put(61, 8, DATAKIND_HCSA, bytes.scene.Bytes());
+    host.Put(61, 53, bytes.CropsItem());
+    host.Put(61, 8, bytes.SceneItem());
     host.textures[{61, 56}] = texture;
     Create(7);
     EXPECT_EQ(1, CreateInfoTelop(1));

@@ -47,7 +47,7 @@ TEST(UiGameHost, ItemBytesAreTheLoadedContainersPayload)
 {
     DataBankHost banks;
     banks.Open();
-    banks.Write(110, {{CkData("HCSC", "crops of five"), CkData("HCSA", "a scene")}});
+    banks.Write(110, {{CkData("HCSC", "a scene"), CkData("HCSA", "crops of five")}});
     UiHost_InstallGame();
     CUiHost* host = UiHost();
     size_t length = 9;
@@ -60,9 +60,9 @@ TEST(UiGameHost, ItemBytesAreTheLoadedContainersPayload)
         int item, kind;
         const char* bytes; // null: no answer
     } cases[] = {
-        {0, DATAKIND_HCSC, "crops of five"},
-        {1, DATAKIND_HCSA, "a scene"},
-        {1, DATAKIND_HCSC, nullptr},
+        {0, DATAKIND_CS_SCENE, "a scene"},
+        {1, DATAKIND_CS_CROPS, "crops of five"},
+        {1, DATAKIND_CS_SCENE, nullptr},
         {0, DATAKIND_HTEX, nullptr},
         {2, DATAKIND_HCSA, nullptr},
         {-1, DATAKIND_HCSA, nullptr},

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "tests/game/frame/CreditPanelRig.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
 
@@ -308,6 +311,49 @@ TEST_F(CreditPanel, NothingBeforeTheBoardIsReadyOrTheCreditBankIsLoaded)
     host.enabledEnv = CREDITMGR_ENV;
     mgr->Draw();
     EXPECT_EQ(CREDITMGR_ENV, host.currentEnv);
+}
+
+// The panel on the credit bank as the data tree holds it: every item of the content
+// kit's bank, answering only the kind its tag loads as, so that the kinds the manager
+// asks for are those the content carries.
+class CreditPanelFromContent : public CreditPanel {
+protected:
+    void PrepareBank() override { host.items = CkCreditBank().lists.at(0); }
+};
+
+TEST_F(CreditPanelFromContent, EveryScenePlaysTheBanksCellsFromItsCropTableAndAtlas)
+{
+    ASSERT_EQ(1, mgr->m_SpritesBuilt);
+    ASSERT_NE(nullptr, mgr->m_Crops);
+    EXPECT_EQ(1, mgr->m_Crops->GetCount()) << "the crop table's one list";
+    std::vector<const CellSprite::CScene*> scenes(std::begin(mgr->m_GroupScene), std::end(mgr->m_GroupScene));
+    scenes.insert(scenes.end(), std::begin(mgr->m_TextScene), std::end(mgr->m_TextScene));
+    scenes.push_back(mgr->m_FreePlayScene);
+    for (size_t i = 0; i < scenes.size(); ++i) {
+        ASSERT_NE(nullptr, scenes[i]) << "scene " << i;
+        EXPECT_EQ(CK_SCENE_BANKS, scenes[i]->GetAnimBankCount()) << "scene " << i;
+    }
+
+    // Shown, the panel's player draws the atlas cell of the animation it plays.
+    host.mode = 6;
+    Configure(1, 0, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        Step();
+    ASSERT_EQ(2, mgr->m_DisplayMode);
+    const CkPictureLayout atlas = CkAtlasLayout();
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        const CCsPlayer& panel = mgr->m_Group[CREDITMGR_GROUP_PANEL][p];
+        const CellSprite::TDRAWQUEUE* q = panel.GetDrawQueue(0);
+        ASSERT_NE(nullptr, q);
+        EXPECT_EQ(1, q->used);
+        EXPECT_EQ(0, q->texture);
+        const CkCellRect r = CkCellArea(atlas, uint32_t(panel.GetAnimBankNo()));
+        EXPECT_FLOAT_EQ(r.left, q->rect.left);
+        EXPECT_FLOAT_EQ(r.top, q->rect.top);
+        EXPECT_FLOAT_EQ(r.right, q->rect.right);
+        EXPECT_FLOAT_EQ(r.bottom, q->rect.bottom);
+    }
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,25 +34,19 @@ public:
     int IsModeRequest() override { return modeRequestPending; }
     void RequestMode(int m) override { requests.push_back(m); }
     int IsLoadDataBank(int bank) override { return banks.count(bank) ? 1 : 0; }
-    // Bank 62's scene items are those a test sets in sceneItems, else the two-cast
-    // fixture with a bank for every animation number the panel plays; its crop item
-    // is cropItem when set, else the fixture's.
+    // Bank 62 is laid out as the content holds it: scene items 0-14, then the crop
+    // table (item 15), each a bank item as the content kit writes it, answering only
+    // a request for the kind its chunk tag loads as.
     const void* GetItemBytes(int bank, int item, int kind, size_t* length) override
     {
         *length = 0;
-        if (bank != CREDITMGR_BANK_CREDIT)
+        if (bank != CREDITMGR_BANK_CREDIT || item < 0 || size_t(item) >= items.size())
             return nullptr;
-        if (kind == DATAKIND_HCSA && sceneItems.count(item)) {
-            *length = sceneItems[item].size();
-            return sceneItems[item].data();
-        }
-        if (kind == DATAKIND_HCSC && !cropItem.empty()) {
-            *length = cropItem.size();
-            return cropItem.data();
-        }
-        const Dblk::Block* b = kind == DATAKIND_HCSA ? &bytes.scene : kind == DATAKIND_HCSC ? &bytes.crops : nullptr;
-        *length = b ? b->Size() : 0;
-        return b ? b->Ptr() : nullptr;
+        const CkItem& it = items[size_t(item)];
+        if (DataMgr_KindOfTag(it.tag) != kind)
+            return nullptr;
+        *length = it.payload.size();
+        return it.payload.data();
     }
     HyTexture* GetTexture(int bank, int) override { return bank == CREDITMGR_BANK_CREDIT ? texture : nullptr; }
     int IsEnableRender(int env) override { return env == enabledEnv; }
@@ -79,9 +72,17 @@ public:
     int canStart[2] = {1, 1};
     int inPlay[2] = {0, 0};
     int start[2] = {0, 0};
-    CsSceneBytes bytes = CsTwoCastScene(100, 100, 0, 0, 48);
-    std::map<int, std::string> sceneItems;
-    std::string cropItem;
+    // By default every scene item is the two-cast fixture with a bank for every
+    // animation number the panel plays.
+    static constexpr int kSceneItems = 15;
+    static std::vector<CkItem> FixtureBank()
+    {
+        const CsSceneBytes fixture = CsTwoCastScene(100, 100, 0, 0, 48);
+        std::vector<CkItem> bank(kSceneItems, fixture.SceneItem());
+        bank.push_back(fixture.CropsItem());
+        return bank;
+    }
+    std::vector<CkItem> items = FixtureBank();
     HyTexture* texture = nullptr;
 };
 

@@ -43,7 +43,7 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         host.texture = texture;
-        host.cropItem = CkCropBlock();
+        host.items[kItems] = CkCropsItem(CkCropBlock());
         // Item i is the stand-in scene with its cast moved to spot i, in plain white
         // throughout so that pixels are the texels themselves.
         for (int i = 0; i < kItems; ++i) {
@@ -52,7 +52,7 @@ protected:
             s.families[0].casts[0].y = float(Spot(i).y);
             for (Dblk::Bank& b : s.banks)
                 b.motions[0].colour.keys.resize(1);
-            host.sceneItems[i] = Dblk::WriteScene(s).Bytes();
+            host.items[size_t(i)] = CkSceneItem(Dblk::WriteScene(s).Bytes());
         }
         HyProjectDisplay(kHyDisplayOrtho, kSide);
     }

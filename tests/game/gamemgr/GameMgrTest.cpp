@@ -438,7 +438,7 @@ TEST_F(GameMgrTest, TheSpriteSceneComesFromItsBankAndGameOverFreesTheModeBanks)
     std::vector<CkItem> items;
     for (int i = 0; i < GMMGR_COUNT_ITEM; ++i)
         items.push_back(CkData("HCCL", "filler"));
-    items.push_back(CkItem("HCSA", std::string(static_cast<const char*>(bytes.scene.Ptr()), bytes.scene.Size())));
+    items.push_back(bytes.SceneItem());
     banks.Write(GMMGR_COUNT_BANK, {items});
     banks.Write(71, {{CkData("HCCL", "result")}});
     banks.Load(GMMGR_COUNT_BANK);

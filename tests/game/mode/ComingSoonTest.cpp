@@ -25,13 +25,15 @@ public:
     int IsLoadDataBank(int bank) override { return bank == COMINGSOON_BANK && loaded; }
     const void* GetItemBytes(int bank, int item, int kind, size_t* length) override
     {
-        const Dblk::Block* b = nullptr;
-        if (bank == COMINGSOON_BANK && item == 1 && kind == DATAKIND_HCSA)
-            b = &bytes.scene;
-        if (bank == COMINGSOON_BANK && item == 10 && kind == DATAKIND_HCSC)
-            b = &bytes.crops;
-        *length = b ? b->Size() : 0;
-        return b ? b->Ptr() : nullptr;
+        // The screen's bank: its scene item 1 and crop table 10 as the kit writes them,
+        // each answering only the kind its tag loads as.
+        const CkItem* b = bank != COMINGSOON_BANK ? nullptr : item == 1 ? &scene : item == 10 ? &crops : nullptr;
+        if (!b || DataMgr_KindOfTag(b->tag) != kind) {
+            *length = 0;
+            return nullptr;
+        }
+        *length = b->payload.size();
+        return b->payload.data();
     }
     int IsEnableRender(int env) override { return env == COMINGSOON_ENV; }
     void SetCurrentEnv(int env) override { envs.push_back(env); }
@@ -39,6 +41,8 @@ public:
 
     // Bank 0 (wide screens) ends at frame 4, the others at frame 9.
     CsSceneBytes bytes = CsTwoCastScene(4, 9);
+    CkItem scene = bytes.SceneItem();
+    CkItem crops = bytes.CropsItem();
     int ratio = 0;
     int loaded = 0;
     std::vector<int> envs;

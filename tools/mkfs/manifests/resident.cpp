@@ -11,8 +11,7 @@ void AppendResident(CkManifest& into)
     into.banks.push_back(CkCommonTextureBank());
     into.banks.push_back(CkCommonVrBank());
     into.banks.push_back(CkCommonBank());
-    // Credit display: scenes 0-14, crops 15, atlas 16; language 1 reads bank 31.
-    into.banks.push_back(CkSpriteBank(62, 15, 1, {31}));
+    into.banks.push_back(CkCreditBank());
     // Common sprites: scenes 0-52, crops 53-55, atlases 56-58; language 1 reads bank 30.
     into.banks.push_back(CkSpriteBank(61, 53, 3, {30}));
     into.banks.push_back(CkPrimitiveBank());
