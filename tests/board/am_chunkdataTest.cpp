@@ -5,13 +5,61 @@
 #include "tests/fixtures/TempDir.h"
 
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// The file calls a writer makes on its way to a stored file, counted so that a test
+// can kill the writer before any one of them. The board tests link with these in front
+// of the C library's (tests/board/CMakeLists.txt).
+static int g_killAtCall = 0; // 0 while nobody is counting
+
+static void CountFileCall()
+{
+    if (g_killAtCall > 0 && --g_killAtCall == 0)
+        kill(getpid(), SIGKILL);
+}
+
+extern "C" {
+int __real_open(const char* path, int flags, ...);
+int __real_mkdir(const char* path, mode_t mode);
+int __real_mkstemp(char* name);
+int __real_fchmod(int fd, mode_t mode);
+ssize_t __real_write(int fd, const void* data, size_t size);
+int __real_fsync(int fd);
+int __real_close(int fd);
+int __real_rename(const char* from, const char* to);
+int __real_unlink(const char* path);
+
+int __wrap_open(const char* path, int flags, ...)
+{
+    mode_t mode = 0;
+    if (flags & (O_CREAT | O_TMPFILE)) {
+        va_list args;
+        va_start(args, flags);
+        mode = mode_t(va_arg(args, int));
+        va_end(args);
+    }
+    CountFileCall();
+    return __real_open(path, flags, mode);
+}
+int __wrap_mkdir(const char* path, mode_t mode) { return CountFileCall(), __real_mkdir(path, mode); }
+int __wrap_mkstemp(char* name) { return CountFileCall(), __real_mkstemp(name); }
+int __wrap_fchmod(int fd, mode_t mode) { return CountFileCall(), __real_fchmod(fd, mode); }
+ssize_t __wrap_write(int fd, const void* data, size_t size) { return CountFileCall(), __real_write(fd, data, size); }
+int __wrap_fsync(int fd) { return CountFileCall(), __real_fsync(fd); }
+int __wrap_close(int fd) { return CountFileCall(), __real_close(fd); }
+int __wrap_rename(const char* from, const char* to) { return CountFileCall(), __real_rename(from, to); }
+int __wrap_unlink(const char* path) { return CountFileCall(), __real_unlink(path); }
+}
 
 namespace {
 
@@ -146,93 +194,80 @@ TEST_F(ChunkDataTest, ATornLastChunkIsDroppedByTheNextStore)
     EXPECT_EQ(whole + Chunk("GBID", "a"), Stored());
 }
 
-// Step k of a writer: every third step adds a chunk, the others replace DATA with a
-// value of their own length. The file after step k is Expected(k).
-std::string DataOf(int k) { return k == 0 ? "x" : std::string(size_t(k % 40 + 1), char('a' + k % 26)); }
-std::string NameOf(int k)
-{
-    char name[8];
-    snprintf(name, sizeof name, "N%03d", k % 1000);
-    return name;
-}
-std::string Expected(int k)
-{
-    int replaced = 0;
-    std::string added;
-    for (int j = 1; j <= k; ++j) {
-        if (j % 3 == 0)
-            added += Chunk(NameOf(j), "n");
-        else
-            replaced = j;
-    }
-    return Chunk("DATA", DataOf(replaced)) + added;
-}
-
-// Writers killed at random points: the file is always the one before the step that
-// was cut or the one after it, never a mix or a torn chunk.
+// A writer killed at any point of a store leaves the old file until the store's rename
+// and the new one from then on, never a mix or a torn chunk. The writer, in a child,
+// kills itself before its n-th file call, for every n until a store gets through;
+// nothing waits on time, so a loaded machine sees the same kills. A kill from outside
+// lands between two such calls or inside a write: a file-size limit cuts the writes at
+// every fourth byte for those.
 TEST_F(ChunkDataTest, AWriterKilledAnywhereLeavesTheOldOrTheNewFile)
 {
-    Put(Expected(0));
-    srand(12345);
-    int current = 0;
-    for (int round = 0; round < 24; ++round) {
-        int fds[2];
-        ASSERT_EQ(0, pipe(fds));
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            for (int k = current + 1;; ++k) {
-                const std::string data = k % 3 == 0 ? "n" : DataOf(k);
-                const std::string name = k % 3 == 0 ? NameOf(k) : "DATA";
-                if (amChunkDataSet(AM_CHUNKDATA_BOOT_FILE, name.c_str(), data.data(), uint32_t(data.size())) != 0)
-                    _exit(3);
-                if (write(fds[1], &k, sizeof k) != sizeof k)
-                    _exit(4);
-            }
-        }
-        close(fds[1]);
-        usleep(useconds_t(5000 + rand() % 200000));
-        kill(pid, SIGKILL);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round << " status " << status;
-        for (int k; read(fds[0], &k, sizeof k) == sizeof k;)
-            current = k;
-        close(fds[0]);
-        const std::string now = Stored();
-        if (now == Expected(current + 1)) {
-            ++current; // the kill came after the rename, before the report
-        } else {
-            ASSERT_EQ(Expected(current), now) << "round " << round << " after step " << current;
-        }
-    }
-    EXPECT_GE(current, 8) << "the writers got some way";
-
-    // And cut all along the bytes it writes: a file-size limit kills the writer
-    // (SIGXFSZ) when its write reaches the limit, wherever that falls.
-    // One step that adds a chunk and one that replaces one; every fourth byte.
-    const int add = (current / 3 + 1) * 3;
-    for (int step : {add, add + 1}) {
-        const std::string data = step % 3 == 0 ? "n" : DataOf(step);
-        const std::string name = step % 3 == 0 ? NameOf(step) : "DATA";
-        const std::string before = Expected(step - 1), after = Expected(step);
-        for (size_t limit = 0; limit <= after.size() + 3; limit += 4) {
-            SCOPED_TRACE("step " + std::to_string(step) + " cut at byte " + std::to_string(limit));
+    const std::string tail = Chunk("N001", "n") + Chunk("N002", "");
+    const std::string before = Chunk("DATA", "abcdef") + tail;
+    struct Step {
+        const char* what;
+        const char* name;
+        std::string data;
+        std::string after;
+    };
+    const Step steps[] = {
+        {"adds a chunk", "N003", "n", before + Chunk("N003", "n")},
+        {"replaces a chunk in front of others by a shorter one", "DATA", "xy", Chunk("DATA", "xy") + tail},
+        {"replaces a chunk in front of others by a longer one", "DATA", "longer data",
+         Chunk("DATA", "longer data") + tail},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        // The writer's status: killed as asked (SIGKILL or, past the size limit,
+        // SIGXFSZ), or an exit status of 0 once the store got through.
+        auto Store = [&](int kill_at_call, rlim_t size_limit) {
             Put(before);
             pid_t pid = fork();
-            ASSERT_GE(pid, 0);
             if (pid == 0) {
-                struct rlimit r = {rlim_t(limit), rlim_t(limit)};
+                struct rlimit r = {size_limit, size_limit};
                 setrlimit(RLIMIT_FSIZE, &r);
-                _exit(amChunkDataSet(AM_CHUNKDATA_BOOT_FILE, name.c_str(), data.data(), uint32_t(data.size())) == 0
+                g_killAtCall = kill_at_call;
+                _exit(amChunkDataSet(AM_CHUNKDATA_BOOT_FILE, s.name, s.data.data(), uint32_t(s.data.size())) == 0
                           ? 0
                           : 3);
             }
-            int status = 0;
-            waitpid(pid, &status, 0);
+            int status = -1;
+            if (pid < 0 || waitpid(pid, &status, 0) != pid)
+                ADD_FAILURE() << "no writer: " << strerror(errno);
+            return status;
+        };
+
+        bool renamed = false;
+        int call = 1;
+        for (;; ++call) {
+            ASSERT_LT(call, 200) << "the store never got through";
+            const int status = Store(call, RLIM_INFINITY);
             const std::string now = Stored();
-            EXPECT_TRUE(now == before || now == after) << "status " << status;
+            if (WIFEXITED(status)) {
+                EXPECT_EQ(0, WEXITSTATUS(status));
+                EXPECT_EQ(s.after, now) << "the store got through";
+                break;
+            }
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            if (now == s.after) {
+                renamed = true;
+                continue;
+            }
+            EXPECT_EQ(before, now) << "killed before file call " << call;
+            EXPECT_FALSE(renamed) << "the old file came back after the new one, at file call " << call;
+        }
+        EXPECT_GT(call, 5) << "the writer's file calls were not counted: the kills missed them";
+
+        for (size_t limit = 0; limit <= s.after.size() + 3; limit += 4) {
+            SCOPED_TRACE("cut at byte " + std::to_string(limit));
+            const int status = Store(0, rlim_t(limit));
+            if (limit < s.after.size()) {
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+                EXPECT_EQ(before, Stored());
+            } else {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+                EXPECT_EQ(s.after, Stored());
+            }
         }
     }
 }
