@@ -10,6 +10,7 @@
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/LaterMgrs.h"
 #include "game/frame/PauseMgr.h"
+#include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"
 
 CAttackColliMgr* g_pCAttackColliMgr = nullptr;
@@ -119,6 +120,8 @@ void SortInto(std::vector<CIzFloat32Distance>* out, const std::vector<CCharaColl
 }
 
 } // namespace
+
+int CAttackColliPlayerSide::IsExist() { return pPlayerMgr ? 1 : 0; }
 
 void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side) { s_playerSide = side ? side : &s_noPlayerSide; }
 CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide() { return s_playerSide; }

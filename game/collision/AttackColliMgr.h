@@ -110,11 +110,11 @@ public:
 
 // What the scan asks of the player manager: whether it exists, an impact at a wall hit
 // by the wall's material, and a shot trail for a shot that hit nothing. The default
-// answers as without a player manager.
+// tells whether the player manager exists and shows nothing yet.
 class CAttackColliPlayerSide {
 public:
     virtual ~CAttackColliPlayerSide() = default;
-    virtual int IsExist() { return 0; }
+    virtual int IsExist();
     virtual void Impact(int, const KfVectorNNGL&, const KfVectorNNGL&) {}
     virtual void ShotTrail(const KfVectorNNGL&, const KfVectorNNGL&) {}
 };

@@ -1,6 +1,7 @@
 #include "game/frame/CamCtrlNeighbours.h"
 
 #include "game/collision/BgColliMgr.h"
+#include "game/player/PlayerMgr.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ int CamCtrlNeighbours::GetLynchEnemyCenter(KfVectorNNGL*) { return 0; }
 int CamCtrlNeighbours::IsThrowing() { return 0; }
 float CamCtrlNeighbours::GetThrowingEnemyFrameNo() { return 0.0f; }
 int CamCtrlNeighbours::GetThrowingEnemyNodeCenter(int, float, KfVectorNNGL*) { return 0; }
-float CamCtrlNeighbours::GetPushDownRate() { return 0.0f; }
-void CamCtrlNeighbours::CalcTargetVector() {}
+float CamCtrlNeighbours::GetPushDownRate() { return PlMgr_GetPushDownRate(); }
+void CamCtrlNeighbours::CalcTargetVector() { PlMgr_CalcTargetVector(); }
 // The camera's sphere stands at its new place and is swept back to where it was; on
 // contact it goes to where the sweep first touched (every material is seen).
 int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL* from, const KfVectorNNGL* to, float radius,

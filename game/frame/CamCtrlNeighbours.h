@@ -1,7 +1,8 @@
 // What the camera controller asks of the enemy, player, background-collision and
 // event managers, in one small interface. Until those managers are wired in, a
 // neutral set answers: no enemies, nearest distances 1.0e8, event running; the
-// background contact is the background collision meshes' own.
+// background contact is the background collision meshes' own and the players' side
+// is the player manager's.
 // Tests install a scripted set of their own.
 #pragma once
 

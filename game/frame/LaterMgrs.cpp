@@ -18,11 +18,11 @@ CLaterMgrHost* s_laterHost = &s_standInHost;
 } // namespace
 
 CLaterMgrHost* LaterMgrHost() { return s_laterHost; }
+bool LaterMgrHost_IsStandIn() { return s_laterHost == &s_standInHost; }
 void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_standInHost; }
 
 void new_EvtMgr(MlTask* parent) { s_laterHost->Created("new_EvtMgr", parent); }
 void new_BossMgr(MlTask* parent) { s_laterHost->Created("new_BossMgr", parent); }
-void new_PlayerMgr(MlTask* parent) { s_laterHost->Created("new_PlayerMgr", parent); }
 void new_BgMgr(MlTask* parent) { s_laterHost->Created("new_BgMgr", parent); }
 void new_SubWeaponMgr(MlTask* parent) { s_laterHost->Created("new_SubWeaponMgr", parent); }
 void new_EnemyMgr(MlTask* parent) { s_laterHost->Created("new_EnemyMgr", parent); }
@@ -34,16 +34,6 @@ void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonPa
 void PEffectMgr_Off() { s_laterHost->Called("PEffectMgr_Off"); }
 
 int BossMgr_GetBossStageState() { return s_laterHost->BossStageState(); }
-
-int PlMgr_GetNowPlayer(unsigned kind) { return s_laterHost->NowPlayer(kind); }
-int PlMgr_GetPlayerLife() { return s_laterHost->PlayerLife(); }
-void PlMgr_SendMessage(int player, int type, int value, int extra) { s_laterHost->PlayerMessage(player, type, value, extra); }
-CCsTextureCrops* PlMgr_GetSpriteCrops() { return s_laterHost->SpriteCrops(); }
-int PlMgr_IsHoldMode() { return s_laterHost->IsHoldMode(); }
-void PlMgr_SetResultMode() { s_laterHost->Called("PlMgr_SetResultMode"); }
-void PlMgr_ResetResultMode() { s_laterHost->Called("PlMgr_ResetResultMode"); }
-void PlMgr_StageParameterInit() { s_laterHost->Called("PlMgr_StageParameterInit"); }
-void PlMgr_SetEndingMode() { s_laterHost->Called("PlMgr_SetEndingMode"); }
 
 void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(stage, scene); }
 void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }

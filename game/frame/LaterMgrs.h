@@ -41,6 +41,9 @@ public:
 // The installed host, never null; installing null puts the stand-ins back.
 CLaterMgrHost* LaterMgrHost();
 void LaterMgrHost_Install(CLaterMgrHost* host);
+// No test host installed: the managers that exist are made (game/player/PlayerMgr.cpp
+// makes the player manager only then).
+bool LaterMgrHost_IsStandIn();
 
 void new_EvtMgr(MlTask* parent);
 void new_BossMgr(MlTask* parent);
@@ -58,7 +61,8 @@ void PEffectMgr_Off();
 int BossMgr_GetBossStageState();
 
 // CPlayerMgr::GetNowPlayer, CPlayerMgr::GetPlayerLife, CPlayerMgr::SendMessage and
-// the player manager's sprite crops, on pPlayerMgr once it exists.
+// the player manager's sprite crops, on pPlayerMgr (game/player/PlayerMgr.cpp); the
+// host answers while no player manager exists.
 int PlMgr_GetNowPlayer(unsigned kind);
 int PlMgr_GetPlayerLife();
 void PlMgr_SendMessage(int player, int type, int value, int extra);

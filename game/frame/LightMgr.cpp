@@ -9,6 +9,7 @@
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/ShadowMgr.h"
+#include "game/player/PlayerMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
 #include "kf_varn/KfMath.h"
@@ -130,9 +131,13 @@ void EmptySlots(HyEnv* env, bool ambientToo)
 
 } // namespace
 
-int LightMgrPlayers::GetNowPlayer(unsigned) { return -1; }
+int LightMgrPlayers::GetNowPlayer(unsigned kind) { return PlMgr_GetNowPlayer(kind); }
 
-int LightMgrPlayers::GetPlayerShotVector(KfVectorNNGL*, KfVectorNNGL*, KfVectorNNGL*, KfVectorNNGL*, int) { return 0; }
+int LightMgrPlayers::GetPlayerShotVector(KfVectorNNGL* first, KfVectorNNGL* second, KfVectorNNGL* third,
+                                         KfVectorNNGL* fourth, int player)
+{
+    return pPlayerMgr ? pPlayerMgr->GetPlayerShotVector(first, second, third, fourth, player) : 0;
+}
 
 void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players = players ? players : &g_NoPlayers; }
 

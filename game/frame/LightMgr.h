@@ -21,8 +21,9 @@ constexpr int LIGHTMGR_SET_COUNT = 5;
 constexpr int LIGHTMGR_LIGHT_COUNT = 4;
 constexpr int LIGHTMGR_EXTRA_KIND_MAX = 14;
 
-// What the extra kinds ask of the player manager. The default answers as a game with
-// nobody in it, which makes the player-aimed kinds fall back on the camera.
+// What the extra kinds ask of the player manager. The default asks the player
+// manager; without one it answers as a game with nobody in it, which makes the
+// player-aimed kinds fall back on the camera.
 class LightMgrPlayers {
 public:
     virtual ~LightMgrPlayers() = default;

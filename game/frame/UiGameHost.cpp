@@ -10,6 +10,7 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/SoundMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/player/PlayerMgr.h"
 
 float CUiGameHost::FrameStep() { return FrameRateMgr_GetDiffByVcntf(); }
 
@@ -37,6 +38,11 @@ const void* CUiGameHost::GetItemBytes(int bank, int item, int kind, size_t* leng
 HyTexture* CUiGameHost::GetTexture(int bank, int item) { return DataMgr_GetTexture(bank, item); }
 
 void CUiGameHost::GmMgrMessage(int message) { GmMgr_NotifyMessage(message); }
+
+void CUiGameHost::PlayerMgrSendMessage(int player, int type, int index, int value)
+{
+    PlMgr_SendMessage(player, type, index, value);
+}
 
 // Either player may join or continue under the same rule.
 int CUiGameHost::CanStartPlayer(int) { return GmMgr_CanStartPlayer(); }

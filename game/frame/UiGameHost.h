@@ -1,8 +1,8 @@
 // The game's UI host: answers the UI services from the managers the game has. The
 // frame step, pause level, 2-D layout, language, the modes, data-bank items, render
-// environments, sound, the game manager's messages and joins and the guns' start input
-// come from their managers; the rest keeps the neutral answers until the managers
-// behind them exist.
+// environments, sound, the game and player managers' messages, joins and the guns'
+// start input come from their managers; the rest keeps the neutral answers until
+// the managers behind them exist.
 #pragma once
 
 #include "game/frame/UiHost.h"
@@ -21,6 +21,7 @@ public:
     HyTexture* GetTexture(int bank, int item) override;
     void GmMgrMessage(int message) override;
     int CanStartPlayer(int player) override;
+    void PlayerMgrSendMessage(int player, int type, int index, int value) override;
     int IsEnableRender(int env) override;
     void SetCurrentEnv(int env) override;
     void StreamStart(int channel, int id) override;

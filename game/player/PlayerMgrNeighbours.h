@@ -1,0 +1,42 @@
+// What the player manager asks of the enemy, boss, article and event managers, in one
+// small interface. Until those managers are wired in, a neutral set answers as
+// their free functions do without them: no enemy catches, throws or lynches, the
+// push-down counts are -1 (so an enemies' push-down or push-down attack ends at the
+// next step), no fight script lets a boss catch be escaped, and messages and event
+// words go nowhere. Tests install a recording set of their own.
+#pragma once
+
+class CPlayerMgrNeighbours {
+public:
+    virtual ~CPlayerMgrNeighbours() = default;
+
+    // Enemy manager.
+    virtual int IsCatchEnd() { return 0; }
+    virtual int GetNumPushDown() { return -1; }
+    virtual int GetNumPushDownAttack() { return -1; }
+    virtual int IsThrowing() { return 0; }
+    virtual int GetNumLynch() { return 0; }
+    // The catching enemies let go.
+    virtual void ReleaseCatched() {}
+    // Every push-down of the enemies ends; `pushedDown` 1 when the players did not
+    // escape.
+    virtual void PushDownEnd(int) {}
+    // Every zako with a pending push-down-attack request, and the boss, get the
+    // permission, lose the request and receive PushDownCancelMsg(1); the enemy
+    // manager's push-down-attack-started flag is set.
+    virtual void GrantPushDownAttack() {}
+
+    // Boss manager: the fight script lets the players shake free of its catch.
+    virtual int CanBossCatchCancel() { return 0; }
+
+    // Article manager: a message to the prop with the given id.
+    virtual void MessageArticle(int, int, int) {}
+
+    // Event manager: sets one word of the event script (291 escaped, 292 failed).
+    virtual void SetEventWord(int) {}
+};
+
+// Never null: the neutral set while none is installed.
+CPlayerMgrNeighbours* PlayerMgrNeighbours();
+// Null puts the neutral set back.
+void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours);

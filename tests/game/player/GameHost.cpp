@@ -1,2 +1,0 @@
-// The host functions of this test program.
-#include "tests/fixtures/GameMgrHost.h"
