@@ -244,6 +244,59 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
 }
 
+// Bank 60's players' set: every trunk has a leaf naming the resource of its own
+// number, and the paired list holds them all.
+void CheckPlayerEffectSet(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    const int dataItem = CK_EFFECT_BIG_SET, resourceItem = CK_EFFECT_BIG_SET + 3;
+    IzChunk* data = dataItem < int(items.size()) ? items[size_t(dataItem)] : nullptr;
+    IzChunk* resources = resourceItem < int(items.size()) ? items[size_t(resourceItem)] : nullptr;
+    if (!data || !resources || !TagIs(data, "ABDA") || !TagIs(resources, "ABRS"))
+        return; // a bank of the effect items alone is checked by kind only
+    auto copyOf = [](IzChunk* c) {
+        std::vector<uint32_t> copy(size_t((c->Extent() + 3) / 4));
+        memcpy(copy.data(), c, size_t(c->Extent()));
+        return copy;
+    };
+    std::vector<uint32_t> dataCopy = copyOf(data), resourceCopy = copyOf(resources);
+    _acdHeader* header = AckSolveChunkABDA(reinterpret_cast<SpChunk*>(dataCopy.data()), uint32_t(data->Extent()));
+    _abrHeader* list = AckSolveChunkABRS(reinterpret_cast<SpChunk*>(resourceCopy.data()), uint32_t(resources->Extent()));
+    if (!header || !list)
+        return; // reported by kind
+    const uint32_t trunks = AckGetTrunkNum(header);
+    if (AckGetResourceNum(list) < trunks)
+        problems->push_back(CkLine("%s: item %d: %u resources for the %u trunks of item %d", path, resourceItem,
+                                   AckGetResourceNum(list), trunks, dataItem));
+    for (uint32_t t = 0; t < trunks; ++t) {
+        const _acdTrunkControl* trunk = AckGetTrunkData(header, t);
+        bool names = false;
+        for (uint32_t b = 0; trunk && b < trunk->branchNum && !names; ++b)
+            for (uint32_t l = 0; l < trunk->branches[b]->leafNum && !names; ++l)
+                for (const _acdResourceList& r : trunk->branches[b]->leaves[l]->resource.list)
+                    for (uint32_t i = 0; i < r.num; ++i)
+                        names = names || *r.index[i] == t;
+        if (!names) {
+            problems->push_back(CkLine("%s: item %d: trunk %u shows no picture of its own", path, dataItem, t));
+            return;
+        }
+    }
+}
+
+// Bank 61 as the player manager's HUD reads it: its sprites' scenes, the crop table
+// and its texture.
+void CheckHudBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    auto expect = [&](int item, const char* tag) {
+        if (item >= int(items.size()) || !items[size_t(item)] || !TagIs(items[size_t(item)], tag))
+            problems->push_back(CkLine("%s: the HUD's item %d is not %s", path, item, tag));
+    };
+    for (int item : CK_HUD_SCENE_ITEMS)
+        expect(item, "HCSC");
+    expect(CK_HUD_CROPS_ITEM, "HCSA");
+    expect(CK_HUD_TEXTURE_ITEM, "HTEX");
+    static_assert(CK_HUD_LAST_ANIM_BANK < CK_SCENE_BANKS, "every scene has the banks the HUD plays");
+}
+
 // Bank 67's shape: its tags by item, and each scene's bank n showing the crop of its
 // own crop table that carries its label (picture 0), which the crop table holds.
 void CheckLogoBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
@@ -379,6 +432,11 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckGameOverMotions(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
+    if (bank == 60)
+        CheckPlayerEffectSet(items, path, problems);
+    // A bank long enough to hold the HUD's texture is read by the player manager.
+    if (bank == 61 && int(items.size()) > CK_HUD_TEXTURE_ITEM)
+        CheckHudBank(items, path, problems);
 
     const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
     if (bank == 7 && vrModels)

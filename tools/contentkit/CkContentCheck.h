@@ -27,7 +27,9 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - the game-over motions of player banks 211 and 213: walks repeat, falls play once;
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
-//   lists; effect data has a trunk at least, bank 60's big set its full count;
+//   lists; effect data has a trunk at least, bank 60's big set its full count, each
+//   of its trunks a leaf naming the resource of its own number in list 5;
+// - bank 61 holds the HUD's scenes, crop table (54) and texture (57);
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
 //   67 lines or more, with a glyph for every character the table draws;
 // - a sound package ("HSND" as item 0) is one the cue players' reader opens;

@@ -75,21 +75,28 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 CkBank CkCommonBank()
 {
     std::vector<CkItem> list;
-    // Effect data 0-2, their trunks alternately empty and one textured leaf naming
-    // resource 0 (set 2 has 31, as many as the game's largest use of it); resources
-    // 3-5, the lists the game pairs with data 0-2: one labelled texture each, so that
-    // every leaf's resource is there.
+    // Effect data 0-2 and resources 3-5, the lists the game pairs with them. Sets 0
+    // and 1 alternate empty trunks and one textured leaf naming resource 0 of a
+    // one-texture list. Set 2, the players' effects (31 trunks, as many as the game's
+    // largest use of it), plays a labelled quad per effect number: trunk t's leaf shows
+    // picture t of list 5, so a frame tells which effect played.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
-        const int trunks = i == CK_EFFECT_BIG_SET ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
+        const bool players = i == CK_EFFECT_BIG_SET;
+        const int trunks = players ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
         for (int t = 0; t < trunks; ++t)
-            data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
+            data.trunks.push_back(CkTrunkSlot{players ? CkTexturedLeafTrunk(uint32_t(t))
+                                              : t % 2 ? CkTexturedLeafTrunk(0)
+                                                      : CkEmptyTrunk(),
+                                              0});
         Put(list, i, CkEffectDataItem(data));
     }
     for (int i = 3; i < 6; ++i) {
         CkEffectResources resources;
-        resources.resources.push_back(
-            {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, 0, CkSmallLayout()))), 0});
+        const int pictures = i == CK_EFFECT_BIG_SET + 3 ? int(CK_EFFECT_BIG_SET_TRUNKS) : 1;
+        for (int k = 0; k < pictures; ++k)
+            resources.resources.push_back(
+                {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, uint32_t(k), CkSmallLayout()))), 0});
         Put(list, i, CkEffectResourceItem(resources));
     }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)

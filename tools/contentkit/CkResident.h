@@ -46,9 +46,18 @@ CkItem CkEmptyItem();
 // subtitle fonts 69 (language 0) and 70 (language 1), textures 72, 74, 75, 92-102, the
 // models' base archive 103 and their texture tables 104-114.
 CkBank CkCommonBank();
-// Bank 60's effect set that the game uses most of: its item and trunk count.
+// Bank 60's effect set that the game uses most of (the players' effects): its item
+// and trunk count; its resources are item CK_EFFECT_BIG_SET + 3, one labelled picture
+// per trunk.
 constexpr int CK_EFFECT_BIG_SET = 2;
 constexpr unsigned CK_EFFECT_BIG_SET_TRUNKS = 31;
+// What the player manager's HUD reads of bank 61: the scenes of its nine sprites,
+// the crop table and the texture it cuts from (the texture paired with crops 54),
+// and the highest animation bank it plays.
+constexpr int CK_HUD_SCENE_ITEMS[] = {17, 25, 26, 35, 38, 39, 40, 41, 42};
+constexpr int CK_HUD_CROPS_ITEM = 54;
+constexpr int CK_HUD_TEXTURE_ITEM = 57;
+constexpr int CK_HUD_LAST_ANIM_BANK = 33;
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 

@@ -97,6 +97,19 @@ std::vector<FaultCase> Faults()
     };
     CkEffectResources oneResource;
     oneResource.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
+    // Bank 60's players' set whose trunks all show picture 0 of its full list.
+    CkEffectData samePicture;
+    CkEffectResources allPictures;
+    for (unsigned t = 0; t < CK_EFFECT_BIG_SET_TRUNKS; ++t) {
+        samePicture.trunks.push_back(CkTrunkSlot{CkTexturedLeafTrunk(0), 0});
+        allPictures.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
+    }
+    const std::vector<CkItem> playersSet = {effectData(2), effectData(3), CkEffectDataItem(samePicture),
+                                            CkEffectResourceItem(oneResource), CkEffectResourceItem(oneResource),
+                                            CkEffectResourceItem(allPictures)};
+    // Bank 61 with a crop table where the HUD's banner scene stands.
+    std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkSpriteBank(61, 53, 3, {}), 61);
+    hudCropsAsBanner[0][17] = hudCropsAsBanner[0][53];
     std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
     for (int i = 7; i <= 43; ++i)
         vr.push_back(i == 36 ? CkItem("HCCL", std::string()) : CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
@@ -151,6 +164,8 @@ std::vector<FaultCase> Faults()
          "ABRS does not relocate"},
         {"effect data of no trunk", 110, {{effectData(0)}}, "0 trunks, fewer than 1"},
         {"big set one trunk short", 60, {{effectData(2), effectData(3), effectData(30)}}, "30 trunks, fewer than 31"},
+        {"players' trunks showing one picture", 60, {playersSet}, "trunk 1 shows no picture of its own"},
+        {"HUD banner scene replaced by crops", 61, hudCropsAsBanner, "the HUD's item 17 is not HCSC"},
     };
 }
 
@@ -166,7 +181,8 @@ TEST(CkContentCheck, EachFaultIsReported)
 TEST(CkContentCheck, ResidentBanksPass)
 {
     std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
-                                 CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(), CkStage01Bank()};
+                                 CkSpriteBank(61, 53, 3, {}), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
+                                 CkStage01Bank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
