@@ -1,159 +1,19 @@
 // The line emitter and the thunder on a real display: each on a hidden primitive leaf
-// textured plain white, queued in render environment 5 with the camera at the origin
-// looking down -z and the leaf 10 units ahead. A thunder bolt shows its ramped
+// textured plain white, 10 units ahead of the camera. A thunder bolt shows its ramped
 // colours at its points; a line ribbon in a leaf turned on its side still faces the
 // camera, so it covers its width on screen.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/Corvenna.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/Resolution.h"
-#include "graphics/HyCamera.h"
-#include "graphics/HyDraw.h"
-#include "graphics/HyEnv.h"
-#include "tests/fixtures/HyWindowFramework.h"
-#include "tests/utility/mistrel/AckKit.h"
-#include "tests/utility/mistrel/momentum/AcmLineKit.h"
-#include "tools/contentkit/CkLabel.h"
-#include "utility/mistrel/AckTrunk.h"
+#include "tests/game/effect/EffectLeafDisplay.h"
 
 namespace {
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-constexpr int kWidth = 320, kHeight = 240;
-constexpr float kDistance = 10.0f;
-
-CkPicture White()
-{
-    CkPicture p;
-    p.width = p.height = 8;
-    p.texels.assign(64, CkRgba{255, 255, 255, 255});
-    return p;
-}
-
-class LineThunderDisplay : public ::testing::Test {
+class LineThunderDisplay : public EffectLeafDisplay {
 protected:
-    void SetUp() override
-    {
-        (void)kGeneralPath;
-        ConfigMgr_Init(1024, 768);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
-        InitCorvenna();
-        EnvMgrInit();
-        CamMgrInit();
-        ASSERT_NE(g_EnvMgr, nullptr);
-        opened_ = true;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        g_EnvMgr->InitGameScreenMag();
-        camera_ = CamMgr_GetCameraPtr(5);
-        camera_->SetPosition(0, 0, 0);
-        camera_->SetTarget(0, 0, -1);
-        camera_->SetUpVector(0, 1, 0);
-        g_EnvMgr->SetSpkCamera(5);
-        modules_ = new AckMomServer;
-        ASSERT_NE(nullptr, modules_);
-        ASSERT_EQ(1, AcmAttachLineModules(modules_));
-        ASSERT_EQ(1, AckOpenLibrary());
-        resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(White())), 0}};
-    }
-    void TearDown() override
-    {
-        AckCloseLibrary();
-        Stop();
-        delete modules_;
-        if (opened_) {
-            CamMgrExit();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
-    }
-
-    // One module on a hidden primitive leaf at (0, 0, -10), the leaf turned by `turnX`
-    // about the x axis.
-    void Play(uint32_t id, CkBlockPtr block, int turnX = 0)
-    {
-        CkMomentum m;
-        m.id = id;
-        m.params = std::move(block);
-        CkMomentumList list;
-        list.momentums = {m};
-        CkLeafControl leaf;
-        leaf.flags = 0x002;
-        leaf.drawMode = 3;
-        leaf.lists[0] = {0};
-        leaf.momentumLists = {list};
-        CkBranch branch;
-        branch.leaves = {leaf};
-        CkTrunk t;
-        t.length = -1;
-        t.branches = {branch};
-        CkEffectData d;
-        d.trunks = {CkTrunkSlot{t, 0}};
-        chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
-        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(resources_));
-        inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
-        ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
-        trunk_ = new CTrunk;
-        ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
-        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, 0, 0, -kDistance);
-        SpkMatrixRotateX(&trunk_->m_trunkStatus.root, turnX);
-    }
-    void Stop()
-    {
-        delete trunk_;
-        delete inst_;
-        trunk_ = nullptr;
-        inst_ = nullptr;
-    }
-
-    // Steps frames without drawing, then one drawn frame read back.
-    std::vector<uint8_t> Frame(int steps = 0)
-    {
-        for (int i = 0; i < steps; ++i) {
-            trunk_->ServerExec(1.0f);
-            trunk_->ServerPostExec();
-        }
-        trunk_->ServerExec(1.0f);
-        EnvMgr_SetEnv(5);
-        HyMistrelDraw(trunk_, nullptr, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i) EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        trunk_->ServerPostExec();
-        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
-    // Window pixels of one world unit at the leaf's depth, up and across.
-    float UnitPixels() const
-    {
-        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
-        return 0.5f * kHeight / (kDistance * t);
-    }
-    float UnitPixelsAcross() const { return UnitPixels() * kWidth / (kHeight * camera_->GetNNAspect()); }
     // The pixel of world point (x, y) at the leaf's depth (read-back rows count up).
     const uint8_t* At(const std::vector<uint8_t>& px, double x, double y) const
     {
@@ -172,15 +32,6 @@ protected:
         EXPECT_NEAR(g * 255, p[1], tolerance);
         EXPECT_NEAR(b * 255, p[2], tolerance);
     }
-
-    HyWindowFramework window_;
-    bool opened_ = false;
-    HyCamera* camera_ = nullptr;
-    AckMomServer* modules_ = nullptr;
-    CkEffectResources resources_;
-    std::unique_ptr<AckHeldChunk> abrs_, chunk_;
-    AckDataInst* inst_ = nullptr;
-    AckTrunk* trunk_ = nullptr;
 };
 
 // A straight bolt of 11 points from x = -5 to 5 (head 3, tail 3): red ramping to
