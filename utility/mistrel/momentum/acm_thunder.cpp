@@ -125,15 +125,13 @@ void _acmThunder::ExecCalling1st(SpMatrix* matrix, float)
     if (matrix) {
         SpkMatrixInvert(&m_inverse, matrix);
     }
-    uint32_t vertexNum = 0;
-    for (int32_t k = 0; k < m_sections; ++k) {
-        vertexNum += uint32_t(SectionPoints(k)) * 2;
-    }
+    // A pair a point, and one more where each strip ends on the next one's first point.
+    const int64_t pairs = int64_t(m_pointNum) + m_sections - 1;
+    const uint32_t vertexNum = pairs <= 0x3FFFFFFF ? uint32_t(pairs * 2) : 0;
     m_keys = static_cast<IzInterpolationKBSpline::Key*>(Allocate(m_pathNum, sizeof(IzInterpolationKBSpline::Key)));
     m_pathPositions = static_cast<SpVector*>(Allocate(m_pathNum, sizeof(SpVector)));
     m_points = static_cast<BoltPoint*>(Allocate(m_pointNum, sizeof(BoltPoint)));
-    m_vertices = static_cast<_spkPrimitivePolygon*>(
-        m_pointNum <= 0x3FFFFFFF ? Allocate(int32_t(vertexNum / 2), 2 * sizeof(_spkPrimitivePolygon)) : nullptr);
+    m_vertices = static_cast<_spkPrimitivePolygon*>(Allocate(int32_t(vertexNum / 2), 2 * sizeof(_spkPrimitivePolygon)));
     m_entries = static_cast<Entry*>(Allocate(m_sections, sizeof(Entry)));
     if (!m_keys || !m_pathPositions || !m_points || !m_vertices || !m_entries) {
         _release();
