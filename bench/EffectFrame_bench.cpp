@@ -24,6 +24,7 @@
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
@@ -464,12 +465,13 @@ CkNodeParticle BenchNodeParticle()
     return p;
 }
 
-// One emitter on a textured primitive leaf, driven as a leaf drives it.
+// One emitter on a textured primitive leaf, driven as a leaf drives it; its block is
+// the bench's particle block for the id unless one is given.
 struct Emitter {
-    explicit Emitter(uint32_t id)
+    explicit Emitter(uint32_t id, CkBlockPtr block = nullptr)
     {
         server = new AckMomServer;
-        ok = server && AcmAttachParticleModules(server);
+        ok = server && AcmAttachParticleModules(server) && AcmAttachLineModules(server);
         env = new SpkEnv(4, 3);
         _gpCurrentEnv = env;
         env->m_camera->SetPosition(0, 2, 10);
@@ -487,7 +489,9 @@ struct Emitter {
         nodes->m_nodeMatrixArray = matrices;
         CkMomentum m;
         m.id = id;
-        m.params = id == 106 ? CkNodeParticleBlock(BenchNodeParticle()) : CkParticleBlock(id, BenchParticle());
+        m.params = block                            ? block
+                   : id == 106 ? CkNodeParticleBlock(BenchNodeParticle())
+                               : CkParticleBlock(id, BenchParticle());
         CkLeafControl leaf;
         leaf.lists[0] = {0};
         leaf.momentumLists.resize(1);
@@ -678,5 +682,218 @@ void PlainQuads2000(benchmark::State& state) { PlainParticles(state, true); }
 void PlainRecords2000(benchmark::State& state) { PlainParticles(state, false); }
 BENCHMARK(PlainQuads2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PlainRecords2000)->Unit(benchmark::kMicrosecond);
+
+// Streaks and a lightning bolt: 200 lines of 8 points that never die, and a bolt of
+// 64 points in 4 sections through 4 path points whose jitter, widths and colours are
+// drawn anew every frame; one frame (step and draw) at a time. Beside each, a plain
+// loop doing the same arithmetic with glm: the head's step, the trailing points and a
+// camera-facing ribbon with the colour walk; the path's Hermite curve sampled at every
+// point, the random draws, the colour ramp and the strips' vertices.
+
+constexpr int kLines = 200, kLinePoints = 8, kBoltPoints = 64, kBoltSections = 4;
+
+CkBlockPtr BenchLines()
+{
+    CkLineEmitter l;
+    l.points = kLinePoints;
+    l.shape = 2;
+    l.box[0] = l.box[1] = l.box[2] = 4;
+    l.interval = 1e6f;
+    l.life = 1e6f;
+    l.perEmission = kLines;
+    l.width = 0.2f;
+    const float v[3][2] = {{-1, 1}, {0.5f, 2}, {-1, 1}}, a[3][2] = {{0, 0}, {-0.05f, -0.01f}, {0, 0}};
+    std::memcpy(l.velocity, v, sizeof v);
+    std::memcpy(l.accel, a, sizeof a);
+    l.velocityRate = 0.01f;
+    l.colorKeys = kParticleColours;
+    l.colorLoop = 1;
+    return CkLineEmitterBlock(l);
+}
+
+CkBlockPtr BenchBolt()
+{
+    CkThunder t;
+    t.segments = kBoltPoints - 1;
+    t.sections = kBoltSections;
+    t.textureLength = 4;
+    t.widthVariation = 0.1f;
+    t.first.color[0][1] = t.middle.color[1][1] = t.last.color[2][1] = 0.3f;
+    t.first.color[0][0] = t.middle.color[1][0] = t.last.color[2][0] = 0.5f;
+    t.first.jitter[1] = t.middle.jitter[0] = t.middle.jitter[1] = t.last.jitter[2] = 0.3f;
+    t.jitterPeriod = 0.5f;
+    t.headPoints = t.tailPoints = 8;
+    for (int k = 0; k < 4; ++k) {
+        CkThunderPathPoint p;
+        p.time = float(k) / 3;
+        p.position[0][0] = float(k) * 3;
+        p.position[1][0] = k % 2 ? 2.0f : -1.0f;
+        t.path.push_back(p);
+    }
+    return CkThunderBlock(t);
+}
+
+void ModuleFrame(benchmark::State& state, uint32_t id, CkBlockPtr block, int items, uint32_t vertices)
+{
+    Layer layer;
+    Emitter e(id, std::move(block));
+    if (!e.ok) {
+        state.SkipWithError("the module could not be made");
+        return;
+    }
+    e.Frame();
+    SpMatrix m;
+    SpkMatrixUnit(&m);
+    e.module->_serverExec(&m, 1.0f);
+    e.module->_serverDraw(&m, 1.0f);
+    uint32_t drawn = 0;
+    for (_spkPrimQueueNode* n = e.spangle->m_head; n; n = n->next) {
+        drawn += static_cast<_spkPrimEntryTex3D*>(n->data)->count;
+    }
+    e.module->_serverPostExec(1.0f);
+    e.Drain();
+    if (drawn != vertices) {
+        state.SkipWithError("the module does not draw what it should");
+        return;
+    }
+    for (auto _ : state) {
+        e.Frame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * items);
+}
+void LineFrame200(benchmark::State& state)
+{
+    ModuleFrame(state, 102, BenchLines(), kLines, kLines * kLinePoints * 2);
+}
+void ThunderFrame64(benchmark::State& state)
+{
+    // Three strips of 16 points and the last of 19, each with its own end pairs.
+    ModuleFrame(state, 600, BenchBolt(), kBoltPoints, (3 * 16 + 19) * 2);
+}
+BENCHMARK(LineFrame200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ThunderFrame64)->Unit(benchmark::kMicrosecond);
+
+struct PlainVertex {
+    glm::vec3 position;
+    uint32_t color;
+    float u, v;
+};
+
+uint32_t PlainPack(const glm::vec4& c)
+{
+    const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+    return channel(c.r) << 24 | channel(c.g) << 16 | channel(c.b) << 8 | channel(c.a);
+}
+
+void PlainLines200(benchmark::State& state)
+{
+    struct Line {
+        glm::vec3 velocity, accel;
+        glm::vec3 points[kLinePoints];
+        float age = 0;
+    };
+    std::vector<Line> lines(kLines);
+    for (int i = 0; i < kLines; ++i) {
+        lines[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
+        lines[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
+        for (glm::vec3& p : lines[size_t(i)].points) p = glm::vec3(float(i % 4) - 2, 0, float(i % 3));
+    }
+    std::vector<PlainVertex> ribbon(size_t(kLines) * kLinePoints * 2);
+    const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
+    const glm::mat4 leaf(1.0f);
+    for (auto _ : state) {
+        const glm::vec3 view = glm::normalize(glm::mat3(glm::inverse(leaf)) * glm::vec3(0, -2, -10));
+        size_t n = 0;
+        for (Line& l : lines) {
+            l.age += 1.0f;
+            float a = std::fmod(l.age, 64.0f);
+            glm::vec4 c(keys[2][1], keys[2][2], keys[2][3], keys[2][4]);
+            for (int k = 0; k < 2; ++k) {
+                const float t = keys[k + 1][0];
+                if (a < t) {
+                    const glm::vec4 k0(keys[k][1], keys[k][2], keys[k][3], keys[k][4]);
+                    const glm::vec4 k1(keys[k + 1][1], keys[k + 1][2], keys[k + 1][3], keys[k + 1][4]);
+                    c = k0 + (k1 - k0) * (a / t);
+                    break;
+                }
+                a -= t;
+            }
+            const uint32_t color = PlainPack(c);
+            const float f = std::max(0.0f, 0.01f * l.age + 1.0f);
+            const glm::vec3 step = l.accel * l.age + l.velocity * f;
+            for (int i = kLinePoints - 1; i > 0; --i) l.points[i] = l.points[i - 1];
+            l.points[0] += step;
+            for (int i = 0; i < kLinePoints; ++i, n += 2) {
+                const glm::vec3 d = i + 1 < kLinePoints ? l.points[i] - l.points[i + 1] : l.points[i - 1] - l.points[i];
+                const glm::vec3 side = glm::normalize(glm::cross(view, d)) * 0.1f;
+                ribbon[n].position = l.points[i] + side;
+                ribbon[n].color = color;
+                ribbon[n + 1].position = l.points[i] - side;
+                ribbon[n + 1].color = color;
+            }
+        }
+        benchmark::DoNotOptimize(ribbon.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLines);
+}
+BENCHMARK(PlainLines200)->Unit(benchmark::kMicrosecond);
+
+void PlainBolt64(benchmark::State& state)
+{
+    const glm::vec3 keys[4] = {{0, -1, 0}, {3, 2, 0}, {6, -1, 0}, {9, 2, 0}};
+    glm::vec3 tangents[4];
+    for (int k = 0; k < 4; ++k) tangents[k] = (keys[std::min(k + 1, 3)] - keys[std::max(k - 1, 0)]) * 0.5f;
+    struct Point {
+        glm::vec3 spline, jitter, final;
+        float width;
+        glm::vec4 color;
+    };
+    std::vector<Point> points(kBoltPoints);
+    std::vector<PlainVertex> strips(size_t(3 * 16 + 19) * 2);
+    const glm::vec4 base[3] = {{0.5f, 1, 1, 1}, {1, 0.5f, 1, 1}, {1, 1, 0.5f, 1}};
+    const auto spread = [] { return float(std::rand() % 100 + 1) / 50.0f - 1.0f; };
+    for (auto _ : state) {
+        const glm::mat4 inverse = glm::inverse(glm::mat4(1.0f));
+        for (int j = 0; j < kBoltPoints; ++j) {
+            const float t = std::min(float(j) / (kBoltPoints - 1), 0.9999f) * 3;
+            const int k = std::min(int(t), 2);
+            const float s = t - float(k), s2 = s * s, s3 = s2 * s;
+            points[size_t(j)].spline = keys[k] * (2 * s3 - 3 * s2 + 1) + keys[k + 1] * (-2 * s3 + 3 * s2) +
+                                       tangents[k] * (s3 - 2 * s2 + s) + tangents[k + 1] * (s3 - s2);
+        }
+        glm::vec4 current[3];
+        for (int r = 0; r < 3; ++r) current[r] = base[r] + glm::vec4(0.3f * spread(), 0.3f * spread(), 0.3f * spread(), 0);
+        glm::vec4 running = current[0];
+        for (int j = 0; j < kBoltPoints; ++j) {
+            Point& p = points[size_t(j)];
+            p.width = spread() * 0.1f + 0.5f;
+            p.jitter = glm::vec3(spread() * 0.3f, spread() * 0.3f, spread() * 0.3f);
+            p.color = running;
+            if (j < 8) running = glm::clamp(running + (current[1] - current[0]) / 8.0f, 0.0f, 1.0f);
+            if (j >= kBoltPoints - 9) running = glm::clamp(running + (current[2] - current[1]) / 8.0f, 0.0f, 1.0f);
+        }
+        const glm::vec3 view = glm::normalize(glm::mat3(inverse) * glm::vec3(0, -2, -10));
+        for (Point& p : points) p.final = p.spline + p.jitter;
+        size_t n = 0;
+        for (int k = 0; k < kBoltSections; ++k) {
+            const int first = k * 15, count = k + 1 < kBoltSections ? 16 : kBoltPoints - first;
+            for (int j = first; j < first + count; ++j, n += 2) {
+                const Point& p = points[size_t(j)];
+                const glm::vec3 d = j == 0 ? points[1].spline - p.final : p.final - points[size_t(j - 1)].final;
+                const glm::vec3 side = glm::normalize(glm::cross(view, d)) * p.width;
+                const uint32_t color = PlainPack(p.color);
+                strips[n].position = p.final + side;
+                strips[n].color = color;
+                strips[n + 1].position = p.final - side;
+                strips[n + 1].color = color;
+            }
+        }
+        benchmark::DoNotOptimize(strips.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBoltPoints);
+}
+BENCHMARK(PlainBolt64)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -30,6 +30,7 @@
 #include "nn/SpkSpangleBase.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
@@ -293,6 +294,8 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         StartMotionModules(g_server, &g_ids);
         g_particles.Start();
+        AcmAttachLineModules(g_server);
+        for (const AcmModuleClass& c : kAcmLineClasses) g_ids.push_back(c.getId());
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -328,7 +331,7 @@ public:
         if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) {
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
-            if (id == 101 || id == 103 || id == 106) g_particles.Use(inst, &leaf_, &branch_);
+            if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600) g_particles.Use(inst, &leaf_, &branch_);
         }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;

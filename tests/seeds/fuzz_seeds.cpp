@@ -541,6 +541,73 @@ std::vector<uint8_t> ParticleSeed(uint32_t id) {
     return ModuleSeed(id, 0x1, 0xFF, 0x1B, refs, block);
 }
 
+// A kit-made block with every block it refers to laid out behind it, each reference
+// an offset from the block's start and marked in the mask (bit i: words i and 64 + i).
+std::vector<uint8_t> LaidOutSeed(uint32_t id, const CkBlockPtr& root, uint8_t choices) {
+    std::string bytes;
+    uint64_t refs = 0;
+    std::map<const CkBlock*, uint32_t> placed;
+    std::function<uint32_t(const CkBlockPtr&)> place = [&](const CkBlockPtr& b) {
+        const auto found = placed.find(b.get());
+        if (found != placed.end()) return found->second;
+        const uint32_t at = uint32_t(bytes.size());
+        placed[b.get()] = at;
+        bytes += b->bytes;
+        bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+        for (const CkBlock::Ref& r : b->refs) {
+            const uint32_t to = place(r.to);
+            std::memcpy(&bytes[at + r.at], &to, 4);
+            refs |= uint64_t(1) << ((at + r.at) / 4 % 64);
+        }
+        return at;
+    };
+    place(root);
+    return ModuleSeed(id, 0x1, 0xFF, choices, refs, bytes);
+}
+
+std::vector<uint8_t> LineSeed(int32_t type) {
+    CkLineEmitter l;
+    l.lineType = type;
+    l.shape = 3;
+    l.box[0] = l.box[1] = l.box[2] = 1;
+    l.velocity[0][1] = 2;
+    l.accel[1][0] = -0.2f;
+    l.velocityRate = -0.1f;
+    l.velocityClamp = 1;
+    l.prewarm = 3;
+    l.perEmission = 2;
+    l.life = 5;
+    l.colorKeys = {{0, 1, 0, 0, 1}, {2, 0, 1, 0, 1}};
+    l.colorLoop = 1;
+    return LaidOutSeed(102, CkLineEmitterBlock(l), 0x1B);
+}
+
+std::vector<uint8_t> ThunderSeed(int32_t placement) {
+    CkThunder t;
+    t.segments = 8;
+    t.sections = 3;
+    t.textureLength = 2;
+    t.combine = 1;
+    t.widthVariation = 0.2f;
+    t.first.color[0][1] = 0.4f;
+    t.middle.jitter[1] = 0.5f;
+    t.pathPeriod = 3;
+    t.jitterPeriod = 2;
+    t.headPoints = 2;
+    t.tailPoints = 2;
+    CkThunderPathPoint a, b, c;
+    b.time = 0.5f;
+    b.placement = placement;
+    b.node = 1;
+    b.position[1][0] = 2;
+    b.position[0][1] = 1;
+    c.time = 1;
+    c.placement = 1;
+    c.position[0][0] = 5;
+    t.path = {a, b, c};
+    return LaidOutSeed(600, CkThunderBlock(t), 0x2D);
+}
+
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
 std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
     const std::string abda = CkWriteEffectData(data);
@@ -806,6 +873,10 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "particle-ex", [] { return ParticleSeed(101); }},
     {"effect_module_fuzz", "particle-pv", [] { return ParticleSeed(103); }},
     {"effect_module_fuzz", "particle-nd", [] { return ParticleSeed(106); }},
+    {"effect_module_fuzz", "line-ribbon", [] { return LineSeed(1); }},
+    {"effect_module_fuzz", "line-points", [] { return LineSeed(0); }},
+    {"effect_module_fuzz", "thunder-node", [] { return ThunderSeed(-1); }},
+    {"effect_module_fuzz", "thunder-world", [] { return ThunderSeed(2); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -862,3 +862,56 @@ CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p)
     b.Reference(KeyList(nodes));
     return b.Done();
 }
+
+// --- Line emitter and thunder (ids 102, 600) -------------------------------------------
+
+CkBlockPtr CkLineEmitterBlock(const CkLineEmitter& l)
+{
+    CkBlock b;
+    b.I32(l.lineType).I32(l.points).I32(l.shape).F32(l.origin[0]).F32(l.origin[1]).F32(l.origin[2]);
+    b.I32(l.cameraOrigin).F32(l.radius).F32(l.box[0]).F32(l.box[1]).F32(l.box[2]).F32(l.width).I32(0);
+    b.I32(l.blend).F32(l.emitEnd).F32(l.interval).F32(l.life).F32(l.prewarm).I32(l.perEmission);
+    b.I32(l.velocityMode);
+    Pairs(b, l.velocity, 3);
+    Pairs(b, &l.speed, 1);
+    Pairs(b, l.accel, 3);
+    b.F32(l.velocityRate).I32(l.velocityClamp).Reference(ColorKeys(l.colorKeys)).I32(l.colorLoop);
+    return b.Done();
+}
+
+namespace {
+
+// A key reference: a word the modules do not read, then the data.
+CkBlockPtr KeyRef(const CkBlock& data) { return CkBlock().U32(0).Reference(data.Done()).Done(); }
+
+CkBlockPtr ThunderPoint(const CkThunderPoint& p)
+{
+    CkBlock b;
+    b.F32(p.jitter[0]).F32(p.jitter[1]).F32(p.jitter[2]);
+    Pairs(b, p.color, 4);
+    return KeyRef(b);
+}
+
+} // namespace
+
+CkBlockPtr CkThunderBlock(const CkThunder& t)
+{
+    std::vector<CkBlockPtr> path;
+    for (const CkThunderPathPoint& p : t.path) {
+        CkBlock k;
+        k.F32(p.time).I32(p.placement).I32(p.node);
+        Pairs(k, p.position, 3);
+        for (float s : p.shape) {
+            k.F32(s);
+        }
+        path.push_back(k.Done());
+    }
+    CkBlock b;
+    b.I32(t.segments).F32(0.0f).I32(t.sections).I32(t.textureLength).I32(t.blend).I32(t.combine);
+    b.Reference(KeyRef(CkBlock().F32(t.width).F32(t.widthVariation)));
+    b.Reference(ThunderPoint(t.first)).Reference(ThunderPoint(t.middle)).Reference(ThunderPoint(t.last));
+    b.Reference(KeyRef(CkBlock().F32(t.pathPeriod).F32(t.jitterPeriod)));
+    b.Reference(KeyRef(CkBlock().I32(t.headPoints).I32(t.tailPoints)));
+    b.Reference(KeyList(path));
+    return b.Done();
+}

@@ -515,3 +515,62 @@ struct CkNodeParticle {
     std::vector<CkParticleNode> nodes;
 };
 CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p);
+
+// --- Line emitter and thunder (ids 102, 600) -------------------------------------------
+
+// The block of the line emitter (id 102).
+struct CkLineEmitter {
+    int32_t lineType = 1;                   // 0 points only, 1 ribbon
+    int32_t points = 4;
+    int32_t shape = 0;
+    float origin[3] = {};
+    int32_t cameraOrigin = 0;
+    float radius = 0.0f;
+    float box[3] = {};
+    float width = 1.0f;
+    int32_t blend = 3;
+    float emitEnd = -1.0f;
+    float interval = 1.0f;
+    float life = 10.0f;
+    float prewarm = 0.0f;
+    int32_t perEmission = 1;
+    int32_t velocityMode = 0;
+    float velocity[3][2] = {};
+    float speed[2] = {};
+    float accel[3][2] = {};
+    float velocityRate = 0.0f;
+    int32_t velocityClamp = 0;
+    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
+    int32_t colorLoop = 0;
+};
+CkBlockPtr CkLineEmitterBlock(const CkLineEmitter& l);
+
+// A point record of the thunder: jitter amplitudes, then each of r, g, b, a as a
+// value and a variation.
+struct CkThunderPoint {
+    float jitter[3] = {};
+    float color[4][2] = {{1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}};
+};
+// A path point: where along the bolt (0..1), its placement (-1 node, 0 leaf, 1 world,
+// 2 world relative to the leaf), node, x, y, z as value and variation, spline shape.
+struct CkThunderPathPoint {
+    float time = 0.0f;
+    int32_t placement = 0;
+    int32_t node = 0;
+    float position[3][2] = {};
+    float shape[5] = {};
+};
+// The block of the thunder (id 600).
+struct CkThunder {
+    int32_t segments = 10;
+    int32_t sections = 1;
+    int32_t textureLength = 1;
+    int32_t blend = 3;
+    int32_t combine = 0;
+    float width = 0.5f, widthVariation = 0.0f;
+    CkThunderPoint first, middle, last;
+    float pathPeriod = 0.0f, jitterPeriod = 0.0f;
+    int32_t headPoints = 0, tailPoints = 0;
+    std::vector<CkThunderPathPoint> path;
+};
+CkBlockPtr CkThunderBlock(const CkThunder& t);
