@@ -98,7 +98,7 @@ void _acmTexScreen::ExecCalling1st(SpMatrix*, float)
     const _acmTexScreenParam* p = Block<_acmTexScreenParam>();
     const _acmTexScreenCornerKey* keys[4] = {};
     for (int i = 0; p && i < 4; ++i) {
-        const _acmKeyList* list = Keys(p->corners[i], sizeof(_acmTexScreenCornerKey));
+        const AcmKeyList* list = Keys(p->corners[i], sizeof(_acmTexScreenCornerKey));
         if (!list) {
             SetStatus(ACM_STATUS_DISABLED);
             return;

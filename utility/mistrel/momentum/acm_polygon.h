@@ -18,7 +18,7 @@ struct _acmTexScreenParam {
     int32_t scrollStart, scrollEnd; // -1: no end
     uint32_t word36;
     float ua, va, ub, vb;
-    const _acmKeyList* corners[4]; // only the first key of each is read
+    const AcmKeyList* corners[4]; // only the first key of each is read
     uint32_t useLeafColor;         // nonzero: every corner takes the drawable's general colour
 };
 static_assert(sizeof(_acmTexScreenParam) == 76);

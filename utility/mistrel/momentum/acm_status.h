@@ -16,7 +16,7 @@ constexpr uint16_t ACM_STATUS_STOPPED = 0x10;  // a non-looping animation reache
 
 // A key list: a count and a table of element references; each element's second word
 // is the key record (the layout of the goal modules' entry lists).
-using _acmKeyList = _acmGoalList;
+using AcmKeyList = _acmGoalList;
 
 // Base of the modules that keep their state in the status word.
 class _acmStatusModule : public _ackMomBase {
@@ -47,12 +47,12 @@ protected:
     }
     // The list when it has keys and all of them, of `keyBytes` each, lie inside the
     // effect data; else null.
-    const _acmKeyList* Keys(const _acmKeyList* list, unsigned int keyBytes) const
+    const AcmKeyList* Keys(const AcmKeyList* list, unsigned int keyBytes) const
     {
         return AcmListFits(this, list, keyBytes) ? list : nullptr;
     }
     template <typename T>
-    static const T* Key(const _acmKeyList* list, uint32_t index)
+    static const T* Key(const AcmKeyList* list, uint32_t index)
     {
         return static_cast<const T*>(list->refs[index]->entry);
     }

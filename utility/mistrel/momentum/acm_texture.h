@@ -25,12 +25,12 @@ constexpr unsigned int ACM_TEXTURE_SURFACE_KEY_BYTES = 12;
 constexpr unsigned int ACM_TEXTURE_PATTERN_KEY_BYTES = 24;
 
 struct _acmTextureListParam {
-    const _acmKeyList* keys;
+    const AcmKeyList* keys;
     uint32_t loop;
 };
 static_assert(sizeof(_acmTextureListParam) == 8);
 struct _acmTextureSurfaceParam {
-    const _acmKeyList* keys;
+    const AcmKeyList* keys;
     uint32_t loop;
     uint32_t randomStart; // 1: start at a random key
 };
@@ -93,7 +93,7 @@ protected:
     virtual void Show(SpkEssenceBase* texture) = 0;
     virtual void AfterFrame() {}
 
-    const _acmKeyList* m_keys = nullptr;
+    const AcmKeyList* m_keys = nullptr;
     bool m_loop = false;
     bool m_surfaces; // 250: a surface past the texture's count fails the key
 };

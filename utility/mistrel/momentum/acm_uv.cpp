@@ -145,7 +145,7 @@ void _acmUvScrollByCameraDirection::ExecCalling1st(SpMatrix*, float)
     SetStatus(ACM_STATUS_ACTIVE);
 }
 
-float _acmUvScrollByCameraDirection::_RangeOffset(const _acmKeyList* ranges, float degrees)
+float _acmUvScrollByCameraDirection::_RangeOffset(const AcmKeyList* ranges, float degrees)
 {
     const float a = SpkAbs(degrees);
     float sum = 0.0f;

@@ -36,8 +36,8 @@ static_assert(sizeof(_acmUvRangeKey) == 12);
 struct _acmUvScrollByCameraDirectionParam {
     float vector[3];
     uint32_t uvSet;
-    const _acmKeyList* uRanges; // by the yaw
-    const _acmKeyList* vRanges; // by the pitch
+    const AcmKeyList* uRanges; // by the yaw
+    const AcmKeyList* vRanges; // by the pitch
 };
 static_assert(sizeof(_acmUvScrollByCameraDirectionParam) == 24);
 
@@ -101,7 +101,7 @@ public:
     void Exec(SpMatrix* matrix, float step) override;
     // The offset of one axis for an angle in degrees: the ranges walked in order up to
     // the one holding |degrees|; 0 when none holds it.
-    static float _RangeOffset(const _acmKeyList* ranges, float degrees);
+    static float _RangeOffset(const AcmKeyList* ranges, float degrees);
 
     SpVector m_vector{};
 
