@@ -205,6 +205,17 @@ public:
 NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
+// The entries queued on a primitive drawable, dropped as a draw would drop them.
+void DropEntries(SpkSpanglePrimitive* spangle)
+{
+    for (_spkPrimQueueNode* n = spangle->m_head; n;) {
+        _spkPrimQueueNode* next = n->next;
+        if (n != &spangle->m_first) _spkFree(n);
+        n = next;
+    }
+    spangle->m_head = spangle->m_tail = nullptr;
+}
+
 // The particle emitters' leaf: a primitive drawable with a texture (resource 0 of the
 // effect, a virtual one), a current environment with a camera, and a coordinate
 // object of four nodes that move a little every frame; other nodes are missing.
@@ -256,12 +267,7 @@ struct ParticleLeaf {
     // After each frame: the queued entries dropped as a draw would, the nodes moved.
     void Drain()
     {
-        for (_spkPrimQueueNode* n = spangle->m_head; n;) {
-            _spkPrimQueueNode* next = n->next;
-            if (n != &spangle->m_first) _spkFree(n);
-            n = next;
-        }
-        spangle->m_head = spangle->m_tail = nullptr;
+        DropEntries(spangle);
         ++nodes->frame;
     }
     SpkNNSpanglePrimitive* spangle = nullptr;
@@ -304,15 +310,7 @@ struct TextureLeaf {
         spangle->m_generalColor = SpColorReal{float(emitIndex & 3) * 0.4f, 0.5f, 1.0f, 0.25f};
         _gpCurrentEnv->m_camera->SetPosition(float(emitIndex % 7) - 3.0f, float(emitIndex % 5) - 2.0f, 10.0f);
     }
-    void Drain()
-    {
-        for (_spkPrimQueueNode* n = spangle->m_head; n;) {
-            _spkPrimQueueNode* next = n->next;
-            if (n != &spangle->m_first) _spkFree(n);
-            n = next;
-        }
-        spangle->m_head = spangle->m_tail = nullptr;
-    }
+    void Drain() { DropEntries(spangle); }
     SpkNNSpanglePrimitive* spangle = nullptr;
     SpkEssenceTextureDDM* textures[2] = {};
     _NNS_TEXINFO entries[3] = {};
