@@ -26,6 +26,7 @@
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
@@ -105,7 +106,7 @@ struct Played {
     explicit Played(const std::string& bytes) : chunk(bytes)
     {
         ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules) &&
-             AcmAttachMotionModules(servers.modules);
+             AcmAttachMotionModules(servers.modules) && AcmAttachTextureModules(servers.modules);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
         trunk = new CTrunk;
         ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
@@ -895,5 +896,99 @@ void PlainBolt64(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kBoltPoints);
 }
 BENCHMARK(PlainBolt64)->Unit(benchmark::kMicrosecond);
+// --- UV scrolling ------------------------------------------------------------------------
+
+// 1000 primitive leaves, each scrolling its UVs at a constant speed (301) and swinging
+// them on a sine (302) over the leaf's per-frame reset of its mapping.
+constexpr int kUvLeaves = 1000;
+constexpr float kUvSpeed[2] = {0.3f, -0.2f}, kUvSwing[2] = {0.25f, 0.1f}, kUvPeriod = 60.0f, kUvPhase = 30.0f;
+
+std::string UvEffect()
+{
+    CkUv scroll, swing;
+    scroll.id = 301;
+    scroll.speed[0] = kUvSpeed[0];
+    scroll.speed[1] = kUvSpeed[1];
+    swing.id = 302;
+    swing.period = kUvPeriod;
+    swing.u[0] = 0.5f - kUvSwing[0];
+    swing.u[1] = 0.5f + kUvSwing[0];
+    swing.v[0] = -kUvSwing[1];
+    swing.v[1] = kUvSwing[1];
+    swing.phase = kUvPhase;
+    CkMomentum a, b;
+    a.id = 301;
+    a.params = CkUvBlock(scroll);
+    b.id = 302;
+    b.params = CkUvBlock(swing);
+    CkLeafControl c;
+    c.countMin = float(kUvLeaves);
+    c.momentumLists = {CkMomentumList{0, 0, 0, 0, {a, b}}};
+    CkBranch branch;
+    branch.leaves = {c};
+    CkTrunk t;
+    t.length = -1;
+    t.branches = {branch};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+// The offset both modules add at module time t.
+glm::vec2 UvOffset(float t)
+{
+    const float s = std::sin(glm::radians(360.0f / kUvPeriod * t + kUvPhase));
+    return {std::fmod(kUvSpeed[0] * t, 1.0f) + kUvSwing[0] * s + 0.5f, std::fmod(kUvSpeed[1] * t, 1.0f) + kUvSwing[1] * s};
+}
+
+void UvScroll1000(benchmark::State& state)
+{
+    Layer layer;
+    Played p(UvEffect());
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return;
+    }
+    p.Frame(); // emits every leaf
+    if (g_ackProbe.spanglesMade != kUvLeaves) {
+        state.SkipWithError("not every leaf was made");
+        return;
+    }
+    for (auto _ : state) {
+        p.Frame();
+    }
+    // The top leaf's mapping is the reset one moved by both modules' offsets.
+    const _ackLeaf* leaf = p.trunk->m_branches[0]->TopLeaf();
+    const auto* s = leaf ? static_cast<const SpkSpanglePrimitive*>(leaf->m_leafStatus.spangle) : nullptr;
+    const glm::vec2 want = UvOffset(float(state.iterations()));
+    if (!s || std::fabs(s->m_ua - want.x) > 1e-3f || std::fabs(s->m_vb - 1.0f - want.y) > 1e-3f) {
+        state.SkipWithError("the top leaf's mapping is not where the modules' formulas put it");
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kUvLeaves);
+}
+BENCHMARK(UvScroll1000)->Unit(benchmark::kMicrosecond);
+
+// The same per leaf on plain values: the mapping reset to the whole texture, both
+// offsets by their formulas added to its four corners, and the module times advanced.
+void PlainUvScroll1000(benchmark::State& state)
+{
+    struct Leaf {
+        float time;
+        glm::vec2 corner[4];
+    };
+    std::vector<Leaf> leaves(kUvLeaves, Leaf{0.0f, {}});
+    for (auto _ : state) {
+        for (Leaf& l : leaves) {
+            const glm::vec2 d = UvOffset(l.time);
+            const glm::vec2 reset[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+            for (int k = 0; k < 4; ++k) l.corner[k] = reset[k] + d;
+            l.time += 1.0f;
+        }
+        benchmark::DoNotOptimize(leaves.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kUvLeaves);
+}
+BENCHMARK(PlainUvScroll1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

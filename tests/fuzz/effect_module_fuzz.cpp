@@ -25,6 +25,7 @@
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
 #include "nn/SpkSpangleBase.h"
@@ -33,6 +34,7 @@
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
+#include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -204,6 +206,17 @@ public:
 NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
+// The entries queued on a primitive drawable, dropped as a draw would drop them.
+void DropEntries(SpkSpanglePrimitive* spangle)
+{
+    for (_spkPrimQueueNode* n = spangle->m_head; n;) {
+        _spkPrimQueueNode* next = n->next;
+        if (n != &spangle->m_first) _spkFree(n);
+        n = next;
+    }
+    spangle->m_head = spangle->m_tail = nullptr;
+}
+
 // The particle emitters' leaf: a primitive drawable with a texture (resource 0 of the
 // effect, a virtual one), a current environment with a camera, and a coordinate
 // object of four nodes that move a little every frame; other nodes are missing.
@@ -255,12 +268,7 @@ struct ParticleLeaf {
     // After each frame: the queued entries dropped as a draw would, the nodes moved.
     void Drain()
     {
-        for (_spkPrimQueueNode* n = spangle->m_head; n;) {
-            _spkPrimQueueNode* next = n->next;
-            if (n != &spangle->m_first) _spkFree(n);
-            n = next;
-        }
-        spangle->m_head = spangle->m_tail = nullptr;
+        DropEntries(spangle);
         ++nodes->frame;
     }
     SpkNNSpanglePrimitive* spangle = nullptr;
@@ -269,6 +277,48 @@ struct ParticleLeaf {
     std::vector<uint32_t> chunk;
 };
 ParticleLeaf g_particles;
+
+// The texture, UV and screen texture modules' leaf: a primitive drawable of its own
+// whose textures 0 and 1 (resources 0 and 1, virtual ids 30 and 31) have three
+// surfaces and one; their lists name no GL texture, so nothing is uploaded.
+struct TextureLeaf {
+    void Start()
+    {
+        AcmAttachTextureModules(g_server);
+        for (const AcmModuleClass& c : kAcmTextureClasses) g_ids.push_back(c.getId());
+        spangle = new SpkNNSpanglePrimitive;
+        for (int i = 0; i < 2; ++i) {
+            textures[i] = new SpkEssenceTextureDDM;
+            textures[i]->m_texList = &lists[i];
+        }
+        const std::string abrs = CkWriteEffectResources({CK_EFFECT_VERSION, {{"", 30}, {"", 31}}});
+        chunk.assign((abrs.size() + 3) / 4, 0);
+        std::memcpy(chunk.data(), abrs.data(), abrs.size());
+    }
+    static bool Has(uint32_t id)
+    {
+        for (const AcmModuleClass& c : kAcmTextureClasses) {
+            if (c.getId() == id) return true;
+        }
+        return false;
+    }
+    void Use(AckDataInst* inst, _ackLeafStatus* leaf, uint16_t emitIndex)
+    {
+        inst->AttachResource(reinterpret_cast<SpChunk*>(chunk.data()));
+        for (int i = 0; i < 2; ++i) inst->OverwriteResourceInstance(textures[i], 30 + i, 0);
+        leaf->spangle = spangle;
+        leaf->resourceType = ACK_RESOURCE_PRIMITIVE;
+        spangle->m_generalColor = SpColorReal{float(emitIndex & 3) * 0.4f, 0.5f, 1.0f, 0.25f};
+        _gpCurrentEnv->m_camera->SetPosition(float(emitIndex % 7) - 3.0f, float(emitIndex % 5) - 2.0f, 10.0f);
+    }
+    void Drain() { DropEntries(spangle); }
+    SpkNNSpanglePrimitive* spangle = nullptr;
+    SpkEssenceTextureDDM* textures[2] = {};
+    _NNS_TEXINFO entries[3] = {};
+    _NNS_TEXLIST lists[2] = {{3, entries}, {1, entries}};
+    std::vector<uint32_t> chunk;
+};
+TextureLeaf g_textures;
 
 void StartLayer()
 {
@@ -296,6 +346,7 @@ void StartLayer()
         g_particles.Start();
         AcmAttachLineModules(g_server);
         for (const AcmModuleClass& c : kAcmLineClasses) g_ids.push_back(c.getId());
+        g_textures.Start();
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -332,6 +383,7 @@ public:
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
             if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600) g_particles.Use(inst, &leaf_, &branch_);
+            if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
         }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;
@@ -360,6 +412,7 @@ public:
         if (step >= 0.01f) branch_.timer += step;
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
         g_particles.Drain();
+        g_textures.Drain();
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
     }
     void Control(int kind, int value)
@@ -414,6 +467,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         leaf.momentumLists[0].momentums.push_back(receiver);
     }
     MotionLeafControl(record.id, emitIndex, &leaf);
+    if (TextureLeaf::Has(record.id)) leaf.lists[0] = {0, 1};
     CkBranch branch;
     branch.leaves = {leaf};
     CkTrunk trunk;

@@ -420,6 +420,45 @@ std::vector<uint8_t> ColorSeed(uint32_t id) {
     return FlatModuleSeed(id, uint8_t(0x1B ^ id), CkMaterialColorBlock(c));
 }
 
+// The texture, UV and screen texture modules, with the writer's blocks laid out flat.
+CkBlockPtr TextureSeedBlock(uint32_t id) {
+    switch (id) {
+    case 250:
+    case 251:
+    case 255: return CkTextureKeysBlock(id, {{1, 0, 2, 4, 0, 5}, {0, 1, 0, 3, 2, 4}, {2.5f, 0, 1, 2, 0, 3}}, 1, 1);
+    case 253: return CkTextureSurfaceEasyBlock({0.5f, 0, 1, 1, 0, 1, 1});
+    case 254: return CkTexturePatternEasyBlock({0.5f, 4, 0, 0, 2, 14, 1, 1, 0, 1});
+    case 256: return CkTextureSetBlock({1, 1, 2, 1});
+    case 611: {
+        CkTexScreen t;
+        t.coordinate = 0;
+        t.scroll[0] = 0.3f;
+        t.scrollEnd = -1;
+        for (int i = 0; i < 4; ++i) {
+            t.corners[i].end[0] = float(i * 10);
+            t.corners[i].moveEnd = 4;
+            t.corners[i].colorEnd = 6;
+        }
+        return CkTexScreenBlock(t);
+    }
+    default: {
+        CkUv u;
+        u.id = id;
+        u.speed[0] = 0.3f;
+        u.speed[1] = -1.5f;
+        u.period = 6;
+        u.u[1] = 1;
+        u.counter = id % 4;
+        u.uRanges = {{0, 30, 0.01f}, {30, 180, 0.004f}};
+        u.vRanges = {{0, 90, 0.02f}};
+        u.rectangle = id & 1;
+        return CkUvBlock(u);
+    }
+    }
+}
+
+std::vector<uint8_t> TextureSeed(uint32_t id) { return FlatModuleSeed(id, uint8_t(0x6C ^ id), TextureSeedBlock(id)); }
+
 // Model, motion and timing modules (ids 230, 500, 501, 502, 650, 602, 5000, 5080);
 // the emission index picks the leaf's type (0 model, 1 camera, 2
 // light, 3 cell sprite). Entry lists lie inside the block, referenced by offsets.
@@ -877,6 +916,17 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "line-points", [] { return LineSeed(0); }},
     {"effect_module_fuzz", "thunder-node", [] { return ThunderSeed(-1); }},
     {"effect_module_fuzz", "thunder-world", [] { return ThunderSeed(2); }},
+    {"effect_module_fuzz", "texture-250", [] { return TextureSeed(250); }},
+    {"effect_module_fuzz", "texture-251", [] { return TextureSeed(251); }},
+    {"effect_module_fuzz", "texture-253", [] { return TextureSeed(253); }},
+    {"effect_module_fuzz", "texture-254", [] { return TextureSeed(254); }},
+    {"effect_module_fuzz", "texture-255", [] { return TextureSeed(255); }},
+    {"effect_module_fuzz", "texture-256", [] { return TextureSeed(256); }},
+    {"effect_module_fuzz", "texture-300", [] { return TextureSeed(300); }},
+    {"effect_module_fuzz", "texture-301", [] { return TextureSeed(301); }},
+    {"effect_module_fuzz", "texture-302", [] { return TextureSeed(302); }},
+    {"effect_module_fuzz", "texture-303", [] { return TextureSeed(303); }},
+    {"effect_module_fuzz", "texture-611", [] { return TextureSeed(611); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

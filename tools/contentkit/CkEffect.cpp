@@ -890,6 +890,77 @@ CkBlockPtr ThunderPoint(const CkThunderPoint& p)
     b.F32(p.jitter[0]).F32(p.jitter[1]).F32(p.jitter[2]);
     Pairs(b, p.color, 4);
     return KeyRef(b);
+// --- Texture, UV and screen texture blocks ---------------------------------------------
+
+CkBlockPtr CkTextureKeysBlock(uint32_t id, const std::vector<CkTextureKey>& keys, uint32_t loop,
+                              uint32_t randomStart)
+{
+    if (id != 250 && id != 251 && id != 255) {
+        return nullptr;
+    }
+    std::vector<CkBlockPtr> records;
+    for (const CkTextureKey& k : keys) {
+        CkBlock r;
+        r.F32(k.duration).U32(k.texture);
+        if (id != 255) {
+            r.U32(k.surface);
+        }
+        if (id == 251) {
+            r.I32(k.columns).I32(k.rows).I32(k.cell);
+        }
+        records.push_back(r.Done());
+    }
+    CkBlock b;
+    b.Reference(EntryList(records)).U32(loop);
+    if (id != 255) {
+        b.U32(randomStart);
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkTexturePatternEasyBlock(const CkTexturePatternEasy& p)
+{
+    return CkBlock()
+        .F32(p.time)
+        .I32(p.columns)
+        .I32(p.rows)
+        .U32(p.texture)
+        .U32(p.surface)
+        .I32(p.startCell)
+        .I32(p.endCell)
+        .U32(p.loop)
+        .U32(p.direction)
+        .U32(p.randomStart)
+        .Done();
+}
+
+CkBlockPtr CkTextureSurfaceEasyBlock(const CkTextureSurfaceEasy& p)
+{
+    return CkBlock()
+        .F32(p.time)
+        .I32(p.startTexture)
+        .I32(p.startSurface)
+        .I32(p.endTexture)
+        .I32(p.endSurface)
+        .U32(p.loop)
+        .U32(p.randomStart)
+        .Done();
+}
+
+CkBlockPtr CkTextureSetBlock(const CkTextureSet& p)
+{
+    return CkBlock().I32(p.texture).U32(p.randomTexture).I32(p.surface).U32(p.randomSurface).Done();
+}
+
+namespace {
+
+CkBlockPtr UvRanges(const std::vector<CkUvRange>& ranges)
+{
+    std::vector<CkBlockPtr> records;
+    for (const CkUvRange& r : ranges) {
+        records.push_back(CkBlock().F32(r.from).F32(r.to).F32(r.rate).Done());
+    }
+    return EntryList(records);
 }
 
 } // namespace
@@ -913,5 +984,36 @@ CkBlockPtr CkThunderBlock(const CkThunder& t)
     b.Reference(KeyRef(CkBlock().F32(t.pathPeriod).F32(t.jitterPeriod)));
     b.Reference(KeyRef(CkBlock().I32(t.headPoints).I32(t.tailPoints)));
     b.Reference(KeyList(path));
+CkBlockPtr CkUvBlock(const CkUv& p)
+{
+    CkBlock b;
+    switch (p.id) {
+    case 300:
+        b.F32(p.vector[0]).F32(p.vector[1]).F32(p.vector[2]).U32(p.uvSet);
+        b.Reference(UvRanges(p.uRanges)).Reference(UvRanges(p.vRanges));
+        break;
+    case 301: b.F32(p.speed[0]).F32(p.speed[1]).U32(p.uvSet).U32(p.counter); break;
+    case 302: b.F32(p.period).F32(p.u[0]).F32(p.u[1]).F32(p.v[0]).F32(p.v[1]).F32(p.phase).U32(p.counter); break;
+    case 303: b.U32(p.rectangle).U32(p.uvSet); break;
+    default: return nullptr;
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkTexScreenBlock(const CkTexScreen& p)
+{
+    CkBlock b;
+    b.I32(p.coordinate).U32(0).U32(p.blendMode).U32(0).U32(0);
+    b.F32(p.scroll[0]).F32(p.scroll[1]).I32(p.scrollStart).I32(p.scrollEnd).U32(0);
+    b.F32(p.ua).F32(p.va).F32(p.ub).F32(p.vb);
+    for (const CkTexScreenCorner& c : p.corners) {
+        CkBlock k;
+        k.F32(c.start[0]).F32(c.start[1]).F32(c.end[0]).F32(c.end[1]).I32(c.moveStart).I32(c.moveEnd);
+        for (float x : c.startColor) k.F32(x);
+        for (float x : c.endColor) k.F32(x);
+        k.I32(c.colorStart).I32(c.colorEnd);
+        b.Reference(EntryList({k.Done()}));
+    }
+    b.U32(p.useLeafColor);
     return b.Done();
 }

@@ -574,3 +574,85 @@ struct CkThunder {
     std::vector<CkThunderPathPoint> path;
 };
 CkBlockPtr CkThunderBlock(const CkThunder& t);
+// --- Texture, UV and screen texture blocks (ids 250 to 256, 300 to 303, 611) ---------
+
+// A key of the timed texture lists: 255 writes duration and texture, 250 the surface
+// too, 251 every field.
+struct CkTextureKey {
+    float duration = 1.0f;
+    uint32_t texture = 0;
+    uint32_t surface = 0;
+    int32_t columns = 1, rows = 0, cell = 0;
+};
+// Ids 250, 251 and 255 (255 has no random-start word); null for other ids.
+CkBlockPtr CkTextureKeysBlock(uint32_t id, const std::vector<CkTextureKey>& keys, uint32_t loop,
+                              uint32_t randomStart = 0);
+
+// Id 254.
+struct CkTexturePatternEasy {
+    float time = 1.0f;
+    int32_t columns = 1, rows = 0;
+    uint32_t texture = 0, surface = 0;
+    int32_t startCell = 0, endCell = 0;
+    uint32_t loop = 0, direction = 0, randomStart = 0;
+};
+CkBlockPtr CkTexturePatternEasyBlock(const CkTexturePatternEasy& p);
+
+// Id 253.
+struct CkTextureSurfaceEasy {
+    float time = 1.0f;
+    int32_t startTexture = 0, startSurface = 0;
+    int32_t endTexture = 0, endSurface = 0;
+    uint32_t loop = 0, randomStart = 0;
+};
+CkBlockPtr CkTextureSurfaceEasyBlock(const CkTextureSurfaceEasy& p);
+
+// Id 256.
+struct CkTextureSet {
+    int32_t texture = 0;
+    uint32_t randomTexture = 0;
+    int32_t surface = 0;
+    uint32_t randomSurface = 0;
+};
+CkBlockPtr CkTextureSetBlock(const CkTextureSet& p);
+
+// A viewing-angle range of 300: degrees from, to, and UV units per degree.
+struct CkUvRange {
+    float from = 0.0f, to = 0.0f, rate = 0.0f;
+};
+// The UV modules; the writer lays out the fields its id reads.
+struct CkUv {
+    uint32_t id = 301;
+    float speed[2] = {};               // 301
+    uint32_t uvSet = 0;                // 300, 301, 303
+    uint32_t counter = 0;              // 301, 302
+    float period = 60.0f;              // 302
+    float u[2] = {}, v[2] = {};        // 302: the extremes
+    float phase = 0.0f;                // 302, degrees
+    float vector[3] = {};              // 300
+    std::vector<CkUvRange> uRanges;    // 300
+    std::vector<CkUvRange> vRanges;    // 300
+    uint32_t rectangle = 0;            // 303
+};
+// Null for an id outside 300 to 303.
+CkBlockPtr CkUvBlock(const CkUv& p);
+
+// A corner of the screen texture polygon (611): its movement and colour change
+// (components on the 0..255 scale).
+struct CkTexScreenCorner {
+    float start[2] = {}, end[2] = {};
+    int32_t moveStart = 0, moveEnd = 0;
+    float startColor[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    float endColor[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    int32_t colorStart = 0, colorEnd = 0;
+};
+struct CkTexScreen {
+    int32_t coordinate = 2;
+    uint32_t blendMode = 3;
+    float scroll[2] = {};
+    int32_t scrollStart = 0, scrollEnd = 0;
+    float ua = 0.0f, va = 0.0f, ub = 1.0f, vb = 1.0f;
+    CkTexScreenCorner corners[4];
+    uint32_t useLeafColor = 0;
+};
+CkBlockPtr CkTexScreenBlock(const CkTexScreen& p);
