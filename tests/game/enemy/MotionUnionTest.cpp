@@ -545,3 +545,77 @@ TEST_F(MotionTest, EffectNeighboursReadTheController)
     EXPECT_EQ(MotionItem(kTurn)->GetNnMotion(), n->MotionCurrent(mu.get()));
     EXPECT_EQ(17.0f, n->MotionFrame(mu.get()));
 }
+
+// The zako figure as the content kit writes it: 52 nodes, walks carrying the root at
+// their motion's speed, left/right pairs from its layout. What a walk covers follows
+// from the manifest; the mirrored pose is the plain one with each pair swapped.
+TEST_F(MotionTest, ZakoFigureWalksAndMirrorsAsItsManifestSays)
+{
+    constexpr int kFigureBank = kBank + 2, kNodes = 52;
+    std::vector<CkItem> items{CkItem("HMDL", CkModelImage(CkFigureDesc{kNodes, {}, 0.6f}))};
+    for (int m = 0; m < 4; ++m)
+        items.emplace_back("HMOT", CkWalkMotionImage(kNodes, 120, CkWalkSpeed(m), NN_MOTION_PLAY_CLAMP));
+    ASSERT_EQ(1, frame.LoadBank(kFigureBank, items));
+    auto make = [&] {
+        auto m = std::make_unique<CMotionUnion>();
+        m->m_pHyObject = new HyObject3D(DataMgr_GetModel(kFigureBank, 0));
+        m->m_pTarget = m->m_pHyObject;
+        m->m_nDefaultBank = kFigureBank;
+        EXPECT_EQ(1, m->AllocShots());
+        return m;
+    };
+    auto plain = make(), mirrored = make();
+    const std::vector<std::array<int32_t, 2>> pairs = CkMirrorPairs(kNodes);
+    std::vector<int32_t> flat;
+    for (const auto& p : pairs)
+        flat.insert(flat.end(), p.begin(), p.end());
+    ASSERT_EQ(1, mirrored->SetMirrorPairs(reinterpret_cast<const int32_t(*)[2]>(flat.data()), int(pairs.size())));
+    mirrored->m_bMirror = 1;
+    // Motion item 2 is walk 1: two units a second.
+    for (CMotionUnion* m : {plain.get(), mirrored.get()}) {
+        ASSERT_EQ(1, m->ChangeMotion(2));
+        Step(*m);
+    }
+    double travel = 0;
+    KfVectorNNGL d;
+    for (int f = 0; f < 150; ++f) {
+        Step(*plain);
+        Step(*mirrored);
+        ASSERT_EQ(1, plain->GetMotionDiff(&d));
+        travel += d.z;
+    }
+    EXPECT_NEAR(150 * CkWalkSpeed(1), travel, 1e-3) << "across the wrap at frame 120";
+    auto flip = [](Pose p) {
+        p.r.z = -p.r.z;
+        p.r.w = -p.r.w;
+        return p;
+    };
+    const std::vector<Pose> a = LivePose(*plain), b = LivePose(*mirrored);
+    for (const auto& [l, r] : pairs) {
+        EXPECT_TRUE(Near(b[size_t(l)], flip(a[size_t(r < 0 ? l : r)]), 1e-6)) << l;
+        if (r >= 0) {
+            EXPECT_TRUE(Near(b[size_t(r)], flip(a[size_t(l)]), 1e-6)) << r;
+        }
+    }
+    // Node 9 (row 0, column 7) takes node 2's place (column 0), reported mirrored.
+    KfVectorNNGL pl, pm;
+    plain->GetNodePos(pl, 2);
+    mirrored->GetNodePos(pm, 9);
+    EXPECT_NEAR(-2.1, pl.x, 1e-5);
+    EXPECT_NEAR(-pl.x, pm.x, 1e-5);
+    EXPECT_NEAR(pl.y, pm.y, 1e-5);
+
+    // Into walk 3 (four units a second) over the default fade: the travel is the two
+    // speeds mixed by the old walk's eased weight, then the new speed alone.
+    ASSERT_EQ(1, plain->ChangeMotion(4, 1));
+    travel = 0;
+    for (int f = 1; f <= 40; ++f) {
+        Step(*plain);
+        ASSERT_EQ(1, plain->GetMotionDiff(&d));
+        const double e = Ease(0.999 - f / 24.0);
+        EXPECT_NEAR(e * CkWalkSpeed(1) + (1 - e) * CkWalkSpeed(3), d.z, 1e-4) << f;
+        travel += d.z;
+    }
+    EXPECT_GT(travel, 40 * CkWalkSpeed(1));
+    EXPECT_LT(travel, 40 * CkWalkSpeed(3));
+}
