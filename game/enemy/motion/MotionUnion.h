@@ -196,21 +196,13 @@ public:
     int32_t m_bRunning = 0;
 };
 
-// Value holders the owners set and evaluate themselves.
+// Value holders whose members their one owner sets and evaluates itself.
 class CalcInterpolate {
 public:
     virtual ~CalcInterpolate() = default;
-    float m_fStart = 0.0f;
-    float m_fEnd = 0.0f;
-    float m_fTime = 0.0f;
-    float m_fLength = 0.0f;
 };
 
 class CalcSimpleCurve {
 public:
     virtual ~CalcSimpleCurve() = default;
-    float m_fValue = 0.0f;
-    float m_fSpeed = 0.0f;
-    float m_fAccel = 0.0f;
-    float m_fTarget = 0.0f;
 };

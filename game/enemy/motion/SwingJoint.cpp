@@ -274,23 +274,25 @@ void CJoint::InitDefPos()
     m_nTwist = twist;
 }
 
-CSwingJoint::CSwingJoint(HyNnMatrixShot* shot, int frameNode, int jointNode, float length, float massDivisor, float b,
+CSwingJoint::CSwingJoint(HyNnMatrixShot* shot, int frameNode, int jointNode, float length, float massDivisor, float,
                          float damping, float, int min1, int max1, int min2, int max2, CSwingJoint* previous,
                          CSwingJoint* next)
-    : CSwingBase(b, massDivisor, b, damping),
-      m_pJoint(new CJoint(shot, frameNode, jointNode, length, min1, max1, min2, max2)),
-      m_bNeighbours(previous && next), m_pPrev(previous), m_pNext(next)
+    : CSwingJoint(new CJoint(shot, frameNode, jointNode, length, min1, max1, min2, max2), massDivisor, damping,
+                  previous, next)
 {
-    m_Side.Init();
-    m_pJoint->InitDefPos();
 }
 
-CSwingJoint::CSwingJoint(HyNnMatrixShot* shot, int frameNode, int jointNode, int tipNode, float massDivisor, float b,
+CSwingJoint::CSwingJoint(HyNnMatrixShot* shot, int frameNode, int jointNode, int tipNode, float massDivisor, float,
                          float damping, float, int min1, int max1, int min2, int max2, CSwingJoint* previous,
                          CSwingJoint* next)
-    : CSwingBase(b, massDivisor, b, damping),
-      m_pJoint(new CJoint(shot, frameNode, jointNode, tipNode, min1, max1, min2, max2)),
-      m_bNeighbours(previous && next), m_pPrev(previous), m_pNext(next)
+    : CSwingJoint(new CJoint(shot, frameNode, jointNode, tipNode, min1, max1, min2, max2), massDivisor, damping,
+                  previous, next)
+{
+}
+
+CSwingJoint::CSwingJoint(CJoint* joint, float massDivisor, float damping, CSwingJoint* previous, CSwingJoint* next)
+    : CSwingBase(0.0f, massDivisor, 0.0f, damping), m_pJoint(joint), m_bNeighbours(previous && next),
+      m_pPrev(previous), m_pNext(next)
 {
     m_Side.Init();
     m_pJoint->InitDefPos();

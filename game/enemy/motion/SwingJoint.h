@@ -96,6 +96,9 @@ public:
     CSwingJoint* m_pPrev;
     CSwingJoint* m_pNext;
     KfVectorNNGL m_Side;
+
+private:
+    CSwingJoint(CJoint* joint, float massDivisor, float damping, CSwingJoint* previous, CSwingJoint* next);
 };
 
 struct SSinSwingInfo {
