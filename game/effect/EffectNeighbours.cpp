@@ -1,6 +1,22 @@
 #include "game/effect/EffectNeighbours.h"
 
+#include "game/enemy/motion/MotionUnion.h"
+#include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
+#include "nn/SpkMath.h"
+
+SpMatrix* CEffectNeighbours::MotionMatShot(CMotionUnion* motion)
+{
+    HyNnMatrixShot* shot = motion ? motion->GetMatShot() : nullptr;
+    return shot ? static_cast<SpMatrix*>(static_cast<NNS_MATRIX*>(shot->nodes)) : nullptr;
+}
+
+NNS_MOTION* CEffectNeighbours::MotionCurrent(CMotionUnion* motion)
+{
+    return motion && motion->m_Main.m_pMotion ? motion->m_Main.m_pMotion->GetNnMotion() : nullptr;
+}
+
+float CEffectNeighbours::MotionFrame(CMotionUnion* motion) { return motion ? motion->m_Main.m_fFrame : 0.0f; }
 
 void CEffectNeighbours::EnemyWorldMatrix(MlTask*, KfMatrixNNGL* out) { KfUnitMatrix(out); }
 void CEffectNeighbours::EnemyBasePos(MlTask*, KfVectorNNGL* out) { out->x = out->y = out->z = 0.0f; }

@@ -1,8 +1,8 @@
 // What effect holders and plays ask of managers that are still to come: the event
-// manager's variables, the enemy manager's effect sets, the motion controller of an
-// enemy's model, the owning enemy's pose and the boss fight script's end. Until those
-// managers are wired in, a neutral set answers: no running event, no sets, no
-// motion, the unit pose, the fight script running. Tests install a scripted set.
+// manager's variables, the enemy manager's effect sets, the owning enemy's pose and
+// the boss fight script's end. Until those managers are wired in, a neutral set
+// answers: no running event, no sets, the unit pose, the fight script running. A
+// motion controller handed in is asked itself. Tests install a scripted set.
 #pragma once
 
 #include "kf_varn/KfTypes.h"
@@ -25,11 +25,11 @@ public:
     // Enemy manager: its effect data set number `bank` (EnemyMgr_GetDiamante).
     virtual CAvpDiamante* EnemyDiamante(int) { return nullptr; }
 
-    // Motion controller: the node matrices of the current matrix shot, the current NN
-    // motion (null when none) and its frame.
-    virtual SpMatrix* MotionMatShot(CMotionUnion*) { return nullptr; }
-    virtual NNS_MOTION* MotionCurrent(CMotionUnion*) { return nullptr; }
-    virtual float MotionFrame(CMotionUnion*) { return 0.0f; }
+    // Motion controller (null answers null and 0): the node matrices of its current
+    // matrix shot, its main NN motion (null when none) and that motion's frame.
+    virtual SpMatrix* MotionMatShot(CMotionUnion* motion);
+    virtual NNS_MOTION* MotionCurrent(CMotionUnion* motion);
+    virtual float MotionFrame(CMotionUnion* motion);
 
     // The enemy that owns a holder (its parent task): world matrix, base position,
     // rotation and motion controller.

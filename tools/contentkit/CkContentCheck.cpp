@@ -19,6 +19,7 @@
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
@@ -27,6 +28,7 @@
 #include "utility/mistrel/AckData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -101,6 +103,74 @@ void CheckGameOverMotions(int bank, const std::vector<IzChunk*>& items, const ch
             if (!record || (U32(record) & NN_MOTION_PLAY_MASK) != r.play)
                 problems->push_back(CkLine("%s: item %d: no game-over %s motion", path, i,
                                            r.play == NN_MOTION_PLAY_CLAMP ? "fall" : "walk"));
+        }
+    }
+}
+
+float F32(const uint8_t* p)
+{
+    float v;
+    memcpy(&v, p, 4);
+    return v;
+}
+
+// The figure banks' walks carry the root (node 1) along +z linearly at the speed of
+// their motion number with node 0 still, so that the travel a motion controller hands
+// its owner can be foretold; they play as the bank says. Read from the image's stored
+// offsets (from the first data chunk): the record's sub-motion list at +16, each
+// sub-motion 40 bytes with its keys' offset at +36.
+void CheckFigureWalks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                      std::vector<std::string>* problems)
+{
+    for (const CkFigureBankDesc& d : CkResidentFigures()) {
+        if (d.bank != bank)
+            continue;
+        const int models = int(d.nodesPerModel.size());
+        for (int m = 0; m < d.motions; ++m) {
+            const int i = models + m;
+            if (std::count(d.fallItems.begin(), d.fallItems.end(), i))
+                continue;
+            // Items not there, and motions of another playback (what the game-over
+            // scene's rule and the fall rule look at), are other rules' business.
+            IzChunk* c = i < int(items.size()) ? items[size_t(i)] : nullptr;
+            const uint8_t* image = c && TagIs(c, "HMOT") ? Data(c) : nullptr;
+            const uint8_t* record = image ? MotionRecord(image, c->dataSize) : nullptr;
+            if (!record || (U32(record) & NN_MOTION_PLAY_MASK) != d.walkPlay)
+                continue;
+            const float speed = CkWalkSpeed(m);
+            auto fail = [&](const char* why) {
+                problems->push_back(CkLine("%s: item %d: walk %s (root %g units a frame along z)", path, i, why,
+                                           double(speed)));
+            };
+            const uint64_t length = c->dataSize, first = U32(image + 12);
+            const float end = F32(record + 8);
+            const uint32_t count = U32(record + 12);
+            const uint64_t subs = first + U32(record + 16);
+            if (subs + uint64_t(count) * 40 > length) {
+                fail("runs past its item");
+                continue;
+            }
+            bool root = false, still = true;
+            for (uint32_t k = 0; k < count; ++k) {
+                const uint8_t* sub = image + subs + 40 * k;
+                const uint32_t channel = U32(sub), target = U32(sub + 8), keys = U32(sub + 28);
+                if (target == 0 && (channel & (NN_MOTION_CH_TRANSLATE | NN_MOTION_CH_ROTATE)))
+                    still = false;
+                if (target != 1 || channel != NN_MOTION_CH_TRANSLATE)
+                    continue;
+                const uint64_t at = first + U32(sub + 36);
+                if (keys != 2 || (U32(sub + 4) & NN_MOTION_IP_MASK) != NN_MOTION_IP_LINEAR || at + 32 > length)
+                    continue;
+                const uint8_t* key = image + at;
+                const float tol = 1e-4f * (1.0f + end * speed);
+                root = F32(key) == 0 && F32(key + 16) == end && F32(key + 4) == 0 && F32(key + 20) == 0 &&
+                       F32(key + 8) == F32(key + 24) && F32(key + 12) == 0 &&
+                       std::fabs(F32(key + 28) - speed * end) <= tol;
+            }
+            if (!root)
+                fail("does not carry its root straight at its speed");
+            else if (!still)
+                fail("moves node 0");
         }
     }
 }
@@ -430,6 +500,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     }
 
     CheckGameOverMotions(bank, items, path, problems);
+    CheckFigureWalks(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)

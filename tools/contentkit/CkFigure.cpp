@@ -158,6 +158,43 @@ std::string CkMotionImage(int nodes, int root, int frames)
     return CkImageBytes(b);
 }
 
+NnMotionDesc CkWalkMotion(int nodes, int frames, float speed, uint32_t play)
+{
+    const float end = float(frames);
+    NnMotionDesc m{NN_MOTION_KIND_NODE | play, 0, end, {}};
+    auto sub = [&](uint32_t channel, int32_t target, int32_t count, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, NN_MOTION_IP_LINEAR | play, target, 0, end, 0, end, count, keys.bytes};
+    };
+    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 1, 2, NnKeyBytes().F(0).F(0).F(1).F(0).F(end).F(0).F(1).F(speed * end)));
+    for (int n = 2; n < nodes; ++n)
+        m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, n, 3,
+                             NnKeyBytes().F(0).I(0).I(0).I(0).F(end / 2).I(0).I(16384).I(0).F(end).I(0).I(0).I(0)));
+    return m;
+}
+
+std::string CkWalkMotionImage(int nodes, int frames, float speed, uint32_t play)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", CkWalkMotion(nodes, frames, speed, play));
+    return CkImageBytes(b);
+}
+
+float CkWalkSpeed(int motion) { return float(1 + motion % 4) / float(CK_MOTION_RATE); }
+
+std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes)
+{
+    std::vector<std::array<int32_t, 2>> pairs;
+    for (int n = 2; n < nodes; ++n) {
+        const int row = (n - 2) / 8, column = (n - 2) % 8;
+        const int partner = 2 + row * 8 + (7 - column);
+        if (partner >= nodes)
+            pairs.push_back({n, -1});
+        else if (n < partner)
+            pairs.push_back({n, partner});
+    }
+    return pairs;
+}
+
 NnMotionDesc CkFallMotion(int root, int frames)
 {
     const float end = float(frames);
@@ -203,9 +240,9 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
 {
     constexpr int kZako = 52, kPlayer = 41, kHair = 4;
     return {
-        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}},
-        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}, {}},
-        {210, {kZako}, 240, {11, 12, 13}, {}, {}},
+        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}, NN_MOTION_PLAY_CLAMP},
+        {196, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {41}, {}, NN_MOTION_PLAY_CLAMP},
+        {210, {kZako}, 240, {11, 12, 13}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
         {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
         {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},

@@ -4,11 +4,13 @@
 // over their whole length; cameras look at the origin from a distance.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/CkNnImage.h"
 
 // Half the side of a node's box, in model units.
@@ -42,6 +44,22 @@ constexpr int CK_MOTION_RATE = 60;
 NnMotionDesc CkNodeMotion(int nodes, int root, int frames);
 std::string CkMotionImage(int nodes, int root, int frames);
 
+// The walks of the figure banks: node 1 (the root, child of node 0) travels along +z
+// linearly in the frame at `speed` units a frame over frames 0..frames, at its standing
+// height; node 0 stays still, so the root's travel in model space is that straight
+// line; every other node turns a quarter round y and back. `play` is the playback
+// kind (NN_MOTION_PLAY_REPEAT or NN_MOTION_PLAY_CLAMP).
+NnMotionDesc CkWalkMotion(int nodes, int frames, float speed, uint32_t play);
+std::string CkWalkMotionImage(int nodes, int frames, float speed, uint32_t play);
+// The speed of walk `motion` (its number among the bank's motions), in units a frame:
+// 1, 2, 3 or 4 units a second by motion number modulo 4.
+float CkWalkSpeed(int motion);
+
+// The left/right node pairs of a box figure of `nodes` nodes in the default layout:
+// the boxes of one row at mirrored columns (column c and 7 - c); a box whose mirrored
+// column is not there pairs with -1 (it mirrors onto itself).
+std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes);
+
 // A fall, played once: `root` sinks from its standing height to the floor and tips a
 // quarter round x over frames 0..frames, and holds there (the game-over characters).
 NnMotionDesc CkFallMotion(int root, int frames);
@@ -65,8 +83,13 @@ struct CkFigureBankDesc {
     std::vector<int> longMotions;
     std::vector<int> variants;
     // Motion items (bank item numbers) that are falls played once (CkFallMotion);
-    // every other motion repeats, its root walking forward.
+    // every other motion is a walk (CkWalkMotion at CkWalkSpeed of its motion number).
     std::vector<int> fallItems = {};
+    // Playback of the walks: the players' repeat (the game-over scene loops them on the
+    // figure's object); the zako's are clamped, because the motion controller loops
+    // them itself and takes a pass's travel from the root at the end frame, where a
+    // repeating motion shows its start.
+    uint32_t walkPlay = NN_MOTION_PLAY_REPEAT;
 };
 
 // The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all

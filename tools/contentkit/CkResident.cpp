@@ -143,7 +143,8 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
             const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
             const int frames = longer ? 360 : 120;
             const bool fall = std::count(desc.fallItems.begin(), desc.fallItems.end(), int(list.size())) != 0;
-            list.emplace_back("HMOT", fall ? CkFallMotionImage(1, frames) : CkMotionImage(motionNodes, 1, frames));
+            list.emplace_back("HMOT", fall ? CkFallMotionImage(1, frames)
+                                           : CkWalkMotionImage(motionNodes, frames, CkWalkSpeed(m), desc.walkPlay));
         }
         list.push_back(CkTextureItem("HTEX", file, int(list.size()), models, CkSmallLayout()));
         for (int k = 0; k < models; ++k)

@@ -91,7 +91,8 @@ std::vector<FaultCase> Faults()
         std::vector<CkItem> items(2, CkItem("HMDL", CkModelImage(CkFigureDesc{41, {}, 0.6f})));
         for (int i = 2; i <= last; ++i) {
             const bool fall = std::count(falls.begin(), falls.end(), i) != 0;
-            items.emplace_back("HMOT", fall ? CkFallMotionImage(1, 120) : CkMotionImage(41, 1, 120));
+            items.emplace_back("HMOT", fall ? CkFallMotionImage(1, 120)
+                                            : CkWalkMotionImage(41, 120, CkWalkSpeed(i - 2), NN_MOTION_PLAY_REPEAT));
         }
         return items;
     };
@@ -131,6 +132,11 @@ std::vector<FaultCase> Faults()
         borrowedCells.families[0].faces[0].patterns[size_t(n)].second = uint16_t(CkLogoCropId(4, n));
     std::vector<std::vector<CkItem>> cropsAsScene = LogoBank();
     cropsAsScene[0][11] = CkItem("HCSC", Dblk::WriteScene(CkLogoScene(5)).Bytes());
+    // Player walks: motion 1 at motion 0's speed; motion 0 turning node 0 under the root.
+    std::vector<CkItem> offSpeed = playerBank(13, {12, 13});
+    offSpeed[3] = CkItem("HMOT", CkWalkMotionImage(41, 120, CkWalkSpeed(0), NN_MOTION_PLAY_REPEAT));
+    std::vector<CkItem> turningBase = playerBank(13, {12, 13});
+    turningBase[2] = CkItem("HMOT", CkMotionImage(41, 1, 120));
     return {
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},
@@ -159,6 +165,8 @@ std::vector<FaultCase> Faults()
         {"package not for the cue reader", 73, {{CkItem("HSND", std::string(64, 'x'))}}, "refused by the cue reader"},
         {"a game-over fall that repeats", 213, {playerBank(30, {27, 28, 30})}, "item 29: no game-over fall"},
         {"a game-over walk played once", 211, {playerBank(13, {11, 12, 13})}, "item 11: no game-over walk"},
+        {"a walk at another motion's speed", 211, {offSpeed}, "item 3: walk does not carry its root straight"},
+        {"a walk turning the root's parent", 211, {turningBase}, "item 2: walk moves node 0"},
         {"effect data without its POF0 list", 60, {{lostList(effectData(2))}}, "ABDA does not relocate"},
         {"resources without their POF0 list", 60, {{lostList(CkEffectResourceItem(oneResource))}},
          "ABRS does not relocate"},
