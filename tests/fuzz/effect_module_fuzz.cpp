@@ -5,6 +5,8 @@
 // registry and runs frames through the module protocol, with control calls between.
 // A send-param module gets a probe receiver after it, adding or replacing by the top
 // bit of the choices byte; colour modules blend into a drawable of the leaf.
+// Scene modules move the current environment's camera (none for an odd emission
+// index), fill its light slots and send fog to a recording GL table.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
 // its window start and end (quarter units; end 0xFF = open), the leaf's emission
@@ -29,10 +31,13 @@
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
 #include "nn/SpkSpangleBase.h"
+#include "nnlib/Fog/nnFog.h"
+#include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmSceneKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "tools/contentkit/CkEffect.h"
@@ -320,6 +325,42 @@ struct TextureLeaf {
 };
 TextureLeaf g_textures;
 
+// The scene modules change the environment the particle emitters also use: each run
+// starts from the same camera, fog and free light slots and leaves them so. An odd
+// emission index takes the camera away for the run.
+class SceneRun {
+public:
+    SceneRun(uint32_t id, uint16_t emitIndex) : on_(IsScene(id)), camera_(*_gpCurrentEnv->m_camera)
+    {
+        if (!on_) return;
+        std::memset(_gpCurrentEnv->m_lights, 0, _gpCurrentEnv->m_lightCount * sizeof(_spkSpangleLightData));
+        if (emitIndex & 1) _gpCurrentEnv->m_camera = nullptr;
+    }
+    ~SceneRun()
+    {
+        if (!on_) return;
+        if (!_gpCurrentEnv->m_camera) _gpCurrentEnv->m_camera = cameraObject_;
+        *_gpCurrentEnv->m_camera = camera_;
+        _gpCurrentEnv->m_backColor = 0;
+        nnSetFogLinearGL(0.0f, 1.0f);
+        NnGlCallLog().clear();
+    }
+    SceneRun(const SceneRun&) = delete;
+    SceneRun& operator=(const SceneRun&) = delete;
+
+private:
+    static bool IsScene(uint32_t id)
+    {
+        for (const AcmModuleClass& c : kAcmSceneClasses) {
+            if (c.getId() == id) return true;
+        }
+        return false;
+    }
+    bool on_;
+    SpkCamera camera_;
+    SpkCamera* cameraObject_ = _gpCurrentEnv->m_camera;
+};
+
 void StartLayer()
 {
     static bool started = [] {
@@ -347,6 +388,9 @@ void StartLayer()
         AcmAttachLineModules(g_server);
         for (const AcmModuleClass& c : kAcmLineClasses) g_ids.push_back(c.getId());
         g_textures.Start();
+        AcmAttachSceneModules(g_server);
+        for (const AcmModuleClass& c : kAcmSceneClasses) g_ids.push_back(c.getId());
+        static NnGlRecorder gl; // the fog module's calls go nowhere
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -496,6 +540,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     std::srand(choices);
     {
+        SceneRun scene(record.id, emitIndex);
         Runner runner(inst, emitIndex);
         static const float kSteps[4] = {1.0f, 0.0f, 2.0f, 0.5f};
         for (int frame = 0; frame < 12; ++frame) {

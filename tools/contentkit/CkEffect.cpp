@@ -1017,3 +1017,25 @@ CkBlockPtr CkTexScreenBlock(const CkTexScreen& p)
     b.U32(p.useLeafColor);
     return b.Done();
 }
+
+// --- Scene modules (ids 150, 370, 373, 374, 401, 450-452, 550, 607) ---------------------
+
+CkBlockPtr CkTurnCameraBlock(uint32_t mode, float distance, uint32_t axis)
+{
+    return CkBlock().U32(mode).F32(distance).U32(axis).Done();
+}
+
+CkBlockPtr CkPointLightBlock(float intensity, float inner, float outer)
+{
+    return CkBlock().U32(0).F32(intensity).F32(inner).F32(outer).Done();
+}
+
+CkBlockPtr CkSpecularLightBlock(uint32_t useMaterialColor, float r, float g, float b)
+{
+    return CkBlock().U32(0).U32(useMaterialColor).F32(r).F32(g).F32(b).Done();
+}
+
+CkBlockPtr CkFogSetBlock(uint32_t on, float start, float end, float r, float g, float b)
+{
+    return CkBlock().U32(on).F32(start).F32(end).F32(r).F32(g).F32(b).Done();
+}

@@ -656,3 +656,16 @@ struct CkTexScreen {
     uint32_t useLeafColor = 0;
 };
 CkBlockPtr CkTexScreenBlock(const CkTexScreen& p);
+// --- Scene modules (ids 150, 370, 373, 374, 401, 450-452, 550, 607) ---------------------
+// Camera position, target and roll (450, 451, 452) take one word each (CkWord: carry
+// or add); 374, 550 and 607 take no block.
+
+// Turn camera (150): turn mode (0 rotate only, 1 camera's up, other fixed axis), the
+// distance moved toward the camera, the fixed axis (0 X, 1 Y, other Z).
+CkBlockPtr CkTurnCameraBlock(uint32_t mode, float distance, uint32_t axis);
+// Point light (370): intensity, inner and outer range (after a word not read).
+CkBlockPtr CkPointLightBlock(float intensity, float inner, float outer);
+// Specular light (373): the material-colour word, then red, green, blue.
+CkBlockPtr CkSpecularLightBlock(uint32_t useMaterialColor, float r, float g, float b);
+// Fog (401): switch, start, end, red, green, blue.
+CkBlockPtr CkFogSetBlock(uint32_t on, float start, float end, float r, float g, float b);
