@@ -31,6 +31,7 @@
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
@@ -293,6 +294,8 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
         StartMotionModules(g_server, &g_ids);
         g_particles.Start();
+        AcmAttachPlaceModules(g_server);
+        for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -329,6 +332,8 @@ public:
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
             if (id == 101 || id == 103 || id == 106) g_particles.Use(inst, &leaf_, &branch_);
+            // The place emitters see a batch whose index lies in its middle.
+            if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);
         }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;
