@@ -1,8 +1,10 @@
 // bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
-// leaf running four translate modules (Normal, Add, Accel, Sin); one frame is the
-// update, the draw into the sort manager and the post pass. Beside it, a plain loop
+// leaf running four translate modules (Normal, Add, Accel, Sin), and one particle
+// emitter leaf a branch (Ex and PV by turns, 16 particles each); one frame is the
+// update, the draw into the sort manager, the drawables' draws (which take the
+// emitters' entries) and the post pass. Beside it, a plain loop
 // doing the same matrix work on the same counts with glm (the leaf's matrix from its
 // parent, the four values by their formulas turned by the leaf's axes, the drawable's
 // copy, a draw-list entry, the ages). And the emission of 500 leaves in one update,
@@ -25,6 +27,7 @@
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
@@ -38,6 +41,40 @@ struct Layer {
     alignas(32) static inline unsigned char arena[32u << 20];
     Layer() { SpkInitCorvennaSystem(arena, sizeof arena); }
     ~Layer() { SpkExitCorvennaSystem(); }
+};
+
+class BenchTexture : public SpkEssenceBase {
+public:
+    unsigned int GetMatchingId() override { return 0; }
+    int AttachChunkData(SpChunk*) override { return 1; }
+};
+
+// The current environment's camera, looking at the origin.
+struct BenchCamera {
+    BenchCamera()
+    {
+        saved = _gpCurrentEnv;
+        env = new SpkEnv(4, 3);
+        _gpCurrentEnv = env;
+        env->m_camera->SetPosition(3, 4, 12);
+        env->m_camera->SetTarget(0, 0, 0);
+    }
+    ~BenchCamera()
+    {
+        _gpCurrentEnv = saved;
+        delete env;
+    }
+    glm::mat3 Facing() const
+    {
+        const SpMatrix* v = env->m_camera->GetMatrix();
+        glm::mat3 r;
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) r[c][k] = v->m[c + 4 * k];
+        }
+        return r;
+    }
+    SpkEnv* env = nullptr;
+    SpkEnv* saved = nullptr;
 };
 
 // Each module's vector: the offset a frame, the speed, the acceleration; for Sin,
@@ -85,13 +122,32 @@ CkLeafControl MovingLeaves(int count)
     return c;
 }
 
-std::string Effect(int branches, int leaves)
+// A primitive leaf textured by resource 0 whose particle emitter keeps 16 particles
+// alive: one born a frame, each living 16 frames.
+CkLeafControl EmitterLeaf(uint32_t id)
+{
+    CkParticle p;
+    p.lifeValue = 16;
+    const float v[3][2] = {{-0.1f, 0.1f}, {0.2f, 0.3f}, {-0.1f, 0.1f}};
+    std::memcpy(p.velocity, v, sizeof v);
+    CkMomentum m;
+    m.id = id;
+    m.params = CkParticleBlock(id, p);
+    CkLeafControl c;
+    c.lists[0] = {0};
+    c.momentumLists.resize(1);
+    c.momentumLists[0].momentums = {m};
+    return c;
+}
+
+std::string Effect(int branches, int leaves, bool emitters = false)
 {
     CkTrunk t;
     t.length = -1;
     for (int b = 0; b < branches; ++b) {
         CkBranch branch;
         branch.leaves = {MovingLeaves(leaves)};
+        if (emitters) branch.leaves.push_back(EmitterLeaf(b % 2 ? 103 : 101));
         t.branches.push_back(branch);
     }
     CkEffectData d;
@@ -99,15 +155,42 @@ std::string Effect(int branches, int leaves)
     return CkWriteEffectData(d);
 }
 
-// A started trunk on its own instance and servers.
-struct Played {
-    explicit Played(const std::string& bytes) : chunk(bytes)
+// Turns its leaf to face the current camera: the matrix keeps its place and takes the
+// view's rotation inverted. A stand-in for the turn-camera module of the scene
+// modules, which lands beside these; the bench's reference does the same arithmetic.
+class TurnToCamera : public _ackMomBase {
+public:
+    using _ackMomBase::_ackMomBase;
+    static _ackMomBase* SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
     {
-        ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules) &&
-             AcmAttachMotionModules(servers.modules);
+        return new TurnToCamera(t, b, l);
+    }
+    static unsigned int GetId() { return 9150; }
+    void ExecCallingNow(SpMatrix* m, float) override
+    {
+        SpkCamera* camera = _gpCurrentEnv ? _gpCurrentEnv->m_camera : nullptr;
+        if (!camera) return;
+        const SpMatrix* view = camera->GetMatrix();
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 3; ++r) m->m[r + 4 * c] = view->m[c + 4 * r];
+        }
+    }
+};
+
+// A started trunk on its own instance and servers; resource 0 is a texture.
+struct Played {
+    explicit Played(const std::string& bytes)
+        : chunk(bytes), abrs(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}))
+    {
+        ok = servers.Make(kBranches * (kLeaves + 1) + 64) && AcmAttachTranslateModules(servers.modules) &&
+             AcmAttachMotionModules(servers.modules) && AcmAttachParticleModules(servers.modules) &&
+             AcmAttachPlaceModules(servers.modules) &&
+             servers.modules->AttachMomentum(TurnToCamera::SetUp, TurnToCamera::GetId);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
+        ok = ok && inst && inst->AttachResource(abrs.Chunk(), abrs.Size()) &&
+             inst->OverwriteResourceInstance(&texture, 7, 0);
         trunk = new CTrunk;
-        ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
+        ok = ok && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
         if (trunk) trunk->m_trunkStatus.sort = 1;
     }
     ~Played()
@@ -116,14 +199,19 @@ struct Played {
         delete inst;
         servers.Destroy();
     }
+    // The drawables listed for drawing are drawn (the recording ones make no GL calls
+    // but take their queued entries), then the list is released.
     void Frame()
     {
         trunk->ServerExec(1.0f);
         trunk->ServerDraw();
-        servers.spangles->m_sortManager->Release();
+        SpkSpangleSortManager* sorted = servers.spangles->m_sortManager;
+        for (int i = 0; i < sorted->m_count; ++i) sorted->m_entries[i].spangle->ServerDraw(0);
+        sorted->Release();
         trunk->ServerPostExec();
     }
-    AckHeldChunk chunk;
+    AckHeldChunk chunk, abrs;
+    BenchTexture texture;
     AckProbeServers servers;
     AckDataInst* inst = nullptr;
     AckTrunk* trunk = nullptr;
@@ -133,22 +221,31 @@ struct Played {
 void BusyFrame(benchmark::State& state)
 {
     Layer layer;
-    Played p(Effect(kBranches, kLeaves));
+    BenchCamera camera;
+    Played p(Effect(kBranches, kLeaves, true));
     if (!p.ok) {
         state.SkipWithError("the trunk did not start");
         return;
     }
     p.Frame(); // emits every leaf
-    if (g_ackProbe.spanglesMade != kBranches * kLeaves) {
+    if (g_ackProbe.spanglesMade != kBranches * (kLeaves + 1)) {
         state.SkipWithError("not every leaf was made");
         return;
     }
+    for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
+    const int entries = g_ackProbe.entriesDrawn;
+    p.Frame();
+    if (g_ackProbe.entriesDrawn - entries != kBranches) {
+        state.SkipWithError("not every emitter drew its particles");
+        return;
+    }
+    const int warm = 21;
     for (auto _ : state) {
         p.Frame();
     }
     // The first leaf stands where the reference's arithmetic puts it after as many
     // frames: the timing measured the modules' work.
-    const float t = float(state.iterations());
+    const float t = float(state.iterations() + warm);
     const float times[kModules] = {t, t, t, t};
     glm::vec3 values[kModules];
     Values(times, 1.0f, values);
@@ -394,6 +491,152 @@ void PlainGlmMotion(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
 }
 BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
+// --- Leaves placed on a polygon, turned to the camera -----------------------------------
+//
+// One batch of 1000 leaves spread evenly along a closed hexagon by the polygon place
+// emitter (facing along the edges, up +Y), each then turned to face the camera; one
+// frame is the update, the draw and the post pass. Beside it a plain glm loop doing
+// the same arithmetic on the same counts: per leaf its placed position and turn
+// (worked out once, as the module does), each frame the parent's matrix moved and
+// turned by them (a sine and cosine for each angle that is not 0), the rotation
+// replaced by the camera's, the drawable's copy, a draw-list entry and the ages.
+
+constexpr int kPlaced = 1000;
+
+CkPlacePolygon Hexagon()
+{
+    CkPlacePolygon p;
+    p.closed = 1;
+    p.up = 2;
+    for (int k = 0; k < 6; ++k) {
+        CkPlaceVertex v;
+        v.position[0] = 5.0f * std::cos(float(k) * 1.0471976f);
+        v.position[2] = 5.0f * std::sin(float(k) * 1.0471976f);
+        p.vertices.push_back(v);
+    }
+    return p;
+}
+
+std::string PlacedEffect()
+{
+    CkMomentumList list;
+    CkMomentum place, turn;
+    place.id = _acmPlacePolygonShaped::GetId();
+    place.params = CkPlacePolygonBlock(Hexagon());
+    turn.id = TurnToCamera::GetId();
+    list.momentums = {place, turn};
+    CkLeafControl c;
+    c.countMin = float(kPlaced);
+    c.momentumLists = {list};
+    CkBranch branch;
+    branch.leaves = {c};
+    CkTrunk t;
+    t.length = -1;
+    t.branches = {branch};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+void PlacedFrame(benchmark::State& state)
+{
+    Layer layer;
+    BenchCamera camera;
+    Played p(PlacedEffect());
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return;
+    }
+    p.Frame();
+    if (g_ackProbe.spanglesMade != kPlaced) {
+        state.SkipWithError("not every leaf was made");
+        return;
+    }
+    for (auto _ : state) {
+        p.Frame();
+    }
+    // The first leaf stands 0.1 along the first edge, facing the camera: the timing
+    // measured the modules' work.
+    const CkPlacePolygon hex = Hexagon();
+    const glm::vec3 a(hex.vertices[0].position[0], 0, hex.vertices[0].position[2]);
+    const glm::vec3 b(hex.vertices[1].position[0], 0, hex.vertices[1].position[2]);
+    const glm::vec3 want = a + glm::normalize(b - a) * 0.1f;
+    const glm::mat3 facing = camera.Facing();
+    const SpMatrix* top = p.trunk->_getTopMatrixPtr();
+    for (int i = 0; top && i < 3; ++i) {
+        if (std::fabs(top->m[12 + i] - want[i]) > 1e-4f) top = nullptr;
+        for (int r = 0; top && r < 3; ++r) {
+            if (std::fabs(top->m[4 * i + r] - facing[i][r]) > 1e-5f) top = nullptr;
+        }
+    }
+    if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlaced);
+}
+BENCHMARK(PlacedFrame)->Unit(benchmark::kMicrosecond);
+
+void PlainGlmPlaced(benchmark::State& state)
+{
+    Layer layer; // for the camera
+    struct Leaf {
+        glm::vec3 position;
+        int32_t angle[3];
+        glm::mat4 world;
+        float age;
+    };
+    // The placement of each leaf, once: the point along the hexagon and the angles
+    // of its edge's frame (yaw about Y only, the edges lying flat).
+    const CkPlacePolygon hex = Hexagon();
+    std::vector<Leaf> leaves(static_cast<size_t>(kPlaced));
+    const float side = 5.0f, length = 6 * side;
+    for (int i = 0; i < kPlaced; ++i) {
+        float d = float(i) * length / float(kPlaced);
+        int k = std::min(int(d / side), 5);
+        d -= float(k) * side;
+        const auto& v0 = hex.vertices[size_t(k)].position;
+        const auto& v1 = hex.vertices[size_t((k + 1) % 6)].position;
+        const glm::vec3 a(v0[0], 0, v0[2]), b(v1[0], 0, v1[2]);
+        const glm::vec3 f = glm::normalize(b - a);
+        Leaf& l = leaves[size_t(i)];
+        l.position = a + f * (d < 1e-4f ? 0.1f : d);
+        l.angle[0] = 0;
+        l.angle[1] = int32_t(std::atan2(f.x, f.z) * 10430.378f);
+        l.angle[2] = 0;
+        l.world = glm::mat4(1.0f);
+        l.age = 0;
+    }
+    BenchCamera camera;
+    const glm::mat3 facing = camera.Facing();
+    std::vector<const glm::mat4*> drawList;
+    drawList.reserve(leaves.size());
+    const glm::mat4 root(1.0f);
+    // m times the turn about one axis; no work for a zero angle.
+    const auto turn = [](glm::mat4& m, int axis, int32_t units) {
+        if (units == 0) return;
+        const float r = float(units) * 9.58738e-5f, s = std::sin(r), c = std::cos(r);
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        const glm::vec4 ca = m[a], cb = m[b];
+        m[a] = ca * c + cb * s;
+        m[b] = cb * c - ca * s;
+    };
+    for (auto _ : state) {
+        for (Leaf& l : leaves) {
+            glm::mat4 m = glm::translate(root, l.position);
+            turn(m, 2, l.angle[2]);
+            turn(m, 1, l.angle[1]);
+            turn(m, 0, l.angle[0]);
+            for (int c = 0; c < 3; ++c) m[c] = glm::vec4(facing[c], 0.0f);
+            l.world = m;
+        }
+        for (const Leaf& l : leaves) drawList.push_back(&l.world);
+        benchmark::DoNotOptimize(drawList.data());
+        drawList.clear();
+        for (Leaf& l : leaves) l.age += 1.0f;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlaced);
+}
+BENCHMARK(PlainGlmPlaced)->Unit(benchmark::kMicrosecond);
+
 // --- Particle emitters -----------------------------------------------------------------
 // Ex, PV and ND, each with a full pool of 2000 particles that never die, one frame (the
 // step and the draw) at a time; beside them a plain loop doing the same per-particle
@@ -402,12 +645,6 @@ BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
 // four corners through the particle's matrix). Items are particles.
 
 constexpr int kParticles = 2000;
-
-class BenchTexture : public SpkEssenceBase {
-public:
-    unsigned int GetMatchingId() override { return 0; }
-    int AttachChunkData(SpChunk*) override { return 1; }
-};
 
 const std::vector<CkColorKey> kParticleColours = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
 const std::vector<CkSizeKey> kParticleSizes = {{0, 1, 1, {}}, {64, 2, 3, {}}};
