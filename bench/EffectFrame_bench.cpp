@@ -36,6 +36,7 @@
 namespace {
 
 constexpr int kBranches = 64, kLeaves = 32, kModules = 4, kEmitted = 500;
+constexpr int kBusyParticles = 16; // alive in each emitter of the busy frame
 
 struct Layer {
     alignas(32) static inline unsigned char arena[32u << 20];
@@ -127,7 +128,7 @@ CkLeafControl MovingLeaves(int count)
 CkLeafControl EmitterLeaf(uint32_t id)
 {
     CkParticle p;
-    p.lifeValue = 16;
+    p.lifeValue = float(kBusyParticles);
     const float v[3][2] = {{-0.1f, 0.1f}, {0.2f, 0.3f}, {-0.1f, 0.1f}};
     std::memcpy(p.velocity, v, sizeof v);
     CkMomentum m;
@@ -260,11 +261,100 @@ void BusyFrame(benchmark::State& state)
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
 
-// The same arithmetic on plain glm values: per leaf its parent's position taken with
-// the rotation reset, the four modules' values (offset x step, speed x time,
-// acceleration x time^2 / 2, the swing's sine) each turned by the leaf's axes and
-// added, the result copied into a drawable and listed for drawing, then the module
-// times and the leaf's age advanced.
+// The emitters' per-particle work on plain glm values: the sheet's pattern and UV
+// rectangle, the size line, the motion, the colour key walk and the output (a
+// point-sprite record; with corners, Ex's four vertices through the particle's matrix).
+class PlainParticlePool {
+public:
+    PlainParticlePool(int count, bool corners)
+        : particles_(static_cast<size_t>(count)), records_(static_cast<size_t>(count)),
+          vertices_(static_cast<size_t>(count) * 4), corners_(corners)
+    {
+        for (int i = 0; i < count; ++i) {
+            particles_[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
+            particles_[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
+        }
+    }
+    void Step()
+    {
+        const glm::mat4 billboard(1.0f);
+        const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
+        const float colourLength = 64, sizeLength = 64;
+        const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+        int n = 0;
+        for (Particle& p : particles_) {
+            if (p.timer <= 1.0f) {
+                p.timer = 2;
+                p.pattern = p.pattern + 1 > 15 ? 0 : p.pattern + 1;
+            } else {
+                p.timer -= 1.0f;
+            }
+            const float u0 = float(p.pattern % 4) * 0.25f, v0 = float(p.pattern / 4) * 0.25f;
+            p.sizeAge += 1.0f;
+            if (p.sizeAge > sizeLength) p.sizeAge = 0;
+            const float sx = 1 + p.sizeAge / 64, sy = 1 + 2 * p.sizeAge / 64;
+            p.velocity += p.accel;
+            p.position += p.velocity;
+            p.colorAge += 1.0f;
+            if (p.colorAge >= colourLength) p.colorAge -= colourLength;
+            float c[4] = {keys[2][1], keys[2][2], keys[2][3], keys[2][4]};
+            float a = p.colorAge;
+            for (int k = 0; k < 2; ++k) {
+                const float t = keys[k + 1][0];
+                if (a < t) {
+                    for (int j = 0; j < 4; ++j) c[j] = keys[k][j + 1] + (keys[k + 1][j + 1] - keys[k][j + 1]) * a / t;
+                    break;
+                }
+                a -= t;
+            }
+            const uint32_t color = channel(c[0]) << 24 | channel(c[1]) << 16 | channel(c[2]) << 8 | channel(c[3]);
+            if (corners_) {
+                const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * billboard;
+                const float cx[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, cy[4] = {0.5f, -0.5f, 0.5f, -0.5f};
+                for (int k = 0; k < 4; ++k) {
+                    const glm::vec4 q = m * glm::vec4(cx[k] * sx, cy[k] * sy, 0, 1);
+                    vertices_[size_t(n) * 4 + size_t(k)] = {glm::vec3(q), color, k < 2 ? u0 : u0 + 0.25f,
+                                                            k % 2 ? v0 + 0.25f : v0};
+                }
+            } else {
+                records_[size_t(n)] = {p.position, color, sx, sy, u0, v0, u0 + 0.25f, v0 + 0.25f, 0, 0};
+            }
+            ++n;
+        }
+        benchmark::DoNotOptimize(records_.data());
+        benchmark::DoNotOptimize(vertices_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    struct Particle {
+        glm::vec3 velocity, accel, position;
+        float sizeAge = 0, colorAge = 0, timer = 2;
+        int pattern = 0;
+    };
+    struct Record {
+        glm::vec3 position;
+        uint32_t color;
+        float width, height, u0, v0, u1, v1;
+        int32_t angle;
+        uint32_t surface;
+    };
+    struct Vertex {
+        glm::vec3 position;
+        uint32_t color;
+        float u, v;
+    };
+    std::vector<Particle> particles_;
+    std::vector<Record> records_;
+    std::vector<Vertex> vertices_;
+    bool corners_;
+};
+
+// The same arithmetic on plain glm values: the emitters' particles stepped, and per
+// leaf its parent's position taken with the rotation reset, the four modules' values
+// (offset x step, speed x time, acceleration x time^2 / 2, the swing's sine) each
+// turned by the leaf's axes and added, the result copied into a drawable and listed
+// for drawing, then the module times and the leaf's age advanced.
 void PlainGlmFrame(benchmark::State& state)
 {
     const int n = kBranches * kLeaves;
@@ -278,7 +368,11 @@ void PlainGlmFrame(benchmark::State& state)
     std::vector<const glm::mat4*> drawList;
     drawList.reserve(size_t(n));
     const glm::mat4 root(1.0f);
+    // The emitters: Ex's quads in half the branches, PV's records in the other half.
+    PlainParticlePool quads(kBranches / 2 * kBusyParticles, true), records(kBranches / 2 * kBusyParticles, false);
     for (auto _ : state) {
+        quads.Step();
+        records.Step();
         for (Leaf& l : leaves) {
             l.matrix = glm::mat4(1.0f);
             l.matrix[3] = root[3];
@@ -836,78 +930,9 @@ BENCHMARK(NdFrame2000)->Unit(benchmark::kMicrosecond);
 // through the particle's matrix, otherwise one record a particle.
 void PlainParticles(benchmark::State& state, bool corners)
 {
-    struct Particle {
-        glm::vec3 velocity, accel, position;
-        float sizeAge = 0, colorAge = 0, timer = 2;
-        int pattern = 0;
-    };
-    struct Record {
-        glm::vec3 position;
-        uint32_t color;
-        float width, height, u0, v0, u1, v1;
-        int32_t angle;
-        uint32_t surface;
-    };
-    struct Vertex {
-        glm::vec3 position;
-        uint32_t color;
-        float u, v;
-    };
-    std::vector<Particle> particles(kParticles);
-    for (int i = 0; i < kParticles; ++i) {
-        particles[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
-        particles[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
-    }
-    std::vector<Record> records(kParticles);
-    std::vector<Vertex> vertices(size_t(kParticles) * 4);
-    const glm::mat4 billboard(1.0f);
-    const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
-    const float colourLength = 64, sizeLength = 64;
-    const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+    PlainParticlePool pool(kParticles, corners);
     for (auto _ : state) {
-        int n = 0;
-        for (Particle& p : particles) {
-            if (p.timer <= 1.0f) {
-                p.timer = 2;
-                p.pattern = p.pattern + 1 > 15 ? 0 : p.pattern + 1;
-            } else {
-                p.timer -= 1.0f;
-            }
-            const float u0 = float(p.pattern % 4) * 0.25f, v0 = float(p.pattern / 4) * 0.25f;
-            p.sizeAge += 1.0f;
-            if (p.sizeAge > sizeLength) p.sizeAge = 0;
-            const float sx = 1 + p.sizeAge / 64, sy = 1 + 2 * p.sizeAge / 64;
-            p.velocity += p.accel;
-            p.position += p.velocity;
-            p.colorAge += 1.0f;
-            if (p.colorAge >= colourLength) p.colorAge -= colourLength;
-            float c[4] = {keys[2][1], keys[2][2], keys[2][3], keys[2][4]};
-            float a = p.colorAge;
-            for (int k = 0; k < 2; ++k) {
-                const float t = keys[k + 1][0];
-                if (a < t) {
-                    for (int j = 0; j < 4; ++j) c[j] = keys[k][j + 1] + (keys[k + 1][j + 1] - keys[k][j + 1]) * a / t;
-                    break;
-                }
-                a -= t;
-            }
-            const uint32_t color = channel(c[0]) << 24 | channel(c[1]) << 16 | channel(c[2]) << 8 | channel(c[3]);
-            if (corners) {
-                const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * billboard;
-                const float cx[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, cy[4] = {0.5f, -0.5f, 0.5f, -0.5f};
-                for (int k = 0; k < 4; ++k) {
-                    const glm::vec4 q = m * glm::vec4(cx[k] * sx, cy[k] * sy, 0, 1);
-                    vertices[size_t(n) * 4 + size_t(k)] = {glm::vec3(q), color, k < 2 ? u0 : u0 + 0.25f,
-                                                           k % 2 ? v0 + 0.25f : v0};
-                }
-            } else {
-                records[size_t(n)] = {p.position, color, sx, sy, u0, v0, u0 + 0.25f, v0 + 0.25f, 0, 0};
-            }
-            ++n;
-        }
-        benchmark::DoNotOptimize(records.data());
-        benchmark::DoNotOptimize(vertices.data());
-        benchmark::ClobberMemory();
+        pool.Step();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
 }
