@@ -219,20 +219,43 @@ struct Played {
     bool ok = false;
 };
 
+// One trunk of one branch whose one leaf control emits `count` leaves running `list`.
+std::string OneBatchEffect(const CkMomentumList& list, int count)
+{
+    CkLeafControl c;
+    c.countMin = float(count);
+    c.momentumLists = {list};
+    CkBranch branch;
+    branch.leaves = {c};
+    CkTrunk t;
+    t.length = -1;
+    t.branches = {branch};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+// The trunk started and its first frame made every leaf; else the run is skipped.
+bool Emitted(benchmark::State& state, Played& p, int leaves)
+{
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return false;
+    }
+    p.Frame();
+    if (g_ackProbe.spanglesMade != leaves) {
+        state.SkipWithError("not every leaf was made");
+        return false;
+    }
+    return true;
+}
+
 void BusyFrame(benchmark::State& state)
 {
     Layer layer;
     BenchCamera camera;
     Played p(Effect(kBranches, kLeaves, true));
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
-        return;
-    }
-    p.Frame(); // emits every leaf
-    if (g_ackProbe.spanglesMade != kBranches * (kLeaves + 1)) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    if (!Emitted(state, p, kBranches * (kLeaves + 1))) return;
     for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
     const int entries = g_ackProbe.entriesDrawn;
     p.Frame();
@@ -485,32 +508,14 @@ std::string MotionEffect()
         r.params = block;
         list.momentums.push_back(r);
     }
-    CkLeafControl c;
-    c.countMin = float(kMotionLeaves);
-    c.momentumLists = {list};
-    CkBranch branch;
-    branch.leaves = {c};
-    CkTrunk t;
-    t.length = -1;
-    t.branches = {branch};
-    CkEffectData d;
-    d.trunks = {CkTrunkSlot{t, 0}};
-    return CkWriteEffectData(d);
+    return OneBatchEffect(list, kMotionLeaves);
 }
 
 void MotionFrame(benchmark::State& state)
 {
     Layer layer;
     Played p(MotionEffect());
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
-        return;
-    }
-    p.Frame();
-    if (g_ackProbe.spanglesMade != kMotionLeaves) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    if (!Emitted(state, p, kMotionLeaves)) return;
     for (auto _ : state) {
         p.Frame();
     }
@@ -619,17 +624,7 @@ std::string PlacedEffect()
     place.params = CkPlacePolygonBlock(Hexagon());
     turn.id = TurnToCamera::GetId();
     list.momentums = {place, turn};
-    CkLeafControl c;
-    c.countMin = float(kPlaced);
-    c.momentumLists = {list};
-    CkBranch branch;
-    branch.leaves = {c};
-    CkTrunk t;
-    t.length = -1;
-    t.branches = {branch};
-    CkEffectData d;
-    d.trunks = {CkTrunkSlot{t, 0}};
-    return CkWriteEffectData(d);
+    return OneBatchEffect(list, kPlaced);
 }
 
 void PlacedFrame(benchmark::State& state)
@@ -637,15 +632,7 @@ void PlacedFrame(benchmark::State& state)
     Layer layer;
     BenchCamera camera;
     Played p(PlacedEffect());
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
-        return;
-    }
-    p.Frame();
-    if (g_ackProbe.spanglesMade != kPlaced) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    if (!Emitted(state, p, kPlaced)) return;
     for (auto _ : state) {
         p.Frame();
     }

@@ -11,16 +11,6 @@ SpVector VectorAxisZ = {{0.0f, 0.0f, 1.0f, 1.0f}};
 
 namespace {
 
-SpVector Vector(float x, float y, float z, float w = 0.0f)
-{
-    SpVector v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = w;
-    return v;
-}
-
 // The up reference of each up word, before it is scaled to 10000.
 const float kUp[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
 constexpr uint32_t kUpCount = 6;
@@ -145,7 +135,7 @@ void _acmPlacePolygonShaped::ExecCalling1st(SpMatrix*, float)
     m_vertexCount = int32_t(count);
     for (uint32_t k = 0; k < count; ++k) {
         m_lastRead = static_cast<const _acmPlaceVertex*>(list->refs[k % m]->entry);
-        m_vertices[k].position = Vector(m_lastRead->position[0], m_lastRead->position[1], m_lastRead->position[2], 1);
+        m_vertices[k].position = {{m_lastRead->position[0], m_lastRead->position[1], m_lastRead->position[2], 1.0f}};
         m_vertices[k].count = m_lastRead->count;
         m_vertices[k].turn = m_lastRead->turn;
     }
@@ -202,8 +192,8 @@ void _acmPlacePolygonShaped::ExecCalling1st(SpMatrix*, float)
     m_position.w = 1.0f;
 
     const float* u = kUp[m_block->up];
-    SpVector aim = Vector(m_position.x + u[0] * 10000.0f, m_position.y + u[1] * 10000.0f,
-                          m_position.z + u[2] * 10000.0f);
+    SpVector aim = {{m_position.x + u[0] * 10000.0f, m_position.y + u[1] * 10000.0f,
+                     m_position.z + u[2] * 10000.0f, 0.0f}};
     SpkVectorOuterProduct(&m_side, &along, &aim);
     SpkVectorUnit(&m_side);
     SpkVectorMul(&m_side, 10.0f);
