@@ -1,8 +1,10 @@
 // bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
-// leaf running four translate modules (Normal, Add, Accel, Sin); one frame is the
-// update, the draw into the sort manager and the post pass. Beside it, a plain loop
+// leaf running four translate modules (Normal, Add, Accel, Sin), and one particle
+// emitter leaf a branch (Ex and PV by turns, 16 particles each); one frame is the
+// update, the draw into the sort manager, the drawables' draws (which take the
+// emitters' entries) and the post pass. Beside it, a plain loop
 // doing the same matrix work on the same counts with glm (the leaf's matrix from its
 // parent, the four values by their formulas turned by the leaf's axes, the drawable's
 // copy, a draw-list entry, the ages). And the emission of 500 leaves in one update,
@@ -26,6 +28,7 @@
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
+#include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
@@ -35,11 +38,46 @@
 namespace {
 
 constexpr int kBranches = 64, kLeaves = 32, kModules = 4, kEmitted = 500;
+constexpr int kBusyParticles = 16; // alive in each emitter of the busy frame
 
 struct Layer {
     alignas(32) static inline unsigned char arena[32u << 20];
     Layer() { SpkInitCorvennaSystem(arena, sizeof arena); }
     ~Layer() { SpkExitCorvennaSystem(); }
+};
+
+class BenchTexture : public SpkEssenceBase {
+public:
+    unsigned int GetMatchingId() override { return 0; }
+    int AttachChunkData(SpChunk*) override { return 1; }
+};
+
+// The current environment's camera, looking at the origin.
+struct BenchCamera {
+    BenchCamera()
+    {
+        saved = _gpCurrentEnv;
+        env = new SpkEnv(4, 3);
+        _gpCurrentEnv = env;
+        env->m_camera->SetPosition(3, 4, 12);
+        env->m_camera->SetTarget(0, 0, 0);
+    }
+    ~BenchCamera()
+    {
+        _gpCurrentEnv = saved;
+        delete env;
+    }
+    glm::mat3 Facing() const
+    {
+        const SpMatrix* v = env->m_camera->GetMatrix();
+        glm::mat3 r;
+        for (int c = 0; c < 3; ++c) {
+            for (int k = 0; k < 3; ++k) r[c][k] = v->m[c + 4 * k];
+        }
+        return r;
+    }
+    SpkEnv* env = nullptr;
+    SpkEnv* saved = nullptr;
 };
 
 // Each module's vector: the offset a frame, the speed, the acceleration; for Sin,
@@ -87,13 +125,32 @@ CkLeafControl MovingLeaves(int count)
     return c;
 }
 
-std::string Effect(int branches, int leaves)
+// A primitive leaf textured by resource 0 whose particle emitter keeps 16 particles
+// alive: one born a frame, each living 16 frames.
+CkLeafControl EmitterLeaf(uint32_t id)
+{
+    CkParticle p;
+    p.lifeValue = float(kBusyParticles);
+    const float v[3][2] = {{-0.1f, 0.1f}, {0.2f, 0.3f}, {-0.1f, 0.1f}};
+    std::memcpy(p.velocity, v, sizeof v);
+    CkMomentum m;
+    m.id = id;
+    m.params = CkParticleBlock(id, p);
+    CkLeafControl c;
+    c.lists[0] = {0};
+    c.momentumLists.resize(1);
+    c.momentumLists[0].momentums = {m};
+    return c;
+}
+
+std::string Effect(int branches, int leaves, bool emitters = false)
 {
     CkTrunk t;
     t.length = -1;
     for (int b = 0; b < branches; ++b) {
         CkBranch branch;
         branch.leaves = {MovingLeaves(leaves)};
+        if (emitters) branch.leaves.push_back(EmitterLeaf(b % 2 ? 103 : 101));
         t.branches.push_back(branch);
     }
     CkEffectData d;
@@ -101,15 +158,42 @@ std::string Effect(int branches, int leaves)
     return CkWriteEffectData(d);
 }
 
-// A started trunk on its own instance and servers.
-struct Played {
-    explicit Played(const std::string& bytes) : chunk(bytes)
+// Turns its leaf to face the current camera: the matrix keeps its place and takes the
+// view's rotation inverted. A stand-in for the turn-camera module of the scene
+// modules, which lands beside these; the bench's reference does the same arithmetic.
+class TurnToCamera : public _ackMomBase {
+public:
+    using _ackMomBase::_ackMomBase;
+    static _ackMomBase* SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
     {
-        ok = servers.Make(kBranches * kLeaves + 64) && AcmAttachTranslateModules(servers.modules) &&
-             AcmAttachMotionModules(servers.modules) && AcmAttachTextureModules(servers.modules);
+        return new TurnToCamera(t, b, l);
+    }
+    static unsigned int GetId() { return 9150; }
+    void ExecCallingNow(SpMatrix* m, float) override
+    {
+        SpkCamera* camera = _gpCurrentEnv ? _gpCurrentEnv->m_camera : nullptr;
+        if (!camera) return;
+        const SpMatrix* view = camera->GetMatrix();
+        for (int c = 0; c < 3; ++c) {
+            for (int r = 0; r < 3; ++r) m->m[r + 4 * c] = view->m[c + 4 * r];
+        }
+    }
+};
+
+// A started trunk on its own instance and servers; resource 0 is a texture.
+struct Played {
+    explicit Played(const std::string& bytes)
+        : chunk(bytes), abrs(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}))
+    {
+        ok = servers.Make(kBranches * (kLeaves + 1) + 64) && AcmAttachTranslateModules(servers.modules) &&
+             AcmAttachMotionModules(servers.modules) && AcmAttachParticleModules(servers.modules) &&
+             AcmAttachPlaceModules(servers.modules) && AcmAttachTextureModules(servers.modules) &&
+             servers.modules->AttachMomentum(TurnToCamera::SetUp, TurnToCamera::GetId);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
+        ok = ok && inst && inst->AttachResource(abrs.Chunk(), abrs.Size()) &&
+             inst->OverwriteResourceInstance(&texture, 7, 0);
         trunk = new CTrunk;
-        ok = ok && inst && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
+        ok = ok && trunk && trunk->Start(inst, 0, nullptr, servers.modules, nullptr);
         if (trunk) trunk->m_trunkStatus.sort = 1;
     }
     ~Played()
@@ -118,39 +202,76 @@ struct Played {
         delete inst;
         servers.Destroy();
     }
+    // The drawables listed for drawing are drawn (the recording ones make no GL calls
+    // but take their queued entries), then the list is released.
     void Frame()
     {
         trunk->ServerExec(1.0f);
         trunk->ServerDraw();
-        servers.spangles->m_sortManager->Release();
+        SpkSpangleSortManager* sorted = servers.spangles->m_sortManager;
+        for (int i = 0; i < sorted->m_count; ++i) sorted->m_entries[i].spangle->ServerDraw(0);
+        sorted->Release();
         trunk->ServerPostExec();
     }
-    AckHeldChunk chunk;
+    AckHeldChunk chunk, abrs;
+    BenchTexture texture;
     AckProbeServers servers;
     AckDataInst* inst = nullptr;
     AckTrunk* trunk = nullptr;
     bool ok = false;
 };
 
+// One trunk of one branch whose one leaf control emits `count` leaves running `list`.
+std::string OneBatchEffect(const CkMomentumList& list, int count)
+{
+    CkLeafControl c;
+    c.countMin = float(count);
+    c.momentumLists = {list};
+    CkBranch branch;
+    branch.leaves = {c};
+    CkTrunk t;
+    t.length = -1;
+    t.branches = {branch};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    return CkWriteEffectData(d);
+}
+
+// The trunk started and its first frame made every leaf; else the run is skipped.
+bool Emitted(benchmark::State& state, Played& p, int leaves)
+{
+    if (!p.ok) {
+        state.SkipWithError("the trunk did not start");
+        return false;
+    }
+    p.Frame();
+    if (g_ackProbe.spanglesMade != leaves) {
+        state.SkipWithError("not every leaf was made");
+        return false;
+    }
+    return true;
+}
+
 void BusyFrame(benchmark::State& state)
 {
     Layer layer;
-    Played p(Effect(kBranches, kLeaves));
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
+    BenchCamera camera;
+    Played p(Effect(kBranches, kLeaves, true));
+    if (!Emitted(state, p, kBranches * (kLeaves + 1))) return;
+    for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
+    const int entries = g_ackProbe.entriesDrawn;
+    p.Frame();
+    if (g_ackProbe.entriesDrawn - entries != kBranches) {
+        state.SkipWithError("not every emitter drew its particles");
         return;
     }
-    p.Frame(); // emits every leaf
-    if (g_ackProbe.spanglesMade != kBranches * kLeaves) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    const int warm = 21;
     for (auto _ : state) {
         p.Frame();
     }
     // The first leaf stands where the reference's arithmetic puts it after as many
     // frames: the timing measured the modules' work.
-    const float t = float(state.iterations());
+    const float t = float(state.iterations() + warm);
     const float times[kModules] = {t, t, t, t};
     glm::vec3 values[kModules];
     Values(times, 1.0f, values);
@@ -165,11 +286,100 @@ void BusyFrame(benchmark::State& state)
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
 
-// The same arithmetic on plain glm values: per leaf its parent's position taken with
-// the rotation reset, the four modules' values (offset x step, speed x time,
-// acceleration x time^2 / 2, the swing's sine) each turned by the leaf's axes and
-// added, the result copied into a drawable and listed for drawing, then the module
-// times and the leaf's age advanced.
+// The emitters' per-particle work on plain glm values: the sheet's pattern and UV
+// rectangle, the size line, the motion, the colour key walk and the output (a
+// point-sprite record; with corners, Ex's four vertices through the particle's matrix).
+class PlainParticlePool {
+public:
+    PlainParticlePool(int count, bool corners)
+        : particles_(static_cast<size_t>(count)), records_(static_cast<size_t>(count)),
+          vertices_(static_cast<size_t>(count) * 4), corners_(corners)
+    {
+        for (int i = 0; i < count; ++i) {
+            particles_[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
+            particles_[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
+        }
+    }
+    void Step()
+    {
+        const glm::mat4 billboard(1.0f);
+        const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
+        const float colourLength = 64, sizeLength = 64;
+        const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+        int n = 0;
+        for (Particle& p : particles_) {
+            if (p.timer <= 1.0f) {
+                p.timer = 2;
+                p.pattern = p.pattern + 1 > 15 ? 0 : p.pattern + 1;
+            } else {
+                p.timer -= 1.0f;
+            }
+            const float u0 = float(p.pattern % 4) * 0.25f, v0 = float(p.pattern / 4) * 0.25f;
+            p.sizeAge += 1.0f;
+            if (p.sizeAge > sizeLength) p.sizeAge = 0;
+            const float sx = 1 + p.sizeAge / 64, sy = 1 + 2 * p.sizeAge / 64;
+            p.velocity += p.accel;
+            p.position += p.velocity;
+            p.colorAge += 1.0f;
+            if (p.colorAge >= colourLength) p.colorAge -= colourLength;
+            float c[4] = {keys[2][1], keys[2][2], keys[2][3], keys[2][4]};
+            float a = p.colorAge;
+            for (int k = 0; k < 2; ++k) {
+                const float t = keys[k + 1][0];
+                if (a < t) {
+                    for (int j = 0; j < 4; ++j) c[j] = keys[k][j + 1] + (keys[k + 1][j + 1] - keys[k][j + 1]) * a / t;
+                    break;
+                }
+                a -= t;
+            }
+            const uint32_t color = channel(c[0]) << 24 | channel(c[1]) << 16 | channel(c[2]) << 8 | channel(c[3]);
+            if (corners_) {
+                const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * billboard;
+                const float cx[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, cy[4] = {0.5f, -0.5f, 0.5f, -0.5f};
+                for (int k = 0; k < 4; ++k) {
+                    const glm::vec4 q = m * glm::vec4(cx[k] * sx, cy[k] * sy, 0, 1);
+                    vertices_[size_t(n) * 4 + size_t(k)] = {glm::vec3(q), color, k < 2 ? u0 : u0 + 0.25f,
+                                                            k % 2 ? v0 + 0.25f : v0};
+                }
+            } else {
+                records_[size_t(n)] = {p.position, color, sx, sy, u0, v0, u0 + 0.25f, v0 + 0.25f, 0, 0};
+            }
+            ++n;
+        }
+        benchmark::DoNotOptimize(records_.data());
+        benchmark::DoNotOptimize(vertices_.data());
+        benchmark::ClobberMemory();
+    }
+
+private:
+    struct Particle {
+        glm::vec3 velocity, accel, position;
+        float sizeAge = 0, colorAge = 0, timer = 2;
+        int pattern = 0;
+    };
+    struct Record {
+        glm::vec3 position;
+        uint32_t color;
+        float width, height, u0, v0, u1, v1;
+        int32_t angle;
+        uint32_t surface;
+    };
+    struct Vertex {
+        glm::vec3 position;
+        uint32_t color;
+        float u, v;
+    };
+    std::vector<Particle> particles_;
+    std::vector<Record> records_;
+    std::vector<Vertex> vertices_;
+    bool corners_;
+};
+
+// The same arithmetic on plain glm values: the emitters' particles stepped, and per
+// leaf its parent's position taken with the rotation reset, the four modules' values
+// (offset x step, speed x time, acceleration x time^2 / 2, the swing's sine) each
+// turned by the leaf's axes and added, the result copied into a drawable and listed
+// for drawing, then the module times and the leaf's age advanced.
 void PlainGlmFrame(benchmark::State& state)
 {
     const int n = kBranches * kLeaves;
@@ -183,7 +393,11 @@ void PlainGlmFrame(benchmark::State& state)
     std::vector<const glm::mat4*> drawList;
     drawList.reserve(size_t(n));
     const glm::mat4 root(1.0f);
+    // The emitters: Ex's quads in half the branches, PV's records in the other half.
+    PlainParticlePool quads(kBranches / 2 * kBusyParticles, true), records(kBranches / 2 * kBusyParticles, false);
     for (auto _ : state) {
+        quads.Step();
+        records.Step();
         for (Leaf& l : leaves) {
             l.matrix = glm::mat4(1.0f);
             l.matrix[3] = root[3];
@@ -296,32 +510,14 @@ std::string MotionEffect()
         r.params = block;
         list.momentums.push_back(r);
     }
-    CkLeafControl c;
-    c.countMin = float(kMotionLeaves);
-    c.momentumLists = {list};
-    CkBranch branch;
-    branch.leaves = {c};
-    CkTrunk t;
-    t.length = -1;
-    t.branches = {branch};
-    CkEffectData d;
-    d.trunks = {CkTrunkSlot{t, 0}};
-    return CkWriteEffectData(d);
+    return OneBatchEffect(list, kMotionLeaves);
 }
 
 void MotionFrame(benchmark::State& state)
 {
     Layer layer;
     Played p(MotionEffect());
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
-        return;
-    }
-    p.Frame();
-    if (g_ackProbe.spanglesMade != kMotionLeaves) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    if (!Emitted(state, p, kMotionLeaves)) return;
     for (auto _ : state) {
         p.Frame();
     }
@@ -396,6 +592,134 @@ void PlainGlmMotion(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
 }
 BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
+// --- Leaves placed on a polygon, turned to the camera -----------------------------------
+//
+// One batch of 1000 leaves spread evenly along a closed hexagon by the polygon place
+// emitter (facing along the edges, up +Y), each then turned to face the camera; one
+// frame is the update, the draw and the post pass. Beside it a plain glm loop doing
+// the same arithmetic on the same counts: per leaf its placed position and turn
+// (worked out once, as the module does), each frame the parent's matrix moved and
+// turned by them (a sine and cosine for each angle that is not 0), the rotation
+// replaced by the camera's, the drawable's copy, a draw-list entry and the ages.
+
+constexpr int kPlaced = 1000;
+
+CkPlacePolygon Hexagon()
+{
+    CkPlacePolygon p;
+    p.closed = 1;
+    p.up = 2;
+    for (int k = 0; k < 6; ++k) {
+        CkPlaceVertex v;
+        v.position[0] = 5.0f * std::cos(float(k) * 1.0471976f);
+        v.position[2] = 5.0f * std::sin(float(k) * 1.0471976f);
+        p.vertices.push_back(v);
+    }
+    return p;
+}
+
+std::string PlacedEffect()
+{
+    CkMomentumList list;
+    CkMomentum place, turn;
+    place.id = _acmPlacePolygonShaped::GetId();
+    place.params = CkPlacePolygonBlock(Hexagon());
+    turn.id = TurnToCamera::GetId();
+    list.momentums = {place, turn};
+    return OneBatchEffect(list, kPlaced);
+}
+
+void PlacedFrame(benchmark::State& state)
+{
+    Layer layer;
+    BenchCamera camera;
+    Played p(PlacedEffect());
+    if (!Emitted(state, p, kPlaced)) return;
+    for (auto _ : state) {
+        p.Frame();
+    }
+    // The first leaf stands 0.1 along the first edge, facing the camera: the timing
+    // measured the modules' work.
+    const CkPlacePolygon hex = Hexagon();
+    const glm::vec3 a(hex.vertices[0].position[0], 0, hex.vertices[0].position[2]);
+    const glm::vec3 b(hex.vertices[1].position[0], 0, hex.vertices[1].position[2]);
+    const glm::vec3 want = a + glm::normalize(b - a) * 0.1f;
+    const glm::mat3 facing = camera.Facing();
+    const SpMatrix* top = p.trunk->_getTopMatrixPtr();
+    for (int i = 0; top && i < 3; ++i) {
+        if (std::fabs(top->m[12 + i] - want[i]) > 1e-4f) top = nullptr;
+        for (int r = 0; top && r < 3; ++r) {
+            if (std::fabs(top->m[4 * i + r] - facing[i][r]) > 1e-5f) top = nullptr;
+        }
+    }
+    if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlaced);
+}
+BENCHMARK(PlacedFrame)->Unit(benchmark::kMicrosecond);
+
+void PlainGlmPlaced(benchmark::State& state)
+{
+    Layer layer; // for the camera
+    struct Leaf {
+        glm::vec3 position;
+        int32_t angle[3];
+        glm::mat4 world;
+        float age;
+    };
+    // The placement of each leaf, once: the point along the hexagon and the angles
+    // of its edge's frame (yaw about Y only, the edges lying flat).
+    const CkPlacePolygon hex = Hexagon();
+    std::vector<Leaf> leaves(static_cast<size_t>(kPlaced));
+    const float side = 5.0f, length = 6 * side;
+    for (int i = 0; i < kPlaced; ++i) {
+        float d = float(i) * length / float(kPlaced);
+        int k = std::min(int(d / side), 5);
+        d -= float(k) * side;
+        const auto& v0 = hex.vertices[size_t(k)].position;
+        const auto& v1 = hex.vertices[size_t((k + 1) % 6)].position;
+        const glm::vec3 a(v0[0], 0, v0[2]), b(v1[0], 0, v1[2]);
+        const glm::vec3 f = glm::normalize(b - a);
+        Leaf& l = leaves[size_t(i)];
+        l.position = a + f * (d < 1e-4f ? 0.1f : d);
+        l.angle[0] = 0;
+        l.angle[1] = int32_t(std::atan2(f.x, f.z) * 10430.378f);
+        l.angle[2] = 0;
+        l.world = glm::mat4(1.0f);
+        l.age = 0;
+    }
+    BenchCamera camera;
+    const glm::mat3 facing = camera.Facing();
+    std::vector<const glm::mat4*> drawList;
+    drawList.reserve(leaves.size());
+    const glm::mat4 root(1.0f);
+    // m times the turn about one axis; no work for a zero angle.
+    const auto turn = [](glm::mat4& m, int axis, int32_t units) {
+        if (units == 0) return;
+        const float r = float(units) * 9.58738e-5f, s = std::sin(r), c = std::cos(r);
+        const int a = (axis + 1) % 3, b = (axis + 2) % 3;
+        const glm::vec4 ca = m[a], cb = m[b];
+        m[a] = ca * c + cb * s;
+        m[b] = cb * c - ca * s;
+    };
+    for (auto _ : state) {
+        for (Leaf& l : leaves) {
+            glm::mat4 m = glm::translate(root, l.position);
+            turn(m, 2, l.angle[2]);
+            turn(m, 1, l.angle[1]);
+            turn(m, 0, l.angle[0]);
+            for (int c = 0; c < 3; ++c) m[c] = glm::vec4(facing[c], 0.0f);
+            l.world = m;
+        }
+        for (const Leaf& l : leaves) drawList.push_back(&l.world);
+        benchmark::DoNotOptimize(drawList.data());
+        drawList.clear();
+        for (Leaf& l : leaves) l.age += 1.0f;
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPlaced);
+}
+BENCHMARK(PlainGlmPlaced)->Unit(benchmark::kMicrosecond);
+
 // --- Particle emitters -----------------------------------------------------------------
 // Ex, PV and ND, each with a full pool of 2000 particles that never die, one frame (the
 // step and the draw) at a time; beside them a plain loop doing the same per-particle
@@ -404,12 +728,6 @@ BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
 // four corners through the particle's matrix). Items are particles.
 
 constexpr int kParticles = 2000;
-
-class BenchTexture : public SpkEssenceBase {
-public:
-    unsigned int GetMatchingId() override { return 0; }
-    int AttachChunkData(SpChunk*) override { return 1; }
-};
 
 const std::vector<CkColorKey> kParticleColours = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
 const std::vector<CkSizeKey> kParticleSizes = {{0, 1, 1, {}}, {64, 2, 3, {}}};
@@ -604,78 +922,9 @@ BENCHMARK(NdFrame2000)->Unit(benchmark::kMicrosecond);
 // through the particle's matrix, otherwise one record a particle.
 void PlainParticles(benchmark::State& state, bool corners)
 {
-    struct Particle {
-        glm::vec3 velocity, accel, position;
-        float sizeAge = 0, colorAge = 0, timer = 2;
-        int pattern = 0;
-    };
-    struct Record {
-        glm::vec3 position;
-        uint32_t color;
-        float width, height, u0, v0, u1, v1;
-        int32_t angle;
-        uint32_t surface;
-    };
-    struct Vertex {
-        glm::vec3 position;
-        uint32_t color;
-        float u, v;
-    };
-    std::vector<Particle> particles(kParticles);
-    for (int i = 0; i < kParticles; ++i) {
-        particles[size_t(i)].velocity = glm::vec3(float(i % 7) / 3 - 1, 0.5f + float(i % 5) / 3, float(i % 3) - 1);
-        particles[size_t(i)].accel = glm::vec3(0, -0.03f, 0);
-    }
-    std::vector<Record> records(kParticles);
-    std::vector<Vertex> vertices(size_t(kParticles) * 4);
-    const glm::mat4 billboard(1.0f);
-    const float keys[3][5] = {{4, 1, 0.5f, 0, 1}, {30, 0, 1, 0.5f, 1}, {30, 0.5f, 0, 1, 0}};
-    const float colourLength = 64, sizeLength = 64;
-    const auto channel = [](float f) { return uint32_t(int(f * 255.0f)) & 0xFF; };
+    PlainParticlePool pool(kParticles, corners);
     for (auto _ : state) {
-        int n = 0;
-        for (Particle& p : particles) {
-            if (p.timer <= 1.0f) {
-                p.timer = 2;
-                p.pattern = p.pattern + 1 > 15 ? 0 : p.pattern + 1;
-            } else {
-                p.timer -= 1.0f;
-            }
-            const float u0 = float(p.pattern % 4) * 0.25f, v0 = float(p.pattern / 4) * 0.25f;
-            p.sizeAge += 1.0f;
-            if (p.sizeAge > sizeLength) p.sizeAge = 0;
-            const float sx = 1 + p.sizeAge / 64, sy = 1 + 2 * p.sizeAge / 64;
-            p.velocity += p.accel;
-            p.position += p.velocity;
-            p.colorAge += 1.0f;
-            if (p.colorAge >= colourLength) p.colorAge -= colourLength;
-            float c[4] = {keys[2][1], keys[2][2], keys[2][3], keys[2][4]};
-            float a = p.colorAge;
-            for (int k = 0; k < 2; ++k) {
-                const float t = keys[k + 1][0];
-                if (a < t) {
-                    for (int j = 0; j < 4; ++j) c[j] = keys[k][j + 1] + (keys[k + 1][j + 1] - keys[k][j + 1]) * a / t;
-                    break;
-                }
-                a -= t;
-            }
-            const uint32_t color = channel(c[0]) << 24 | channel(c[1]) << 16 | channel(c[2]) << 8 | channel(c[3]);
-            if (corners) {
-                const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) * billboard;
-                const float cx[4] = {-0.5f, -0.5f, 0.5f, 0.5f}, cy[4] = {0.5f, -0.5f, 0.5f, -0.5f};
-                for (int k = 0; k < 4; ++k) {
-                    const glm::vec4 q = m * glm::vec4(cx[k] * sx, cy[k] * sy, 0, 1);
-                    vertices[size_t(n) * 4 + size_t(k)] = {glm::vec3(q), color, k < 2 ? u0 : u0 + 0.25f,
-                                                           k % 2 ? v0 + 0.25f : v0};
-                }
-            } else {
-                records[size_t(n)] = {p.position, color, sx, sy, u0, v0, u0 + 0.25f, v0 + 0.25f, 0, 0};
-            }
-            ++n;
-        }
-        benchmark::DoNotOptimize(records.data());
-        benchmark::DoNotOptimize(vertices.data());
-        benchmark::ClobberMemory();
+        pool.Step();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kParticles);
 }

@@ -40,6 +40,7 @@ struct _spkPrimEntryTex3D {
     _spkPrimitivePolygon* vertices;
     uint32_t count;
     uint32_t perStrip; // 0: one strip of all vertices
+    int32_t unread;    // written by the emitters (-1), never read by the drawer
 };
 struct _spkPrimEntryParticle {
     _spkPrimitiveParticle* particles;
@@ -52,7 +53,7 @@ struct _spkPrimEntryTex2D {
     int32_t texture; // -1: the spangle's surface number
     uint32_t useWorld;
 };
-static_assert(sizeof(_spkPrimEntryTex3D) == 12 && sizeof(_spkPrimEntryParticle) == 8 &&
+static_assert(sizeof(_spkPrimEntryTex3D) == 16 && sizeof(_spkPrimEntryParticle) == 8 &&
               sizeof(_spkPrimEntryTex2D) == 20);
 
 // Primitive kinds.

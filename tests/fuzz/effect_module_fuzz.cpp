@@ -38,6 +38,7 @@
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmSceneKit.h"
+#include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "tools/contentkit/CkEffect.h"
@@ -391,6 +392,8 @@ void StartLayer()
         AcmAttachSceneModules(g_server);
         for (const AcmModuleClass& c : kAcmSceneClasses) g_ids.push_back(c.getId());
         static NnGlRecorder gl; // the fog module's calls go nowhere
+        AcmAttachPlaceModules(g_server);
+        for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -428,6 +431,8 @@ public:
             MotionLeaf(inst, id, &leaf_);
             if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600) g_particles.Use(inst, &leaf_, &branch_);
             if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
+            // The place emitters see a batch whose index lies in its middle.
+            if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);
         }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;

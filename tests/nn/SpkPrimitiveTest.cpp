@@ -298,7 +298,7 @@ TEST_F(SpkSpanglePrimitiveTest, QueueUsesItsEmbeddedNodeFirstAndIsEmptiedByTheDr
 {
     IzHeapStatus before;
     _gpSpkHeap->GetStatus(&before, 0);
-    _spkPrimEntryTex3D strip = {kStrip, 4, 0};
+    _spkPrimEntryTex3D strip = {kStrip, 4, 0, -1};
     _spkPrimEntryParticle particles = {nullptr, 0};
     EXPECT_EQ(spangle_->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX3D, nullptr), 0);
     EXPECT_EQ(spangle_->m_head, nullptr);
@@ -321,7 +321,7 @@ TEST_F(SpkSpanglePrimitiveTest, QueueUsesItsEmbeddedNodeFirstAndIsEmptiedByTheDr
 TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
 {
     spangle_->AttachResource(essence());
-    _spkPrimEntryTex3D strip = {kStrip, 4, 0};
+    _spkPrimEntryTex3D strip = {kStrip, 4, 0, -1};
     _spkPrimitiveParticle p = {0, 0, 0, 0xFFFFFFFFu, 2, 2, 0, 0, 1, 1, 0, 0};
     _spkPrimEntryParticle particles = {&p, 1};
     _spkPrimitivePolygon quad[4] = {{0, 0, 0, 0xFFFFFFFFu, 0, 0},
@@ -357,6 +357,30 @@ TEST_F(SpkSpanglePrimitiveTest, LeafQuadThenEntriesByKind)
     gl_.Clear();
     spangle_->ServerDraw(0);
     EXPECT_EQ(Count(gl_, "glBegin"), 0);
+}
+
+TEST_F(SpkSpanglePrimitiveTest, StripEntryFourthWordIsNotRead)
+{
+    spangle_->AttachResource(essence());
+    spangle_->m_drawFlags = SPK_DRAW_NO_LEAF;
+    std::vector<std::vector<std::vector<double>>> drawn;
+    for (int32_t word : {0, -1, 0x7FFFFFFF}) {
+        _spkPrimEntryTex3D strip = {kStrip, 4, 0, word};
+        spangle_->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX3D, &strip);
+        gl_.Clear();
+        spangle_->ServerDraw(0);
+        EXPECT_EQ(Count(gl_, "glBegin"), 1) << word;
+        // The strip's vertices as handed over, whatever call hands them.
+        drawn.emplace_back();
+        for (const NnGlCall& c : gl_.Calls()) {
+            if (c.name.find("Vertex") != std::string::npos || c.name.find("TexCoord") != std::string::npos) {
+                drawn.back().push_back(c.args);
+            }
+        }
+    }
+    ASSERT_GE(drawn[0].size(), 8u);
+    EXPECT_EQ(drawn[0], drawn[1]);
+    EXPECT_EQ(drawn[0], drawn[2]);
 }
 
 TEST_F(SpkSpanglePrimitiveTest, EntriesLeaveTheWorldMatrixOnRequest)

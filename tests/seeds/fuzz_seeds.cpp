@@ -478,6 +478,52 @@ std::vector<uint8_t> MotionSetSeed(uint32_t id, uint8_t emit, uint32_t second) {
     return MotionSeed(id, emit, refs, b.bytes);
 }
 
+// The place emitters whose block names a list (62 locations, 63 vertices): the
+// list laid out behind the block's head, every reference an offset from the block's
+// start (kept under 64 words, so each mask bit names one word).
+std::vector<uint8_t> PlaceListSeed(uint32_t id, const CkBlock& head, uint32_t listWord,
+                                   const std::vector<CkBlock>& entries) {
+    std::vector<uint32_t> w(head.bytes.size() / 4);
+    std::memcpy(w.data(), head.bytes.data(), head.bytes.size());
+    uint64_t refs = 0;
+    const auto ref = [&](uint32_t at, uint32_t to) {
+        w[at] = to * 4;
+        refs |= uint64_t(1) << at;
+    };
+    const uint32_t list = uint32_t(w.size()), n = uint32_t(entries.size());
+    w.resize(list + 2 + 3 * n, 0);
+    ref(listWord, list);
+    w[list] = n;
+    ref(list + 1, list + 2);
+    for (uint32_t k = 0; k < n; ++k) {
+        ref(list + 2 + k, list + 2 + n + 2 * k);
+        const uint32_t at = uint32_t(w.size());
+        w.resize(at + entries[k].bytes.size() / 4);
+        std::memcpy(&w[at], entries[k].bytes.data(), entries[k].bytes.size());
+        ref(list + 2 + n + 2 * k + 1, at);
+    }
+    return ModuleSeed(id, 0x1, 0xFF, 0xE4, refs, std::string(reinterpret_cast<const char*>(w.data()), w.size() * 4));
+}
+
+std::vector<uint8_t> PlaceSeed(uint32_t id) {
+    if (id == 60) return ModuleSeed(60, 0, 0xFF, 0xE4, 0, CkBlock().U32(1).I32(0x1000).I32(0x5000).F32(2).U32(1).bytes);
+    if (id == 61) return ModuleSeed(61, 0, 0xFF, 0xE4, 0, CkBlock().F32(-1).F32(0).F32(2).F32(3).F32(1).F32(-2).bytes);
+    std::vector<CkBlock> entries;
+    if (id == 62) {
+        for (int k = 0; k < 3; ++k) {
+            CkBlock b;
+            b.F32(float(k)).F32(1).F32(-1).F32(30.0f * float(k)).F32(45).F32(0).F32(1).F32(2).F32(1);
+            entries.push_back(b);
+        }
+        return PlaceListSeed(62, CkBlock().U32(0).U32(4), 0, entries);
+    }
+    const float corners[4][3] = {{0, 0, 0}, {3, 0, 0}, {3, 0, 2}, {0, 1, 2}};
+    for (int k = 0; k < 4; ++k) {
+        entries.push_back(CkBlock().F32(corners[k][0]).F32(corners[k][1]).F32(corners[k][2]).I32(k + 1).I32(k % 4));
+    }
+    return PlaceListSeed(63, CkBlock().U32(1).U32(0).U32(2).U32(0), 3, entries);
+}
+
 std::vector<uint8_t> ModelMotionSetSeed() {
     CkBlock b;
     b.U32(0).I32(0).U32(0).F32(1).U32(1).F32(2).F32(-1).U32(1).U32(2).U32(1).I32(5).I32(6).U32(0x34);
@@ -940,6 +986,10 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "camera-roll", [] { return MotionSeed(452, 0, 0, CkWord(1)->bytes); }},
     {"effect_module_fuzz", "perspective", [] { return MotionSeed(550, 0, 0, std::string()); }},
     {"effect_module_fuzz", "background", [] { return MotionSeed(607, 0, 0, std::string()); }},
+    {"effect_module_fuzz", "place-fan", [] { return PlaceSeed(60); }},
+    {"effect_module_fuzz", "place-line", [] { return PlaceSeed(61); }},
+    {"effect_module_fuzz", "place-select", [] { return PlaceSeed(62); }},
+    {"effect_module_fuzz", "place-polygon", [] { return PlaceSeed(63); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -1,6 +1,7 @@
 #include "tools/contentkit/CkEffect.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <map>
 
 #include "nn/SpChunk.h"
@@ -1038,4 +1039,34 @@ CkBlockPtr CkSpecularLightBlock(uint32_t useMaterialColor, float r, float g, flo
 CkBlockPtr CkFogSetBlock(uint32_t on, float start, float end, float r, float g, float b)
 {
     return CkBlock().U32(on).F32(start).F32(end).F32(r).F32(g).F32(b).Done();
+}
+
+// --- Place emitters (ids 60 to 63) ------------------------------------------------------
+
+CkBlockPtr CkPlaceFanBlock(const CkPlaceFan& f)
+{
+    return CkBlock().U32(f.axis).I32(f.start).I32(f.end).F32(f.distance).U32(f.turn).Done();
+}
+
+CkBlockPtr CkPlaceLineBlock(const float (&start)[3], const float (&end)[3])
+{
+    return CkBlock().F32(start[0]).F32(start[1]).F32(start[2]).F32(end[0]).F32(end[1]).F32(end[2]).Done();
+}
+
+CkBlockPtr CkPlaceSelectBlock(const std::vector<CkPlaceLocation>& locations, uint32_t mode)
+{
+    const CkBlockPtr list = ListBlock(locations, [](CkBlock& b, const CkPlaceLocation& l) {
+        for (const float* v : {l.translation, l.rotation, l.scale}) {
+            b.F32(v[0]).F32(v[1]).F32(v[2]);
+        }
+    });
+    return CkBlock().Reference(list).U32(mode).Done();
+}
+
+CkBlockPtr CkPlacePolygonBlock(const CkPlacePolygon& p)
+{
+    const CkBlockPtr list = ListBlock(p.vertices, [](CkBlock& b, const CkPlaceVertex& v) {
+        b.F32(v.position[0]).F32(v.position[1]).F32(v.position[2]).I32(v.count).I32(v.turn);
+    });
+    return CkBlock().U32(p.closed).U32(p.spacing).U32(p.up).Reference(list).Done();
 }

@@ -669,3 +669,37 @@ CkBlockPtr CkPointLightBlock(float intensity, float inner, float outer);
 CkBlockPtr CkSpecularLightBlock(uint32_t useMaterialColor, float r, float g, float b);
 // Fog (401): switch, start, end, red, green, blue.
 CkBlockPtr CkFogSetBlock(uint32_t on, float start, float end, float r, float g, float b);
+// --- Place emitters (ids 60 to 63) ------------------------------------------------------
+
+// Fan (60): axis (0 X, 1 Y, 2 Z), start and end angles (16-bit units; equal ends
+// spread over a full turn), distance per unit of step, turn word.
+struct CkPlaceFan {
+    uint32_t axis = 1;
+    int32_t start = 0, end = 0;
+    float distance = 1.0f;
+    uint32_t turn = 0;
+};
+CkBlockPtr CkPlaceFanBlock(const CkPlaceFan& f);
+// Line (61): from start to end.
+CkBlockPtr CkPlaceLineBlock(const float (&start)[3], const float (&end)[3]);
+// Select location (62): the location list and the selection mode (0 to 4).
+struct CkPlaceLocation {
+    float translation[3] = {};
+    float rotation[3] = {}; // degrees
+    float scale[3] = {1.0f, 1.0f, 1.0f};
+};
+CkBlockPtr CkPlaceSelectBlock(const std::vector<CkPlaceLocation>& locations, uint32_t mode);
+// Polygon (63): closed, spacing (0 even, else counted), up word (0 +X .. 5 -Z) and
+// the vertex list.
+struct CkPlaceVertex {
+    float position[3] = {};
+    int32_t count = 0; // leaves on the edge starting here
+    int32_t turn = 1;  // 1 along the edge, 2 and 3 across it, else no rotation
+};
+struct CkPlacePolygon {
+    uint32_t closed = 0;
+    uint32_t spacing = 0;
+    uint32_t up = 2;
+    std::vector<CkPlaceVertex> vertices;
+};
+CkBlockPtr CkPlacePolygonBlock(const CkPlacePolygon& p);

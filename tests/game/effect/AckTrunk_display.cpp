@@ -29,6 +29,7 @@
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
+#include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -503,6 +504,72 @@ TEST_F(AckTrunkDisplay, TurnedAndStretchedQuadCoversItsProjectedCorners)
         }
     }
     Stop();
+}
+
+// A batch of four leaves on a closed square, with no turn: leaf 0
+// stands 0.1 past the first vertex and leaves 1 to 3 on the others, each showing the
+// labelled picture upright where the camera projects its place, and nothing in the
+// middle of the polygon.
+TEST_F(AckTrunkDisplay, PolygonPlacesALeafAtEachVertex)
+{
+    ASSERT_EQ(1, AcmAttachPlaceModules(modules_));
+    CkPlacePolygon polygon;
+    polygon.closed = 1;
+    // A square, so that even spacing puts leaves 1 to 3 on its corners.
+    const float corners[4][2] = {{-1.8f, -1.8f}, {1.8f, -1.8f}, {1.8f, 1.8f}, {-1.8f, 1.8f}};
+    for (const auto& c : corners) {
+        CkPlaceVertex v;
+        v.position[0] = c[0];
+        v.position[1] = c[1];
+        v.turn = 0;
+        polygon.vertices.push_back(v);
+    }
+    CkMomentum place;
+    place.id = _acmPlacePolygonShaped::GetId();
+    place.params = CkPlacePolygonBlock(polygon);
+    CkLeafControl leaf;
+    leaf.drawMode = 3;
+    leaf.lists[0] = {0};
+    leaf.countMin = 4.0f;
+    leaf.momentumLists.resize(1);
+    leaf.momentumLists[0].momentums = {place};
+    PlayLeaf(0.0f, 0.0f, leaf, 1.0f, kDistance);
+    if (HasFatalFailure()) return;
+    const std::vector<uint8_t> px = Frame(Queued);
+    const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
+    Bounds want;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const float cx = corners[i][0] + (i == 0 ? 0.1f : 0.0f), cy = corners[i][1];
+        int left, bottom, right, top;
+        Project(cx - 1.0f, cy - 1.0f, &left, &bottom);
+        Project(cx + 1.0f, cy + 1.0f, &right, &top);
+        want.left = std::min(want.left, left);
+        want.bottom = std::min(want.bottom, bottom);
+        want.right = std::max(want.right, right);
+        want.top = std::max(want.top, top);
+        std::vector<LabelSample> samples;
+        for (int py = bottom + 2; py <= top - 2; ++py) {
+            for (int qx = left + 2; qx <= right - 2; ++qx) {
+                const float wx = ((float(qx) + 0.5f) / kWidth * 2 - 1) * kDistance * t * camera_->GetNNAspect();
+                const float wy = ((float(py) + 0.5f) / kHeight * 2 - 1) * kDistance * t;
+                samples.push_back({&px[(size_t(py) * kWidth + size_t(qx)) * 4], (wx - (cx - 1.0f)) / 2.0f,
+                                   (cy + 1.0f - wy) / 2.0f});
+            }
+        }
+        ASSERT_GT(samples.size(), 200u);
+        const LabelVerdict shown = LabelCompare(picture_, background_, samples);
+        ExpectLabelCovered(shown);
+        ExpectLabelShown(shown);
+    }
+    int mx, my;
+    Project(0.0f, 0.0f, &mx, &my);
+    EXPECT_GT(Share(px, mx, my, 4, Corner(px), 8), 0.9f) << "nothing in the middle";
+    const Bounds got = Drawn(px, Corner(px), 8);
+    EXPECT_NEAR(want.left, got.left, 2);
+    EXPECT_NEAR(want.right, got.right, 2);
+    EXPECT_NEAR(want.bottom, got.bottom, 2);
+    EXPECT_NEAR(want.top, got.top, 2);
 }
 
 } // namespace

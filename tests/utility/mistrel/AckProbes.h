@@ -28,6 +28,7 @@ struct AckProbeRecord {
     int initialDraws = 0;     // DirectDrawInitial calls
     int resourcesAttached = 0;
     int modulesMade = 0;
+    int entriesDrawn = 0;     // queued primitive entries a draw took
 };
 inline AckProbeRecord g_ackProbe;
 
@@ -135,7 +136,8 @@ public:
     void DirectDrawInitial(SpMatrix*) override { ++g_ackProbe.initialDraws; }
 };
 
-// The layer's primitive drawable, which records its draws instead of making GL calls.
+// The layer's primitive drawable, which records its draws instead of making GL calls;
+// a draw takes the queued entries (an emitter's particles) as the real one does.
 class AckRecordingPrimitive : public SpkNNSpanglePrimitive {
 public:
     AckRecordingPrimitive() { ++g_ackProbe.spanglesMade; }
@@ -146,7 +148,17 @@ public:
         ++g_ackProbe.resourcesAttached;
         return SpkNNSpanglePrimitive::AttachResource(e);
     }
-    void ServerDraw(unsigned char) override { ++g_ackProbe.directDraws; }
+    void ServerDraw(unsigned char) override
+    {
+        ++g_ackProbe.directDraws;
+        for (_spkPrimQueueNode* n = m_head; n;) {
+            _spkPrimQueueNode* next = n->next;
+            ++g_ackProbe.entriesDrawn;
+            if (n != &m_first) _spkFree(n);
+            n = next;
+        }
+        m_head = m_tail = nullptr;
+    }
 };
 
 // Registers the recording drawables (ids 0, 4, 5, 7 and the primitive 8) in a new

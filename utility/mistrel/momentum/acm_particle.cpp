@@ -590,7 +590,7 @@ void _acmParticleBillboardEx::DrawCallingNow(SpMatrix* matrix, float)
         SpkSpanglePrimitive* primitive = Primitive();
         if (m_vertexNum > 0 && m_vertices && primitive) {
             primitive->m_blendMode = m_blend;
-            m_entry = {m_vertices, m_vertexNum, 4};
+            m_entry = {m_vertices, m_vertexNum, 4, -1};
             primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX3D, &m_entry);
         }
     }

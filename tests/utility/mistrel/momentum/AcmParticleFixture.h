@@ -199,6 +199,7 @@ public:
             EXPECT_EQ(SPK_PRIM_ENTRY_TEX3D, e.kind);
             const auto* p = static_cast<const _spkPrimEntryTex3D*>(e.data);
             EXPECT_EQ(4u, p->perStrip);
+            EXPECT_EQ(-1, p->unread);
             out.insert(out.end(), p->vertices, p->vertices + p->count);
         }
         return out;
