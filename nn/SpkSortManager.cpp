@@ -43,6 +43,20 @@ void Measure(_spkSortEntry* e, SpkCamera* camera)
 // order their blending was made for, so no other partition may stand in for it.
 // The smaller side is sorted by recursion and the larger one by the loop, which
 // keeps the stack to log2 of the count whatever the keys.
+//
+// A pivot that nothing undercuts leaves its range as it was, and so does every pass
+// after it whose pivot equals it (its rest is part of the rest just searched), or
+// every pass at all once the rest ascends: those passes are skipped, not made, so
+// that a crowd at one depth or an already sorted list costs one pass instead of one
+// per entry, with the same order.
+bool Ascending(const _spkSortEntry* e, int lo, int hi)
+{
+    for (int i = lo; i < hi; ++i)
+        if (!(e[i].key <= e[i + 1].key)) // a key that is not a number fails here too
+            return false;
+    return true;
+}
+
 void QuickSort(_spkSortEntry* e, int lo, int hi)
 {
     while (lo < hi) {
@@ -51,6 +65,14 @@ void QuickSort(_spkSortEntry* e, int lo, int hi)
         for (int i = lo + 1; i <= hi; ++i)
             if (e[i].key < pivot)
                 std::swap(e[++store], e[i]);
+        if (store == lo) {
+            ++lo;
+            while (lo < hi && e[lo].key == pivot)
+                ++lo;
+            if (Ascending(e, lo, hi))
+                return;
+            continue;
+        }
         std::swap(e[lo], e[store]);
         if (store - lo < hi - store) {
             QuickSort(e, lo, store - 1);

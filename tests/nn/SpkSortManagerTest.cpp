@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -227,6 +228,77 @@ TEST_F(SpkSortManagerTest, ManyEqualAndSortedDepthsSortAndDrawOnce)
         EXPECT_EQ(drawLog.size(), 4096u);
         std::sort(drawLog.begin(), drawLog.end());
         EXPECT_EQ(std::unique(drawLog.begin(), drawLog.end()), drawLog.end());
+        manager->Release();
+    }
+    delete manager;
+}
+
+// The sort skips partition passes that would change nothing; over random lists rich
+// in equal keys, signed zeros, keys that are not numbers and sorted or reversed runs,
+// the entries must end in exactly the order of the plain first-entry partition.
+TEST_F(SpkSortManagerTest, OrderMatchesThePlainPartitionOnRandomLists)
+{
+    auto reference = [](std::vector<std::pair<float, int>>& e) {
+        std::function<void(int, int)> sort = [&](int lo, int hi) {
+            while (lo < hi) {
+                const float pivot = e[size_t(lo)].first;
+                int store = lo;
+                for (int i = lo + 1; i <= hi; ++i)
+                    if (e[size_t(i)].first < pivot)
+                        std::swap(e[size_t(++store)], e[size_t(i)]);
+                std::swap(e[size_t(lo)], e[size_t(store)]);
+                if (store - lo < hi - store) {
+                    sort(lo, store - 1);
+                    lo = store + 1;
+                } else {
+                    sort(store + 1, hi);
+                    hi = store - 1;
+                }
+            }
+        };
+        sort(0, int(e.size()) - 1);
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    auto* manager = new SpkSpangleSortManager(400);
+    ASSERT_NE(manager, nullptr);
+    SpkCamera camera;
+    uint32_t state = 7;
+    auto next = [&](uint32_t n) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % n;
+    };
+    for (int round = 0; round < 400; ++round) {
+        const int count = 2 + int(next(399));
+        const int distinct = 1 + int(next(round % 4 == 0 ? 3 : 40));
+        std::vector<std::unique_ptr<Recorder>> spangles;
+        std::vector<std::pair<float, int>> want;
+        for (int i = 0; i < count; ++i) {
+            float depth = float(next(uint32_t(distinct))) * 2.5f;
+            const uint32_t pick = next(100);
+            if (round % 5 == 1) {
+                depth = float(i); // ascending, now and then broken
+            } else if (round % 5 == 2) {
+                depth = float(count - i);
+            }
+            if (pick < 3) {
+                depth = nan;
+            } else if (pick < 8) {
+                depth = pick % 2 ? -0.0f : 0.0f;
+            } else if (pick < 12 && round % 5 == 1) {
+                depth = float(next(uint32_t(count)));
+            }
+            const uint32_t priority = pick >= 95 ? 1 : 0;
+            spangles.push_back(std::make_unique<Recorder>("", depth, priority, 1, 0));
+            ASSERT_EQ(manager->AttachSpangle(spangles.back().get()), 1);
+            want.push_back({depth - float(priority) * 1000000.0f, i});
+        }
+        reference(want);
+        manager->Sort(&camera);
+        ASSERT_EQ(manager->m_count, count);
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(manager->m_entries[i].spangle, spangles[size_t(want[size_t(i)].second)].get())
+                << "round " << round << ", entry " << i;
+        }
         manager->Release();
     }
     delete manager;
