@@ -7,13 +7,15 @@
 // The module ids of effect_module_fuzz in the order its selector byte picks them
 // (selector modulo the count): the translate animators, the goal probe, the path
 // translates, rotate, scale, wrap, send-param, material colour, the model, motion and
-// timing modules with the game's two, then the particle emitters. The target stops at
+// timing modules with the game's two, the particle emitters, then the lens flare
+// and the contact lens. The target stops at
 // start when its registrations differ; the seed writer finds selectors here.
 inline constexpr unsigned int kEffectFuzzModuleIds[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   9100, 8,   9,   10,  11,  20,   21,   22,  23,  24,  25,  26,
     27,  28,  29,  30,  31,  40,  41,  42,  43,   44,  45,  46,  47,  48,   49,   50,  810001, 700, 701,
     702, 703, 704, 705, 706, 707, 708, 709, 710,  711, 712, 200, 201, 202,  203,  204, 205, 206, 207, 230,
     500, 501, 502, 650, 602, 5000, 5080, 101, 103, 106,
+    613, 612,
 };
 
 // The selector byte that picks `id`; an id the list lacks is a fault of the caller.

@@ -25,10 +25,12 @@
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
+#include "nn/SpkEssenceTexture.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
 #include "nn/SpkSpangleBase.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
@@ -203,14 +205,22 @@ public:
 NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
-// The particle emitters' leaf: a primitive drawable with a texture (resource 0 of the
-// effect, a virtual one), a current environment with a camera, and a coordinate
-// object of four nodes that move a little every frame; other nodes are missing.
+// The particle emitters' (and the flare's) leaf: a primitive drawable with a texture
+// of two surfaces (resource 0 of the effect, a virtual one), a current environment
+// with a camera, and a coordinate object of four nodes that move a little every
+// frame; other nodes are missing.
 struct ParticleLeaf {
-    class Texture : public SpkEssenceBase {
+    class Texture : public SpkEssenceTextureBase {
     public:
-        unsigned int GetMatchingId() override { return 0; }
-        int AttachChunkData(SpChunk*) override { return 1; }
+        Texture()
+        {
+            AttachChunkData(nullptr);
+            m_texList = &list;
+        }
+        unsigned int GetTextureSizeW(unsigned int n) override { return n < 2 ? 32u >> n : 0; }
+        unsigned int GetTextureSizeH(unsigned int n) override { return n < 2 ? 16u : 0; }
+        _NNS_TEXINFO entries[2] = {};
+        _NNS_TEXLIST list = {2, entries};
     };
     class Nodes : public SpkSpangleBase {
     public:
@@ -230,6 +240,8 @@ struct ParticleLeaf {
     {
         AcmAttachParticleModules(g_server);
         for (const AcmModuleClass& c : kAcmParticleClasses) g_ids.push_back(c.getId());
+        AcmAttachFlareModules(g_server);
+        for (const AcmModuleClass& c : kAcmFlareClasses) g_ids.push_back(c.getId());
         _gpCurrentEnv = new SpkEnv(4, 3);
         _gpCurrentEnv->m_camera->SetPosition(0, 2, 10);
         _gpCurrentEnv->m_camera->SetTarget(0, 0, 0);
@@ -328,7 +340,7 @@ public:
         if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) {
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
-            if (id == 101 || id == 103 || id == 106) g_particles.Use(inst, &leaf_, &branch_);
+            if (id == 101 || id == 103 || id == 106 || id == 612 || id == 613) g_particles.Use(inst, &leaf_, &branch_);
         }
         for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
             if (!inst->SetCurrentMomData(-1, i)) return;

@@ -862,3 +862,33 @@ CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p)
     b.Reference(KeyList(nodes));
     return b.Done();
 }
+
+// --- Lens flare and contact lens ----------------------------------------------------
+
+CkBlockPtr CkLensFlareBlock(const CkLensFlare& f)
+{
+    std::vector<CkBlockPtr> elements;
+    for (const CkFlareElement& e : f.elements) {
+        CkBlock r;
+        r.U32(e.surface).F32(e.position).F32(e.speed).F32(e.moveStart);
+        Pairs(r, e.size, 2);
+        r.F32(e.outerRadius).F32(e.outerAlpha).F32(e.middleRadius).F32(e.middleAlpha);
+        r.F32(e.innerRadius).F32(e.innerAlpha);
+        Pairs(r, &e.red, 1);
+        Pairs(r, &e.green, 1);
+        Pairs(r, &e.blue, 1);
+        elements.push_back(r.Done());
+    }
+    CkBlock b;
+    b.F32(f.overlayRadius).F32(f.overlayAlpha).F32(0.0f);
+    Pairs(b, f.distance, 2);
+    b.I32(f.facingWidth).I32(f.combine).Reference(KeyList(elements));
+    return b.Done();
+}
+
+CkBlockPtr CkContactLensBlock(const CkContactLens& c)
+{
+    CkBlock b;
+    b.I32(c.mode).F32(c.distance).F32(c.point[0]).F32(c.point[1]).F32(c.point[2]).F32(c.lowest).F32(c.highest);
+    return b.Done();
+}

@@ -515,3 +515,36 @@ struct CkNodeParticle {
     std::vector<CkParticleNode> nodes;
 };
 CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p);
+
+// --- Lens flare and contact lens (ids 613, 612) --------------------------------------
+
+// An element of the flare.
+struct CkFlareElement {
+    uint32_t surface = 0;
+    float position = 0.0f;
+    float speed = 0.0f;
+    float moveStart = -1.0f;
+    float size[2][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}}; // ramp points: screen distance, scale
+    float outerRadius = 2.0f, outerAlpha = 0.0f;
+    float middleRadius = 1.0f, middleAlpha = 1.0f;
+    float innerRadius = 0.5f, innerAlpha = 1.0f;
+    float red[2] = {1.0f, 1.0f}, green[2] = {1.0f, 1.0f}, blue[2] = {1.0f, 1.0f};
+};
+
+struct CkLensFlare {
+    float overlayRadius = 0.0f;
+    float overlayAlpha = 0.0f;
+    float distance[2][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}}; // ramp points: camera distance, scale
+    int32_t facingWidth = 0;
+    int32_t combine = 0;
+    std::vector<CkFlareElement> elements;
+};
+CkBlockPtr CkLensFlareBlock(const CkLensFlare& f);
+
+struct CkContactLens {
+    int32_t mode = 0;
+    float distance = 1.0f;
+    float point[3] = {};
+    float lowest = 0.0f, highest = 0.0f;
+};
+CkBlockPtr CkContactLensBlock(const CkContactLens& c);
