@@ -1,12 +1,12 @@
 // bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
-// A frame of 1000 model leaves, each running a sender that feeds its time rate a
-// swing of its own time (a stand-in until the send-param animators join this bench),
-// the time rate, and a motion set looping one entry of a kit motion; one frame is
-// the update, the draw into the sort manager and the post pass. Beside it, a plain
-// loop doing the same arithmetic on the same counts (the leaf's matrix from its
-// parent, the swing, the frame advanced and wrapped at the rate, the drawable's
-// frame and copy, a draw-list entry, the module times and the age at the rate).
+// A frame of 1000 model leaves, each running a Sin sender that feeds its time rate a
+// swing of its own time, the time rate, and a motion set looping one entry of a kit
+// motion; one frame is the update, the draw into the sort manager and the post pass.
+// Beside it, a plain loop doing the same arithmetic on the same counts (the leaf's
+// matrix from its parent, the swing, the frame advanced and wrapped at the rate, the
+// drawable's frame and copy, a draw-list entry, the module times and the age at the
+// rate).
 // Compare the ratio, never the absolute times (the programs may run under emulation).
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,7 @@
 #include "nn/SpkEssence.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckLeaf.h"
 #include "utility/mistrel/momentum/acm_motion.h"
@@ -27,25 +28,16 @@
 namespace {
 
 constexpr int kLeaves = 1000, kMotionFrames = 60;
-constexpr unsigned int kSwingSenderId = 9060;
 // The rate swings between 0.5 and 1.0 over 120 units of the sender's time.
-constexpr float kRateMiddle = 0.75f, kRateSwing = 0.25f, kRatePeriod = 120.0f;
+constexpr float kRateLow = 0.5f, kRateHigh = 1.0f, kRatePeriod = 120.0f;
 
-float Rate(float time) { return kRateMiddle + kRateSwing * std::sin(time * 6.2831853f / kRatePeriod); }
-
-class SwingSender : public _ackMomBase {
-public:
-    SwingSender(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l) : _ackMomBase(t, b, l) {}
-    static _ackMomBase* SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
-    {
-        return new SwingSender(t, b, l);
-    }
-    static unsigned int GetId() { return kSwingSenderId; }
-    void ExecCallingNow(SpMatrix*, float) override
-    {
-        if (m_next) m_next->SetExternControlParam(0, Rate(GetMyCounter()));
-    }
-};
+// The sender's value at its own time: the sine of whole 16-bit angle units.
+float Rate(float time)
+{
+    const int units = int((360.0f / kRatePeriod * time) * 182.04445f);
+    return (kRateLow + kRateHigh) * 0.5f +
+           (kRateHigh - kRateLow) * 0.5f * std::sin(float(units) * 6.2831853f / 65536.0f);
+}
 
 struct Layer {
     alignas(32) static inline unsigned char arena[32u << 20];
@@ -59,8 +51,15 @@ std::string Effect()
     set.entries.resize(1);
     set.entries[0].loops = -1;
     CkMomentumList list;
+    CkSendParam swing;
+    swing.id = _acmSendParamSin::GetId();
+    swing.numbers = {0};
+    swing.period = kRatePeriod;
+    swing.first = kRateHigh;
+    swing.second = kRateLow;
     CkMomentum sender, rate, motion;
-    sender.id = kSwingSenderId;
+    sender.id = swing.id;
+    sender.params = CkSendParamBlock(swing);
     rate.id = _acmTimeRate::GetId();
     motion.id = _acmMotionSet::GetId();
     motion.params = CkMotionSetBlock(set);
@@ -91,7 +90,7 @@ struct Played {
         essences->AttachEssence(SetUpNNDataInstance, [] { return SPK_ID_NLIF; });
         SpkSetDefaultEssenceServer(essences);
         ok = servers.Make(kLeaves + 64);
-        ok = ok && servers.modules->AttachMomentum(SwingSender::SetUp, SwingSender::GetId) &&
+        ok = ok && AcmAttachSendModules(servers.modules) &&
              servers.modules->AttachMomentum(_acmTimeRate::SetUp, _acmTimeRate::GetId) &&
              servers.modules->AttachMomentum(_acmMotionSet::SetUp, _acmMotionSet::GetId);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());

@@ -1,13 +1,13 @@
 // bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // Leaves that steer one another and colour themselves: one trunk of 10 branches of
-// 100 primitive leaves, every leaf running a Sin sender into a receiver (a probe
-// that takes the value as a time rate takes it) and a four-channel colour Goal
-// looping between 0 and 1; one frame is the update, the draw into the sort manager
-// and the post pass. Beside it, a plain loop doing the same arithmetic on the same
-// counts: the sine, the value added into the receiver and cleared after the frame,
-// four goal segments interpolated, the colour multiplied in, a draw-list entry, the
-// times. Compare the ratio, never the absolute times.
+// 100 primitive leaves, every leaf running a Sin sender into its time rate and a
+// four-channel colour Goal looping between 0 and 1, both stepping at the sent rate;
+// one frame is the update, the draw into the sort manager and the post pass. Beside
+// it, a plain loop doing the same arithmetic on the same counts: the sine, the rate
+// taken, four goal segments interpolated and moved on at the rate, the colour
+// multiplied in, a draw-list entry, the times at the rate. Compare the ratio, never
+// the absolute times.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +16,7 @@
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
+#include "utility/mistrel/momentum/acm_motion.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ CkLeafControl Leaves()
     goal.id = 204;
     for (auto& g : goal.goals) g = {{0, 0, kGoalLength, 1, 0, 1, 0}, {1, 0, kGoalLength, 1, 0, 1, 0}};
     CkMomentumList list;
-    list.momentums = {Record(703, CkSendParamBlock(sin)), Record(kAcmAddingReceiverId, nullptr),
+    list.momentums = {Record(703, CkSendParamBlock(sin)), Record(_acmTimeRate::GetId(), nullptr),
                       Record(204, CkMaterialColorBlock(goal))};
     CkLeafControl c;
     c.countMin = float(kLeaves);
@@ -89,7 +90,8 @@ void SendColorFrame(benchmark::State& state)
     Layer layer;
     AckHeldChunk chunk(Effect());
     AckProbeServers servers;
-    if (!servers.Make(kBranches * kLeaves + 64) || !AcmAttachSendModules(servers.modules)) {
+    if (!servers.Make(kBranches * kLeaves + 64) || !AcmAttachSendModules(servers.modules) ||
+        !servers.modules->AttachMomentum(_acmTimeRate::SetUp, _acmTimeRate::GetId)) {
         state.SkipWithError("no servers");
         return;
     }
@@ -107,13 +109,18 @@ void SendColorFrame(benchmark::State& state)
     };
     frame();
     for (auto _ : state) frame();
-    // The first leaf's receiver and colour are what the formulas give after as many
-    // frames: the timing measured the modules' work.
-    const float t = float(state.iterations());
+    // The first leaf's rate and colour are what the formulas give at its modules'
+    // time, which runs at the sent rate frame after frame (the warm-up frame
+    // included): the timing measured the modules' work.
+    double time = 0, before = 0;
+    for (int64_t i = 0; i <= int64_t(state.iterations()); ++i) {
+        before = time;
+        time += SinValue(float(time));
+    }
     _ackLeaf* leaf = trunk->m_branches[0]->m_lists[0];
-    const auto* receiver = static_cast<const AcmProbeReceiver*>(leaf->m_modules->m_next);
+    const float rate = leaf->m_leafStatus.localRate;
     const SpColorReal c = leaf->m_leafStatus.spangle->m_materialColor;
-    if (std::fabs(receiver->values[0] - SinValue(t)) > 1e-3f || std::fabs(c.r - GoalValue(t)) > 1e-3f) {
+    if (std::fabs(rate - SinValue(float(before))) > 1e-3f || std::fabs(c.r - GoalValue(float(before))) > 1e-3f) {
         state.SkipWithError("the first leaf's values are not the formulas'");
     }
     delete trunk;
@@ -131,12 +138,12 @@ void PlainSendColorFrame(benchmark::State& state)
     };
     struct Leaf {
         float time;
-        float received;
+        float rate;
         Goal goals[4];
         float color[4];
     };
     const int n = kBranches * kLeaves;
-    std::vector<Leaf> leaves(size_t(n), Leaf{0, 0, {{1, 0, kGoalLength, 0}, {1, 0, kGoalLength, 0},
+    std::vector<Leaf> leaves(size_t(n), Leaf{0, 1, {{1, 0, kGoalLength, 0}, {1, 0, kGoalLength, 0},
                                                     {1, 0, kGoalLength, 0}, {1, 0, kGoalLength, 0}},
                                              {1, 1, 1, 1}});
     std::vector<const float*> drawList;
@@ -144,7 +151,7 @@ void PlainSendColorFrame(benchmark::State& state)
     for (auto _ : state) {
         for (Leaf& l : leaves) {
             for (float& c : l.color) c = 1.0f;
-            l.received += SinValue(l.time);
+            l.rate = SinValue(l.time);
             for (int c = 0; c < 4; ++c) {
                 Goal& g = l.goals[c];
                 if (g.remaining <= 0.0f) {
@@ -155,16 +162,13 @@ void PlainSendColorFrame(benchmark::State& state)
                 }
                 const float r = (kGoalLength - g.remaining) / kGoalLength;
                 l.color[c] *= g.start + (g.target - g.start) * r;
-                g.remaining -= 1.0f;
+                g.remaining -= l.rate;
             }
             drawList.push_back(l.color);
         }
         benchmark::DoNotOptimize(drawList.data());
         drawList.clear();
-        for (Leaf& l : leaves) {
-            l.received = 0.0f;
-            l.time += 1.0f;
-        }
+        for (Leaf& l : leaves) l.time += l.rate;
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * n);

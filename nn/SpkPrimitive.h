@@ -40,7 +40,7 @@ struct _spkPrimEntryTex3D {
     _spkPrimitivePolygon* vertices;
     uint32_t count;
     uint32_t perStrip; // 0: one strip of all vertices
-    int32_t unread;    // written by the emitters (-1), never read by the drawer
+    int32_t unread;    // never read by the drawer: -1 from the emitters, the surface from the thunder
 };
 struct _spkPrimEntryParticle {
     _spkPrimitiveParticle* particles;

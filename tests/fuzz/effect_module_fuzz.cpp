@@ -34,6 +34,7 @@
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
@@ -223,14 +224,22 @@ void DropEntries(SpkSpanglePrimitive* spangle)
     spangle->m_head = spangle->m_tail = nullptr;
 }
 
-// The particle emitters' leaf: a primitive drawable with a texture (resource 0 of the
-// effect, a virtual one), a current environment with a camera, and a coordinate
-// object of four nodes that move a little every frame; other nodes are missing.
+// The particle emitters' (and the flare's) leaf: a primitive drawable with a texture
+// of two surfaces (resource 0 of the effect, a virtual one), a current environment
+// with a camera, and a coordinate object of four nodes that move a little every
+// frame; other nodes are missing.
 struct ParticleLeaf {
-    class Texture : public SpkEssenceBase {
+    class Texture : public SpkEssenceTextureBase {
     public:
-        unsigned int GetMatchingId() override { return 0; }
-        int AttachChunkData(SpChunk*) override { return 1; }
+        Texture()
+        {
+            AttachChunkData(nullptr);
+            m_texList = &list;
+        }
+        unsigned int GetTextureSizeW(unsigned int n) override { return n < 2 ? 32u >> n : 0; }
+        unsigned int GetTextureSizeH(unsigned int n) override { return n < 2 ? 16u : 0; }
+        _NNS_TEXINFO entries[2] = {};
+        _NNS_TEXLIST list = {2, entries};
     };
     class Nodes : public SpkSpangleBase {
     public:
@@ -250,6 +259,8 @@ struct ParticleLeaf {
     {
         AcmAttachParticleModules(g_server);
         for (const AcmModuleClass& c : kAcmParticleClasses) g_ids.push_back(c.getId());
+        AcmAttachFlareModules(g_server);
+        for (const AcmModuleClass& c : kAcmFlareClasses) g_ids.push_back(c.getId());
         _gpCurrentEnv = new SpkEnv(4, 3);
         _gpCurrentEnv->m_camera->SetPosition(0, 2, 10);
         _gpCurrentEnv->m_camera->SetTarget(0, 0, 0);
@@ -429,7 +440,8 @@ public:
         if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) {
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
-            if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600) g_particles.Use(inst, &leaf_, &branch_);
+            if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 ||
+                id == 613) g_particles.Use(inst, &leaf_, &branch_);
             if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
             // The place emitters see a batch whose index lies in its middle.
             if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);

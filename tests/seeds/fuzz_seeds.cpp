@@ -534,6 +534,45 @@ std::vector<uint8_t> ModelMotionSetSeed() {
     return MotionSeed(501, 0, refs, b.bytes);
 }
 
+// The lens flare's block with two elements laid out behind it as the kit writes
+// them: the list at word 10, its table at 12, the key references at 14 and 16, the
+// elements at 18 and 38; every reference an offset from the block's start.
+std::vector<uint8_t> FlareSeed() {
+    CkLensFlare f;
+    f.overlayRadius = 1.0f;
+    f.overlayAlpha = 0.8f;
+    f.facingWidth = 45;
+    f.combine = 1;
+    CkFlareElement moving;
+    moving.speed = 0.1f;
+    moving.moveStart = 1.0f;
+    moving.size[1][1] = 2.0f;
+    moving.red[0] = 0.2f;
+    CkFlareElement beyond;
+    beyond.surface = 1;
+    beyond.position = 1.5f;
+    f.elements = {moving, beyond};
+    const CkBlockPtr head = CkLensFlareBlock(f);
+    const CkBlockPtr table = head->refs[0].to->refs[0].to;
+    std::string block = head->bytes.substr(0, 36);
+    for (uint32_t word : {40u, 2u, 48u, 56u, 64u, 0u, 72u, 0u, 152u}) block += CkBlock().U32(word).bytes;
+    for (const CkBlock::Ref& key : table->refs) block += key.to->refs[0].to->bytes;
+    const uint64_t refs = 1u << 9 | 1u << 11 | 1u << 12 | 1u << 13 | 1u << 15 | 1u << 17;
+    return ModuleSeed(613, 0, 0xFF, 0x1B, refs, block);
+}
+
+std::vector<uint8_t> ContactLensSeed(int32_t mode) {
+    CkContactLens c;
+    c.mode = mode;
+    c.distance = 3.0f;
+    c.point[0] = 1.0f;
+    c.point[1] = 5.0f;
+    c.point[2] = -2.0f;
+    c.lowest = -1.0f;
+    c.highest = 2.0f;
+    return ModuleSeed(612, 0, 0xFF, 0x2D, 0, CkContactLensBlock(c)->bytes);
+}
+
 // The particle emitters' blocks (101 Ex, 103 PV, 106 ND) with one colour key
 // (and ND's two nodes) laid out behind them, every reference an offset from the
 // block's start; a mask bit i stands for words i and 64 + i.
@@ -990,6 +1029,10 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "place-line", [] { return PlaceSeed(61); }},
     {"effect_module_fuzz", "place-select", [] { return PlaceSeed(62); }},
     {"effect_module_fuzz", "place-polygon", [] { return PlaceSeed(63); }},
+    {"effect_module_fuzz", "lens-flare", FlareSeed},
+    {"effect_module_fuzz", "contact-lens-view", [] { return ContactLensSeed(0); }},
+    {"effect_module_fuzz", "contact-lens-offset", [] { return ContactLensSeed(2); }},
+    {"effect_module_fuzz", "contact-lens-facing", [] { return ContactLensSeed(3); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -891,6 +891,32 @@ CkBlockPtr ThunderPoint(const CkThunderPoint& p)
     b.F32(p.jitter[0]).F32(p.jitter[1]).F32(p.jitter[2]);
     Pairs(b, p.color, 4);
     return KeyRef(b);
+}
+
+} // namespace
+
+CkBlockPtr CkThunderBlock(const CkThunder& t)
+{
+    std::vector<CkBlockPtr> path;
+    for (const CkThunderPathPoint& p : t.path) {
+        CkBlock k;
+        k.F32(p.time).I32(p.placement).I32(p.node);
+        Pairs(k, p.position, 3);
+        for (float s : p.shape) {
+            k.F32(s);
+        }
+        path.push_back(k.Done());
+    }
+    CkBlock b;
+    b.I32(t.segments).F32(0.0f).I32(t.sections).I32(t.textureLength).I32(t.blend).I32(t.combine);
+    b.Reference(KeyRef(CkBlock().F32(t.width).F32(t.widthVariation)));
+    b.Reference(ThunderPoint(t.first)).Reference(ThunderPoint(t.middle)).Reference(ThunderPoint(t.last));
+    b.Reference(KeyRef(CkBlock().F32(t.pathPeriod).F32(t.jitterPeriod)));
+    b.Reference(KeyRef(CkBlock().I32(t.headPoints).I32(t.tailPoints)));
+    b.Reference(KeyList(path));
+    return b.Done();
+}
+
 // --- Texture, UV and screen texture blocks ---------------------------------------------
 
 CkBlockPtr CkTextureKeysBlock(uint32_t id, const std::vector<CkTextureKey>& keys, uint32_t loop,
@@ -966,25 +992,6 @@ CkBlockPtr UvRanges(const std::vector<CkUvRange>& ranges)
 
 } // namespace
 
-CkBlockPtr CkThunderBlock(const CkThunder& t)
-{
-    std::vector<CkBlockPtr> path;
-    for (const CkThunderPathPoint& p : t.path) {
-        CkBlock k;
-        k.F32(p.time).I32(p.placement).I32(p.node);
-        Pairs(k, p.position, 3);
-        for (float s : p.shape) {
-            k.F32(s);
-        }
-        path.push_back(k.Done());
-    }
-    CkBlock b;
-    b.I32(t.segments).F32(0.0f).I32(t.sections).I32(t.textureLength).I32(t.blend).I32(t.combine);
-    b.Reference(KeyRef(CkBlock().F32(t.width).F32(t.widthVariation)));
-    b.Reference(ThunderPoint(t.first)).Reference(ThunderPoint(t.middle)).Reference(ThunderPoint(t.last));
-    b.Reference(KeyRef(CkBlock().F32(t.pathPeriod).F32(t.jitterPeriod)));
-    b.Reference(KeyRef(CkBlock().I32(t.headPoints).I32(t.tailPoints)));
-    b.Reference(KeyList(path));
 CkBlockPtr CkUvBlock(const CkUv& p)
 {
     CkBlock b;
@@ -1069,4 +1076,34 @@ CkBlockPtr CkPlacePolygonBlock(const CkPlacePolygon& p)
         b.F32(v.position[0]).F32(v.position[1]).F32(v.position[2]).I32(v.count).I32(v.turn);
     });
     return CkBlock().U32(p.closed).U32(p.spacing).U32(p.up).Reference(list).Done();
+}
+
+// --- Lens flare and contact lens ----------------------------------------------------
+
+CkBlockPtr CkLensFlareBlock(const CkLensFlare& f)
+{
+    std::vector<CkBlockPtr> elements;
+    for (const CkFlareElement& e : f.elements) {
+        CkBlock r;
+        r.U32(e.surface).F32(e.position).F32(e.speed).F32(e.moveStart);
+        Pairs(r, e.size, 2);
+        r.F32(e.outerRadius).F32(e.outerAlpha).F32(e.middleRadius).F32(e.middleAlpha);
+        r.F32(e.innerRadius).F32(e.innerAlpha);
+        Pairs(r, &e.red, 1);
+        Pairs(r, &e.green, 1);
+        Pairs(r, &e.blue, 1);
+        elements.push_back(r.Done());
+    }
+    CkBlock b;
+    b.F32(f.overlayRadius).F32(f.overlayAlpha).F32(0.0f);
+    Pairs(b, f.distance, 2);
+    b.I32(f.facingWidth).I32(f.combine).Reference(KeyList(elements));
+    return b.Done();
+}
+
+CkBlockPtr CkContactLensBlock(const CkContactLens& c)
+{
+    CkBlock b;
+    b.I32(c.mode).F32(c.distance).F32(c.point[0]).F32(c.point[1]).F32(c.point[2]).F32(c.lowest).F32(c.highest);
+    return b.Done();
 }

@@ -574,6 +574,7 @@ struct CkThunder {
     std::vector<CkThunderPathPoint> path;
 };
 CkBlockPtr CkThunderBlock(const CkThunder& t);
+
 // --- Texture, UV and screen texture blocks (ids 250 to 256, 300 to 303, 611) ---------
 
 // A key of the timed texture lists: 255 writes duration and texture, 250 the surface
@@ -656,6 +657,7 @@ struct CkTexScreen {
     uint32_t useLeafColor = 0;
 };
 CkBlockPtr CkTexScreenBlock(const CkTexScreen& p);
+
 // --- Scene modules (ids 150, 370, 373, 374, 401, 450-452, 550, 607) ---------------------
 // Camera position, target and roll (450, 451, 452) take one word each (CkWord: carry
 // or add); 374, 550 and 607 take no block.
@@ -669,6 +671,7 @@ CkBlockPtr CkPointLightBlock(float intensity, float inner, float outer);
 CkBlockPtr CkSpecularLightBlock(uint32_t useMaterialColor, float r, float g, float b);
 // Fog (401): switch, start, end, red, green, blue.
 CkBlockPtr CkFogSetBlock(uint32_t on, float start, float end, float r, float g, float b);
+
 // --- Place emitters (ids 60 to 63) ------------------------------------------------------
 
 // Fan (60): axis (0 X, 1 Y, 2 Z), start and end angles (16-bit units; equal ends
@@ -703,3 +706,36 @@ struct CkPlacePolygon {
     std::vector<CkPlaceVertex> vertices;
 };
 CkBlockPtr CkPlacePolygonBlock(const CkPlacePolygon& p);
+
+// --- Lens flare and contact lens (ids 613, 612) --------------------------------------
+
+// An element of the flare.
+struct CkFlareElement {
+    uint32_t surface = 0;
+    float position = 0.0f;
+    float speed = 0.0f;
+    float moveStart = -1.0f;
+    float size[2][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}}; // ramp points: screen distance, scale
+    float outerRadius = 2.0f, outerAlpha = 0.0f;
+    float middleRadius = 1.0f, middleAlpha = 1.0f;
+    float innerRadius = 0.5f, innerAlpha = 1.0f;
+    float red[2] = {1.0f, 1.0f}, green[2] = {1.0f, 1.0f}, blue[2] = {1.0f, 1.0f};
+};
+
+struct CkLensFlare {
+    float overlayRadius = 0.0f;
+    float overlayAlpha = 0.0f;
+    float distance[2][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}}; // ramp points: camera distance, scale
+    int32_t facingWidth = 0;
+    int32_t combine = 0;
+    std::vector<CkFlareElement> elements;
+};
+CkBlockPtr CkLensFlareBlock(const CkLensFlare& f);
+
+struct CkContactLens {
+    int32_t mode = 0;
+    float distance = 1.0f;
+    float point[3] = {};
+    float lowest = 0.0f, highest = 0.0f;
+};
+CkBlockPtr CkContactLensBlock(const CkContactLens& c);

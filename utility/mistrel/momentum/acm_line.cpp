@@ -144,7 +144,7 @@ void _acmLineEx::DrawCallingNow(SpMatrix*, float)
     }
     primitive->m_blendMode = m_blend;
     const uint32_t perLine = uint32_t(P().points) * 2;
-    m_drawEntry = {m_ribbon, m_written * perLine, perLine};
+    m_drawEntry = {m_ribbon, m_written * perLine, perLine, -1};
     primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX3D, &m_drawEntry);
 }
 

@@ -132,7 +132,7 @@ void _acmThunder::ExecCalling1st(SpMatrix* matrix, float)
     m_pathPositions = static_cast<SpVector*>(Allocate(m_pathNum, sizeof(SpVector)));
     m_points = static_cast<BoltPoint*>(Allocate(m_pointNum, sizeof(BoltPoint)));
     m_vertices = static_cast<_spkPrimitivePolygon*>(Allocate(int32_t(vertexNum / 2), 2 * sizeof(_spkPrimitivePolygon)));
-    m_entries = static_cast<Entry*>(Allocate(m_sections, sizeof(Entry)));
+    m_entries = static_cast<_spkPrimEntryTex3D*>(Allocate(m_sections, sizeof(_spkPrimEntryTex3D)));
     if (!m_keys || !m_pathPositions || !m_points || !m_vertices || !m_entries) {
         _release();
         Fail();
@@ -372,7 +372,7 @@ void _acmThunder::DrawCallingNow(SpMatrix*, float)
         const int32_t n = SectionPoints(k);
         v[0].v = v[1].v = 0.0f;
         v[2 * n - 2].v = v[2 * n - 1].v = m_textureLength;
-        m_entries[k] = {{v, uint32_t(n) * 2, 0}, surface};
+        m_entries[k] = {v, uint32_t(n) * 2, 0, surface};
         primitive->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX3D, &m_entries[k]);
         v += 2 * n;
         ++surface;

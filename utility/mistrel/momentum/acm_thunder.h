@@ -57,12 +57,6 @@ public:
         SpColorReal color;
         int32_t ramp;       // -1 head, 0 middle, 1 tail
     };
-    // A kind 0 entry with the fourth word the drawer does not read: the surface.
-    struct Entry {
-        _spkPrimEntryTex3D strip;
-        int32_t surface;
-    };
-    static_assert(offsetof(Entry, strip) == 0);
 
     enum : uint32_t {
         REFRESHED = 0x01,
@@ -94,7 +88,8 @@ public:
     SpVector* m_pathPositions = nullptr;
     BoltPoint* m_points = nullptr;
     _spkPrimitivePolygon* m_vertices = nullptr; // each section's own strip, one after another
-    Entry* m_entries = nullptr;
+    // Kind 0 entries; the word the drawer does not read carries the surface.
+    _spkPrimEntryTex3D* m_entries = nullptr;
     SpMatrix m_inverse{};
     SpColorReal m_current[3]{}, m_base[3]{}, m_variation[3]{};
     float m_width = 0.0f, m_widthVariation = 0.0f;

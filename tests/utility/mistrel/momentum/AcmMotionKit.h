@@ -169,6 +169,9 @@ public:
             if (!m) {
                 return false;
             }
+            if (!modules.empty()) {
+                modules.back()->m_next = m; // linked as a leaf links them: senders find receivers
+            }
             modules.push_back(m);
         }
         return true;

@@ -112,6 +112,14 @@ protected:
     // coordinate mode, inside the window [start, end]. Null when it could not be made.
     _acmParticleBase* Make(uint32_t id, CkBlockPtr params, uint32_t coordinateMode = 0, float end = -1.0f)
     {
+        module_ = static_cast<_acmParticleBase*>(Build(id, std::move(params), coordinateMode, end));
+        return module_;
+    }
+
+    // Any module of `id` made the same way; the caller owns it and deletes it before
+    // the next Build or Drop, which take its data away.
+    _ackMomBase* Build(uint32_t id, CkBlockPtr params, uint32_t coordinateMode = 0, float end = -1.0f)
+    {
         Drop();
         CkMomentum record;
         record.id = id;
@@ -144,8 +152,7 @@ protected:
         leaf_.resource = &inst_->m_curLeaf->resource;
         AckMomSetup setup = server_->_GetMomentumSetup(id);
         EXPECT_NE(nullptr, setup);
-        module_ = setup ? static_cast<_acmParticleBase*>(setup(&trunk_, &branch_, &leaf_)) : nullptr;
-        return module_;
+        return setup ? setup(&trunk_, &branch_, &leaf_) : nullptr;
     }
 
     // One frame: the update, the draw and the post pass under the emitter matrix.

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmMotionKit.h"
+#include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "utility/mistrel/AckMath.h"
 
 namespace {
@@ -446,6 +448,37 @@ TEST_F(AcmMotionTest, ModelMotionSetFramesBySentStartAndSpeed)
         EXPECT_EQ(3u, g_acmMessages[0].kind);
         EXPECT_EQ(5, g_acmMessages[0].a);
         EXPECT_EQ(6, g_acmMessages[0].b);
+    }
+}
+
+// Real senders and receivers in one leaf: an Add sender drives the motion's speed, a
+// Normal sender after it feeds the time rate, whose rate then scales every module's
+// step, the senders' own time included.
+TEST_F(AcmMotionTest, SendersSteerTheMotionSpeedAndTheTimeRateInOneLeaf)
+{
+    for (const AcmModuleClass& c : kAcmSendParamClasses) h->AddModule(c.setUp, c.getId);
+    CkSendParam speed;
+    speed.id = 701;
+    speed.numbers = {1};
+    speed.value = 2.0f; // per unit of the sender's own time
+    CkSendParam rate;
+    rate.id = 700;
+    rate.numbers = {0};
+    rate.value = 0.5f;
+    ASSERT_TRUE(h->Load(0, {AcmMotionRecord(701, CkSendParamBlock(speed)),
+                            AcmMotionRecord(501, CkModelMotionSetBlock(OneMotion(MotionEntry(3)))),
+                            AcmMotionRecord(700, CkSendParamBlock(rate)), AcmMotionRecord(650, nullptr)}));
+    const auto* motion = static_cast<const _acmModelMotionSet*>(h->modules[1]);
+    // Frame 1 updates at step 1 with the sender's time at 0: speed 0. The rate is in
+    // force from the passes after the time rate's update on, so every later step is
+    // 0.5: the sender's time 0.5, 1, 1.5, 2 sends 1, 2, 3, 4 and the motion moves by
+    // half of each.
+    const float frames[] = {0.0f, 0.5f, 1.5f, 3.0f, 5.0f};
+    for (size_t i = 0; i < std::size(frames); ++i) {
+        h->Frame(1.0f);
+        EXPECT_EQ(frames[i], motion->m_frame) << "frame " << i + 1;
+        EXPECT_EQ(0.5f, h->leaf.localRate) << "frame " << i + 1;
+        EXPECT_NE(0, h->leaf.flags & ACK_LEAF_LOCAL_RATE) << "frame " << i + 1;
     }
 }
 

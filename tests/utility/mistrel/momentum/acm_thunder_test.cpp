@@ -78,7 +78,7 @@ TEST_F(ThunderTest, SectionsSplitTheBoltIntoStrips)
             SCOPED_TRACE(k);
             const int n = c.counts[k];
             ASSERT_EQ(size_t(n) * 2, strips[k].size());
-            EXPECT_EQ(int(2 + k), static_cast<const _acmThunder::Entry*>(entries[k].data)->surface);
+            EXPECT_EQ(int(2 + k), static_cast<const _spkPrimEntryTex3D*>(entries[k].data)->unread);
             for (int i = 0; i < n; ++i) {
                 const int point = c.firsts[k] + i;
                 // On the straight bolt the pair's middle is the point's place.
