@@ -30,10 +30,6 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 std::vector<uint8_t> ReadColor()
 {
     std::vector<uint8_t> px(size_t(kSide * kSide * 4));
@@ -108,7 +104,6 @@ class HyObject3DDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(window_.Open(kSide));
         file_ = NnWhiteCubeFile();
         model = new HyModel(file_.data(), 1, unsigned(file_.size() * 4));

@@ -21,11 +21,6 @@ using texc::Bytes;
 
 constexpr int kSide = 16;
 
-// llvmpipe draws a plain one-level textured quad through its "linear" fast path,
-// whose generated code crashes under qemu-i386; the general path is taken instead.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba)
 {
     std::vector<uint8_t> rgb;

@@ -33,14 +33,10 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 class MlSfdDrawDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(window_.Open(kSide));
         env = new HyEnv(16, 4);
         PlSetClock(&clock);

@@ -28,14 +28,10 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 } // namespace
 
 TEST(MlSfdRenderDisplay, EachFrameShowsThePictureDueAtItsTime)
 {
-    (void)kGeneralPath;
     HyWindowFramework window;
     ASSERT_TRUE(window.Open(kSide));
     PlManualClock clock;

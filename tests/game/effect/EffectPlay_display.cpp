@@ -33,7 +33,7 @@
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkLabel.h"
@@ -43,64 +43,30 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-constexpr int kWidth = 320, kHeight = 240;
 constexpr int kBank = 60;
 // Bank 60's effect data 1 (three trunks, 1 a textured leaf) over resources 4 (one labelled
 // texture); 3 is replaced by the virtual ids a test names.
 constexpr int kAbda = 1, kAbrs = 4, kVirtualAbrs = 3;
-constexpr float kDepth = 10.0f;
 
-struct Rgb {
-    int r, g, b;
-};
-
-class EffectDisplay : public ::testing::Test {
+class EffectDisplay : public EffectSceneDisplay {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
-        ConfigMgr_Init(1024, 768);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
-        InitCorvenna();
-        EnvMgrInit();
-        ASSERT_NE(g_EnvMgr, nullptr);
-        frame.Open(false);
-        opened_ = true;
-        CUIRenderEnv ui;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        g_EnvMgr->InitGameScreenMag();
-        camera_ = CamMgr_GetCameraPtr(5);
-        camera_->SetPosition(0, 0, 0);
-        camera_->SetTarget(0, 0, -1);
-        camera_->SetUpVector(0, 1, 0);
-        g_EnvMgr->SetSpkCamera(5);
-        modules_ = new AckMomServer;
+        EffectSceneDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         AckSetDefaultMomentumServer(modules_);
-        ASSERT_EQ(1, AckOpenLibrary());
         const CkRgba c = CkBankColour(kBank);
         label_ = {c.r, c.g, c.b};
     }
     void TearDown() override
     {
-        AckCloseLibrary();
         AckEraseDefaultMomentumServer();
-        delete modules_;
-        if (opened_) {
-            frame.Close();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
+        EffectSceneDisplay::TearDown();
     }
+    // The game frame brings the camera manager.
+    void OpenCameras() override { frame.Open(false); }
+    void CloseCameras() override { frame.Close(); }
 
     // Bank 60 as generated, its resources 3 replaced by the virtual ids given.
     void LoadCommonBank(const std::vector<uint32_t>& ids = {})
@@ -117,41 +83,6 @@ protected:
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(kBank));
     }
 
-    // Renders every environment; the window's pixels.
-    std::vector<uint8_t> Render()
-    {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
-            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
-    void Project(float x, float y, int* px, int* py) const
-    {
-        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
-        *px = int((x / (kDepth * t * camera_->GetNNAspect()) + 1.0f) * 0.5f * kWidth);
-        *py = int((y / (kDepth * t) + 1.0f) * 0.5f * kHeight);
-    }
-    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
-    {
-        int near = 0, all = 0;
-        for (int y = cy - r; y <= cy + r; ++y)
-            for (int x = cx - r; x <= cx + r; ++x) {
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-                    continue;
-                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
-                ++all;
-                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-                        std::abs(p[2] - c.b) <= tolerance;
-            }
-        return all ? float(near) / float(all) : 0.0f;
-    }
     // Mean of the red, green and blue values in a square around the point.
     static float Brightness(const std::vector<uint8_t>& px, int cx, int cy, int r)
     {
@@ -177,10 +108,6 @@ protected:
     }
 
     FakeGameFrame frame;
-    HyWindowFramework window_;
-    bool opened_ = false;
-    HyCamera* camera_ = nullptr;
-    AckMomServer* modules_ = nullptr;
     Rgb label_{};
 };
 
@@ -267,7 +194,7 @@ TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
     p.env = 5;
     p.pos[0] = 1.5f;
     p.pos[1] = -1.0f;
-    p.pos[2] = -kDepth;
+    p.pos[2] = -kDistance;
     ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
     ASSERT_NE(nullptr, pAcrPlayMgr->m_slot[0]);
     const size_t trunks = pAcrPlayMgr->m_slot[0]->m_set->m_trunkNum;
@@ -311,7 +238,7 @@ TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)
     float first = 0;
     for (int f = 0; f < 40; ++f) {
         const float x = -2.0f + 0.1f * float(f);
-        KfMatrixNNGL m = At(x, 0.5f, -kDepth);
+        KfMatrixNNGL m = At(x, 0.5f, -kDistance);
         e.Execute(&m);
         e.Draw();
         const std::vector<unsigned> layers = QueuedLayers(5);

@@ -23,19 +23,13 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
-#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "utility/mistrel/AckTrunk.h"
 #include "tools/contentkit/CkLabel.h"
 
 namespace {
-
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-constexpr int kWidth = 320, kHeight = 240;
-constexpr float kDistance = 10.0f;
 
 // Cell n of the atlas: a flat colour of its own.
 CkRgba Cell(int n) { return {uint8_t((n & 3) * 80 + 10), uint8_t((n >> 2) * 80 + 10), uint8_t(200 - 10 * n), 255}; }
@@ -51,51 +45,16 @@ CkPicture Atlas()
     return p;
 }
 
-class ParticleDisplay : public ::testing::Test {
+class ParticleDisplay : public EffectSceneDisplay {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
-        ConfigMgr_Init(1024, 768);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
-        InitCorvenna();
-        EnvMgrInit();
-        CamMgrInit();
-        CUIRenderEnv ui;
-        ASSERT_NE(g_EnvMgr, nullptr);
-        opened_ = true;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        g_EnvMgr->InitGameScreenMag();
-        camera_ = CamMgr_GetCameraPtr(5);
-        camera_->SetPosition(0, 0, 0);
-        camera_->SetTarget(0, 0, -1);
-        camera_->SetUpVector(0, 1, 0);
-        g_EnvMgr->SetSpkCamera(5);
-        modules_ = new AckMomServer;
-        ASSERT_NE(nullptr, modules_);
+        EffectSceneDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(1, AcmAttachParticleModules(modules_));
-        ASSERT_EQ(1, AckOpenLibrary());
         resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(Atlas())), 0}};
     }
-    void TearDown() override
-    {
-        AckCloseLibrary();
-        Stop();
-        delete modules_;
-        if (opened_) {
-            CamMgrExit();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
-    }
-
     // One emitter on a hidden primitive leaf (its own quad is not drawn) at (0, 0, -10).
     void Play(uint32_t id, const CkParticle& particle)
     {
@@ -124,31 +83,6 @@ protected:
         ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
         SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, 0, 0, -kDistance);
     }
-    void Stop()
-    {
-        delete trunk_;
-        delete inst_;
-        trunk_ = nullptr;
-        inst_ = nullptr;
-    }
-
-    std::vector<uint8_t> Frame()
-    {
-        trunk_->ServerExec(1.0f);
-        EnvMgr_SetEnv(5);
-        HyMistrelDraw(trunk_, nullptr, 0);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i) EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        trunk_->ServerPostExec();
-        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
     // Window pixels of one world unit at the particle's depth, up and across.
     float UnitPixels() const
     {
@@ -167,14 +101,8 @@ protected:
         EXPECT_NEAR(b, p[2], tolerance);
     }
 
-    HyWindowFramework window_;
-    bool opened_ = false;
-    HyCamera* camera_ = nullptr;
-    AckMomServer* modules_ = nullptr;
     CkEffectResources resources_;
     std::unique_ptr<AckHeldChunk> abrs_, chunk_;
-    AckDataInst* inst_ = nullptr;
-    AckTrunk* trunk_ = nullptr;
 };
 
 // One particle of width 2 in the middle of the screen, its sheet stepping through the

@@ -24,14 +24,10 @@ constexpr int kItems = 15;       // the scene items of bank 62 the panel plays
 constexpr int kSpotsPerRow = 4;  // spots of one atlas cell each, from the top-left
 constexpr int kNone = -1;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 class CreditPanelDisplay : public CreditPanelRig<HyWindowEnvTest<kSide>> {
 protected:
     void PrepareBank() override
     {
-        (void)kGeneralPath;
         atlas = CkLabelledPicture(CREDITMGR_BANK_CREDIT, 16, 0, layout);
         ASSERT_GT(atlas.width, 0u) << "no font for the labelled atlas";
         archive = CkTextureArchive({atlas});
