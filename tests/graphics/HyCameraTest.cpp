@@ -19,22 +19,13 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkNnImage.h"
 
 namespace {
 
 constexpr float kRad = 6.283185307179586f / 65536.0f;
 constexpr float kTol = 2e-4f;
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 1.0f;
-    return v;
-}
 
 glm::vec3 G(const KfVectorNNGL& v) { return glm::vec3(v.x, v.y, v.z); }
 

@@ -15,12 +15,12 @@
 #include "graphics/HyFont.h"
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
 
 // The red channel of the whole display, row 0 at the top.
 std::vector<int> Reds()

@@ -11,19 +11,10 @@
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkNnImage.h"
 
 namespace {
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 1.0f;
-    return v;
-}
 
 class HyLightTest : public ::testing::Test {
 protected:

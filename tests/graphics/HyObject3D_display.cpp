@@ -23,12 +23,12 @@
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/NnWhiteCube.h"
 
 namespace {
 
-constexpr int kSide = 64;
 
 std::vector<uint8_t> ReadColor()
 {

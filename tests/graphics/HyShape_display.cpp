@@ -16,18 +16,11 @@
 #include "graphics/HyShape.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1;
-    return v;
-}
 
 // RGB of the GL pixel at (x, y), origin bottom left.
 std::vector<int> Pixel(int x, int y)

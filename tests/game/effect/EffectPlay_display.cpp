@@ -43,7 +43,6 @@
 
 namespace {
 
-constexpr int kBank = 60;
 // Bank 60's effect data 1 (three trunks, 1 a textured leaf) over resources 4 (one labelled
 // texture); 3 is replaced by the virtual ids a test names.
 constexpr int kAbda = 1, kAbrs = 4, kVirtualAbrs = 3;
@@ -56,7 +55,7 @@ protected:
         if (HasFatalFailure())
             return;
         AckSetDefaultMomentumServer(modules_);
-        const CkRgba c = CkBankColour(kBank);
+        const CkRgba c = CkBankColour(kEffectBank);
         label_ = {c.r, c.g, c.b};
     }
     void TearDown() override
@@ -77,10 +76,10 @@ protected:
             r.resources.push_back({std::string(), id});
         bank.lists[0][kVirtualAbrs] = CkEffectResourceItem(r);
         // Through a flush, whose server pass finishes the texture uploads the load waits on.
-        frame.data.Write(kBank, CkBankLists(bank, kBank));
-        frame.data.Load(kBank);
+        frame.data.Write(kEffectBank, CkBankLists(bank, kEffectBank));
+        frame.data.Load(kEffectBank);
         g_pJobMgr->Flush();
-        ASSERT_EQ(1, DataMgr_IsLoadDataBank(kBank));
+        ASSERT_EQ(1, DataMgr_IsLoadDataBank(kEffectBank));
     }
 
     // Mean of the red, green and blue values in a square around the point.
@@ -118,7 +117,7 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
     frame.data.Write(186, {{CkEmptyItem()}});
     IzErrorCapture capture;
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kVirtualAbrs);
+    set.Load(kEffectBank, kAbda, kVirtualAbrs);
     ASSERT_EQ(1, set.m_ready);
     EXPECT_EQ(1, DataMgr_IsLoadDataBank(186));
     const std::string printed = capture.Take();
@@ -129,7 +128,7 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
     ASSERT_EQ(SpkMakeTag("NLOB"), set.m_kind[0]);
     auto* model = static_cast<SpkEssenceModel*>(set.m_essence[0]);
     ASSERT_NE(nullptr, model);
-    EXPECT_EQ(DataMgr_GetModel(kBank, 22)->GetNnObject(), model->m_sourceObject);
+    EXPECT_EQ(DataMgr_GetModel(kEffectBank, 22)->GetNnObject(), model->m_sourceObject);
     EXPECT_EQ(model, set.m_dataInst->GetResourcePtr(0));
     const int textureItems[] = {75, 74, 72};
     for (int k = 0; k < 3; ++k) {
@@ -138,11 +137,11 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
         auto* t = static_cast<SpkEssenceTextureDDS*>(set.m_essence[1 + k]);
         ASSERT_NE(nullptr, t);
         EXPECT_EQ(SPK_TAG_ESSENCE_TEXTURE, t->m_tag);
-        EXPECT_EQ(DataMgr_GetTexture(kBank, textureItems[k])->m_texList, t->m_texList);
+        EXPECT_EQ(DataMgr_GetTexture(kEffectBank, textureItems[k])->m_texList, t->m_texList);
         EXPECT_EQ(64u, t->GetTextureSizeW(0));
         EXPECT_EQ(64u, t->GetTextureSizeH(0));
     }
-    HyTexture* shared = DataMgr_GetTexture(kBank, 74);
+    HyTexture* shared = DataMgr_GetTexture(kEffectBank, 74);
     set.Release();
     EXPECT_NE(nullptr, shared->m_texList) << "the bank keeps its texture";
 }
@@ -158,7 +157,7 @@ TEST_F(EffectDisplay, ASetMakesAtMost256Essences)
     ASSERT_EQ(300u, ids.size());
     LoadCommonBank(ids);
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kVirtualAbrs);
+    set.Load(kEffectBank, kAbda, kVirtualAbrs);
     ASSERT_EQ(1, set.m_ready);
     int bound = 0;
     for (uint32_t j = 0; j < set.m_dataInst->m_resourceNum; ++j)
@@ -188,7 +187,7 @@ TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
     new_AcrPlayMgr(frame.ModeTask());
     SAcrPlayCreateParam p{};
     p.id = 1;
-    p.bank = kBank;
+    p.bank = kEffectBank;
     p.abdaItem = kAbda;
     p.abrsItem = kAbrs;
     p.env = 5;
@@ -230,7 +229,7 @@ TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)
     LoadCommonBank();
     new_LightMgr(frame.ModeTask());
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kAbrs);
+    set.Load(kEffectBank, kAbda, kAbrs);
     ASSERT_EQ(1, set.m_ready);
     CEffectElement e;
     ASSERT_EQ(1, e.Start(&set, 1, nullptr, nullptr, nullptr,
