@@ -3,23 +3,16 @@
 #include "board/am_lib.h"
 #include "board/am_osinfo.h"
 #include "platform/PlSimBoard.h"
+#include "tests/board/IpText.h"
 #include "tests/fixtures/FakePrograms.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/SimHostFiles.h"
 #include "tests/fixtures/TempDir.h"
 
-#include <arpa/inet.h>
 #include <cstdlib>
 #include <string>
 
 namespace {
-
-std::string Ip(uint32_t a)
-{
-    in_addr x;
-    x.s_addr = a;
-    return inet_ntoa(x);
-}
 
 class OsinfoTest : public ::testing::Test {
 protected:
@@ -70,8 +63,8 @@ TEST_F(OsinfoTest, NetworkPropertiesFromTheirOwnSources)
     EXPECT_EQ(0u, rec.m_Flag);
     EXPECT_EQ(0u, rec.m_IpAddress);
     EXPECT_EQ(0u, rec.m_SubnetMask);
-    EXPECT_EQ("10.0.0.1", Ip(rec.m_Gateway));
-    EXPECT_EQ("10.0.0.53", Ip(rec.m_PrimaryDns));
+    EXPECT_EQ("10.0.0.1", IpText(rec.m_Gateway));
+    EXPECT_EQ("10.0.0.53", IpText(rec.m_PrimaryDns));
     EXPECT_EQ(0u, rec.m_SecondaryDns);
 
     Address("10.0.0.7/24");
@@ -79,15 +72,15 @@ TEST_F(OsinfoTest, NetworkPropertiesFromTheirOwnSources)
     EXPECT_EQ(0, amOsinfoGetNetworkPropertyEth0(&rec));
     EXPECT_EQ(1u, rec.m_Flag & 1);
     EXPECT_EQ(0u, rec.m_IpAddress) << "without a lease the address is not taken";
-    EXPECT_EQ("255.255.255.0", Ip(rec.m_SubnetMask));
+    EXPECT_EQ("255.255.255.0", IpText(rec.m_SubnetMask));
     Lease();
     sys.Write("etc/resolv.conf", "nameserver 10.0.0.53\nnameserver 10.0.0.53\n");
     EXPECT_EQ(0, amOsinfoGetNetworkPropertyEth0(&rec));
-    EXPECT_EQ("10.0.0.7", Ip(rec.m_IpAddress));
+    EXPECT_EQ("10.0.0.7", IpText(rec.m_IpAddress));
     EXPECT_EQ(0u, rec.m_SecondaryDns) << "the same server twice";
     sys.Write("etc/resolv.conf", "nameserver 10.0.0.53\nnameserver 10.0.0.54\n");
     EXPECT_EQ(0, amOsinfoGetNetworkPropertyEth0(&rec));
-    EXPECT_EQ("10.0.0.54", Ip(rec.m_SecondaryDns));
+    EXPECT_EQ("10.0.0.54", IpText(rec.m_SecondaryDns));
     sys.Write("etc/resolv.conf", "nameserver fe80::1\n");
     EXPECT_EQ(-1, amOsinfoGetNetworkPropertyEth0(&rec));
     EXPECT_EQ(-2, amOsinfoGetNetworkPropertyEth0(nullptr));
@@ -98,8 +91,8 @@ TEST_F(OsinfoTest, NetworkPropertiesFromTheirOwnSources)
                                      "      inet addr:192.168.1.9  Bcast:192.168.1.255  Mask:255.255.0.0\n");
     uint32_t a, m;
     EXPECT_EQ(0, amOsinfoGetInterfaceAddress("eth0", &a, &m));
-    EXPECT_EQ("192.168.1.9", Ip(a));
-    EXPECT_EQ("255.255.0.0", Ip(m));
+    EXPECT_EQ("192.168.1.9", IpText(a));
+    EXPECT_EQ("255.255.0.0", IpText(m));
 }
 
 TEST_F(OsinfoTest, HostChangesRunOnlyOnAManagedMachine)

@@ -3,20 +3,13 @@
 #include "board/am_backup.h"
 #include "board/am_eeprom.h"
 #include "board/am_sysdata.h"
+#include "tests/board/IpText.h"
 #include "tests/fixtures/SimEepromBus.h"
 
-#include <arpa/inet.h>
 #include <cstring>
 #include <string>
 
 namespace {
-
-std::string Ip(uint32_t networkOrder)
-{
-    in_addr a;
-    a.s_addr = networkOrder;
-    return inet_ntoa(a);
-}
 
 TEST(SysData, DefaultsHoldTheirFixedBytes)
 {
@@ -38,11 +31,11 @@ TEST(SysData, DefaultsHoldTheirFixedBytes)
     amSysData_InitNetwork1(&n1);
     amSysData_InitNetwork(&n);
     EXPECT_EQ(1u, n0.m_Flag);
-    EXPECT_EQ("255.255.255.0", Ip(n0.m_SubnetMask));
-    EXPECT_EQ("0.0.0.0", Ip(n0.m_Gateway));
+    EXPECT_EQ("255.255.255.0", IpText(n0.m_SubnetMask));
+    EXPECT_EQ("0.0.0.0", IpText(n0.m_Gateway));
     EXPECT_EQ(ntohl(n0.m_IpAddress) + 1, ntohl(n1.m_IpAddress));
     uint32_t host = ntohl(n0.m_IpAddress);
-    EXPECT_TRUE((host >> 24) == 10 || (host >> 16) == 0xC0A8 || (host >> 20) == 0xAC1) << Ip(n0.m_IpAddress);
+    EXPECT_TRUE((host >> 24) == 10 || (host >> 16) == 0xC0A8 || (host >> 20) == 0xAC1) << IpText(n0.m_IpAddress);
     EXPECT_EQ(1u, n.m_Flag);
     EXPECT_EQ(0u, n.m_IpAddress | n.m_SubnetMask);
 

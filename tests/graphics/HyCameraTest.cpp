@@ -19,22 +19,13 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkNnImage.h"
 
 namespace {
 
 constexpr float kRad = 6.283185307179586f / 65536.0f;
 constexpr float kTol = 2e-4f;
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 1.0f;
-    return v;
-}
 
 glm::vec3 G(const KfVectorNNGL& v) { return glm::vec3(v.x, v.y, v.z); }
 
@@ -80,7 +71,7 @@ TEST(HyNnCamera, DefaultsAndViewMatrix)
     EXPECT_EQ(c.GetPosition()->w, 1.0f);
 
     KfVectorNNGL q;
-    const KfVectorNNGL target = V(0, 0, 1);
+    const KfVectorNNGL target = Pt(0, 0, 1);
     KfCalcPoint(&q, c.GetMatrix(), &target);
     EXPECT_NEAR(q.x, 0.0f, 1e-6f);
     EXPECT_NEAR(q.y, 0.0f, 1e-6f);
@@ -103,7 +94,7 @@ TEST(HyNnCamera, ViewMatrixFollowsEverySetterLazily)
         EXPECT_EQ(c.m_dirty, 0u);
         c.SetPosition(k.eye.x, k.eye.y, k.eye.z);
         EXPECT_EQ(c.m_dirty, 1u);
-        const KfVectorNNGL t = V(k.target.x, k.target.y, k.target.z);
+        const KfVectorNNGL t = Pt(k.target.x, k.target.y, k.target.z);
         c.SetTarget(&t);
         c.SetUpVector(k.up.x, k.up.y, k.up.z);
         EXPECT_EQ(c.m_record.up.y, k.up.y); // stored as given
@@ -189,7 +180,7 @@ TEST(HyNnCamera, RotateAndOrbitTables)
         EXPECT_EQ(o.m_dirty, 1u) << "the closing roll marks the matrix";
         // The view still looks at the target.
         KfVectorNNGL q;
-        const KfVectorNNGL target = V(2, 1, 6);
+        const KfVectorNNGL target = Pt(2, 1, 6);
         KfCalcPoint(&q, o.GetMatrix(), &target);
         EXPECT_NEAR(q.x, 0, 1e-3f);
         EXPECT_NEAR(q.y, 0, 1e-3f);
@@ -250,7 +241,7 @@ TEST(HyNnCamera, TranslateFlags)
 TEST(HyNnCamera, LookAtForms)
 {
     HyNnCamera c;
-    const KfVectorNNGL p = V(1, 2, 3), t = V(4, 5, 6);
+    const KfVectorNNGL p = Pt(1, 2, 3), t = Pt(4, 5, 6);
     c.SetLookAt(&p, &t, 4096);
     ExpectNear(*c.GetPosition(), G(p), 0, "position");
     ExpectNear(*c.GetTarget(), G(t), 0, "target");
@@ -271,7 +262,7 @@ TEST(HyNnCamera, LookAtForms)
     c.SetPosition(100, 100, 100);
     KfRotationWIN r;
     r.Set(0, 16384, 0);
-    const KfVectorNNGL p2 = V(-1, 0, 2);
+    const KfVectorNNGL p2 = Pt(-1, 0, 2);
     c.SetLookAt(&p2, &r, 3.0f, 512);
     KfMatrixNNGL rm;
     KfRotateMatrixXYZ(&rm, &_kf_unit_matrix, 0, 16384, 0);
@@ -371,7 +362,7 @@ TEST_F(HyCameraScreenTest, ProjectionMatchesGlm)
     const glm::vec3 points[] = {{4, 1, 20}, {6, 3, 25}, {0, 0, 40}, {10, -5, 30}, {30, 2, 15}};
     for (const glm::vec3& p : points) {
         const glm::vec3 w = glm::project(p, view, proj, viewport);
-        const KfVectorNNGL kp = V(p.x, p.y, p.z);
+        const KfVectorNNGL kp = Pt(p.x, p.y, p.z);
         float x = 0, y = 0;
         const int inside = c._projectOnArea(&area, &kp, &x, &y);
         EXPECT_NEAR(x, w.x, 0.02f);
@@ -391,7 +382,7 @@ TEST_F(HyCameraScreenTest, ProjectionDepthLimitsAndDepthZero)
     };
     for (const Case& k : {Case{2.0f, true}, Case{50.0f, true}, Case{1.999f, false}, Case{50.01f, false},
                           Case{20.0f, true}}) {
-        const KfVectorNNGL p = V(0, 0, k.z);
+        const KfVectorNNGL p = Pt(0, 0, k.z);
         float x = -1, y = -1;
         const int inside = c._projectOnArea(&area, &p, &x, &y);
         EXPECT_EQ(inside, k.depthOk ? 1 : 0) << k.z;
@@ -405,7 +396,7 @@ TEST_F(HyCameraScreenTest, ProjectionDepthLimitsAndDepthZero)
     }
     // A negative near plane lets view depth 0 through: the undivided formula.
     c.SetZNear(-1.0f);
-    const KfVectorNNGL side = V(2, 3, 0);
+    const KfVectorNNGL side = Pt(2, 3, 0);
     float x = 0, y = 0;
     c._projectOnArea(&area, &side, &x, &y);
     const float h = 480.0f / (2.0f * KfTan(8191 / 2));
@@ -416,7 +407,7 @@ TEST_F(HyCameraScreenTest, ProjectionDepthLimitsAndDepthZero)
     // The focus scale divides the offsets.
     c.SetZNear(1.0f);
     nnSetScreenFocusScale(2.0f);
-    const KfVectorNNGL p = V(-1, 1, 10);
+    const KfVectorNNGL p = Pt(-1, 1, 10);
     c._projectOnArea(&area, &p, &x, &y);
     EXPECT_NEAR(x, 320.0f + 0.5f * h * 1 / 10, 1e-3f);
     EXPECT_NEAR(y, 240.0f - 0.5f * h * 1 / 10, 1e-3f);
@@ -447,10 +438,10 @@ TEST_F(HyCameraScreenTest, SphereTests)
         {-13.0f, 0, 20.0f, 3.0f, 0, "just past the right edge"},
     };
     for (const Case& k : cases) {
-        const KfVectorNNGL p = V(k.x, k.y, k.z);
+        const KfVectorNNGL p = Pt(k.x, k.y, k.z);
         EXPECT_EQ(c._sphereOnArea(&area, &p, k.r), k.expected) << k.what;
     }
-    const KfVectorNNGL nan = V(0, 0, std::nanf(""));
+    const KfVectorNNGL nan = Pt(0, 0, std::nanf(""));
     EXPECT_EQ(c._sphereOnArea(&area, &nan, 1.0f), 0);
 }
 
@@ -493,7 +484,7 @@ TEST_F(HyCameraContainerTest, ConstructionAndRelease)
     ASSERT_NE(plain->m_nn, nullptr);
     EXPECT_EQ(plain->GetNNFovy(), 8191);
 
-    const KfVectorNNGL p = V(1, 2, 3), t = V(1, 2, 10);
+    const KfVectorNNGL p = Pt(1, 2, 3), t = Pt(1, 2, 10);
     HyCamera* posed = new HyCamera(&p, &t, 2000);
     ExpectNear(*posed->GetPosition(), {1, 2, 3}, 0, "position");
     ExpectNear(*posed->GetTarget(), {1, 2, 10}, 0, "target");
@@ -532,8 +523,8 @@ TEST_F(HyCameraContainerTest, ForwardsToItsCamera)
 TEST_F(HyCameraContainerTest, ScreenTestsNeedAScreen)
 {
     HyCamera* c = new HyCamera();
-    const KfVectorNNGL p = V(0, 0, 10);
-    KfVectorNNGL out = V(-5, -6, -7);
+    const KfVectorNNGL p = Pt(0, 0, 10);
+    KfVectorNNGL out = Pt(-5, -6, -7);
     EXPECT_EQ(c->CalculateProjection(nullptr, &p, &out, nullptr), 0);
     EXPECT_EQ(c->CheckInnerSphere(nullptr, &p, 1.0f, nullptr), 0);
     EXPECT_EQ(out.x, -5.0f) << "nothing written without a screen";
@@ -552,8 +543,8 @@ TEST_F(HyCameraContainerTest, ScreenTestsNeedAScreen)
     current = screen;
     _hy_camera_current_screen = [] { return current; };
     EXPECT_EQ(c->CheckInnerSphere(nullptr, &p, 1.0f, nullptr), 1);
-    const KfVectorNNGL behind = V(0, 0, -10);
-    out = V(-5, -6, -7);
+    const KfVectorNNGL behind = Pt(0, 0, -10);
+    out = Pt(-5, -6, -7);
     EXPECT_EQ(c->CalculateProjection(nullptr, &behind, &out, nullptr), 0);
     EXPECT_EQ(out.x, -5.0f);
     EXPECT_EQ(out.z, 0.0f);

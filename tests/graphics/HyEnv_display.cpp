@@ -19,11 +19,11 @@
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
 
 // A quad from x0 to x1 (full height) in model space at z 0, drawn in one sub-pass.
 struct Quad {

@@ -15,15 +15,12 @@
 #include "graphics/HyFont.h"
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
-
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
 // The red channel of the whole display, row 0 at the top.
 std::vector<int> Reds()
@@ -70,7 +67,6 @@ bool Dark(const std::vector<int>& red, int x0, int y0, int w, int h)
 
 TEST(HyFontDisplay, TextLandsOnItsGlyphsPixelsAndNewGlyphsAfterTheCacheUpload)
 {
-    (void)kGeneralPath;
     HyWindowFramework window;
     ASSERT_TRUE(window.Open(kSide));
     HyEnv* env = new HyEnv(32, 4);

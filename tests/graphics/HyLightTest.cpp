@@ -11,19 +11,10 @@
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tools/contentkit/CkNnImage.h"
 
 namespace {
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 1.0f;
-    return v;
-}
 
 class HyLightTest : public ::testing::Test {
 protected:
@@ -57,7 +48,7 @@ TEST_F(HyLightTest, NewLight)
     EXPECT_TRUE(l->GetStatus() & IZ_STATUS_DONE);
     EXPECT_EQ(l->GetLightType(), HY_LIGHT_PARALLEL);
     EXPECT_EQ(l->m_handle.kind, 0u);
-    KfVectorNNGL p = V(9, 9, 9);
+    KfVectorNNGL p = Pt(9, 9, 9);
     l->GetPoint(&p);
     EXPECT_EQ(p.x, 0.0f);
     EXPECT_EQ(p.y, 0.0f);
@@ -90,7 +81,7 @@ TEST_F(HyLightTest, SetterRecords)
 {
     const KfColorNNGL col{0.1f, 0.2f, 0.3f, 0.4f};
     const KfColorNNGL spec{0.5f, 0.6f, 0.7f, 0.8f};
-    const KfVectorNNGL pos = V(1, 2, 3), dir = V(0, -1, 0), tgt = V(4, 5, 6);
+    const KfVectorNNGL pos = Pt(1, 2, 3), dir = Pt(0, -1, 0), tgt = Pt(4, 5, 6);
     struct Case {
         const char* what;
         void (*set)(HyLight*, const KfColorNNGL&, const KfColorNNGL&, const KfVectorNNGL&,
@@ -145,7 +136,7 @@ TEST_F(HyLightTest, SetterRecords)
     // The parallel direction reads back as given.
     HyLight* l = NewLight();
     l->SetLightParallel(&dir, &col);
-    KfVectorNNGL back = V(9, 9, 9);
+    KfVectorNNGL back = Pt(9, 9, 9);
     back.w = 7.0f;
     l->GetVector(&back);
     EXPECT_EQ(back.x, 0.0f);
@@ -188,7 +179,7 @@ TEST_F(HyLightTest, FieldSettersAndClamping)
     EXPECT_EQ(l->GetInnerAngle(), 100);
     EXPECT_EQ(l->GetOuterAngle(), 200);
     EXPECT_EQ(l->GetIntensity(), 0.5f);
-    const KfVectorNNGL t = V(1, 2, 3);
+    const KfVectorNNGL t = Pt(1, 2, 3);
     l->SetTarget(&t);
     KfVectorNNGL tb;
     l->GetTarget(&tb);
@@ -275,7 +266,7 @@ TEST_F(HyLightTest, SetupSwitchesAndLoadsSlots)
     HyLight* emission = NewLight();
     HyLight* l0 = NewLight();
     HyLight* l2 = NewLight();
-    const KfVectorNNGL p = V(1, 2, 3);
+    const KfVectorNNGL p = Pt(1, 2, 3);
     l2->SetLightPoint(&p, &grey, 1, 2);
     HyLightPack pack{};
     pack.mask = HY_LIGHT_MASK_ALL;

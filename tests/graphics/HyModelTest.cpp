@@ -22,6 +22,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzChunk.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tools/contentkit/CkNnImage.h"
@@ -31,13 +32,6 @@
 namespace {
 
 using Rows = std::vector<HyNotifyCapture::Row>;
-
-std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
-{
-    NnImageBuilder b;
-    write(b);
-    return b.Build();
-}
 
 void ModelFile(NnImageBuilder& b)
 {
@@ -109,7 +103,7 @@ protected:
 
 TEST_F(HyModelTest, ModelFromAFileKeepsItsOwnRelocatedCopy)
 {
-    std::vector<uint32_t> file = Image(ModelFile);
+    std::vector<uint32_t> file = ImageOf(ModelFile);
     const std::vector<uint32_t> stored = file;
     auto* model = new HyModel(file.data(), 0);
     EXPECT_EQ(model->GetTag(), IzMakeTag("HMDL"));
@@ -151,16 +145,16 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
                 words[i + 2] = 0x10000;
         return words;
     };
-    const std::vector<uint32_t> model = Image(ModelFile);
-    const std::vector<uint32_t> motion = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
-    const std::vector<uint32_t> targets = Image(CubeTargets);
-    const std::vector<uint32_t> morphMotion = Image(CubeMorphMotion);
-    const std::vector<uint32_t> textures = Image([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
-    const std::vector<uint32_t> camera = Image([](NnImageBuilder& b) {
+    const std::vector<uint32_t> model = ImageOf(ModelFile);
+    const std::vector<uint32_t> motion = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    const std::vector<uint32_t> targets = ImageOf(CubeTargets);
+    const std::vector<uint32_t> morphMotion = ImageOf(CubeMorphMotion);
+    const std::vector<uint32_t> textures = ImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    const std::vector<uint32_t> camera = ImageOf([](NnImageBuilder& b) {
         NnWriteUpVectorCamera(b);
         NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
     });
-    const std::vector<uint32_t> light = Image([](NnImageBuilder& b) {
+    const std::vector<uint32_t> light = ImageOf([](NnImageBuilder& b) {
         NnWriteKindRecord(b, "NLLI", NND_LIGHT_POINT, {0, 1, 1, 1, 1, 1, 1, 2, 3, 5, 15});
     });
 
@@ -230,8 +224,8 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
 
 TEST_F(HyModelTest, ModelsGoAFrameAfterTheirReleaseMotionsAtOnce)
 {
-    std::vector<uint32_t> modelFile = Image(ModelFile);
-    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> modelFile = ImageOf(ModelFile);
+    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* model = new HyModel(modelFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     EXPECT_EQ(motion->m_deleteDelay, 0);
@@ -246,9 +240,9 @@ TEST_F(HyModelTest, ModelsGoAFrameAfterTheirReleaseMotionsAtOnce)
 
 TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
 {
-    std::vector<uint32_t> modelFile = Image(ModelFile);
+    std::vector<uint32_t> modelFile = ImageOf(ModelFile);
     std::vector<uint32_t> materialFile =
-        Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMA", NnMotionDesc{16, 0, 8, {}}); });
+        ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMA", NnMotionDesc{16, 0, 8, {}}); });
     auto* source = new HyModel(modelFile.data(), 0);
     auto* material = new HyMotion(materialFile.data());
     ASSERT_TRUE(material->m_valid);
@@ -273,7 +267,7 @@ TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
     EXPECT_EQ(copy->GetNnObject()->nodeCount, source->GetNnObject()->nodeCount);
 
     // From models without an object: not ready, nothing made.
-    std::vector<uint32_t> bad = Image([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    std::vector<uint32_t> bad = ImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
     auto* empty = new HyModel(bad.data(), 0);
     notes_.Take();
     for (HyModel* m : {new HyModel(empty), new HyModel(empty, material)}) {
@@ -289,8 +283,8 @@ TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
 
 TEST_F(HyModelTest, MotionFramesAndLocalMatrices)
 {
-    std::vector<uint32_t> chainFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnMotionDesc{1, 3, 40, {}}); });
+    std::vector<uint32_t> chainFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnMotionDesc{1, 3, 40, {}}); });
     auto* chain = new HyModel(chainFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     EXPECT_EQ(motion->GetStartMotionFrame(), 3.0f);
@@ -324,9 +318,9 @@ TEST_F(HyModelTest, MotionFramesAndLocalMatrices)
 
 TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
 {
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = Image(CubeTargets);
-    std::vector<uint32_t> motionFile = Image(CubeMorphMotion);
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
+    std::vector<uint32_t> motionFile = ImageOf(CubeMorphMotion);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorphMotion(motionFile.data());
@@ -369,8 +363,8 @@ TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
 
 TEST_F(HyModelTest, MorphThatCannotBeAllocatedIsNotBuiltHalfway)
 {
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorph;
@@ -411,8 +405,8 @@ TEST_F(HyModelTest, MorphThatCannotBeAllocatedIsNotBuiltHalfway)
 
 TEST_F(HyModelTest, MorphRatesByHand)
 {
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = Image(CubeTargets);
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorph;
@@ -455,10 +449,10 @@ TEST_F(HyModelTest, TargetsWithoutAnObjectAreCheckedAgainstTheObjectTheyMorph)
     NnObjectDesc big = NnUnitCube();  // more vertices than the targets' file holds
     big.vtxLists[0].vertexCount = 1000;
     big.vtxLists[0].data.resize(12000);
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> bigFile = Image([&](NnImageBuilder& b) { NnWriteObject(b, big); });
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> bigFile = ImageOf([&](NnImageBuilder& b) { NnWriteObject(b, big); });
     std::vector<uint32_t> targetFile =
-        Image([](NnImageBuilder& b) { NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)}); });
+        ImageOf([](NnImageBuilder& b) { NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)}); });
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* bigCube = new HyModel(bigFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
@@ -518,9 +512,9 @@ struct ModelShot {
 
 TEST_F(HyModelTest, WrapperMorphsAndDrawsThroughTheMorphContainers)
 {
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = Image(CubeTargets);
-    std::vector<uint32_t> motionFile = Image(CubeMorphTrack);
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
+    std::vector<uint32_t> motionFile = ImageOf(CubeMorphTrack);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorphMotion(motionFile.data());
@@ -570,8 +564,8 @@ TEST_F(HyModelTest, WrapperMorphsAndDrawsThroughTheMorphContainers)
 
 TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObject)
 {
-    std::vector<uint32_t> stripFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> stripFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* strip = new HyModel(stripFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     ASSERT_NE(strip->GetNnObject(), nullptr);
@@ -644,9 +638,9 @@ TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObj
 
 TEST_F(HyModelTest, ShotsFromModelAndMotionContainers)
 {
-    std::vector<uint32_t> stripFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
-    std::vector<uint32_t> wrongFile = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> stripFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> wrongFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* strip = new HyModel(stripFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     auto* noModel = new HyModel(wrongFile.data(), 0);  // a file without an object

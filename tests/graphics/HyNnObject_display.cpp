@@ -13,6 +13,7 @@
 #include "nnlib/Texture/nnTexList.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnWhiteCube.h"
+#include "tests/graphics/GraphicsKit.h"
 
 #include <vector>
 
@@ -35,19 +36,6 @@ void Frame()
     glClearDepth(1);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-// Lit pixels in the left and right halves.
-std::pair<int, int> Halves(const std::vector<uint8_t>& px)
-{
-    std::pair<int, int> n{0, 0};
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t i = size_t((y * kSize + x) * 4);
-            if (px[i] | px[i + 1] | px[i + 2])
-                ++(x < kSize / 2 ? n.first : n.second);
-        }
-    return n;
 }
 
 } // namespace
@@ -93,7 +81,7 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     cube.Calc(nullptr, &left, shot);
     cube.DrawCalculated(shot, nullptr);
     const std::vector<uint8_t> posed = gl.ReadPixels();
-    const auto [l, r] = Halves(posed);
+    const auto [l, r] = Halves(posed, kSize);
     EXPECT_GT(l, kSize * kSize / 16);
     EXPECT_EQ(0, r);
 
@@ -110,7 +98,7 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     Frame();
     cube.Calc(&turn, &left, shot);
     cube.DrawCalculated(shot, nullptr);
-    const auto [l2, r2] = Halves(gl.ReadPixels());
+    const auto [l2, r2] = Halves(gl.ReadPixels(), kSize);
     EXPECT_EQ(0, l2);
     EXPECT_EQ(l, r2);
 
@@ -118,7 +106,7 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     Frame();
     shot->nodeStatus[0] = 1;
     cube.DrawCalculated(shot, nullptr);
-    EXPECT_EQ(std::make_pair(0, 0), Halves(gl.ReadPixels()));
+    EXPECT_EQ(std::make_pair(0, 0), Halves(gl.ReadPixels(), kSize));
 
     // Two copies at once, one in each half: copy i under base x matrices[i].
     KfMatrixNNGL two[2];
@@ -127,13 +115,13 @@ TEST(HyNnObjectDisplay, PosedByCalcAndDrawnWhereTheBasePutsIt)
     nnMultiplyMatrix(&two[1], &two[1], &spin);
     Frame();
     cube.DrawMultitude(&toLeft, two, 2);
-    const auto [l3, r3] = Halves(gl.ReadPixels());
+    const auto [l3, r3] = Halves(gl.ReadPixels(), kSize);
     EXPECT_EQ(l, l3);
     EXPECT_EQ(l, r3);
     Frame();
     cube.DrawMultitude(&left, two, 0);
     cube.DrawMultitude(&left, nullptr, 2);
-    EXPECT_EQ(std::make_pair(0, 0), Halves(gl.ReadPixels())) << "nothing to draw";
+    EXPECT_EQ(std::make_pair(0, 0), Halves(gl.ReadPixels(), kSize)) << "nothing to draw";
 
     cube.Cleanup();
     EXPECT_EQ(0u, list->buffer) << "Cleanup deletes the buffer objects";

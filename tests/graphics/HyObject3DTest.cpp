@@ -24,6 +24,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/HyQueueFramework.h"
@@ -33,13 +34,6 @@
 #include "tests/nn/SpkArena.h"
 
 namespace {
-
-std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
-{
-    NnImageBuilder b;
-    write(b);
-    return b.Build();
-}
 
 KfMatrixNNGL At(float x, float y, float z)
 {
@@ -87,8 +81,8 @@ protected:
     void SetUp() override
     {
         HyQueueFramework::SetUp();
-        modelFile_ = Image([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-        motionFile_ = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+        modelFile_ = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+        motionFile_ = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
         model = new HyModel(modelFile_.data(), 0, unsigned(modelFile_.size() * 4));
         motion = new HyMotion(motionFile_.data(), unsigned(motionFile_.size() * 4));
         ASSERT_FALSE(model->IsFailed());
@@ -147,7 +141,7 @@ TEST_F(HyObject3DTest, ConstructionCopiesAndModelBinding)
     EXPECT_EQ(1, Record(0)->duplicateFlag);
 
     // Binding a model of another node count gives buffers sized for it.
-    std::vector<uint32_t> cubeFile = Image([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
     HyModel* cube = new HyModel(cubeFile.data(), 0, unsigned(cubeFile.size() * 4));
     o.CopyNodeMatrix(nullptr, 0);
     o.SetModel(cube);

@@ -23,16 +23,12 @@
 #include "nnlib/Material/nnMaterialStep.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/NnWhiteCube.h"
 
 namespace {
 
-constexpr int kSide = 64;
-
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
 std::vector<uint8_t> ReadColor()
 {
@@ -51,30 +47,18 @@ std::vector<uint8_t> ReadStencil()
     return px;
 }
 
-// Lit pixels in the left and right halves.
-std::pair<int, int> Halves(const std::vector<uint8_t>& px)
-{
-    std::pair<int, int> n{0, 0};
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const size_t i = size_t((y * kSide + x) * 4);
-            if (px[i] | px[i + 1] | px[i + 2]) ++(x < kSide / 2 ? n.first : n.second);
-        }
-    return n;
-}
-
 // A flat quad in clip space over x0..x1, y0..y1, drawn in the translucent sub-pass
 // only, with its own GL state. As a volume it replaces the stencil with the
 // reference value and leaves colour, stencil function and masks to the environment.
-struct Quad {
+struct ClipQuad {
     float x0, y0, x1, y1;
     float rgb[3];
     bool volume;
 };
 
-int DrawQuad(HyEnvEntry* e, HyEnv*)
+int DrawClipQuad(HyEnvEntry* e, HyEnv*)
 {
-    const auto* q = static_cast<const Quad*>(e->work->data);
+    const auto* q = static_cast<const ClipQuad*>(e->work->data);
     if ((HyNnObjectGetDrawType() & 7) != 2) return 1;
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
@@ -108,7 +92,6 @@ class HyObject3DDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(window_.Open(kSide));
         file_ = NnWhiteCubeFile();
         model = new HyModel(file_.data(), 1, unsigned(file_.size() * 4));
@@ -153,12 +136,12 @@ protected:
         nnDrawObject(model->GetNnObject(), &m, nullptr, NND_SUBOBJ_ALL, 0, 0);
         return ReadColor();
     }
-    void QueueQuad(const Quad* q, unsigned sub)
+    void QueueQuad(const ClipQuad* q, unsigned sub)
     {
         HyEnvEntry* e = env->_getEntryEx(HY_ENV_KIND, sub);
         ASSERT_NE(nullptr, e);
-        e->work->data = const_cast<Quad*>(q);
-        e->work->callback = DrawQuad;
+        e->work->data = const_cast<ClipQuad*>(q);
+        e->work->callback = DrawClipQuad;
     }
     void NextFrame()
     {
@@ -213,8 +196,8 @@ TEST_F(HyObject3DDisplay, VolumeDeclarationWritesStencilInsideRender)
     // Layer 127: the cube, the declaration and a volume over the right half, whose
     // colour must not show. Layer 200 (drawn later): a red square at the top right
     // corner, which must show, colour writes being back on.
-    const Quad volume = {0.0f, -1.0f, 1.0f, 1.0f, {0, 1, 0}, true};
-    const Quad later = {0.5f, 0.5f, 1.0f, 1.0f, {1, 0, 0}, false};
+    const ClipQuad volume = {0.0f, -1.0f, 1.0f, 1.0f, {0, 1, 0}, true};
+    const ClipQuad later = {0.5f, 0.5f, 1.0f, 1.0f, {1, 0, 0}, false};
     HyObject3D cube(model);
     Clear();
     env->SetCurrentMatrix(&place);

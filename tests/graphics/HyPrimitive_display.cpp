@@ -17,11 +17,11 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
 
 class HyPrimitiveDisplay : public HyWindowEnvTest<kSide> {
 protected:

@@ -19,6 +19,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
 
@@ -130,13 +131,6 @@ TEST_F(HyShapeTest, ParticlesTextureLinesAndPolyLinesQueueNothingToDraw)
 
 namespace {
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1;
-    return v;
-}
-
 // Angle units to radians, worked out here rather than through the library's own.
 double Radians(int units) { return units * 2.0 * M_PI / 65536.0; }
 
@@ -170,7 +164,7 @@ struct Part {
 TEST_F(HyShapeTest, ShapesQueueTheirParts)
 {
     const HyCircleData ellipse = {2, 1, 0xFF102030, 0, 0, 0, 8};
-    const KfVectorNNGL a = Vec(1, 2, 3), b = Vec(4, 5, 6), r = Vec(1, 2, 3);
+    const KfVectorNNGL a = Pt(1, 2, 3), b = Pt(4, 5, 6), r = Pt(1, 2, 3);
     const HySolidData box = {a, b, 0xFF00FF00};
     const HySphereData ball = {r, 0xFF0000FF, 4, 6};
     const HyCapsuleData pill = {a, b, r, 0xFFFF0000, 3, 5};
@@ -221,14 +215,14 @@ TEST_F(HyShapeTest, ShapePointsFollowTheirFormulas)
         return static_cast<const float*>(static_cast<HyPrimitiveEntryWork*>(env->m_main.entries[entry].work->data)->vertices);
     };
     // A rim of six: (2 sin t, cos t, 0) from t = 0, closed.
-    const KfVectorNNGL radii = Vec(2, 1, 0);
+    const KfVectorNNGL radii = Pt(2, 1, 0);
     ASSERT_EQ(1, HyLine3DDrawCircle(&radii, 6, 0));
     for (int i = 0; i <= 6; i++) {
         const double t = Radians((i % 6) * (65536 / 6));
         EXPECT_TRUE(Near3(pool(0) + 3 * i, {float(2 * std::sin(t)), float(std::cos(t)), 0})) << i;
     }
     // A box from (1, 2, 3) to (4, 5, 6): both x faces traced round, then three edges across x.
-    const KfVectorNNGL a = Vec(1, 2, 3), b = Vec(4, 5, 6);
+    const KfVectorNNGL a = Pt(1, 2, 3), b = Pt(4, 5, 6);
     ASSERT_EQ(1, HyLine3DDrawSolid(&a, &b, 0));
     const float edges[16][3] = {{1, 2, 3}, {1, 2, 6}, {1, 5, 6}, {1, 5, 3}, {1, 2, 3}, {4, 2, 3}, {4, 2, 6}, {4, 5, 6},
                                 {4, 5, 3}, {4, 2, 3}, {1, 2, 6}, {4, 2, 6}, {1, 5, 3}, {4, 5, 3}, {1, 5, 6}, {4, 5, 6}};
@@ -247,7 +241,7 @@ TEST_F(HyShapeTest, ShapePointsFollowTheirFormulas)
     }
     // An ellipsoid of 3 stacks and 5 longitudes: each band a strip down from its upper edge.
     const glm::vec3 r(1, 2, 3);
-    const KfVectorNNGL rv = Vec(r.x, r.y, r.z);
+    const KfVectorNNGL rv = Pt(r.x, r.y, r.z);
     ASSERT_EQ(1, HyPolygon3DDrawSphere(&rv, 3, 4, 0));
     for (int k = 0; k < 3; k++)
         for (int j = 0; j <= 5; j++) {
@@ -266,7 +260,7 @@ TEST_F(HyShapeTest, ShapePointsFollowTheirFormulas)
 TEST_F(HyShapeTest, CapsuleRunsFromEndToEnd)
 {
     // Ends 7 apart along (2, 3, 6) / 7, caps of radius 0.5.
-    const KfVectorNNGL a = Vec(1, 2, 3), b = Vec(3, 5, 9), r = Vec(0.5f, 0.5f, 0.5f);
+    const KfVectorNNGL a = Pt(1, 2, 3), b = Pt(3, 5, 9), r = Pt(0.5f, 0.5f, 0.5f);
     const glm::vec3 ga(1, 2, 3), gb(3, 5, 9), dir = (gb - ga) / 7.0f;
     KfMatrixNNGL start;
     KfUnitMatrix(&start);
@@ -301,8 +295,8 @@ TEST_F(HyShapeTest, CapsuleRunsFromEndToEnd)
 
 TEST_F(HyShapeTest, ShapeGuardsQueueNothing)
 {
-    const KfVectorNNGL a = Vec(1, 2, 3), b = Vec(4, 5, 6), r = Vec(1, 2, 3);
-    const KfVectorNNGL flatX = Vec(0, 2, 3), flatY = Vec(1, 0, 3), flatZ = Vec(1, 2, 0);
+    const KfVectorNNGL a = Pt(1, 2, 3), b = Pt(4, 5, 6), r = Pt(1, 2, 3);
+    const KfVectorNNGL flatX = Pt(0, 2, 3), flatY = Pt(1, 0, 3), flatZ = Pt(1, 2, 0);
     const HyCircleData noRim = {0, 1, 0xFF000000, 0, 0, 0, 8};
     const HySphereData noStacks = {r, 0xFF000000, 0, 4};
     const HyCapsuleData noSlices = {a, b, r, 0xFF000000, 4, 0};
@@ -349,7 +343,7 @@ TEST_F(HyShapeTest, ShapesDrawInTheirColourAndGiveTheCallersBack)
     caller->color[0] = 0.2f, caller->color[1] = 0.4f, caller->color[2] = 0.6f, caller->alpha = 1.0f;
     const HyAttribute before = *caller;
     const uint32_t callerArgb = 0xFF336699;
-    const KfVectorNNGL a = Vec(1, 2, 3), b = Vec(4, 5, 6), r = Vec(1, 2, 3);
+    const KfVectorNNGL a = Pt(1, 2, 3), b = Pt(4, 5, 6), r = Pt(1, 2, 3);
     // Record forms draw in the record's colour, the others in the caller's.
     struct Case {
         const char* name;

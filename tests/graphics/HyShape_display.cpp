@@ -16,18 +16,11 @@
 #include "graphics/HyShape.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {
 
-constexpr int kSide = 64;
-
-KfVectorNNGL V(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1;
-    return v;
-}
 
 // RGB of the GL pixel at (x, y), origin bottom left.
 std::vector<int> Pixel(int x, int y)
@@ -82,8 +75,8 @@ TEST_F(HyShapeDisplay, BoxAndSphereLandWhereProjected)
         return (glm::vec2(c) / c.w + 1.0f) * (kSide / 2.0f);
     };
     // A red box left of centre, a green sphere of radius 1.5 moved to (3, 0, 0).
-    const HySolidData box = {V(-4, -1, -1), V(-2, 1, 1), 0xFFFF0000};
-    const HySphereData ball = {V(1.5f, 1.5f, 1.5f), 0xFF00FF00, 8, 12};
+    const HySolidData box = {Pt(-4, -1, -1), Pt(-2, 1, 1), 0xFFFF0000};
+    const HySphereData ball = {Pt(1.5f, 1.5f, 1.5f), 0xFF00FF00, 8, 12};
     ASSERT_EQ(1, HyPolygon3DDrawSolid(&box, 0));
     KfMatrixNNGL moved;
     KfUnitMatrix(&moved);

@@ -19,12 +19,7 @@ namespace {
 
 using texc::Bytes;
 
-constexpr int kSide = 16;
-
-// llvmpipe draws a plain one-level textured quad through its "linear" fast path,
-// whose generated code crashes under qemu-i386; the general path is taken instead.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+constexpr int kTexSide = 16;
 
 std::vector<uint8_t> Rgb(const std::vector<uint8_t>& rgba)
 {
@@ -96,7 +91,7 @@ protected:
         c->Destroy();
         _hyObjectManagerServer();
     }
-    NnGlPbuffer gl{kSide, kSide};
+    NnGlPbuffer gl{kTexSide, kTexSide};
 };
 
 } // namespace
@@ -107,12 +102,12 @@ TEST_F(HyTextureDisplay, EveryContainerKindDrawsItsDecodedImage)
     const dds::PixelFormat rgba8 = dds::MaskFormats()[7];
     // 16 x 16 with 5 levels: DXT chains stop at 4 x 4 (highest level 2: mip-mapped
     // filters); the plain image keeps all 5.
-    const Bytes i1 = dds::Image(kSide, kSide, 5, dxt1, 1), i3 = dds::Image(kSide, kSide, 5, dxt3, 3);
-    const Bytes i5 = dds::Image(kSide, kSide, 5, dxt5, 5), ip = dds::Image(kSide, kSide, 5, rgba8, 7);
-    const std::vector<uint8_t> want1 = Rgb(dds::DecodedDxtLevel(kSide, kSide, 0, dxt1, 1));
-    const std::vector<uint8_t> want3 = Rgb(dds::DecodedDxtLevel(kSide, kSide, 0, dxt3, 3));
-    const std::vector<uint8_t> want5 = Rgb(dds::DecodedDxtLevel(kSide, kSide, 0, dxt5, 5));
-    const std::vector<uint8_t> wantP = Rgb(dds::Pattern(kSide, kSide, 7));
+    const Bytes i1 = dds::Image(kTexSide, kTexSide, 5, dxt1, 1), i3 = dds::Image(kTexSide, kTexSide, 5, dxt3, 3);
+    const Bytes i5 = dds::Image(kTexSide, kTexSide, 5, dxt5, 5), ip = dds::Image(kTexSide, kTexSide, 5, rgba8, 7);
+    const std::vector<uint8_t> want1 = Rgb(dds::DecodedDxtLevel(kTexSide, kTexSide, 0, dxt1, 1));
+    const std::vector<uint8_t> want3 = Rgb(dds::DecodedDxtLevel(kTexSide, kTexSide, 0, dxt3, 3));
+    const std::vector<uint8_t> want5 = Rgb(dds::DecodedDxtLevel(kTexSide, kTexSide, 0, dxt5, 5));
+    const std::vector<uint8_t> wantP = Rgb(dds::Pattern(kTexSide, kTexSide, 7));
     struct Case {
         const char* name;
         Bytes data;
@@ -140,7 +135,7 @@ TEST_F(HyTextureDisplay, EveryContainerKindDrawsItsDecodedImage)
             glBindTexture(GL_TEXTURE_2D, name);
             EXPECT_EQ(k.levels[i] - 1, GlTexParam(GL_TEXTURE_MAX_LEVEL));
             for (int level = 0; level < k.levels[i]; level++)
-                EXPECT_EQ(kSide >> level, GlTexLevelParam(level, GL_TEXTURE_WIDTH)) << "level " << level;
+                EXPECT_EQ(kTexSide >> level, GlTexLevelParam(level, GL_TEXTURE_WIDTH)) << "level " << level;
             EXPECT_EQ(GL_LINEAR_MIPMAP_NEAREST, GlTexParam(GL_TEXTURE_MIN_FILTER)) << "mode 1 promoted";
             EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MAG_FILTER));
             EXPECT_EQ(GL_REPEAT, GlTexParam(GL_TEXTURE_WRAP_S));
@@ -162,7 +157,7 @@ TEST_F(HyTextureDisplay, EveryContainerKindDrawsItsDecodedImage)
 TEST_F(HyTextureDisplay, BackgroundListsShowThePlaceholderUntilUploaded)
 {
     const dds::PixelFormat rgba8 = dds::MaskFormats()[7];
-    const Bytes archive = texc::Ddm({dds::Image(kSide, kSide, 1, rgba8, 2), dds::Image(kSide, kSide, 1, rgba8, 4)});
+    const Bytes archive = texc::Ddm({dds::Image(kTexSide, kTexSide, 1, rgba8, 2), dds::Image(kTexSide, kTexSide, 1, rgba8, 4)});
     HyTextureSystemSetLoadBackGroundEnable(1);
     HyTextureSystemSetLoadBackGroundCopy(0);
     HyTexture* t = new HyTexture(const_cast<uint8_t*>(archive.data()), 0, archive.size());
@@ -183,7 +178,7 @@ TEST_F(HyTextureDisplay, BackgroundListsShowThePlaceholderUntilUploaded)
     glBindTexture(GL_TEXTURE_2D, second);
     EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MIN_FILTER)) << "one level: no promotion";
     EXPECT_EQ(GL_LINEAR, GlTexParam(GL_TEXTURE_MAG_FILTER));
-    ExpectClose(Rgb(dds::Pattern(kSide, kSide, 4)), DrawQuad(gl, second));
+    ExpectClose(Rgb(dds::Pattern(kTexSide, kTexSide, 4)), DrawQuad(gl, second));
     HyTextureSystemSetLoadBackGroundEnable(0);
     HyTextureSystemSetLoadBackGroundCopy(1);
     Drop(t);
@@ -236,8 +231,8 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
     // A chunk format (the font pages' 0x2002): a DDS image; with the trilinear
     // default on, mode 1 promotes to the trilinear filter.
     HyNnSetTexMapDefaultTriLinear(1);
-    const Bytes la = dds::Image(kSide, kSide, 3, dds::MaskFormats()[11], 1);
-    HyTextureSurface* page = new HyTextureSurface(kSide, kSide, 0x2002, const_cast<uint8_t*>(la.data()), nullptr,
+    const Bytes la = dds::Image(kTexSide, kTexSide, 3, dds::MaskFormats()[11], 1);
+    HyTextureSurface* page = new HyTextureSurface(kTexSide, kTexSide, 0x2002, const_cast<uint8_t*>(la.data()), nullptr,
                                                   0, la.size());
     HyNnSetTexMapDefaultTriLinear(0);
     ASSERT_FALSE(page->IsFailed());
@@ -246,16 +241,16 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
     EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, GlTexParam(GL_TEXTURE_MIN_FILTER));
     EXPECT_EQ(GL_LUMINANCE8_ALPHA8, GlTexLevelParam(0, GL_TEXTURE_INTERNAL_FORMAT));
     // Reloading puts another image into the same GL texture.
-    const Bytes next = texc::Pvrt(dds::Image(kSide, kSide, 3, dds::MaskFormats()[11], 6));
+    const Bytes next = texc::Pvrt(dds::Image(kTexSide, kTexSide, 3, dds::MaskFormats()[11], 6));
     _NNS_TEXINFO out{};
     EXPECT_EQ(1, page->m_unit->_reload(&out, next.data(), nullptr, next.size()));
     EXPECT_EQ(pageName, out.texture);
     EXPECT_EQ(pageName, page->m_unit->_getTexInfo()->texture);
     glBindTexture(GL_TEXTURE_2D, pageName);
-    std::vector<uint8_t> texels(size_t(kSide * kSide * 2));
+    std::vector<uint8_t> texels(size_t(kTexSide * kTexSide * 2));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, texels.data());
-    EXPECT_EQ(dds::LevelBytes(kSide, kSide, 0, dds::MaskFormats()[11], 6), texels);
+    EXPECT_EQ(dds::LevelBytes(kTexSide, kTexSide, 0, dds::MaskFormats()[11], 6), texels);
     Drop(page);
 
     // Filter modes by number on a mip-mapped texture.
@@ -271,14 +266,14 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
         {11, GL_LINEAR_MIPMAP_LINEAR, 1, GL_LINEAR},   {12, GL_LINEAR_MIPMAP_NEAREST, -1, GL_LINEAR},
         {15, GL_NEAREST, 2, GL_NEAREST},
     };
-    const Bytes img = dds::Image(kSide, kSide, 3, dds::MaskFormats()[7], 1);
+    const Bytes img = dds::Image(kTexSide, kTexSide, 3, dds::MaskFormats()[7], 1);
     for (const Mode& m : modes) {
         SCOPED_TRACE(m.mode);
         HyNnTextureSurface surface;
         _NNS_TEXINFO info{};
         ASSERT_EQ(1, surface.Setup(const_cast<uint8_t*>(img.data()), &info, m.mode, m.magMode, img.size()));
         EXPECT_EQ(info.texture, surface.GetTextureInfo()->texture);
-        EXPECT_EQ(kSide, surface.m_width);
+        EXPECT_EQ(kTexSide, surface.m_width);
         glBindTexture(GL_TEXTURE_2D, info.texture);
         EXPECT_EQ(m.min, GlTexParam(GL_TEXTURE_MIN_FILTER));
         EXPECT_EQ(m.mag, GlTexParam(GL_TEXTURE_MAG_FILTER));
@@ -298,16 +293,16 @@ TEST_F(HyTextureDisplay, RawFormatsAndFilterModesSetTheirGlState)
 // game's 0-byte texture heap, and its finish takes both away.
 TEST(HyTextureSystemStart, FrameworkStartAndFinishBringTheTextureSystem)
 {
-    NnGlPbuffer gl(kSide, kSide);
+    NnGlPbuffer gl(kTexSide, kTexSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
-    const HySystemConfigure c = HyGameConfigure(kSide, kSide);
+    const HySystemConfigure c = HyGameConfigure(kTexSide, kTexSide);
     std::unique_ptr<uint8_t[]> block(new uint8_t[size_t(HySystemCalcBufferSize(&c))]);
     ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &c, block.get()));
     ASSERT_NE(nullptr, _hy_texture_current_system);
     EXPECT_EQ(nullptr, _hy_texture_current_system->UsableHeap()) << "a heap over 0 bytes is none";
     const GLuint dummy = gDummyTexName;
     EXPECT_TRUE(glIsTexture(dummy));
-    const Bytes img = dds::Image(kSide, kSide, 1, dds::MaskFormats()[7], 1);
+    const Bytes img = dds::Image(kTexSide, kTexSide, 1, dds::MaskFormats()[7], 1);
     HyTexture* t = new HyTexture(const_cast<uint8_t*>(img.data()), 0, img.size());
     EXPECT_FALSE(t->IsFailed());
     EXPECT_EQ(1, _hyTextureSystemGetTextureCount());

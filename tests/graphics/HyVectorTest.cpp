@@ -9,7 +9,7 @@
 
 namespace {
 
-KfVectorNNGL V(float x, float y, float z, float w = 0.0f)
+KfVectorNNGL V4(float x, float y, float z, float w = 0.0f)
 {
     KfVectorNNGL v;
     v.x = x, v.y = y, v.z = z, v.w = w;
@@ -34,7 +34,7 @@ KfMatrixNNGL Pose(int ax, int ay, int az, float scale, KfVectorNNGL t)
 
 KfVectorNNGL Column(const KfMatrixNNGL& m, int c, float sign = 1.0f)
 {
-    return Unit(V(sign * m.m[4 * c], sign * m.m[4 * c + 1], sign * m.m[4 * c + 2]));
+    return Unit(V4(sign * m.m[4 * c], sign * m.m[4 * c + 1], sign * m.m[4 * c + 2]));
 }
 
 void ExpectVec(const KfVectorNNGL& want, const KfVectorNNGL& got, const char* what)
@@ -64,15 +64,15 @@ TEST(HyVector, RotationOfADirection)
         EXPECT_EQ(0, r.z);
     }
     // The rotation turns +Z onto the direction.
-    const KfVectorNNGL from = V(1, 2, 3), to = V(-2, 5, 4);
+    const KfVectorNNGL from = V4(1, 2, 3), to = V4(-2, 5, 4);
     KfRotationWIN r;
     HyVectorToRotation(&r, &from, &to);
     KfMatrixNNGL m;
     nnMakeRotateYMatrix(&m, r.y);
     nnRotateXMatrix(&m, &m, r.x);
-    ExpectVec(Unit(V(-3, 3, 1)), Column(m, 2), "+Z after Y then X");
+    ExpectVec(Unit(V4(-3, 3, 1)), Column(m, 2), "+Z after Y then X");
     KfRotationWIN r2;
-    const KfVectorNNGL d = V(-3, 3, 1);
+    const KfVectorNNGL d = V4(-3, 3, 1);
     HyVectorToRotation(&r2, &d);
     EXPECT_EQ(r.x, r2.x);
     EXPECT_EQ(r.y, r2.y);
@@ -80,30 +80,30 @@ TEST(HyVector, RotationOfADirection)
 
 TEST(HyVector, PointsAndLengths)
 {
-    const KfVectorNNGL a = V(1, 2, 3, 9), b = V(4, 6, 3, 8);
-    KfVectorNNGL out = V(0, 0, 0, 5);
+    const KfVectorNNGL a = V4(1, 2, 3, 9), b = V4(4, 6, 3, 8);
+    KfVectorNNGL out = V4(0, 0, 0, 5);
     _HyPointToVector(&out, &a, &b);
-    ExpectVec(V(-3, -4, 0), out, "a - b");
+    ExpectVec(V4(-3, -4, 0), out, "a - b");
     EXPECT_FLOAT_EQ(5.0f, _HyVectorToLength(&out));
     EXPECT_FLOAT_EQ(5.0f, _HyVectorToLength(&a, &b));
     EXPECT_FLOAT_EQ(13.0f, _HyVectorToLength(3, 4, 12));
 
     _HyVectorCalcPoint2Length(&out, &a, &b, 10.0f);
-    ExpectVec(V(7, 10, 3), out, "ten along a to b");
+    ExpectVec(V4(7, 10, 3), out, "ten along a to b");
     EXPECT_EQ(5.0f, out.w) << "w untouched";
     _HyVectorCalcPoint2Length(&out, &a, &a, 10.0f);
     ExpectVec(a, out, "no direction: the start point");
-    const KfVectorNNGL unitAway = V(1, 3, 3);
+    const KfVectorNNGL unitAway = V4(1, 3, 3);
     _HyVectorCalcPoint2Length(&out, &a, &unitAway, 2.0f);
-    ExpectVec(V(1, 4, 3), out, "a unit direction is used as it is");
+    ExpectVec(V4(1, 4, 3), out, "a unit direction is used as it is");
 }
 
 TEST(HyVector, DecalIsNotImplemented)
 {
     HyNotifyCapture cap;
-    KfMatrixNNGL m = Pose(1, 2, 3, 1, V(1, 2, 3));
+    KfMatrixNNGL m = Pose(1, 2, 3, 1, V4(1, 2, 3));
     const KfMatrixNNGL before = m;
-    const KfVectorNNGL v = V(0, 0, 0);
+    const KfVectorNNGL v = V4(0, 0, 0);
     HyMatrixCreateDecal(&m, &v, &v, &v);
     EXPECT_EQ(0, std::memcmp(&before, &m, sizeof m));
     const std::vector<HyNotifyCapture::Row> want = {{3, 119}};
@@ -113,18 +113,18 @@ TEST(HyVector, DecalIsNotImplemented)
 TEST(HyVector, CameraFacingCorrectionsTurnTheAxisOntoItsTarget)
 {
     using Fix = void (*)(KfMatrixNNGL*, const KfMatrixNNGL*);
-    const KfVectorNNGL positions[] = {V(3, 1, -10), V(-5, 4, -2), V(0.5f, -6, -8)};
+    const KfVectorNNGL positions[] = {V4(3, 1, -10), V4(-5, 4, -2), V4(0.5f, -6, -8)};
     for (const KfVectorNNGL& t : positions) {
         const KfMatrixNNGL m = Pose(3000, -9000, 12000, 2.0f, t);
         KfMatrixNNGL out;
         HyMatrixFixCameraAxisZ(&out, &m);
         ExpectVec(Unit(t), Column(out, 2, -1.0f), "-Z faces along the position");
         HyMatrixFixCameraAxisX(&out, &m);
-        const KfVectorNNGL bx = Unit(V(t.x, 0, t.z));
-        ExpectVec(V(-bx.z, 0, bx.x), Column(out, 0), "X across the view");
+        const KfVectorNNGL bx = Unit(V4(t.x, 0, t.z));
+        ExpectVec(V4(-bx.z, 0, bx.x), Column(out, 0), "X across the view");
         HyMatrixFixCameraAxisY(&out, &m);
-        const KfVectorNNGL by = Unit(V(0, t.y, t.z));
-        ExpectVec(V(0, -by.z, by.y), Column(out, 1), "Y across the view");
+        const KfVectorNNGL by = Unit(V4(0, t.y, t.z));
+        ExpectVec(V4(0, -by.z, by.y), Column(out, 1), "Y across the view");
         for (Fix fix : {Fix(&HyMatrixFixCameraAxisX), Fix(&HyMatrixFixCameraAxisY), Fix(&HyMatrixFixCameraAxisZ)}) {
             fix(&out, &m);
             EXPECT_NEAR(m.m[12], out.m[12], 1e-4f) << "turned about its own position";
@@ -158,9 +158,9 @@ TEST(HyVector, CameraFacingEdgeCases)
         int ax, ay;
     };
     const Case cases[] = {
-        {&HyMatrixFixCameraAxisZ, &KfRotateMatrixX, V(0, 0, 10), 0, 0},  // -Z against +Z
-        {&HyMatrixFixCameraAxisX, &KfRotateMatrixY, V(0, 0, 10), 0, 0},  // X against -X
-        {&HyMatrixFixCameraAxisY, &KfRotateMatrixZ, V(0, 0, 10), 0, 0},  // Y against -Y
+        {&HyMatrixFixCameraAxisZ, &KfRotateMatrixX, V4(0, 0, 10), 0, 0},  // -Z against +Z
+        {&HyMatrixFixCameraAxisX, &KfRotateMatrixY, V4(0, 0, 10), 0, 0},  // X against -X
+        {&HyMatrixFixCameraAxisY, &KfRotateMatrixZ, V4(0, 0, 10), 0, 0},  // Y against -Y
     };
     for (const Case& c : cases) {
         const KfMatrixNNGL a = Pose(c.ax, c.ay, 0, 1, c.t);

@@ -6,17 +6,11 @@
 
 #include "hsl/MlHslParser.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/hsl/HslKit.h"
 
 namespace {
 
-struct RootDeleter {
-    void operator()(MlHslRoot* r) const { delete r; }
-};
-using Root = std::unique_ptr<MlHslRoot, RootDeleter>;
-
 Root Parse(const std::string& text) { return Root(MlHslParser::CreateTreeFromText(text.c_str())); }
-
-std::string Write(const MlHslTree* tree, int style = 1) { return MlHslParser::WriteTree(tree, style).GetText(); }
 
 // Kind, text and properties of every node, children in braces: enough to tell two
 // trees apart.

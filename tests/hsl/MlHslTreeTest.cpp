@@ -5,17 +5,12 @@
 
 #include "hsl/MlHslParser.h"
 #include "hsl/MlHslTree.h"
+#include "tests/hsl/HslKit.h"
 
 namespace {
 
-struct RootDeleter {
-    void operator()(MlHslRoot* r) const { delete r; }
-};
-using Root = std::unique_ptr<MlHslRoot, RootDeleter>;
-
-std::string Write(const MlHslTree* t) { return MlHslParser::WriteTree(t, 1).GetText(); }
-
-Root Parse(const char* text)
+// A tree that must parse.
+Root Parsed(const char* text)
 {
     Root r(MlHslParser::CreateTreeFromText(text));
     EXPECT_TRUE(r) << text;
@@ -39,7 +34,7 @@ std::string Children(const MlHslTree* t)
 
 TEST(MlHslTree, AddInsertAndEraseChildren)
 {
-    Root root = Parse("b, d,");
+    Root root = Parsed("b, d,");
     root->AddChildTree()->SetSymbol("e");
     root->InsertChildTree(0)->SetSymbol("a");
     root->InsertChildTree(2)->SetSymbol("c");
@@ -62,7 +57,7 @@ TEST(MlHslTree, AddInsertAndEraseChildren)
 
 TEST(MlHslTree, LookUpChildrenByText)
 {
-    Root root = Parse("k, x { 1 }, k(n=1), 7, k { 2 }, K,");
+    Root root = Parsed("k, x { 1 }, k(n=1), 7, k { 2 }, K,");
     EXPECT_EQ(root->GetChildSize(), 6);
     EXPECT_EQ(root->GetChildSize("k"), 3);
     EXPECT_EQ(root->GetChildSize("7"), 1);
@@ -85,7 +80,7 @@ TEST(MlHslTree, LookUpChildrenByText)
 
 TEST(MlHslTree, PropertiesByNameAndIndex)
 {
-    Root root = Parse("n(a=1, b=\"two\", c=3.5),");
+    Root root = Parsed("n(a=1, b=\"two\", c=3.5),");
     MlHslTree* n = root->GetChildTree(0);
     EXPECT_EQ(n->GetPropertySize(), 3);
     EXPECT_STREQ(n->GetPropertyName(1), "b");
@@ -155,7 +150,7 @@ TEST(MlHslTree, DataConversions)
 
 TEST(MlHslTree, DuplicateAndCloneAreDeepCopies)
 {
-    Root root = Parse("a(p=1) { b(q=\"s\") { 3 }, 4 }, z,");
+    Root root = Parsed("a(p=1) { b(q=\"s\") { 3 }, 4 }, z,");
     MlHslTree* a = root->GetChildTree(0);
     a->SetComment("own comment");
     a->GetChildTree(0)->SetComment("child comment");
@@ -185,19 +180,19 @@ TEST(MlHslTree, DuplicateAndCloneAreDeepCopies)
 
 TEST(MlHslTree, CutAndAppendMoveSubtrees)
 {
-    Root root = Parse("a { 1, 2 }, b, c,");
+    Root root = Parsed("a { 1, 2 }, b, c,");
     MlHslTree* b = root->GetChildTree("b");
     Root cut(b->CutTree());
     EXPECT_EQ(Children(root.get()), "a c");
     EXPECT_EQ(Children(cut.get()), "b");
 
-    Root more = Parse("x, y,");
+    Root more = Parsed("x, y,");
     MlHslTree* a = root->GetChildTree(0);
     EXPECT_EQ(a->AppendTree(more.release(), 1), 1);
     EXPECT_EQ(Children(a), "1 x y 2");
     EXPECT_EQ(a->AppendTree(cut.release(), 99), 1);
     EXPECT_EQ(Children(a), "1 x y 2 b");
-    Root front = Parse("first,");
+    Root front = Parsed("first,");
     EXPECT_EQ(a->AppendTree(front.release(), 0), 1);
     EXPECT_EQ(Children(a), "first 1 x y 2 b");
 

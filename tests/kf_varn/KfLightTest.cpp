@@ -2,6 +2,7 @@
 
 #include "kf_varn/KfLight.h"
 #include "kf_varn/KfNotify.h"
+#include "tests/kf_varn/KfRaised.h"
 
 #include <cstring>
 #include <vector>
@@ -110,13 +111,6 @@ TEST(KfLightHandle, CreateCopiesOrClears)
     std::memset(&h, 0x5A, sizeof h);
     KflDestroyLightHandle(&h);
     EXPECT_EQ(0, std::memcmp(&h, zero.data(), sizeof h));
-}
-
-int gLevel, gCode;
-void Record(int level, int code)
-{
-    gLevel = level;
-    gCode = code;
 }
 
 TEST(KfLightHandle, ChunkHandleRaisesItsNotification)

@@ -8,7 +8,7 @@
 namespace {
 
 std::vector<std::pair<int, int>> g_raised;
-void Record(int level, int code) { g_raised.emplace_back(level, code); }
+void Collect(int level, int code) { g_raised.emplace_back(level, code); }
 
 class KfNotifyTable : public ::testing::Test {
 protected:
@@ -22,7 +22,7 @@ protected:
 
 TEST_F(KfNotifyTable, InitSetsTrapLevelAndClearsCallbacks)
 {
-    KfSetErrorCallback(Record);
+    KfSetErrorCallback(Collect);
     KfSetErrorMessageCallback([](const char*) {});
     KfSetErrorTrapLevel(7);
     KfInitNotify();
@@ -76,7 +76,7 @@ TEST_F(KfNotifyTable, NotifyReachesOnlyTheErrorCallback)
     KfSetErrorMessageCallback([](const char*) { ++*s_messages; });
     KfNotify(3, 8); // no error callback: no effect
     EXPECT_TRUE(g_raised.empty());
-    KfSetErrorCallback(Record);
+    KfSetErrorCallback(Collect);
     KfNotify(3, 8);
     KfNotify(4, 99); // codes without a row still reach the callback
     EXPECT_EQ(g_raised, (std::vector<std::pair<int, int>>{{3, 8}, {4, 99}}));

@@ -6,6 +6,7 @@
 #include "nnlib/nnTypes.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/kf_varn/KfFakeFramework.h"
+#include "tests/kf_varn/KfRaised.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -13,14 +14,6 @@
 #include <vector>
 
 namespace {
-
-int gLevel, gCode, gCalls;
-void Record(int level, int code)
-{
-    gLevel = level;
-    gCode = code;
-    ++gCalls;
-}
 
 class KfShape : public ::testing::Test {
 protected:

@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
+#include "nn/SpChunk.h"
 #include "nn/SpkBase.h"
 #include "nn/SpkMath.h"
+
+// Bytes built as a chunk, seen as one.
+inline SpChunk* AsChunk(std::vector<uint8_t>& c) { return reinterpret_cast<SpChunk*>(c.data()); }
 
 class SpkArenaTest : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/DblkOneCast.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/nn/SpkArena.h"
 #include "tests/nn/SpkPrimitiveFixture.h"
 
 namespace {
@@ -31,7 +32,6 @@ std::vector<uint8_t> Chunk(const std::string& block)
     return c;
 }
 
-SpChunk* AsChunk(std::vector<uint8_t>& c) { return reinterpret_cast<SpChunk*>(c.data()); }
 
 // One cast of a 20 x 10 face at (10, 20), its first corner coloured, in banks of the
 // given end frames.

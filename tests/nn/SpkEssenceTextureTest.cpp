@@ -21,8 +21,6 @@ int Load(const Bytes& img, int* w, unsigned* h)
     return nnuTexLoadDDSTexImage2D(reinterpret_cast<SpChunk*>(const_cast<uint8_t*>(img.data())), w, h, img.size());
 }
 
-SpChunk* AsChunk(Bytes& c) { return reinterpret_cast<SpChunk*>(c.data()); }
-
 class SpkTextureEssenceTest : public SpkArenaTest {
 protected:
     static uint32_t UsedBlocks()

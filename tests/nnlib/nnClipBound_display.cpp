@@ -10,13 +10,13 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kClipSide = 64;
 
 TEST(nnDrawClipSphere, EachClassInItsColour)
 {
-    NnGlPbuffer gl(kSize, kSize);
+    NnGlPbuffer gl(kClipSide, kClipSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
-    NnSetUpSquareScene(kSize);
+    NnSetUpSquareScene(kClipSide);
 
     struct Case {
         const char* name;
@@ -52,7 +52,7 @@ TEST(nnDrawClipSphere, EachClassInItsColour)
             ASSERT_GE(level, 70) << "pixel " << i / 4;
         }
         EXPECT_GT(lit, 20);
-        EXPECT_LT(lit, kSize * kSize / 4); // an outline, not a filled disc
+        EXPECT_LT(lit, kClipSide * kClipSide / 4); // an outline, not a filled disc
     }
 
     // A recoloured class draws in its new colour.
@@ -66,7 +66,7 @@ TEST(nnDrawClipSphere, EachClassInItsColour)
     int blueHits = 0;
     for (int y = 29; y <= 34; ++y)
         for (int x = 36; x <= 40; ++x)
-            blueHits += px[size_t((y * kSize + x) * 4 + 2)] == 255;
+            blueHits += px[size_t((y * kClipSide + x) * 4 + 2)] == 255;
     EXPECT_GT(blueHits, 0);
     const float white[4] = {1, 1, 1, 0.3f};
     nnSetCircumsphereColor(NND_CIRCUM_NODE, 3, white);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kPrimSide = 64;
 
 struct Rgb {
     int r, g, b;
@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl.ok()) << gl.error();
-        NnSetUpSquareScene(kSize);
+        NnSetUpSquareScene(kPrimSide);
         nnSetPrimitiveBlend(1);
         nnSetPrimitiveTexNum(nullptr, -1);
         nnSetPrimitiveTexState(0, 0, 0, 0);
@@ -46,7 +46,7 @@ protected:
     {
         if (px_.empty())
             px_ = gl.ReadPixels();
-        const uint8_t* p = &px_[size_t(((kSize - 1 - y) * kSize + x) * 4)];
+        const uint8_t* p = &px_[size_t(((kPrimSide - 1 - y) * kPrimSide + x) * 4)];
         return {p[0], p[1], p[2]};
     }
     void Fresh() { px_.clear(); }
@@ -58,7 +58,7 @@ protected:
         return NnNearestTexture(texels, 2, 2);
     }
 
-    NnGlPbuffer gl{kSize, kSize};
+    NnGlPbuffer gl{kPrimSide, kPrimSide};
     std::vector<uint8_t> px_;
 };
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-const float kWhite[4] = {1, 1, 1, 1};
+const float kWhiteLight[4] = {1, 1, 1, 1};
 
 class nnLightTest : public ::testing::Test {
 protected:
@@ -47,15 +47,15 @@ TEST_F(nnLightTest, ClassesTakeGlLightsInOrderParallelPointSpot)
     // Slot 0 point, slot 1 parallel, slot 2 target spot, slot 3 of an unknown kind.
     NNS_LIGHT_POINT point{};
     const NNS_VECTOR at{1, 2, 3};
-    nnSetUpPointLight(&point, kWhite, 1.0f, &at, 2.0f, 6.0f);
+    nnSetUpPointLight(&point, kWhiteLight, 1.0f, &at, 2.0f, 6.0f);
     nnSetLight(0, &point, NND_LIGHT_POINT);
     NNS_LIGHT_PARALLEL parallel{};
     const NNS_VECTOR down{0, -1, 0};
-    nnSetUpParallelLight(&parallel, kWhite, 1.0f, &down);
+    nnSetUpParallelLight(&parallel, kWhiteLight, 1.0f, &down);
     nnSetLight(1, &parallel, NND_LIGHT_PARALLEL);
     NNS_LIGHT_TARGET_SPOT spot{};
     const NNS_VECTOR from{0, 0, 5}, to{0, 0, 1};
-    nnSetUpTargetSpotLight(&spot, kWhite, 1.0f, &from, &to, 0x1000, 0x2000, 3.0f, 5.0f);
+    nnSetUpTargetSpotLight(&spot, kWhiteLight, 1.0f, &from, &to, 0x1000, 0x2000, 3.0f, 5.0f);
     nnSetLight(2, &spot, NND_LIGHT_TARGET_SPOT);
     nnSetLightType(3, 0x80);
     for (uint32_t i = 0; i < 4; ++i)
@@ -259,7 +259,7 @@ TEST_F(nnLightTest, SetLightCopiesTheFieldsOfEachKind)
 
     NNS_LIGHT_STANDARD_GL g{};
     const float amb[4] = {0.1f, 0.2f, 0.3f, 0.4f}, dir[3] = {0, 1, 0}, p4[4] = {1, 2, 3, 0};
-    nnSetUpStandardLightGL(&g, amb, color, kWhite, p4, dir, 5.0f, 45.0f, 1.0f, 0.5f, 0.25f);
+    nnSetUpStandardLightGL(&g, amb, color, kWhiteLight, p4, dir, 5.0f, 45.0f, 1.0f, 0.5f, 0.25f);
     nnSetLight(6, &g, NND_LIGHT_STANDARD_GL);
     const NNS_LIGHT_SLOT& t = nngLight.slot[6];
     EXPECT_FLOAT_EQ(1.0f, t.intensity);
@@ -282,7 +282,7 @@ TEST_F(nnLightTest, SlotIndexesOfEightAndAboveAreIgnored)
     const NNS_LIGHT_BLOCK before = nngLight;
     NNS_LIGHT_PARALLEL p{};
     const NNS_VECTOR d{1, 0, 0};
-    nnSetUpParallelLight(&p, kWhite, 2.0f, &d);
+    nnSetUpParallelLight(&p, kWhiteLight, 2.0f, &d);
     for (uint32_t index : {8u, 9u, 0xFFFFFFFFu}) {
         nnSetLightSwitch(index, 1);
         nnSetLightType(index, 2);
@@ -381,7 +381,7 @@ TEST(nnLightMotion, ParallelLightsAnimateTheirDirection)
 {
     NNS_LIGHT_PARALLEL src{};
     const NNS_VECTOR d{0, 0, -1};
-    nnSetUpParallelLight(&src, kWhite, 1.0f, &d);
+    nnSetUpParallelLight(&src, kWhiteLight, 1.0f, &d);
     const NNS_LIGHTPTR source{NND_LIGHT_PARALLEL, &src};
     NNS_MOTION_KEY_F1 x[1] = {{0, 0.5f}};
     NNS_SUBMOTION subs[] = {Sub(0x100, NN_MOTION_IP_CONSTANT, x, 1)};

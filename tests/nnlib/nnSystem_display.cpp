@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kSysSide = 64;
 
 // Red pixels of a quad (x, y in [-h, h]) drawn at eye depth z.
 int DrawQuad(NnGlPbuffer& gl, float h, float z, std::vector<uint8_t>* pixels)
@@ -33,14 +33,14 @@ int DrawQuad(NnGlPbuffer& gl, float h, float z, std::vector<uint8_t>* pixels)
     return red;
 }
 
-bool Red(const std::vector<uint8_t>& px, int x, int y) { return px[size_t((y * kSize + x) * 4)] == 255; }
+bool Red(const std::vector<uint8_t>& px, int x, int y) { return px[size_t((y * kSysSide + x) * 4)] == 255; }
 
 TEST(nnSetProjection, ReadBackAndQuadsLandOnPredictedPixels)
 {
-    NnGlPbuffer gl(kSize, kSize);
+    NnGlPbuffer gl(kSysSide, kSysSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
 
-    const int32_t size[2] = {kSize, kSize};
+    const int32_t size[2] = {kSysSide, kSysSide};
     nnConfigureSystemGL(size);
     GLint units = 0;
     glGetIntegerv(GL_MAX_TEXTURE_IMAGE_UNITS, &units);

@@ -4,6 +4,7 @@
 #include "platform/PlSound.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/platform/AdxErrors.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
 
@@ -17,9 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Collect(void*, const char* text) { g_errors.push_back(text); }
 
 class PlAdxStreamTest : public ::testing::Test {
 protected:

@@ -3,15 +3,13 @@
 #include "platform/PlAdx.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
+#include "tests/platform/AdxErrors.h"
 #include "tools/contentkit/CkAfs.h"
 
 #include <string>
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_errors;
-void Collect(void*, const char* text) { g_errors.push_back(text); }
 
 class PlAdxFs : public ::testing::Test {
 protected:

@@ -76,9 +76,9 @@ int64_t RunFor300ms(Ramp& ramp, const std::function<void()>& start, double* seco
 int64_t MostFrames(double seconds) { return int64_t(seconds * PL_SOUND_RATE) + 6 * PL_SOUND_PERIOD; }
 
 // A tone at its own rate through the resampler, `frames` output frames long.
-class Tone : public PlSoundResampler {
+class ToneSource : public PlSoundResampler {
 public:
-    Tone(double hz, int rate, double amplitude) : hz_(hz), rate_(rate), amplitude_(amplitude) { Restart(rate); }
+    ToneSource(double hz, int rate, double amplitude) : hz_(hz), rate_(rate), amplitude_(amplitude) { Restart(rate); }
 
 protected:
     int Fill(float* lr, int max) override
@@ -123,7 +123,7 @@ TEST(PlSoundResampler, ConvertsRatesWithoutAudibleDistortion)
         int rate;
     } cases[] = {{8000, 44100}, {8000, 32000}, {3000, 22050}, {440, 11025}};
     for (const auto& c : cases) {
-        Tone tone(c.hz, c.rate, 0.5);
+        ToneSource tone(c.hz, c.rate, 0.5);
         std::vector<float> mix(2 * 9600, 0.0f);
         for (int at = 0; at < 9600; at += 960)
             ASSERT_EQ(960, tone.MixInto(&mix[2 * size_t(at)], 960, 1.0f));

@@ -31,17 +31,13 @@
 
 namespace {
 
-constexpr int kSide = 64;
-
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+constexpr int kDrawSide = 64;
 
 class MlSfdDrawDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
-        ASSERT_TRUE(window_.Open(kSide));
+        ASSERT_TRUE(window_.Open(kDrawSide));
         env = new HyEnv(16, 4);
         PlSetClock(&clock);
         PlSfdUseThread(0);
@@ -94,18 +90,18 @@ TEST_F(MlSfdDrawDisplay, PlayedFrameIsDrawnAsAScreenQuad)
     EXPECT_EQ(HY_ATTR_NO_CAMERA, e->work->control & (HY_ATTR_NO_CAMERA | HY_ATTR_FOG));
     EXPECT_EQ(nullptr, _hy_env_current) << "the environment current before Draw is back";
 
-    HyProjectDisplay(kHyDisplayOrtho, kSide);
+    HyProjectDisplay(kHyDisplayOrtho, kDrawSide);
     glClearColor(0, 0, 1, 1);
     glClearDepth(1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     HyNnObjectSetDrawType(0, 0x305);
     ASSERT_EQ(1, _hyDrawPrimitive(e, env));
     glFinish();
-    std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    std::vector<uint8_t> px(size_t(kDrawSide) * kDrawSide * 4);
+    glReadPixels(0, 0, kDrawSide, kDrawSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     // GL rows run bottom up: the quad covers display rows 8 to 55, GL rows 8 to 55.
-    EXPECT_EQ(90 + fno, ReadBarsRgba(px.data() + size_t(8) * kSide * 4, kSide * 4, kSide, 48));
-    const uint8_t* outside = px.data() + size_t(2) * kSide * 4; // GL row 2: below the quad
+    EXPECT_EQ(90 + fno, ReadBarsRgba(px.data() + size_t(8) * kDrawSide * 4, kDrawSide * 4, kDrawSide, 48));
+    const uint8_t* outside = px.data() + size_t(2) * kDrawSide * 4; // GL row 2: below the quad
     EXPECT_EQ(255, outside[2]) << "the clear colour outside the quad";
 
     // Any base colour with less than full alpha, or a movie that is not opaque,

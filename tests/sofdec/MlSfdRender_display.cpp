@@ -26,18 +26,14 @@
 
 namespace {
 
-constexpr int kSide = 64;
-
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+constexpr int kRenderSide = 64;
 
 } // namespace
 
 TEST(MlSfdRenderDisplay, EachFrameShowsThePictureDueAtItsTime)
 {
-    (void)kGeneralPath;
     HyWindowFramework window;
-    ASSERT_TRUE(window.Open(kSide));
+    ASSERT_TRUE(window.Open(kRenderSide));
     PlManualClock clock;
     PlSetClock(&clock);
     PlSfdUseThread(0);
@@ -66,11 +62,11 @@ TEST(MlSfdRenderDisplay, EachFrameShowsThePictureDueAtItsTime)
         glClear(GL_COLOR_BUFFER_BIT);
         EXPECT_EQ(1, env->Render(1)) << frame;
         glFinish();
-        std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
-        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::vector<uint8_t> px(size_t(kRenderSide) * kRenderSide * 4);
+        glReadPixels(0, 0, kRenderSide, kRenderSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         // GL rows run bottom up: the quad covers display rows 8 to 55, GL rows 8 to 55.
-        shown.push_back(ReadBarsRgba(px.data() + size_t(8) * kSide * 4, kSide * 4, kSide, 48));
-        outside.push_back(px[size_t(2) * kSide * 4 + 2]); // blue of GL row 2, below the quad
+        shown.push_back(ReadBarsRgba(px.data() + size_t(8) * kRenderSide * 4, kRenderSide * 4, kRenderSide, 48));
+        outside.push_back(px[size_t(2) * kRenderSide * 4 + 2]); // blue of GL row 2, below the quad
         HySystemEndFrame();
         HySystemBeginFrame();
         clock.AdvanceMicro(16667);

@@ -9,6 +9,7 @@
 #include "system/IzFileServer.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkAfs.h"
@@ -19,10 +20,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBusy = 0x80000000u;
-constexpr uint32_t kFailed = 0x40000000u;
-constexpr uint32_t kDone = 0x20000000u;
 
 std::vector<std::string> g_calls;
 void Trace(const char* call) { g_calls.push_back(call); }

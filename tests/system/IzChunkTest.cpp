@@ -220,10 +220,10 @@ TEST(IzIZCA, RefusesBrokenContainersUntouched)
 
 namespace {
 
-int g_calls[3];
-int CountInit(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[0]; }
-int CountRelease(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[1]; }
-int CountClear(void*, IzChunkUtility*, void*, unsigned int) { return ++g_calls[2]; }
+int g_leafCalls[3];
+int CountInit(void*, IzChunkUtility*, void*, unsigned int) { return ++g_leafCalls[0]; }
+int CountRelease(void*, IzChunkUtility*, void*, unsigned int) { return ++g_leafCalls[1]; }
+int CountClear(void*, IzChunkUtility*, void*, unsigned int) { return ++g_leafCalls[2]; }
 
 // An outer container of an inner container and a leaf; the inner one holds a leaf in
 // each of its two lists (entries at 40 and 44 pointing to 48 and 72). `change` may
@@ -250,7 +250,7 @@ void AttachCountingPlugins(IzChunkUtility& utility)
     ASSERT_EQ(1, utility.PluginAttach(IzIZCA_GetPluginInfo()));
     const _t_IzChunkPlugin counter = {IzCnkMakeId("LEAF"), CountInit, CountRelease, CountClear};
     ASSERT_EQ(1, utility.PluginAttach(&counter));
-    memset(g_calls, 0, sizeof g_calls);
+    memset(g_leafCalls, 0, sizeof g_leafCalls);
 }
 
 } // namespace
@@ -271,12 +271,12 @@ TEST(IzIZCA, NestedContainersFollowThroughTheUtility)
     IzChunk* l = IzIZCA_GetCnk(nested, 1, 0);
     ASSERT_NE(nullptr, l);
     EXPECT_EQ(leaf, std::string(reinterpret_cast<char*>(l), leaf.size()));
-    EXPECT_EQ(3, g_calls[0]) << "every leaf, nested ones included";
+    EXPECT_EQ(3, g_leafCalls[0]) << "every leaf, nested ones included";
 
     EXPECT_EQ(1, IzIZCA_Release(block.data(), &utility));
-    EXPECT_EQ(3, g_calls[1]);
+    EXPECT_EQ(3, g_leafCalls[1]);
     ASSERT_EQ(1, IzIZCA_ClrAdrInfo(block.data(), &utility, nullptr, out.size));
-    EXPECT_EQ(3, g_calls[2]);
+    EXPECT_EQ(3, g_leafCalls[2]);
     EXPECT_EQ(out.bytes, block.Bytes()) << "both levels back in stored form";
 }
 
@@ -298,7 +298,7 @@ TEST(IzIZCA, AChunkOverlappingANestedContainersTablesIsRefused)
     EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, out.size));
     EXPECT_NE(std::string::npos, capture.Take().find("chunks overlap"));
     EXPECT_EQ(out.bytes, block.Bytes()) << "neither level relocated";
-    EXPECT_EQ(0, g_calls[0]);
+    EXPECT_EQ(0, g_leafCalls[0]);
 }
 
 TEST(IzIZCA, TheFuzzersOverlappingContainerIsRefused)
@@ -344,8 +344,8 @@ TEST(IzIZCA, AChunkChangingSizeUnderAPluginFailsTheContainer)
     IzErrorCapture capture;
     EXPECT_EQ(0, IzIZCA_Initialize(block.data(), &utility, nullptr, good.size));
     EXPECT_NE(std::string::npos, capture.Take().find("chunk changed size"));
-    EXPECT_EQ(1, g_calls[0]) << "the first leaf only";
-    EXPECT_EQ(1, g_calls[2]) << "and it was restored";
+    EXPECT_EQ(1, g_leafCalls[0]) << "the first leaf only";
+    EXPECT_EQ(1, g_leafCalls[2]) << "and it was restored";
     std::string expected = good.bytes;
     SetWordAt(expected, 68 + 4, 4);
     EXPECT_EQ(expected, block.Bytes()) << "the table back in stored form, no flag";
@@ -368,10 +368,10 @@ TEST(IzIZCA, ABrokenNestedContainerIsLeftAloneOnRelease)
     IzChunk* nested = IzIZCA_GetCnk(block.data(), 0, 0);
     ASSERT_NE(nullptr, nested);
     EXPECT_FALSE(nested->word0 & IZ_IZCA_FLAG_RELOCATED);
-    EXPECT_EQ(1, g_calls[0]) << "only the outer leaf";
+    EXPECT_EQ(1, g_leafCalls[0]) << "only the outer leaf";
 
     EXPECT_EQ(1, IzIZCA_Release(block.data(), &utility));
-    EXPECT_EQ(1, g_calls[1]) << "only the outer leaf";
+    EXPECT_EQ(1, g_leafCalls[1]) << "only the outer leaf";
     ASSERT_EQ(1, IzIZCA_ClrAdrInfo(block.data(), &utility, nullptr, out.size));
     EXPECT_EQ(out.bytes, block.Bytes());
 }
@@ -384,18 +384,18 @@ TEST(IzChunkUtility, PluginsAttachRemoveAndDispatch)
     ASSERT_EQ(1, utility.PluginAttach(&counter));
     std::string leaf = MakeChunkBytes("LEAF", "1234");
     std::string other = MakeChunkBytes("OTHR", "1234");
-    memset(g_calls, 0, sizeof g_calls);
+    memset(g_leafCalls, 0, sizeof g_leafCalls);
     EXPECT_EQ(1, utility.CnkInitialize(leaf.data(), nullptr, 0));
     EXPECT_EQ(1, utility.CnkRelease(leaf.data(), nullptr, 0)) << "no releaser: nothing happens";
     EXPECT_EQ(1, utility.CnkInitialize(other.data(), nullptr, 0)) << "no plug-in: nothing happens";
     EXPECT_EQ(0, utility.CnkInitialize(nullptr, nullptr, 0));
-    EXPECT_EQ(1, g_calls[0]);
-    EXPECT_EQ(0, g_calls[1]);
+    EXPECT_EQ(1, g_leafCalls[0]);
+    EXPECT_EQ(0, g_leafCalls[1]);
 
     EXPECT_EQ(1, utility.PluginRemove(IzCnkMakeId("LEAF")));
     EXPECT_EQ(0, utility.PluginRemove(IzCnkMakeId("LEAF")));
     utility.CnkInitialize(leaf.data(), nullptr, 0);
-    EXPECT_EQ(1, g_calls[0]) << "removed";
+    EXPECT_EQ(1, g_leafCalls[0]) << "removed";
     EXPECT_EQ(1, utility.PluginRemove(IZ_CNK_ID_EOFC)) << "the constructor attached the end-chunk plug-in";
 }
 
@@ -419,14 +419,14 @@ TEST(IzChunkUtility, ListWalksSizeSearchAndCopy)
     EXPECT_EQ(third, utility.CnkListSearch(first, IzCnkMakeId("LEAF"), 1));
     EXPECT_EQ(nullptr, utility.CnkListSearch(first, IzCnkMakeId("LEAF"), 2));
 
-    memset(g_calls, 0, sizeof g_calls);
+    memset(g_leafCalls, 0, sizeof g_leafCalls);
     EXPECT_EQ(1, utility.CnkListInitialize(first, nullptr, 0));
-    EXPECT_EQ(2, g_calls[0]);
+    EXPECT_EQ(2, g_leafCalls[0]);
     Block copy(list.size());
     EXPECT_EQ(1, utility.CnkListCopy(copy.data(), first));
     EXPECT_EQ(list, copy.Bytes());
-    EXPECT_EQ(2, g_calls[2]) << "the source went to its stored form";
-    EXPECT_EQ(4, g_calls[0]) << "and was initialised again";
+    EXPECT_EQ(2, g_leafCalls[2]) << "the source went to its stored form";
+    EXPECT_EQ(4, g_leafCalls[0]) << "and was initialised again";
     EXPECT_EQ(0, utility.CnkListCopy(nullptr, first));
 
     // A header size below 16 would keep a walk on the same bytes.

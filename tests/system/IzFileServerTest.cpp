@@ -6,6 +6,7 @@
 #include "system/IzHeap.h"
 #include "system/varn/IzStdFile.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/PipeProbe.h"
 #include "tests/fixtures/TempDir.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBusy = 0x80000000u;
-constexpr uint32_t kFailed = 0x40000000u;
 
 class FileServer : public ::testing::Test {
 protected:

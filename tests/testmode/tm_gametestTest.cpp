@@ -3,19 +3,18 @@
 // tree driven frame by frame through a recording drawer.
 #include <gtest/gtest.h>
 
-#include "platform/PlSystem.h"
-#include "tests/fixtures/TclRecordingDraw.h"
-#include "testmode/tm_gametest.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/JvsMgr.h"
+#include "platform/PlSystem.h"
+#include "testmode/tm_gametest.h"
 #include "testmode/tm_modectrl.h"
+#include "tests/fixtures/TclRecordingDraw.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <cstring>
 #include <string>
 
 namespace {
-
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
 
 // One frame's switches as the arcade idle step leaves them in the context.
 struct Frame {

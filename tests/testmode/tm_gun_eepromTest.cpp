@@ -21,8 +21,6 @@
 
 namespace {
 
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
-
 const GunAdjustValueType kCal[2] = {{0x1100, 0x1200, 0x8100, 0x8200, 0xF100, 0xF200},
                                     {0x2100, 0x2200, 0x7100, 0x7200, 0xE100, 0xE200}};
 const GunAccelAdjustValueType kAccel[2] = {{0x5000, 0x5100}, {0x5200, 0x5300}};

@@ -9,12 +9,11 @@
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_gunaccel.h"
 #include "tests/fixtures/TclRecordingDraw.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <cstring>
 
 namespace {
-
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
 
 std::vector<TclRecordingDraw::Shape> Rects(const TclRecordingDraw& d, uint32_t color)
 {

@@ -10,14 +10,13 @@
 #include "testmode/tcl_app_test_menu.h"
 #include "testmode/tm_gametest.h"
 #include "tests/fixtures/TclRecordingDraw.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <cstring>
 
 namespace {
 
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
-
-const GunAdjustValueType kCal = {0x1000, 0x2000, 0x8000, 0x8000, 0xF000, 0xE000};
+const GunAdjustValueType kMarkCal = {0x1000, 0x2000, 0x8000, 0x8000, 0xF000, 0xE000};
 
 class GunMark : public testing::Test {
 protected:
@@ -29,8 +28,8 @@ protected:
         new_GunMgr();
         draw.m_Columns = 80;
         draw.m_Rows = 30;
-        cal.player[0] = kCal;
-        cal.player[1] = kCal;
+        cal.player[0] = kMarkCal;
+        cal.player[1] = kMarkCal;
     }
     void TearDown() override { delete_GunMgr(); }
     void Aim(int p, uint16_t x, uint16_t y, bool screenOut = false)
@@ -123,11 +122,11 @@ TEST_F(GunMark, CrossesInPlayerColoursAtTheMappedPixel)
         GunMarkTest(&cal, c.which);
         EXPECT_TRUE(draw.texts.empty());
         if (c.which != 1)
-            ExpectCross(TM_GUN_MARK_RED, Expected(kCal, c.x0, c.y0, 0, 640, 480));
+            ExpectCross(TM_GUN_MARK_RED, Expected(kMarkCal, c.x0, c.y0, 0, 640, 480));
         else
             EXPECT_TRUE(Lines(TM_GUN_MARK_RED).empty());
         if (c.which != 0)
-            ExpectCross(TM_GUN_MARK_BLUE, Expected(kCal, c.x1, c.y1, 1, 640, 480));
+            ExpectCross(TM_GUN_MARK_BLUE, Expected(kMarkCal, c.x1, c.y1, 1, 640, 480));
         else
             EXPECT_TRUE(Lines(TM_GUN_MARK_BLUE).empty());
     }
@@ -187,7 +186,7 @@ TEST_F(GunMark, VerticalScreenExchangesWidthAndHeight)
     GunMarkTest(&cal, 0);
     auto l = std::vector<TclRecordingDraw::Shape>(vertical.shapes);
     ASSERT_EQ(2u, l.size());
-    auto want = Expected(kCal, 0x3000, 0xA000, 0, 640, 480);
+    auto want = Expected(kMarkCal, 0x3000, 0xA000, 0, 640, 480);
     EXPECT_EQ(want.first, l[1].x0);
     EXPECT_EQ(want.second, l[0].y0);
 }
@@ -225,8 +224,8 @@ TEST_F(GunSettingTree, MenuRowsAndMarkCheckTakesTheCalibrationOnEntry)
 {
     unsigned char* eep = ConfigMgr_GetUserEepData();
     ASSERT_NE(nullptr, eep);
-    memcpy(eep + 20, &kCal, 12);
-    memcpy(eep + 36, &kCal, 12);
+    memcpy(eep + 20, &kMarkCal, 12);
+    memcpy(eep + 36, &kMarkCal, 12);
     Step();
     // Top menu: three steps from EXIT (wrapping) reach GUN CALIBRATION SETTING.
     for (int i = 0; i < 4; ++i)
@@ -263,7 +262,7 @@ TEST_F(GunSettingTree, MenuRowsAndMarkCheckTakesTheCalibrationOnEntry)
     EXPECT_EQ(28, draw.Find("PRESS TEST TO EXIT")->row);
 
     // A change to the record shows only after the check is entered again.
-    GunAdjustValueType moved = kCal;
+    GunAdjustValueType moved = kMarkCal;
     moved.centerX = 0x6000;
     memcpy(eep + 20, &moved, 12);
     Step();
@@ -297,8 +296,8 @@ TEST_F(GunSettingTree, DefaultAdjustmentWritesOnTheTickAfterTestAndServiceCancel
     Press(false, true); // into GUN CALIBRATION SETTING, cursor on EXIT
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.player << c.service << c.test);
-        memcpy(eep + 20, &kCal, 12);
-        memcpy(eep + 36, &kCal, 12);
+        memcpy(eep + 20, &kMarkCal, 12);
+        memcpy(eep + 36, &kMarkCal, 12);
         // From EXIT: 3 steps reach PLAYER1's default, 5 PLAYER2's.
         for (int i = 0; i < (c.player == 0 ? 3 : 5); ++i)
             Press(true, false);
@@ -317,7 +316,7 @@ TEST_F(GunSettingTree, DefaultAdjustmentWritesOnTheTickAfterTestAndServiceCancel
             ASSERT_NE(nullptr, draw.Find("COMPLETED"));
             EXPECT_EQ((80 - 9) / 2, draw.Find("COMPLETED")->col);
             EXPECT_EQ(480 / 20 / 2, draw.Find("COMPLETED")->row) << "half the screen's rows of cells";
-            EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &kCal, 12)) << "not before the next tick";
+            EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &kMarkCal, 12)) << "not before the next tick";
             Step();
             EXPECT_NE(nullptr, draw.Find("COMPLETED"));
             EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &DefaultGunAdjustValue, 12));
@@ -327,9 +326,9 @@ TEST_F(GunSettingTree, DefaultAdjustmentWritesOnTheTickAfterTestAndServiceCancel
             Step();
         }
         ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING")) << "back on the calibration menu";
-        const GunAdjustValueType want = c.written ? DefaultGunAdjustValue : kCal;
+        const GunAdjustValueType want = c.written ? DefaultGunAdjustValue : kMarkCal;
         EXPECT_EQ(0, memcmp(eep + 20 + 16 * c.player, &want, 12));
-        EXPECT_EQ(0, memcmp(eep + 20 + 16 * (1 - c.player), &kCal, 12)) << "the other player untouched";
+        EXPECT_EQ(0, memcmp(eep + 20 + 16 * (1 - c.player), &kMarkCal, 12)) << "the other player untouched";
         // Back to EXIT for the next case.
         for (int i = 0; i < (c.player == 0 ? 3 : 1); ++i)
             Press(true, false);
@@ -347,8 +346,8 @@ protected:
         GunSettingTree::SetUp();
         eep = ConfigMgr_GetUserEepData();
         ASSERT_NE(nullptr, eep);
-        memcpy(eep + 20, &kCal, 12);
-        memcpy(eep + 36, &kCal, 12);
+        memcpy(eep + 20, &kMarkCal, 12);
+        memcpy(eep + 36, &kMarkCal, 12);
         Step();
         for (int i = 0; i < 4; ++i)
             Press(true, false);
@@ -475,7 +474,7 @@ TEST_F(GunAdjustTree, ThreeShotsWaitThenTestKeepsThem)
     EXPECT_EQ(31, draw.Find("TEST    : TO MEMORIZE")->col);
     const GunAdjustValueType shot = {0x1000, 0x2000, 0x8000, 0x8000, 0xF000, 0xE000};
     ExpectCross(TM_GUN_MARK_RED, Expected(shot, 0x8000, 0x8000, 0, 640, 480));
-    EXPECT_EQ(0, memcmp(eep + 20, &kCal, 12)) << "nothing stored before TEST";
+    EXPECT_EQ(0, memcmp(eep + 20, &kMarkCal, 12)) << "nothing stored before TEST";
 
     GunAdjustValueType other;
     memcpy(&other, eep + 36, 12);
@@ -500,7 +499,7 @@ TEST_F(GunAdjustTree, ServiceDiscardsAndTestBeforeTheThirdShotLeaves)
     Step(true, false);
     Step();
     ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
-    EXPECT_EQ(0, memcmp(eep + 36, &kCal, 12));
+    EXPECT_EQ(0, memcmp(eep + 36, &kMarkCal, 12));
 
     // Again: the first target, TEST after two shots leaves unchanged.
     Press(false, true);
@@ -511,8 +510,8 @@ TEST_F(GunAdjustTree, ServiceDiscardsAndTestBeforeTheThirdShotLeaves)
     Step(false, true);
     Step();
     ASSERT_NE(nullptr, draw.Find("GUN CALIBRATION SETTING"));
-    EXPECT_EQ(0, memcmp(eep + 36, &kCal, 12));
-    EXPECT_EQ(0, memcmp(eep + 20, &kCal, 12));
+    EXPECT_EQ(0, memcmp(eep + 36, &kMarkCal, 12));
+    EXPECT_EQ(0, memcmp(eep + 20, &kMarkCal, 12));
 }
 
 } // namespace

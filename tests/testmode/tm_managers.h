@@ -8,6 +8,9 @@
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 
+// Player 1's cabinet context, as the arcade idle step leaves it.
+inline ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
+
 inline void TmPowerOnManagers(PlManualClock& clock)
 {
     IzTimerInitialize(nullptr);

@@ -4,12 +4,11 @@
 
 #include "game/frame/JvsMgr.h"
 #include "testmode/tm_rawswitch.h"
+#include "tests/testmode/tm_managers.h"
 
 #include <cstring>
 
 namespace {
-
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
 
 TEST(GetRawSwitch, PlayerBitsComeFromNodeZeroCurrentBytes)
 {

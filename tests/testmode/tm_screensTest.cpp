@@ -24,8 +24,6 @@
 
 namespace {
 
-ARCADE_CONTEXT& Ctx() { return *JvsMgr_GetArcadeContext(1); }
-
 // One frame's inputs. Service and test are main-board push switches: `*Held` is the
 // level, `testPress` the press of this frame.
 struct In {

@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 // The display as RGB, row 0 at the top.
 std::vector<uint8_t> Pixels()
 {
@@ -83,7 +80,6 @@ using MlTextDisplay = HyWindowEnvTest<kSide>;
 
 TEST_F(MlTextDisplay, SixteenBitTextShowsItsGlyphsAtThePenPositionsInTheirColours)
 {
-    (void)kGeneralPath;
 
     FreeTypeFont ft(kFtDejaVuSans, 11, 8, 16);
     ASSERT_TRUE(ft.ok());

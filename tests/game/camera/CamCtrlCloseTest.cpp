@@ -7,9 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double Rad(double units) { return units * 2.0 * kPi / 65536.0; }
-
 KfVectorNNGL Sub(const KfVectorNNGL& a, const KfVectorNNGL& b) { return Vec(a.x - b.x, a.y - b.y, a.z - b.z); }
 
 // Where the camera sits in the grab modes: at the grip point, the grab offset (along z)

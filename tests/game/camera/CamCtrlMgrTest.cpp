@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double Rad(double units) { return units * 2.0 * kPi / 65536.0; }
-
 // The blend of an eased transition at time t of `duration` frames.
 double EaseRef(double t, double duration)
 {

@@ -23,6 +23,11 @@
 #include "task/MlTask.h"
 #include "tools/contentkit/CkNnImage.h"
 
+constexpr double kPi = 3.14159265358979323846;
+// The game's 16-bit angle units (65536 to the turn) and radians.
+inline double Rad(double units) { return units * 2.0 * kPi / 65536.0; }
+inline double Units(double radians) { return radians * 65536.0 / (2.0 * kPi); }
+
 inline KfVectorNNGL Vec(float x, float y, float z, float w = 0.0f)
 {
     KfVectorNNGL v;

@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-double Units(double radians) { return radians * 65536.0 / (2.0 * kPi); }
-
 // The difference of two 16-bit angles, wrapped into -32768..32767.
 int AngleDiff(int a, double b)
 {

@@ -149,16 +149,6 @@ TEST_F(BgColliTest, EqualFractionsGoToTheLowerKeyThenTheEarlierPart)
 
 // ---- Random segments against a double-precision brute force ---------------------------
 
-struct D3 {
-    double x, y, z;
-};
-D3 operator-(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 operator+(D3 a, D3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-D3 operator*(D3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Dot(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3 Cross(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-D3 Of(const KfVectorNNGL& v) { return {v.x, v.y, v.z}; }
-
 struct RefHit {
     bool hit = false, ambiguous = false;
     double t = 0;

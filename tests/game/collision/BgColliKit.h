@@ -10,9 +10,13 @@
 
 #include "game/collision/BgColliMgr.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tools/contentkit/CkBgCollision.h"
+
+inline D3 Of(const KfVectorNNGL& v) { return {v.x, v.y, v.z}; }
+inline D3 Of(const float* f) { return {f[0], f[1], f[2]}; }
 
 inline KfVectorNNGL V(float x, float y, float z, float w = 1.0f)
 {

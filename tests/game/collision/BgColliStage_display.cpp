@@ -15,6 +15,7 @@
 #include "nnlib/DrawObj/nnDrawObject.h"
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/System/nnSystem.h"
+#include "tests/fixtures/DoubleVec.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/game/collision/BgColliKit.h"
@@ -23,28 +24,12 @@
 
 namespace {
 
-constexpr int kSide = 64;
-
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-struct D3 {
-    double x, y, z;
-};
-D3 Sub(D3 a, D3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-D3 Crs(D3 a, D3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double Dt(D3 a, D3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-D3 Unit(D3 a)
-{
-    const double l = std::sqrt(Dt(a, a));
-    return {a.x / l, a.y / l, a.z / l};
-}
+constexpr int kStageSide = 64;
 
 TEST(BgColliStageDisplay, ThePictureShowsTheSceneryWhereShotsMeetItsMesh)
 {
-    (void)kGeneralPath;
     HyWindowFramework window;
-    ASSERT_TRUE(window.Open(kSide));
+    ASSERT_TRUE(window.Open(kStageSide));
     const CkBank bank = CkStage01Bank();
     ReadBank read(bank, bank.number);
     ASSERT_TRUE(read.ok());
@@ -72,11 +57,11 @@ TEST(BgColliStageDisplay, ThePictureShowsTheSceneryWhereShotsMeetItsMesh)
 
     // The eye above and behind the room, looking down at its far half; 45 degrees of view.
     const D3 eye{10, 60, 45}, target{0, 0, -30}, up{0, 1, 0};
-    const D3 f = Unit(Sub(target, eye)), s = Unit(Crs(f, up)), u = Crs(s, f);
+    const D3 f = Unit(target - eye), s = Unit(Cross(f, up)), u = Cross(s, f);
     NNS_MATRIX view;
     const float v[16] = {float(s.x), float(u.x), float(-f.x), 0, float(s.y), float(u.y), float(-f.y), 0,
-                         float(s.z), float(u.z), float(-f.z), 0, float(-Dt(s, eye)), float(-Dt(u, eye)),
-                         float(Dt(f, eye)), 1};
+                         float(s.z), float(u.z), float(-f.z), 0, float(-Dot(s, eye)), float(-Dot(u, eye)),
+                         float(Dot(f, eye)), 1};
     memcpy(view.m, v, sizeof v);
     NNS_MATRIX projection;
     nnMakePerspectiveMatrix(&projection, 0x2000, 1.0f, 1.0f, 400.0f);
@@ -92,31 +77,31 @@ TEST(BgColliStageDisplay, ThePictureShowsTheSceneryWhereShotsMeetItsMesh)
     std::vector<NNS_MATRIX> nodes(size_t(model->GetNnObject()->nodeCount));
     nnCalcMatrixList(nodes.data(), model->GetNnObject(), &view);
     nnDrawObject(model->GetNnObject(), nodes.data(), nullptr, NND_SUBOBJ_ALL, 0, 0);
-    std::vector<uint8_t> px(size_t(kSide * kSide * 4));
+    std::vector<uint8_t> px(size_t(kStageSide * kStageSide * 4));
     glFinish();
-    glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glReadPixels(0, 0, kStageSide, kStageSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glDisable(GL_TEXTURE_2D);
 
     // Shown: the pixel is not the clear colour. Met: the shot through the pixel's centre.
-    std::vector<int> shown(kSide * kSide), met(kSide * kSide);
+    std::vector<int> shown(kStageSide * kStageSide), met(kStageSide * kStageSide);
     const double half = std::tan(M_PI / 8); // half of 45 degrees
-    for (int y = 0; y < kSide; ++y)
-        for (int x = 0; x < kSide; ++x) {
-            const uint8_t* p = &px[size_t(y * kSide + x) * 4];
-            shown[size_t(y * kSide + x)] = std::abs(p[0] - 128) > 6 || std::abs(p[1] - 128) > 6 || std::abs(p[2] - 128) > 6;
-            const double nx = ((x + 0.5) / kSide * 2 - 1) * half, ny = ((y + 0.5) / kSide * 2 - 1) * half;
+    for (int y = 0; y < kStageSide; ++y)
+        for (int x = 0; x < kStageSide; ++x) {
+            const uint8_t* p = &px[size_t(y * kStageSide + x) * 4];
+            shown[size_t(y * kStageSide + x)] = std::abs(p[0] - 128) > 6 || std::abs(p[1] - 128) > 6 || std::abs(p[2] - 128) > 6;
+            const double nx = ((x + 0.5) / kStageSide * 2 - 1) * half, ny = ((y + 0.5) / kStageSide * 2 - 1) * half;
             const D3 dir{s.x * nx + u.x * ny + f.x, s.y * nx + u.y * ny + f.y, s.z * nx + u.z * ny + f.z};
             IzCollisionLine shot = Segment(V(float(eye.x), float(eye.y), float(eye.z)),
                                            V(float(eye.x + dir.x * 300), float(eye.y + dir.y * 300),
                                              float(eye.z + dir.z * 300)));
-            met[size_t(y * kSide + x)] = CBgColliMgr::CheckCollision(&shot, 1, COLORDER_03, 1);
+            met[size_t(y * kStageSide + x)] = CBgColliMgr::CheckCollision(&shot, 1, COLORDER_03, 1);
         }
     int inner = 0, agree = 0, metCount = 0, missCount = 0;
-    for (int y = 1; y + 1 < kSide; ++y)
-        for (int x = 1; x + 1 < kSide; ++x) {
-            const size_t i = size_t(y * kSide + x);
-            const bool edge = met[i] != met[i - 1] || met[i] != met[i + 1] || met[i] != met[i - kSide] ||
-                              met[i] != met[i + kSide];
+    for (int y = 1; y + 1 < kStageSide; ++y)
+        for (int x = 1; x + 1 < kStageSide; ++x) {
+            const size_t i = size_t(y * kStageSide + x);
+            const bool edge = met[i] != met[i - 1] || met[i] != met[i + 1] || met[i] != met[i - kStageSide] ||
+                              met[i] != met[i + kStageSide];
             if (edge)
                 continue;
             ++inner;

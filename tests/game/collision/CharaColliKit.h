@@ -87,17 +87,6 @@ inline IzCollisionCapsule Cap(KfVectorNNGL a, KfVectorNNGL b, float r)
     return c;
 }
 
-// Double-precision vectors for the references.
-struct D3 {
-    double x, y, z;
-    D3 operator+(const D3& o) const { return {x + o.x, y + o.y, z + o.z}; }
-    D3 operator-(const D3& o) const { return {x - o.x, y - o.y, z - o.z}; }
-    D3 operator*(double s) const { return {x * s, y * s, z * s}; }
-    double Dot(const D3& o) const { return x * o.x + y * o.y + z * o.z; }
-    double Len() const { return std::sqrt(Dot(*this)); }
-};
-inline D3 Of(const KfVectorNNGL& v) { return {v.x, v.y, v.z}; }
-inline D3 Of(const float* f) { return {f[0], f[1], f[2]}; }
 inline ::testing::AssertionResult NearD(const D3& a, const D3& b, double tol)
 {
     if ((a - b).Len() <= tol)

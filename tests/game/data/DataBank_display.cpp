@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 template <class T> std::string Bytes(const std::vector<T>& v)
 {
     return std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));

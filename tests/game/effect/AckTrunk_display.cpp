@@ -24,8 +24,8 @@
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "nn/SpkServer.h"
-#include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
@@ -37,69 +37,25 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
+constexpr int kLabelBank = 60, kLabelItem = 4;
 
-constexpr int kWidth = 320, kHeight = 240;
-constexpr int kBank = 60, kItem = 4;
-constexpr float kDistance = 10.0f;
-
-struct Rgb {
-    int r, g, b;
-};
-
-class AckTrunkDisplay : public ::testing::Test {
+class AckTrunkDisplay : public EffectSceneDisplay {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
-        ConfigMgr_Init(1024, 768);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
-        // The renderer's capabilities, read as the game reads them after its window opens.
-        NNInit();
-        InitCorvenna();
-        EnvMgrInit();
-        CamMgrInit();
-        CUIRenderEnv ui;
-        ASSERT_NE(g_EnvMgr, nullptr);
-        opened_ = true;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        g_EnvMgr->InitGameScreenMag();
-        camera_ = CamMgr_GetCameraPtr(5);
-        camera_->SetPosition(0, 0, 0);
-        camera_->SetTarget(0, 0, -1);
-        camera_->SetUpVector(0, 1, 0);
-        g_EnvMgr->SetSpkCamera(5);
-        modules_ = new AckMomServer;
-        ASSERT_NE(nullptr, modules_);
+        EffectSceneDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(1, AcmAttachTranslateModules(modules_));
         ASSERT_EQ(1, AcmAttachMotionModules(modules_));
-        ASSERT_EQ(1, AckOpenLibrary());
-        picture_ = CkLabelledPicture(kBank, kItem, 0, CkSmallLayout());
+        picture_ = CkLabelledPicture(kLabelBank, kLabelItem, 0, CkSmallLayout());
         ASSERT_GT(picture_.width, 0u) << "DejaVu Sans is missing";
-        background_ = CkBankColour(kBank);
+        background_ = CkBankColour(kLabelBank);
         resources_.resources = {{CkResourceChunk("DDS ", CkDdsArgb(picture_)), 0},
                                 {CkResourceChunk("NLIF", CkModelImage(CkFigureDesc{})), 0}};
     }
-    void TearDown() override
-    {
-        AckCloseLibrary();
-        Stop();
-        delete modules_;
-        if (opened_) {
-            CamMgrExit();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
-    }
+    // The renderer's capabilities, read as the game reads them after its window opens.
+    void WindowOpened() override { NNInit(); }
 
     // One textured quad of half size 1 at (x, y, -10), moved by the translate module;
     // or (model) the box figure with the same picture at (x, y, -depth).
@@ -151,58 +107,6 @@ protected:
         trunk_->m_trunkStatus.color.a = alpha;
     }
 
-    // The trunk and its instance gone, for a test that plays again.
-    void Stop()
-    {
-        delete trunk_;
-        delete inst_;
-        trunk_ = nullptr;
-        inst_ = nullptr;
-    }
-
-    // One frame of an owner; `queue` puts the trunk into environment 5 for drawing.
-    std::vector<uint8_t> Frame(void (*queue)(AckTrunk*))
-    {
-        trunk_->ServerExec(1.0f);
-        EnvMgr_SetEnv(5);
-        queue(trunk_);
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i) EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        trunk_->ServerPostExec();
-        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
-
-    // The window pixel (from the bottom left) the camera puts a point at depth -10 on.
-    void Project(float x, float y, int* px, int* py, float depth = kDistance) const
-    {
-        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
-        const float ndcX = x / (depth * t * camera_->GetNNAspect()), ndcY = y / (depth * t);
-        *px = int((ndcX + 1.0f) * 0.5f * kWidth);
-        *py = int((ndcY + 1.0f) * 0.5f * kHeight);
-    }
-    // The share of pixels in a square of half side `r` around (px, py) that are close
-    // to the colour.
-    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
-    {
-        int near = 0, all = 0;
-        for (int y = cy - r; y <= cy + r; ++y) {
-            for (int x = cx - r; x <= cx + r; ++x) {
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight) continue;
-                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
-                ++all;
-                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-                        std::abs(p[2] - c.b) <= tolerance;
-            }
-        }
-        return all ? float(near) / float(all) : 0.0f;
-    }
     // The smallest rectangle holding every pixel not close to the colour.
     struct Bounds {
         int left = kWidth, bottom = kHeight, right = -1, top = -1;
@@ -229,19 +133,11 @@ protected:
     // The scene's back colour, in the bottom-left corner where nothing is drawn.
     static Rgb Corner(const std::vector<uint8_t>& px) { return {px[0], px[1], px[2]}; }
 
-    HyWindowFramework window_;
-    bool opened_ = false;
-    HyCamera* camera_ = nullptr;
-    AckMomServer* modules_ = nullptr;
     CkRgba background_{};
     CkPicture picture_;
     CkEffectResources resources_;
     std::unique_ptr<AckHeldChunk> abrs_, chunk_;
-    AckDataInst* inst_ = nullptr;
-    AckTrunk* trunk_ = nullptr;
 };
-
-void Queued(AckTrunk* trunk) { HyMistrelDraw(trunk, nullptr, 0); }
 
 // A Normal module of offset zero: the leaf stays where it starts.
 const CkTranslate kStill{};

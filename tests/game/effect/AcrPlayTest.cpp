@@ -15,14 +15,12 @@
 
 namespace {
 
-constexpr int kBank = 60;
-
 SAcrPlayCreateParam Param(int id, int mode)
 {
     SAcrPlayCreateParam p{};
     p.id = id;
     p.mode = mode;
-    p.bank = kBank;
+    p.bank = kEffectBank;
     p.abdaItem = 0;
     p.abrsItem = 1;
     p.env = 5;
@@ -41,7 +39,7 @@ protected:
     // Bank 60: effect data 0 (and 2) with resources 1.
     void WriteBank(const CkEffectData& data)
     {
-        ASSERT_EQ(1, frame.LoadBank(kBank, EffectKitItems({{0, CkEffectDataItem(data)},
+        ASSERT_EQ(1, frame.LoadBank(kEffectBank, EffectKitItems({{0, CkEffectDataItem(data)},
                                                            {1, CkEffectResourceItem(CkEffectResources{})}})));
     }
     CAcrPlayBase* Slot(int i) const { return pAcrPlayMgr->m_slot[i]; }
@@ -151,7 +149,7 @@ TEST_F(AcrPlayTest, LoopingPlaysRestartTheirTrunksAndCountEachRestart)
 {
     WriteBank(EffectKitData({EffectKitTrunk(4), EffectKitTrunk(40)}));
     CAvpDiamante set(0);
-    set.Load(kBank, 0, 1);
+    set.Load(kEffectBank, 0, 1);
     ASSERT_EQ(1, set.m_ready);
     SAcrPlayCreateParam own = Param(1, 0);
     own.loop = 1;
@@ -182,7 +180,7 @@ TEST_F(AcrPlayTest, AModeOnePlayWithoutAUsableTrunkIsEmptyUntilKilled)
 {
     WriteBank(EffectKitData({EffectKitTrunk(2)}));
     CAvpDiamante loaded(0), empty(0);
-    loaded.Load(kBank, 0, 1);
+    loaded.Load(kEffectBank, 0, 1);
     ASSERT_EQ(1, loaded.m_ready);
     struct Case {
         const char* name;

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int kBank = 60;
 constexpr int kCommonMotion0 = 80020000;  // bank 60 item 55
 constexpr int kCommonMotion100 = 80020100; // bank 60 item 62
 constexpr int kCommonModel0 = 80000000;   // bank 60 item 22
@@ -28,7 +27,7 @@ protected:
     // model and texture are left as empty containers (no display here).
     void WriteBank(const CkEffectData& data, const CkEffectResources& resources)
     {
-        ASSERT_EQ(1, frame.LoadBank(kBank, EffectKitItems({{0, CkEffectDataItem(data)},
+        ASSERT_EQ(1, frame.LoadBank(kEffectBank, EffectKitItems({{0, CkEffectDataItem(data)},
                                                            {1, CkEffectResourceItem(resources)},
                                                            {55, EffectKitMotion()},
                                                            {62, EffectKitMotion()}})));
@@ -84,13 +83,13 @@ TEST_F(AvpDiamanteTest, OwnedTrunksStartAndReleaseLeavesTheSetEmpty)
         CAvpDiamante set(owns);
         EXPECT_EQ(1, set.m_loop);
         EXPECT_EQ(0, set.m_ready);
-        set.Load(kBank, 0, 1);
+        set.Load(kEffectBank, 0, 1);
         ASSERT_EQ(1, set.m_ready);
         ASSERT_NE(nullptr, set.m_dataInst);
         EXPECT_EQ(3, set.m_dataInst->GetTrunkDataNum());
         EXPECT_EQ(set.m_abdaCopy, static_cast<void*>(set.m_chunk));
         // The set works on its own copies: the bank's item keeps its offsets.
-        EXPECT_NE(set.m_abdaCopy, DataMgr_GetData(kBank, 0)->GetChunk());
+        EXPECT_NE(set.m_abdaCopy, DataMgr_GetData(kEffectBank, 0)->GetChunk());
         if (owns) {
             ASSERT_EQ(3u, set.m_trunkNum);
             for (uint32_t i = 0; i < 3; ++i) {
@@ -112,7 +111,7 @@ TEST_F(AvpDiamanteTest, OwnedTrunksStartAndReleaseLeavesTheSetEmpty)
         EXPECT_EQ(nullptr, set.m_callback);
         set.Release();
         EXPECT_EQ(0, set.m_ready);
-        set.Load(kBank, 0, 1);
+        set.Load(kEffectBank, 0, 1);
         EXPECT_EQ(1, set.m_ready) << "a released set loads again";
         EXPECT_EQ(0, set.m_loopCount);
     }
@@ -132,7 +131,7 @@ TEST_F(AvpDiamanteTest, VirtualIdsBindOneEssencePerIdAndSkipWhatTheTableCannotGi
     WriteBank(EffectKitData({EffectKitTrunk(10)}), r);
     IzErrorCapture capture;
     CAvpDiamante set(0);
-    set.Load(kBank, 0, 1);
+    set.Load(kEffectBank, 0, 1);
     ASSERT_EQ(1, set.m_ready);
     AckDataInst* inst = set.m_dataInst;
     ASSERT_EQ(9u, inst->m_resourceNum);
@@ -155,8 +154,8 @@ TEST_F(AvpDiamanteTest, VirtualIdsBindOneEssencePerIdAndSkipWhatTheTableCannotGi
         EXPECT_EQ(nullptr, inst->GetResourcePtr(j)) << j;
     auto* motion = static_cast<SpkEssenceMotion*>(set.m_essence[0]);
     EXPECT_EQ(SPK_TAG_ESSENCE_MOTION, motion->m_tag);
-    EXPECT_EQ(DataMgr_GetMotion(kBank, 55)->GetNnMotion(), motion->m_motion);
-    EXPECT_EQ(DataMgr_GetMotion(kBank, 62)->GetNnMotion(), static_cast<SpkEssenceMotion*>(set.m_essence[1])->m_motion);
+    EXPECT_EQ(DataMgr_GetMotion(kEffectBank, 55)->GetNnMotion(), motion->m_motion);
+    EXPECT_EQ(DataMgr_GetMotion(kEffectBank, 62)->GetNnMotion(), static_cast<SpkEssenceMotion*>(set.m_essence[1])->m_motion);
 
     const std::string printed = capture.Take();
     EXPECT_NE(std::string::npos,
@@ -164,7 +163,7 @@ TEST_F(AvpDiamanteTest, VirtualIdsBindOneEssencePerIdAndSkipWhatTheTableCannotGi
         << printed;
     set.Release();
     EXPECT_EQ(nullptr, set.m_essence[0]);
-    EXPECT_NE(nullptr, DataMgr_GetMotion(kBank, 55)->GetNnMotion()) << "the bank's motion stays";
+    EXPECT_NE(nullptr, DataMgr_GetMotion(kEffectBank, 55)->GetNnMotion()) << "the bank's motion stays";
 }
 
 TEST_F(AvpDiamanteTest, AMissingBankIsLoadedInsideLoad)
@@ -174,7 +173,7 @@ TEST_F(AvpDiamanteTest, AMissingBankIsLoadedInsideLoad)
     ASSERT_EQ(0, DataMgr_IsLoadDataBank(182));
     IzErrorCapture capture(IZ_ERROR_OUTPUT_LEVEL_LOG);
     CAvpDiamante set(0);
-    set.Load(kBank, 0, 1);
+    set.Load(kEffectBank, 0, 1);
     EXPECT_EQ(1, DataMgr_IsLoadDataBank(182));
     EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
     EXPECT_NE(std::string::npos, capture.Take().find(std::string("entry : ") + DataBankTypeTable[182].name));
@@ -186,7 +185,7 @@ TEST_F(AvpDiamanteTest, BadItemsLeaveTheSetEmptyWithALine)
 {
     CkEffectData damaged = EffectKitData({EffectKitTrunk(10)});
     damaged.version = 1234;
-    ASSERT_EQ(1, frame.LoadBank(kBank, EffectKitItems({{0, CkEffectDataItem(EffectKitData({EffectKitTrunk(10)}))},
+    ASSERT_EQ(1, frame.LoadBank(kEffectBank, EffectKitItems({{0, CkEffectDataItem(EffectKitData({EffectKitTrunk(10)}))},
                                                        {1, CkEffectResourceItem(CkEffectResources{})},
                                                        {2, CkEffectDataItem(damaged)},
                                                        {3, EffectKitMotion()}})));
@@ -196,11 +195,11 @@ TEST_F(AvpDiamanteTest, BadItemsLeaveTheSetEmptyWithALine)
         const char* why;
     };
     const Case cases[] = {
-        {"swapped items", kBank, 1, 0, "not an ABDA and an ABRS"},
-        {"a motion", kBank, 3, 1, "not an ABDA and an ABRS"},
-        {"past the bank", kBank, 0, 40, "not an ABDA and an ABRS"},
+        {"swapped items", kEffectBank, 1, 0, "not an ABDA and an ABRS"},
+        {"a motion", kEffectBank, 3, 1, "not an ABDA and an ABRS"},
+        {"past the bank", kEffectBank, 0, 40, "not an ABDA and an ABRS"},
         {"bank not loaded", 61, 0, 1, "not an ABDA and an ABRS"},
-        {"wrong version", kBank, 2, 1, "damaged"},
+        {"wrong version", kEffectBank, 2, 1, "damaged"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kBank = 60;
 
 void ExpectAt(const NNS_MATRIX& m, float x, float y, float z)
 {
@@ -39,9 +38,9 @@ protected:
         CkTrunk shortOne = EffectKitTrunk(10), endless = EffectKitTrunk(-1);
         shortOne.branches[0].id = 4;
         endless.branches[0].id = 4;
-        ASSERT_EQ(1, frame.LoadBank(kBank, EffectKitItems({{0, CkEffectDataItem(EffectKitData({shortOne, endless}))},
+        ASSERT_EQ(1, frame.LoadBank(kEffectBank, EffectKitItems({{0, CkEffectDataItem(EffectKitData({shortOne, endless}))},
                                                            {1, CkEffectResourceItem(CkEffectResources{})}})));
-        set.Load(kBank, 0, 1);
+        set.Load(kEffectBank, 0, 1);
         ASSERT_EQ(1, set.m_ready);
     }
     void TearDown() override

@@ -21,6 +21,9 @@
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 
+// The bank of the effect data sets and their resources.
+constexpr int kEffectBank = 60;
+
 // Essences the layer makes for resources that carry their own data.
 inline int g_effectKitEssences = 0;
 class EffectKitEssence : public SpkEssenceBase {

@@ -33,7 +33,7 @@
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkLabel.h"
@@ -43,64 +43,29 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-constexpr int kWidth = 320, kHeight = 240;
-constexpr int kBank = 60;
 // Bank 60's effect data 1 (three trunks, 1 a textured leaf) over resources 4 (one labelled
 // texture); 3 is replaced by the virtual ids a test names.
 constexpr int kAbda = 1, kAbrs = 4, kVirtualAbrs = 3;
-constexpr float kDepth = 10.0f;
 
-struct Rgb {
-    int r, g, b;
-};
-
-class EffectDisplay : public ::testing::Test {
+class EffectDisplay : public EffectSceneDisplay {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
-        ConfigMgr_Init(1024, 768);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
-        InitCorvenna();
-        EnvMgrInit();
-        ASSERT_NE(g_EnvMgr, nullptr);
-        frame.Open(false);
-        opened_ = true;
-        CUIRenderEnv ui;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        g_EnvMgr->InitGameScreenMag();
-        camera_ = CamMgr_GetCameraPtr(5);
-        camera_->SetPosition(0, 0, 0);
-        camera_->SetTarget(0, 0, -1);
-        camera_->SetUpVector(0, 1, 0);
-        g_EnvMgr->SetSpkCamera(5);
-        modules_ = new AckMomServer;
+        EffectSceneDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
         AckSetDefaultMomentumServer(modules_);
-        ASSERT_EQ(1, AckOpenLibrary());
-        const CkRgba c = CkBankColour(kBank);
+        const CkRgba c = CkBankColour(kEffectBank);
         label_ = {c.r, c.g, c.b};
     }
     void TearDown() override
     {
-        AckCloseLibrary();
         AckEraseDefaultMomentumServer();
-        delete modules_;
-        if (opened_) {
-            frame.Close();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
+        EffectSceneDisplay::TearDown();
     }
+    // The game frame brings the camera manager.
+    void OpenCameras() override { frame.Open(false); }
+    void CloseCameras() override { frame.Close(); }
 
     // Bank 60 as generated, its resources 3 replaced by the virtual ids given.
     void LoadCommonBank(const std::vector<uint32_t>& ids = {})
@@ -111,47 +76,12 @@ protected:
             r.resources.push_back({std::string(), id});
         bank.lists[0][kVirtualAbrs] = CkEffectResourceItem(r);
         // Through a flush, whose server pass finishes the texture uploads the load waits on.
-        frame.data.Write(kBank, CkBankLists(bank, kBank));
-        frame.data.Load(kBank);
+        frame.data.Write(kEffectBank, CkBankLists(bank, kEffectBank));
+        frame.data.Load(kEffectBank);
         g_pJobMgr->Flush();
-        ASSERT_EQ(1, DataMgr_IsLoadDataBank(kBank));
+        ASSERT_EQ(1, DataMgr_IsLoadDataBank(kEffectBank));
     }
 
-    // Renders every environment; the window's pixels.
-    std::vector<uint8_t> Render()
-    {
-        glViewport(0, 0, kWidth, kHeight);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
-            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        std::vector<uint8_t> px(size_t(kWidth) * kHeight * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
-    void Project(float x, float y, int* px, int* py) const
-    {
-        const float t = std::tan(float(camera_->GetNNFovy()) * 3.14159265f / 65536.0f);
-        *px = int((x / (kDepth * t * camera_->GetNNAspect()) + 1.0f) * 0.5f * kWidth);
-        *py = int((y / (kDepth * t) + 1.0f) * 0.5f * kHeight);
-    }
-    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
-    {
-        int near = 0, all = 0;
-        for (int y = cy - r; y <= cy + r; ++y)
-            for (int x = cx - r; x <= cx + r; ++x) {
-                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
-                    continue;
-                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
-                ++all;
-                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
-                        std::abs(p[2] - c.b) <= tolerance;
-            }
-        return all ? float(near) / float(all) : 0.0f;
-    }
     // Mean of the red, green and blue values in a square around the point.
     static float Brightness(const std::vector<uint8_t>& px, int cx, int cy, int r)
     {
@@ -177,10 +107,6 @@ protected:
     }
 
     FakeGameFrame frame;
-    HyWindowFramework window_;
-    bool opened_ = false;
-    HyCamera* camera_ = nullptr;
-    AckMomServer* modules_ = nullptr;
     Rgb label_{};
 };
 
@@ -191,7 +117,7 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
     frame.data.Write(186, {{CkEmptyItem()}});
     IzErrorCapture capture;
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kVirtualAbrs);
+    set.Load(kEffectBank, kAbda, kVirtualAbrs);
     ASSERT_EQ(1, set.m_ready);
     EXPECT_EQ(1, DataMgr_IsLoadDataBank(186));
     const std::string printed = capture.Take();
@@ -202,7 +128,7 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
     ASSERT_EQ(SpkMakeTag("NLOB"), set.m_kind[0]);
     auto* model = static_cast<SpkEssenceModel*>(set.m_essence[0]);
     ASSERT_NE(nullptr, model);
-    EXPECT_EQ(DataMgr_GetModel(kBank, 22)->GetNnObject(), model->m_sourceObject);
+    EXPECT_EQ(DataMgr_GetModel(kEffectBank, 22)->GetNnObject(), model->m_sourceObject);
     EXPECT_EQ(model, set.m_dataInst->GetResourcePtr(0));
     const int textureItems[] = {75, 74, 72};
     for (int k = 0; k < 3; ++k) {
@@ -211,11 +137,11 @@ TEST_F(EffectDisplay, VirtualModelAndTextureIdsBindTheBanksObjects)
         auto* t = static_cast<SpkEssenceTextureDDS*>(set.m_essence[1 + k]);
         ASSERT_NE(nullptr, t);
         EXPECT_EQ(SPK_TAG_ESSENCE_TEXTURE, t->m_tag);
-        EXPECT_EQ(DataMgr_GetTexture(kBank, textureItems[k])->m_texList, t->m_texList);
+        EXPECT_EQ(DataMgr_GetTexture(kEffectBank, textureItems[k])->m_texList, t->m_texList);
         EXPECT_EQ(64u, t->GetTextureSizeW(0));
         EXPECT_EQ(64u, t->GetTextureSizeH(0));
     }
-    HyTexture* shared = DataMgr_GetTexture(kBank, 74);
+    HyTexture* shared = DataMgr_GetTexture(kEffectBank, 74);
     set.Release();
     EXPECT_NE(nullptr, shared->m_texList) << "the bank keeps its texture";
 }
@@ -231,7 +157,7 @@ TEST_F(EffectDisplay, ASetMakesAtMost256Essences)
     ASSERT_EQ(300u, ids.size());
     LoadCommonBank(ids);
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kVirtualAbrs);
+    set.Load(kEffectBank, kAbda, kVirtualAbrs);
     ASSERT_EQ(1, set.m_ready);
     int bound = 0;
     for (uint32_t j = 0; j < set.m_dataInst->m_resourceNum; ++j)
@@ -261,13 +187,13 @@ TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
     new_AcrPlayMgr(frame.ModeTask());
     SAcrPlayCreateParam p{};
     p.id = 1;
-    p.bank = kBank;
+    p.bank = kEffectBank;
     p.abdaItem = kAbda;
     p.abrsItem = kAbrs;
     p.env = 5;
     p.pos[0] = 1.5f;
     p.pos[1] = -1.0f;
-    p.pos[2] = -kDepth;
+    p.pos[2] = -kDistance;
     ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
     ASSERT_NE(nullptr, pAcrPlayMgr->m_slot[0]);
     const size_t trunks = pAcrPlayMgr->m_slot[0]->m_set->m_trunkNum;
@@ -303,7 +229,7 @@ TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)
     LoadCommonBank();
     new_LightMgr(frame.ModeTask());
     CAvpDiamante set(0);
-    set.Load(kBank, kAbda, kAbrs);
+    set.Load(kEffectBank, kAbda, kAbrs);
     ASSERT_EQ(1, set.m_ready);
     CEffectElement e;
     ASSERT_EQ(1, e.Start(&set, 1, nullptr, nullptr, nullptr,
@@ -311,7 +237,7 @@ TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)
     float first = 0;
     for (int f = 0; f < 40; ++f) {
         const float x = -2.0f + 0.1f * float(f);
-        KfMatrixNNGL m = At(x, 0.5f, -kDepth);
+        KfMatrixNNGL m = At(x, 0.5f, -kDistance);
         e.Execute(&m);
         e.Draw();
         const std::vector<unsigned> layers = QueuedLayers(5);

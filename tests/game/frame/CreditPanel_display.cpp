@@ -19,19 +19,15 @@
 
 namespace {
 
-constexpr int kSide = 256;
+constexpr int kPanelSide = 256;
 constexpr int kItems = 15;       // the scene items of bank 62 the panel plays
 constexpr int kSpotsPerRow = 4;  // spots of one atlas cell each, from the top-left
 constexpr int kNone = -1;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
-class CreditPanelDisplay : public CreditPanelRig<HyWindowEnvTest<kSide>> {
+class CreditPanelDisplay : public CreditPanelRig<HyWindowEnvTest<kPanelSide>> {
 protected:
     void PrepareBank() override
     {
-        (void)kGeneralPath;
         atlas = CkLabelledPicture(CREDITMGR_BANK_CREDIT, 16, 0, layout);
         ASSERT_GT(atlas.width, 0u) << "no font for the labelled atlas";
         archive = CkTextureArchive({atlas});
@@ -54,7 +50,7 @@ protected:
                 b.motions[0].colour.keys.resize(1);
             host.items[size_t(i)] = CkSceneItem(Dblk::WriteScene(s).Bytes());
         }
-        HyProjectDisplay(kHyDisplayOrtho, kSide);
+        HyProjectDisplay(kHyDisplayOrtho, kPanelSide);
     }
     void TearDown() override
     {
@@ -64,7 +60,7 @@ protected:
         tasks.ExecCleanUp();
         if (texture)
             texture->Destroy();
-        CreditPanelRig<HyWindowEnvTest<kSide>>::TearDown();
+        CreditPanelRig<HyWindowEnvTest<kPanelSide>>::TearDown();
     }
 
     struct Point {
@@ -82,9 +78,9 @@ protected:
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         mgr->Draw();
         EXPECT_EQ(1, env->Render(1));
-        std::vector<uint8_t> px(size_t(kSide) * kSide * 4);
+        std::vector<uint8_t> px(size_t(kPanelSide) * kPanelSide * 4);
         glFinish();
-        glReadPixels(0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glReadPixels(0, 0, kPanelSide, kPanelSide, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         HySystemEndFrame(); // the next frame starts with an empty queue
         HySystemBeginFrame();
         return px;
@@ -97,7 +93,7 @@ protected:
         int wrong = 0;
         for (uint32_t y = 0; y < layout.cellHeight; ++y)
             for (uint32_t x = 0; x < layout.cellWidth; ++x) {
-                const uint8_t* p = &px[size_t(((kSide - 1 - s.y - int(y)) * kSide + s.x + int(x)) * 4)];
+                const uint8_t* p = &px[size_t(((kPanelSide - 1 - s.y - int(y)) * kPanelSide + s.x + int(x)) * 4)];
                 const CkRgba t = cell == kNone ? CkRgba{0, 0, 0, 255} : atlas.At(r.x + x, r.y + y);
                 wrong += std::abs(p[0] - t.r) > 2 || std::abs(p[1] - t.g) > 2 || std::abs(p[2] - t.b) > 2;
             }

@@ -22,16 +22,12 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 using CsPlayerDisplay = HyWindowEnvTest<kSide>;
 
 } // namespace
 
 TEST_F(CsPlayerDisplay, EachAnimationBankShowsItsLabelledCellTexelForPixel)
 {
-    (void)kGeneralPath;
 
     const CkPictureLayout layout = CkAtlasLayout();
     const CkPicture atlas = CkLabelledPicture(62, 16, 0, layout);

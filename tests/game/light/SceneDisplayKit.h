@@ -39,8 +39,6 @@
 namespace scene_display {
 
 constexpr int kWidth = 320, kHeight = 240;
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-inline const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
 alignas(32) inline unsigned char g_Arena[4u << 20];
 
 // Cameras of environments 10 to 13 as the mode controller binds them.
@@ -50,7 +48,6 @@ class SceneDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ConfigMgr_Init(kWidth, kHeight);
         SetResolutionType(0);
         GameScreenWidth = kWidth;

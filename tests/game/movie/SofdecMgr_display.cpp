@@ -54,8 +54,6 @@ constexpr int kSecond = 8;  // st1_05: 6 pictures numbered 100..105
 constexpr int kTiles = 72;  // adv_all: colour tiles, 128 x 96
 constexpr int kMissing = 9; // st1_05_2: no file
 
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 MovieSpec Numbered(int frames, int first)
 {
     MovieSpec s;
@@ -81,7 +79,6 @@ class SofdecMgrDisplay : public testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(window.Open(kSide));
         PlSetClock(&clock);
         PlSfdUseThread(0);

@@ -34,9 +34,6 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 alignas(32) unsigned char g_Arena[4u << 20];
 
 // The bank file, written once for the whole program (its atlases take a while).
@@ -55,7 +52,6 @@ class BootScreensDisplay : public ::testing::TestWithParam<Screen> {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         const Screen s = GetParam();
         PlSetRoot(state.path().c_str());
         PlSetClock(&clock);

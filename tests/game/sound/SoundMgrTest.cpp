@@ -9,6 +9,7 @@
 #include "game/frame/UiGameHost.h"
 #include "platform/PlAdx.h"
 #include "tests/fixtures/AdxStream.h"
+#include "tests/fixtures/IzStatusBits.h"
 #include "tests/game/sound/RecordingKit.h"
 #include "tools/contentkit/CkAfs.h"
 
@@ -16,10 +17,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBusy = 0x80000000u;
-constexpr uint32_t kFailed = 0x40000000u;
-constexpr uint32_t kDone = 0x20000000u;
 
 class SoundMgrTest : public SoundFixture {
 protected:

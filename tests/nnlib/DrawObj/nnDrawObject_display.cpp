@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kObjSide = 32;
 
 using Loaded = NnLoadedObject;
 
@@ -50,7 +50,7 @@ Copy Bound(const NNS_OBJECT* src, uint32_t flags)
 
 void Configure()
 {
-    const int32_t size[2] = {kSize, kSize};
+    const int32_t size[2] = {kObjSide, kObjSide};
     nnConfigureSystemGL(size);
     nnResetTextureUnitCounts();
     nnInitPreviousMaterialValueGL();
@@ -95,14 +95,14 @@ int Differ(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 int FarApart(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
     auto lit = [](const std::vector<uint8_t>& p, int x, int y) {
-        if (x < 0 || y < 0 || x >= kSize || y >= kSize)
+        if (x < 0 || y < 0 || x >= kObjSide || y >= kObjSide)
             return false;
-        const size_t i = size_t((y * kSize + x) * 4);
+        const size_t i = size_t((y * kObjSide + x) * 4);
         return (p[i] | p[i + 1] | p[i + 2]) != 0;
     };
     int n = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
+    for (int y = 0; y < kObjSide; ++y)
+        for (int x = 0; x < kObjSide; ++x) {
             if (lit(a, x, y) == lit(b, x, y))
                 continue;
             bool near = false;
@@ -146,7 +146,7 @@ std::vector<uint8_t> BufferBytes(GLenum target, GLuint name)
 
 TEST(nnDrawObjectDisplay, TheCubeLooksTheSameByEveryPath)
 {
-    NnGlPbuffer gl(kSize, kSize);
+    NnGlPbuffer gl(kObjSide, kObjSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
     Configure();
     Loaded cube(WhiteCube());
@@ -157,8 +157,8 @@ TEST(nnDrawObjectDisplay, TheCubeLooksTheSameByEveryPath)
     Frame(-1, 1, -1, 1);
     nnDrawObject(cube.object(), palette, nullptr, NND_SUBOBJ_ALL, low, high);
     const std::vector<uint8_t> posed = gl.ReadPixels();
-    EXPECT_GT(Lit(posed), kSize * kSize / 4);
-    EXPECT_LT(Lit(posed), kSize * kSize);
+    EXPECT_GT(Lit(posed), kObjSide * kObjSide / 4);
+    EXPECT_LT(Lit(posed), kObjSide * kObjSide);
 
     Frame(-1, 1, -1, 1);
     nnDrawObjectInitialPose(cube.object(), &palette[0], nullptr, NND_SUBOBJ_ALL, low, high);
@@ -226,7 +226,7 @@ TEST(nnDrawObjectDisplay, TheCubeLooksTheSameByEveryPath)
 
 TEST(nnDrawObjectDisplay, TheSkinnedStripCoversTheSamePixelsOnBothBlendPaths)
 {
-    NnGlPbuffer gl(kSize, kSize);
+    NnGlPbuffer gl(kObjSide, kObjSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
     Configure();
     NnObjectDesc d = NnSkinnedStrip();
@@ -278,7 +278,7 @@ TEST(nnDrawObjectDisplay, TheSkinnedStripCoversTheSamePixelsOnBothBlendPaths)
 
 TEST(nnDrawObjectDisplay, BuffersHoldTheBytesOfTheirLists)
 {
-    NnGlPbuffer gl(kSize, kSize);
+    NnGlPbuffer gl(kObjSide, kObjSide);
     ASSERT_TRUE(gl.ok()) << gl.error();
     for (bool separate : {false, true}) {
         SCOPED_TRACE(separate ? "array by array" : "whole block");

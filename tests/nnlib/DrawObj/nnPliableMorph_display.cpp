@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kMorphSide = 64;
 
 // The material step leaves GL alone: white, unlit, no depth test.
 NNE_BOOL PlainMaterial(NNS_DRAWCALLBACK_VAL*) { return 1; }
 
 class DeformDisplay : public ::testing::Test {
 protected:
-    NnGlPbuffer pb{kSize, kSize};
+    NnGlPbuffer pb{kMorphSide, kMorphSide};
     void SetUp() override
     {
         if (!pb.ok())

@@ -6,6 +6,7 @@
 #include "system/IzFileServer.h"
 #include "tests/fixtures/ChunkBytes.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkAfs.h"
@@ -15,10 +16,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBusy = 0x80000000u;
-constexpr uint32_t kFailed = 0x40000000u;
-constexpr uint32_t kDone = 0x20000000u;
 
 // Entries of awkward sizes: not a sector multiple, empty, exactly one sector, one byte.
 const std::vector<std::string> kEntries = {PatternBytes(3000, 1), "", PatternBytes(2048, 3), "x"};

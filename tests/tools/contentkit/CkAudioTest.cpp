@@ -8,6 +8,7 @@
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
@@ -20,10 +21,6 @@
 #include <vector>
 
 namespace {
-
-constexpr uint32_t kBusy = 0x80000000u;
-constexpr uint32_t kFailed = 0x40000000u;
-constexpr uint32_t kDone = 0x20000000u;
 
 // The pitch of one channel of interleaved samples, from its sign changes.
 double PitchHz(const std::vector<int16_t>& samples, int channels, int channel, int rate)

@@ -25,15 +25,10 @@ namespace {
 
 constexpr int kSide = 64;
 
-// llvmpipe's "linear" fast path crashes under qemu-i386; the general path is taken.
-// Set before the first context, when the driver reads it.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 class ResidentFiguresDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(window_.Open(kSide));
     }
     void TearDown() override { window_.Close(); }

@@ -22,6 +22,14 @@ struct AcmWindow {
     uint32_t flags;
 };
 
+// The frame steps of every module's windowed cases: a second update within a frame
+// (0), a long frame (2) and a short one; the branch's start time and the sample leaf
+// control's emission.
+inline const float kAcmSteps[] = {1, 1, 1, 0, 1, 2, 1, 1, 0.5f, 1, 1, 1, 1};
+constexpr double kAcmBranchStart = 4.5;
+constexpr double kAcmEmitStart = 2; // the sample leaf control's
+constexpr unsigned kAcmEmitIndex = 3;
+
 class AcmModuleTest : public SpkArenaTest {
 protected:
     void SetUp() override

@@ -25,11 +25,6 @@ inline const AcmWindow kAcmWindows[] = {
     {"closes, keeps calling and affection", 2, 6, ACD_MOM_KEEP_CALLING | ACD_MOM_KEEP_AFFECTION},
     {"closes, keeps affection only", 2, 6, ACD_MOM_KEEP_AFFECTION},
 };
-// A second update within a frame (0), a long frame (2) and a short one.
-inline const float kAcmSteps[] = {1, 1, 1, 0, 1, 2, 1, 1, 0.5f, 1, 1, 1, 1};
-constexpr double kAcmBranchStart = 4.5;
-constexpr double kAcmEmitStart = 2; // the sample leaf control's
-constexpr unsigned kAcmEmitIndex = 3;
 
 class AcmPlainModel {
 public:

@@ -13,15 +13,11 @@
 
 namespace {
 
-const AcmWindow kWindows[] = {
+const AcmWindow kColorWindows[] = {
     {"open", 0, -1, 0},
     {"closes, keeps calling", 2, 6, ACD_MOM_KEEP_CALLING},
     {"closes, keeps calling and affection", 2, 6, ACD_MOM_KEEP_CALLING | ACD_MOM_KEEP_AFFECTION},
 };
-const float kSteps[] = {1, 1, 1, 0, 1, 2, 1, 1, 0.5f, 1, 1, 1, 1};
-constexpr double kBranchStart = 4.5;
-constexpr double kEmitStart = 2;
-constexpr unsigned kEmitIndex = 3;
 // The trunk's colour factors, which the leaf copies into both colours each frame.
 const SpColorReal kBase{0.8f, 0.6f, 0.4f, 0.9f};
 
@@ -70,8 +66,8 @@ std::vector<AcmChainModel::Entry> Entries(const std::vector<CkScalarGoalEntry>& 
 class ColorModel : public AcmTimingModel {
 public:
     ColorModel(const CkMaterialColor& p, const AcmWindow& w)
-        : AcmTimingModel(w, p.counter, p.id == 202 || p.id == 203 || p.id == 205 ? p.randomMode : -1, kEmitStart,
-                         kEmitIndex),
+        : AcmTimingModel(w, p.counter, p.id == 202 || p.id == 203 || p.id == 205 ? p.randomMode : -1, kAcmEmitStart,
+                         kAcmEmitIndex),
           p_(p)
     {
         for (int c = 0; c < 4; ++c) {
@@ -300,26 +296,26 @@ TEST_F(AcmColorTest, VariantsFrameByFrameAgainstTheFormulas)
     const int targets[][2] = {{0, 0}, {1, 1}, {0, 2}, {1, 3}, {0, 3}, {0, 4}, {7, 0}};
     int cases = 0;
     for (CkMaterialColor p : Variants()) {
-        for (const AcmWindow& w : kWindows) {
+        for (const AcmWindow& w : kColorWindows) {
             for (const auto& tb : targets) {
                 p.target = tb[0];
                 p.blendMode = tb[1];
                 const std::string name = std::to_string(p.id) + " kind " + std::to_string(p.counter) + " mode " +
                                          std::to_string(p.randomMode) + " target " + std::to_string(p.target) +
                                          " blend " + std::to_string(p.blendMode) + " window " + w.name;
-                branch_.timer = float(kBranchStart);
-                leaf_.emitIndex = kEmitIndex;
+                branch_.timer = float(kAcmBranchStart);
+                leaf_.emitIndex = kAcmEmitIndex;
                 spangle_->m_drawFlags = 0;
                 std::srand(77);
                 Load({AcmRecord(p.id, CkMaterialColorBlock(p), w.start, w.end, w.flags)});
                 ASSERT_EQ(1u, modules_.size()) << name;
                 ColorModel model(p, w);
                 std::srand(77);
-                model.Construct(kBranchStart);
-                double tau = 0, branch = kBranchStart;
+                model.Construct(kAcmBranchStart);
+                double tau = 0, branch = kAcmBranchStart;
                 bool switched = false;
-                for (unsigned k = 0; k < std::size(kSteps); ++k) {
-                    const float dt = kSteps[k];
+                for (unsigned k = 0; k < std::size(kAcmSteps); ++k) {
+                    const float dt = kAcmSteps[k];
                     std::srand(1000 + k);
                     ColorFrame(dt);
                     std::srand(1000 + k);

@@ -11,17 +11,12 @@
 
 namespace {
 
-const AcmWindow kWindows[] = {
+const AcmWindow kSendWindows[] = {
     {"open", 0, -1, 0},
     {"closes", 2, 6, 0},
     {"closes, keeps calling", 2, 6, ACD_MOM_KEEP_CALLING},
     {"closes, keeps calling and affection", 2, 6, ACD_MOM_KEEP_CALLING | ACD_MOM_KEEP_AFFECTION},
 };
-// A second update within a frame (0), a long frame (2) and a short one.
-const float kSteps[] = {1, 1, 1, 0, 1, 2, 1, 1, 0.5f, 1, 1, 1, 1};
-constexpr double kBranchStart = 4.5;
-constexpr double kEmitStart = 2; // the sample leaf control's
-constexpr unsigned kEmitIndex = 3;
 constexpr unsigned kEmitCount = 5;
 
 std::vector<AcmChainModel::Entry> Entries(const CkSendParam& p)
@@ -55,7 +50,7 @@ public:
         : AcmTimingModel(w, p.counter, p.id == 704 || p.id == 705 || p.id == 706 || p.id == 707 || p.id == 711
                                             ? p.randomMode
                                             : -1,
-                         kEmitStart, kEmitIndex),
+                         kAcmEmitStart, kAcmEmitIndex),
           p_(p), chain_(Entries(p), 0, p.id == 709, p.id == 711)
     {
         if (p.id == 710) {
@@ -140,7 +135,7 @@ private:
         case 709:
         case 711: chain_.Start(T(), true); break;
         case 712: {
-            const double f = kEmitCount <= 1 ? 0.5 : double(kEmitIndex) / (kEmitCount - 1);
+            const double f = kEmitCount <= 1 ? 0.5 : double(kAcmEmitIndex) / (kEmitCount - 1);
             v_ = p_.first + (double(p_.second) - p_.first) * f;
             break;
         }
@@ -348,10 +343,10 @@ TEST_F(AcmSendTest, VariantsFrameByFrameAgainstTheFormulas)
 {
     int cases = 0;
     for (const CkSendParam& p : Variants()) {
-        for (const AcmWindow& w : kWindows) {
+        for (const AcmWindow& w : kSendWindows) {
             const std::string name = Name(p, w);
-            branch_.timer = float(kBranchStart);
-            leaf_.emitIndex = kEmitIndex;
+            branch_.timer = float(kAcmBranchStart);
+            leaf_.emitIndex = kAcmEmitIndex;
             leaf_.emitCount = kEmitCount;
             std::srand(77);
             LoadLinked({AcmRecord(p.id, CkSendParamBlock(p), w.start, w.end, w.flags), AcmReceiverRecord()});
@@ -359,10 +354,10 @@ TEST_F(AcmSendTest, VariantsFrameByFrameAgainstTheFormulas)
             auto* receiver = static_cast<AcmProbeReceiver*>(modules_[1]);
             SendModel model(p, w);
             std::srand(77);
-            model.Construct(kBranchStart);
-            double tau = 0, branch = kBranchStart;
-            for (unsigned k = 0; k < std::size(kSteps); ++k) {
-                const float dt = kSteps[k];
+            model.Construct(kAcmBranchStart);
+            double tau = 0, branch = kAcmBranchStart;
+            for (unsigned k = 0; k < std::size(kAcmSteps); ++k) {
+                const float dt = kAcmSteps[k];
                 std::srand(1000 + k);
                 Frame(unit_, dt);
                 std::srand(1000 + k);

@@ -11,14 +11,7 @@
 
 namespace {
 
-// The windows, steps and emission of the plain-variant cases, shared with the
-// rotate and scale tests.
 using Window = AcmWindow;
-const auto& kWindows = kAcmWindows;
-const auto& kSteps = kAcmSteps;
-constexpr double kBranchStart = kAcmBranchStart;
-constexpr double kEmitStart = kAcmEmitStart;
-constexpr unsigned kEmitIndex = kAcmEmitIndex;
 
 struct V3 {
     double v[3];
@@ -91,15 +84,15 @@ private:
         switch (p_.counter) {
         case 0: return tau_ - s;
         case 1: return branch_;
-        case 2: return branch_ - kEmitStart;
-        default: return branch_ - kEmitStart - w_.start;
+        case 2: return branch_ - kAcmEmitStart;
+        default: return branch_ - kAcmEmitStart - w_.start;
         }
     }
     unsigned Seed() const
     {
         const double s = w_.start > 0 ? w_.start : 0;
         const double t = p_.randomMode == 0 ? tau_ - s : branch_;
-        return unsigned(int64_t(t)) + kEmitIndex;
+        return unsigned(int64_t(t)) + kAcmEmitIndex;
     }
     double Draw(float min, float max, unsigned seed) const
     {
@@ -281,14 +274,14 @@ protected:
     {
         Load({AcmRecord(params.id, CkTranslateBlock(params), w.start, w.end, w.flags)});
         ASSERT_EQ(1u, modules_.size());
-        leaf_.emitIndex = kEmitIndex;
-        branch_.timer = float(kBranchStart);
+        leaf_.emitIndex = kAcmEmitIndex;
+        branch_.timer = float(kAcmBranchStart);
         Model model(params, w);
         const Placement place(parent_, view_);
         const bool drawTime = params.vectorType == 5 || params.vectorType == 6;
-        double tau = 0, branch = kBranchStart;
-        for (unsigned k = 0; k < std::size(kSteps); ++k) {
-            const float dt = kSteps[k];
+        double tau = 0, branch = kAcmBranchStart;
+        for (unsigned k = 0; k < std::size(kAcmSteps); ++k) {
+            const float dt = kAcmSteps[k];
             // Both draw the same rand numbers within a frame.
             std::srand(1000 + k);
             const SpMatrix m = Frame(parent_, dt);
@@ -326,7 +319,7 @@ TEST_F(AcmTranslateTest, VariantsFrameByFrameAgainstTheFormulas)
                 if (!timed && kind != 0) continue;
                 for (int mode : modes) {
                     if (!random && mode != 0) continue;
-                    for (const Window& w : kWindows) {
+                    for (const Window& w : kAcmWindows) {
                         const std::string name = std::string(kAcmTranslateClasses[id].tag) + " type " +
                                                  std::to_string(type) + " kind " + std::to_string(kind) + " mode " +
                                                  std::to_string(mode) + " window " + w.name;
