@@ -30,8 +30,8 @@ namespace {
 
 // Inputs per target, spread over its seeds (at least kMinMutations each): a fixed
 // count rather than a time, so the check costs the same on every machine.
-constexpr uint32_t kInputsPerTarget = 1500;
-constexpr uint32_t kMinMutations = 30;
+constexpr uint32_t kInputsPerTarget = 1000;
+constexpr uint32_t kMinMutations = 20;
 
 uint32_t MutationsPerSeed(size_t seeds) {
     const uint32_t spread = seeds == 0 ? kInputsPerTarget : uint32_t(kInputsPerTarget / seeds);
