@@ -2,6 +2,12 @@
 # display frame lasts exactly 1/60 s: twelve frames of the generated 30 Hz movie show its
 # pictures 0 to 5, each for two frames, and the player exits 0. A movie that is not
 # there ends the player with status 1 and a message.
+# The display ctest gave this test ("id:<number>,slots:1"), as in the display programs.
+if(DEFINED ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS}
+   AND "$ENV{CTEST_RESOURCE_GROUP_0_DISPLAYS}" MATCHES "id:([0-9]+)")
+  set(ENV{DISPLAY} ":${CMAKE_MATCH_1}")
+endif()
+
 function(run_player)
   execute_process(COMMAND ${EMULATOR} ${PLAYER} ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   set(rc "${rc}" PARENT_SCOPE)

@@ -5,7 +5,6 @@
 #include "tests/fixtures/NnDisplayScene.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -18,9 +17,6 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
-const int kGeneralPath = setenv("LP_PERF", "no_linear", 0);
-
 constexpr int kSide = 128;
 constexpr int kBank = 61;
 
@@ -28,7 +24,6 @@ class AcmFlareDisplay : public AcmFlareTest {
 protected:
     void SetUp() override
     {
-        (void)kGeneralPath;
         ASSERT_TRUE(gl_.ok()) << gl_.error();
         AcmFlareTest::SetUp();
         SpkSquareSceneEnv(kSide);
