@@ -24,6 +24,7 @@
 #include "nnlib/Material/nnMaterialStep.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
+#include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -70,16 +71,6 @@ int AttachSpangle(HyEnvEntry* e, HyEnv*)
     const auto* item = static_cast<const Item*>(e->work->data);
     _gpDefSpangleServer->m_sortManager->AttachSpangle(item->spangle);
     return 1;
-}
-
-KfMatrixNNGL At(float x, float y, float z)
-{
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
 }
 
 // The framework, the spangle layer with a sort manager, and one environment of

@@ -5,6 +5,7 @@
 #include "system/IzHeap.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
+#include "tests/graphics/GraphicsKit.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,12 +21,6 @@ void ExpectNear(const glm::mat4& want, const NNS_MATRIX& got, const char* what)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(want[i / 4][i % 4], got.m[i], 1e-4f) << what << " element " << i;
-}
-
-void ExpectSame(const NNS_MATRIX& want, const NNS_MATRIX& got, const char* what, float tolerance = 1e-4f)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(want.m[i], got.m[i], tolerance) << what << " element " << i;
 }
 
 // A shot buffer laid out for the object.
@@ -96,10 +91,10 @@ void Record(unsigned node, KfMatrixNNGL* m, unsigned value)
         m->m[12] += 10.0f; // children must see it
 }
 
-class HeapGone {
+class HeapTooSmall {
 public:
-    HeapGone() : heap_(area_, sizeof area_, 16) { IzHeapSetGlobal(&heap_); }
-    ~HeapGone() { IzHeapSetGlobal(nullptr); }
+    HeapTooSmall() : heap_(area_, sizeof area_, 16) { IzHeapSetGlobal(&heap_); }
+    ~HeapTooSmall() { IzHeapSetGlobal(nullptr); }
 
 private:
     alignas(16) uint8_t area_[256];
@@ -305,7 +300,7 @@ TEST(HyMatrixShot, BuildersWithoutWorkListsLeaveTheShotAsItWas)
     HyPostureShotMakeByModel(p.shot, o);
     std::vector<uint8_t> before = s.bytes, pBefore = p.bytes;
     {
-        HeapGone gone;
+        HeapTooSmall gone;
         HyMatrixShotMakeByModel(s.shot, o, nullptr);
         HyMatrixShotMakeByMotion(s.shot, o, m, 1.0f, nullptr);
         HyMatrixShotMakeByMotionLink(s.shot, o, m, 1.0f, m, 2.0f, 0.5f, nullptr);

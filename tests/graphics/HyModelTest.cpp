@@ -103,7 +103,7 @@ protected:
 
 TEST_F(HyModelTest, ModelFromAFileKeepsItsOwnRelocatedCopy)
 {
-    std::vector<uint32_t> file = ImageOf(ModelFile);
+    std::vector<uint32_t> file = NnImageOf(ModelFile);
     const std::vector<uint32_t> stored = file;
     auto* model = new HyModel(file.data(), 0);
     EXPECT_EQ(model->GetTag(), IzMakeTag("HMDL"));
@@ -145,16 +145,16 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
                 words[i + 2] = 0x10000;
         return words;
     };
-    const std::vector<uint32_t> model = ImageOf(ModelFile);
-    const std::vector<uint32_t> motion = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
-    const std::vector<uint32_t> targets = ImageOf(CubeTargets);
-    const std::vector<uint32_t> morphMotion = ImageOf(CubeMorphMotion);
-    const std::vector<uint32_t> textures = ImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
-    const std::vector<uint32_t> camera = ImageOf([](NnImageBuilder& b) {
+    const std::vector<uint32_t> model = NnImageOf(ModelFile);
+    const std::vector<uint32_t> motion = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    const std::vector<uint32_t> targets = NnImageOf(CubeTargets);
+    const std::vector<uint32_t> morphMotion = NnImageOf(CubeMorphMotion);
+    const std::vector<uint32_t> textures = NnImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    const std::vector<uint32_t> camera = NnImageOf([](NnImageBuilder& b) {
         NnWriteUpVectorCamera(b);
         NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
     });
-    const std::vector<uint32_t> light = ImageOf([](NnImageBuilder& b) {
+    const std::vector<uint32_t> light = NnImageOf([](NnImageBuilder& b) {
         NnWriteKindRecord(b, "NLLI", NND_LIGHT_POINT, {0, 1, 1, 1, 1, 1, 1, 2, 3, 5, 15});
     });
 
@@ -224,8 +224,8 @@ TEST_F(HyModelTest, WrongFilesLeaveTheContainersFailedAndEmpty)
 
 TEST_F(HyModelTest, ModelsGoAFrameAfterTheirReleaseMotionsAtOnce)
 {
-    std::vector<uint32_t> modelFile = ImageOf(ModelFile);
-    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> modelFile = NnImageOf(ModelFile);
+    std::vector<uint32_t> motionFile = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* model = new HyModel(modelFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     EXPECT_EQ(motion->m_deleteDelay, 0);
@@ -240,9 +240,9 @@ TEST_F(HyModelTest, ModelsGoAFrameAfterTheirReleaseMotionsAtOnce)
 
 TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
 {
-    std::vector<uint32_t> modelFile = ImageOf(ModelFile);
+    std::vector<uint32_t> modelFile = NnImageOf(ModelFile);
     std::vector<uint32_t> materialFile =
-        ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMA", NnMotionDesc{16, 0, 8, {}}); });
+        NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMA", NnMotionDesc{16, 0, 8, {}}); });
     auto* source = new HyModel(modelFile.data(), 0);
     auto* material = new HyMotion(materialFile.data());
     ASSERT_TRUE(material->m_valid);
@@ -267,7 +267,7 @@ TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
     EXPECT_EQ(copy->GetNnObject()->nodeCount, source->GetNnObject()->nodeCount);
 
     // From models without an object: not ready, nothing made.
-    std::vector<uint32_t> bad = ImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
+    std::vector<uint32_t> bad = NnImageOf([](NnImageBuilder& b) { NnWriteTexFileList(b, 1); });
     auto* empty = new HyModel(bad.data(), 0);
     notes_.Take();
     for (HyModel* m : {new HyModel(empty), new HyModel(empty, material)}) {
@@ -283,8 +283,8 @@ TEST_F(HyModelTest, MaterialMotionAndDuplicateModels)
 
 TEST_F(HyModelTest, MotionFramesAndLocalMatrices)
 {
-    std::vector<uint32_t> chainFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnMotionDesc{1, 3, 40, {}}); });
+    std::vector<uint32_t> chainFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnMotionDesc{1, 3, 40, {}}); });
     auto* chain = new HyModel(chainFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     EXPECT_EQ(motion->GetStartMotionFrame(), 3.0f);
@@ -318,9 +318,9 @@ TEST_F(HyModelTest, MotionFramesAndLocalMatrices)
 
 TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
 {
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
-    std::vector<uint32_t> motionFile = ImageOf(CubeMorphMotion);
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = NnImageOf(CubeTargets);
+    std::vector<uint32_t> motionFile = NnImageOf(CubeMorphMotion);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorphMotion(motionFile.data());
@@ -363,8 +363,8 @@ TEST_F(HyModelTest, MorphMotionBuildsItsMorphAndRebuildsItOnASecondTarget)
 
 TEST_F(HyModelTest, MorphThatCannotBeAllocatedIsNotBuiltHalfway)
 {
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = NnImageOf(CubeTargets);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorph;
@@ -405,8 +405,8 @@ TEST_F(HyModelTest, MorphThatCannotBeAllocatedIsNotBuiltHalfway)
 
 TEST_F(HyModelTest, MorphRatesByHand)
 {
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = NnImageOf(CubeTargets);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorph;
@@ -449,10 +449,10 @@ TEST_F(HyModelTest, TargetsWithoutAnObjectAreCheckedAgainstTheObjectTheyMorph)
     NnObjectDesc big = NnUnitCube();  // more vertices than the targets' file holds
     big.vtxLists[0].vertexCount = 1000;
     big.vtxLists[0].data.resize(12000);
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> bigFile = ImageOf([&](NnImageBuilder& b) { NnWriteObject(b, big); });
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> bigFile = NnImageOf([&](NnImageBuilder& b) { NnWriteObject(b, big); });
     std::vector<uint32_t> targetFile =
-        ImageOf([](NnImageBuilder& b) { NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)}); });
+        NnImageOf([](NnImageBuilder& b) { NnWriteMorphTargets(b, {NnCubePositionTarget(2.0f), NnCubePositionTarget(-1.0f)}); });
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* bigCube = new HyModel(bigFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
@@ -512,9 +512,9 @@ struct ModelShot {
 
 TEST_F(HyModelTest, WrapperMorphsAndDrawsThroughTheMorphContainers)
 {
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
-    std::vector<uint32_t> targetFile = ImageOf(CubeTargets);
-    std::vector<uint32_t> motionFile = ImageOf(CubeMorphTrack);
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> targetFile = NnImageOf(CubeTargets);
+    std::vector<uint32_t> motionFile = NnImageOf(CubeMorphTrack);
     auto* cube = new HyModel(cubeFile.data(), 0);
     auto* target = new HyMorphTarget(targetFile.data());
     auto* morph = new HyMorphMotion(motionFile.data());
@@ -564,8 +564,8 @@ TEST_F(HyModelTest, WrapperMorphsAndDrawsThroughTheMorphContainers)
 
 TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObject)
 {
-    std::vector<uint32_t> stripFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> stripFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* strip = new HyModel(stripFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     ASSERT_NE(strip->GetNnObject(), nullptr);
@@ -638,9 +638,9 @@ TEST_F(HyModelTest, RagdollDrawPosesThePaletteFromTheMotionAndSkinsThePliableObj
 
 TEST_F(HyModelTest, ShotsFromModelAndMotionContainers)
 {
-    std::vector<uint32_t> stripFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-    std::vector<uint32_t> motionFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
-    std::vector<uint32_t> wrongFile = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> stripFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+    std::vector<uint32_t> motionFile = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> wrongFile = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     auto* strip = new HyModel(stripFile.data(), 0);
     auto* motion = new HyMotion(motionFile.data());
     auto* noModel = new HyModel(wrongFile.data(), 0);  // a file without an object

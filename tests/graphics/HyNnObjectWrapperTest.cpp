@@ -12,6 +12,7 @@
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 #include "tests/fixtures/NnShaderManagerScope.h"
+#include "tests/graphics/GraphicsKit.h"
 
 #include <cstring>
 #include <string>
@@ -100,12 +101,6 @@ struct ShotBuf {
         HyInitMatrixShot(shot, o);
     }
 };
-
-void ExpectSame(const NNS_MATRIX& want, const NNS_MATRIX& got, const char* what)
-{
-    for (int i = 0; i < 16; ++i)
-        EXPECT_NEAR(want.m[i], got.m[i], 1e-4f) << what << " element " << i;
-}
 
 // A global heap with no room left: every allocation fails while it lives.
 class HeapGone {

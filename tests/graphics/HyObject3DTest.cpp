@@ -35,16 +35,6 @@
 
 namespace {
 
-KfMatrixNNGL At(float x, float y, float z)
-{
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    m.m[12] = x;
-    m.m[13] = y;
-    m.m[14] = z;
-    return m;
-}
-
 void ExpectMatrix(const KfMatrixNNGL& a, const KfMatrixNNGL& b, const char* what)
 {
     for (int i = 0; i < 16; ++i) EXPECT_NEAR(a.m[i], b.m[i], 1e-5f) << what << " element " << i;
@@ -81,8 +71,8 @@ protected:
     void SetUp() override
     {
         HyQueueFramework::SetUp();
-        modelFile_ = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
-        motionFile_ = ImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+        modelFile_ = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnSkinnedStrip()); });
+        motionFile_ = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
         model = new HyModel(modelFile_.data(), 0, unsigned(modelFile_.size() * 4));
         motion = new HyMotion(motionFile_.data(), unsigned(motionFile_.size() * 4));
         ASSERT_FALSE(model->IsFailed());
@@ -141,7 +131,7 @@ TEST_F(HyObject3DTest, ConstructionCopiesAndModelBinding)
     EXPECT_EQ(1, Record(0)->duplicateFlag);
 
     // Binding a model of another node count gives buffers sized for it.
-    std::vector<uint32_t> cubeFile = ImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
+    std::vector<uint32_t> cubeFile = NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnUnitCube()); });
     HyModel* cube = new HyModel(cubeFile.data(), 0, unsigned(cubeFile.size() * 4));
     o.CopyNodeMatrix(nullptr, 0);
     o.SetModel(cube);

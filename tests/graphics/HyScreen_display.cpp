@@ -6,12 +6,6 @@
 
 #include <cstdlib>
 
-namespace {
-
-const int kSingleThreadedGl = setenv("LP_NUM_THREADS", "0", 0);
-
-} // namespace
-
 TEST(HyScreenSetup, AClearWithTheScissorOnChangesOnlyTheDisplayRectangle)
 {
     NnGlPbuffer gl(64, 48);

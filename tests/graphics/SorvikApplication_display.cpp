@@ -14,8 +14,6 @@
 
 namespace {
 
-const int kSingleThreadedGl = setenv("LP_NUM_THREADS", "0", 0);
-
 char kTitle[] = "framework frame test";
 char kArg0[] = "sorviktest";
 char* kArgv[] = {kArg0, nullptr};

@@ -15,6 +15,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnImageOf.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnSpChunk.h"
@@ -35,13 +36,6 @@ void TexturedCube(NnImageBuilder& b)
     NnWriteTexFileList(b, 3);
     NnWriteObject(b, NnUnitCube());
     NnWriteNodeNames(b, NND_NODENAME_SORT_INDEX, {{0, "root"}});
-}
-
-std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
-{
-    NnImageBuilder b;
-    write(b);
-    return b.Build();
 }
 
 class SpkEssenceModelTest : public SpkArenaTest {
@@ -96,7 +90,7 @@ TEST_F(SpkEssenceModelTest, FactoryMakesTheEssenceOfTheFilesClass)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        NnSpChunk chunk(Image(c.write));
+        NnSpChunk chunk(NnImageOf(c.write));
         SpkEssenceBase* e = SetUpNNDataInstance(chunk.chunk());
         if (c.tag == 0) {
             EXPECT_EQ(e, nullptr);
@@ -132,7 +126,7 @@ TEST_F(SpkEssenceModelTest, FactoryMakesTheEssenceOfTheFilesClass)
                          false}};
     for (const auto& c : others) {
         SCOPED_TRACE(c.name);
-        NnSpChunk chunk(Image(c.write));
+        NnSpChunk chunk(NnImageOf(c.write));
         SpkEssenceBase* e = SetUpNNDataInstance(chunk.chunk());
         EXPECT_NE(dynamic_cast<SpkEssenceCameraMotion*>(e) != nullptr, !c.camera);
         EXPECT_NE(dynamic_cast<SpkEssenceLightData*>(e) != nullptr, c.camera);
@@ -140,7 +134,7 @@ TEST_F(SpkEssenceModelTest, FactoryMakesTheEssenceOfTheFilesClass)
     }
     // While the layer is stopped there is no heap: no essence.
     SpkExitCorvennaSystem();
-    NnSpChunk chunk(Image(TexturedCube));
+    NnSpChunk chunk(NnImageOf(TexturedCube));
     EXPECT_EQ(SetUpNNDataInstance(chunk.chunk()), nullptr);
     SpkInitCorvennaSystem(arena_, kArenaSize);
 }
@@ -159,7 +153,7 @@ TEST_F(SpkEssenceModelTest, TheVMLSetupRegistersTheFactoryForNLIF)
 
 TEST_F(SpkEssenceModelTest, PlainModelDrawsABufferCopyAndRegistersItsProfilesThroughTheList)
 {
-    NnSpChunk chunk(Image(TexturedCube));
+    NnSpChunk chunk(NnImageOf(TexturedCube));
     const uint32_t before = UsedBlocks();
     const int profiles = nnGetCurrentShaderProfileNumberGL();
     auto* e = new SpkEssenceModel;
@@ -186,7 +180,7 @@ TEST_F(SpkEssenceModelTest, PlainModelDrawsABufferCopyAndRegistersItsProfilesThr
                           static_cast<const void*>(e->m_nodeMatrices)})
         EXPECT_TRUE(InArena(p));
     // Attached twice: refused, the first data kept.
-    NnSpChunk other(Image(TexturedCube));
+    NnSpChunk other(NnImageOf(TexturedCube));
     NNS_OBJECT* draw = e->m_drawObject;
     EXPECT_EQ(e->AttachChunkData(other.chunk()), 0);
     EXPECT_EQ(e->m_drawObject, draw);
@@ -199,7 +193,7 @@ TEST_F(SpkEssenceModelTest, PlainModelDrawsABufferCopyAndRegistersItsProfilesThr
 
 TEST_F(SpkEssenceModelTest, MorphingModelDrawsItsSourceAndBuildsAMorphObject)
 {
-    NnSpChunk chunk(Image(MorphCube));
+    NnSpChunk chunk(NnImageOf(MorphCube));
     const uint32_t before = UsedBlocks();
     auto* e = new SpkEssenceModel;
     ASSERT_EQ(e->AttachChunkData(chunk.chunk()), 1);
@@ -221,7 +215,7 @@ TEST_F(SpkEssenceModelTest, ModelWithoutNodesGetsPalettesOnly)
 {
     NnObjectDesc empty;
     empty.matrixCount = 0;
-    NnSpChunk chunk(Image([&](NnImageBuilder& b) { NnWriteObject(b, empty); }));
+    NnSpChunk chunk(NnImageOf([&](NnImageBuilder& b) { NnWriteObject(b, empty); }));
     auto* e = new SpkEssenceModel;
     ASSERT_EQ(e->AttachChunkData(chunk.chunk()), 1);
     EXPECT_NE(e->m_paletteObject, nullptr);
@@ -237,7 +231,7 @@ TEST_F(SpkEssenceModelTest, ModelWithoutNodesGetsPalettesOnly)
 TEST_F(SpkEssenceModelTest, RefusedOrUnfittingDataLeavesTheEssenceEmpty)
 {
     // A checker refusal: nothing relocated, nothing attached.
-    NnSpChunk bad(Image(TexturedCube));
+    NnSpChunk bad(NnImageOf(TexturedCube));
     bad.words.end()[-5] = bad.words.end()[-6];
     const std::vector<uint32_t> words = bad.words;
     auto* e = new SpkEssenceModel;
@@ -245,7 +239,7 @@ TEST_F(SpkEssenceModelTest, RefusedOrUnfittingDataLeavesTheEssenceEmpty)
     EXPECT_EQ(bad.words, words);
     EXPECT_EQ(e->m_status & SPK_STATUS_DATA_ATTACHED, 0);
     // A file without an object.
-    NnSpChunk motion(Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }));
+    NnSpChunk motion(NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }));
     EXPECT_EQ(e->AttachChunkData(motion.chunk()), 0);
     EXPECT_EQ(e->m_sourceObject, nullptr);
 
@@ -263,7 +257,7 @@ TEST_F(SpkEssenceModelTest, RefusedOrUnfittingDataLeavesTheEssenceEmpty)
     std::vector<int16_t> parents(big.nodes.size(), 0);
     parents[0] = -1;
     NnLinkNodes(big.nodes, parents);
-    NnSpChunk chunk(Image([&](NnImageBuilder& b) { NnWriteObject(b, big); }));
+    NnSpChunk chunk(NnImageOf([&](NnImageBuilder& b) { NnWriteObject(b, big); }));
     EXPECT_EQ(e->AttachChunkData(chunk.chunk()), 0);
     EXPECT_EQ(e->m_drawObject, nullptr);
     EXPECT_EQ(e->m_sourceObject, nullptr);
@@ -317,7 +311,7 @@ TEST_F(SpkEssenceModelTest, BuildModeZeroBuildsTheNewProfilesFromTheRegisteredSo
     NnStdShaderRecord sources;
 
     // Mode 1: models only register.
-    NnSpChunk first(Image([](NnImageBuilder& b) { NnWriteObject(b, NnEveryLayout()); }));
+    NnSpChunk first(NnImageOf([](NnImageBuilder& b) { NnWriteObject(b, NnEveryLayout()); }));
     SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     auto* waiting = new SpkEssenceModel;
     ASSERT_EQ(waiting->AttachChunkData(first.chunk()), 1);
@@ -326,14 +320,14 @@ TEST_F(SpkEssenceModelTest, BuildModeZeroBuildsTheNewProfilesFromTheRegisteredSo
     // Mode 0 without the record: skipped.
     SpkSetBuildShaderSynchMode(0);
     SpkTransferDetachData("STD_SHADER_DATA_BUFF");
-    NnSpChunk second(Image(TexturedCube));
+    NnSpChunk second(NnImageOf(TexturedCube));
     auto* skipped = new SpkEssenceModel;
     ASSERT_EQ(skipped->AttachChunkData(second.chunk()), 1);
     EXPECT_GT(Pending(), 0);
 
     // Mode 0 with it: everything pending is built before the attach returns.
     SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
-    NnSpChunk third(Image(MorphCube));
+    NnSpChunk third(NnImageOf(MorphCube));
     auto* built = new SpkEssenceModel;
     ASSERT_EQ(built->AttachChunkData(third.chunk()), 1);
     EXPECT_EQ(Pending(), 0);

@@ -17,6 +17,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnImageOf.h"
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/NnStdShaderRecord.h"
@@ -208,13 +209,6 @@ TEST(SpkNnuReaders, SkipNullOutputs)
 
 NnMotionDesc PlainMotion(uint32_t type, float end) { return NnMotionDesc{type, 0.0f, end, {}}; }
 
-std::vector<uint32_t> Image(const std::function<void(NnImageBuilder&)>& write)
-{
-    NnImageBuilder b;
-    write(b);
-    return b.Build();
-}
-
 void Light(NnImageBuilder& b) { NnWriteKindRecord(b, "NLLI", 1, std::vector<float>(9, 0.5f)); }
 
 struct KindCase {
@@ -265,7 +259,7 @@ TEST(SpkNnClassification, TheFirstObjectWinsElseTheLastChunkCounted)
 {
     for (const KindCase& k : kKinds) {
         SCOPED_TRACE(k.name);
-        std::vector<uint32_t> image = Image(k.write);
+        std::vector<uint32_t> image = NnImageOf(k.write);
         EXPECT_EQ(AnalyzeNNData(image.data()), k.kind);
         NnSpChunk chunk(image);
         EXPECT_EQ(GetNNDataInstanceType(chunk.chunk()), k.kind);
@@ -274,7 +268,7 @@ TEST(SpkNnClassification, TheFirstObjectWinsElseTheLastChunkCounted)
 
 TEST(SpkNnClassification, RefusedOrForeignDataIsKindZero)
 {
-    std::vector<uint32_t> image = Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
+    std::vector<uint32_t> image = NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); });
     {
         NnSpChunk chunk(image);
         memcpy(chunk.data(), "NLIX", 4);
@@ -316,7 +310,7 @@ TEST_F(SpkNnEssenceTest, MotionEssencesTakeTheRecordOfTheirKind)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tag);
         const uint32_t type = c.kind == SPK_MOTION_NODE ? 1 : c.kind == SPK_MOTION_MORPH ? 8 : 16;
-        NnSpChunk chunk(Image([&](NnImageBuilder& b) { NnWriteMotion(b, c.tag, PlainMotion(type, c.end)); }));
+        NnSpChunk chunk(NnImageOf([&](NnImageBuilder& b) { NnWriteMotion(b, c.tag, PlainMotion(type, c.end)); }));
         auto* e = new SpkEssenceMotion(c.kind);
         ASSERT_NE(e, nullptr);
         EXPECT_EQ(e->m_tag, SPK_TAG_ESSENCE_BASE);
@@ -329,7 +323,7 @@ TEST_F(SpkNnEssenceTest, MotionEssencesTakeTheRecordOfTheirKind)
     }
     // A node-motion essence over a file whose only motion is of another kind still
     // takes it (the node reader takes any motion); a material essence does not.
-    NnSpChunk chunk(Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", PlainMotion(1, 9)); }));
+    NnSpChunk chunk(NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", PlainMotion(1, 9)); }));
     auto* material = new SpkEssenceMotion(SPK_MOTION_MATERIAL);
     EXPECT_EQ(material->AttachChunkData(chunk.chunk()), 0);
     EXPECT_EQ(material->m_tag, SPK_TAG_ESSENCE_BASE);
@@ -339,7 +333,7 @@ TEST_F(SpkNnEssenceTest, MotionEssencesTakeTheRecordOfTheirKind)
 
 TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
 {
-    NnSpChunk camera(Image([](NnImageBuilder& b) {
+    NnSpChunk camera(NnImageOf([](NnImageBuilder& b) {
         NnWriteUpVectorCamera(b);
         NnWriteMotion(b, "NLMC", NnUpVectorCameraMotion());
     }));
@@ -351,7 +345,7 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
     EXPECT_EQ(c->m_camera->kind, NN_CAMERA_KIND_TARGET_UPVECTOR);
     EXPECT_EQ(SpkCameraMotionGetMaxFrame(c), 20.0f);
 
-    NnSpChunk light(Image([](NnImageBuilder& b) {
+    NnSpChunk light(NnImageOf([](NnImageBuilder& b) {
         Light(b);
         NnWriteMotion(b, "NLML", PlainMotion(4, 5));
     }));
@@ -362,7 +356,7 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
     EXPECT_EQ(l->m_light->kind, 1u);
     EXPECT_EQ(SpkLightMotionGetMaxFrame(l), 5.0f);
 
-    NnSpChunk targets(Image([](NnImageBuilder& b) { NnWriteMorphTargets(b, {}); }));
+    NnSpChunk targets(NnImageOf([](NnImageBuilder& b) { NnWriteMorphTargets(b, {}); }));
     auto* t = new SpkEssenceMorphTarget;
     EXPECT_EQ(t->AttachChunkData(targets.chunk()), 1);
     EXPECT_EQ(t->m_tag, SPK_TAG_ESSENCE_MORPH_TARGET);
@@ -379,7 +373,7 @@ TEST_F(SpkNnEssenceTest, CameraLightAndMorphTargetEssences)
 
 TEST_F(SpkNnEssenceTest, RefusedDataIsNotRelocatedAndASecondAttachIsRefused)
 {
-    NnSpChunk chunk(Image([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }));
+    NnSpChunk chunk(NnImageOf([](NnImageBuilder& b) { NnWriteMotion(b, "NLMO", NnShortNodeMotion()); }));
     // An entry that names a word twice would relocate it twice.
     NnSpChunk bad = chunk;
     bad.words.end()[-5] = bad.words.end()[-6];

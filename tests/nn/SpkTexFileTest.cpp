@@ -20,7 +20,7 @@
 namespace {
 
 constexpr GLuint kFirstName = 100;
-constexpr uint32_t kUntouched = 0xDEADu;
+constexpr uint32_t kUntouchedTexture = 0xDEADu;
 
 GLuint& NextName()
 {
@@ -100,13 +100,13 @@ private:
 
 std::string Str(const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); }
 
-// A texture list of n entries, each holding kUntouched.
+// A texture list of n entries, each holding kUntouchedTexture.
 struct TexList {
     explicit TexList(int n) : buffer(nnEstimateTexlistSize(n))
     {
         nnSetUpTexlist(&list, n, buffer.data());
         for (int i = 0; i < n; ++i)
-            list->entries[i].texture = kUntouched;
+            list->entries[i].texture = kUntouchedTexture;
     }
     uint32_t operator[](int i) const { return list->entries[i].texture; }
     std::vector<uint8_t> buffer;
@@ -256,7 +256,7 @@ TEST_F(SpkTexFileTest, AFailedEntryStaysEmptyAndTheOthersLoad)
         TexList list(3);
         EXPECT_EQ(2, nnuTexLoadFile(list.list, &files));
         EXPECT_NE(0u, list[0]);
-        EXPECT_NE(kUntouched, list[0]);
+        EXPECT_NE(kUntouchedTexture, list[0]);
         EXPECT_EQ(0u, list[1]) << "left empty";
         EXPECT_EQ(77u, list[2]);
         EXPECT_EQ(std::vector<GLuint>{list[0]}, gl_.Kept()) << "a texture made for a refused image is deleted";
@@ -272,9 +272,9 @@ TEST_F(SpkTexFileTest, OneEntryLoadsByIndexAndOutsideIndexesAreRefused)
     NNS_TEXFILELIST files = {3, entries};
     TexList list(3);
     EXPECT_EQ(9, nnuTexLoadFileOne(list.list, &files, 1)) << "the level count the image names";
-    EXPECT_EQ(kUntouched, list[0]);
+    EXPECT_EQ(kUntouchedTexture, list[0]);
     EXPECT_EQ(kFirstName, list[1]);
-    EXPECT_EQ(kUntouched, list[2]);
+    EXPECT_EQ(kUntouchedTexture, list[2]);
     EXPECT_EQ(5u, levels_.levels.size()) << "64 down to 4";
 
     TexList two(2);
@@ -298,8 +298,8 @@ TEST_F(SpkTexFileTest, OneEntryLoadsByIndexAndOutsideIndexesAreRefused)
         EXPECT_EQ(-1, nnuTexLoadFileOne(r.list, r.files, r.index));
         EXPECT_TRUE(gl_.Calls().empty());
     }
-    EXPECT_EQ(kUntouched, two[0]);
-    EXPECT_EQ(kUntouched, two[1]);
+    EXPECT_EQ(kUntouchedTexture, two[0]);
+    EXPECT_EQ(kUntouchedTexture, two[1]);
 
     // A whole list that does not fit the texture list is refused before anything loads.
     gl_.Clear();
@@ -307,7 +307,7 @@ TEST_F(SpkTexFileTest, OneEntryLoadsByIndexAndOutsideIndexesAreRefused)
     EXPECT_EQ(-1, nnuTexLoadFile(list.list, &negative));
     EXPECT_EQ(-1, nnuTexLoadFile(nullptr, &files));
     EXPECT_TRUE(gl_.Calls().empty());
-    EXPECT_EQ(kUntouched, two[0]);
+    EXPECT_EQ(kUntouchedTexture, two[0]);
 }
 
 TEST_F(SpkTexFileTest, FilesAreReadOnlyFromADirectorySet)

@@ -11,14 +11,14 @@
 
 namespace {
 
-const NNS_MOTION_KEY_F1 kF1[] = {{0, 10}, {10, 30}};              // 20 at frame 5
-const NNS_MOTION_KEY_F3 kF3[] = {{0, {0, 10, 20}}, {10, {10, 30, 60}}};  // 5, 20, 40
+const NNS_MOTION_KEY_F1 kCamF1[] = {{0, 10}, {10, 30}};              // 20 at frame 5
+const NNS_MOTION_KEY_F3 kCamF3[] = {{0, {0, 10, 20}}, {10, {10, 30, 60}}};  // 5, 20, 40
 const NNS_MOTION_KEY_BEZIER_F1 kBz[] = {{0, 10, 0, 0, 1, 2}, {10, 30, -1, -2, 0, 0}};
-const NNS_MOTION_KEY_A32_1 kA32[] = {{0, 0x1000}, {10, 0x3000}};  // 0x2000 at frame 5
-const NNS_MOTION_KEY_A16_1 kA16[] = {{0, -0x1000}, {10, -0x3000}};  // -0x2000 at frame 5
-const NNS_MOTION_KEY_A32_3 kA32x3[] = {{0, {0, 0x100, 0}}, {10, {0x200, 0x300, -0x400}}};
+const NNS_MOTION_KEY_A32_1 kCamA32[] = {{0, 0x1000}, {10, 0x3000}};  // 0x2000 at frame 5
+const NNS_MOTION_KEY_A16_1 kCamA16[] = {{0, -0x1000}, {10, -0x3000}};  // -0x2000 at frame 5
+const NNS_MOTION_KEY_A32_3 kCamA32x3[] = {{0, {0, 0x100, 0}}, {10, {0x200, 0x300, -0x400}}};
 
-NNS_SUBMOTION Sub(uint32_t channel, uint32_t kind, const void* keys, float start = 0,
+NNS_SUBMOTION CamSub(uint32_t channel, uint32_t kind, const void* keys, float start = 0,
                   float end = 100) {
     NNS_SUBMOTION s = {};
     s.channel = channel;
@@ -69,16 +69,16 @@ TEST(nnCameraMotion, ChannelsLandInTheirFieldsOfEachKind) {
     const NNS_CAMERA_ROTATION rot = {Head(), NN_CAMERA_ROTATE_XYZ, 0x10, 0x20, 0x30};
     const uint32_t L = NN_MOTION_IP_LINEAR;
     const std::vector<NNS_SUBMOTION> all = {
-        Sub(0x700, L, kF3),                           // position
-        Sub(0x1C0000, L, kF3),                        // target, all three
-        Sub(0x10000000 | 0x8, L, kA32),               // field of view, 32-bit angles
-        Sub(0x200000 | 0x10, L, kA16),                // roll, 16-bit angles sign-extended
-        Sub(0x800000, L, kF1),                        // up target y
-        Sub(0x8000000, L, kF1),                       // up vector z
-        Sub(0x20000000, L, kF1),                      // near
-        Sub(0x40000000, NN_MOTION_IP_BEZIER, kBz),    // far
-        Sub(0x80000000, NN_MOTION_IP_CONSTANT, kF1),  // aspect
-        Sub(0x3800 | 0x8, L, kA32x3),                 // rotation
+        CamSub(0x700, L, kCamF3),                           // position
+        CamSub(0x1C0000, L, kCamF3),                        // target, all three
+        CamSub(0x10000000 | 0x8, L, kCamA32),               // field of view, 32-bit angles
+        CamSub(0x200000 | 0x10, L, kCamA16),                // roll, 16-bit angles sign-extended
+        CamSub(0x800000, L, kCamF1),                        // up target y
+        CamSub(0x8000000, L, kCamF1),                       // up vector z
+        CamSub(0x20000000, L, kCamF1),                      // near
+        CamSub(0x40000000, NN_MOTION_IP_BEZIER, kBz),    // far
+        CamSub(0x80000000, NN_MOTION_IP_CONSTANT, kCamF1),  // aspect
+        CamSub(0x3800 | 0x8, L, kCamA32x3),                 // rotation
     };
 
     auto checkHead = [](const NNS_CAMERA_HEAD& h) {
@@ -129,21 +129,21 @@ TEST(nnCameraMotion, WindowsLoopsAndOverwrites) {
         float frame;
         float znear;
     };
-    NNS_SUBMOTION repeat = Sub(0x20000000, L, kF1);
+    NNS_SUBMOTION repeat = CamSub(0x20000000, L, kCamF1);
     repeat.interp = L | NN_MOTION_PLAY_REPEAT;
-    NNS_SUBMOTION none = Sub(0x20000000, L, kF1);
+    NNS_SUBMOTION none = CamSub(0x20000000, L, kCamF1);
     none.interp = L;  // no playback bit: the sub-motion gives no frame
     const Case cases[] = {
-        {{Sub(0x20000000, L, kF1, 0, 4)}, 5, 0.25f},   // window ends before the frame
-        {{Sub(0x20000000, L, kF1, 6, 9)}, 5, 0.25f},   // window starts after it
-        {{Sub(0x20000000, L, kF1, 5, 5)}, 5, 20.0f},   // both ends inclusive
-        {{Sub(0x20000000, L, kF1, 0, 4), Sub(0x20000000, NN_MOTION_IP_CONSTANT, kF1)}, 5, 10.0f},
-        {{Sub(0x20000000, L, kF1), Sub(0x20000000, NN_MOTION_IP_CONSTANT, kF1)}, 5, 10.0f},
-        {{Sub(0x20000000, NN_MOTION_IP_CONSTANT, kF1), Sub(0x20000000, L, kF1)}, 5, 20.0f},
+        {{CamSub(0x20000000, L, kCamF1, 0, 4)}, 5, 0.25f},   // window ends before the frame
+        {{CamSub(0x20000000, L, kCamF1, 6, 9)}, 5, 0.25f},   // window starts after it
+        {{CamSub(0x20000000, L, kCamF1, 5, 5)}, 5, 20.0f},   // both ends inclusive
+        {{CamSub(0x20000000, L, kCamF1, 0, 4), CamSub(0x20000000, NN_MOTION_IP_CONSTANT, kCamF1)}, 5, 10.0f},
+        {{CamSub(0x20000000, L, kCamF1), CamSub(0x20000000, NN_MOTION_IP_CONSTANT, kCamF1)}, 5, 10.0f},
+        {{CamSub(0x20000000, NN_MOTION_IP_CONSTANT, kCamF1), CamSub(0x20000000, L, kCamF1)}, 5, 20.0f},
         {{repeat}, 25, 20.0f},                          // mapped over the loop range
-        {{Sub(0x20000000, L, kF1)}, 25, 30.0f},         // clamped at the loop end
+        {{CamSub(0x20000000, L, kCamF1)}, 25, 30.0f},         // clamped at the loop end
         {{none}, 5, 0.25f},
-        {{Sub(0x20000000, NN_MOTION_IP_SLERP, kF1)}, 5, 0.25f},  // kind the reader lacks
+        {{CamSub(0x20000000, NN_MOTION_IP_SLERP, kCamF1)}, 5, 0.25f},  // kind the reader lacks
     };
     for (const Case& c : cases) {
         NNS_CAMERA_TARGET_UPVECTOR o = Evaluate(K, uv, c.subs, c.frame);
@@ -151,7 +151,7 @@ TEST(nnCameraMotion, WindowsLoopsAndOverwrites) {
         EXPECT_FLOAT_EQ(500.0f, o.head.zfar);
     }
     // A motion that is not a camera motion, or gives no frame, leaves the copy.
-    const std::vector<NNS_SUBMOTION> one = {Sub(0x20000000, L, kF1)};
+    const std::vector<NNS_SUBMOTION> one = {CamSub(0x20000000, L, kCamF1)};
     NNS_CAMERA_TARGET_UPVECTOR o = Evaluate(K, uv, one, 5, NN_MOTION_KIND_LIGHT | NN_MOTION_PLAY_CLAMP);
     EXPECT_EQ(0, std::memcmp(&o, &uv, sizeof(o)));
     o = Evaluate(K, uv, one, 5, NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_TRIGGER);
@@ -172,17 +172,17 @@ TEST(nnCameraMotion, ReadersSupportTheirKindsOnly) {
     const NNS_MOTION_KEY_SISPLINE_A16_1 si16[] = {{0, 100, 20, 20}, {10, 300, 20, 20}};
     const NNS_MOTION_KEY_BEZIER_A32_1 bz32[] = {{0, 100, 0, 0, 1, 20}, {10, 300, -1, -20, 0, 0}};
     const AngleCase angles[] = {
-        {0x8, NN_MOTION_IP_LINEAR, kA32, 0x2000},
-        {0x8, NN_MOTION_IP_CONSTANT, kA32, 0x1000},
+        {0x8, NN_MOTION_IP_LINEAR, kCamA32, 0x2000},
+        {0x8, NN_MOTION_IP_CONSTANT, kCamA32, 0x1000},
         {0x8, NN_MOTION_IP_BEZIER, bz32, 200},
-        {0x8, NN_MOTION_IP_SLERP, kA32, 77},
-        {0x10, NN_MOTION_IP_LINEAR, kA16, -0x2000},
+        {0x8, NN_MOTION_IP_SLERP, kCamA32, 77},
+        {0x10, NN_MOTION_IP_LINEAR, kCamA16, -0x2000},
         {0x10, NN_MOTION_IP_SISPLINE, si16, 200},
-        {0x10, NN_MOTION_IP_BEZIER, kA16, 77},  // 16-bit Bezier: unchanged
-        {0x0, NN_MOTION_IP_LINEAR, kA32, 77},   // neither key width
+        {0x10, NN_MOTION_IP_BEZIER, kCamA16, 77},  // 16-bit Bezier: unchanged
+        {0x0, NN_MOTION_IP_LINEAR, kCamA32, 77},   // neither key width
     };
     for (const AngleCase& c : angles) {
-        const NNS_SUBMOTION s = Sub(0x10000000 | c.channel, c.kind, c.keys);
+        const NNS_SUBMOTION s = CamSub(0x10000000 | c.channel, c.kind, c.keys);
         int32_t out = 77;
         nnCalcMotionCameraAngle(&s, &out, 5);
         EXPECT_EQ(c.out, out) << c.channel << " " << c.kind;
@@ -194,18 +194,18 @@ TEST(nnCameraMotion, ReadersSupportTheirKindsOnly) {
         float out[3];
     };
     const XyzCase xyz[] = {
-        {0x1C0000, NN_MOTION_IP_LINEAR, kF3, {5, 20, 40}},
-        {0x1C00000, NN_MOTION_IP_CONSTANT, kF3, {0, 10, 20}},
-        {0xE000000, NN_MOTION_IP_LINEAR, kF3, {5, 20, 40}},
-        {0xE000000, NN_MOTION_IP_BEZIER, kF3, {-1, -1, -1}},
-        {0x40000, NN_MOTION_IP_LINEAR, kF1, {20, -1, -1}},
+        {0x1C0000, NN_MOTION_IP_LINEAR, kCamF3, {5, 20, 40}},
+        {0x1C00000, NN_MOTION_IP_CONSTANT, kCamF3, {0, 10, 20}},
+        {0xE000000, NN_MOTION_IP_LINEAR, kCamF3, {5, 20, 40}},
+        {0xE000000, NN_MOTION_IP_BEZIER, kCamF3, {-1, -1, -1}},
+        {0x40000, NN_MOTION_IP_LINEAR, kCamF1, {20, -1, -1}},
         {0x800000, NN_MOTION_IP_BEZIER, kBz, {-1, 20, -1}},
-        {0x8000000, NN_MOTION_IP_CONSTANT, kF1, {-1, -1, 10}},
-        {0x100000, NN_MOTION_IP_SLERP, kF1, {-1, -1, -1}},
-        {0xC0000, NN_MOTION_IP_LINEAR, kF1, {20, -1, -1}},  // two bits: x wins
+        {0x8000000, NN_MOTION_IP_CONSTANT, kCamF1, {-1, -1, 10}},
+        {0x100000, NN_MOTION_IP_SLERP, kCamF1, {-1, -1, -1}},
+        {0xC0000, NN_MOTION_IP_LINEAR, kCamF1, {20, -1, -1}},  // two bits: x wins
     };
     for (const XyzCase& c : xyz) {
-        const NNS_SUBMOTION s = Sub(c.channel, c.kind, c.keys);
+        const NNS_SUBMOTION s = CamSub(c.channel, c.kind, c.keys);
         float out[3] = {-1, -1, -1};
         nnCalcMotionCameraXYZ(&s, out, 5);
         for (int i = 0; i < 3; ++i) {
@@ -218,11 +218,11 @@ TEST(nnCameraMotion, ReadersSupportTheirKindsOnly) {
         uint32_t kind;
         const void* keys;
         float out;
-    } scalars[] = {{NN_MOTION_IP_LINEAR, kF1, 20}, {NN_MOTION_IP_CONSTANT, kF1, 10},
+    } scalars[] = {{NN_MOTION_IP_LINEAR, kCamF1, 20}, {NN_MOTION_IP_CONSTANT, kCamF1, 10},
                    {NN_MOTION_IP_BEZIER, kBz, 20}, {NN_MOTION_IP_SISPLINE, siF1, 20},
-                   {NN_MOTION_IP_SQUAD, kF1, -1}};
+                   {NN_MOTION_IP_SQUAD, kCamF1, -1}};
     for (const auto& c : scalars) {
-        const NNS_SUBMOTION s = Sub(0x80000000, c.kind, c.keys);
+        const NNS_SUBMOTION s = CamSub(0x80000000, c.kind, c.keys);
         float out = -1;
         nnCalcMotionCameraScalar(&s, &out, 5);
         EXPECT_NEAR(c.out, out, 1e-3f) << c.kind;

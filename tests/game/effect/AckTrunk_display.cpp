@@ -85,28 +85,6 @@ protected:
         PlayLeaf(x, y, leaf, alpha, depth);
     }
 
-    // One trunk of one branch whose one leaf control is `leaf`, at (x, y, -depth).
-    void PlayLeaf(float x, float y, const CkLeafControl& leaf, float alpha, float depth)
-    {
-        CkBranch branch;
-        branch.leaves = {leaf};
-        CkTrunk t;
-        t.length = -1;
-        t.branches = {branch};
-        CkEffectData d;
-        d.trunks = {CkTrunkSlot{t, 0}};
-        chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
-        // Attaching solves the resource chunk's offsets in place: each play has its own.
-        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(resources_));
-        inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
-        ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
-        ASSERT_NE(nullptr, inst_->GetResourcePtr(0));
-        trunk_ = new CTrunk;
-        ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
-        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -depth);
-        trunk_->m_trunkStatus.color.a = alpha;
-    }
-
     // The smallest rectangle holding every pixel not close to the colour.
     struct Bounds {
         int left = kWidth, bottom = kHeight, right = -1, top = -1;
@@ -135,8 +113,6 @@ protected:
 
     CkRgba background_{};
     CkPicture picture_;
-    CkEffectResources resources_;
-    std::unique_ptr<AckHeldChunk> abrs_, chunk_;
 };
 
 // A Normal module of offset zero: the leaf stays where it starts.

@@ -4,10 +4,7 @@
 // unless the test sets another before Play).
 #pragma once
 
-#include <memory>
-
 #include "tests/game/effect/EffectSceneDisplay.h"
-#include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tools/contentkit/CkLabel.h"
@@ -41,23 +38,9 @@ protected:
         leaf.drawMode = 3;
         leaf.lists[0] = {0};
         leaf.momentumLists = {list};
-        CkBranch branch;
-        branch.leaves = {leaf};
-        CkTrunk t;
-        t.length = -1;
-        t.branches = {branch};
-        CkEffectData d;
-        d.trunks = {CkTrunkSlot{t, 0}};
-        chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
-        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(resources_));
-        inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
-        ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
-        trunk_ = new CTrunk;
-        ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
-        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, 0, 0, -kDistance);
+        PlayLeaf(0, 0, leaf);
+        if (HasFatalFailure())
+            return;
         SpkMatrixRotateX(&trunk_->m_trunkStatus.root, turnX);
     }
-
-    CkEffectResources resources_;
-    std::unique_ptr<AckHeldChunk> abrs_, chunk_;
 };

@@ -1,7 +1,8 @@
 // The game scene the effect display tests draw in: a 320 x 240 window with the game's
 // render environments, camera 5 at the origin looking down -z, a momentum server and
-// the effect library open. A trunk is queued in environment 5, the scene rendered and
-// read back (rows from the bottom, RGBA).
+// the effect library open. A trunk (one of the test's own, or one leaf played over
+// `resources_`) is queued in environment 5, the scene rendered and read back (rows
+// from the bottom, RGBA).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "game/frame/CamMgr.h"
@@ -22,6 +24,8 @@
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/utility/mistrel/AckKit.h"
+#include "tools/contentkit/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/AckTrunk.h"
 
@@ -82,6 +86,29 @@ protected:
     // The camera manager; a test whose game frame brings its own opens that instead.
     virtual void OpenCameras() { CamMgrInit(); }
     virtual void CloseCameras() { CamMgrExit(); }
+
+    // One trunk of one branch whose one leaf control is `leaf`, at (x, y, -depth) with
+    // the colour's alpha `alpha`, over the resources in `resources_`.
+    void PlayLeaf(float x, float y, const CkLeafControl& leaf, float alpha = 1.0f, float depth = kDistance)
+    {
+        CkBranch branch;
+        branch.leaves = {leaf};
+        CkTrunk t;
+        t.length = -1;
+        t.branches = {branch};
+        CkEffectData d;
+        d.trunks = {CkTrunkSlot{t, 0}};
+        chunk_ = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
+        // Attaching solves the resource chunk's offsets in place: each play has its own.
+        abrs_ = std::make_unique<AckHeldChunk>(CkWriteEffectResources(resources_));
+        inst_ = new AckDataInst(chunk_->Chunk(), chunk_->Size());
+        ASSERT_GT(inst_->AttachResource(abrs_->Chunk(), abrs_->Size()), 0u);
+        ASSERT_NE(nullptr, inst_->GetResourcePtr(0));
+        trunk_ = new CTrunk;
+        ASSERT_EQ(1, trunk_->Start(inst_, 0, nullptr, modules_, nullptr));
+        SpkMatrixTranslateXYZ(&trunk_->m_trunkStatus.root, x, y, -depth);
+        trunk_->m_trunkStatus.color.a = alpha;
+    }
 
     // The trunk and its instance gone, for a test that plays again.
     void Stop()
@@ -169,6 +196,8 @@ protected:
     bool opened_ = false;
     HyCamera* camera_ = nullptr;
     AckMomServer* modules_ = nullptr;
+    CkEffectResources resources_;
+    std::unique_ptr<AckHeldChunk> abrs_, chunk_;
     AckDataInst* inst_ = nullptr;
     AckTrunk* trunk_ = nullptr;
 };

@@ -14,7 +14,8 @@ using namespace motionkit;
 
 namespace {
 
-KfVectorNNGL V(float x, float y, float z)
+// A direction (w 0); the folder's collision kit has V for points (w 1).
+KfVectorNNGL Dir(float x, float y, float z)
 {
     KfVectorNNGL v;
     v.x = x, v.y = y, v.z = z, v.w = 0.0f;
@@ -166,7 +167,7 @@ TEST_F(MotionTest, RootLockHandsTheTravelToGetMotionDiff)
         mu = std::make_unique<CMotionUnion>();
         Setup(*mu);
         frame.SetStep(float(step));
-        KfVectorNNGL d = V(7, 7, 7);
+        KfVectorNNGL d = Dir(7, 7, 7);
         EXPECT_EQ(0, mu->GetMotionDiff(&d)) << "no motion";
         ASSERT_EQ(1, mu->ChangeMotion(kWalk));
         EXPECT_EQ(0, mu->GetMotionDiff(&d)) << "a change before Main";
@@ -469,7 +470,7 @@ TEST_F(MotionTest, NodePositionAtAnotherFrame)
         double x, y, z;
     } cases[] = {{30, -2.1, 0.6, 1.0}, {10, -2.1, 0.6, 0.0}, {0, -2.1, 0.6, -0.5}, {60, -2.1, 0.6, 2.5}};
     for (const auto& c : cases) {
-        KfVectorNNGL p = V(9, 9, 9);
+        KfVectorNNGL p = Dir(9, 9, 9);
         mu->GetNodePosByFrameNo(p, 2, c.at);
         EXPECT_NEAR(c.x, p.x, 1e-4) << c.at;
         EXPECT_NEAR(c.y, p.y, 1e-4) << c.at;

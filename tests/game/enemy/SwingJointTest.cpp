@@ -32,8 +32,6 @@ struct Ref {
     }
 };
 
-D3 Unit(const D3& v) { return v * (1 / v.Len()); }
-
 HyNnMatrixShot ShotOf(std::vector<KfMatrixNNGL>& nodes)
 {
     return HyNnMatrixShot{int32_t(nodes.size()), 0, nodes.data(), nullptr, nullptr, nullptr};

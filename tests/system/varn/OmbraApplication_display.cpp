@@ -20,11 +20,6 @@
 
 namespace {
 
-// Mesa's software renderer starts worker threads whose stacks AddressSanitizer
-// cannot place under user-mode emulation; these tests draw nothing, so one thread
-// does. A value given from outside wins.
-const int kSingleThreadedGl = setenv("LP_NUM_THREADS", "0", 0);
-
 char kTitle[] = "input frame test";
 char kArg0[] = "apptest";
 char* kArgv[] = {kArg0, nullptr};

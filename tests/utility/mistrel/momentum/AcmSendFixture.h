@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/momentum/AcmFixture.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "utility/mistrel/AckMath.h"
@@ -28,6 +29,12 @@ protected:
         return modules_;
     }
     SpMatrix unit_;
+};
+
+// A drawable that only holds colours and flags.
+class AcmColorSpangle : public SpkSpangleBase {
+public:
+    int AttachResource(SpkEssenceBase*) override { return 1; }
 };
 
 // A receiver record that runs every frame.

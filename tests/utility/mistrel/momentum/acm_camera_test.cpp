@@ -15,11 +15,10 @@
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "tests/utility/mistrel/momentum/AcmSceneKit.h"
+#include "tests/utility/mistrel/momentum/AcmPi.h"
 #include "tests/utility/mistrel/momentum/AcmSendFixture.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 glm::dmat4 ToGlm(const SpMatrix& m)
 {
@@ -37,11 +36,11 @@ SpMatrix FromGlm(const glm::dmat4& g)
     return m;
 }
 
-glm::dvec3 Xyz(const SpVector& v) { return {v.x, v.y, v.z}; }
+glm::dvec3 Dvec3(const SpVector& v) { return {v.x, v.y, v.z}; }
 
 ::testing::AssertionResult Near(const glm::dvec3& want, const SpVector& got, double tolerance = 1e-4)
 {
-    const glm::dvec3 g = Xyz(got);
+    const glm::dvec3 g = Dvec3(got);
     if (glm::length(want - g) <= tolerance) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "want (" << want.x << ", " << want.y << ", " << want.z << ") got ("
                                          << g.x << ", " << g.y << ", " << g.z << ")";
@@ -131,9 +130,9 @@ TEST_F(AcmCameraTest, NoCameraOrNoBlockDoesNothing)
         Load({AcmRecord(id, nullptr)});
         const SpMatrix out2 = Frame(leaf, 1);
         EXPECT_TRUE(Near(ToGlm(leaf), out2, 0)) << id;
-        EXPECT_TRUE(Near(Xyz(before.m_position), camera_->m_position, 0)) << id;
-        EXPECT_TRUE(Near(Xyz(before.m_target), camera_->m_target, 0)) << id;
-        EXPECT_TRUE(Near(Xyz(before.m_up), camera_->m_up, 0)) << id;
+        EXPECT_TRUE(Near(Dvec3(before.m_position), camera_->m_position, 0)) << id;
+        EXPECT_TRUE(Near(Dvec3(before.m_target), camera_->m_target, 0)) << id;
+        EXPECT_TRUE(Near(Dvec3(before.m_up), camera_->m_up, 0)) << id;
         EXPECT_EQ(id == 550 ? 0 : 5000, camera_->m_fovy) << id;
         EXPECT_EQ(id == 550 ? 1u : 0u, camera_->IsUpdateCamera()) << id;
     }
@@ -165,7 +164,7 @@ TEST_F(AcmCameraTest, RollAndPerspectiveFromSentValues)
             reference.SetPosition(3, 4, 25);
             reference.SetTarget(0, 1, 0);
             reference.SetRoll(units);
-            EXPECT_TRUE(Near(Xyz(reference.m_up), camera_->m_up, 1e-6)) << "add " << add << " frame " << k;
+            EXPECT_TRUE(Near(Dvec3(reference.m_up), camera_->m_up, 1e-6)) << "add " << add << " frame " << k;
             EXPECT_EQ(0, camera_->m_roll);
             const double angle = k <= 1 ? 35.5 : 15;
             EXPECT_EQ(int(std::trunc(angle * 182.04445)), camera_->m_fovy) << "frame " << k;

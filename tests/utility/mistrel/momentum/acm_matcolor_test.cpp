@@ -21,12 +21,6 @@ const AcmWindow kColorWindows[] = {
 // The trunk's colour factors, which the leaf copies into both colours each frame.
 const SpColorReal kBase{0.8f, 0.6f, 0.4f, 0.9f};
 
-// A drawable that only holds colours and flags.
-class ColorSpangle : public SpkSpangleBase {
-public:
-    int AttachResource(SpkEssenceBase*) override { return 1; }
-};
-
 struct Rgba {
     double c[4];
 };
@@ -261,7 +255,7 @@ protected:
     void SetUp() override
     {
         AcmSendTest::SetUp();
-        spangle_ = new ColorSpangle;
+        spangle_ = new AcmColorSpangle;
         ASSERT_NE(nullptr, spangle_);
         leaf_.spangle = spangle_;
         trunk_.color = kBase;
@@ -286,7 +280,7 @@ protected:
         const float g[4] = {got.r, got.g, got.b, got.a};
         for (int c = 0; c < 4; ++c) EXPECT_NEAR(want.c[c], g[c], 2e-3 * (1 + std::fabs(want.c[c]))) << what << " " << c;
     }
-    ColorSpangle* spangle_ = nullptr;
+    AcmColorSpangle* spangle_ = nullptr;
 };
 
 // Each timing variant frame by frame against the formulas, into either colour by

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "tests/utility/mistrel/momentum/AcmParticleFixture.h"
+#include "tests/utility/mistrel/momentum/AcmPi.h"
 
 namespace {
 
 constexpr uint32_t kEx = 101, kPV = 103;
 const uint32_t kBoth[] = {kEx, kPV};
-constexpr double kPi = 3.14159265358979323846;
 
 const char* Name(uint32_t id) { return id == kEx ? "Ex" : "PV"; }
 

@@ -10,12 +10,11 @@
 
 #include "nn/SpkHeap.h"
 #include "tests/utility/mistrel/momentum/AcmFixture.h"
+#include "tests/utility/mistrel/momentum/AcmPi.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "utility/mistrel/AckMath.h"
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // Column-major 4 x 4 in doubles, as SpMatrix lays it out.
 struct Mat {

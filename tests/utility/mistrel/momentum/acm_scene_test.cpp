@@ -17,18 +17,13 @@
 
 namespace {
 
-class ColorSpangle : public SpkSpangleBase {
-public:
-    int AttachResource(SpkEssenceBase*) override { return 1; }
-};
-
 class AcmSceneTest : public AcmSendTest {
 protected:
     void SetUp() override
     {
         AcmSendTest::SetUp();
         ASSERT_EQ(1, AcmAttachSceneModules(server_));
-        spangle_ = new ColorSpangle;
+        spangle_ = new AcmColorSpangle;
         ASSERT_NE(nullptr, spangle_);
         spangle_->m_materialColor = SpColorReal{0.25f, 0.5f, 0.75f, 0.625f};
         leaf_.spangle = spangle_;
@@ -57,7 +52,7 @@ protected:
         p.value = value;
         return AcmRecord(700, CkSendParamBlock(p));
     }
-    ColorSpangle* spangle_ = nullptr;
+    AcmColorSpangle* spangle_ = nullptr;
     SpkEnv* env_ = nullptr;
 };
 

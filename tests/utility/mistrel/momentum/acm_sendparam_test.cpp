@@ -203,7 +203,7 @@ std::string Name(const CkSendParam& p, const AcmWindow& w)
 }
 
 // The parameters of every variant, by time counter kind, random mode and clamp.
-std::vector<CkSendParam> Variants()
+std::vector<CkSendParam> SendVariants()
 {
     std::vector<CkSendParam> out;
     CkSendParam base;
@@ -342,7 +342,7 @@ std::vector<CkSendParam> Variants()
 TEST_F(AcmSendTest, VariantsFrameByFrameAgainstTheFormulas)
 {
     int cases = 0;
-    for (const CkSendParam& p : Variants()) {
+    for (const CkSendParam& p : SendVariants()) {
         for (const AcmWindow& w : kSendWindows) {
             const std::string name = Name(p, w);
             branch_.timer = float(kAcmBranchStart);

@@ -13,7 +13,7 @@ namespace {
 
 using Window = AcmWindow;
 
-struct V3 {
+struct V3d {
     double v[3];
 };
 
@@ -52,7 +52,7 @@ public:
     Model(const CkTranslate& p, const Window& w) : p_(p), w_(w) {}
 
     // The value the module applies this frame, or false when it leaves the matrix.
-    bool Frame(double tau, double branch, double dt, V3* out)
+    bool Frame(double tau, double branch, double dt, V3d* out)
     {
         const bool inside = w_.start <= tau && (w_.end < 0 || tau <= w_.end);
         const bool keepCalling = w_.flags & ACD_MOM_KEEP_CALLING;
@@ -217,9 +217,9 @@ class Placement {
 public:
     Placement(const SpMatrix& parent, const SpMatrix& view) : p_(parent), view_(view) {}
 
-    V3 Apply(int type, bool ownAxes, const V3* value) const
+    V3d Apply(int type, bool ownAxes, const V3d* value) const
     {
-        V3 t{{p_.m[12], p_.m[13], p_.m[14]}};
+        V3d t{{p_.m[12], p_.m[13], p_.m[14]}};
         if (!value) return t;
         const double* v = value->v;
         if (ownAxes || type == 0) {
@@ -286,9 +286,9 @@ protected:
             std::srand(1000 + k);
             const SpMatrix m = Frame(parent_, dt);
             std::srand(1000 + k);
-            V3 value;
+            V3d value;
             const bool applied = model.Frame(tau, branch, dt, &value) && !drawTime;
-            const V3 want = place.Apply(params.vectorType, params.id == 0, applied ? &value : nullptr);
+            const V3d want = place.Apply(params.vectorType, params.id == 0, applied ? &value : nullptr);
             for (int r = 0; r < 3; ++r) {
                 ASSERT_TRUE(std::isfinite(m.m[12 + r])) << name << " frame " << k;
                 ASSERT_NEAR(want.v[r], m.m[12 + r], 2e-3 * (1 + std::fabs(want.v[r])))
