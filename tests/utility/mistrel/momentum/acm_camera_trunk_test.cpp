@@ -60,9 +60,9 @@ protected:
     SpkEnv* saved_ = nullptr;
 };
 
-CkMomentum Turn() { return AcmRecord(150, CkTurnCameraBlock(0, 0, 0)); }
+CkMomentum CameraTurnRecord() { return AcmRecord(150, CkTurnCameraBlock(0, 0, 0)); }
 
-CkLeafControl Control(std::vector<CkMomentum> modules, float count = 1)
+CkLeafControl TurnTrunkControl(std::vector<CkMomentum> modules, float count = 1)
 {
     CkLeafControl c = AckLeafWith(std::move(modules));
     c.countMin = count;
@@ -81,18 +81,21 @@ TEST_F(AcmTurnCameraTrunkTest, TheRepeatedUpdateRunsTheMarkedLeaves)
         const char* first;  // log of the first update
         const char* second; // log of the repeated one
     };
+    const CkMomentum turn = CameraTurnRecord();
     const Case cases[] = {
-        {"flat, first control turns", 0x001, {Control({Turn(), AckLogRecord(1)}), Control({AckLogRecord(2)})},
-         "U:1:1 U:2:1 ", "U:1:0 "},
-        {"flat, second control turns", 0x001, {Control({AckLogRecord(1)}), Control({Turn(), AckLogRecord(2)})},
-         "U:1:1 U:2:1 ", "U:2:0 "},
-        {"flat, two leaves of a turning control", 0x001, {Control({Turn(), AckLogRecord(1)}, 2)},
-         "U:1:1 U:1:1 ", "U:1:0 U:1:0 "},
-        {"no turn", 0x001, {Control({AckLogRecord(1)}), Control({AckLogRecord(2)})}, "U:1:1 U:2:1 ", ""},
-        {"nested, parent turns: its first child follows", 0x101,
-         {Control({Turn(), AckLogRecord(1)}), Control({AckLogRecord(2)}, 2)}, "U:1:1 U:2:1 U:2:1 ", "U:1:0 U:2:0 "},
-        {"nested, only the child turns", 0x101, {Control({AckLogRecord(1)}), Control({Turn(), AckLogRecord(2)})},
+        {"flat, first control turns", 0x001,
+         {TurnTrunkControl({turn, AckLogRecord(1)}), TurnTrunkControl({AckLogRecord(2)})}, "U:1:1 U:2:1 ", "U:1:0 "},
+        {"flat, second control turns", 0x001,
+         {TurnTrunkControl({AckLogRecord(1)}), TurnTrunkControl({turn, AckLogRecord(2)})}, "U:1:1 U:2:1 ", "U:2:0 "},
+        {"flat, two leaves of a turning control", 0x001, {TurnTrunkControl({turn, AckLogRecord(1)}, 2)}, "U:1:1 U:1:1 ",
+         "U:1:0 U:1:0 "},
+        {"no turn", 0x001, {TurnTrunkControl({AckLogRecord(1)}), TurnTrunkControl({AckLogRecord(2)})},
          "U:1:1 U:2:1 ", ""},
+        {"nested, parent turns: its first child follows", 0x101,
+         {TurnTrunkControl({turn, AckLogRecord(1)}), TurnTrunkControl({AckLogRecord(2)}, 2)}, "U:1:1 U:2:1 U:2:1 ",
+         "U:1:0 U:2:0 "},
+        {"nested, only the child turns", 0x101,
+         {TurnTrunkControl({AckLogRecord(1)}), TurnTrunkControl({turn, AckLogRecord(2)})}, "U:1:1 U:2:1 ", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,11 +122,11 @@ TEST_F(AcmTurnCameraTrunkTest, AListSwitchDropsTheMarkUnlessTheNewListTurns)
     };
     const Case cases[] = {
         {"to a list without a turn", {AckLogRecord(3)}, ""},
-        {"to a list that turns", {Turn(), AckLogRecord(3)}, "U:3:0 "},
+        {"to a list that turns", {CameraTurnRecord(), AckLogRecord(3)}, "U:3:0 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CkLeafControl control = Control({Turn(), AckLogRecord(1)});
+        CkLeafControl control = TurnTrunkControl({CameraTurnRecord(), AckLogRecord(1)});
         CkMomentumList next;
         next.id = 1;
         next.momentums = c.next;
@@ -142,7 +145,9 @@ TEST_F(AcmTurnCameraTrunkTest, AListSwitchDropsTheMarkUnlessTheNewListTurns)
 // the camera as it stands then; an unmarked leaf keeps the matrix of the first run.
 TEST_F(AcmTurnCameraTrunkTest, TheRepeatedRunFacesTheMovedCamera)
 {
-    ASSERT_EQ(1, Play(AckTrunkOf({AckBranchOf({Control({Turn()}), Control({AckMoveRecord(0, 1, 0)})})})));
+    const CkLeafControl turning = TurnTrunkControl({CameraTurnRecord()});
+    const CkLeafControl moving = TurnTrunkControl({AckMoveRecord(0, 1, 0)});
+    ASSERT_EQ(1, Play(AckTrunkOf({AckBranchOf({turning, moving})})));
     Frames(1);
     ASSERT_EQ(1u, Leaves(0, 0).size());
     ASSERT_EQ(1u, Leaves(0, 1).size());
