@@ -22,6 +22,7 @@
 #define GLM_FORCE_RADIANS
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
@@ -29,6 +30,7 @@
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
+#include "tests/utility/mistrel/momentum/AcmSceneKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
@@ -67,14 +69,11 @@ struct BenchCamera {
         _gpCurrentEnv = saved;
         delete env;
     }
-    glm::mat3 Facing() const
+    glm::vec3 Position() const
     {
-        const SpMatrix* v = env->m_camera->GetMatrix();
-        glm::mat3 r;
-        for (int c = 0; c < 3; ++c) {
-            for (int k = 0; k < 3; ++k) r[c][k] = v->m[c + 4 * k];
-        }
-        return r;
+        SpVector p{};
+        env->m_camera->GetPosition(&p);
+        return {p.x, p.y, p.z};
     }
     SpkEnv* env = nullptr;
     SpkEnv* saved = nullptr;
@@ -158,28 +157,6 @@ std::string Effect(int branches, int leaves, bool emitters = false)
     return CkWriteEffectData(d);
 }
 
-// Turns its leaf to face the current camera: the matrix keeps its place and takes the
-// view's rotation inverted. A stand-in for the turn-camera module of the scene
-// modules, which lands beside these; the bench's reference does the same arithmetic.
-class TurnToCamera : public _ackMomBase {
-public:
-    using _ackMomBase::_ackMomBase;
-    static _ackMomBase* SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
-    {
-        return new TurnToCamera(t, b, l);
-    }
-    static unsigned int GetId() { return 9150; }
-    void ExecCallingNow(SpMatrix* m, float) override
-    {
-        SpkCamera* camera = _gpCurrentEnv ? _gpCurrentEnv->m_camera : nullptr;
-        if (!camera) return;
-        const SpMatrix* view = camera->GetMatrix();
-        for (int c = 0; c < 3; ++c) {
-            for (int r = 0; r < 3; ++r) m->m[r + 4 * c] = view->m[c + 4 * r];
-        }
-    }
-};
-
 // A started trunk on its own instance and servers; resource 0 is a texture.
 struct Played {
     explicit Played(const std::string& bytes)
@@ -188,7 +165,7 @@ struct Played {
         ok = servers.Make(kBranches * (kLeaves + 1) + 64) && AcmAttachTranslateModules(servers.modules) &&
              AcmAttachMotionModules(servers.modules) && AcmAttachParticleModules(servers.modules) &&
              AcmAttachPlaceModules(servers.modules) && AcmAttachTextureModules(servers.modules) &&
-             servers.modules->AttachMomentum(TurnToCamera::SetUp, TurnToCamera::GetId);
+             AcmAttachSceneModules(servers.modules);
         inst = new AckDataInst(chunk.Chunk(), chunk.Size());
         ok = ok && inst && inst->AttachResource(abrs.Chunk(), abrs.Size()) &&
              inst->OverwriteResourceInstance(&texture, 7, 0);
@@ -592,15 +569,72 @@ void PlainGlmMotion(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kMotionLeaves);
 }
 BENCHMARK(PlainGlmMotion)->Unit(benchmark::kMicrosecond);
-// --- Leaves placed on a polygon, turned to the camera -----------------------------------
+// --- UV scrolling ------------------------------------------------------------------------
+
+// Primitive leaves scrolling their UVs at a constant speed (301) and swinging them on
+// a sine (302) over the leaf's per-frame reset of its mapping.
+constexpr float kUvSpeed[2] = {0.3f, -0.2f}, kUvSwing[2] = {0.25f, 0.1f}, kUvPeriod = 60.0f, kUvPhase = 30.0f;
+
+// The scroll and the swing, in that order.
+std::vector<CkMomentum> UvModules()
+{
+    CkUv scroll, swing;
+    scroll.id = 301;
+    scroll.speed[0] = kUvSpeed[0];
+    scroll.speed[1] = kUvSpeed[1];
+    swing.id = 302;
+    swing.period = kUvPeriod;
+    swing.u[0] = 0.5f - kUvSwing[0];
+    swing.u[1] = 0.5f + kUvSwing[0];
+    swing.v[0] = -kUvSwing[1];
+    swing.v[1] = kUvSwing[1];
+    swing.phase = kUvPhase;
+    CkMomentum a, b;
+    a.id = 301;
+    a.params = CkUvBlock(scroll);
+    b.id = 302;
+    b.params = CkUvBlock(swing);
+    return {a, b};
+}
+
+// The offset both modules add at module time t.
+glm::vec2 UvOffset(float t)
+{
+    const float s = std::sin(glm::radians(360.0f / kUvPeriod * t + kUvPhase));
+    return {std::fmod(kUvSpeed[0] * t, 1.0f) + kUvSwing[0] * s + 0.5f, std::fmod(kUvSpeed[1] * t, 1.0f) + kUvSwing[1] * s};
+}
+
+// The plain form of a leaf's mapping: reset to the whole texture, then moved by both
+// offsets at its module time.
+void PlainUv(float time, glm::vec2 corner[4])
+{
+    const glm::vec2 d = UvOffset(time);
+    const glm::vec2 reset[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    for (int k = 0; k < 4; ++k) corner[k] = reset[k] + d;
+}
+
+// The top leaf's mapping after a run of `frames` frames (the first one emitting) is
+// the reset one moved by both offsets.
+bool UvAsFormulas(const Played& p, int frames)
+{
+    const _ackLeaf* leaf = p.trunk->m_branches[0]->TopLeaf();
+    const auto* s = leaf ? static_cast<const SpkSpanglePrimitive*>(leaf->m_leafStatus.spangle) : nullptr;
+    const glm::vec2 want = UvOffset(float(frames - 1));
+    return s && std::fabs(s->m_ua - want.x) <= 1e-3f && std::fabs(s->m_vb - 1.0f - want.y) <= 1e-3f;
+}
+
+// --- Leaves placed on a polygon, turned to the camera, UV-scrolled ----------------------
 //
 // One batch of 1000 leaves spread evenly along a closed hexagon by the polygon place
-// emitter (facing along the edges, up +Y), each then turned to face the camera; one
-// frame is the update, the draw and the post pass. Beside it a plain glm loop doing
-// the same arithmetic on the same counts: per leaf its placed position and turn
+// emitter (facing along the edges, up +Y), each then turned to face the camera by the
+// turn-camera module (rotate-only mode) and its mapping scrolled and swung (301, 302);
+// one frame is the update, the draw and the post pass. Beside it a plain glm loop
+// doing the same arithmetic on the same counts: per leaf its placed position and turn
 // (worked out once, as the module does), each frame the parent's matrix moved and
-// turned by them (a sine and cosine for each angle that is not 0), the rotation
-// replaced by the camera's, the drawable's copy, a draw-list entry and the ages.
+// turned by them (a sine and cosine for each angle that is not 0), the direction to
+// the camera taken into the leaf's frame through the inverted matrix and the
+// shortest rotation from +Z onto it applied as a quaternion, the mapping reset and
+// moved, the drawable's copy, a draw-list entry and the ages.
 
 constexpr int kPlaced = 1000;
 
@@ -624,8 +658,10 @@ std::string PlacedEffect()
     CkMomentum place, turn;
     place.id = _acmPlacePolygonShaped::GetId();
     place.params = CkPlacePolygonBlock(Hexagon());
-    turn.id = TurnToCamera::GetId();
+    turn.id = _acmTurnCamera::GetId();
+    turn.params = CkTurnCameraBlock(0, 0, 0);
     list.momentums = {place, turn};
+    for (const CkMomentum& uv : UvModules()) list.momentums.push_back(uv);
     return OneBatchEffect(list, kPlaced);
 }
 
@@ -638,21 +674,23 @@ void PlacedFrame(benchmark::State& state)
     for (auto _ : state) {
         p.Frame();
     }
-    // The first leaf stands 0.1 along the first edge, facing the camera: the timing
-    // measured the modules' work.
+    // The first leaf stands 0.1 along the first edge, its Z axis toward the camera,
+    // its mapping moved by both offsets: the timing measured the modules' work.
     const CkPlacePolygon hex = Hexagon();
     const glm::vec3 a(hex.vertices[0].position[0], 0, hex.vertices[0].position[2]);
     const glm::vec3 b(hex.vertices[1].position[0], 0, hex.vertices[1].position[2]);
     const glm::vec3 want = a + glm::normalize(b - a) * 0.1f;
-    const glm::mat3 facing = camera.Facing();
+    const glm::vec3 facing = glm::normalize(camera.Position() - want);
     const SpMatrix* top = p.trunk->_getTopMatrixPtr();
     for (int i = 0; top && i < 3; ++i) {
-        if (std::fabs(top->m[12 + i] - want[i]) > 1e-4f) top = nullptr;
-        for (int r = 0; top && r < 3; ++r) {
-            if (std::fabs(top->m[4 * i + r] - facing[i][r]) > 1e-5f) top = nullptr;
+        if (std::fabs(top->m[12 + i] - want[i]) > 1e-4f || std::fabs(top->m[8 + i] - facing[i]) > 1e-4f) {
+            top = nullptr;
         }
     }
     if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
+    if (!UvAsFormulas(p, int(state.iterations()) + 1)) {
+        state.SkipWithError("the first leaf's mapping is not where the modules' formulas put it");
+    }
     state.SetItemsProcessed(int64_t(state.iterations()) * kPlaced);
 }
 BENCHMARK(PlacedFrame)->Unit(benchmark::kMicrosecond);
@@ -664,6 +702,7 @@ void PlainGlmPlaced(benchmark::State& state)
         glm::vec3 position;
         int32_t angle[3];
         glm::mat4 world;
+        glm::vec2 uv[4];
         float age;
     };
     // The placement of each leaf, once: the point along the hexagon and the angles
@@ -688,7 +727,7 @@ void PlainGlmPlaced(benchmark::State& state)
         l.age = 0;
     }
     BenchCamera camera;
-    const glm::mat3 facing = camera.Facing();
+    const glm::vec3 eye = camera.Position();
     std::vector<const glm::mat4*> drawList;
     drawList.reserve(leaves.size());
     const glm::mat4 root(1.0f);
@@ -701,14 +740,26 @@ void PlainGlmPlaced(benchmark::State& state)
         m[a] = ca * c + cb * s;
         m[b] = cb * c - ca * s;
     };
+    const glm::vec3 z(0, 0, 1);
     for (auto _ : state) {
         for (Leaf& l : leaves) {
             glm::mat4 m = glm::translate(root, l.position);
             turn(m, 2, l.angle[2]);
             turn(m, 1, l.angle[1]);
             turn(m, 0, l.angle[0]);
-            for (int c = 0; c < 3; ++c) m[c] = glm::vec4(facing[c], 0.0f);
-            l.world = m;
+            glm::mat4 inverse = glm::inverse(m);
+            inverse[3] = glm::vec4(0, 0, 0, 1);
+            const glm::vec3 to = glm::normalize(glm::vec3(inverse * glm::vec4(eye - l.position, 0.0f)));
+            const float s = std::sqrt((glm::dot(z, to) + 1.0f) * 2.0f);
+            glm::mat4 r(1.0f);
+            if (s < 0.01f) {
+                r = glm::rotate(r, 3.14159265f, glm::vec3(0, 1, 0));
+            } else {
+                const glm::vec3 axis = glm::cross(z, to) / s;
+                r = glm::mat4_cast(glm::quat(s * 0.5f, axis.x, axis.y, axis.z));
+            }
+            l.world = m * r;
+            PlainUv(l.age, l.uv);
         }
         for (const Leaf& l : leaves) drawList.push_back(&l.world);
         benchmark::DoNotOptimize(drawList.data());
@@ -1145,80 +1196,35 @@ void PlainBolt64(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kBoltPoints);
 }
 BENCHMARK(PlainBolt64)->Unit(benchmark::kMicrosecond);
-// --- UV scrolling ------------------------------------------------------------------------
+// --- UV scrolling alone ----------------------------------------------------------------
 
-// 1000 primitive leaves, each scrolling its UVs at a constant speed (301) and swinging
-// them on a sine (302) over the leaf's per-frame reset of its mapping.
+// 1000 primitive leaves running only the scroll and the swing.
 constexpr int kUvLeaves = 1000;
-constexpr float kUvSpeed[2] = {0.3f, -0.2f}, kUvSwing[2] = {0.25f, 0.1f}, kUvPeriod = 60.0f, kUvPhase = 30.0f;
 
 std::string UvEffect()
 {
-    CkUv scroll, swing;
-    scroll.id = 301;
-    scroll.speed[0] = kUvSpeed[0];
-    scroll.speed[1] = kUvSpeed[1];
-    swing.id = 302;
-    swing.period = kUvPeriod;
-    swing.u[0] = 0.5f - kUvSwing[0];
-    swing.u[1] = 0.5f + kUvSwing[0];
-    swing.v[0] = -kUvSwing[1];
-    swing.v[1] = kUvSwing[1];
-    swing.phase = kUvPhase;
-    CkMomentum a, b;
-    a.id = 301;
-    a.params = CkUvBlock(scroll);
-    b.id = 302;
-    b.params = CkUvBlock(swing);
-    CkLeafControl c;
-    c.countMin = float(kUvLeaves);
-    c.momentumLists = {CkMomentumList{0, 0, 0, 0, {a, b}}};
-    CkBranch branch;
-    branch.leaves = {c};
-    CkTrunk t;
-    t.length = -1;
-    t.branches = {branch};
-    CkEffectData d;
-    d.trunks = {CkTrunkSlot{t, 0}};
-    return CkWriteEffectData(d);
-}
-
-// The offset both modules add at module time t.
-glm::vec2 UvOffset(float t)
-{
-    const float s = std::sin(glm::radians(360.0f / kUvPeriod * t + kUvPhase));
-    return {std::fmod(kUvSpeed[0] * t, 1.0f) + kUvSwing[0] * s + 0.5f, std::fmod(kUvSpeed[1] * t, 1.0f) + kUvSwing[1] * s};
+    CkMomentumList list;
+    list.momentums = UvModules();
+    return OneBatchEffect(list, kUvLeaves);
 }
 
 void UvScroll1000(benchmark::State& state)
 {
     Layer layer;
     Played p(UvEffect());
-    if (!p.ok) {
-        state.SkipWithError("the trunk did not start");
-        return;
-    }
-    p.Frame(); // emits every leaf
-    if (g_ackProbe.spanglesMade != kUvLeaves) {
-        state.SkipWithError("not every leaf was made");
-        return;
-    }
+    if (!Emitted(state, p, kUvLeaves)) return;
     for (auto _ : state) {
         p.Frame();
     }
-    // The top leaf's mapping is the reset one moved by both modules' offsets.
-    const _ackLeaf* leaf = p.trunk->m_branches[0]->TopLeaf();
-    const auto* s = leaf ? static_cast<const SpkSpanglePrimitive*>(leaf->m_leafStatus.spangle) : nullptr;
-    const glm::vec2 want = UvOffset(float(state.iterations()));
-    if (!s || std::fabs(s->m_ua - want.x) > 1e-3f || std::fabs(s->m_vb - 1.0f - want.y) > 1e-3f) {
+    if (!UvAsFormulas(p, int(state.iterations()) + 1)) {
         state.SkipWithError("the top leaf's mapping is not where the modules' formulas put it");
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kUvLeaves);
 }
 BENCHMARK(UvScroll1000)->Unit(benchmark::kMicrosecond);
 
-// The same per leaf on plain values: the mapping reset to the whole texture, both
-// offsets by their formulas added to its four corners, and the module times advanced.
+// The same per leaf on plain values: the mapping reset and moved, the module times
+// advanced.
 void PlainUvScroll1000(benchmark::State& state)
 {
     struct Leaf {
@@ -1228,9 +1234,7 @@ void PlainUvScroll1000(benchmark::State& state)
     std::vector<Leaf> leaves(kUvLeaves, Leaf{0.0f, {}});
     for (auto _ : state) {
         for (Leaf& l : leaves) {
-            const glm::vec2 d = UvOffset(l.time);
-            const glm::vec2 reset[4] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
-            for (int k = 0; k < 4; ++k) l.corner[k] = reset[k] + d;
+            PlainUv(l.time, l.corner);
             l.time += 1.0f;
         }
         benchmark::DoNotOptimize(leaves.data());

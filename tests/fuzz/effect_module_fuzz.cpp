@@ -1,18 +1,22 @@
 // fuzz-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // fuzz-sources: tools/contentkit/CkEffect.cpp tools/contentkit/CkFigure.cpp tools/contentkit/CkNnImage.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
-// the one momentum record of a kit-made effect, the module is made through the
-// registry and runs frames through the module protocol, with control calls between.
-// A send-param module gets a probe receiver after it, adding or replacing by the top
-// bit of the choices byte; colour modules blend into a drawable of the leaf.
-// Scene modules move the current environment's camera (none for an odd emission
-// index), fill its light slots and send fog to a recording GL table.
+// the one momentum record of a kit-made effect, whose trunk is started on the module
+// server and played for twelve frames of update (some frames twice), draw
+// (alternately direct and through the sort manager) and post passes, with control
+// calls between; the trunk is deleted at the end and must leave the layer's heap as
+// it found it. A send-param module gets a probe receiver after it, adding or
+// replacing by the top bit of the choices byte; colour modules blend into the leaf's
+// drawable. Scene modules move the current environment's camera (none for an odd
+// emission byte), fill its light slots and send fog to a recording GL table.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
-// its window start and end (quarter units; end 0xFF = open), the leaf's emission
-// index, a byte of step and control-call choices, a 64-bit mask of the block's words
-// that are references (block-relative offsets, relocated as the data's own
-// references are; bit i stands for word i and word 64 + i), then the parameter block.
+// its window start and end (quarter units; end 0xFF = open), the emission byte (the
+// leaf's type for the model and motion modules and for the others, the camera's
+// place, and the batch: leaves emitted together, see BatchSize), a byte of step and
+// control-call choices, a 64-bit mask of the block's words that are references
+// (block-relative offsets, relocated as the data's own references are; bit i stands
+// for word i and word 64 + i), then the parameter block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,12 +32,15 @@
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
+#include "nn/SpkHeap.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
+#include "nn/SpkSortManager.h"
 #include "nn/SpkSpangleBase.h"
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
@@ -45,6 +52,7 @@
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
+#include "utility/mistrel/AckTrunk.h"
 #include "utility/mistrel/momentum/acm_animator.h"
 
 namespace {
@@ -103,8 +111,14 @@ private:
     SpVector m_value{}, m_start{}, m_target{};
 };
 
+// The drawable a run's leaf gets: motion modules a recording model with nodes that
+// follow its motion frame, the particle and texture modules a primitive quad with
+// their textures, the others a recording model or quad (by the emission byte).
+enum class FuzzLeafKind { Plain, Motion, Particle, Texture };
+FuzzLeafKind g_leafKind = FuzzLeafKind::Plain;
+
 // Model, motion and timing modules, and the game's camera-motion and translate-erase
-// modules. Their leaf is of a resource type picked by the emission index's low bits
+// modules. Their leaf is of a resource type picked by the emission byte's low bits
 // (model, camera, light, cell sprite), has a drawable whose nodes move with its frame,
 // and lists 1 and 2 name motions of 6 and 4 frames and a camera motion of 5.
 const AcmModuleClass kMotionClasses[] = {
@@ -118,9 +132,8 @@ const AcmModuleClass kMotionClasses[] = {
     {_acmTranslateErase::SetUp, _acmTranslateErase::GetId, "MRER"},
 };
 
-class MotionSpangle : public SpkSpangleBase {
+class MotionSpangle : public AckRecordingSpangle {
 public:
-    int AttachResource(SpkEssenceBase*) override { return 1; }
     void SetMotionFrame(unsigned int, float f) override { frame = f; }
     float GetMotionFrame(unsigned int) override { return frame; }
     float GetCellSpriteMotionMaxFrame() override { return 3.0f; }
@@ -132,11 +145,17 @@ public:
         out->m[14] = float(node);
         return 1;
     }
-    using SpkSpangleBase::GetNodeMatrix;
+    using AckRecordingSpangle::GetNodeMatrix;
     float frame = 0.0f;
 };
 
-MotionSpangle* g_motionSpangle;
+// The default spangle server's kinds 0, 4, 5 and 7 (8 is the recording quad).
+SpkSpangleBase* MakeLeafDrawable()
+{
+    if (g_leafKind == FuzzLeafKind::Motion) return new MotionSpangle;
+    return new AckRecordingSpangle;
+}
+
 SpkEssenceBase* g_motions[3];
 std::vector<uint32_t> g_motionResources; // a virtual "ABRS" chunk of three slots
 
@@ -154,7 +173,6 @@ void StartMotionModules(AckMomServer* server, std::vector<unsigned int>* ids)
         server->AttachMomentum(c.setUp, c.getId);
         ids->push_back(c.getId());
     }
-    g_motionSpangle = new MotionSpangle;
     const std::string images[3] = {CkMotionImage(3, 0, 6), CkMotionImage(3, 0, 4), CkCameraImage(10.0f, 2.0f, 5)};
     for (int i = 0; i < 3; ++i) {
         const std::string chunk = CkResourceChunk("NLIF", images[i]);
@@ -173,22 +191,17 @@ void StartMotionModules(AckMomServer* server, std::vector<unsigned int>* ids)
 }
 
 // The leaf control of a motion module: its type and resource lists.
-void MotionLeafControl(uint32_t id, uint16_t emitIndex, CkLeafControl* control)
+void MotionLeafControl(uint32_t id, uint8_t emission, CkLeafControl* control)
 {
     if (!IsMotionModule(id)) return;
     static const uint32_t kTypes[4] = {0, 5, 7, 4};
-    control->resourceType = kTypes[emitIndex & 3];
+    control->resourceType = kTypes[emission & 3];
     control->lists[0] = control->lists[1] = {0, 1, 2};
 }
 
-// The leaf's drawable and the instance's motions.
-void MotionLeaf(AckDataInst* inst, uint32_t id, _ackLeafStatus* leaf)
+// The instance's motions.
+void MotionResources(AckDataInst* inst)
 {
-    if (!IsMotionModule(id)) return;
-    g_motionSpangle->frame = 0.0f;
-    g_motionSpangle->m_drawFlags = 0;
-    leaf->spangle = g_motionSpangle;
-    leaf->resourceType = inst->m_curLeaf->resourceType;
     inst->AttachResource(reinterpret_cast<SpChunk*>(g_motionResources.data()));
     for (uint32_t i = 0; i < 3; ++i) inst->OverwriteResourceInstance(g_motions[i], int(700 + i), 0);
 }
@@ -213,20 +226,9 @@ public:
 NodeModel* g_model;
 std::vector<unsigned int> g_ids;
 
-// The entries queued on a primitive drawable, dropped as a draw would drop them.
-void DropEntries(SpkSpanglePrimitive* spangle)
-{
-    for (_spkPrimQueueNode* n = spangle->m_head; n;) {
-        _spkPrimQueueNode* next = n->next;
-        if (n != &spangle->m_first) _spkFree(n);
-        n = next;
-    }
-    spangle->m_head = spangle->m_tail = nullptr;
-}
-
-// The particle emitters' (and the flare's) leaf: a primitive drawable with a texture
-// of two surfaces (resource 0 of the effect, a virtual one), a current environment
-// with a camera, and a coordinate object of four nodes that move a little every
+// The particle emitters' (and the flare's) leaf: a primitive quad with a texture of
+// two surfaces (resource 0 of the effect, a virtual one), a current environment with
+// a camera, and as the trunk's coordinate object four nodes that move a little every
 // frame; other nodes are missing.
 struct ParticleLeaf {
     class Texture : public SpkEssenceTextureBase {
@@ -264,46 +266,41 @@ struct ParticleLeaf {
         _gpCurrentEnv = new SpkEnv(4, 3);
         _gpCurrentEnv->m_camera->SetPosition(0, 2, 10);
         _gpCurrentEnv->m_camera->SetTarget(0, 0, 0);
-        spangle = new SpkNNSpanglePrimitive;
         texture = new Texture;
         nodes = new Nodes;
-        spangle->AttachResource(texture);
-    }
-    // The leaf of a run: the texture in resource slot 0, the drawable and the nodes.
-    void Use(AckDataInst* inst, _ackLeafStatus* leaf, _ackBranchStatus* branch)
-    {
-        static const std::string abrs = CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}});
+        const std::string abrs = CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}});
+        chunkBytes = unsigned(abrs.size());
         chunk.assign((abrs.size() + 3) / 4, 0);
         std::memcpy(chunk.data(), abrs.data(), abrs.size());
-        inst->AttachResource(reinterpret_cast<SpChunk*>(chunk.data()), unsigned(abrs.size()));
-        inst->OverwriteResourceInstance(texture, 7, 0);
-        leaf->spangle = spangle;
-        leaf->resourceType = ACK_RESOURCE_PRIMITIVE;
-        branch->coordinate = nodes;
-        nodes->frame = 0;
     }
-    // After each frame: the queued entries dropped as a draw would, the nodes moved.
-    void Drain()
+    static bool Has(uint32_t id)
     {
-        DropEntries(spangle);
-        ++nodes->frame;
+        return id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 || id == 613;
     }
-    SpkNNSpanglePrimitive* spangle = nullptr;
+    // The texture in resource slot 0; the nodes back at their first frame.
+    SpkSpangleBase* Use(AckDataInst* inst)
+    {
+        inst->AttachResource(reinterpret_cast<SpChunk*>(chunk.data()), chunkBytes);
+        inst->OverwriteResourceInstance(texture, 7, 0);
+        nodes->frame = 0;
+        return nodes;
+    }
     Texture* texture = nullptr;
     Nodes* nodes = nullptr;
     std::vector<uint32_t> chunk;
+    unsigned int chunkBytes = 0;
 };
 ParticleLeaf g_particles;
 
-// The texture, UV and screen texture modules' leaf: a primitive drawable of its own
-// whose textures 0 and 1 (resources 0 and 1, virtual ids 30 and 31) have three
-// surfaces and one; their lists name no GL texture, so nothing is uploaded.
+// The texture, UV and screen texture modules' leaf: a primitive quad whose textures
+// 0 and 1 (resources 0 and 1, virtual ids 30 and 31) have three surfaces and one;
+// their lists name no GL texture, so nothing is uploaded. The trunk's colour factors
+// and the camera's place follow the emission byte.
 struct TextureLeaf {
     void Start()
     {
         AcmAttachTextureModules(g_server);
         for (const AcmModuleClass& c : kAcmTextureClasses) g_ids.push_back(c.getId());
-        spangle = new SpkNNSpanglePrimitive;
         for (int i = 0; i < 2; ++i) {
             textures[i] = new SpkEssenceTextureDDM;
             textures[i]->m_texList = &lists[i];
@@ -319,17 +316,13 @@ struct TextureLeaf {
         }
         return false;
     }
-    void Use(AckDataInst* inst, _ackLeafStatus* leaf, uint16_t emitIndex)
+    void Use(AckDataInst* inst, AckTrunk* trunk, uint8_t emission)
     {
         inst->AttachResource(reinterpret_cast<SpChunk*>(chunk.data()));
         for (int i = 0; i < 2; ++i) inst->OverwriteResourceInstance(textures[i], 30 + i, 0);
-        leaf->spangle = spangle;
-        leaf->resourceType = ACK_RESOURCE_PRIMITIVE;
-        spangle->m_generalColor = SpColorReal{float(emitIndex & 3) * 0.4f, 0.5f, 1.0f, 0.25f};
-        _gpCurrentEnv->m_camera->SetPosition(float(emitIndex % 7) - 3.0f, float(emitIndex % 5) - 2.0f, 10.0f);
+        trunk->m_trunkStatus.color = SpColorReal{float(emission & 3) * 0.4f, 0.5f, 1.0f, 0.25f};
+        _gpCurrentEnv->m_camera->SetPosition(float(emission % 7) - 3.0f, float(emission % 5) - 2.0f, 10.0f);
     }
-    void Drain() { DropEntries(spangle); }
-    SpkNNSpanglePrimitive* spangle = nullptr;
     SpkEssenceTextureDDM* textures[2] = {};
     _NNS_TEXINFO entries[3] = {};
     _NNS_TEXLIST lists[2] = {{3, entries}, {1, entries}};
@@ -339,14 +332,14 @@ TextureLeaf g_textures;
 
 // The scene modules change the environment the particle emitters also use: each run
 // starts from the same camera, fog and free light slots and leaves them so. An odd
-// emission index takes the camera away for the run.
+// emission byte takes the camera away for the run.
 class SceneRun {
 public:
-    SceneRun(uint32_t id, uint16_t emitIndex) : on_(IsScene(id)), camera_(*_gpCurrentEnv->m_camera)
+    SceneRun(uint32_t id, uint8_t emission) : on_(IsScene(id)), camera_(*_gpCurrentEnv->m_camera)
     {
         if (!on_) return;
         std::memset(_gpCurrentEnv->m_lights, 0, _gpCurrentEnv->m_lightCount * sizeof(_spkSpangleLightData));
-        if (emitIndex & 1) _gpCurrentEnv->m_camera = nullptr;
+        if (emission & 1) _gpCurrentEnv->m_camera = nullptr;
     }
     ~SceneRun()
     {
@@ -380,6 +373,16 @@ void StartLayer()
         SpkInitCorvennaSystem(arena, sizeof(arena));
         g_model = new NodeModel;
         g_server = new AckMomServer;
+        // The leaves' drawables: the recording kinds of the kernel tests, the model
+        // kinds swapped for a moving one while a motion module runs.
+        auto* spangles = new SpkSpangleServer(256);
+        spangles->AttachSpangle(MakeLeafDrawable, [] { return 0u; });
+        spangles->AttachSpangle(MakeLeafDrawable, [] { return 4u; });
+        spangles->AttachSpangle(MakeLeafDrawable, [] { return 5u; });
+        spangles->AttachSpangle(MakeLeafDrawable, [] { return 7u; });
+        spangles->AttachSpangle(AckRecordingPrimitive::SetUp, [] { return 8u; });
+        SpkEraseDefaultSpangleServer();
+        SpkSetDefaultSpangleServer(spangles);
         AcmAttachTranslateModules(g_server);
         g_server->AttachMomentum(GoalProbe::SetUp, GoalProbe::GetId);
         for (const AcmModuleClass& c : kAcmTranslateClasses) g_ids.push_back(c.getId());
@@ -418,79 +421,53 @@ void StartLayer()
     (void)started;
 }
 
-// Runs the one leaf's module list the way a leaf does. When the trunk stands, this
-// becomes a CTrunk started on the instance with g_server, and Frame its ServerExec,
-// ServerDraw and ServerPostExec; the control call goes through SetMomentumControlId.
-class Runner {
-public:
-    explicit Runner(AckDataInst* inst, uint16_t emitIndex)
-    {
-        trunk_.dataInst = inst;
-        trunk_.momServer = g_server;
-        trunk_.fixedStep = 1.0f;
-        leaf_.localRate = 1.0f;
-        leaf_.emitIndex = emitIndex;
-        leaf_.emitCount = uint16_t(emitIndex + 1);
-        leaf_.spangle = &spangle_;
-        SpkMatrixUnit(&trunk_.root);
-        trunk_.coordinate = g_model;
-        trunk_.debug = 1; // records with the debug flag take their debug paths
-        if (!inst->SetCurrentBranchData(0) || !inst->SetCurrentLeafData(0)) return;
-        leaf_.resource = &inst->m_curLeaf->resource;
-        if (inst->GetMomNum(-1) > 0 && inst->SetCurrentMomData(-1, 0)) {
-            const uint32_t id = inst->m_curMom->id;
-            MotionLeaf(inst, id, &leaf_);
-            if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 ||
-                id == 613) g_particles.Use(inst, &leaf_, &branch_);
-            if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
-            // The place emitters see a batch whose index lies in its middle.
-            if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);
-        }
-        for (uint32_t i = 0; i < inst->GetMomNum(-1); ++i) {
-            if (!inst->SetCurrentMomData(-1, i)) return;
-            AckMomSetup setup = g_server->_GetMomentumSetup(inst->m_curMom->id);
-            _ackMomBase* m = setup ? setup(&trunk_, &branch_, &leaf_) : nullptr;
-            if (m) {
-                if (!modules_.empty()) modules_.back()->m_next = m;
-                modules_.push_back(m);
-            }
-        }
-    }
-    ~Runner()
-    {
-        for (_ackMomBase* m : modules_) delete m;
-    }
-    Runner(const Runner&) = delete;
-    Runner& operator=(const Runner&) = delete;
+uint32_t UsedBlocks()
+{
+    IzHeapStatus status{};
+    _spkHeapGetGlobal()->GetStatus(&status, 0);
+    return status.used_count;
+}
 
-    void Frame(float step)
-    {
-        trunk_.frameStep = step;
-        SpMatrix m = trunk_.root;
-        for (_ackMomBase* mod : modules_) mod->_serverExec(&m, mod->_getStep());
-        for (_ackMomBase* mod : modules_) mod->_serverDraw(&m, mod->_getStep());
-        for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
-        if (step >= 0.01f) branch_.timer += step;
-        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
-        g_particles.Drain();
-        g_textures.Drain();
-        g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
-    }
-    void Control(int kind, int value)
-    {
-        for (_ackMomBase* mod : modules_) mod->_setMomentumControlId(0, kind, value);
-    }
+// How many leaves one emission makes: the place emitters spread a batch of up to 256
+// (every index of it placed), the others get one to four.
+uint32_t BatchSize(uint32_t id, uint8_t emission)
+{
+    if (id >= 60 && id <= 63) return emission + 1u;
+    return ((emission >> 2) & 3) + 1u;
+}
 
-private:
-    _ackTrunkStatus trunk_{};
-    _ackBranchStatus branch_{};
-    _ackLeafStatus leaf_{};
-    std::vector<_ackMomBase*> modules_;
-    // What the colour modules blend into.
-    struct : SpkSpangleBase {
-        int AttachResource(SpkEssenceBase*) override { return 1; }
-    } spangle_;
-};
+// The trunk's frames as an owner plays them: update (a second one on half-step
+// frames, which reruns the leaves that asked for it), draw (sorted on odd frames,
+// then the sort manager's list drawn and released as an environment does), post pass;
+// control calls to every leaf's modules between frames.
+void Play(AckDataInst* inst, SpkSpangleBase* coordinate, uint8_t emission, uint8_t choices)
+{
+    auto* trunk = new CTrunk;
+    if (!trunk) return;
+    if (g_leafKind == FuzzLeafKind::Texture) g_textures.Use(inst, trunk, emission);
+    trunk->Start(inst, 0, coordinate, g_server, nullptr);
+    SpkSpangleSortManager* sorter = _spkGetDefaultSpangleServer()->m_sortManager;
+    static const float kSteps[4] = {1.0f, 0.0f, 2.0f, 0.5f};
+    for (int frame = 0; frame < 12; ++frame) {
+        const int pick = (choices >> (frame % 4) * 2) & 3;
+        trunk->ServerExec(kSteps[pick]);
+        if (pick == 3) trunk->ServerExec(kSteps[pick]);
+        trunk->m_trunkStatus.sort = frame & 1;
+        trunk->ServerDraw();
+        if (trunk->m_trunkStatus.sort) {
+            sorter->Sort(_gpCurrentEnv->m_camera);
+            sorter->DrawOpaque(1e30f, 1);
+            sorter->DrawTranslucent(-1e30f, 0);
+            sorter->Release();
+        }
+        trunk->ServerPostExec();
+        if (pick == 3) trunk->SetMomentumControlId(-1, 0, frame & 1, int(choices) - 128);
+        if (const SpMatrix* m = trunk->_getTopMatrixPtr()) g_sink = g_sink + m->m[12] + m->m[13] + m->m[14];
+        if (SpkSpangleBase* s = trunk->_getTopObjectPtr()) g_sink = g_sink + s->m_materialColor.r + s->m_generalColor.a;
+        ++g_particles.nodes->frame;
+    }
+    delete trunk;
+}
 
 uint32_t Word(const uint8_t* p)
 {
@@ -511,13 +488,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.flags = data[1] & 0xF;
     record.start = data[2] / 4.0f;
     record.end = data[3] == 0xFF ? -1.0f : data[3] / 4.0f;
-    const uint16_t emitIndex = data[4];
+    const uint8_t emission = data[4];
     const uint8_t choices = data[5];
     const uint64_t refs = uint64_t(Word(data + 6)) | uint64_t(Word(data + 10)) << 32;
     const std::string block(reinterpret_cast<const char*>(data + kHead), size - kHead);
     if (!block.empty()) record.params = CkBlock().Raw(block).Raw(std::string((4 - block.size() % 4) % 4, '\0')).Done();
 
+    g_leafKind = IsMotionModule(record.id)      ? FuzzLeafKind::Motion
+                 : ParticleLeaf::Has(record.id) ? FuzzLeafKind::Particle
+                 : TextureLeaf::Has(record.id)  ? FuzzLeafKind::Texture
+                                                : FuzzLeafKind::Plain;
     CkLeafControl leaf;
+    leaf.countMin = float(BatchSize(record.id, emission));
     leaf.lists[0] = {0};
     leaf.momentumLists.resize(1);
     leaf.momentumLists[0].momentums = {record};
@@ -527,11 +509,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         receiver.flags = ACD_MOM_KEEP_CALLING;
         leaf.momentumLists[0].momentums.push_back(receiver);
     }
-    MotionLeafControl(record.id, emitIndex, &leaf);
-    if (TextureLeaf::Has(record.id)) leaf.lists[0] = {0, 1};
+    if (g_leafKind == FuzzLeafKind::Plain && !(emission & 2)) leaf.resourceType = ACK_RESOURCE_MODEL;
+    MotionLeafControl(record.id, emission, &leaf);
+    if (g_leafKind == FuzzLeafKind::Texture) leaf.lists[0] = {0, 1};
     CkBranch branch;
     branch.leaves = {leaf};
     CkTrunk trunk;
+    trunk.flags = ACD_TRUNK_DEBUG; // records with the debug flag take their debug paths
     trunk.branches = {branch};
     CkEffectData effect;
     effect.trunks = {CkTrunkSlot{trunk, 0}};
@@ -540,6 +524,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint32_t> words((bytes.size() + 3) / 4);
     std::memcpy(words.data(), bytes.data(), bytes.size());
 
+    const uint32_t blocksBefore = UsedBlocks();
     auto* inst = new AckDataInst(reinterpret_cast<SpChunk*>(words.data()), unsigned(bytes.size()));
     if (!inst) return 0;
     if (!inst->m_header) std::abort(); // the kit's effect is always accepted
@@ -555,17 +540,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             }
         }
     }
+    SpkSpangleBase* coordinate = g_model;
+    if (g_leafKind == FuzzLeafKind::Motion) MotionResources(inst);
+    if (g_leafKind == FuzzLeafKind::Particle) coordinate = g_particles.Use(inst);
     std::srand(choices);
     {
-        SceneRun scene(record.id, emitIndex);
-        Runner runner(inst, emitIndex);
-        static const float kSteps[4] = {1.0f, 0.0f, 2.0f, 0.5f};
-        for (int frame = 0; frame < 12; ++frame) {
-            const int pick = (choices >> (frame % 4) * 2) & 3;
-            runner.Frame(kSteps[pick]);
-            if (pick == 3) runner.Control(frame & 1, int(choices) - 128);
-        }
+        SceneRun scene(record.id, emission);
+        Play(inst, coordinate, emission, choices);
     }
     delete inst;
+    // Every leaf, drawable, module and queued entry went back to the layer's heap.
+    if (UsedBlocks() != blocksBefore) std::abort();
     return 0;
 }

@@ -275,8 +275,8 @@ CkEffectResources VirtualIds() {
 }
 
 // The module target: the selector of module `id`, record flags, window start and end
-// in quarter units, emission index, step choices, a 64-bit mask of the block's
-// reference words, then the parameter block.
+// in quarter units, the emission byte (2: one leaf, or three for the place emitters),
+// step choices, a 64-bit mask of the block's reference words, then the parameter block.
 std::vector<uint8_t> ModuleSeed(uint32_t id, uint8_t flags, uint8_t end, uint8_t choices, uint64_t refs,
                                 const std::string& block) {
     std::vector<uint8_t> out = {EffectFuzzSelector(id), flags, 4, end, 2, choices};
@@ -458,7 +458,7 @@ CkBlockPtr TextureSeedBlock(uint32_t id) {
 std::vector<uint8_t> TextureSeed(uint32_t id) { return FlatModuleSeed(id, uint8_t(0x6C ^ id), TextureSeedBlock(id)); }
 
 // Model, motion and timing modules (ids 230, 500, 501, 502, 650, 602, 5000, 5080);
-// the emission index picks the leaf's type (0 model, 1 camera, 2
+// the emission byte picks the leaf's type (0 model, 1 camera, 2
 // light, 3 cell sprite). Entry lists lie inside the block, referenced by offsets.
 std::vector<uint8_t> MotionSeed(uint32_t id, uint8_t emit, uint64_t refs, const std::string& block) {
     std::vector<uint8_t> out = ModuleSeed(id, 0x1, 0xFF, 0x1B, refs, block);

@@ -10,81 +10,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "game/enemy/motion/SwingJoint.h"
-#include "tests/game/collision/CharaColliKit.h"
-#include "tests/game/enemy/MotionKit.h"
-
-namespace {
-
-constexpr double kGravity = 0.027222222;
-
-struct Ref {
-    D3 predict{0, 0, 0}, velocity{0, 0, 0};
-    // The spring step with stiffness 0.003 and no extra force.
-    void Spring(const D3& c, const D3& r, double mass, double damping)
-    {
-        const D3 u = (c - predict) * (1 - damping);
-        const D3 w = (r - c) * (0.003 * (1 - damping));
-        D3 f = u + w * (1 / mass);
-        f.y -= kGravity;
-        f = f * 0.97;
-        velocity = velocity * 0.97 + f;
-    }
-};
-
-HyNnMatrixShot ShotOf(std::vector<KfMatrixNNGL>& nodes)
-{
-    return HyNnMatrixShot{int32_t(nodes.size()), 0, nodes.data(), nullptr, nullptr, nullptr};
-}
-
-KfMatrixNNGL RotX(int a, float x = 0, float y = 0, float z = 0)
-{
-    KfMatrixNNGL m;
-    nnMakeRotateXMatrix(&m, a);
-    m.m[12] = x, m.m[13] = y, m.m[14] = z;
-    return m;
-}
-
-} // namespace
-
-class SwingTest : public CharaColliTest {
-protected:
-    // A vs-joint capsule from a to b of radius r, at the origin's node matrix.
-    void Capsule(D3 a, D3 b, float r)
-    {
-        CkEncItem item;
-        item.nodes = 1;
-        CkEncShape s;
-        s.kind = 1;
-        for (int k = 0; k < 3; ++k) {
-            const double* pa = &a.x;
-            const double* pb = &b.x;
-            s.p[0][k] = float(pa[k]);
-            s.p[1][k] = float(pb[k]);
-        }
-        s.radius = r;
-        item.shapes = {s};
-        ASSERT_EQ(1, frame.LoadBank(112, {CkItem("HCCL", CkEnemyCollisionBytes(item))}));
-        CCollisionFileManage::Create(112, 0, 257);
-        model_ = PoseFigure(Standing); // a model with no data: its node 0 at the origin
-        body_ = std::make_unique<LoggingCollision>("body", &origin_, &cap_, &model_, &noShot_, 257);
-        AttackColliMgr_PreCalcVsJoint();
-        ASSERT_EQ(1, attack->m_bVsJointReady);
-    }
-    void TearDown() override
-    {
-        if (body_)
-            attack->PostOut();
-        body_.reset();
-        CharaColliTest::TearDown();
-    }
-
-    KfMatrixNNGL origin_ = Translation(0, 0, 0);
-    IzCollisionCapsule cap_ = Cap(V(0, 0, 0), V(0, 1, 0), 0.5f);
-    HyObject3D* model_ = nullptr;
-    HyNnMatrixShot* noShot_ = nullptr;
-    std::unique_ptr<LoggingCollision> body_;
-};
+#include "tests/game/enemy/SwingKit.h"
 
 TEST_F(SwingTest, SpringStepFollowsItsFormula)
 {
@@ -190,17 +116,6 @@ TEST_F(SwingTest, ObjectSwingIsPushedOutOfACapsule)
 }
 
 // One bone from node 1 (at (0, 1, 0)) towards node 2 (at (1, 1, 0)), measured in node 0.
-class JointTest : public SwingTest {
-protected:
-    void Pose(int rollDegrees16 = 0)
-    {
-        nodes_ = {Translation(0, 0, 0), RotX(rollDegrees16, 0, 1, 0), Translation(1, 1, 0)};
-        shot_ = ShotOf(nodes_);
-    }
-    std::vector<KfMatrixNNGL> nodes_;
-    HyNnMatrixShot shot_{};
-    KfMatrixNNGL base_ = Translation(0, 0, 0);
-};
 
 TEST_F(JointTest, BonePointsLimitsAndRolls)
 {
@@ -317,6 +232,55 @@ TEST_F(JointTest, JointHittingItsLimitLosesHalfItsVelocity)
     EXPECT_TRUE(NearD(Of(joint.m_Velocity), ref.velocity, 1e-4));
     joint.m_pJoint->GetPos(&p, &base_);
     EXPECT_TRUE(NearD(Of(p), tip, 1e-3));
+}
+
+// Side vectors along a chain: the joints with both neighbours roll their bone until
+// the side vector the owner gave lies in the bone's XZ plane on its +Z side; the ends
+// have no neighbours and keep the unrolled frame (rest twist 0: the bone's Y axis
+// square to world Z), even with a side vector filled in. Against the frame built in
+// doubles from each bone's direction and side vector.
+TEST_F(JointTest, ChainJointsRollTowardTheirSideVectors)
+{
+    StrandRow row(4);
+    const auto cross = [](const D3& a, const D3& b) {
+        return D3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    for (int k = 0; k < row.Count(); ++k) {
+        EXPECT_EQ(k == 1 || k == 2, row.Joint(k)->m_bNeighbours != 0) << "strand " << k;
+        EXPECT_EQ(0, row.Joint(k)->m_pJoint->m_nTwist) << "strand " << k;
+        // The strands fan out: each starts faster upward than the one before, so the
+        // row (and with it the inner side vectors) tilts.
+        row.Joint(k)->m_Velocity = V(0, 0.12f * float(k) - 0.15f, 0.04f * float(k - 1));
+    }
+    // An end's side vector is there but must not be used.
+    row.Joint(0)->m_Side = V(0, 1, 1);
+    row.Joint(3)->m_Side = V(0, -1, 0);
+    bool rolled = false;
+    for (int f = 0; f < 12; ++f) {
+        row.Step(&base_);
+        for (int k = 0; k < row.Count(); ++k) {
+            SCOPED_TRACE(testing::Message() << "frame " << f << ", strand " << k);
+            CSwingJoint* j = row.Joint(k);
+            KfVectorNNGL tip;
+            j->m_pJoint->GetPos(&tip, &base_);
+            const D3 x = Unit(Of(tip) - D3{0, 1, double(k)});
+            D3 y, z;
+            if (j->m_bNeighbours) {
+                const D3 side = Of(j->m_Side);
+                z = Unit(side - x * side.Dot(x));
+                y = cross(z, x);
+                rolled = rolled || std::fabs(y.z) > 0.05;
+            } else {
+                y = Unit(cross({0, 0, 1}, x));
+                z = cross(x, y);
+            }
+            const KfMatrixNNGL& bone = j->m_pJoint->m_Bone;
+            EXPECT_TRUE(NearD(Of(&bone.m[0]), x, 2e-3)) << "X axis";
+            EXPECT_TRUE(NearD(Of(&bone.m[4]), y, 2e-3)) << "Y axis";
+            EXPECT_TRUE(NearD(Of(&bone.m[8]), z, 2e-3)) << "Z axis";
+        }
+    }
+    EXPECT_TRUE(rolled) << "an inner bone's roll left the unrolled frame";
 }
 
 // A capsule under the bone's tip: the falling tip comes to rest on it, never inside.

@@ -34,8 +34,8 @@ void CameraPoint(SpVector* out, const SpVector* point, const SpMatrix* m, uint32
 // --- Turn camera ---------------------------------------------------------------------------
 
 _acmTurnCamera::_acmTurnCamera(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MTCM")),
-      m_block(static_cast<const _acmTurnCameraParam*>(Block(sizeof(_acmTurnCameraParam))))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MTCM")),
+      m_block(Block<_acmTurnCameraParam>())
 {
     // The leaf runs again in the trunk's repeated pass, so the turn follows a camera
     // that moved after the leaf's first run of the frame.
@@ -52,7 +52,7 @@ _ackMomBase* _acmTurnCamera::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ack
 void _acmTurnCamera::ExecCallingNow(SpMatrix* matrix, float)
 {
     SpkCamera* camera = CurrentCamera();
-    if (!Failed() && camera) {
+    if (!Disabled() && camera) {
         Turn(matrix, camera);
     }
 }
@@ -143,8 +143,8 @@ void _acmTurnCamera::Turn(SpMatrix* m, SpkCamera* camera) const
 // --- Camera position and target -----------------------------------------------------------
 
 _acmCameraPosition::_acmCameraPosition(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MCMP")),
-      m_block(static_cast<const _acmCameraPointParam*>(Block(sizeof(_acmCameraPointParam))))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MCMP")),
+      m_block(Block<_acmCameraPointParam>())
 {
 }
 
@@ -157,7 +157,7 @@ _ackMomBase* _acmCameraPosition::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, 
 void _acmCameraPosition::ExecCallingNow(SpMatrix* matrix, float)
 {
     SpkCamera* camera = CurrentCamera();
-    if (Failed() || !camera) {
+    if (Disabled() || !camera) {
         return;
     }
     camera->GetPosition(&m_work);
@@ -166,8 +166,8 @@ void _acmCameraPosition::ExecCallingNow(SpMatrix* matrix, float)
 }
 
 _acmCameraTarget::_acmCameraTarget(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MCMT")),
-      m_block(static_cast<const _acmCameraPointParam*>(Block(sizeof(_acmCameraPointParam))))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MCMT")),
+      m_block(Block<_acmCameraPointParam>())
 {
 }
 
@@ -179,7 +179,7 @@ _ackMomBase* _acmCameraTarget::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _a
 void _acmCameraTarget::ExecCallingNow(SpMatrix* matrix, float)
 {
     SpkCamera* camera = CurrentCamera();
-    if (Failed() || !camera) {
+    if (Disabled() || !camera) {
         return;
     }
     SpVector target{};
@@ -191,8 +191,8 @@ void _acmCameraTarget::ExecCallingNow(SpMatrix* matrix, float)
 // --- Roll and perspective -----------------------------------------------------------------
 
 _acmCameraRoll::_acmCameraRoll(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MCRL")),
-      m_block(static_cast<const _acmCameraRollParam*>(Block(sizeof(_acmCameraRollParam))))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MCRL")),
+      m_block(Block<_acmCameraRollParam>())
 {
 }
 
@@ -204,7 +204,7 @@ _ackMomBase* _acmCameraRoll::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ack
 void _acmCameraRoll::ExecCallingNow(SpMatrix*, float)
 {
     SpkCamera* camera = CurrentCamera();
-    if (Failed() || !camera) {
+    if (Disabled() || !camera) {
         return;
     }
     const int base = m_block->add ? camera->GetRoll() : 0;
@@ -214,7 +214,7 @@ void _acmCameraRoll::ExecCallingNow(SpMatrix*, float)
 
 _acmScreenPerspective::_acmScreenPerspective(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
                                              _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MSCP"))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MSCP"))
 {
 }
 

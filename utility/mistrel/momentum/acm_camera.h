@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "utility/mistrel/momentum/acm_motion.h"
+#include "utility/mistrel/momentum/acm_status.h"
 #include "utility/mistrel/momentum/acm_sendparam.h"
 
 class SpkCamera;
@@ -33,7 +33,7 @@ static_assert(sizeof(_acmCameraRollParam) == 4);
 
 // Turns the working matrix toward the camera every frame, and marks its leaf so
 // that the leaf also runs in the trunk's repeated pass, after the camera moved.
-class _acmTurnCamera : public _acmLeafModule {
+class _acmTurnCamera : public _acmStatusModule {
 public:
     _acmTurnCamera(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
@@ -50,7 +50,7 @@ private:
 };
 
 // Puts the camera at the leaf (or carries its position along by the leaf matrix).
-class _acmCameraPosition : public _acmLeafModule {
+class _acmCameraPosition : public _acmStatusModule {
 public:
     _acmCameraPosition(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
@@ -66,7 +66,7 @@ private:
 };
 
 // Aims the camera at the leaf (or carries its target along by the leaf matrix).
-class _acmCameraTarget : public _acmLeafModule {
+class _acmCameraTarget : public _acmStatusModule {
 public:
     _acmCameraTarget(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
@@ -81,7 +81,7 @@ private:
 };
 
 // Rolls the camera by the degrees sent to it this frame (index 0, added up).
-class _acmCameraRoll : public _acmLeafModule {
+class _acmCameraRoll : public _acmStatusModule {
 public:
     _acmCameraRoll(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
@@ -99,7 +99,7 @@ private:
 
 // Sets the camera's perspective angle to the degrees sent this frame (index 0,
 // added up; 0 when nothing was sent).
-class _acmScreenPerspective : public _acmLeafModule {
+class _acmScreenPerspective : public _acmStatusModule {
 public:
     _acmScreenPerspective(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);

@@ -25,23 +25,23 @@ uint32_t ColorByte(float c)
     return std::isfinite(v) && std::fabs(v) < 9.0e18f ? uint32_t(int64_t(v) & 0xFF) : 0u;
 }
 
+const SpkSpangleBase* LeafSpangle(const _ackLeafStatus* leaf) { return leaf ? leaf->spangle : nullptr; }
+
 } // namespace
 
 // --- Lights --------------------------------------------------------------------------------
 
 _acmLightDirect::_acmLightDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf,
-                                 uint32_t tag, unsigned int bytes)
-    : _acmLeafModule(trunk, branch, leaf, tag)
+                                 uint32_t tag)
+    : _acmStatusModule(trunk, branch, leaf, tag)
 {
     m_callFlags |= ACK_MOM_WANTS_DRAW;
-    if (bytes) {
-        m_block = Block(bytes);
-    }
 }
 
 const SpColorReal* _acmLightDirect::MaterialColor() const
 {
-    return Spangle() ? &Spangle()->m_materialColor : nullptr;
+    const SpkSpangleBase* s = LeafSpangle(m_leafStatus);
+    return s ? &s->m_materialColor : nullptr;
 }
 
 _spkSpangleLightData* _acmLightDirect::Take(uint32_t kind, const SpColorReal* color) const
@@ -59,8 +59,9 @@ _spkSpangleLightData* _acmLightDirect::Take(uint32_t kind, const SpColorReal* co
 }
 
 _acmPointLightDirect::_acmPointLightDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MPLD"), sizeof(_acmPointLightDirectParam))
+    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MPLD"))
 {
+    m_block = Block<_acmPointLightDirectParam>();
 }
 
 _ackMomBase* _acmPointLightDirect::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
@@ -70,7 +71,7 @@ _ackMomBase* _acmPointLightDirect::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b
 
 void _acmPointLightDirect::ExecCallingNow(SpMatrix* matrix, float)
 {
-    if (Failed()) {
+    if (Disabled()) {
         return;
     }
     _spkSpangleLightData* slot = Take(kPointLight, MaterialColor());
@@ -89,8 +90,9 @@ void _acmPointLightDirect::ExecCallingNow(SpMatrix* matrix, float)
 
 _acmSpecularLightDirect::_acmSpecularLightDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
                                                  _ackLeafStatus* leaf)
-    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MSLD"), sizeof(_acmSpecularLightDirectParam))
+    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MSLD"))
 {
+    m_block = Block<_acmSpecularLightDirectParam>();
 }
 
 _ackMomBase* _acmSpecularLightDirect::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeafStatus* l)
@@ -100,7 +102,7 @@ _ackMomBase* _acmSpecularLightDirect::SetUp(_ackTrunkStatus* t, _ackBranchStatus
 
 void _acmSpecularLightDirect::ExecCallingNow(SpMatrix* matrix, float)
 {
-    if (Failed()) {
+    if (Disabled()) {
         return;
     }
     const auto* p = static_cast<const _acmSpecularLightDirectParam*>(m_block);
@@ -115,7 +117,7 @@ void _acmSpecularLightDirect::ExecCallingNow(SpMatrix* matrix, float)
 }
 
 _acmLightIDSetDirect::_acmLightIDSetDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MALI"), 0)
+    : _acmLightDirect(trunk, branch, leaf, SpkMakeTag("MALI"))
 {
 }
 
@@ -127,8 +129,8 @@ _ackMomBase* _acmLightIDSetDirect::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b
 // --- Fog -----------------------------------------------------------------------------------
 
 _acmFogSet::_acmFogSet(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MFGS")),
-      m_block(static_cast<const _acmFogSetParam*>(Block(sizeof(_acmFogSetParam))))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MFGS")),
+      m_block(Block<_acmFogSetParam>())
 {
     m_callFlags |= ACK_MOM_WANTS_DRAW;
 }
@@ -142,7 +144,7 @@ _ackMomBase* _acmFogSet::SetUp(_ackTrunkStatus* t, _ackBranchStatus* b, _ackLeaf
 // sent by the next switch (this module's on the following frame).
 void _acmFogSet::DrawCallingNow(SpMatrix*, float)
 {
-    if (Failed()) {
+    if (Disabled()) {
         return;
     }
     SpColorReal color{m_block->color[0], m_block->color[1], m_block->color[2], 1.0f};
@@ -155,7 +157,7 @@ void _acmFogSet::DrawCallingNow(SpMatrix*, float)
 
 _acmBackgroundColorSet::_acmBackgroundColorSet(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
                                                _ackLeafStatus* leaf)
-    : _acmLeafModule(trunk, branch, leaf, SpkMakeTag("MBGC"))
+    : _acmStatusModule(trunk, branch, leaf, SpkMakeTag("MBGC"))
 {
 }
 
@@ -166,9 +168,10 @@ _ackMomBase* _acmBackgroundColorSet::SetUp(_ackTrunkStatus* t, _ackBranchStatus*
 
 void _acmBackgroundColorSet::ExecCallingNow(SpMatrix*, float)
 {
-    if (!_gpCurrentEnv || !Spangle()) {
+    const SpkSpangleBase* s = LeafSpangle(m_leafStatus);
+    if (!_gpCurrentEnv || !s) {
         return;
     }
-    const SpColorReal& c = Spangle()->m_materialColor;
+    const SpColorReal& c = s->m_materialColor;
     _gpCurrentEnv->m_backColor = ColorByte(c.r) << 24 | ColorByte(c.g) << 16 | ColorByte(c.b) << 8 | ColorByte(c.a);
 }

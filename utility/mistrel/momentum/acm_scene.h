@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "utility/mistrel/momentum/acm_motion.h"
+#include "utility/mistrel/momentum/acm_status.h"
 #include "utility/mistrel/momentum/acm_sendparam.h"
 
 struct _spkSpangleLightData;
@@ -36,13 +36,12 @@ static_assert(sizeof(_acmFogSetParam) == 24);
 
 // What the light modules share: the draw calls their records ask for, and a slot
 // filled with the leaf's position and a colour.
-class _acmLightDirect : public _acmLeafModule {
+class _acmLightDirect : public _acmStatusModule {
 public:
     void ExecCalling1st(SpMatrix*, float) override {}
 
 protected:
-    _acmLightDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf, uint32_t tag,
-                    unsigned int bytes);
+    _acmLightDirect(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf, uint32_t tag);
     // A free slot of the current environment with its used word, kind and colour
     // written; null (nothing taken) when there is none, or no colour to give it.
     _spkSpangleLightData* Take(uint32_t kind, const SpColorReal* color) const;
@@ -86,7 +85,7 @@ public:
 };
 
 // Switches, colours and ranges the fog in the effect's draw pass.
-class _acmFogSet : public _acmLeafModule {
+class _acmFogSet : public _acmStatusModule {
 public:
     _acmFogSet(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
@@ -100,7 +99,7 @@ private:
 
 // Sets the environment's background colour word from the leaf drawable's material
 // colour: red in the top byte, then green, blue, alpha.
-class _acmBackgroundColorSet : public _acmLeafModule {
+class _acmBackgroundColorSet : public _acmStatusModule {
 public:
     _acmBackgroundColorSet(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);

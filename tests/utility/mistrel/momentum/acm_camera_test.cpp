@@ -128,6 +128,8 @@ TEST_F(AcmCameraTest, NoCameraOrNoBlockDoesNothing)
         EXPECT_TRUE(Near(ToGlm(leaf), out, 0)) << id;
         // No block: 550 reads none and still sets its angle.
         Load({AcmRecord(id, nullptr)});
+        ASSERT_EQ(1u, modules_.size());
+        EXPECT_EQ(id != 550, (modules_[0]->m_status & ACM_STATUS_DISABLED) != 0) << id << ": disabled for good";
         const SpMatrix out2 = Frame(leaf, 1);
         EXPECT_TRUE(Near(ToGlm(leaf), out2, 0)) << id;
         EXPECT_TRUE(Near(Dvec3(before.m_position), camera_->m_position, 0)) << id;

@@ -147,6 +147,9 @@ TEST_F(AcmSceneTest, LightsThatTakeNothing)
         std::memset(env_->m_lights, 0, 3 * sizeof(_spkSpangleLightData));
         leaf_.spangle = c.spangle ? spangle_ : nullptr;
         Load({c.record});
+        ASSERT_EQ(1u, modules_.size());
+        // Only a block that is missing disables a module for good.
+        EXPECT_EQ(!c.record.params, (modules_[0]->m_status & ACM_STATUS_DISABLED) != 0) << c.name;
         const SpMatrix out = Frame(leaf, 1);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(0u, env_->m_lights[i].in_use) << c.name << " slot " << i;
         EXPECT_EQ(0, std::memcmp(&leaf, &out, sizeof leaf)) << c.name;
