@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/frame/DataBankTypeTable.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/GameStandIns.h"
 #include "game/frame/JobMgr.h"
@@ -21,10 +20,9 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tests/fixtures/TempDir.h"
+#include "tests/game/data/DataBankHost.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -44,12 +42,11 @@ protected:
     void SetUp() override
     {
         SceneDisplay::SetUp();
-        for (const CkBank& bank : {CkStage01Bank(), CkCommonBank()}) {
-            const std::string bytes = CkWriteBank(CkBankLists(bank, bank.number));
-            ASSERT_FALSE(bytes.empty());
-            data_.Write(std::string(DataBankTypeTable[bank.number].name) + ".bnk", bytes);
-        }
-        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.path() + "/").c_str(), IZFS_ACCESS_STDIO));
+        // The bank files only: the display kit has started the file server.
+        for (const CkBank& bank : {CkStage01Bank(), CkCommonBank()})
+            data_.Write(bank.number, CkBankLists(bank, bank.number));
+        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.dir.path() + "/").c_str(),
+                                        IZFS_ACCESS_STDIO));
         JobMgr_Init();
         DataMgr_Init();
         ASSERT_NE(nullptr, g_pJobMgr);
@@ -167,8 +164,9 @@ protected:
         return face.empty() ? 0.0f : float(n) / float(face.size());
     }
 
+    DataBankHost data_;
+
 private:
-    TempDir data_;
     IzCollisionLine line_{};
 };
 
@@ -181,7 +179,7 @@ TEST_F(PlayerImpactDisplay, AShotLeavesItsLabelledMarkWhereTheScanHit)
     ASSERT_NE(nullptr, pPlayerMgr);
     ASSERT_NE(nullptr, g_pCAttackColliMgr);
     for (int bank : {CK_STAGE01_BANK, PLMGR_BANK_EFFECT})
-        g_pJobMgr->ReqEntryDataBank(bank, 0, unsigned(DataMgr_GetDataBankBind(bank)));
+        data_.Load(bank);
     g_pJobMgr->Flush();
     ASSERT_EQ(1, DataMgr_IsLoadDataBank(CK_STAGE01_BANK));
     ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_EFFECT));
