@@ -43,7 +43,7 @@ KfVectorNNGL ImpUnit(const KfVectorNNGL& v)
     return ImpV(v.x / l, v.y / l, v.z / l, 0.0f);
 }
 
-int Occupied(const CPlayerMgr* mgr)
+int ImpOccupied(const CPlayerMgr* mgr)
 {
     int n = 0;
     for (const CPlayerEffect* e : mgr->m_pImpact)
@@ -233,7 +233,7 @@ TEST_F(PlayerEffectTest, AFullTableGivesUpTheLeastLifeBelowTheLimit)
     ASSERT_NE(nullptr, e);
     EXPECT_EQ(e, mgr->m_pImpact[127]);
     frame.Frame();
-    EXPECT_EQ(PLMGR_IMPACT_SLOTS, Occupied(mgr));
+    EXPECT_EQ(PLMGR_IMPACT_SLOTS, ImpOccupied(mgr));
 }
 
 TEST_F(PlayerEffectTest, TheTrailFliesOnAlongTheShot)
@@ -323,9 +323,9 @@ TEST_F(PlayerEffectTest, LifeVanishPauseAndTheManagersReset)
     // The manager's reset lets every impact go.
     for (int i = 0; i < 5; ++i)
         ASSERT_NE(nullptr, PlayerEffect_Impact(2, ImpV(float(i), 0, 0), up));
-    EXPECT_EQ(5, Occupied(mgr));
+    EXPECT_EQ(5, ImpOccupied(mgr));
     PlMgr_Init();
-    EXPECT_EQ(0, Occupied(mgr));
+    EXPECT_EQ(0, ImpOccupied(mgr));
     frame.Frame();
     for (MlTask* t = mgr->GetChild(); t; t = t->GetNext())
         EXPECT_EQ(nullptr, dynamic_cast<CPlayerEffect*>(t)) << "every impact deleted";
@@ -378,21 +378,21 @@ TEST_F(PlayerEffectTest, TheAttackScanLeavesImpactsInTheManagersSlots)
     };
     // Down at the floor.
     fire(ImpV(1, 5, 5), ImpV(2, 0, 4));
-    ASSERT_EQ(1, Occupied(mgr));
+    ASSERT_EQ(1, ImpOccupied(mgr));
     CPlayerEffect* e = mgr->m_pImpact[0];
     EXPECT_EQ(2, e->m_EffKind);
     EXPECT_TRUE(ImpNear(ImpTranslation(e->m_Matrix), ImpV(2, 0, 4), 1e-3f));
     EXPECT_TRUE(ImpNear(ImpTranslation(e->m_MarkMatrix), ImpV(2, 0.2f, 4), 1e-3f));
     // At the wall: kind 6 keeps its effect unturned.
     fire(ImpV(0, 3, 10), ImpV(-3, 4, -5));
-    ASSERT_EQ(2, Occupied(mgr));
+    ASSERT_EQ(2, ImpOccupied(mgr));
     e = mgr->m_pImpact[1];
     EXPECT_EQ(6, e->m_EffKind);
     EXPECT_TRUE(ImpNear(ImpTranslation(e->m_Matrix), ImpV(-3, 4, -5), 1e-3f));
     EXPECT_TRUE(ImpNear(ImpTranslation(e->m_MarkMatrix), ImpV(-3, 4, -4.8f), 1e-3f));
     // Up past everything: a trail 100 units on from the origin.
     fire(ImpV(0, 3, 10), ImpV(0, 13, 10));
-    ASSERT_EQ(3, Occupied(mgr));
+    ASSERT_EQ(3, ImpOccupied(mgr));
     e = mgr->m_pImpact[2];
     EXPECT_EQ(PLEFF_KIND_TRAIL, e->m_EffKind);
     // Made in the scan's pass, it moves on from the next frame.
