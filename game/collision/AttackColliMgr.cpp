@@ -10,6 +10,7 @@
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/LaterMgrs.h"
 #include "game/frame/PauseMgr.h"
+#include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"
 
@@ -122,6 +123,16 @@ void SortInto(std::vector<CIzFloat32Distance>* out, const std::vector<CCharaColl
 } // namespace
 
 int CAttackColliPlayerSide::IsExist() { return pPlayerMgr ? 1 : 0; }
+
+void CAttackColliPlayerSide::Impact(int material, const KfVectorNNGL& pos, const KfVectorNNGL& normal)
+{
+    PlayerEffect_Impact(material, pos, normal);
+}
+
+void CAttackColliPlayerSide::ShotTrail(const KfVectorNNGL& origin, const KfVectorNNGL& dir)
+{
+    PlayerEffect_ShotTrail(origin, dir);
+}
 
 void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side) { s_playerSide = side ? side : &s_noPlayerSide; }
 CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide() { return s_playerSide; }

@@ -110,13 +110,13 @@ public:
 
 // What the scan asks of the player manager: whether it exists, an impact at a wall hit
 // by the wall's material, and a shot trail for a shot that hit nothing. The default
-// tells whether the player manager exists and shows nothing yet.
+// is the player manager's: its impact effects in its slots.
 class CAttackColliPlayerSide {
 public:
     virtual ~CAttackColliPlayerSide() = default;
     virtual int IsExist();
-    virtual void Impact(int, const KfVectorNNGL&, const KfVectorNNGL&) {}
-    virtual void ShotTrail(const KfVectorNNGL&, const KfVectorNNGL&) {}
+    virtual void Impact(int material, const KfVectorNNGL& pos, const KfVectorNNGL& normal);
+    virtual void ShotTrail(const KfVectorNNGL& origin, const KfVectorNNGL& dir);
 };
 // Installing null puts the default back.
 void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side);

@@ -18,6 +18,7 @@
 #include "game/frame/SoundMgr.h"
 #include "game/player/Difficulty.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
@@ -168,7 +169,7 @@ CPlayerMgr::CPlayerMgr(MlTask* parent) : MlTask(parent)
     m_DelaySoundTimer = 0.0f;
     SprInit();
     AcrInit();
-    for (MlTask*& slot : m_pImpact)
+    for (CPlayerEffect*& slot : m_pImpact)
         slot = nullptr;
     LightMgr_SetLightOff(0, 0);
     m_pPlayer[0] = new (std::nothrow) CPlayer(this, 0);
@@ -1033,9 +1034,11 @@ void CPlayerMgr::ReleaseStageSpriteData()
 
 void CPlayerMgr::Init()
 {
-    for (MlTask*& slot : m_pImpact) {
-        if (slot)
+    for (CPlayerEffect*& slot : m_pImpact) {
+        if (slot) {
+            slot->m_ppSlot = nullptr;
             slot->Kill();
+        }
         slot = nullptr;
     }
     m_DelaySound = 0;

@@ -14,6 +14,7 @@
 
 class CAvpDiamante;
 class CPlayer;
+class CPlayerEffect;
 class MlTask;
 
 namespace CellSprite {
@@ -150,7 +151,7 @@ public:
     int m_HoldShown, m_CatchShown, m_DangerShown, m_HudLoaded, m_CatchHudKind;
     CAvpDiamante* m_pDiamante;
     // The shots' impact effects, filled by the attack scan.
-    MlTask* m_pImpact[PLMGR_IMPACT_SLOTS];
+    CPlayerEffect* m_pImpact[PLMGR_IMPACT_SLOTS];
     int m_DelaySound;
     float m_DelaySoundTimer;
 

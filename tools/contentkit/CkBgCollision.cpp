@@ -109,14 +109,15 @@ void CkBgcFitBounds(CkBgcItem& item)
 std::vector<CkStagePiece> CkStage01Pieces()
 {
     // A room 60 wide and 70 deep around the origin, walls 20 high; a water channel
-    // half a unit below the floor crosses it from z -15 to -25. Strips wind so that
-    // each face's normal, (P1 - P0) x (P2 - P0), points into the room.
+    // half a unit below the floor crosses it from z -15 to -25. The right wall shares
+    // the floor's material, so that shots leave its steep and flat marks. Strips wind
+    // so that each face's normal, (P1 - P0) x (P2 - P0), points into the room.
     return {
         {"floor near", 0, {{-30, 0, 10}, {30, 0, 10}, {-30, 0, -15}, {30, 0, -15}}},
         {"floor far", 0, {{-30, 0, -25}, {30, 0, -25}, {-30, 0, -60}, {30, 0, -60}}},
         {"water", 5, {{-30, -0.5f, -15}, {30, -0.5f, -15}, {-30, -0.5f, -25}, {30, -0.5f, -25}}},
         {"left wall", 1, {{-30, 0, 10}, {-30, 0, -60}, {-30, 20, 10}, {-30, 20, -60}}},
-        {"right wall", 1, {{30, 0, -60}, {30, 0, 10}, {30, 20, -60}, {30, 20, 10}}},
+        {"right wall", 0, {{30, 0, -60}, {30, 0, 10}, {30, 20, -60}, {30, 20, 10}}},
         {"back wall", 2, {{-30, 0, -60}, {30, 0, -60}, {-30, 20, -60}, {30, 20, -60}}},
     };
 }

@@ -352,6 +352,21 @@ void CheckPlayerEffectSet(const std::vector<IzChunk*>& items, const char* path, 
     }
 }
 
+// Bank 60's bullet marks: the game makes one 3D object per model item, in item order,
+// and draws the marks by that count.
+void CheckMarkModels(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    int models = 0;
+    for (IzChunk* c : items)
+        models += c && (TagIs(c, "HMDL") || TagIs(c, "VMDL"));
+    int missing = -1;
+    for (int object : CK_BANK60_MARK_OBJECTS)
+        if (object >= models && missing < 0)
+            missing = object;
+    if (missing >= 0)
+        problems->push_back(CkLine("%s: bullet mark object %d is no model (%d model items)", path, missing, models));
+}
+
 // Bank 61 as the player manager's HUD reads it: its sprites' scenes, the crop table
 // and its texture.
 void CheckHudBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
@@ -505,6 +520,9 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLogoBank(items, path, problems);
     if (bank == 60)
         CheckPlayerEffectSet(items, path, problems);
+    // A bank long enough to hold the kit's models is read by the shots' impacts.
+    if (bank == 60 && int(items.size()) > CK_BANK60_MODELS[std::size(CK_BANK60_MODELS) - 1])
+        CheckMarkModels(items, path, problems);
     // A bank long enough to hold the HUD's texture is read by the player manager.
     if (bank == 61 && int(items.size()) > CK_HUD_TEXTURE_ITEM)
         CheckHudBank(items, path, problems);

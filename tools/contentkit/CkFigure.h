@@ -106,6 +106,9 @@ std::vector<CkFigureBankDesc> CkResidentFigures();
 // each of CK_COMMON_FIGURE_NODES nodes.
 constexpr int CK_COMMON_FIGURE_NODES = 4;
 constexpr int CK_BANK60_MODELS[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
+// The bullet marks the shots' impacts draw: bank 60's 3D objects (its model items
+// counted in order) 5 to 9.
+constexpr int CK_BANK60_MARK_OBJECTS[] = {5, 6, 7, 8, 9};
 constexpr int CK_BANK7_VR_MODELS = 7;
 
 // Every generated figure model as (bank, nodes), in bank order: what the standard

@@ -4,6 +4,8 @@
 // without a manager.
 #include "tests/game/player/PlayerMgrKit.h"
 
+#include "game/player/PlayerEffect.h"
+
 namespace {
 
 class PlayerMgrHudTest : public PlayerMgrRig {
@@ -237,11 +239,17 @@ TEST_F(PlayerMgrNumbers, InitClearsTheSituationsAndAnEndlessShake)
     ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
     Frame();
     ASSERT_EQ(CAMCTRL_SHAKE_ENDLESS, pCamCtrlMgr->m_Work->shakeDuration);
-    mgr->m_pImpact[3] = new MlTask(mgr);
+    KfVectorNNGL at{}, up{};
+    up.y = 1.0f;
+    CPlayerEffect* impact = PlayerEffect_Make(1, at, up);
+    ASSERT_NE(nullptr, impact);
+    ASSERT_EQ(impact, mgr->m_pImpact[0]);
     mgr->m_ThrowPending = 1;
     mgr->m_ThrowGrace = 0;
     PlMgr_Init();
-    EXPECT_EQ(nullptr, mgr->m_pImpact[3]);
+    EXPECT_EQ(nullptr, mgr->m_pImpact[0]);
+    EXPECT_TRUE(impact->IsKilled());
+    EXPECT_EQ(nullptr, impact->m_ppSlot) << "its link to the slot is cleared";
     EXPECT_EQ(0, PlMgr_IsPushDowned());
     EXPECT_EQ(0, mgr->m_ThrowPending);
     EXPECT_EQ(1, mgr->m_ThrowGrace);

@@ -111,6 +111,11 @@ std::vector<FaultCase> Faults()
     // Bank 61 with a crop table where the HUD's banner scene stands.
     std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkSpriteBank(61, 53, 3, {}), 61);
     hudCropsAsBanner[0][17] = hudCropsAsBanner[0][53];
+    // Bank 60 with its last two models and their texture tables gone: mark object 9 is
+    // the tenth model.
+    std::vector<std::vector<CkItem>> nineModels = CkBankLists(CkCommonBank(), 60);
+    for (int item : {50, 51, 113, 114})
+        nineModels[0][size_t(item)] = CkEmptyItem();
     std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
     for (int i = 7; i <= 43; ++i)
         vr.push_back(i == 36 ? CkItem("HCCL", std::string()) : CkTextureItem("HDDM", 7, i, 1, CkSmallLayout()));
@@ -174,6 +179,7 @@ std::vector<FaultCase> Faults()
         {"big set one trunk short", 60, {{effectData(2), effectData(3), effectData(30)}}, "30 trunks, fewer than 31"},
         {"players' trunks showing one picture", 60, {playersSet}, "trunk 1 shows no picture of its own"},
         {"HUD banner scene replaced by crops", 61, hudCropsAsBanner, "the HUD's item 17 is not HCSC"},
+        {"a bullet mark past the models", 60, nineModels, "bullet mark object 9 is no model (9 model items)"},
     };
 }
 
