@@ -154,6 +154,17 @@ protected:
         attack->m_Request = kept;
         return n;
     }
+    // Bank 61 with the stand-in scene at the manager's and both players' HUD items and
+    // the crops at 54 (no texture: no display here).
+    int LoadPlayerHudBank()
+    {
+        std::vector<std::pair<int, CkItem>> items;
+        for (int item : {9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34,
+                         35, 36, 37, 38, 39, 40, 41, 42})
+            items.push_back({item, CkSceneItem(CkSceneBlock())});
+        items.push_back({54, CkCropsItem(CkCropBlock())});
+        return frame.LoadBank(PLMGR_BANK_HUD, EffectKitItems(items));
+    }
     // The stored bookkeeping record as the SRAM file holds it once written.
     UserBackupData StoredBook()
     {
