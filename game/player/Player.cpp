@@ -379,6 +379,8 @@ void CPlayer::Init()
     m_MuzzleVariant = 0;
     m_GunBlocked = 0;
     m_LastTalk = PLAYER_TALK_NONE;
+    m_TalkLine = 0;
+    m_TalkDelay = 0.0f;
     KfUnitMatrix(&m_MuzzleMatrix);
     m_ShotOrigin = Vec(0, 0, 0);
     m_ShotDir = Vec(0, 0, -1);
@@ -1393,11 +1395,53 @@ void CPlayer::GetPlayerShot2DPosition(float* x, float* y, unsigned int* shot, un
 
 // ---- Talk ----
 
+namespace {
+
+// Lines per talk kind and the slot that remembers the last choice (-1: none kept).
+struct TalkKind {
+    int lines;
+    int slot;
+    float delay;
+};
+TalkKind TalkOf(int kind)
+{
+    switch (kind) {
+    case PLTALK_SWSHOT: return {3, 0, 0.0f};
+    case PLTALK_SWSUCCESS: return {4, 1, 0.0f};
+    case PLTALK_SWFAILED: return {4, 2, 0.0f};
+    case PLTALK_CATCH: return {3, 3, 30.0f};
+    case PLTALK_CATCHBOSS1: return {2, 4, 30.0f};
+    case PLTALK_DAMAGE: return {1, -1, 0.0f};
+    default: return {1, -1, 30.0f}; // the boss-3 line, and the boss-2 line for the rest
+    }
+}
+
+} // namespace
+
 void CPlayer::TalkPlayer(int kind)
 {
     if (!InPlay(m_State) || kind < 0 || kind >= kTalkKinds || STMgr_IsEntryText())
         return;
+    // The hit warning speaks only with two lives or one left.
+    if (kind == PLTALK_DAMAGE && m_Life != 2 && m_Life != 1)
+        return;
+    const TalkKind t = TalkOf(kind);
+    int line = 0;
+    if (t.slot >= 0) {
+        // Never the same line twice running.
+        int& last = m_LastTalkChoice[t.slot];
+        line = last < 0 ? KfRandomI(t.lines) : KfRandomI(t.lines - 1);
+        if (last >= 0 && line == last)
+            ++line;
+        last = line;
+    } else if (kind != PLTALK_DAMAGE) {
+        m_LastTalkChoice[PLTALK_CATCHBOSS1] = -1;
+    } else {
+        line = m_Life == 2 ? 0 : 1;
+    }
     m_LastTalk = kind;
+    m_TalkLine = line;
+    m_TalkDelay = t.delay;
 }
 
 // ---- Stage sprites ----

@@ -157,6 +157,8 @@ public:
                          KfVectorNNGL* mirrored, KfVectorNNGL* wide, KfVectorNNGL* cameraSpace);
     void CalcTargetVector();
     void GetPlayerShot2DPosition(float* x, float* y, unsigned int* shot, unsigned int* onScreen) const;
+    // Picks the line of a talk kind (never the one said last of the kind); the line's
+    // subtitle and voice ids are still to be tabled.
     void TalkPlayer(int kind);
     void SetStageSpriteData(int bank, int item);
     void ReleaseStageSpriteData();
@@ -232,6 +234,8 @@ public:
     int m_MuzzleVariant;
     int m_LastTalkChoice[PLAYER_TALK_CHOICES];
     int m_LastTalk; // kind of the last line said
+    int m_TalkLine;  // its line in the kind's table
+    float m_TalkDelay;
     IzCollisionLine m_ShotLine;
     IzCollisionLine m_ProbeLine;
     int m_GunBlocked; // the gun-state sprite shows the block

@@ -703,6 +703,61 @@ TEST_F(PlayerTest, BookkeepingCountsReachTheSramFile)
     EXPECT_EQ(before.playTime + 50000, after.playTime);
 }
 
+TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)
+{
+    CPlayerMgr* mgr = Fresh();
+    CPlayer* p = Playing(mgr, 0);
+    struct Kind {
+        int kind, lines;
+        float delay;
+    } kinds[] = {{0, 3, 0.0f}, {1, 4, 0.0f}, {2, 4, 0.0f}, {3, 3, 30.0f}, {4, 2, 30.0f}};
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        int last = -1;
+        std::vector<int> seen(size_t(k.lines), 0);
+        for (int i = 0; i < 60; ++i) {
+            p->TalkPlayer(k.kind);
+            ASSERT_EQ(k.kind, p->m_LastTalk);
+            ASSERT_GE(p->m_TalkLine, 0);
+            ASSERT_LT(p->m_TalkLine, k.lines);
+            EXPECT_NE(last, p->m_TalkLine) << "said " << i;
+            last = p->m_TalkLine;
+            ++seen[size_t(last)];
+        }
+        for (int n : seen)
+            EXPECT_GT(n, 0) << "every line comes up";
+        EXPECT_EQ(k.delay, p->m_TalkDelay);
+    }
+    // The boss-2 and boss-3 lines forget the boss-1 choice.
+    p->TalkPlayer(6);
+    EXPECT_EQ(-1, p->m_LastTalkChoice[4]);
+    EXPECT_EQ(30.0f, p->m_TalkDelay);
+    p->TalkPlayer(4);
+    p->TalkPlayer(5);
+    EXPECT_EQ(-1, p->m_LastTalkChoice[4]);
+
+    // The hit warning: one line at two lives, another at one, none otherwise.
+    struct Life {
+        int life, talked, line;
+    } lives[] = {{3, 0, 0}, {2, 1, 0}, {1, 1, 1}};
+    for (const Life& l : lives) {
+        p->m_LastTalk = PLAYER_TALK_NONE;
+        p->m_Life = l.life;
+        p->TalkPlayer(PLTALK_DAMAGE);
+        EXPECT_EQ(l.talked ? PLTALK_DAMAGE : PLAYER_TALK_NONE, p->m_LastTalk) << l.life;
+        if (l.talked) {
+            EXPECT_EQ(l.line, p->m_TalkLine) << l.life;
+        }
+    }
+    // Nobody talks outside play, nor about an unknown kind.
+    p->m_LastTalk = PLAYER_TALK_NONE;
+    p->TalkPlayer(11);
+    p->TalkPlayer(-1);
+    p->m_State = PLSTATE_CONT;
+    p->TalkPlayer(0);
+    EXPECT_EQ(PLAYER_TALK_NONE, p->m_LastTalk);
+}
+
 // The stand-in stage, in the enemies' place, hurts every player in play each 1800
 // frame units; the last life lost takes the player to its countdown.
 TEST_F(PlayerTest, TheStandInStageHurtsThePlayersInPlay)
