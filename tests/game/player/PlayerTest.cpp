@@ -16,27 +16,7 @@
 
 namespace {
 
-class PlayerTest : public PlayerRig {
-protected:
-    CPlayerMgr* Fresh()
-    {
-        if (pPlayerMgr) {
-            pPlayerMgr->Kill();
-            frame.Frame();
-        }
-        game->m_Phase = GMMGR_PHASE_PLAY;
-        game->m_LastBoss = 0;
-        game->m_Difficulty = GMMGR_DIFFICULTY_MAX;
-        for (int p = 0; p < 2; ++p) {
-            Gun(p, 0, 0);
-            Aim(p, 0x8000, 0x8000);
-        }
-        return Make();
-    }
-    // How far the game's difficulty went down since Fresh (message 0 takes 2 with one
-    // player, message 6 takes 3).
-    int Drop() const { return GMMGR_DIFFICULTY_MAX - game->m_Difficulty; }
-};
+class PlayerTest : public PlayerRig {};
 
 TEST_F(PlayerTest, JoiningTakesAStartThePriceAndAGameThatLetsPlayersIn)
 {
