@@ -4,6 +4,7 @@
 // against a projection of our own, and the bookkeeping as the SRAM file keeps it.
 #include "tests/game/player/PlayerKit.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/frame/CamMgr.h"
@@ -681,6 +682,38 @@ TEST_F(PlayerTest, BookkeepingCountsReachTheSramFile)
     EXPECT_EQ(before.continues + 1, after.continues);
     EXPECT_EQ(before.continuedPlays + 1, after.continuedPlays);
     EXPECT_EQ(before.playTime + 50000, after.playTime);
+}
+
+TEST_F(PlayerTest, AStartPressSkipsAHeldSceneOnceTheGuardHasRunDown)
+{
+    CPlayerMgr* mgr = Fresh();
+    CPlayer* p = Playing(mgr, 0);
+    host = GrenadeHost{};
+    LaterMgrHost_Install(&host);
+    auto skips = [&] { return int(std::count(host.calls.begin(), host.calls.end(), std::string("EvtMgr_EventSkip"))); };
+    PlMgr_SetHoldMode(0);
+    ASSERT_EQ(PLSTATE_HOLD, p->m_State);
+    p->m_StartGuard = 0;
+    Gun(0, GUN_START);
+    Frame();
+    EXPECT_EQ(0, skips()) << "skipping not allowed";
+    PlMgr_SetHoldMode(1);
+    Frame();
+    EXPECT_EQ(1, skips());
+    EXPECT_EQ(3, p->m_StartGuard);
+    Frames(5);
+    EXPECT_EQ(1, skips()) << "held: the guard does not run down";
+    Gun(0, 0);
+    Frames(2);
+    Gun(0, GUN_START);
+    Frame();
+    EXPECT_EQ(1, skips()) << "released for two frames only";
+    Gun(0, 0);
+    Frames(3);
+    Gun(0, GUN_START);
+    Frame();
+    EXPECT_EQ(2, skips());
+    LaterMgrHost_Install(nullptr);
 }
 
 TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)
