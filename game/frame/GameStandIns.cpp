@@ -11,6 +11,7 @@
 #include "game/frame/ModeStandIns.h"
 #include "game/frame/PauseMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/player/PlayerMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -81,9 +82,9 @@ MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RAN
 CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Hold(0), m_Timer(0.0f)
 {
-    // A trigger already held when the stage starts is no pull.
+    // A button already held when the stage starts is no press.
     for (int p = 0; p < 2; ++p)
-        m_TriggerWas[p] = GunMgr_GetShotOn(uint8_t(p), 0);
+        m_TriggerWas[p] = GunMgr_GetSWOn(uint8_t(p), 0);
     g_pStageStandIn = this;
     // The scenery's bank is a mode bank: a game over frees it with the others.
     m_MeshMade = 0;
@@ -108,13 +109,14 @@ void CStageStandIn::Main()
         m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
     if (m_Hold || g_CPauseMgr.GetLevel() != 0)
         return;
-    bool pulled = false;
+    // The trigger shoots; the sub-weapon button clears the stage.
+    bool pressed = false;
     for (int p = 0; p < 2; ++p) {
-        const int on = GunMgr_GetShotOn(uint8_t(p), 0);
-        pulled = pulled || (on && !m_TriggerWas[p]);
+        const int on = GunMgr_GetSWOn(uint8_t(p), 0);
+        pressed = pressed || (on && !m_TriggerWas[p]);
         m_TriggerWas[p] = on;
     }
-    if (pulled) {
+    if (pressed) {
         GmMgr_NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
         Kill();
         return;
@@ -122,7 +124,12 @@ void CStageStandIn::Main()
     m_Timer += FrameRateMgr_GetDiffByVcntf();
     if (m_Timer >= GAMESTANDIN_STAGE_TIME) {
         m_Timer = 0.0f;
-        GmMgr_NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
+        // In the enemies' place: every player in play takes a hit, and players who run
+        // out of life offer the continue themselves. Without players the stage offers it.
+        if (pPlayerMgr)
+            PlMgr_DamagePlayer(2, 0);
+        else
+            GmMgr_NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
     }
 }
 

@@ -1,9 +1,11 @@
 // Stand-ins for the parts of a game whose own code comes later: the stage (the event
 // script's place) and the stage-result, game-over, ending and player-ranking
 // screens. Each shows its name and ends as its real part does: the stage clears on
-// a trigger pull (message 8) or offers the continue after 1800 frame units without
-// one (message 3); the screens tell the game manager their end (messages 9, 7, 10
-// and 11) after 600 units. Each gives way to its real part.
+// a sub-weapon button press (message 8; the trigger shoots) and every 1800 frame
+// units hurts the players in play, whose running out offers the continue (without a
+// player manager it offers it itself, message 3); the screens tell the game manager
+// their end (messages 9, 7, 10 and 11) after 600 units. Each gives way to its real
+// part.
 #pragma once
 
 #include "task/MlTask.h"
@@ -39,7 +41,7 @@ public:
     int m_Scene;
     int m_Hold;
     float m_Timer;
-    int m_TriggerWas[2];
+    int m_TriggerWas[2]; // the sub-weapon button as last seen
     int m_MeshMade; // bank 110's collision mesh 6 exists
     HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
 

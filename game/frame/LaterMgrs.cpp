@@ -38,4 +38,9 @@ int BossMgr_GetBossStageState() { return s_laterHost->BossStageState(); }
 void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(stage, scene); }
 void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }
 void EvtMgr_SetActiveWait(int wait) { s_laterHost->SetActiveWait(wait); }
+void EvtMgr_EventSkip() { s_laterHost->Called("EvtMgr_EventSkip"); }
 
+int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocity, unsigned world)
+{
+    return s_laterHost->CreateSubWeapon(player, start, velocity, world);
+}

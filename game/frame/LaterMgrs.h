@@ -4,6 +4,7 @@
 #pragma once
 
 class MlTask;
+struct KfVectorNNGL;
 
 // The post-effect manager, a child of the mode controller for the whole run.
 void new_PEffectMgr(MlTask* parent);
@@ -36,6 +37,9 @@ public:
     virtual void SetEventTable(int stage, int scene);
     virtual void ClearEventTable();
     virtual void SetActiveWait(int wait);
+    // Sub-weapon manager: a grenade thrown from `start` with `velocity`; 1 when made.
+    // None is made until the manager lands.
+    virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }
 };
 
 // The installed host, never null; installing null puts the stand-ins back.
@@ -78,4 +82,8 @@ void PlMgr_SetEndingMode();
 void EvtMgr_SetEventTable(int stage, int scene);
 void EvtMgr_ClearEventTable();
 void EvtMgr_SetActiveWait(int wait);
+// The event script skips its running cut-scene section.
+void EvtMgr_EventSkip();
 
+// CSubWeaponMgr's grenade creation on pSubWeaponMgr: 0 without the manager.
+int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocity, unsigned world);

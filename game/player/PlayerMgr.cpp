@@ -112,14 +112,6 @@ void Blur(float strength, float rate)
     pBlurMgr->m_Speed = rate;
 }
 
-CellSprite::CScene* NewScene(int bank, int item)
-{
-    const CDataContainer* c = DataMgr_GetContainer(bank, item, DATAKIND_CS_SCENE);
-    const void* bytes = c ? c->GetData() : nullptr;
-    return bytes ? new (std::nothrow) CellSprite::CScene(bytes, c->GetDataSize())
-                 : new (std::nothrow) CellSprite::CScene();
-}
-
 CCsTextureCrops* NewCrops(int bank, int item, int textureItem)
 {
     const CDataContainer* c = DataMgr_GetContainer(bank, item, DATAKIND_CS_CROPS);
@@ -131,6 +123,14 @@ CCsTextureCrops* NewCrops(int bank, int item, int textureItem)
 }
 
 } // namespace
+
+CellSprite::CScene* PlMgr_NewScene(int bank, int item)
+{
+    const CDataContainer* c = DataMgr_GetContainer(bank, item, DATAKIND_CS_SCENE);
+    const void* bytes = c ? c->GetData() : nullptr;
+    return bytes ? new (std::nothrow) CellSprite::CScene(bytes, c->GetDataSize())
+                 : new (std::nothrow) CellSprite::CScene();
+}
 
 CPlayerMgrNeighbours* PlayerMgrNeighbours() { return s_neighbours; }
 void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
@@ -194,6 +194,11 @@ CPlayerMgr::CPlayerMgr(MlTask* parent) : MlTask(parent)
 
 CPlayerMgr::~CPlayerMgr()
 {
+    // The players' HUD and effects use the crops and the effect set deleted below.
+    for (CPlayer*& p : m_pPlayer) {
+        delete p;
+        p = nullptr;
+    }
     if (pPlayerMgr == this)
         pPlayerMgr = nullptr;
     for (CCsPlayer& s : m_Spr)
@@ -222,7 +227,7 @@ void CPlayerMgr::SprInit()
     // The item after the crops is the texture they cut from.
     m_pCrops = NewCrops(PLMGR_BANK_HUD, kCropsItem, kCropsTextureItem);
     for (int i = 0; i < PLSPR_COUNT; ++i) {
-        m_pScene[i] = NewScene(PLMGR_BANK_HUD, kHud[i].item);
+        m_pScene[i] = PlMgr_NewScene(PLMGR_BANK_HUD, kHud[i].item);
         m_Spr[i].Initialize(m_pCrops, m_pScene[i], 0, 1.0f, kHud[i].priority);
         m_Spr[i].m_visible = 0;
     }

@@ -218,6 +218,9 @@ void PlMgr_SetStageSpriteData(int bank, int cropsItem, int motionItem, int playe
 void PlMgr_ReleaseStageSpriteData();
 CCsTextureCrops* PlMgr_GetTextureCropsPtr(ePlTexKind kind);
 CAvpDiamante* PlMgr_GetDiamantePtr();
+// A scene from a data item of the bank; an empty scene when the item is missing, null
+// without memory. The caller owns it.
+CellSprite::CScene* PlMgr_NewScene(int bank, int item);
 // Also declared with the frame's later managers, whose stand-in host answers them
 // while no player manager exists.
 int PlMgr_GetNowPlayer(unsigned kind);

@@ -32,6 +32,8 @@
 #include "game/frame/TelopMgr.h"
 #include "game/frame/UiGameHost.h"
 #include "game/player/GunMgr.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -646,40 +648,49 @@ protected:
         GameMgrTest::TearDown();
     }
     static void Trigger(int player, int on) { pGunMgr->m_Input[player].shotOn = on; }
+    static void SubWeapon(int player, int on) { pGunMgr->m_Input[player].swOn = on; }
 
     MlTaskSystem gunTasks;
     MlTask gunRoot{&gunTasks};
 };
 
-TEST_F(StageStandInTest, AHeldTriggerIsNoPullAPullClearsTheStage)
+TEST_F(StageStandInTest, AHeldButtonIsNoPressASubWeaponPressClearsTheStageATriggerShoots)
 {
-    Trigger(1, 1);
+    SubWeapon(1, 1);
     CGameMgr* game = Start();
     ASSERT_NE(nullptr, g_pStageStandIn);
     Frames(5);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    Trigger(1, 0);
-    Frame();
+    SubWeapon(1, 0);
     Trigger(1, 1);
+    Frame();
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "a trigger pull is a shot";
+    SubWeapon(1, 1);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
     EXPECT_EQ(nullptr, g_pStageStandIn);
 }
 
-TEST_F(StageStandInTest, WithoutAPullTheContinueIsOfferedAndTheStageWaitsForIt)
+// With the player manager there, the continue comes from the players running out (the
+// stage's hits on them are tested with the players), not from the stage's timer.
+TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
 {
-    // The stage counts from the frame it starts in, the game's first.
     CGameMgr* game = Start();
-    Frames(int(GAMESTANDIN_STAGE_TIME) - 2);
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
+    ASSERT_NE(nullptr, pPlayerMgr);
+    Frames(int(GAMESTANDIN_STAGE_TIME) + 5);
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "the timer offers nothing itself";
+    CPlayer* p = pPlayerMgr->m_pPlayer[0];
+    p->m_State = PLSTATE_CONTINIT; // its last life just lost
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE_INIT, game->m_Phase);
+    EXPECT_EQ(PLSTATE_GAMECONTINIT, p->m_State);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE, game->m_Phase);
     EXPECT_EQ(1, g_pStageStandIn->m_Hold);
+    p->m_State = PLSTATE_CHARAINIT; // it paid the continue
     game->NotifyMessage(GMMGR_MSG_CONTINUE);
     EXPECT_EQ(0, g_pStageStandIn->m_Hold);
-    Trigger(0, 1);
+    SubWeapon(1, 1); // player 0's joining clears its own record
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
 }

@@ -24,6 +24,13 @@
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
+// The framework's display size (its header brings Xlib's macros, which break the
+// collision headers).
+float HySystemGetDisplayWidth();
+float HySystemGetDisplayHeight();
+void HySystemSetDisplayWidth(float width);
+void HySystemSetDisplayHeight(float height);
+
 class RecordingEnemies : public CPlayerMgrNeighbours {
 public:
     int IsCatchEnd() override { return catchEnd; }
@@ -65,6 +72,11 @@ protected:
             Shake(p, false);
         PlayerMgrNeighbours_Install(&enemies);
         new_CamCtrlMgr(frame.ModeTask());
+        // The aim spreads over the display the cameras' screens were made for.
+        savedDisplay[0] = HySystemGetDisplayWidth();
+        savedDisplay[1] = HySystemGetDisplayHeight();
+        HySystemSetDisplayWidth(1280.0f);
+        HySystemSetDisplayHeight(768.0f);
     }
     void TearDown() override
     {
@@ -73,6 +85,8 @@ protected:
         delete game;
         GunMgr_SetHost(nullptr);
         PlayerMgrNeighbours_Install(nullptr);
+        HySystemSetDisplayWidth(savedDisplay[0]);
+        HySystemSetDisplayHeight(savedDisplay[1]);
     }
 
     CPlayerMgr* Make()
@@ -145,4 +159,5 @@ protected:
     MlTaskSystem sideTasks;
     MlTask side{&sideTasks};
     CGameMgr* game = nullptr;
+    float savedDisplay[2] = {0.0f, 0.0f};
 };

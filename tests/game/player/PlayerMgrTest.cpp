@@ -252,7 +252,10 @@ TEST_F(PlayerMgrTest, PlayerPositionsAreSideOffsetsInCameraSpace)
     // Aim vectors: player 2 reads player 0; the fourth output is never written.
     KfVectorNNGL d{}, m{}, w{}, fourth{7, 7, 7, 7};
     ASSERT_EQ(1, mgr->GetPlayerShotVector(&d, &m, &w, &fourth, 2));
-    EXPECT_NEAR(-1.0f, d.z, 1e-4) << "the camera looks down -z";
+    EXPECT_EQ(mgr->m_pPlayer[0]->m_ShotDir.z, d.z) << "player 0's aim";
+    EXPECT_EQ(mgr->m_pPlayer[0]->m_MirrorDir.x, m.x);
+    EXPECT_EQ(mgr->m_pPlayer[0]->m_WideDir.y, w.y);
+    EXPECT_LT(d.z, 0.0f) << "the camera looks down -z";
     EXPECT_EQ(7.0f, fourth.x);
     EXPECT_EQ(1, mgr->GetPlayerShotVector(nullptr, nullptr, nullptr, nullptr, 1));
     EXPECT_EQ(0, mgr->GetPlayerShotVector(&d, nullptr, nullptr, nullptr, 5));
