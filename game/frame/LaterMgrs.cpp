@@ -39,3 +39,19 @@ void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(sta
 void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }
 void EvtMgr_SetActiveWait(int wait) { s_laterHost->SetActiveWait(wait); }
 
+
+namespace {
+
+CArticleMgrHost s_articleStandIn;
+CArticleMgrHost* s_articleHost = &s_articleStandIn;
+
+} // namespace
+
+void ArticleMgrHost_Install(CArticleMgrHost* host) { s_articleHost = host ? host : &s_articleStandIn; }
+
+CIArticle_Mount* ArticleMgr_GetMountObject(int id) { return s_articleHost->GetMountObject(id); }
+
+void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer)
+{
+    s_articleHost->GetParamOfKind(kind, param, point, answer);
+}
