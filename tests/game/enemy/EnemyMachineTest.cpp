@@ -5,8 +5,11 @@
 #include <cmath>
 
 #include "game/frame/CamCtrlMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/PauseMgr.h"
+#include "graphics/HyAttribute.h"
+#include "graphics/HyEnv.h"
 #include "tests/game/enemy/EnemyKit.h"
 
 using namespace enemykit;
@@ -487,4 +490,55 @@ TEST_F(EnemyTest, ShutterTest)
     frame.Frame();
     EXPECT_EQ((Lines{"exec 0"}), log);
     delete game;
+}
+
+// The drawing frame: the enemy's render environment (5, or 4 for the outgoing scene)
+// with its draw matrix, the added colour and, with a fade, alpha blending at fade + 1;
+// everything is put back after the model.
+TEST_F(EnemyTest, DrawBeforeAndAfterSetAndRestoreTheEnvironment)
+{
+    EnvMgrInit();
+    ASSERT_NE(nullptr, g_EnvMgr);
+    RecordingEnemy* e = Make(Record(0));
+    e->m_DrawFade = -0.25f;
+    e->m_ColorAdd[0] = 0.5f;
+    e->m_ColorAdd[2] = 0.25f;
+    e->m_DrawMatrix.m[12] = 7.0f;
+    for (int scene : {1, 0}) {
+        SCOPED_TRACE(scene);
+        mgr.log.clear();
+        e->m_bGameScene = scene;
+        e->DrawBefore();
+        HyEnv* env = EnvMgr_GetEnvPtr(scene ? 5 : 4);
+        ASSERT_EQ(env, _hy_env_current);
+        const HyAttribute* a = env->GetAttribute();
+        EXPECT_EQ(HY_ATTR_DIFFUSE_ADD | HY_ATTR_ALPHA_MULTIPLY,
+                  a->control & (HY_ATTR_DIFFUSE_ADD | HY_ATTR_ALPHA_MULTIPLY));
+        EXPECT_EQ(0.75f, a->alpha);
+        EXPECT_EQ(0.5f, a->color[0]);
+        EXPECT_EQ(0.0f, a->color[1]);
+        EXPECT_EQ(0.25f, a->color[2]);
+        EXPECT_EQ(7.0f, env->GetCurrentMatrix()->m[12]);
+        e->DrawAfter();
+        EXPECT_EQ(0u, a->control & (HY_ATTR_DIFFUSE_ADD | HY_ATTR_ALPHA_MULTIPLY));
+        EXPECT_EQ(1.0f, a->alpha);
+        EXPECT_EQ(0.0f, a->color[0]);
+        EXPECT_EQ((Lines{"LODBias 1", "LODBias 0"}), mgr.log);
+    }
+    // Without a fade no blending is asked for.
+    e->m_DrawFade = 0.0f;
+    e->m_bGameScene = 1;
+    e->DrawBefore();
+    EXPECT_EQ(HY_ATTR_DIFFUSE_ADD, _hy_env_current->GetAttribute()->control &
+                                       (HY_ATTR_DIFFUSE_ADD | HY_ATTR_ALPHA_MULTIPLY));
+    e->DrawAfter();
+    // A hidden enemy or one within its draw delay is not drawn at all.
+    mgr.log.clear();
+    e->m_bHidden = 1;
+    e->Draw();
+    e->m_bHidden = 0;
+    e->m_DrawDelay = 5.0f;
+    e->Draw();
+    EXPECT_TRUE(mgr.log.empty());
+    EnvMgrExit();
 }
