@@ -779,3 +779,66 @@ TEST_F(EnemyPlaceTest, EffectsFollowARealEnemy)
     EXPECT_EQ(nullptr, n->EnemyMotion(other));
     other->Kill();
 }
+
+// A zako of the generated figure as a behaviour class drives it: it stands where it is
+// put, turns toward the player's point while waiting, walks there on its root motion
+// once it faces it, waits again, and rides a mount that carries it on.
+TEST_F(EnemyPlaceTest, AnEnemyStandsTurnsWalksAndRides)
+{
+    const KfVectorNNGL player = At(0, 0, 30);
+    SEnemyCreateParam record = Record(0, ZXALL_NOMOVE);
+    record.m_Pos[2] = -20.0f;
+    record.m_Rot[1] = 32768;
+    RecordingEnemy* e = Make(record);
+    e->modes[ENEMYMODE_Wait] = {ZXALL_WAIT, STATELV_NORMAL, -1};
+    e->modes[ENEMYMODE_Walk] = {ZXALL_APPROACH, STATELV_NORMAL, -1};
+    const int walk = 3; // 4 units a second
+    e->onExec[ZXALL_NOMOVE] = [](RecordingEnemy&) {};
+    e->onExec[ZXALL_WAIT] = [&](RecordingEnemy& self) {
+        if (self.TurnToTarget(&player, 4096, 0))
+            self.SetMode(ENEMYMODE_Walk);
+    };
+    e->onInit[ZXALL_APPROACH] = [&](RecordingEnemy& self) { self.ChangeMotion(kMotionItem0 + walk); };
+    e->onExec[ZXALL_APPROACH] = [](RecordingEnemy& self) {
+        if (self.m_StateTimer >= 30.0f)
+            self.SetMode(ENEMYMODE_Wait);
+    };
+    for (int i = 0; i < 3; ++i)
+        frame.Frame();
+    EXPECT_EQ(-20.0f, e->m_Pos.z) << "standing where it was put";
+    EXPECT_EQ(32768, e->m_Rot.y);
+
+    ASSERT_EQ(1, e->SetMode(ENEMYMODE_Wait));
+    int frames = 0;
+    while (e->m_Mode != ENEMYMODE_Walk && frames < 40) {
+        frame.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(ENEMYMODE_Walk, e->m_Mode);
+    EXPECT_EQ(0, e->m_Rot.y & 0xFFFF) << "facing the player's point";
+    // One frame enters the wait state; a standing enemy turns 0.3 of 4096 a frame, so
+    // half a turn takes 27 more.
+    EXPECT_EQ(28, frames);
+    const float startZ = e->m_Pos.z;
+    while (e->m_Mode == ENEMYMODE_Walk && frames < 200) {
+        frame.Frame();
+        ++frames;
+    }
+    EXPECT_EQ(ENEMYMODE_Wait, e->m_Mode);
+    EXPECT_EQ(ZXALL_WAIT, e->m_State);
+    // 30 frames in the walking state at 4 units a second, less what the motion change
+    // and the first frame hold back: about two units toward the player.
+    EXPECT_GT(e->m_Pos.z - startZ, 1.5f);
+    EXPECT_LT(e->m_Pos.z - startZ, 2.2f);
+    EXPECT_NEAR(0.0f, e->m_Pos.x, kTol) << "straight at the player";
+
+    FakeArticleMgr::Mount& lift = articles.AddMount(9);
+    lift.seat = SeatMatrix(0, e->m_Pos.z, 0);
+    ASSERT_EQ(1, e->MountRideRequest(9, 0, 0));
+    e->onExec[ZXALL_WAIT] = [](RecordingEnemy&) {};
+    lift.seat = SeatMatrix(5, e->m_Pos.z, 0);
+    const float z = e->m_Pos.z;
+    frame.Frame();
+    EXPECT_NEAR(5.0f, e->m_Pos.x, 0.1f) << "carried by the mount";
+    EXPECT_NEAR(z, e->m_Pos.z, 0.1f);
+}
