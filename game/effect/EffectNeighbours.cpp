@@ -1,5 +1,6 @@
 #include "game/effect/EffectNeighbours.h"
 
+#include "game/enemy/EnemyBase.h"
 #include "game/enemy/motion/MotionUnion.h"
 #include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
@@ -18,9 +19,38 @@ NNS_MOTION* CEffectNeighbours::MotionCurrent(CMotionUnion* motion)
 
 float CEffectNeighbours::MotionFrame(CMotionUnion* motion) { return motion ? motion->m_Main.m_fFrame : 0.0f; }
 
-void CEffectNeighbours::EnemyWorldMatrix(MlTask*, KfMatrixNNGL* out) { KfUnitMatrix(out); }
-void CEffectNeighbours::EnemyBasePos(MlTask*, KfVectorNNGL* out) { out->x = out->y = out->z = 0.0f; }
-void CEffectNeighbours::EnemyRotation(MlTask*, KfRotationWIN* out) { out->Init(); }
+namespace {
+
+CEnemyBase* AsEnemy(MlTask* owner) { return dynamic_cast<CEnemyBase*>(owner); }
+
+} // namespace
+
+// An owner that is an enemy answers itself; any other owner stands at the origin.
+void CEffectNeighbours::EnemyWorldMatrix(MlTask* owner, KfMatrixNNGL* out)
+{
+    if (CEnemyBase* e = AsEnemy(owner))
+        *out = e->m_DrawMatrix;
+    else
+        KfUnitMatrix(out);
+}
+
+void CEffectNeighbours::EnemyBasePos(MlTask* owner, KfVectorNNGL* out)
+{
+    if (CEnemyBase* e = AsEnemy(owner))
+        e->GetBasePosQuick(*out);
+    else
+        out->x = out->y = out->z = 0.0f;
+}
+
+void CEffectNeighbours::EnemyRotation(MlTask* owner, KfRotationWIN* out)
+{
+    if (CEnemyBase* e = AsEnemy(owner))
+        *out = e->m_Rot;
+    else
+        out->Init();
+}
+
+CMotionUnion* CEffectNeighbours::EnemyMotion(MlTask* owner) { return AsEnemy(owner); }
 
 namespace {
 

@@ -1,8 +1,9 @@
 // What effect holders and plays ask of managers that are still to come: the event
 // manager's variables, the enemy manager's effect sets, the owning enemy's pose and
 // the boss fight script's end. Until those managers are wired in, a neutral set
-// answers: no running event, no sets, the unit pose, the fight script running. A
-// motion controller handed in is asked itself. Tests install a scripted set.
+// answers: no running event, no sets, the fight script running. A motion controller
+// handed in is asked itself, and so is an owner that is an enemy (any other owner has
+// the unit pose). Tests install a scripted set.
 #pragma once
 
 #include "kf_varn/KfTypes.h"
@@ -36,7 +37,7 @@ public:
     virtual void EnemyWorldMatrix(MlTask*, KfMatrixNNGL* out);
     virtual void EnemyBasePos(MlTask*, KfVectorNNGL* out);
     virtual void EnemyRotation(MlTask*, KfRotationWIN* out);
-    virtual CMotionUnion* EnemyMotion(MlTask*) { return nullptr; }
+    virtual CMotionUnion* EnemyMotion(MlTask*);
 
     // Boss manager: 1 once the boss fight script has ended (BossMgr_IsBossStageEnd).
     virtual int IsBossStageEnd() { return 0; }

@@ -44,3 +44,19 @@ int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocit
 {
     return s_laterHost->CreateSubWeapon(player, start, velocity, world);
 }
+
+namespace {
+
+CArticleMgrHost s_articleStandIn;
+CArticleMgrHost* s_articleHost = &s_articleStandIn;
+
+} // namespace
+
+void ArticleMgrHost_Install(CArticleMgrHost* host) { s_articleHost = host ? host : &s_articleStandIn; }
+
+CIArticle_Mount* ArticleMgr_GetMountObject(int id) { return s_articleHost->GetMountObject(id); }
+
+void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer)
+{
+    s_articleHost->GetParamOfKind(kind, param, point, answer);
+}

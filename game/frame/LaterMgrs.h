@@ -87,3 +87,40 @@ void EvtMgr_EventSkip();
 
 // CSubWeaponMgr's grenade creation on pSubWeaponMgr: 0 without the manager.
 int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocity, unsigned world);
+
+// ---- The article manager's props and mounts, as the enemies ask them ----
+//
+// Until the article manager lands no prop answers: no mount object, no prop of a kind.
+// Tests install a host with props of their own.
+struct KfMatrixNNGL;
+struct KfVectorNNGL;
+
+// A prop that carries riders on its seats.
+class CIArticle_Mount {
+public:
+    virtual ~CIArticle_Mount() = default;
+    // The world matrix of a seat.
+    virtual void GetMountMatrix(int seat, KfMatrixNNGL* out) = 0;
+    virtual int GetMountNo(int seat) { return seat; }
+    // The seat has reached its end point.
+    virtual int IsReach(int) { return 0; }
+    // The mount's own run has ended.
+    virtual int IsEnd() { return 0; }
+    virtual void CalcOnly() {}
+    virtual void RideOn() {}
+    virtual void RideOff() {}
+    virtual int RideGetNum() { return 0; }
+};
+
+class CArticleMgrHost {
+public:
+    virtual ~CArticleMgrHost() = default;
+    virtual CIArticle_Mount* GetMountObject(int) { return nullptr; }
+    // Every live prop of the kind answers GetParam(param, point, answer).
+    virtual void GetParamOfKind(int, int, const KfVectorNNGL*, void*) {}
+};
+// Null puts the stand-in (no props) back.
+void ArticleMgrHost_Install(CArticleMgrHost* host);
+
+CIArticle_Mount* ArticleMgr_GetMountObject(int id);
+void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer);

@@ -4,6 +4,7 @@
 #include "cellsprite/CellSpriteTexCrops.h"
 #include "game/collision/BgColliData.h"
 #include "game/collision/EnemyColliData.h"
+#include "game/enemy/EnemyTables.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
@@ -171,6 +172,63 @@ void CheckFigureWalks(int bank, const std::vector<IzChunk*>& items, const char* 
                 fail("does not carry its root straight at its speed");
             else if (!still)
                 fail("moves node 0");
+        }
+    }
+}
+
+// The node count of a checked model image: the "NLOB" chunk's main record is the
+// object, whose node count (a plain word, not relocated) sits at +40. -1 when there is
+// no object.
+int ModelNodes(const uint8_t* image, uint32_t length)
+{
+    if (length < 16)
+        return -1;
+    const uint32_t first = U32(image + 12);
+    for (uint32_t at = first; uint64_t(at) + 16 <= length;) {
+        const uint32_t size = U32(image + at + 4);
+        if (memcmp(image + at, "NLOB", 4) == 0) {
+            const uint64_t object = uint64_t(first) + U32(image + at + 8);
+            return object + 44 <= length ? int(U32(image + object + 40)) : -1;
+        }
+        if (uint64_t(at) + 8 + size > 0xFFFFFFFFu)
+            return -1;
+        at += 8 + size;
+    }
+    return -1;
+}
+
+// Every model the enemies' per-type table names in a bank the tree fills (the motion
+// object, the display objects and the alternatives, numbered among the bank's models)
+// is there, a model of the figure its row's parts table is made for: the zako figure
+// for a row with a parts table, any figure without one. A bank without models is a
+// placeholder: its enemies have no objects and are not drawn.
+void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* path,
+                      std::vector<std::string>* problems)
+{
+    std::vector<IzChunk*> models;
+    for (IzChunk* c : items)
+        if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
+            models.push_back(c);
+    if (models.empty())
+        return;
+    for (const SModelfromID& row : g_ModelfromID) {
+        std::vector<int> named;
+        if (row.m_ModelBank == bank)
+            named.push_back(row.m_ModelItem);
+        if (row.m_PartBank == bank)
+            for (int item : row.m_PartItem)
+                if (item >= 0)
+                    named.push_back(item);
+        for (int m : named) {
+            if (m < 0 || m >= int(models.size())) {
+                problems->push_back(CkLine("%s: enemy type %d names model %d, the bank has %d", path,
+                                           int(row.m_Type), m, int(models.size())));
+                continue;
+            }
+            const int nodes = ModelNodes(Data(models[size_t(m)]), models[size_t(m)]->dataSize);
+            if (row.m_PartsTable >= 0 && nodes != CK_ZAKO_FIGURE_NODES)
+                problems->push_back(CkLine("%s: enemy type %d: model %d has %d nodes, its figure %d", path,
+                                           int(row.m_Type), m, nodes, CK_ZAKO_FIGURE_NODES));
         }
     }
 }
@@ -516,6 +574,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
 
     CheckGameOverMotions(bank, items, path, problems);
     CheckFigureWalks(bank, items, path, problems);
+    CheckEnemyModels(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)

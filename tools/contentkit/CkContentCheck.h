@@ -24,6 +24,8 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   own; crop tables ("HCSA") read whole, every crop id 0-95 in their first list;
 // - a list with texture tables ("HTTB") has one per plain model ("HMDL"), each of
 //   whose entries names a texture of the list's base archive (its last "HTEX");
+// - every model the enemies' per-type table names in the bank is there, of the
+//   figure its row expects (its models in order);
 // - the game-over motions of player banks 211 and 213: walks repeat, falls play once;
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0

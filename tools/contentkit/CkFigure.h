@@ -92,8 +92,9 @@ struct CkFigureBankDesc {
     uint32_t walkPlay = NN_MOTION_PLAY_REPEAT;
 };
 
-// The resident figure banks: zako 193 (blood variant 40) and 196 (variant 41), all
-// zako 210, players 211 and 213 (213's model 1 the hair), all players 221. The
+// The resident figure banks: zako 193 (blood variant 40) and 196 (nine models,
+// variant 41), all zako 210, players 211 and 213 (213's model 1 the hair), all
+// players 221. The
 // game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
 // and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
 constexpr int CK_GAME_OVER_WALKS_211[] = {10, 11};

@@ -142,7 +142,11 @@ std::vector<FaultCase> Faults()
     offSpeed[3] = CkItem("HMOT", CkWalkMotionImage(41, 120, CkWalkSpeed(0), NN_MOTION_PLAY_REPEAT));
     std::vector<CkItem> turningBase = playerBank(13, {12, 13});
     turningBase[2] = CkItem("HMOT", CkMotionImage(41, 1, 120));
+    // Bank 193 with a model of another figure where zako type 0 shows its body.
+    std::vector<CkItem> zakoModels(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
+    zakoModels[1] = CkItem("HMDL", CkModelImage(CkFigureDesc{51, {}, 0.6f}));
     return {
+        {"an enemy's model of another figure", 193, {zakoModels}, "enemy type 0: model 1 has 51 nodes, its figure 52"},
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},
         {"enemy collision with bytes over", 110, {{CkItem("HCCL", zako + std::string(4, '\0'))}}, "its counts"},
