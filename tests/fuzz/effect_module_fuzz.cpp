@@ -41,6 +41,7 @@
 #include "tests/utility/mistrel/momentum/AcmSceneKit.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
+#include "tests/utility/mistrel/momentum/AcmTailKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
@@ -253,6 +254,14 @@ struct ParticleLeaf {
             out->m[13] = float(node % 2);
             return 1;
         }
+        int GetNodeConverted(SpMatrix* out, const SpMatrix* base, int node) override
+        {
+            SpMatrix n;
+            if (node < 0 || !GetNodeMatrix(&n, unsigned(node))) return 0;
+            SpkMatrixMul(out, base, &n);
+            return 1;
+        }
+        using SpkSpangleBase::GetNodeConverted;
         int frame = 0;
     };
     void Start()
@@ -405,6 +414,8 @@ void StartLayer()
         static NnGlRecorder gl; // the fog module's calls go nowhere
         AcmAttachPlaceModules(g_server);
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
+        AcmAttachTailModules(g_server);
+        for (const AcmModuleClass& c : kAcmTailClasses) g_ids.push_back(c.getId());
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -441,7 +452,7 @@ public:
             const uint32_t id = inst->m_curMom->id;
             MotionLeaf(inst, id, &leaf_);
             if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 ||
-                id == 613) g_particles.Use(inst, &leaf_, &branch_);
+                id == 613 || id == 122 || id == 105) g_particles.Use(inst, &leaf_, &branch_);
             if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
             // The place emitters see a batch whose index lies in its middle.
             if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);
@@ -478,7 +489,13 @@ public:
     }
     void Control(int kind, int value)
     {
-        for (_ackMomBase* mod : modules_) mod->_setMomentumControlId(0, kind, value);
+        // The tails read kind 0's value as the address of a vector to move by.
+        static SpVector move;
+        move.x = float(value) * 0.125f, move.y = -move.x, move.z = 0.5f, move.w = 0.0f;
+        for (_ackMomBase* mod : modules_) {
+            const bool tail = mod->m_mom && (mod->m_mom->id == 122 || mod->m_mom->id == 105);
+            mod->_setMomentumControlId(0, kind, tail && kind == 0 ? int(reinterpret_cast<intptr_t>(&move)) : value);
+        }
     }
 
 private:
