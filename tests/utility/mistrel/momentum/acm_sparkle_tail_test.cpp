@@ -277,11 +277,16 @@ TEST_F(AcmSparkleTailTest, VelocityModes)
 {
     for (int32_t mode : {0, 1, 5}) {
         SCOPED_TRACE(mode);
-        // Leave stale numbers where the pool will be taken.
-        void* dirty = _spkAlloc(4096);
-        ASSERT_NE(nullptr, dirty);
-        std::memset(dirty, 0x3F, 4096);
-        _spkFree(dirty);
+        // Stale numbers over all the heap's free space, where the pool will be taken.
+        std::vector<void*> dirty;
+        for (unsigned int size = kArena; size >= 256; size /= 2) {
+            while (void* p = _spkAlloc(size)) {
+                std::memset(p, 0x3F, size);
+                dirty.push_back(p);
+            }
+        }
+        ASSERT_FALSE(dirty.empty());
+        for (void* p : dirty) _spkFree(p);
         CkSparklingTail s = Still(1);
         s.limitMode = 1;
         s.limitValue = 1.0f;
