@@ -20,9 +20,11 @@
 #include <vector>
 
 #define GLM_FORCE_RADIANS
+#define GLM_ENABLE_EXPERIMENTAL
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/gtx/spline.hpp>
 
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
@@ -31,6 +33,7 @@
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmSceneKit.h"
+#include "tests/utility/mistrel/momentum/AcmTailKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
@@ -841,7 +844,7 @@ struct Emitter {
     explicit Emitter(uint32_t id, CkBlockPtr block = nullptr)
     {
         server = new AckMomServer;
-        ok = server && AcmAttachParticleModules(server) && AcmAttachLineModules(server);
+        ok = server && AcmAttachParticleModules(server) && AcmAttachLineModules(server) && AcmAttachTailModules(server);
         env = new SpkEnv(4, 3);
         _gpCurrentEnv = env;
         env->m_camera->SetPosition(0, 2, 10);
@@ -886,13 +889,14 @@ struct Emitter {
         leafStatus.resourceType = ACK_RESOURCE_PRIMITIVE;
         leafStatus.localRate = 1.0f;
         leafStatus.resource = &inst->m_curLeaf->resource;
-        module = static_cast<_acmParticleBase*>(server->_GetMomentumSetup(id)(&trunkStatus, &branchStatus, &leafStatus));
-        ok = module != nullptr;
+        made = server->_GetMomentumSetup(id)(&trunkStatus, &branchStatus, &leafStatus);
+        module = id == _acmBillboardTail::GetId() ? nullptr : static_cast<_acmParticleBase*>(made);
+        ok = made != nullptr;
     }
     ~Emitter()
     {
         Drain();
-        delete module;
+        delete made;
         delete inst;
         delete nodes;
         delete spangle;
@@ -901,13 +905,15 @@ struct Emitter {
         delete env;
         delete server;
     }
-    void Frame()
+    // One frame with the leaf at `leaf` (the origin without one).
+    void Frame(const SpMatrix* leaf = nullptr)
     {
         SpMatrix m;
         SpkMatrixUnit(&m);
-        module->_serverExec(&m, 1.0f);
-        module->_serverDraw(&m, 1.0f);
-        module->_serverPostExec(1.0f);
+        if (leaf) m = *leaf;
+        made->_serverExec(&m, 1.0f);
+        made->_serverDraw(&m, 1.0f);
+        made->_serverPostExec(1.0f);
         Drain();
     }
     // The drawable's queue emptied as its draw empties it; the particles drawn.
@@ -932,7 +938,8 @@ struct Emitter {
     SpMatrix matrices[4];
     std::unique_ptr<AckHeldChunk> chunk, abrs;
     AckDataInst* inst = nullptr;
-    _acmParticleBase* module = nullptr;
+    _ackMomBase* made = nullptr;
+    _acmParticleBase* module = nullptr; // null for a module that is no particle emitter
     _ackTrunkStatus trunkStatus{};
     _ackBranchStatus branchStatus{};
     _ackLeafStatus leafStatus{};
@@ -1045,13 +1052,13 @@ void ModuleFrame(benchmark::State& state, uint32_t id, CkBlockPtr block, int ite
     e.Frame();
     SpMatrix m;
     SpkMatrixUnit(&m);
-    e.module->_serverExec(&m, 1.0f);
-    e.module->_serverDraw(&m, 1.0f);
+    e.made->_serverExec(&m, 1.0f);
+    e.made->_serverDraw(&m, 1.0f);
     uint32_t drawn = 0;
     for (_spkPrimQueueNode* n = e.spangle->m_head; n; n = n->next) {
         drawn += static_cast<_spkPrimEntryTex3D*>(n->data)->count;
     }
-    e.module->_serverPostExec(1.0f);
+    e.made->_serverPostExec(1.0f);
     e.Drain();
     if (drawn != vertices) {
         state.SkipWithError("the module does not draw what it should");
@@ -1243,5 +1250,106 @@ void PlainUvScroll1000(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kUvLeaves);
 }
 BENCHMARK(PlainUvScroll1000)->Unit(benchmark::kMicrosecond);
+
+// --- Billboard tail -------------------------------------------------------------------
+
+// A billboard tail of 32 history entries and 64 points behind a leaf flying round a
+// circle, through the key spline and facing the camera at every point; one frame
+// (step and draw) at a time. Beside it, a plain loop with glm: the 32 positions slid
+// along, glm's catmullRom through them at the same 64 places, and the tapering strip
+// with its untwisting and pair colours.
+
+constexpr int kTailHistory = 32, kTailPoints = 64;
+constexpr float kTailTurn = 0.05f;
+
+glm::vec3 TailCircle(int frame)
+{
+    const float a = kTailTurn * float(frame);
+    return {4.0f * std::cos(a), 4.0f * std::sin(a), 0.5f * std::sin(3.0f * a)};
+}
+
+void TailFrame64(benchmark::State& state)
+{
+    Layer layer;
+    CkBillboardTail t;
+    t.history = kTailHistory - 1;
+    t.intervals = kTailPoints - 1;
+    t.headWidth = 0.5f;
+    t.alphaStep = 1.0f / kTailPoints;
+    t.facing = 1;
+    Emitter e(_acmBillboardTail::GetId(), CkBillboardTailBlock(t));
+    if (!e.ok) {
+        state.SkipWithError("the tail could not be made");
+        return;
+    }
+    int frame = 0;
+    SpMatrix m;
+    SpkMatrixUnit(&m);
+    const auto place = [&] {
+        const glm::vec3 p = TailCircle(frame++);
+        m.m[12] = p.x, m.m[13] = p.y, m.m[14] = p.z;
+    };
+    for (int i = 0; i < kTailHistory; ++i) {
+        place();
+        e.Frame(&m);
+    }
+    place();
+    e.made->_serverExec(&m, 1.0f);
+    e.made->_serverDraw(&m, 1.0f);
+    const auto* entry = e.spangle->m_head ? static_cast<_spkPrimEntryTex3D*>(e.spangle->m_head->data) : nullptr;
+    const bool drawn = entry && entry->count == uint32_t(kTailPoints * 2) && std::isfinite(entry->vertices[0].x);
+    e.made->_serverPostExec(1.0f);
+    e.Drain();
+    if (!drawn) {
+        state.SkipWithError("the tail does not draw its strip");
+        return;
+    }
+    for (auto _ : state) {
+        place();
+        e.Frame(&m);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kTailPoints);
+}
+BENCHMARK(TailFrame64)->Unit(benchmark::kMicrosecond);
+
+void PlainTail64(benchmark::State& state)
+{
+    const glm::vec3 eye(0.0f, 2.0f, 10.0f); // where the emitters' camera stands
+    std::vector<glm::vec3> history(kTailHistory), points(kTailPoints);
+    std::vector<PlainVertex> strip(size_t(kTailPoints) * 2);
+    int frame = 0;
+    for (glm::vec3& h : history) h = TailCircle(frame++);
+    const float step = 0.5f / (2.0f * (kTailPoints - 1));
+    for (auto _ : state) {
+        std::memmove(history.data(), history.data() + 1, (kTailHistory - 1) * sizeof(glm::vec3));
+        history.back() = TailCircle(frame++);
+        const float back = float(kTailHistory - 1) / float(kTailPoints);
+        for (int j = 0; j < kTailPoints; ++j) {
+            const float at = std::max(0.0f, float(kTailHistory - 1) - back * float(j));
+            const int k = std::min(int(at), kTailHistory - 2);
+            const auto h = [&](int i) { return history[size_t(std::clamp(i, 0, kTailHistory - 1))]; };
+            points[size_t(j)] = glm::catmullRom(h(k - 1), h(k), h(k + 1), h(k + 2), at - float(k));
+        }
+        float half = 0.25f;
+        for (int j = 0; j < kTailPoints; ++j) {
+            half -= step;
+            const glm::vec3& p = points[size_t(j)];
+            const glm::vec3 e = j + 1 < kTailPoints ? p - points[size_t(j + 1)] : points[size_t(j - 1)] - p;
+            const glm::vec3 side = glm::normalize(glm::cross(e, p - eye)) * half;
+            glm::vec3 a = p - side, b = p + side;
+            if (j > 0) {
+                const glm::vec3 previous = strip[size_t(2 * j - 2)].position;
+                if (!(glm::dot(previous - a, previous - a) < glm::dot(previous - b, previous - b))) std::swap(a, b);
+            }
+            const uint32_t color = PlainPack(glm::vec4(1, 1, 1, std::max(0.0f, 1.0f - float(j) / kTailPoints)));
+            strip[size_t(2 * j)] = {a, color, 0.0f, 0.0f};
+            strip[size_t(2 * j + 1)] = {b, color, 0.0f, 1.0f};
+        }
+        benchmark::DoNotOptimize(strip.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kTailPoints);
+}
+BENCHMARK(PlainTail64)->Unit(benchmark::kMicrosecond);
 
 } // namespace

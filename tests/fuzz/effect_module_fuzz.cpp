@@ -48,6 +48,7 @@
 #include "tests/utility/mistrel/momentum/AcmSceneKit.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
+#include "tests/utility/mistrel/momentum/AcmTailKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
@@ -255,6 +256,14 @@ struct ParticleLeaf {
             out->m[13] = float(node % 2);
             return 1;
         }
+        int GetNodeConverted(SpMatrix* out, const SpMatrix* base, int node) override
+        {
+            SpMatrix n;
+            if (node < 0 || !GetNodeMatrix(&n, unsigned(node))) return 0;
+            SpkMatrixMul(out, base, &n);
+            return 1;
+        }
+        using SpkSpangleBase::GetNodeConverted;
         int frame = 0;
     };
     void Start()
@@ -275,7 +284,8 @@ struct ParticleLeaf {
     }
     static bool Has(uint32_t id)
     {
-        return id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 || id == 613;
+        return id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 || id == 613 ||
+               id == 122 || id == 105;
     }
     // The texture in resource slot 0; the nodes back at their first frame.
     SpkSpangleBase* Use(AckDataInst* inst)
@@ -408,6 +418,8 @@ void StartLayer()
         static NnGlRecorder gl; // the fog module's calls go nowhere
         AcmAttachPlaceModules(g_server);
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
+        AcmAttachTailModules(g_server);
+        for (const AcmModuleClass& c : kAcmTailClasses) g_ids.push_back(c.getId());
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -436,6 +448,16 @@ uint32_t BatchSize(uint32_t id, uint8_t emission)
     return ((emission >> 2) & 3) + 1u;
 }
 
+// The tails read control kind 0's value as the address of a vector to move by.
+bool g_tailControl = false;
+int ControlValue(int kind, int value)
+{
+    if (!g_tailControl || kind != 0) return value;
+    static SpVector move;
+    move.x = float(value) * 0.125f, move.y = -move.x, move.z = 0.5f, move.w = 0.0f;
+    return int(reinterpret_cast<intptr_t>(&move));
+}
+
 // The trunk's frames as an owner plays them: update (a second one on half-step
 // frames, which reruns the leaves that asked for it), draw (sorted on odd frames,
 // then the sort manager's list drawn and released as an environment does), post pass;
@@ -461,7 +483,7 @@ void Play(AckDataInst* inst, SpkSpangleBase* coordinate, uint8_t emission, uint8
             sorter->Release();
         }
         trunk->ServerPostExec();
-        if (pick == 3) trunk->SetMomentumControlId(-1, 0, frame & 1, int(choices) - 128);
+        if (pick == 3) trunk->SetMomentumControlId(-1, 0, frame & 1, ControlValue(frame & 1, int(choices) - 128));
         if (const SpMatrix* m = trunk->_getTopMatrixPtr()) g_sink = g_sink + m->m[12] + m->m[13] + m->m[14];
         if (SpkSpangleBase* s = trunk->_getTopObjectPtr()) g_sink = g_sink + s->m_materialColor.r + s->m_generalColor.a;
         ++g_particles.nodes->frame;
@@ -498,6 +520,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                  : ParticleLeaf::Has(record.id) ? FuzzLeafKind::Particle
                  : TextureLeaf::Has(record.id)  ? FuzzLeafKind::Texture
                                                 : FuzzLeafKind::Plain;
+    g_tailControl = record.id == 122 || record.id == 105;
     CkLeafControl leaf;
     leaf.countMin = float(BatchSize(record.id, emission));
     leaf.lists[0] = {0};

@@ -730,6 +730,47 @@ std::vector<uint8_t> ThunderSeed(int32_t placement) {
     return LaidOutSeed(600, CkThunderBlock(t), 0x2D);
 }
 
+// The billboard tail on a node or its leaf, through the spline or straight, repeating
+// its texture; the sparkling tail on each path with scale keys and a sheet.
+std::vector<uint8_t> TailSeed(int32_t node, uint32_t curve) {
+    CkBillboardTail t;
+    t.node = node;
+    t.curve = curve;
+    t.history = 6;
+    t.intervals = 5;
+    t.repeat = 2;
+    t.fadeStart = 6.0f;
+    t.fadeTime = 3.0f;
+    t.facing = 1;
+    t.uvMode = curve == 0 ? 1 : 0;
+    t.colorMode = 3;
+    t.alphaStep = 0.1f;
+    t.approach = 0.25f;
+    return LaidOutSeed(122, CkBillboardTailBlock(t), 0x1B);
+}
+
+std::vector<uint8_t> SparkleSeed(uint32_t path) {
+    CkSparklingTail s;
+    s.pathMode = path;
+    s.node = path == 1 ? 1 : -1;
+    s.count[0] = 1;
+    s.count[1] = 3;
+    s.poolSize = 24;
+    s.sizeMode = 1;
+    s.sizeKeys = {CkSizeKey{}, CkSizeKey{2.0f, 0.5f, 2.0f, {}}, CkSizeKey{1.0f, 1.0f, 1.0f, {}}};
+    s.colorKeys = {CkColorKey{}, CkColorKey{3.0f, 0.0f, 0.5f, 1.0f, 0.0f}};
+    s.colorLoop = 1;
+    s.velocityMode = path == 2 ? 1 : 0;
+    s.velocity[0][1] = s.speed[1] = 1.0f;
+    s.lifeValue = 4.0f;
+    s.rotation = int32_t(path);
+    s.sheet = 1;
+    s.columns = 2;
+    s.endPattern = 3;
+    s.randomStart = 1;
+    return LaidOutSeed(105, CkSparklingTailBlock(s), 0x2D);
+}
+
 // The effect-trunk target: an operations byte, a steps byte, then the ABDA chunk.
 std::vector<uint8_t> TrunkSeed(uint8_t ops, uint8_t steps, const CkEffectData& data) {
     const std::string abda = CkWriteEffectData(data);
@@ -999,6 +1040,11 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "line-points", [] { return LineSeed(0); }},
     {"effect_module_fuzz", "thunder-node", [] { return ThunderSeed(-1); }},
     {"effect_module_fuzz", "thunder-world", [] { return ThunderSeed(2); }},
+    {"effect_module_fuzz", "tail-node-spline", [] { return TailSeed(1, 0); }},
+    {"effect_module_fuzz", "tail-leaf-straight", [] { return TailSeed(-1, 1); }},
+    {"effect_module_fuzz", "sparkle-line", [] { return SparkleSeed(0); }},
+    {"effect_module_fuzz", "sparkle-bezier", [] { return SparkleSeed(1); }},
+    {"effect_module_fuzz", "sparkle-spline", [] { return SparkleSeed(2); }},
     {"effect_module_fuzz", "texture-250", [] { return TextureSeed(250); }},
     {"effect_module_fuzz", "texture-251", [] { return TextureSeed(251); }},
     {"effect_module_fuzz", "texture-253", [] { return TextureSeed(253); }},

@@ -1107,3 +1107,36 @@ CkBlockPtr CkContactLensBlock(const CkContactLens& c)
     b.I32(c.mode).F32(c.distance).F32(c.point[0]).F32(c.point[1]).F32(c.point[2]).F32(c.lowest).F32(c.highest);
     return b.Done();
 }
+
+// --- Billboard tail and sparkling tail ---------------------------------------------------
+
+CkBlockPtr CkBillboardTailBlock(const CkBillboardTail& t)
+{
+    CkBlock b;
+    b.U32(t.startAtOnce).F32(t.start).F32(t.fadeStart).F32(t.fadeTime).I32(t.history).I32(t.intervals);
+    b.F32(t.alphaStep).U32(t.uvMode).U32(t.blend).I32(t.node).F32(t.headWidth).F32(t.endWidth);
+    b.U32(t.facing).U32(t.curve).F32(t.offset[0]).F32(t.offset[1]).F32(t.offset[2]);
+    b.F32(t.color[0]).F32(t.color[1]).F32(t.color[2]).F32(t.alpha).U32(t.colorMode).F32(t.approach);
+    b.F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f).I32(t.repeat);
+    return b.Done();
+}
+
+CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s)
+{
+    CkBlock b;
+    b.U32(s.pathMode).F32(s.start).I32(s.count[0]).I32(s.count[1]).I32(s.node);
+    b.F32(s.offset[0]).F32(s.offset[1]).F32(s.offset[2]);
+    Pairs(b, &s.width, 1);
+    Pairs(b, &s.height, 1);
+    b.I32(s.keepAspect).I32(s.sizeMode).Reference(SizeKeys(s.sizeKeys)).I32(s.sizeLoop);
+    b.I32(s.colorMode).I32(s.blend).I32(s.poolSize).I32(s.limitMode).F32(s.limitValue);
+    Pairs(b, &s.angle, 1);
+    b.I32(s.rotation).I32(s.velocityMode);
+    Pairs(b, s.velocity, 3);
+    Pairs(b, &s.speed, 1);
+    Pairs(b, s.accel, 3);
+    b.I32(s.lifeMode).F32(s.lifeValue).Reference(ColorKeys(s.colorKeys)).I32(s.colorLoop);
+    b.I32(s.sheet).I32(s.textureIndex).U32(s.surface).F32(s.frameTime).I32(s.patternLoop);
+    b.I32(s.columns).I32(s.rows).I32(s.startPattern).I32(s.endPattern).I32(s.patternDirection).I32(s.randomStart);
+    return b.Done();
+}

@@ -739,3 +739,69 @@ struct CkContactLens {
     float lowest = 0.0f, highest = 0.0f;
 };
 CkBlockPtr CkContactLensBlock(const CkContactLens& c);
+
+// --- Billboard tail and sparkling tail (ids 122, 105) -----------------------------------
+
+// The block of the billboard tail (id 122).
+struct CkBillboardTail {
+    uint32_t startAtOnce = 0;
+    float start = 0.0f;
+    float fadeStart = -1.0f;
+    float fadeTime = 10.0f;
+    int32_t history = 15;                   // stored positions - 1
+    int32_t intervals = 8;
+    float alphaStep = 0.0f;
+    uint32_t uvMode = 0;                    // 0 static repeat, 1 the drawable's UV rectangle, 2 zero
+    uint32_t blend = 3;
+    int32_t node = -1;
+    float headWidth = 1.0f, endWidth = 0.0f;
+    uint32_t facing = 0;                    // 1: side at every point, untwisted
+    uint32_t curve = 0;                     // 0 spline, else straight
+    float offset[3] = {};
+    float color[3] = {1.0f, 1.0f, 1.0f};
+    float alpha = 1.0f;
+    uint32_t colorMode = 0;
+    float approach = 0.0f;
+    int32_t repeat = 1;
+};
+CkBlockPtr CkBillboardTailBlock(const CkBillboardTail& t);
+
+// The block of the sparkling tail (id 105); keys as the particle emitters'.
+struct CkSparklingTail {
+    uint32_t pathMode = 0;                  // 0 straight, 1 Bezier, 2 spline
+    float start = 0.0f;
+    int32_t count[2] = {1, 1};
+    int32_t node = -1;
+    float offset[3] = {};
+    float width[2] = {1.0f, 1.0f};
+    float height[2] = {1.0f, 1.0f};
+    int32_t keepAspect = 0;
+    int32_t sizeMode = 0;
+    std::vector<CkSizeKey> sizeKeys;
+    int32_t sizeLoop = 0;
+    int32_t colorMode = 0;
+    int32_t blend = 3;
+    int32_t poolSize = 16;
+    int32_t limitMode = 0;
+    float limitValue = 0.0f;
+    float angle[2] = {};
+    int32_t rotation = 0;
+    int32_t velocityMode = 0;
+    float velocity[3][2] = {};
+    float speed[2] = {};
+    float accel[3][2] = {};
+    int32_t lifeMode = 0;
+    float lifeValue = 60.0f;
+    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
+    int32_t colorLoop = 0;
+    int32_t sheet = 0;
+    int32_t textureIndex = 0;
+    uint32_t surface = 0;
+    float frameTime = 1.0f;
+    int32_t patternLoop = 0;
+    int32_t columns = 1, rows = 1;
+    int32_t startPattern = 0, endPattern = 0;
+    int32_t patternDirection = 0;
+    int32_t randomStart = 0;
+};
+CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s);

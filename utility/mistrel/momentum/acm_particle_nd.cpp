@@ -5,6 +5,7 @@
 #include "utility/mistrel/momentum/acm_animator.h"
 #include "utility/mistrel/momentum/acm_particle.h"
 #include "utility/mistrel/momentum/acm_particle_list.h"
+#include "utility/mistrel/momentum/acm_tail_node.h"
 
 _acmParticleBillboardND::_acmParticleBillboardND(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
                                                  _ackLeafStatus* leaf)
@@ -87,15 +88,7 @@ void _acmParticleBillboardND::ExecCalling1st(SpMatrix* matrix, float)
 
 void _acmParticleBillboardND::_GetUseMatrix(SpMatrix* out, const SpMatrix* leaf) const
 {
-    const _acdBranchControl* branch = m_dataInst ? m_dataInst->m_curBranch : nullptr;
-    const uint32_t mode = branch ? branch->coordinateMode : 0;
-    if (mode == 1 && m_trunkStatus) {
-        SpkMatrixCopy(out, &m_trunkStatus->root);
-    } else if (mode == 2 && leaf) {
-        SpkMatrixCopy(out, leaf);
-    } else {
-        SpkMatrixUnit(out);
-    }
+    AcmCoordinateBase(out, this, leaf);
 }
 
 void _acmParticleBillboardND::NodeStep(const SpMatrix* leaf, bool emit, bool prewarm)
