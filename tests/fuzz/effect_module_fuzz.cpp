@@ -7,6 +7,9 @@
 // bit of the choices byte; colour modules blend into a drawable of the leaf.
 // Scene modules move the current environment's camera (none for an odd emission
 // index), fill its light slots and send fog to a recording GL table.
+// The ribbon modules follow a coordinate object of two swinging nodes whose motion
+// frame comes back to 0 every eight frames; an odd emission index has boss stage 2
+// hold the scratch.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
 // its window start and end (quarter units; end 0xFF = open), the leaf's emission
@@ -20,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/EffectNeighbours.h"
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
@@ -34,6 +38,8 @@
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/game/effect/RibbonKit.h"
+#include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
 #include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
@@ -295,6 +301,54 @@ struct ParticleLeaf {
 };
 ParticleLeaf g_particles;
 
+// The ribbons' leaf: the particle emitters' drawable and texture, a coordinate object
+// of two nodes (others missing) and the boss manager the scratch asks.
+struct RibbonLeaf {
+    class Nodes : public SpkSpangleBase {
+    public:
+        int AttachResource(SpkEssenceBase*) override { return 0; }
+        int GetNodeMatrix(SpMatrix* out, unsigned int node) override
+        {
+            if (node >= 2) return 0;
+            SpkMatrixUnit(out);
+            SpkMatrixRotateZ(out, frame * 1500 + int(node) * 4000);
+            out->m[12] = float(node) * 2.0f + 0.1f * float(frame);
+            out->m[13] = float(node);
+            return 1;
+        }
+        using SpkSpangleBase::GetNodeMatrix;
+        float GetMotionFrame(unsigned int) override { return float(frame % 8); }
+        int frame = 0;
+    };
+    class Boss : public CEffectNeighbours {
+    public:
+        int BossStage() override { return 2; }
+        void BossStageParam(int, void* out) override { std::memcpy(out, &hold, 4); }
+        int32_t hold = 0;
+    };
+    void Start()
+    {
+        AcmAttachBlurBeltModules(g_server);
+        AcmAttachRibbonModules(g_server);
+        for (const AcmModuleClass& c : kAcmBlurBeltClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmRibbonClasses) g_ids.push_back(c.getId());
+        nodes = new Nodes;
+        EffectNeighbours_Install(&boss);
+    }
+    static bool Has(uint32_t id) { return id == 120 || id == 5031 || id == 5032; }
+    void Use(AckDataInst* inst, _ackLeafStatus* leaf, _ackBranchStatus* branch, uint16_t emitIndex)
+    {
+        g_particles.Use(inst, leaf, branch);
+        branch->coordinate = nodes;
+        nodes->frame = 0;
+        boss.hold = emitIndex & 1;
+    }
+    void Drain() { ++nodes->frame; }
+    Nodes* nodes = nullptr;
+    Boss boss;
+};
+RibbonLeaf g_ribbons;
+
 // The texture, UV and screen texture modules' leaf: a primitive drawable of its own
 // whose textures 0 and 1 (resources 0 and 1, virtual ids 30 and 31) have three
 // surfaces and one; their lists name no GL texture, so nothing is uploaded.
@@ -405,6 +459,7 @@ void StartLayer()
         static NnGlRecorder gl; // the fog module's calls go nowhere
         AcmAttachPlaceModules(g_server);
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
+        g_ribbons.Start();
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -443,6 +498,7 @@ public:
             if (id == 101 || id == 103 || id == 106 || id == 102 || id == 600 || id == 612 ||
                 id == 613) g_particles.Use(inst, &leaf_, &branch_);
             if (TextureLeaf::Has(id)) g_textures.Use(inst, &leaf_, emitIndex);
+            if (RibbonLeaf::Has(id)) g_ribbons.Use(inst, &leaf_, &branch_, emitIndex);
             // The place emitters see a batch whose index lies in its middle.
             if (id >= 60 && id <= 63) leaf_.emitCount = uint16_t(emitIndex * 2 + 1);
         }
@@ -474,6 +530,7 @@ public:
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
         g_particles.Drain();
         g_textures.Drain();
+        g_ribbons.Drain();
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
     }
     void Control(int kind, int value)
