@@ -28,6 +28,7 @@
 
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
+#include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
@@ -1351,5 +1352,187 @@ void PlainTail64(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kTailPoints);
 }
 BENCHMARK(PlainTail64)->Unit(benchmark::kMicrosecond);
+
+// --- Blur belt ---------------------------------------------------------------------------
+
+// A blur belt of 16 samples and 32 divisions between two nodes that swing every frame:
+// one frame samples both nodes, slides the full history, rebuilds both key splines
+// and lays the 33 vertex pairs. Beside it, a plain loop keeping the same 16 samples
+// of each edge and laying the same pairs with glm's Catmull-Rom over them.
+constexpr int kBeltSamples = 16, kBeltDivisions = 32;
+
+// The two nodes' places at frame f: a blade of length 3 swinging about the origin.
+void BeltNodes(int f, glm::vec3* a, glm::vec3* b)
+{
+    const float angle = 0.05f * float(f);
+    const glm::vec3 dir(std::cos(angle), std::sin(angle), 0.1f * std::sin(0.3f * float(f)));
+    *a = dir * 0.5f;
+    *b = dir * 3.0f;
+}
+
+struct BeltLeaf {
+    BeltLeaf()
+    {
+        server = new AckMomServer;
+        ok = server && AcmAttachBlurBeltModules(server);
+        env = new SpkEnv(4, 3);
+        _gpCurrentEnv = env;
+        env->m_camera->SetPosition(0, 2, 10);
+        env->m_camera->SetTarget(0, 0, 0);
+        spangle = new SpkNNSpanglePrimitive;
+        texture = new BenchTexture;
+        nodes = new SpkCordinateObject;
+        ok = ok && spangle && texture && nodes;
+        if (!ok) return;
+        spangle->AttachResource(texture);
+        nodes->m_nodeMatrixArray = matrices;
+        CkBlurBelt belt;
+        belt.historySteps = kBeltSamples - 1;
+        belt.divisions = kBeltDivisions;
+        belt.alphaStep = 1.0f / kBeltDivisions;
+        belt.edge[1].node = 1;
+        belt.approach = 0.1f;
+        CkMomentum m;
+        m.id = 120;
+        m.params = CkBlurBeltBlock(120, belt);
+        CkLeafControl leaf;
+        leaf.lists[0] = {0};
+        leaf.momentumLists.resize(1);
+        leaf.momentumLists[0].momentums = {m};
+        CkBranch branch;
+        branch.leaves = {leaf};
+        CkTrunk t;
+        t.branches = {branch};
+        CkEffectData d;
+        d.trunks = {CkTrunkSlot{t, 0}};
+        chunk = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
+        abrs = std::make_unique<AckHeldChunk>(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}));
+        inst = new AckDataInst(chunk->Chunk(), chunk->Size());
+        ok = inst && inst->AttachResource(abrs->Chunk(), abrs->Size()) && inst->OverwriteResourceInstance(texture, 7, 0) &&
+             inst->SetCurrentBranchData(0) && inst->SetCurrentLeafData(0) && inst->SetCurrentMomData(-1, 0);
+        if (!ok) return;
+        trunkStatus.fixedStep = trunkStatus.frameStep = 1.0f;
+        trunkStatus.dataInst = inst;
+        SpkMatrixUnit(&trunkStatus.root);
+        branchStatus.coordinate = nodes;
+        leafStatus.spangle = spangle;
+        leafStatus.resourceType = ACK_RESOURCE_PRIMITIVE;
+        leafStatus.localRate = 1.0f;
+        leafStatus.resource = &inst->m_curLeaf->resource;
+        module = server->_GetMomentumSetup(120)(&trunkStatus, &branchStatus, &leafStatus);
+        ok = module != nullptr;
+    }
+    ~BeltLeaf()
+    {
+        Frame(); // leaves the queue empty
+        delete module;
+        delete inst;
+        delete nodes;
+        delete spangle;
+        delete texture;
+        _gpCurrentEnv = nullptr;
+        delete env;
+        delete server;
+    }
+    // One frame with the nodes where frame `f` puts them; the vertices drawn.
+    uint32_t Frame()
+    {
+        glm::vec3 a, b;
+        BeltNodes(frame++, &a, &b);
+        const glm::vec3* at[2] = {&a, &b};
+        for (int n = 0; n < 2; ++n) {
+            SpkMatrixUnit(&matrices[n]);
+            matrices[n].m[12] = at[n]->x;
+            matrices[n].m[13] = at[n]->y;
+            matrices[n].m[14] = at[n]->z;
+        }
+        SpMatrix m;
+        SpkMatrixUnit(&m);
+        module->_serverExec(&m, 1.0f);
+        module->_serverDraw(&m, 1.0f);
+        module->_serverPostExec(1.0f);
+        uint32_t drawn = 0;
+        for (_spkPrimQueueNode* q = spangle->m_head; q;) {
+            _spkPrimQueueNode* next = q->next;
+            drawn += static_cast<_spkPrimEntryTex3D*>(q->data)->count;
+            if (q != &spangle->m_first) _spkFree(q);
+            q = next;
+        }
+        spangle->m_head = spangle->m_tail = nullptr;
+        return drawn;
+    }
+    bool ok = false;
+    int frame = 0;
+    AckMomServer* server = nullptr;
+    SpkEnv* env = nullptr;
+    SpkNNSpanglePrimitive* spangle = nullptr;
+    BenchTexture* texture = nullptr;
+    SpkCordinateObject* nodes = nullptr;
+    SpMatrix matrices[2];
+    std::unique_ptr<AckHeldChunk> chunk, abrs;
+    AckDataInst* inst = nullptr;
+    _ackMomBase* module = nullptr;
+    _ackTrunkStatus trunkStatus{};
+    _ackBranchStatus branchStatus{};
+    _ackLeafStatus leafStatus{};
+};
+
+void BlurBelt16x32(benchmark::State& state)
+{
+    Layer layer;
+    BeltLeaf belt;
+    if (!belt.ok) {
+        state.SkipWithError("the belt could not be made");
+        return;
+    }
+    // Past the filling: the history is full and slides every frame.
+    for (int f = 0; f < kBeltSamples + 2; ++f) belt.Frame();
+    if (belt.Frame() != uint32_t(kBeltDivisions + 1) * 2) {
+        state.SkipWithError("the belt does not draw its strip");
+        return;
+    }
+    for (auto _ : state) {
+        belt.Frame();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kBeltDivisions + 1));
+}
+BENCHMARK(BlurBelt16x32)->Unit(benchmark::kMicrosecond);
+
+void PlainCatmullRomBelt16x32(benchmark::State& state)
+{
+    glm::vec3 samples[2][kBeltSamples];
+    int frame = 0;
+    for (; frame < kBeltSamples; ++frame) BeltNodes(frame, &samples[0][frame], &samples[1][frame]);
+    std::vector<PlainVertex> strip(size_t(kBeltDivisions + 1) * 2);
+    const glm::vec3 camera(0, 2, 10);
+    for (auto _ : state) {
+        for (int e = 0; e < 2; ++e) {
+            std::memmove(&samples[e][0], &samples[e][1], sizeof(glm::vec3) * (kBeltSamples - 1));
+        }
+        BeltNodes(frame++, &samples[0][kBeltSamples - 1], &samples[1][kBeltSamples - 1]);
+        const auto at = [&](int e, float s) {
+            const int k = std::min(int(s), kBeltSamples - 2);
+            const glm::vec3* p = samples[e];
+            const glm::vec3& p0 = p[std::max(k - 1, 0)];
+            const glm::vec3& p3 = p[std::min(k + 2, kBeltSamples - 1)];
+            return glm::catmullRom(p0, p[k], p[k + 1], p3, s - float(k));
+        };
+        for (int i = 0; i <= kBeltDivisions; ++i) {
+            const float s = float(kBeltSamples - 1) * float(kBeltDivisions - i) / kBeltDivisions;
+            glm::vec3 pa = at(0, s), pb = at(1, s);
+            glm::vec3 d = glm::normalize(pb - pa); // the widening direction, as the belt takes it
+            benchmark::DoNotOptimize(d);
+            pa += glm::normalize(camera - pa) * 0.1f;
+            pb += glm::normalize(camera - pb) * 0.1f;
+            const uint32_t alpha = uint32_t(std::max(0, int((1.0f - float(i) / kBeltDivisions) * 255.0f)));
+            strip[size_t(2 * i)] = {pa, 0xFFFFFF00u | alpha, float(i) / kBeltDivisions, 0.0f};
+            strip[size_t(2 * i + 1)] = {pb, 0xFFFFFF00u | alpha, float(i) / kBeltDivisions, 1.0f};
+        }
+        benchmark::DoNotOptimize(strip.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * (kBeltDivisions + 1));
+}
+BENCHMARK(PlainCatmullRomBelt16x32)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -64,3 +64,5 @@ void EffectNeighbours_Install(CEffectNeighbours* neighbours) { s_neighbours = ne
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank) { return s_neighbours->EnemyDiamante(bank); }
 int BossMgr_IsBossStageEnd() { return s_neighbours->IsBossStageEnd(); }
+int BossMgr_GetBossStage() { return s_neighbours->BossStage(); }
+void BossMgr_GetBossStageParam(int id, void* out) { s_neighbours->BossStageParam(id, out); }

@@ -1,9 +1,10 @@
 // What effect holders and plays ask of managers that are still to come: the event
 // manager's variables, the enemy manager's effect sets, the owning enemy's pose and
-// the boss fight script's end. Until those managers are wired in, a neutral set
-// answers: no running event, no sets, the fight script running. A motion controller
-// handed in is asked itself, and so is an owner that is an enemy (any other owner has
-// the unit pose). Tests install a scripted set.
+// the boss fight script's end and its stage parameters. Until those managers are
+// wired in, a neutral set answers: no running event, no sets, the fight script
+// running, no boss stage. A motion controller handed in is asked itself, and so is an
+// owner that is an enemy (any other owner has the unit pose). Tests install a
+// scripted set.
 #pragma once
 
 #include "kf_varn/KfTypes.h"
@@ -41,6 +42,10 @@ public:
 
     // Boss manager: 1 once the boss fight script has ended (BossMgr_IsBossStageEnd).
     virtual int IsBossStageEnd() { return 0; }
+    // The running boss stage's number (-1 without a boss manager), and its parameter
+    // `id` written to `out` (untouched without a stage).
+    virtual int BossStage() { return -1; }
+    virtual void BossStageParam(int, void*) {}
 };
 
 // Never null: the neutral set while none is installed.
@@ -50,3 +55,5 @@ void EffectNeighbours_Install(CEffectNeighbours* neighbours);
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank);
 int BossMgr_IsBossStageEnd();
+int BossMgr_GetBossStage();
+void BossMgr_GetBossStageParam(int id, void* out);

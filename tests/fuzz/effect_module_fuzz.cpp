@@ -9,6 +9,9 @@
 // replacing by the top bit of the choices byte; colour modules blend into the leaf's
 // drawable. Scene modules move the current environment's camera (none for an odd
 // emission byte), fill its light slots and send fog to a recording GL table.
+// The ribbon modules follow a coordinate object of two swinging nodes whose motion
+// frame comes back to 0 every eight frames; an odd emission byte has boss stage 2
+// hold the scratch.
 //
 // Input: a module selector byte (index into the registered ids), the record's flags,
 // its window start and end (quarter units; end 0xFF = open), the emission byte (the
@@ -24,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/EffectNeighbours.h"
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
@@ -40,6 +44,8 @@
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/game/effect/RibbonKit.h"
+#include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
@@ -302,6 +308,54 @@ struct ParticleLeaf {
 };
 ParticleLeaf g_particles;
 
+// The ribbons' leaf: the particle emitters' drawable and texture, a coordinate object
+// of two nodes (others missing) and the boss manager the scratch asks.
+struct RibbonLeaf {
+    class Nodes : public SpkSpangleBase {
+    public:
+        int AttachResource(SpkEssenceBase*) override { return 0; }
+        int GetNodeMatrix(SpMatrix* out, unsigned int node) override
+        {
+            if (node >= 2) return 0;
+            SpkMatrixUnit(out);
+            SpkMatrixRotateZ(out, frame * 1500 + int(node) * 4000);
+            out->m[12] = float(node) * 2.0f + 0.1f * float(frame);
+            out->m[13] = float(node);
+            return 1;
+        }
+        using SpkSpangleBase::GetNodeMatrix;
+        float GetMotionFrame(unsigned int) override { return float(frame % 8); }
+        int frame = 0;
+    };
+    class Boss : public CEffectNeighbours {
+    public:
+        int BossStage() override { return 2; }
+        void BossStageParam(int, void* out) override { std::memcpy(out, &hold, 4); }
+        int32_t hold = 0;
+    };
+    void Start()
+    {
+        AcmAttachBlurBeltModules(g_server);
+        AcmAttachRibbonModules(g_server);
+        for (const AcmModuleClass& c : kAcmBlurBeltClasses) g_ids.push_back(c.getId());
+        for (const AcmModuleClass& c : kAcmRibbonClasses) g_ids.push_back(c.getId());
+        nodes = new Nodes;
+        EffectNeighbours_Install(&boss);
+    }
+    static bool Has(uint32_t id) { return id == 120 || id == 5031 || id == 5032; }
+    // The particle leaf's texture in slot 0; the two nodes back at their first frame.
+    SpkSpangleBase* Use(AckDataInst* inst, uint8_t emission)
+    {
+        g_particles.Use(inst);
+        nodes->frame = 0;
+        boss.hold = emission & 1;
+        return nodes;
+    }
+    Nodes* nodes = nullptr;
+    Boss boss;
+};
+RibbonLeaf g_ribbons;
+
 // The texture, UV and screen texture modules' leaf: a primitive quad whose textures
 // 0 and 1 (resources 0 and 1, virtual ids 30 and 31) have three surfaces and one;
 // their lists name no GL texture, so nothing is uploaded. The trunk's colour factors
@@ -420,6 +474,7 @@ void StartLayer()
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
         AcmAttachTailModules(g_server);
         for (const AcmModuleClass& c : kAcmTailClasses) g_ids.push_back(c.getId());
+        g_ribbons.Start();
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -487,6 +542,7 @@ void Play(AckDataInst* inst, SpkSpangleBase* coordinate, uint8_t emission, uint8
         if (const SpMatrix* m = trunk->_getTopMatrixPtr()) g_sink = g_sink + m->m[12] + m->m[13] + m->m[14];
         if (SpkSpangleBase* s = trunk->_getTopObjectPtr()) g_sink = g_sink + s->m_materialColor.r + s->m_generalColor.a;
         ++g_particles.nodes->frame;
+        ++g_ribbons.nodes->frame;
     }
     delete trunk;
 }
@@ -517,7 +573,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!block.empty()) record.params = CkBlock().Raw(block).Raw(std::string((4 - block.size() % 4) % 4, '\0')).Done();
 
     g_leafKind = IsMotionModule(record.id)      ? FuzzLeafKind::Motion
-                 : ParticleLeaf::Has(record.id) ? FuzzLeafKind::Particle
+                 : ParticleLeaf::Has(record.id) || RibbonLeaf::Has(record.id) ? FuzzLeafKind::Particle
                  : TextureLeaf::Has(record.id)  ? FuzzLeafKind::Texture
                                                 : FuzzLeafKind::Plain;
     g_tailControl = record.id == 122 || record.id == 105;
@@ -565,7 +621,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     SpkSpangleBase* coordinate = g_model;
     if (g_leafKind == FuzzLeafKind::Motion) MotionResources(inst);
-    if (g_leafKind == FuzzLeafKind::Particle) coordinate = g_particles.Use(inst);
+    if (g_leafKind == FuzzLeafKind::Particle)
+        coordinate = RibbonLeaf::Has(record.id) ? g_ribbons.Use(inst, emission) : g_particles.Use(inst);
     std::srand(choices);
     {
         SceneRun scene(record.id, emission);

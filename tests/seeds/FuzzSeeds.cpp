@@ -559,6 +559,38 @@ std::vector<uint8_t> FlareSeed() {
     return ModuleSeed(613, 0, 0xFF, 0x1B, refs, block);
 }
 
+// A blur belt between the two nodes: widened, faded out after frame 6, on the
+// module's counter or on the motion frame that comes back round.
+std::vector<uint8_t> BlurBeltSeed(uint32_t id, int32_t timeBase) {
+    CkBlurBelt b;
+    b.timeBase = timeBase;
+    b.end = 6.0f;
+    b.fadeOut = 3.0f;
+    b.historySteps = 3;
+    b.divisions = 6;
+    b.edge[1].node = 1;
+    b.edge[0].widenMode = 2;
+    b.edge[0].widen = 0.5f;
+    b.edge[1].offset[1] = 1.0f;
+    b.colorMode = 3;
+    b.approach = 0.25f;
+    b.lengthScale = 2.0f;
+    return ModuleSeed(id, 0, 0xFF, 0x1B, 0, CkBlurBeltBlock(id, b)->bytes);
+}
+
+std::vector<uint8_t> ScratchSeed(int32_t bossParam) {
+    CkScratch c;
+    c.bossParam = bossParam;
+    c.vertexNum = 6;
+    c.end = 20.0f;
+    c.seed = 9997;
+    c.spread = 0.3f;
+    c.jitter = 0.5f;
+    std::vector<uint8_t> out = ModuleSeed(5032, 0, 0xFF, 0x2D, 0, CkScratchBlock(c)->bytes);
+    out[4] = 1; // an odd emission index: the boss stage holds
+    return out;
+}
+
 std::vector<uint8_t> ContactLensSeed(int32_t mode) {
     CkContactLens c;
     c.mode = mode;
@@ -1077,6 +1109,11 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "contact-lens-view", [] { return ContactLensSeed(0); }},
     {"effect_module_fuzz", "contact-lens-offset", [] { return ContactLensSeed(2); }},
     {"effect_module_fuzz", "contact-lens-facing", [] { return ContactLensSeed(3); }},
+    {"effect_module_fuzz", "blur-belt", [] { return BlurBeltSeed(120, 0); }},
+    {"effect_module_fuzz", "blur-belt-motion-frame", [] { return BlurBeltSeed(120, 1); }},
+    {"effect_module_fuzz", "blur-belt-2", [] { return BlurBeltSeed(5031, 0); }},
+    {"effect_module_fuzz", "scratch", [] { return ScratchSeed(0); }},
+    {"effect_module_fuzz", "scratch-held", [] { return ScratchSeed(4); }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -1140,3 +1140,34 @@ CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s)
     b.I32(s.columns).I32(s.rows).I32(s.startPattern).I32(s.endPattern).I32(s.patternDirection).I32(s.randomStart);
     return b.Done();
 }
+
+// --- Blur belts and scratch ------------------------------------------------------------
+
+CkBlockPtr CkBlurBeltBlock(uint32_t id, const CkBlurBelt& p)
+{
+    if (id != 120 && id != 5031) {
+        return nullptr;
+    }
+    CkBlock b;
+    b.I32(p.timeBase).F32(p.start).F32(p.end).F32(p.fadeOut).I32(p.historySteps).I32(p.divisions);
+    b.F32(p.alphaStep).I32(p.uvMode).I32(p.blend);
+    for (const CkBlurBeltEdge& e : p.edge) {
+        b.I32(e.node).F32(e.offset[0]).F32(e.offset[1]).F32(e.offset[2]);
+        b.F32(e.color[0]).F32(e.color[1]).F32(e.color[2]).F32(e.alpha).I32(e.widenMode).F32(e.widen).F32(e.uvStep);
+    }
+    b.I32(p.colorMode).F32(p.approach).F32(0.0f).F32(0.0f).F32(0.0f).F32(0.0f);
+    if (id == 5031) {
+        b.F32(p.lengthScale);
+    }
+    return b.Done();
+}
+
+CkBlockPtr CkScratchBlock(const CkScratch& s)
+{
+    CkBlock b;
+    b.I32(s.bossParam).I32(s.vertexNum).F32(s.start).F32(s.end).U32(0);
+    b.F32(s.offsetA[0]).F32(s.offsetA[1]).F32(s.offsetA[2]).U32(0);
+    b.F32(s.offsetB[0]).F32(s.offsetB[1]).F32(s.offsetB[2]);
+    b.F32(s.uPerLength).I32(s.seed).F32(s.spread).F32(s.jitter);
+    return b.Done();
+}

@@ -805,3 +805,49 @@ struct CkSparklingTail {
     int32_t randomStart = 0;
 };
 CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s);
+
+// --- Blur belts and scratch (ids 120, 5031, 5032) ----------------------------------------
+
+// One edge of a blur belt: node, offset in its frame, colour, alpha at the newest end,
+// widening mode (0 none, 1 linear, 2 tent) and amount, UV step.
+struct CkBlurBeltEdge {
+    int32_t node = 0;
+    float offset[3] = {};
+    float color[3] = {1.0f, 1.0f, 1.0f};
+    float alpha = 1.0f;
+    int32_t widenMode = 0;
+    float widen = 0.0f;
+    float uvStep = 0.0f;
+};
+struct CkBlurBelt {
+    int32_t timeBase = 0; // 0 the module's counter, else the coordinate object's motion frame
+    float start = 0.0f;
+    float end = -1.0f;
+    float fadeOut = 30.0f;
+    int32_t historySteps = 4;
+    int32_t divisions = 8;
+    float alphaStep = 0.1f;
+    int32_t uvMode = 0;
+    int32_t blend = 3;
+    CkBlurBeltEdge edge[2];
+    int32_t colorMode = 0;
+    float approach = 0.0f;
+    float lengthScale = 1.0f; // 5031 only
+};
+// The block of the blur belt (120) or of the game's blur belt 2 (5031, one word
+// more); null for any other id.
+CkBlockPtr CkBlurBeltBlock(uint32_t id, const CkBlurBelt& b);
+
+// The block of the scratch (5032).
+struct CkScratch {
+    int32_t bossParam = 0;
+    int32_t vertexNum = 16;
+    float start = 0.0f, end = 1000.0f;
+    float offsetA[3] = {};
+    float offsetB[3] = {0.0f, 1.0f, 0.0f};
+    float uPerLength = 1.0f;
+    int32_t seed = 0;
+    float spread = 0.0f;
+    float jitter = 0.0f;
+};
+CkBlockPtr CkScratchBlock(const CkScratch& s);
