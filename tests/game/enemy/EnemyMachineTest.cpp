@@ -12,6 +12,10 @@
 #include "graphics/HyEnv.h"
 #include "tests/game/enemy/EnemyKit.h"
 
+// The render environment brings in X11's headers, whose DestroyAll macro would hide
+// the collision manager's member of that name in the files compiled after this one.
+#undef DestroyAll
+
 using namespace enemykit;
 
 TEST(EnemyStateDef, NumbersFollowTheGroupsList)
