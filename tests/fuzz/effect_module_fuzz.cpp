@@ -24,16 +24,19 @@
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
 #include "nn/SpkBase.h"
+#include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkPrimitive.h"
 #include "nn/SpkServer.h"
+#include "nn/SpkSortManager.h"
 #include "nn/SpkSpangleBase.h"
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/game/effect/AcmScreenKit.h"
 #include "tests/utility/mistrel/momentum/AcmFlareKit.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
@@ -317,6 +320,9 @@ struct TextureLeaf {
         for (const AcmModuleClass& c : kAcmTextureClasses) {
             if (c.getId() == id) return true;
         }
+        for (const AcmModuleClass& c : kAcmScreenClasses) {
+            if (c.getId() == id) return true;
+        }
         return false;
     }
     void Use(AckDataInst* inst, _ackLeafStatus* leaf, uint16_t emitIndex)
@@ -405,6 +411,18 @@ void StartLayer()
         static NnGlRecorder gl; // the fog module's calls go nowhere
         AcmAttachPlaceModules(g_server);
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
+        // The game's screen and texture modules, on the texture leaf; their nodes go to
+        // a sort manager that the runner draws after each frame. Spangle buffers 0 and
+        // 1 hold a one-texture list, buffer 2 a program handle.
+        AcmAttachScreenModules(g_server);
+        for (const AcmModuleClass& c : kAcmScreenClasses) g_ids.push_back(c.getId());
+        static SpkSpangleServer* spangles = new SpkSpangleServer(64);
+        SpkSetDefaultSpangleServer(spangles);
+        static _NNS_TEXINFO bufferEntry = {5, {}};
+        static _NNS_TEXLIST bufferList = {1, &bufferEntry};
+        SpkBufferManagerAttach(&bufferList, 0, 1);
+        SpkBufferManagerAttach(&bufferList, 1, 1);
+        SpkBufferManagerAttach(reinterpret_cast<void*>(uintptr_t(7)), 2, 4);
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));
@@ -469,12 +487,26 @@ public:
         SpMatrix m = trunk_.root;
         for (_ackMomBase* mod : modules_) mod->_serverExec(&m, mod->_getStep());
         for (_ackMomBase* mod : modules_) mod->_serverDraw(&m, mod->_getStep());
+        DrawSorted();
         for (_ackMomBase* mod : modules_) mod->_serverPostExec(mod->_getStep());
         if (step >= 0.01f) branch_.timer += step;
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14] + spangle_.m_materialColor.r + spangle_.m_generalColor.a;
         g_particles.Drain();
         g_textures.Drain();
         g_sink = g_sink + m.m[12] + m.m[13] + m.m[14];
+    }
+    // The nodes the modules queued, drawn in both passes as an environment does.
+    static void DrawSorted()
+    {
+        SpkSpangleServer* server = _spkGetDefaultSpangleServer();
+        if (!server || !server->m_sortManager) return;
+        SpkSpangleSortManager* sorted = server->m_sortManager;
+        if (_gpCurrentEnv && _gpCurrentEnv->m_camera) {
+            sorted->Sort(_gpCurrentEnv->m_camera);
+            sorted->DrawOpaque(1e30f, 1);
+            sorted->DrawTranslucent(-1e30f, 0);
+        }
+        sorted->Release();
     }
     void Control(int kind, int value)
     {
