@@ -143,7 +143,15 @@ void _acmTextureSwap::DrawCallingNow(SpMatrix*, float)
     m_attached = true;
 }
 
-void _acmTextureSwap::DrawCallingFinished(SpMatrix*, float) { Restore(); }
+void _acmTextureSwap::DrawCallingFinished(SpMatrix*, float)
+{
+    // The copy stays on the drawable after the window, unless the leaf's texture at
+    // the index has become the copy itself.
+    if (m_source && m_copy && GetLeafTexture(m_texture) == m_copy) {
+        Restore();
+        m_source = nullptr;
+    }
+}
 
 void _acmTextureSwap::Restore()
 {

@@ -52,13 +52,15 @@ public:
 class _acmTextureSwap : public _acmStatusModule {
 public:
     _acmTextureSwap(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
-    // The leaf's own texture goes back on the drawable before the copy is freed.
+    // The leaf's own texture goes back on the drawable before the copy is freed, so
+    // the drawable never keeps a freed list.
     ~_acmTextureSwap() override;
     static _ackMomBase* SetUp(_ackTrunkStatus* trunk, _ackBranchStatus* branch, _ackLeafStatus* leaf);
     static unsigned int GetId() { return 810003; }
     void ExecCalling1st(SpMatrix* matrix, float step) override;
     void DrawCallingNow(SpMatrix* matrix, float step) override;
-    // The leaf's own texture goes back on the drawable.
+    // The leaf's own texture goes back, and is forgotten, only when the leaf texture
+    // at the index is the copy; otherwise the copy stays on the drawable.
     void DrawCallingFinished(SpMatrix* matrix, float step) override;
 
     uint32_t m_word0 = 0, m_texture = 0, m_slot = 0;

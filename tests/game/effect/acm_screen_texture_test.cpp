@@ -308,16 +308,37 @@ TEST_F(AcmTextureSwapTest, CopiesTheListPutsTheBufferInItsSlotAndGivesTheOwnBack
             EXPECT_EQ("copy", Attached()) << "time " << t;
         }
         EXPECT_EQ(12u, entries_[1].texture) << "the leaf's own list is left alone";
-        Step();
-        EXPECT_EQ("own", Attached()) << "the window's end";
-        Step();
-        EXPECT_EQ("", Attached());
+        // After the window the copy stays on the drawable while the module lives.
+        for (int t = 4; t <= 5; ++t) {
+            Step();
+            EXPECT_EQ("", Attached()) << "time " << t;
+            EXPECT_EQ(Swap()->m_copy, drawable_->GetTexture());
+        }
     }
-    // The copy lives on with the module; deleting the module frees it.
-    EXPECT_NE(nullptr, Swap()->m_copy);
+    // Deleting the module gives the drawable its own texture back before the copy
+    // goes, and frees the copy.
     const uint32_t held = ScreenHeapFree();
+    drawable_->calls.clear();
     Drop();
+    EXPECT_EQ("own", drawable_->Textures({{essence_.get(), "own"}}));
+    EXPECT_EQ(essence_.get(), drawable_->GetTexture());
     EXPECT_GT(ScreenHeapFree(), held);
+
+    // When the leaf's texture at the index has become the copy by the window's end,
+    // the own texture goes back then.
+    ScreenBufferList buffer(7, 1, 55);
+    LoadTextured({AcmRecord(810003, CkTextureSwapBlock(0, 1, 7), 0, 1)}, essence_.get(), nullptr);
+    Step();
+    ASSERT_NE(nullptr, Swap()->m_copy);
+    ASSERT_EQ(1, inst_->OverwriteResourceInstance(Swap()->m_copy, 22, 0));
+    Step();
+    EXPECT_EQ("copy", Attached());
+    Step();
+    EXPECT_EQ("own", Attached()) << "the window's end";
+    EXPECT_EQ(nullptr, Swap()->m_source) << "and forgotten";
+    drawable_->calls.clear();
+    Drop();
+    EXPECT_EQ("", drawable_->Textures({})) << "nothing more to give back";
 }
 
 TEST_F(AcmTextureSwapTest, RetriesUntilATextureAppearsAndKeepsSlotsInsideTheList)
@@ -334,12 +355,6 @@ TEST_F(AcmTextureSwapTest, RetriesUntilATextureAppearsAndKeepsSlotsInsideTheList
     Step();
     EXPECT_EQ((std::vector<uint32_t>{11, 12, 55}), Names());
     EXPECT_EQ("copy", Attached());
-    // Deleting the module gives the drawable its own texture back first.
-    drawable_->calls.clear();
-    SpkEssenceBase* own = essence_.get();
-    for (_ackMomBase* m : modules_) delete m;
-    modules_.clear();
-    EXPECT_EQ("own", drawable_->Textures({{own, "own"}}));
 
     // A slot past the list's end is not written; the copy still goes on.
     LoadTextured({AcmRecord(810003, CkTextureSwapBlock(0, 3, 7))}, essence_.get(), nullptr);
