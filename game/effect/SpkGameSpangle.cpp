@@ -98,8 +98,11 @@ void Multiply44(SpMatrix* out, const SpMatrix& a, const SpMatrix& b)
 
 _NNS_TEXLIST* SpkGameBufferTexList(int buffer)
 {
-    auto* list = static_cast<_NNS_TEXLIST*>(SpkBufferManagerGetData(buffer, nullptr));
-    if (!list || list->count < 1 || !list->entries) {
+    // Only the texture kinds (texture, render texture, frame buffer: words 1 to 3) hold
+    // a list; a program's entry holds its handle, which is no address.
+    unsigned int word = 0;
+    auto* list = static_cast<_NNS_TEXLIST*>(SpkBufferManagerGetData(buffer, &word));
+    if (!list || word < 1 || word > 3 || list->count < 1 || !list->entries) {
         return nullptr;
     }
     return list;

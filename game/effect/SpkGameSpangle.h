@@ -19,7 +19,8 @@ struct _NNS_TEXLIST;
 constexpr uint8_t SPK_GAME_LAYER_OPAQUE = SPK_PASS_NEVER_TRANSLUCENT;
 constexpr uint8_t SPK_GAME_LAYER_TRANSLUCENT = SPK_PASS_NEVER_OPAQUE;
 
-// The texture list registered under a spangle buffer id, when it has a first texture.
+// The texture list registered under a spangle buffer id as a texture kind (words 1 to
+// 3), when it has a first texture.
 _NNS_TEXLIST* SpkGameBufferTexList(int buffer);
 
 // Binds the list's first texture and copies the w x h pixels at window (0, 0) into it

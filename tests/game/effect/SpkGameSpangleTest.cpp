@@ -262,6 +262,7 @@ TEST_F(SpkGameSpangleTest, CopyTextureClipsAtEachEdge)
 TEST_F(SpkGameSpangleTest, EachKindCopiesItsRectangle)
 {
     ScreenBufferList buffer(5, 2, 40);
+    SpkBufferManagerAttach(reinterpret_cast<void*>(uintptr_t(7)), 8, 4);
     const SpMatrix centre = Placed(0, 0, -1.5f, 0.2f);
     const std::vector<double> full = ScreenMul(ScreenMul(projection_, view_), Doubles(centre));
     const ScreenPoint o = ScreenProject(full, 0, 0, 0, 640, 480);
@@ -283,6 +284,7 @@ TEST_F(SpkGameSpangleTest, EachKindCopiesItsRectangle)
         {"fixed", 5, 0, 256, 128, 1, centre, {{0, 0, 10, 20, 256, 128}}},
         {"fixed, negative height", 5, 0, 256, -1, 1, centre, {}},
         {"missing buffer", 6, 0, 256, 128, 1, centre, {}},
+        {"a program's buffer", 8, 0, 256, 128, 1, centre, {}},
         {"extent", 5, 1, 640, 480, 0.5f, centre,
          {{int(o.x - 0.5 * ex * 0.5), int(o.y - 0.5 * ey * 0.5), 10 + int(o.x - 0.5 * ex * 0.5),
            20 + int(o.y - 0.5 * ey * 0.5), sw, sh}}},
@@ -301,6 +303,7 @@ TEST_F(SpkGameSpangleTest, EachKindCopiesItsRectangle)
         node.ServerDraw(SPK_DRAW_PASS_TRANSLUCENT);
         EXPECT_EQ(c.copies, ScreenGlRecorder::Copies());
     }
+    SpkBufferManagerDetach(8);
     // A square left of 0 starts at 0, narrower.
     SpkSpangleCopyTexture node;
     node.SetCopyParam(5, 2, 100, 0, 0, 640, 480);

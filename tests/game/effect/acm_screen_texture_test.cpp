@@ -188,6 +188,7 @@ TEST_F(AcmScreenTextureTest, PostEffectDrawsTheQuadThroughTheProgramBuffer)
         {"no program", 12, -1, 0, true, false, false},
         {"empty program buffer", 12, 14, 0, true, false, false},
         {"no texture buffer", 15, 13, 1, false, false, false},
+        {"a program as the texture", 13, -1, 1, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
