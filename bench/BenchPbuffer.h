@@ -25,29 +25,33 @@ struct BenchGlContext {
     GLXContext context;
 };
 
+// A current context on a new pbuffer of w x h; null without an X display.
+inline const BenchGlContext* BenchPbufferOf(int w, int h)
+{
+    BenchGeneralPath();
+    if (!std::getenv("DISPLAY"))
+        return nullptr;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        return nullptr;
+    const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
+                         GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
+    int n = 0;
+    GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
+    if (!cfg || n == 0)
+        return nullptr;
+    const int pattrs[] = {GLX_PBUFFER_WIDTH, w, GLX_PBUFFER_HEIGHT, h, None};
+    GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
+    GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
+    XFree(cfg);
+    if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
+        return nullptr;
+    return new BenchGlContext{dpy, pb, ctx};
+}
+
 inline const BenchGlContext* BenchPbuffer()
 {
-    static const BenchGlContext* made = []() -> const BenchGlContext* {
-        BenchGeneralPath();
-        if (!std::getenv("DISPLAY"))
-            return nullptr;
-        Display* dpy = XOpenDisplay(nullptr);
-        if (!dpy)
-            return nullptr;
-        const int attrs[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_RED_SIZE, 8,
-                             GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, None};
-        int n = 0;
-        GLXFBConfig* cfg = glXChooseFBConfig(dpy, DefaultScreen(dpy), attrs, &n);
-        if (!cfg || n == 0)
-            return nullptr;
-        const int pattrs[] = {GLX_PBUFFER_WIDTH, kBenchWidth, GLX_PBUFFER_HEIGHT, kBenchHeight, None};
-        GLXPbuffer pb = glXCreatePbuffer(dpy, cfg[0], pattrs);
-        GLXContext ctx = glXCreateNewContext(dpy, cfg[0], GLX_RGBA_TYPE, nullptr, True);
-        XFree(cfg);
-        if (!pb || !ctx || !glXMakeContextCurrent(dpy, pb, pb, ctx))
-            return nullptr;
-        return new BenchGlContext{dpy, pb, ctx};
-    }();
+    static const BenchGlContext* made = BenchPbufferOf(kBenchWidth, kBenchHeight);
     return made;
 }
 

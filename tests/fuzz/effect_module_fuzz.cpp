@@ -32,6 +32,7 @@
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
 #include "nn/SpkBase.h"
+#include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"
 #include "nn/SpkEssence.h"
@@ -44,6 +45,7 @@
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/game/effect/AcmScreenKit.h"
 #include "tests/game/effect/RibbonKit.h"
 #include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
@@ -378,6 +380,9 @@ struct TextureLeaf {
         for (const AcmModuleClass& c : kAcmTextureClasses) {
             if (c.getId() == id) return true;
         }
+        for (const AcmModuleClass& c : kAcmScreenClasses) {
+            if (c.getId() == id) return true;
+        }
         return false;
     }
     void Use(AckDataInst* inst, AckTrunk* trunk, uint8_t emission)
@@ -475,6 +480,16 @@ void StartLayer()
         AcmAttachTailModules(g_server);
         for (const AcmModuleClass& c : kAcmTailClasses) g_ids.push_back(c.getId());
         g_ribbons.Start();
+        // The game's screen and texture modules, on the texture leaf; their nodes go to
+        // the sort manager that the sorted frames draw. Spangle buffers 0 and 1 hold a
+        // one-texture list, buffer 2 a program handle.
+        AcmAttachScreenModules(g_server);
+        for (const AcmModuleClass& c : kAcmScreenClasses) g_ids.push_back(c.getId());
+        static _NNS_TEXINFO bufferEntry = {5, {}};
+        static _NNS_TEXLIST bufferList = {1, &bufferEntry};
+        SpkBufferManagerAttach(&bufferList, 0, 1);
+        SpkBufferManagerAttach(&bufferList, 1, 1);
+        SpkBufferManagerAttach(reinterpret_cast<void*>(uintptr_t(7)), 2, 4);
         // The selector byte indexes the shared id list, which the seeds use too; an id
         // registered here but missing there (or the other way round) stops the run.
         std::vector<unsigned int> listed(std::begin(kEffectFuzzModuleIds), std::end(kEffectFuzzModuleIds));

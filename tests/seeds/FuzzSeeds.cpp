@@ -457,6 +457,37 @@ CkBlockPtr TextureSeedBlock(uint32_t id) {
 
 std::vector<uint8_t> TextureSeed(uint32_t id) { return FlatModuleSeed(id, uint8_t(0x6C ^ id), TextureSeedBlock(id)); }
 
+// The game's screen and texture modules: copies into buffer 0 of each kind, a swap of
+// leaf texture 0's second entry, the post effect through program buffer 2, and the
+// screen rectangle and corners moving and scrolling.
+std::vector<uint8_t> ScreenSeed(uint32_t id, int variant) {
+    CkTextureCopy copy;
+    copy.kind = variant;
+    copy.scale = variant == 2 ? 48.0f : 1.5f;
+    copy.sortMode = 6;
+    copy.sortOffset = 0.5f;
+    CkTexScreen2 rectangle;
+    rectangle.head.coordinate = variant;
+    rectangle.head.scroll[1] = 0.25f;
+    rectangle.head.scrollEnd = -1;
+    rectangle.key = {50, 40, 64, 32, 100, 50, 20, 80, 0, 4};
+    rectangle.key.colorEnd = 6;
+    CkTexScreen corners;
+    corners.coordinate = variant;
+    for (int i = 0; i < 4; ++i) {
+        corners.corners[i].start[0] = float(25 * i);
+        corners.corners[i].end[1] = 100.0f - float(10 * i);
+        corners.corners[i].moveEnd = 3;
+    }
+    switch (id) {
+    case 810004: return FlatModuleSeed(id, uint8_t(0x35 + variant), CkTextureCopyBlock(copy));
+    case 810003: return FlatModuleSeed(id, 0x53, CkTextureSwapBlock(0, 1, 1));
+    case 810008: return FlatModuleSeed(id, 0x81, CkPostEffectBlock(0, variant ? 2 : -1, uint32_t(variant)));
+    case 5021: return FlatModuleSeed(id, 0x21, CkTexScreen2Block(rectangle));
+    default: return FlatModuleSeed(id, 0x22, CkTexScreenBlock(corners));
+    }
+}
+
 // Model, motion and timing modules (ids 230, 500, 501, 502, 650, 602, 5000, 5080);
 // the emission byte picks the leaf's type (0 model, 1 camera, 2
 // light, 3 cell sprite). Entry lists lie inside the block, referenced by offsets.
@@ -1088,6 +1119,14 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "texture-302", [] { return TextureSeed(302); }},
     {"effect_module_fuzz", "texture-303", [] { return TextureSeed(303); }},
     {"effect_module_fuzz", "texture-611", [] { return TextureSeed(611); }},
+    {"effect_module_fuzz", "screen-copy-fixed", [] { return ScreenSeed(810004, 0); }},
+    {"effect_module_fuzz", "screen-copy-extent", [] { return ScreenSeed(810004, 1); }},
+    {"effect_module_fuzz", "screen-copy-square", [] { return ScreenSeed(810004, 2); }},
+    {"effect_module_fuzz", "screen-swap", [] { return ScreenSeed(810003, 0); }},
+    {"effect_module_fuzz", "screen-post-effect", [] { return ScreenSeed(810008, 0); }},
+    {"effect_module_fuzz", "screen-post-effect-program", [] { return ScreenSeed(810008, 1); }},
+    {"effect_module_fuzz", "screen-rectangle", [] { return ScreenSeed(5021, 2); }},
+    {"effect_module_fuzz", "screen-corners-resolution", [] { return ScreenSeed(5022, 3); }},
     {"effect_module_fuzz", "turn-camera", [] { return MotionSeed(150, 0, 0, CkTurnCameraBlock(0, 2, 1)->bytes); }},
     {"effect_module_fuzz", "turn-camera-axis", [] { return MotionSeed(150, 2, 0, CkTurnCameraBlock(2, 0, 0)->bytes); }},
     {"effect_module_fuzz", "point-light", [] { return MotionSeed(370, 0, 0, CkPointLightBlock(1, 2, 3)->bytes); }},

@@ -1171,3 +1171,41 @@ CkBlockPtr CkScratchBlock(const CkScratch& s)
     b.F32(s.uPerLength).I32(s.seed).F32(s.spread).F32(s.jitter);
     return b.Done();
 }
+
+// --- Game screen and texture modules (ids 810003, 810004, 810008, 5021, 5022) ---------
+
+CkBlockPtr CkTextureCopyBlock(const CkTextureCopy& p)
+{
+    return CkBlock().I32(p.buffer).I32(p.kind).F32(p.scale).I32(p.sortMode).F32(p.sortOffset).Done();
+}
+
+CkBlockPtr CkTextureSwapBlock(uint32_t texture, uint32_t slot, int32_t buffer)
+{
+    return CkBlock().U32(0).U32(texture).U32(slot).I32(buffer).Done();
+}
+
+CkBlockPtr CkPostEffectBlock(int32_t texture, int32_t program, uint32_t copy)
+{
+    CkBlock b;
+    b.I32(texture).U32(0).U32(0).I32(program).U32(copy);
+    for (int i = 0; i < 5; ++i) b.U32(0);
+    return b.Done();
+}
+
+CkBlockPtr CkTexScreen2Block(const CkTexScreen2& p)
+{
+    const CkTexScreen& h = p.head;
+    const CkTexScreen2Key& k = p.key;
+    CkBlock b;
+    b.I32(h.coordinate).U32(0).U32(h.blendMode).U32(0).U32(0);
+    b.F32(h.scroll[0]).F32(h.scroll[1]).I32(h.scrollStart).I32(h.scrollEnd).U32(0);
+    b.F32(h.ua).F32(h.va).F32(h.ub).F32(h.vb);
+    CkBlock key;
+    key.F32(k.x).F32(k.y).I32(k.width).I32(k.height).F32(k.widthScale).F32(k.heightScale).F32(k.endX).F32(k.endY);
+    key.I32(k.moveStart).I32(k.moveEnd);
+    for (float c : k.startColor) key.F32(c);
+    for (float c : k.endColor) key.F32(c);
+    key.I32(k.colorStart).I32(k.colorEnd);
+    b.Reference(EntryList({key.Done()})).U32(h.useLeafColor);
+    return b.Done();
+}

@@ -851,3 +851,42 @@ struct CkScratch {
     float jitter = 0.0f;
 };
 CkBlockPtr CkScratchBlock(const CkScratch& s);
+
+// --- Game screen and texture modules (ids 810003, 810004, 810008, 5021, 5022) ---------
+// 5022 takes CkTexScreenBlock, its corner positions in percent of the screen (or, in
+// coordinate modes 3 to 5, of the display resolution).
+
+// Texture copy (810004): the node's buffer, kind (0 fixed, 1 projected extent, 2
+// square), scale, sort mode (0 to 7) and sort offset.
+struct CkTextureCopy {
+    int32_t buffer = 0;
+    int32_t kind = 0;
+    float scale = 1.0f;
+    int32_t sortMode = 0;
+    float sortOffset = 0.0f;
+};
+CkBlockPtr CkTextureCopyBlock(const CkTextureCopy& p);
+// Texture swap (810003): leaf texture index, slot of the copy replaced, spangle buffer.
+CkBlockPtr CkTextureSwapBlock(uint32_t texture, uint32_t slot, int32_t buffer);
+// Post effect (810008): texture buffer, program buffer (-1 none), copy-first word.
+CkBlockPtr CkPostEffectBlock(int32_t texture, int32_t program, uint32_t copy);
+
+// The one key of the screen rectangle (5021): its corner of largest x and smallest
+// y in percent of the screen, the size in pixels scaled in percent, where the corner
+// moves, and the colours (0..255) of all four corners.
+struct CkTexScreen2Key {
+    float x = 0.0f, y = 0.0f;
+    int32_t width = 0, height = 0;
+    float widthScale = 100.0f, heightScale = 100.0f;
+    float endX = 0.0f, endY = 0.0f;
+    int32_t moveStart = 0, moveEnd = 0;
+    float startColor[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    float endColor[4] = {255.0f, 255.0f, 255.0f, 255.0f};
+    int32_t colorStart = 0, colorEnd = 0;
+};
+// The head fields of `head` (its corners are not written) and the one key.
+struct CkTexScreen2 {
+    CkTexScreen head;
+    CkTexScreen2Key key;
+};
+CkBlockPtr CkTexScreen2Block(const CkTexScreen2& p);

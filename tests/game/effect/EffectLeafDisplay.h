@@ -25,8 +25,9 @@ protected:
     }
 
     // The module of `id` over its block, in a leaf at (0, 0, -kDistance) turned by
-    // `turnX` about the x axis.
-    void Play(uint32_t id, CkBlockPtr block, int turnX = 0)
+    // `turnX` about the x axis; the leaf's own quad is drawn only when `leafFlags` drop
+    // 0x002.
+    void Play(uint32_t id, CkBlockPtr block, int turnX = 0, uint32_t leafFlags = 0x002)
     {
         CkMomentum m;
         m.id = id;
@@ -34,7 +35,7 @@ protected:
         CkMomentumList list;
         list.momentums = {m};
         CkLeafControl leaf;
-        leaf.flags = 0x002;
+        leaf.flags = leafFlags;
         leaf.drawMode = 3;
         leaf.lists[0] = {0};
         leaf.momentumLists = {list};

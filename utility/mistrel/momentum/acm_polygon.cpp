@@ -96,18 +96,24 @@ void _acmTexScreen::ExecCalling1st(SpMatrix*, float)
         return;
     }
     const _acmTexScreenParam* p = Block<_acmTexScreenParam>();
-    const _acmTexScreenCornerKey* keys[4] = {};
-    for (int i = 0; p && i < 4; ++i) {
+    if (!p) {
+        return;
+    }
+    _acmTexScreenCornerKey keys[4];
+    for (int i = 0; i < 4; ++i) {
         const AcmKeyList* list = Keys(p->corners[i], sizeof(_acmTexScreenCornerKey));
         if (!list) {
             SetStatus(ACM_STATUS_DISABLED);
             return;
         }
-        keys[i] = Key<_acmTexScreenCornerKey>(list, 0);
+        keys[i] = *Key<_acmTexScreenCornerKey>(list, 0);
     }
-    if (!p) {
-        return;
-    }
+    _SetUpPolygon(p->head, keys, p->useLeafColor);
+}
+
+bool _acmTexScreen::_SetUpPolygon(const _acmTexScreenHead& p, const _acmTexScreenCornerKey keys[4],
+                                  uint32_t useLeafColor)
+{
     if (!m_vertices) {
         m_vertices = static_cast<_spkPrimitivePolygon*>(_spkAlloc(4 * sizeof(_spkPrimitivePolygon)));
         m_position = static_cast<_ElementCtrl*>(_spkAlloc(4 * sizeof(_ElementCtrl)));
@@ -115,29 +121,31 @@ void _acmTexScreen::ExecCalling1st(SpMatrix*, float)
     }
     if (!m_vertices || !m_position || !m_color) {
         SetStatus(ACM_STATUS_DISABLED);
-        return;
+        return false;
     }
-    m_coordinate = p->coordinate;
-    m_word4 = p->word4;
-    m_blendMode = p->blendMode;
-    m_word12 = p->word12;
-    m_word36 = p->word36;
-    m_scroll[0] = -p->scroll[0];
-    m_scroll[1] = -p->scroll[1];
-    m_scrollStart = p->scrollStart;
-    m_scrollEnd = p->scrollEnd;
-    m_useLeafColor = p->useLeafColor;
+    m_coordinate = p.coordinate;
+    m_useMatrix = m_coordinate == 0 || m_coordinate == 1 ? 1u : 0u;
+    m_word4 = p.word4;
+    m_blendMode = p.blendMode;
+    m_word12 = p.word12;
+    m_word36 = p.word36;
+    m_scroll[0] = -p.scroll[0];
+    m_scroll[1] = -p.scroll[1];
+    m_scrollStart = p.scrollStart;
+    m_scrollEnd = p.scrollEnd;
+    m_useLeafColor = useLeafColor;
     for (int i = 0; i < 4; ++i) {
-        const _acmTexScreenCornerKey& k = *keys[i];
+        const _acmTexScreenCornerKey& k = keys[i];
         SetElement(&m_position[i], k.start, k.end, 2, k.moveStart, k.moveEnd);
         SetElement(&m_color[i], k.startColor, k.endColor, 4, k.colorStart, k.colorEnd);
     }
-    const float u[4] = {p->ua, p->ua, p->ub, p->ub}, v[4] = {p->va, p->vb, p->va, p->vb};
+    const float u[4] = {p.ua, p.ua, p.ub, p.ub}, v[4] = {p.va, p.vb, p.va, p.vb};
     for (int i = 0; i < 4; ++i) {
         m_vertices[i] = _spkPrimitivePolygon{0.0f, 0.0f, 0.0f, 0u, u[i], v[i]};
     }
     m_initialised = 1;
     _refreshPolygon(false);
+    return true;
 }
 
 void _acmTexScreen::ExecCallingNow(SpMatrix*, float dt)
@@ -196,7 +204,7 @@ void _acmTexScreen::DrawCallingNow(SpMatrix*, float)
     if (Disabled() || !m_initialised || !s || s->m_tag != SPK_TAG_SPANGLE_PRIMITIVE) {
         return;
     }
-    m_entry = _spkPrimEntryTex2D{m_vertices, 4, 0, -1, m_coordinate == 0 || m_coordinate == 1 ? 1u : 0u};
+    m_entry = _spkPrimEntryTex2D{m_vertices, 4, 0, -1, m_useMatrix};
     s->m_blendMode = m_blendMode;
     static_cast<SpkSpanglePrimitive*>(s)->DrawPrimitiveEntry(SPK_PRIM_ENTRY_TEX2D, &m_entry);
 }

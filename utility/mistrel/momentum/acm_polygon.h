@@ -8,7 +8,8 @@
 #include "nn/SpkPrimitive.h"
 #include "utility/mistrel/momentum/acm_status.h"
 
-struct _acmTexScreenParam {
+// The words before the key lists; the game's screen polygons share them.
+struct _acmTexScreenHead {
     int32_t coordinate; // 0 or 1: drawn with the leaf's world matrix; else as it stands
     uint32_t word4;
     uint32_t blendMode; // written into the drawable's blend word before each draw
@@ -18,6 +19,11 @@ struct _acmTexScreenParam {
     int32_t scrollStart, scrollEnd; // -1: no end
     uint32_t word36;
     float ua, va, ub, vb;
+};
+static_assert(sizeof(_acmTexScreenHead) == 56);
+
+struct _acmTexScreenParam {
+    _acmTexScreenHead head;
     const AcmKeyList* corners[4]; // only the first key of each is read
     uint32_t useLeafColor;         // nonzero: every corner takes the drawable's general colour
 };
@@ -58,6 +64,10 @@ public:
     // Corners from the controllers; with `scroll` every UV moves by the negated speed,
     // all four shifting together by 1 whenever one leaves -1 .. 1.
     void _refreshPolygon(bool scroll);
+    // Takes the buffers (once; failing marks the module disabled), copies the head's
+    // words, starts corner i's controllers from keys[i] and builds the polygon
+    // without scrolling. False when the module is disabled.
+    bool _SetUpPolygon(const _acmTexScreenHead& head, const _acmTexScreenCornerKey keys[4], uint32_t useLeafColor);
 
     _spkPrimitivePolygon* m_vertices = nullptr;
     _ElementCtrl* m_position = nullptr;
@@ -69,5 +79,6 @@ public:
     int32_t m_scrollStart = 0, m_scrollEnd = 0;
     uint32_t m_useLeafColor = 0;
     uint32_t m_initialised = 0;
+    uint32_t m_useMatrix = 0; // the draw entry's: coordinate modes 0 and 1
     _spkPrimEntryTex2D m_entry{};
 };
