@@ -21,6 +21,7 @@
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/System/nnSystem.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/KfVec.h"
 #include "tools/contentkit/CkNnImage.h"
 
 constexpr double kPi = 3.14159265358979323846;
@@ -28,12 +29,6 @@ constexpr double kPi = 3.14159265358979323846;
 inline double Rad(double units) { return units * 2.0 * kPi / 65536.0; }
 inline double Units(double radians) { return radians * 65536.0 / (2.0 * kPi); }
 
-inline KfVectorNNGL Vec(float x, float y, float z, float w = 0.0f)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = w;
-    return v;
-}
 
 inline double Dist(const KfVectorNNGL& a, const KfVectorNNGL& b)
 {

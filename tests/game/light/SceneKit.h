@@ -15,14 +15,8 @@
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/HyQueueFramework.h"
+#include "tests/fixtures/KfVec.h"
 
-inline KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 0.0f;
-    return v;
-}
 
 struct Dir3 {
     double x, y, z;
