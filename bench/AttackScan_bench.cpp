@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/ZakoCrowd.h"
 #include "game/collision/AttackColliMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
@@ -32,71 +33,10 @@
 
 namespace {
 
-constexpr int kGrid = 10, kNodes = 20, kCapsules = 14;
-constexpr float kSpacing = 4.0f, kBodyRadius = 2.1f;
+constexpr int kGrid = 10;
 
-KfVectorNNGL V(float x, float y, float z, float w = 1.0f)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = w;
-    return v;
-}
-
-// 14 capsules (limbs along y, tilted by node) and 6 spheres, one a node.
-CkEncItem Figure()
-{
-    CkEncItem item;
-    item.nodes = kNodes;
-    for (int n = 0; n < kNodes; ++n) {
-        CkEncShape s;
-        s.node = n;
-        s.offset[1] = 0.1f;
-        if (n < kCapsules) {
-            s.kind = 1;
-            s.p[0][1] = -0.3f;
-            s.p[1][1] = 0.3f;
-            s.radius = 0.12f;
-        } else {
-            s.kind = 2;
-            s.radius = 0.2f;
-        }
-        item.shapes.push_back(s);
-        item.hitSe.push_back(n % 7);
-    }
-    return item;
-}
-
-// Node n of every zako: stacked up the body and turned a little.
-KfMatrixNNGL Node(int n)
-{
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    const KfVectorNNGL at = V(0.15f * float(n % 5) - 0.3f, 0.2f + 0.09f * float(n), 0.05f * float(n % 3));
-    KfTranslateMatrix(&m, &m, &at);
-    KfRotateMatrixXYZ(&m, &m, 900 * n, 400 * n, -600 * n);
-    return m;
-}
-
-KfVectorNNGL ZakoAt(int i) { return V(float(i % kGrid) * kSpacing - 18, 0, -float(i / kGrid) * kSpacing); }
-
-struct Zako : CCharaCollision {
-    Zako(const KfMatrixNNGL* m, const IzCollisionCapsule* c, HyObject3D** model, HyNnMatrixShot** shot)
-        : CCharaCollision(m, c, model, shot, 0)
-    {
-    }
-    void ColliHitMsg(HitMsgParam*) override { ++heard; }
-    int heard = 0;
-};
-
-struct Scene {
+struct Scene : ZakoCrowd {
     MlTaskSystem tasks;
-    std::vector<KfMatrixNNGL> nodes;
-    HyNnMatrixShot shot{};
-    HyNnMatrixShot* shotHandle = &shot;
-    HyObject3D* model = nullptr;
-    std::vector<KfMatrixNNGL> matrices;
-    std::vector<IzCollisionCapsule> bodies;
-    std::vector<std::unique_ptr<Zako>> zako;
     IzCollisionLine lines[5];
     IzCollisionSphere blast{};
 
@@ -112,23 +52,7 @@ struct Scene {
         const KfVectorNNGL eye = V(0, 1.5f, 30), target = V(0, 1, -18);
         CamMgr_GetCameraPtr(5)->SetPosition(&eye);
         CamMgr_GetCameraPtr(5)->SetTarget(&target);
-        const std::string bytes = CkEnemyCollisionBytes(Figure());
-        CCollisionFileManage::EnemyCollision entry;
-        CCollisionFileManage::Load(bytes.data(), uint32_t(bytes.size()), &entry, nullptr);
-        CCollisionFileManage::ms_List[0] = std::move(entry);
-        for (int n = 0; n < kNodes; ++n)
-            nodes.push_back(Node(n));
-        shot = HyNnMatrixShot{kNodes, 0, nodes.data(), nullptr, nullptr, nullptr};
-        model = new HyObject3D;
-        matrices.resize(kGrid * kGrid);
-        bodies.resize(kGrid * kGrid);
-        for (int i = 0; i < kGrid * kGrid; ++i) {
-            const KfVectorNNGL at = ZakoAt(i);
-            KfUnitMatrix(&matrices[size_t(i)]);
-            KfTranslateMatrix(&matrices[size_t(i)], &matrices[size_t(i)], &at);
-            bodies[size_t(i)] = {V(at.x, 0.5f, at.z), V(at.x, 1.8f, at.z), kBodyRadius};
-            zako.push_back(std::make_unique<Zako>(&matrices[size_t(i)], &bodies[size_t(i)], &model, &shotHandle));
-        }
+        BuildCrowd(kGrid);
         // Four shots into the crowd, a fictitious one, and a blast among them.
         for (int k = 0; k < 5; ++k) {
             KfVectorNNGL to = V(float(k) * 7 - 14, 1.0f, -10), d = to - eye;
@@ -137,6 +61,8 @@ struct Scene {
         }
         blast = {V(2, 1, -8), 5.0f};
     }
+    // The zako leave the collision managers before the tasks that hold them end.
+    ~Scene() { zako.clear(); }
 };
 
 Scene& TheScene()
