@@ -1,8 +1,9 @@
 // The enemy base over the generated zako figure (bank 193) and small stand-in banks:
 // creation per type row and create flags, turning at its rates with delay and lock,
 // root travel from the figure's linear walks, capsule and matrices, mounts, camera
-// queries, the random decisions against a separate model of the game's stream,
-// push-down places, pattern animation, and effects that follow a real enemy.
+// queries, the centre and the nearest player, the random decisions against a separate
+// model of the game's stream, push-down places, pattern animation, and effects that
+// follow a real enemy.
 #include <cmath>
 #include <cstring>
 
@@ -12,6 +13,8 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/ZellRandom.h"
 #include "game/player/Difficulty.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -841,4 +844,164 @@ TEST_F(EnemyPlaceTest, AnEnemyStandsTurnsWalksAndRides)
     frame.Frame();
     EXPECT_NEAR(5.0f, e->m_Pos.x, 0.1f) << "carried by the mount";
     EXPECT_NEAR(z, e->m_Pos.z, 0.1f);
+}
+
+// The centre of a type whose centre is its position follows GetPos: the committed
+// position with the height offset, or a pending one however it was requested.
+TEST_F(EnemyPlaceTest, CentreOfATypeCentredOnItsPosition)
+{
+    RecordingEnemy* e = Make(Record(30));
+    ASSERT_EQ(1, e->m_bCenterFromPos);
+    const struct {
+        const char* what;
+        float height;
+        int pending;  // 0 committed, 1 SetPos, 2 SetPos keeping the height, 3 SetBasePos
+        KfVectorNNGL want;
+    } rows[] = {
+        {"committed, no height", 0.0f, 0, At(3, 1, -2)},
+        {"committed, the height is added", 1.5f, 0, At(3, 2.5f, -2)},
+        {"pending centre", 1.5f, 1, At(-4, 6, 8)},
+        {"pending centre, height kept", 1.5f, 2, At(-4, 6, 8)},
+        {"pending root, the height is added", 1.5f, 3, At(-4, 7.5f, 8)},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        e->m_HeightOffset = r.height;
+        KfVectorNNGL root = At(3, 1, -2);
+        e->SetBasePosQuick(root);
+        e->m_bPosPending = 0;
+        KfVectorNNGL request = At(-4, 6, 8);
+        if (r.pending == 1 || r.pending == 2)
+            e->SetPos(request, r.pending == 2 ? 1u : 0u);
+        else if (r.pending == 3)
+            e->SetBasePos(request);
+        KfVectorNNGL centre = At(99, 99, 99), lynch = At(99, 99, 99);
+        e->GetCenterPos(centre);
+        e->GetCenterPosForLynch(lynch);
+        EXPECT_NEAR(r.want.x, centre.x, kTol);
+        EXPECT_NEAR(r.want.y, centre.y, kTol);
+        EXPECT_NEAR(r.want.z, centre.z, kTol);
+        EXPECT_NEAR(r.want.x, lynch.x, kTol);
+        EXPECT_NEAR(r.want.y, lynch.y, kTol);
+        EXPECT_NEAR(r.want.z, lynch.z, kTol);
+    }
+}
+
+// The figure's centre is node 29: across the floor where the node stands now, at the
+// height it reaches at the end of the motion. It stands on the committed root, so it
+// moves with the root and turns with the yaw, and a pending request does not move it.
+TEST_F(EnemyPlaceTest, CentreOfTheFigureIsItsCentreNode)
+{
+    RecordingEnemy* e = Make(Record(0));
+    ASSERT_EQ(0, e->m_bCenterFromPos);
+    frame.Frame();
+    ASSERT_GT(e->m_pTarget->GetNodeCount(), 29);
+    const struct {
+        const char* what;
+        KfVectorNNGL root;
+        int yaw;
+        float height;
+        bool pending;
+    } rows[] = {
+        {"at the origin", At(0, 0, 0), 0, 0.0f, false},
+        {"moved", At(3, 1, -2), 0, 0.0f, false},
+        {"moved and turned", At(3, 1, -2), 16384, 0.0f, false},
+        {"turned back, raised", At(-5, 0, 4), 32768, 1.25f, false},
+        {"with a pending request", At(-5, 0, 4), 32768, 1.25f, true},
+    };
+    KfVectorNNGL reference{};
+    e->SetBasePosQuick(reference);
+    e->m_Rot.y = 0;
+    e->m_HeightOffset = 0.0f;
+    e->GetCenterPos(reference);
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        KfVectorNNGL root = r.root;
+        e->SetBasePosQuick(root);
+        e->m_Rot.y = r.yaw;
+        e->m_HeightOffset = r.height;
+        e->m_bPosPending = 0;
+        if (r.pending) {
+            KfVectorNNGL far = At(40, 40, 40);
+            e->SetPos(far, 0);
+        }
+        KfVectorNNGL centre, now, end, pos;
+        e->GetCenterPos(centre);
+        e->GetNodePos(now, 29);
+        e->GetEndNodePos(end, 29);
+        e->GetPos(pos);
+        EXPECT_NEAR(now.x, centre.x, kTol);
+        EXPECT_NEAR(now.z, centre.z, kTol);
+        EXPECT_NEAR(end.y, centre.y, kTol);
+        // The node's place relative to the root, turned by the yaw (x' = s·z + c·x,
+        // z' = c·z − s·x), raised by the height offset.
+        const float s = KfSin(r.yaw), c = KfCos(r.yaw);
+        EXPECT_NEAR(r.root.x + s * reference.z + c * reference.x, centre.x, kTol);
+        EXPECT_NEAR(r.root.z + c * reference.z - s * reference.x, centre.z, kTol);
+        EXPECT_NEAR(r.root.y + r.height + reference.y, centre.y, kTol);
+        EXPECT_GT(std::fabs(centre.y - pos.y) + std::fabs(centre.x - pos.x) + std::fabs(centre.z - pos.z), 0.1f)
+            << "the node, not the position";
+    }
+}
+
+// The nearest player: whoever is in play when only one is; with both, the one whose
+// place is nearer the enemy's position, player 0 on a tie; -1 without a manager.
+TEST_F(EnemyPlaceTest, NearestPlayer)
+{
+    WithCamera(At(0, 5, 20), At(0, 5, 0));
+    RecordingEnemy* e = Make(Record(0));
+    KfVectorNNGL origin = At(0, 0, 0);
+    e->SetBasePosQuick(origin);
+    EXPECT_EQ(-1, e->GetNearestPlayer()) << "no player manager";
+
+    CPlayerMgr* mgrP = new CPlayerMgr(frame.ModeTask());
+    ASSERT_EQ(mgrP, pPlayerMgr);
+    ASSERT_TRUE(mgrP->m_pPlayer[0] && mgrP->m_pPlayer[1]);
+    mgrP->m_pPlayer[0]->m_State = PLSTATE_PLAY;
+    mgrP->m_pPlayer[1]->m_State = PLSTATE_PLAY;
+    KfVectorNNGL p0, p1;
+    ASSERT_EQ(1, mgrP->GetPlayerPosition(&p0, 0, 1.0f, 0));
+    ASSERT_EQ(1, mgrP->GetPlayerPosition(&p1, 1, 1.0f, 0));
+    const KfVectorNNGL apart = p1 - p0;
+    ASSERT_NEAR(10.0f, KfGetVectorScalar(&apart), kTol) << "the two players stand apart";
+    const KfVectorNNGL mid = At((p0.x + p1.x) / 2, (p0.y + p1.y) / 2, (p0.z + p1.z) / 2);
+    const KfVectorNNGL toward1 = At(apart.x * 0.01f, apart.y * 0.01f, apart.z * 0.01f);
+
+    enum { Root, Pending };
+    const struct {
+        const char* what;
+        int state0, state1;
+        KfVectorNNGL at;
+        int how;
+        float height;
+        int want;
+    } rows[] = {
+        {"nobody in play", PLSTATE_WAIT, PLSTATE_WAIT, p1, Root, 0.0f, -1},
+        {"player 0 alone, the enemy by player 1", PLSTATE_PLAY, PLSTATE_WAIT, p1, Root, 0.0f, 0},
+        {"player 1 alone, the enemy by player 0", PLSTATE_WAIT, PLSTATE_PLAY, p0, Root, 0.0f, 1},
+        {"continuing does not count", PLSTATE_GAMECONT, PLSTATE_PLAY, p0, Root, 0.0f, 1},
+        {"both, by player 0", PLSTATE_PLAY, PLSTATE_PLAY, p0, Root, 0.0f, 0},
+        {"both, by player 1", PLSTATE_PLAY, PLSTATE_PLAY, p1, Root, 0.0f, 1},
+        {"both, half way: player 0", PLSTATE_PLAY, PLSTATE_PLAY, mid, Root, 0.0f, 0},
+        {"both, a little toward 1", PLSTATE_PLAY, PLSTATE_PLAY, mid + toward1, Root, 0.0f, 1},
+        {"both, a little toward 0", PLSTATE_PLAY, PLSTATE_PLAY, mid - toward1, Root, 0.0f, 0},
+        {"both, far behind player 1", PLSTATE_PLAY, PLSTATE_PLAY, p1 + toward1 * 300.0f, Root, 0.0f, 1},
+        {"both, a pending request by player 1", PLSTATE_PLAY, PLSTATE_PLAY, p1, Pending, 0.0f, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        mgrP->m_pPlayer[0]->m_State = r.state0;
+        mgrP->m_pPlayer[1]->m_State = r.state1;
+        e->m_HeightOffset = r.height;
+        e->m_bPosPending = 0;
+        // The root stands by player 0 unless the row places it.
+        KfVectorNNGL root = r.how == Root ? r.at : p0;
+        root.y -= r.height;
+        e->SetBasePosQuick(root);
+        if (r.how == Pending) {
+            KfVectorNNGL request = r.at;
+            e->SetPos(request, 0);
+        }
+        EXPECT_EQ(r.want, e->GetNearestPlayer());
+    }
 }
