@@ -20,12 +20,6 @@ float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
 
 } // namespace
 
-uint32_t AcmPackColor(const SpColorReal& c)
-{
-    const auto channel = [](float f) { return uint32_t(nnTruncateToInt(double(f * 255.0f))); };
-    return channel(c.r) << 24 | (channel(c.g) & 0xFFu) << 16 | (channel(c.b) & 0xFFu) << 8 | (channel(c.a) & 0xFFu);
-}
-
 void AcmUnpackColor(SpColorReal* out, uint32_t packed)
 {
     out->r = float(packed >> 24) * 0.003921569f;
@@ -313,6 +307,19 @@ int _acmParticleBase::NextPattern(const Common& c, int n) const
     default:
         m = n + 1;
         return m > end || m >= num ? (loop ? start : n) : m;
+    }
+}
+
+void _acmParticleBase::StartPattern(const Common& c, bool random, int32_t startPattern, float frameTime,
+                                    int32_t* pattern, float* timer) const
+{
+    // The pattern is drawn before the timer: the order the random stream is read in.
+    if (random) {
+        *pattern = RandomPattern(c);
+        *timer = SpkRandom(frameTime);
+    } else {
+        *pattern = startPattern;
+        *timer = frameTime;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "nn/SpkPrimitive.h"
 #include "system/IzInterpolation.h"
 #include "utility/mistrel/AckMomBase.h"
+#include "utility/mistrel/momentum/acm_status.h"
 
 // A key list of the effect data: a count, then a table of references to key
 // references, each a word these modules do not read and the key's address.
@@ -246,6 +247,10 @@ protected:
     // The sheet's step of a particle: its pattern advanced when its timer runs out,
     // and the UV rectangle of the pattern (the whole texture with the sheet off).
     void SheetStep(int32_t* pattern, float* timer, float dt, float uv[4]) const;
+    // A new particle's first pattern and its timer: a random pattern with a random part
+    // of its time, or the start pattern with the whole of it.
+    void StartPattern(const Common& c, bool random, int32_t startPattern, float frameTime, int32_t* pattern,
+                      float* timer) const;
     // PV's and ND's colour of a particle: the material colour, or the key walk at its
     // colour age moved on by dt.
     uint32_t RecordColor(float* colorAge, float dt) const;
@@ -257,8 +262,7 @@ protected:
     Common m_common{};
 };
 
-// Packs floats 0..1 into the drawer's colour word, red in the top byte.
-uint32_t AcmPackColor(const SpColorReal& c);
+// The inverse of AcmPackColor (acm_status.h).
 void AcmUnpackColor(SpColorReal* out, uint32_t packed);
 // Pre-warm stops after this many steps, however long it asks for.
 constexpr int ACM_PREWARM_STEPS = 10000;

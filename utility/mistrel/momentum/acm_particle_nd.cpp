@@ -218,13 +218,7 @@ int _acmParticleBillboardND::_CreateParticleND(_stParticleND* q, const SpVector&
     q->width = SpkRandomRange(p.width[0], p.width[1]);
     q->height = p.keepAspect ? AcmKeepAspect(q->width, p.width[0], p.height[0]) : SpkRandomRange(p.height[0], p.height[1]);
     q->angle = AcmDegreeToAngle(SpkRandomRange(p.angle[0], p.angle[1]));
-    if (p.randomStart) {
-        q->pattern = RandomPattern(m_common);
-        q->patternTimer = SpkRandom(p.frameTime);
-    } else {
-        q->pattern = p.startPattern;
-        q->patternTimer = p.frameTime;
-    }
+    StartPattern(m_common, p.randomStart != 0, p.startPattern, p.frameTime, &q->pattern, &q->patternTimer);
     q->weight = 1.0f;
     q->decay = SpkRandomRange(p.decay[0], p.decay[1]);
     q->age = q->sizeAge = q->colorAge = 0.0f;

@@ -254,13 +254,7 @@ int _acmSparklingTail::_CreateParticle(_stParticlePV* q, const SpVector& positio
     q->width = AcmTableLerp(p.width);
     q->height = p.keepAspect ? AcmKeepAspect(q->width, p.width[0], p.height[0]) : AcmTableLerp(p.height);
     q->angle = AcmDegreeToAngle(AcmTableLerp(p.angle));
-    if (p.randomStart) {
-        q->pattern = RandomPattern(m_common);
-        q->patternTimer = SpkRandom(p.frameTime);
-    } else {
-        q->pattern = p.startPattern;
-        q->patternTimer = p.frameTime;
-    }
+    StartPattern(m_common, p.randomStart != 0, p.startPattern, p.frameTime, &q->pattern, &q->patternTimer);
     q->sizeAge = q->colorAge = 0.0f;
     q->life = p.lifeValue;
     AcmLinkActive(&m_active, q);
