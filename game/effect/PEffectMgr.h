@@ -11,6 +11,8 @@
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 
+class HyTextureSurface;
+
 enum POSTEFFECT_EFFECT_TYPE_ENUM {
     POSTEFFECT_EFFECT_MONOCHROME = 0,
     POSTEFFECT_EFFECT_SEPIA = 1,
@@ -94,14 +96,23 @@ public:
     float fadeFrom, fadeTo;
     float fadeTime;
     unsigned fadeFrames;
-    KfTextureVertex quadSecond[4];
-    KfTextureVertex quadFirst[4];
+    // Each pass's quad covers its target's screen: the 512 x 512 targets of
+    // environments 7 and 8, and the display for environment 9.
+    KfTextureVertex quadTarget[4];
+    KfTextureVertex quadScreen[4];
     HyPrimitiveShader pass[PEFFECTMGR_PASS_COUNT];
     POSTEFFECT_EFFECT_TYPE_ENUM selected;
 
+    // The eight weights last given to the two Gaussian passes.
+    float weight[PEFFECTMGR_TAPS];
+
 private:
-    // The eight Gaussian weights, scaled to sum to `total` over both sides.
+    // The eight Gaussian weights, scaled so that both sides together sum to `total`.
     void SetGaussWeights(float spread, float total);
+    // One shader quad of pass `p` over `source` into environment `env`; `depth` and
+    // `blurred` (both or neither) go on the further units.
+    void DrawPass(int env, HyTextureSurface* source, int p, HyTextureSurface* depth = nullptr,
+                  HyTextureSurface* blurred = nullptr);
 };
 
 // The one manager, or null.
