@@ -105,3 +105,87 @@ inline Rgbf Posterize(const Rgbf& c, double divs)
 }
 
 } // namespace post_effect_scene
+
+namespace post_effect_scene {
+
+// ---- The Gaussian passes on the processor ----
+
+// An RGB image, rows from the top, channels 0..1.
+struct Image {
+    int w = 0, h = 0;
+    std::vector<float> rgb;
+    Image(int width, int height) : w(width), h(height), rgb(size_t(width * height * 3), 0.0f) {}
+    float* At(int x, int y) { return &rgb[size_t((y * w + x) * 3)]; }
+    const float* Clamped(int x, int y) const
+    {
+        return &rgb[size_t((std::clamp(y, 0, h - 1) * w + std::clamp(x, 0, w - 1)) * 3)];
+    }
+    // At (u, t), both 0..1 from the top left, nearest texel or bilinear between the
+    // four around, clamped to the edge as the passes' textures are.
+    void Sample(double u, double t, bool linear, float out[3]) const
+    {
+        if (!linear) {
+            const float* c = Clamped(int(std::floor(u * w)), int(std::floor(t * h)));
+            out[0] = c[0], out[1] = c[1], out[2] = c[2];
+            return;
+        }
+        const double px = u * w - 0.5, py = t * h - 0.5;
+        const int x0 = int(std::floor(px)), y0 = int(std::floor(py));
+        const double fx = px - x0, fy = py - y0;
+        const float *a = Clamped(x0, y0), *b = Clamped(x0 + 1, y0), *c = Clamped(x0, y0 + 1), *d = Clamped(x0 + 1, y0 + 1);
+        for (int k = 0; k < 3; ++k)
+            out[k] = float((a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy);
+    }
+};
+
+inline Image SceneImage(int width, int height)
+{
+    Image img(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Rgbf c = ToF(SceneAt(x, y, width, height));
+            float* p = img.At(x, y);
+            p[0] = float(c.r), p[1] = float(c.g), p[2] = float(c.b);
+        }
+    return img;
+}
+
+inline float Byte(double v) { return float(std::round(Clamp01(v) * 255.0) / 255.0); }
+
+// One eight-tap pass of the blur programs over `src` into a target of tw x th: each
+// target pixel snaps to the centre of the scene texel (sw x sh, the steps the manager
+// gives) it lies in and adds the weighted taps (i + 0.5) scene texels to either side
+// along the axis; within eight scene texels of the border it fades to the texel itself.
+inline Image GaussPass(const Image& src, int tw, int th, int sw, int sh, bool across, const float weight[8],
+                       bool linear)
+{
+    Image out(tw, th);
+    const double sx = 1.0 / sw, sy = 1.0 / sh;
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            const double u = (x + 0.5) / tw, t = (y + 0.5) / th;
+            const double cu = (std::floor(u / sx) + 0.5) * sx, ct = (std::floor(t / sy) + 0.5) * sy;
+            const double du = across ? sx : 0.0, dt = across ? 0.0 : sy;
+            double sum[3] = {0, 0, 0}, total = 0;
+            float a[3], b[3];
+            for (int i = 0; i < 8; ++i) {
+                const double k = i + 0.5;
+                src.Sample(cu + k * du, ct + k * dt, linear, a);
+                src.Sample(cu - k * du, ct - k * dt, linear, b);
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += weight[i] * (a[c] + b[c]);
+                total += weight[i];
+            }
+            const double edge = std::min(std::clamp(std::min(u, 1 - u) / (8 * sx), 0.0, 1.0),
+                                         std::clamp(std::min(t, 1 - t) / (8 * sy), 0.0, 1.0));
+            src.Sample(cu, ct, linear, a);
+            float* o = out.At(x, y);
+            for (int c = 0; c < 3; ++c) {
+                const double sharp = a[c] * 2 * total;
+                o[c] = Byte(sharp + (sum[c] - sharp) * edge);
+            }
+        }
+    return out;
+}
+
+} // namespace post_effect_scene
