@@ -38,6 +38,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchGameWindow.h"
 #include "bench/BenchPbuffer.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
@@ -68,7 +69,6 @@
 
 namespace {
 
-alignas(32) unsigned char g_Arena[4u << 20];
 
 KfVectorNNGL Vec(float x, float y, float z)
 {
@@ -165,22 +165,6 @@ BENCHMARK(BM_GlmSlerpNormalize)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------
 // The glare passes on llvmpipe.
 
-constexpr int kWidth = kBenchWindowWidth, kHeight = kBenchWindowHeight;
-
-void FullQuad()
-{
-    glBegin(GL_TRIANGLE_STRIP);
-    glTexCoord2f(0, 1);
-    glVertex2f(-1, 1);
-    glTexCoord2f(1, 1);
-    glVertex2f(1, 1);
-    glTexCoord2f(0, 0);
-    glVertex2f(-1, -1);
-    glTexCoord2f(1, 0);
-    glVertex2f(1, -1);
-    glEnd();
-}
-
 int DrawFill(HyEnvEntry*, HyEnv*)
 {
     if ((HyNnObjectGetDrawType() & 7) == 2)
@@ -195,66 +179,6 @@ int DrawFill(HyEnvEntry*, HyEnv*)
     FullQuad();
     return 1;
 }
-
-// The graphics framework started over the game's window at 1280 x 768 (resolution
-// 13) with the game's shader pairs under "shader+", the environment and camera
-// managers made, the game camera on environment 5 and the glare's cameras on 10 to 13;
-// stopped in reverse. Without a display, or when the framework refuses to start, the
-// benchmark is skipped with the reason and `started` is false.
-struct GameWindow {
-    HySystemConfigure config{};
-    void* block = nullptr;
-    bool started = false;
-    TempDir dir;
-
-    explicit GameWindow(benchmark::State& state)
-    {
-        const BenchWindow* w = BenchOpenWindow();
-        if (!BenchRequire(state, !w, "no X display"))
-            return;
-        glXMakeCurrent(w->display, w->window, w->context);
-        ConfigMgr_Init(kWidth, kHeight);
-        SetResolutionType(13);
-        GameScreenWidth = kWidth;
-        config = HyGameConfigure(kWidth, kHeight);
-        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
-        started = BenchRequire(state, HySystemInit(w->display, w->window, w->context, &config, block) != 1,
-                               "framework did not start");
-        if (!started)
-            return;
-        SpkInitCorvennaSystem(g_Arena, sizeof g_Arena);
-        IzFileServerInitLibrary();
-        IzFileServerInit();
-        for (int i = 0; i < kCkShaderPairNum; ++i) {
-            dir.Write(std::string("dat/") + kCkShaderPairs[i].name + ".dat0", kCkShaderPairs[i].vertex);
-            dir.Write(std::string("dat/") + kCkShaderPairs[i].name + ".dat1", kCkShaderPairs[i].fragment);
-        }
-        IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (dir / "dat/").c_str(), IZFS_ACCESS_STDIO);
-        EnvMgrInit();
-        CamMgrInit();
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        for (int i = 0; i < 4; ++i)
-            g_CamMgr->SetCam(EnvMgr_GetEnvPtr(10 + i), 7 + i);
-        g_EnvMgr->InitGameScreenMag();
-    }
-    ~GameWindow()
-    {
-        if (started) {
-            CamMgrExit();
-            EnvMgrExit();
-            IzFileServerUnassign("shader+");
-            IzFileServerFinish();
-            SpkExitCorvennaSystem();
-            HySystemFinish();
-        }
-        if (block) {
-            IzHeapFree(block, 0);
-            ConfigMgr_Finish();
-        }
-    }
-    GameWindow(const GameWindow&) = delete;
-    GameWindow& operator=(const GameWindow&) = delete;
-};
 
 void BM_GlarePassesFramework(benchmark::State& state)
 {
@@ -287,34 +211,6 @@ void BM_GlarePassesFramework(benchmark::State& state)
     delete tasks;
 }
 BENCHMARK(BM_GlarePassesFramework)->Unit(benchmark::kMicrosecond);
-
-GLhandleARB Program(const char* name)
-{
-    const CkShaderPair* pair = CkFindShaderPair(name);
-    GLhandleARB program = glCreateProgramObjectARB();
-    for (int k = 0; k < 2; ++k) {
-        GLhandleARB shader = glCreateShaderObjectARB(k == 0 ? GL_VERTEX_SHADER_ARB : GL_FRAGMENT_SHADER_ARB);
-        const char* text = k == 0 ? pair->vertex : pair->fragment;
-        glShaderSourceARB(shader, 1, &text, nullptr);
-        glCompileShaderARB(shader);
-        glAttachObjectARB(program, shader);
-    }
-    glLinkProgramARB(program);
-    return program;
-}
-
-GLuint Target(int w, int h)
-{
-    GLuint t = 0;
-    glGenTextures(1, &t);
-    glBindTexture(GL_TEXTURE_2D, t);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return t;
-}
 
 void BM_GlarePassesBareGl(benchmark::State& state)
 {

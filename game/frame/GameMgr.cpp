@@ -3,6 +3,7 @@
 #include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/effect/AcrPlayMgr.h"
+#include "game/effect/PEffectMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/ConfigMgr.h"

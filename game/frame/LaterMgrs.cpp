@@ -2,8 +2,6 @@
 
 #include "game/frame/GameStandIns.h"
 
-void new_PEffectMgr(MlTask*) {}
-
 // ---- What the game manager asks of the managers still to come ----
 
 void CLaterMgrHost::SetEventTable(int stage, int scene) { StageStandIn_Start(stage, scene); }
@@ -29,9 +27,6 @@ void new_EnemyMgr(MlTask* parent) { s_laterHost->Created("new_EnemyMgr", parent)
 void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
-
-void PEffectMgr_CalcCommonParam() { s_laterHost->Called("PEffectMgr_CalcCommonParam"); }
-void PEffectMgr_Off() { s_laterHost->Called("PEffectMgr_Off"); }
 
 int BossMgr_GetBossStageState() { return s_laterHost->BossStageState(); }
 

@@ -6,12 +6,9 @@
 class MlTask;
 struct KfVectorNNGL;
 
-// The post-effect manager, a child of the mode controller for the whole run.
-void new_PEffectMgr(MlTask* parent);
-
 // ---- What the game manager asks of the managers still to come ----
 //
-// The per-mode gameplay managers that GameInitMgr creates and the post-effect resets. Until each manager lands its factory here makes nothing and its free
+// The per-mode gameplay managers that GameInitMgr creates. Until each manager lands its factory here makes nothing and its free
 // functions answer as without that manager (the event script's place is taken by
 // the stand-in stage of game/frame/GameStandIns.h). All of them go through one
 // installable host, so that a test can record the calls and set the answers.
@@ -58,9 +55,6 @@ void new_EnemyMgr(MlTask* parent);
 void new_EnemyEffectMgr(MlTask* parent);
 void new_ArticleMgr(MlTask* parent);
 void new_CheckPointMgr(MlTask* parent);
-
-void PEffectMgr_CalcCommonParam();
-void PEffectMgr_Off();
 
 int BossMgr_GetBossStageState();
 

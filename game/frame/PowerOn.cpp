@@ -1,5 +1,6 @@
 #include "game/frame/PowerOn.h"
 
+#include "game/effect/PEffectMgr.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "game/frame/DataMgr.h"

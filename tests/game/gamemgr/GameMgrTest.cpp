@@ -14,6 +14,7 @@
 #include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/effect/AcrPlayMgr.h"
+#include "game/effect/PEffectMgr.h"
 #include "game/frame/BlurMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CreditMgr.h"
@@ -26,6 +27,7 @@
 #include "game/frame/ModeCtrl.h"
 #include "game/frame/PauseMgr.h"
 #include "game/frame/ReflectMgr.h"
+#include "game/frame/Resolution.h"
 #include "game/frame/ShadowMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/SubTitleMgr.h"
@@ -499,16 +501,27 @@ TEST_F(GameMgrTest, AGameEndsWithoutAFailureLine)
 TEST_F(GameMgrTest, GameInitMgrCreatesTheManagersInItsFixedOrder)
 {
     MlTask parent(&tasks);
+    // A post effect left showing and fading by the last game.
+    new_PEffectMgr(&root);
+    ASSERT_NE(nullptr, pEffectMgr);
+    PEffectMgr_SetMonoParamFade(0.0f, 1.0f, 60);
     GameInitMgr(&parent);
     later.CatchUp();
     const std::vector<std::string> order = {
         "new_EvtMgr", "new_BossMgr", "new_CamCtrlMgr", "new_FogMgr", "new_LightMgr", "new_PlayerMgr",
         "new_BgMgr", "new_SubWeaponMgr", "new_EnemyMgr", "new_EnemyEffectMgr", "new_ArticleMgr", "new_TelopMgr",
-        "new_AcrPlayMgr", "new_ReflectMgr", "new_BlurMgr", // the glare resets come here
-        "PEffectMgr_CalcCommonParam", "PEffectMgr_Off", "new_SubTitleMgr", "new_CheckPointMgr", "new_ShadowMgr",
+        "new_AcrPlayMgr", "new_ReflectMgr", "new_BlurMgr", // the glare and post-effect resets come here
+        "new_SubTitleMgr", "new_CheckPointMgr", "new_ShadowMgr",
         "new_AttackColliMgr", "new_BodyColliMgr", "new_BgColliMgr", "new_SofdecMgr",
     };
     EXPECT_EQ(order, later.log);
+    EXPECT_EQ(0, pEffectMgr->on);
+    EXPECT_EQ(0, pEffectMgr->fading);
+    // The texel steps were worked out (on the display's size, with no game screen).
+    unsigned width, height;
+    GetResolution(&width, &height);
+    EXPECT_FLOAT_EQ(1.0f / float(width), pEffectMgr->pass[PEFFECTMGR_PASS_LAPLACIAN].floatValue[0]);
+    EXPECT_FLOAT_EQ(1.0f / float(height), pEffectMgr->pass[PEFFECTMGR_PASS_LAPLACIAN].floatValue[1]);
     parent.KillFamily();
     tasks.ExecCleanUp();
 }

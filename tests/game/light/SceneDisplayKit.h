@@ -48,10 +48,13 @@ class SceneDisplay : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ConfigMgr_Init(kWidth, kHeight);
-        SetResolutionType(0);
-        GameScreenWidth = kWidth;
-        ASSERT_TRUE(window_.Open(kWidth));
+        ConfigMgr_Init(width_, height_);
+        SetResolutionType(resolutionType_);
+        GameScreenWidth = width_;
+        if (resolutionType_ == 0)
+            ASSERT_TRUE(window_.Open(kWidth));
+        else
+            ASSERT_TRUE(window_.Open(width_, height_));
         // The renderer keeps the texture-unit counts it first reads: they must be
         // the display's before the first draw of the program's first test.
         nnCheckSupportedGLExtensions();
@@ -111,16 +114,16 @@ protected:
     {
         tasks->ExecMain();
         tasks->ExecDraw();
-        glViewport(0, 0, kWidth, kHeight);
+        glViewport(0, 0, width_, height_);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         g_EnvMgr->RenderEnv(-1);
         // Back on the window, as the frame's end goes before the swap.
         HySetPBufferDeactive();
         glFinish();
-        std::vector<uint8_t> px(size_t(kWidth * kHeight * 4));
+        std::vector<uint8_t> px(size_t(width_ * height_ * 4));
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         HySystemEndFrame();
         HySystemBeginFrame();
         return px;
@@ -130,10 +133,20 @@ protected:
     {
         return &px[(size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4];
     }
+    // At() on a display of the test class's own size.
+    const uint8_t* Pixel(const std::vector<uint8_t>& px, int x, int y) const
+    {
+        return &px[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
+    }
     void SetStep(float step) { rate_.m_StepF = step; }
 
     MlTaskSystem* tasks = nullptr;
     MlTask* root = nullptr;
+    // The display's resolution row and size: row 0 (320 x 240 in a square window)
+    // unless a test class picks another row (its window is then the display's size)
+    // before SetUp.
+    int resolutionType_ = 0;
+    int width_ = kWidth, height_ = kHeight;
 
 private:
     HyWindowFramework window_;

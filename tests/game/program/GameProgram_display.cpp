@@ -287,6 +287,17 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
     EXPECT_EQ(2, CountIn(powerOn, "STDSHADER SIZE")) << powerOn;
     EXPECT_EQ(18, CountIn(powerOn, "entry : ")) << powerOn;
     EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    // The post effects' eight programs (the glare loads the two blur programs too) come
+    // from the data tree and build without a compile or link line.
+    for (const char* name :
+         {"Monochrome", "Sepia", "Solarization", "GaussH", "GaussV", "DoF", "Laplacian", "Posterization"}) {
+        const std::string pair = std::string(" ") + name + ".dat0:0x";
+        const int want = std::string(name).rfind("Gauss", 0) == 0 ? 2 : 1;
+        EXPECT_EQ(want, CountIn(powerOn, "SHADER_SIZE" + pair)) << name << " in " << powerOn;
+        EXPECT_EQ(0, CountIn(powerOn, pair + "0 ")) << name << " is missing";
+    }
+    EXPECT_EQ(0, CountIn(out, "COMPILE")) << out;
+    EXPECT_EQ(0, CountIn(out, "glLinkErr")) << out;
     const std::vector<int> modes = ModeLines(out);
     ASSERT_LE(8u, modes.size()) << out;
     EXPECT_EQ((std::vector<int>{9, 10, 1, 2, 5, 6, 7, 1}), std::vector<int>(modes.begin(), modes.begin() + 8));
