@@ -533,8 +533,10 @@ int CEnemyMgr::SetPlayerDamage(int target, int kind, CEnemyBase* enemy)
     case 1: player = now == 0 ? 0 : now == 1 || now == 2 ? 1 : -1; break;
     case -3: player = now == 0 || now == 1 ? now : now == 2 ? (IntDraw() & 1 ? 0 : 1) : -1; break;
     default: {
-        if (!enemy)
-            return 0;
+        if (!enemy) {
+            player = now == 0 || now == 1 ? now : now == 2 ? (IntDraw() & 1 ? 0 : 1) : -1;
+            break;
+        }
         HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera);
         KfVectorNNGL centre;
         enemy->GetCenterPos(centre);

@@ -629,15 +629,16 @@ TEST_F(EnemyPermitTest, PlayerDamage)
         EXPECT_EQ(r.want.empty() ? 0 : 1, applied) << r.what;
     }
 
-    // -3 flips a coin of the integer stream when both play.
-    for (uint64_t seed : {1ull, 2ull, 3ull, 4ull}) {
-        Fresh();
-        uint64_t copy = seed;
-        const int want = ZellRandomStep(&copy) & 1 ? 0 : 1;
-        ZellRandomSeedI(seed);
-        EXPECT_EQ(1, mgr->SetPlayerDamage(-3, 4, e));
-        EXPECT_EQ(std::vector<std::string>{"DamagePlayer " + std::to_string(want) + " 4"}, Log());
-    }
+    // -3, and -2 without an enemy, flip a coin of the integer stream when both play.
+    for (int target : {-3, -2})
+        for (uint64_t seed : {1ull, 2ull, 3ull, 4ull}) {
+            Fresh();
+            uint64_t copy = seed;
+            const int want = ZellRandomStep(&copy) & 1 ? 0 : 1;
+            ZellRandomSeedI(seed);
+            EXPECT_EQ(1, mgr->SetPlayerDamage(target, 4, target == -3 ? e : nullptr));
+            EXPECT_EQ(std::vector<std::string>{"DamagePlayer " + std::to_string(want) + " 4"}, Log()) << target;
+        }
 
     // Projectiles: the player playing, else the nearer, the target not read, no kind
     // exchanged.

@@ -7,7 +7,9 @@
 
 #include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyNeighbours.h"
+#include "game/frame/CamCtrlNeighbours.h"
 #include "game/frame/PauseMgr.h"
+#include "game/player/PlayerMgrNeighbours.h"
 #include "game/frame/ZellRandom.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 
@@ -617,4 +619,53 @@ TEST_F(EnemyMgrTest, HordeSound)
     for (int h : taken)
         SoundMgr_SeFreePlyHandle(h);
     sound.Close();
+}
+
+// The camera, the players and the enemy base read this manager through their default
+// neighbours; the camera passes (out, strict, reach, withBoss), the manager takes the
+// reach first.
+TEST_F(EnemyMgrTest, NeighboursReadTheManager)
+{
+    KitZako* a = Zako(At(0, 0, 20), ZAKO_REPEL_NONE, ENEMY_CF_BEFORE_SHUTTER | ENEMY_CF_SAIGOMADE);
+    KitZako* b = Zako(At(4, 0, 60));
+    KitBoss* boss = Boss();
+    ASSERT_TRUE(a && b && boss);
+    a->m_bCenterFromPos = b->m_bCenterFromPos = 1;
+    a->m_bCatching = 1;
+    a->m_HP = 0.5f;
+    b->m_bMirror = 1;
+    b->m_bJumping = 1;
+
+    CamCtrlNeighbours* camera = CamCtrlMgr_GetNeighbours();
+    CamCtrlEnemy seen{};
+    ASSERT_EQ(1, camera->GetEnemy(0, &seen));
+    EXPECT_EQ(1, seen.hp) << "any HP above 0 is living";
+    EXPECT_EQ(CAMCTRL_ENEMY_SHUTTER_WAIT | CAMCTRL_ENEMY_SAIGOMADE | CAMCTRL_ENEMY_CATCHING, seen.flags);
+    ASSERT_EQ(1, camera->GetEnemy(1, &seen));
+    EXPECT_EQ(CAMCTRL_ENEMY_JUMPING | CAMCTRL_ENEMY_MIRROR, seen.flags);
+    EXPECT_EQ(60.0f, seen.pos.z);
+    EXPECT_EQ(1, camera->GetEnemy(CAMCTRL_BOSS_SLOT, &seen));
+    EXPECT_EQ(0, camera->GetEnemy(2, &seen));
+    EXPECT_EQ(1, camera->IsBossAlive(1));
+    EXPECT_EQ(1, camera->GetNumJump());
+    EXPECT_EQ(1, camera->GetNumCatched());
+    KfVectorNNGL viaCamera, direct;
+    ASSERT_EQ(1, camera->GetEnemyCenter(&viaCamera, 1, 40.0f, 0));
+    ASSERT_EQ(1, mgr->GetEnemyCenter(&direct, 40.0f, 1, 0));
+    ExpectNear(direct, viaCamera, 0.0);
+    EXPECT_EQ(0, camera->GetEnemyCenter(&viaCamera, 1, 10.0f, 0)) << "strict, everyone beyond 10";
+
+    EXPECT_EQ(0, PlayerMgrNeighbours()->IsCatchEnd()) << "a catches";
+    a->m_bCatching = 0;
+    mgr->m_NumCatching = 1;
+    EXPECT_EQ(1, PlayerMgrNeighbours()->IsCatchEnd());
+    PlayerMgrNeighbours()->PushDownEnd(1);
+    EXPECT_EQ(1, EnemyMgr_IsPushDownEnd());
+
+    EnemyMgr_AttackLock();
+    EXPECT_EQ(1, EnemyMgr_IsAttackLock());
+    EnemyMgr_BeforeShutterMoveDisable();
+    EXPECT_EQ(0, EnemyMgr_IsBeforeShutterMoveOK());
+    EXPECT_EQ(static_cast<CEnemyBase*>(b), EnemyNeighbours()->Zako(1));
+    EXPECT_EQ(nullptr, EnemyNeighbours()->Zako(ENEMYMGR_ZAKO_MAX));
 }
