@@ -19,6 +19,11 @@
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/ModeCtrl.h"
 #include "graphics/HyCamera.h"
+#include "graphics/HyObjectManager.h"
+
+// The framework's display size (its header brings Xlib's macros).
+void HySystemSetDisplayWidth(float width);
+void HySystemSetDisplayHeight(float height);
 
 namespace {
 
@@ -52,6 +57,10 @@ struct Scene {
 
     Scene()
     {
+        _hyObjectManagerOpenLibrary();
+        _hyObjectManagerInit(nullptr);
+        HySystemSetDisplayWidth(1280.0f);
+        HySystemSetDisplayHeight(768.0f);
         CamMgrInit();
         rate.m_StepF = 1.0f;
         pFrameRateMgr = &rate;
