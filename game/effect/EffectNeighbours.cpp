@@ -1,6 +1,7 @@
 #include "game/effect/EffectNeighbours.h"
 
 #include "game/enemy/EnemyBase.h"
+#include "game/enemy/EnemyMgr.h"
 #include "game/enemy/motion/MotionUnion.h"
 #include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
@@ -61,6 +62,8 @@ CEffectNeighbours* s_neighbours = &s_neutral;
 
 CEffectNeighbours* EffectNeighbours() { return s_neighbours; }
 void EffectNeighbours_Install(CEffectNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+
+CAvpDiamante* CEffectNeighbours::EnemyDiamante(int bank) { return pEnemyMgr ? pEnemyMgr->GetDiamante(bank) : nullptr; }
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank) { return s_neighbours->EnemyDiamante(bank); }
 int BossMgr_IsBossStageEnd() { return s_neighbours->IsBossStageEnd(); }

@@ -1,8 +1,8 @@
 // What effect holders and plays ask of managers that are still to come: the event
 // manager's variables, the enemy manager's effect sets, the owning enemy's pose and
-// the boss fight script's end and its stage parameters. Until those managers are
-// wired in, a neutral set answers: no running event, no sets, the fight script
-// running, no boss stage. A motion controller handed in is asked itself, and so is an
+// the boss fight script's end and its stage parameters. The enemy manager answers
+// for its sets; until the others are wired in, a neutral set answers: no running
+// event, the fight script running, no boss stage. A motion controller handed in is asked itself, and so is an
 // owner that is an enemy (any other owner has the unit pose). Tests install a
 // scripted set.
 #pragma once
@@ -24,8 +24,9 @@ public:
     virtual int EventVarNum() { return 0; }
     virtual void SetEventVar(int, int) {}
 
-    // Enemy manager: its effect data set number `bank` (EnemyMgr_GetDiamante).
-    virtual CAvpDiamante* EnemyDiamante(int) { return nullptr; }
+    // Enemy manager: its effect data set number `bank` (EnemyMgr_GetDiamante; null
+    // without the manager).
+    virtual CAvpDiamante* EnemyDiamante(int bank);
 
     // Motion controller (null answers null and 0): the node matrices of its current
     // matrix shot, its main NN motion (null when none) and that motion's frame.

@@ -123,6 +123,12 @@ public:
     CEnemyBase(MlTask* parent, const SEnemyCreateParam* param);
     ~CEnemyBase() override;
 
+    // The second step of creation, run by the enemy manager before it hands the
+    // enemy out: a class whose construction can fail (a model it must make) answers
+    // false here and the manager deletes it. An object must never destroy itself in
+    // its constructor, since the manager stores what the constructor returns.
+    virtual bool Init() { return true; }
+
     // Task steps.
     void EnemyPre() override;
     void EnemyMain() override;

@@ -1,5 +1,55 @@
 #include "game/enemy/EnemyNeighbours.h"
 
+#include "game/enemy/EnemyMgr.h"
+
+int CEnemyNeighbours::IsBeforeShutterMoveOK() { return pEnemyMgr ? pEnemyMgr->m_bBeforeShutterMoveOK : 1; }
+int CEnemyNeighbours::IsAttackLock() { return pEnemyMgr ? pEnemyMgr->m_bAttackLock : 0; }
+
+void CEnemyNeighbours::CancelDirectCatch(CEnemyBase* enemy)
+{
+    if (pEnemyMgr)
+        pEnemyMgr->CancelDirectCatch(enemy);
+}
+
+void CEnemyNeighbours::ThrowingCancel(CEnemyBase* enemy)
+{
+    if (pEnemyMgr)
+        pEnemyMgr->ThrowingCancel(enemy);
+}
+
+void CEnemyNeighbours::SetEnemyTextureLODBias(unsigned on)
+{
+    if (pEnemyMgr)
+        pEnemyMgr->SetEnemyTextureLODBias(on);
+}
+
+int CEnemyNeighbours::GetNumPushDown() { return pEnemyMgr ? pEnemyMgr->NumPushDown() : -1; }
+int CEnemyNeighbours::GetNumPushDownAttack() { return pEnemyMgr ? pEnemyMgr->NumPushDownAttack() : -1; }
+
+int CEnemyNeighbours::GetPushDownFirstEnemyPosition(KfVectorNNGL* out)
+{
+    if (!pEnemyMgr)
+        return 0;
+    out->x = out->y = out->z = 0.0f;
+    constexpr int kPushDownCentreNode = 29;
+    for (CZakoBase* z : pEnemyMgr->m_pZako)
+        if (z && z->m_HP > 0.0f && z->m_bPushDown && z->m_PushDownPlace == 0) {
+            if (z->m_bCenterFromPos)
+                z->GetPos(*out);
+            else
+                z->GetNodePos(*out, kPushDownCentreNode);
+            return 1;
+        }
+    return 0;
+}
+
+int CEnemyNeighbours::IsLynchSpanLong() { return pEnemyMgr && pEnemyMgr->m_PushDownTimer <= 0.0f ? 1 : 0; }
+
+CEnemyBase* CEnemyNeighbours::Zako(int slot)
+{
+    return pEnemyMgr && slot >= 0 && slot < ENEMYMGR_ZAKO_MAX ? pEnemyMgr->m_pZako[slot] : nullptr;
+}
+
 namespace {
 
 CEnemyNeighbours s_neutral;

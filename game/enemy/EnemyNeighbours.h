@@ -1,8 +1,9 @@
-// What the enemy base asks of the enemy manager, which is still to come. Until it is
-// wired in, a neutral set answers as the manager's free functions do without it:
-// before-shutter moving allowed, no attack lock, no push-down (counts -1), no first
-// push-down enemy, the lynch span not long, no zako in the slots, and catches,
-// throws and the texture bias go nowhere. Tests install a recording set.
+// What the enemy base asks of the enemy manager, behind one small interface so that
+// tests can record and script it. The installed-by-default set answers from the
+// manager (game/enemy/EnemyMgr.h), as its free functions do, and without a manager
+// with their neutral values: before-shutter moving allowed, no attack lock, no
+// push-down (counts -1), no first push-down enemy, the lynch span not long, no zako
+// in the slots, and catches, throws and the texture bias go nowhere.
 #pragma once
 
 #include "kf_varn/KfTypes.h"
@@ -13,18 +14,18 @@ class CEnemyNeighbours {
 public:
     virtual ~CEnemyNeighbours() = default;
 
-    virtual int IsBeforeShutterMoveOK() { return 1; }
-    virtual int IsAttackLock() { return 0; }
-    virtual void CancelDirectCatch(CEnemyBase*) {}
-    virtual void ThrowingCancel(CEnemyBase*) {}
+    virtual int IsBeforeShutterMoveOK();
+    virtual int IsAttackLock();
+    virtual void CancelDirectCatch(CEnemyBase* enemy);
+    virtual void ThrowingCancel(CEnemyBase* enemy);
     // CEnemyMgr::SetEnemyTextureLODBias: 1 applies the enemies' bias, 0 restores.
-    virtual void SetEnemyTextureLODBias(unsigned) {}
-    virtual int GetNumPushDown() { return -1; }
-    virtual int GetNumPushDownAttack() { return -1; }
-    virtual int GetPushDownFirstEnemyPosition(KfVectorNNGL*) { return 0; }
-    virtual int IsLynchSpanLong() { return 0; }
+    virtual void SetEnemyTextureLODBias(unsigned on);
+    virtual int GetNumPushDown();
+    virtual int GetNumPushDownAttack();
+    virtual int GetPushDownFirstEnemyPosition(KfVectorNNGL* out);
+    virtual int IsLynchSpanLong();
     // The zako in slot 0 to 511 (null for an empty slot).
-    virtual CEnemyBase* Zako(int) { return nullptr; }
+    virtual CEnemyBase* Zako(int slot);
 };
 
 constexpr int ENEMY_ZAKO_SLOTS = 512;

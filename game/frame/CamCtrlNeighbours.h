@@ -1,8 +1,8 @@
 // What the camera controller asks of the enemy, player, background-collision and
-// event managers, in one small interface. Until those managers are wired in, a
-// neutral set answers: no enemies, nearest distances 1.0e8, event running; the
-// background contact is the background collision meshes' own and the players' side
-// is the player manager's.
+// event managers, in one small interface. The default set answers from the enemy
+// manager (without it: no enemies, counts as its free functions give, nearest
+// distance 1.0e8), the background collision meshes and the player manager; the event
+// manager is still to come, so the event runs.
 // Tests install a scripted set of their own.
 #pragma once
 

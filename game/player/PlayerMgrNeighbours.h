@@ -1,9 +1,10 @@
 // What the player manager asks of the enemy, boss, article and event managers, in one
-// small interface. Until those managers are wired in, a neutral set answers as
-// their free functions do without them: no enemy catches, throws or lynches, the
-// push-down counts are -1 (so an enemies' push-down or push-down attack ends at the
-// next step), no fight script lets a boss catch be escaped, and messages and event
-// words go nowhere. Tests install a recording set of their own.
+// small interface. The default set answers from the enemy manager as its free
+// functions do (without it: no enemy catches, throws or lynches, the push-down
+// counts are -1, so an enemies' push-down or push-down attack ends at the next
+// step); until the others are wired in, no fight script lets a boss catch be
+// escaped, and messages and event words go nowhere. Tests install a recording set
+// of their own.
 #pragma once
 
 class CPlayerMgrNeighbours {
@@ -11,19 +12,21 @@ public:
     virtual ~CPlayerMgrNeighbours() = default;
 
     // Enemy manager.
-    virtual int IsCatchEnd() { return 0; }
-    virtual int GetNumPushDown() { return -1; }
-    virtual int GetNumPushDownAttack() { return -1; }
-    virtual int IsThrowing() { return 0; }
-    virtual int GetNumLynch() { return 0; }
+    virtual int IsCatchEnd();
+    virtual int GetNumPushDown();
+    virtual int GetNumPushDownAttack();
+    virtual int IsThrowing();
+    virtual int GetNumLynch();
     // The catching enemies let go.
-    virtual void ReleaseCatched() {}
+    virtual void ReleaseCatched();
     // Every push-down of the enemies ends; `pushedDown` 1 when the players did not
-    // escape.
-    virtual void PushDownEnd(int) {}
+    // escape (the pushers go on into a push-down attack).
+    virtual void PushDownEnd(int pushedDown);
     // Every zako with a pending push-down-attack request, and the boss, get the
     // permission, lose the request and receive PushDownCancelMsg(1); the enemy
-    // manager's push-down-attack-started flag is set.
+    // manager's push-down-attack-started flag is set. The pending requests belong to
+    // the zako behaviours still to come; until then PushDownEnd(1) has already
+    // turned every pusher into a push-down attacker.
     virtual void GrantPushDownAttack() {}
 
     // Boss manager: the fight script lets the players shake free of its catch.

@@ -367,16 +367,18 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
                                    resources ? "ABRS" : "ABDA"));
         return;
     }
-    const unsigned want = bank == 60 && index == CK_EFFECT_BIG_SET ? CK_EFFECT_BIG_SET_TRUNKS : 1;
+    const unsigned want = bank == 60 && index == CK_EFFECT_BIG_SET                             ? CK_EFFECT_BIG_SET_TRUNKS
+                          : bank == CK_ZAKO_EFFECT_BANK && index == CK_ZAKO_EFFECT_DATA_ITEM ? CK_ZAKO_EFFECT_TRUNKS
+                                                                                             : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
 }
 
-// Bank 60's players' set: every trunk has a leaf naming the resource of its own
-// number, and the paired list holds them all.
-void CheckPlayerEffectSet(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+// A labelled set (bank 60's players' set, a zako type's set): every trunk has a leaf
+// naming the resource of its own number, and the paired list holds them all.
+void CheckLabelledEffectSet(const std::vector<IzChunk*>& items, int dataItem, int resourceItem, const char* path,
+                            std::vector<std::string>* problems)
 {
-    const int dataItem = CK_EFFECT_BIG_SET, resourceItem = CK_EFFECT_BIG_SET + 3;
     IzChunk* data = dataItem < int(items.size()) ? items[size_t(dataItem)] : nullptr;
     IzChunk* resources = resourceItem < int(items.size()) ? items[size_t(resourceItem)] : nullptr;
     if (!data || !resources || !TagIs(data, "ABDA") || !TagIs(resources, "ABRS"))
@@ -578,7 +580,17 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)
-        CheckPlayerEffectSet(items, path, problems);
+        CheckLabelledEffectSet(items, CK_EFFECT_BIG_SET, CK_EFFECT_BIG_SET + 3, path, problems);
+    // The zako figure bank, written whole, carries type 0's effect set after its
+    // texture tables.
+    if (bank == CK_ZAKO_EFFECT_BANK && int(items.size()) >= CK_ZAKO_EFFECT_DATA_ITEM) {
+        const int d = CK_ZAKO_EFFECT_DATA_ITEM, r = CK_ZAKO_EFFECT_DATA_ITEM + 1;
+        if (r >= int(items.size()) || !items[size_t(d)] || !items[size_t(r)] || !TagIs(items[size_t(d)], "ABDA") ||
+            !TagIs(items[size_t(r)], "ABRS"))
+            problems->push_back(CkLine("%s: items %d and %d are not the zako's ABDA and ABRS", path, d, r));
+        else
+            CheckLabelledEffectSet(items, d, r, path, problems);
+    }
     // A bank long enough to hold the kit's models is read by the shots' impacts.
     if (bank == 60 && int(items.size()) > CK_BANK60_MODELS[std::size(CK_BANK60_MODELS) - 1])
         CheckMarkModels(items, path, problems);

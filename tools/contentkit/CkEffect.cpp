@@ -1209,3 +1209,23 @@ CkBlockPtr CkTexScreen2Block(const CkTexScreen2& p)
     b.Reference(EntryList({key.Done()})).U32(h.useLeafColor);
     return b.Done();
 }
+
+// --- Labelled quad sets --------------------------------------------------------------
+
+#include "tools/contentkit/CkLabel.h"
+
+CkEffectData CkLabelledQuadEffect(int trunks)
+{
+    CkEffectData data;
+    for (int t = 0; t < trunks; ++t)
+        data.trunks.push_back(CkTrunkSlot{CkTexturedLeafTrunk(uint32_t(t)), 0});
+    return data;
+}
+
+CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout)
+{
+    CkEffectResources resources;
+    for (int k = 0; k < pictures; ++k)
+        resources.resources.push_back({CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(bank, item, k, layout))), 0});
+    return resources;
+}

@@ -890,3 +890,13 @@ struct CkTexScreen2 {
     CkTexScreen2Key key;
 };
 CkBlockPtr CkTexScreen2Block(const CkTexScreen2& p);
+
+// --- Labelled quad sets --------------------------------------------------------------
+
+struct CkPictureLayout;
+
+// A set whose trunk t plays one textured leaf showing picture t of its resource list,
+// so that a drawn frame tells which effect played: the data of `trunks` trunks, and
+// the list of `pictures` pictures labelled with the bank and item of the list.
+CkEffectData CkLabelledQuadEffect(int trunks);
+CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout);

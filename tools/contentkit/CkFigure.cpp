@@ -240,7 +240,8 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
 {
     constexpr int kZako = 52, kPlayer = 41, kHair = 4;
     return {
-        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}, NN_MOTION_PLAY_CLAMP},
+        {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}, NN_MOTION_PLAY_CLAMP,
+         CK_ZAKO_EFFECT_TRUNKS},
         // Nine models: zako type 3 shows models 5 to 8 of its part bank.
         {196, std::vector<int>(9, kZako), 43, {11, 12, 13}, {41}, {}, NN_MOTION_PLAY_CLAMP},
         {210, {kZako}, 240, {11, 12, 13}, {}, {}, NN_MOTION_PLAY_CLAMP},

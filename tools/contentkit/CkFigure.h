@@ -90,10 +90,13 @@ struct CkFigureBankDesc {
     // them itself and takes a pass's travel from the root at the end frame, where a
     // repeating motion shows its start.
     uint32_t walkPlay = NN_MOTION_PLAY_REPEAT;
+    // The type's enemy effect set after the texture tables: an "ABDA" item of this many
+    // labelled-quad trunks and its "ABRS" pictures (0: none).
+    int effectTrunks = 0;
 };
 
-// The resident figure banks: zako 193 (blood variant 40) and 196 (nine models,
-// variant 41), all zako 210, players 211 and 213 (213's model 1 the hair), all
+// The resident figure banks: zako 193 (blood variant 40; items 54 and 55 the effect
+// set of zako type 0) and 196 (nine models, variant 41), all zako 210, players 211 and 213 (213's model 1 the hair), all
 // players 221. The
 // game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
 // and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
@@ -102,6 +105,9 @@ constexpr int CK_GAME_OVER_FALLS_211[] = {12, 13};
 constexpr int CK_GAME_OVER_WALKS_213[] = {25, 26};
 constexpr int CK_GAME_OVER_FALLS_213[] = {27, 28, 29, 30};
 std::vector<CkFigureBankDesc> CkResidentFigures();
+constexpr int CK_ZAKO_EFFECT_BANK = 193;
+constexpr int CK_ZAKO_EFFECT_DATA_ITEM = 54;
+constexpr int CK_ZAKO_EFFECT_TRUNKS = 8;
 
 // The figures of the common banks: bank 60's models (items) and bank 7's VR models,
 // each of CK_COMMON_FIGURE_NODES nodes.

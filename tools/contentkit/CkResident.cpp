@@ -82,22 +82,16 @@ CkBank CkCommonBank()
     // picture t of list 5, so a frame tells which effect played.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
-        const bool players = i == CK_EFFECT_BIG_SET;
-        const int trunks = players ? int(CK_EFFECT_BIG_SET_TRUNKS) : 2 + i;
-        for (int t = 0; t < trunks; ++t)
-            data.trunks.push_back(CkTrunkSlot{players ? CkTexturedLeafTrunk(uint32_t(t))
-                                              : t % 2 ? CkTexturedLeafTrunk(0)
-                                                      : CkEmptyTrunk(),
-                                              0});
+        if (i == CK_EFFECT_BIG_SET)
+            data = CkLabelledQuadEffect(int(CK_EFFECT_BIG_SET_TRUNKS));
+        else
+            for (int t = 0; t < 2 + i; ++t)
+                data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
         Put(list, i, CkEffectDataItem(data));
     }
     for (int i = 3; i < 6; ++i) {
-        CkEffectResources resources;
         const int pictures = i == CK_EFFECT_BIG_SET + 3 ? int(CK_EFFECT_BIG_SET_TRUNKS) : 1;
-        for (int k = 0; k < pictures; ++k)
-            resources.resources.push_back(
-                {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(60, i, uint32_t(k), CkSmallLayout()))), 0});
-        Put(list, i, CkEffectResourceItem(resources));
+        Put(list, i, CkEffectResourceItem(CkLabelledQuadResources(60, i, pictures, CkSmallLayout())));
     }
     // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
     // each a little further out, so a drawn frame tells them apart.
@@ -152,6 +146,13 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
         return list;
     };
     CkBank bank{desc.bank, {lists(desc.bank)}, {}};
+    if (desc.effectTrunks > 0) {
+        std::vector<CkItem>& list = bank.lists[0];
+        const int resourceItem = int(list.size()) + 1;
+        list.push_back(CkEffectDataItem(CkLabelledQuadEffect(desc.effectTrunks)));
+        list.push_back(CkEffectResourceItem(
+            CkLabelledQuadResources(desc.bank, resourceItem, desc.effectTrunks, CkSmallLayout())));
+    }
     const int archive = models + desc.motions;
     for (int v : desc.variants)
         bank.variants.push_back(CkVariant{v, {{archive, lists(v)[size_t(archive)]}}});

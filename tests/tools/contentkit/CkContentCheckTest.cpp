@@ -145,7 +145,22 @@ std::vector<FaultCase> Faults()
     // Bank 193 with a model of another figure where zako type 0 shows its body.
     std::vector<CkItem> zakoModels(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
     zakoModels[1] = CkItem("HMDL", CkModelImage(CkFigureDesc{51, {}, 0.6f}));
+    // Bank 193 as written: its effect items swapped; zako type 0's trunks all showing
+    // picture 0; one trunk short.
+    const CkBank zakoBank = CkFigureBank(CkResidentFigures()[0]);
+    std::vector<std::vector<CkItem>> zakoSwapped = CkBankLists(zakoBank, 193);
+    std::swap(zakoSwapped[0][CK_ZAKO_EFFECT_DATA_ITEM], zakoSwapped[0][CK_ZAKO_EFFECT_DATA_ITEM + 1]);
+    std::vector<std::vector<CkItem>> zakoSamePicture = CkBankLists(zakoBank, 193);
+    CkEffectData zakoSame;
+    for (int t = 0; t < CK_ZAKO_EFFECT_TRUNKS; ++t)
+        zakoSame.trunks.push_back(CkTrunkSlot{CkTexturedLeafTrunk(0), 0});
+    zakoSamePicture[0][CK_ZAKO_EFFECT_DATA_ITEM] = CkEffectDataItem(zakoSame);
+    std::vector<std::vector<CkItem>> zakoShort = CkBankLists(zakoBank, 193);
+    zakoShort[0][CK_ZAKO_EFFECT_DATA_ITEM] = CkEffectDataItem(CkLabelledQuadEffect(CK_ZAKO_EFFECT_TRUNKS - 1));
     return {
+        {"zako effect items swapped", 193, zakoSwapped, "items 54 and 55 are not the zako's ABDA and ABRS"},
+        {"zako effect trunks showing one picture", 193, zakoSamePicture, "trunk 1 shows no picture of its own"},
+        {"zako effect set one trunk short", 193, zakoShort, "7 trunks, fewer than 8"},
         {"an enemy's model of another figure", 193, {zakoModels}, "enemy type 0: model 1 has 51 nodes, its figure 52"},
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},

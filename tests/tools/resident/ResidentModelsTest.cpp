@@ -185,8 +185,9 @@ TEST_F(ResidentModels, CommonVrBankRowNamesItsTextures)
 }
 
 // Figure banks and their blood twins: models with the node counts of their kind,
-// motions of their lengths, one table per model after the base archive, and the
-// twin's archive labelled with the twin's number.
+// motions of their lengths, one table per model after the base archive (then the
+// enemy effect set where the bank has one), and the twin's archive labelled with the
+// twin's number.
 TEST_F(ResidentModels, FigureBanksReadBack)
 {
     for (const CkFigureBankDesc& desc : CkResidentFigures()) {
@@ -198,11 +199,17 @@ TEST_F(ResidentModels, FigureBanksReadBack)
             ReadBank bank(CkFigureBank(desc), file);
             ASSERT_TRUE(bank.ok());
             const std::vector<IzChunk*> items = bank.Items();
-            ASSERT_EQ(models + size_t(desc.motions) + 1 + models, items.size());
+            // A bank with an enemy effect set ends with its data and resources.
+            const size_t effect = desc.effectTrunks > 0 ? 2 : 0;
+            ASSERT_EQ(models + size_t(desc.motions) + 1 + models + effect, items.size());
             const size_t archive = models + size_t(desc.motions);
             EXPECT_EQ("HTEX", ItemTag(items[archive]));
             for (size_t k = 0; k < models; ++k)
                 EXPECT_EQ("HTTB", ItemTag(items[archive + 1 + k]));
+            if (effect) {
+                EXPECT_EQ("ABDA", ItemTag(items[archive + 1 + models]));
+                EXPECT_EQ("ABRS", ItemTag(items[archive + 2 + models]));
+            }
             const std::vector<SpkDdsImage> images = Images(items[archive]);
             ASSERT_EQ(models, images.size());
             ExpectPicture(images.back(), CkLabelledPicture(file, int(archive), int(models) - 1, CkSmallLayout()),
