@@ -13,6 +13,7 @@
 
 #include "game/frame/DataMgr.h"
 #include "game/frame/JobMgr.h"
+#include "game/frame/LightMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
@@ -165,6 +166,31 @@ TEST_F(PlayerHudDisplay, EachElementShowsItsBankAtItsPlace)
     }
     EXPECT_LT(CornerInHudColour(held), 0.05f);
     EXPECT_LT(OutsideThePlaces(held), 16);
+}
+
+// The hand effect of a player in play is drawn in the game scene under the background's
+// light set; with no player in play nothing selects it.
+TEST_F(PlayerHudDisplay, TheHandEffectIsLitAsTheBackground)
+{
+    const CkBank common = CkCommonBank();
+    frame.data.Write(common.number, CkBankLists(common, common.number));
+    frame.data.Load(common.number);
+    g_pJobMgr->Flush();
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_EFFECT));
+    new_LightMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pLightMgr);
+    new_PlayerMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pPlayerMgr);
+    CPlayer* p = pPlayerMgr->m_pPlayer[0];
+    ASSERT_NE(nullptr, p->m_pHand);
+    for (int state : {PLSTATE_WAIT, PLSTATE_CHARAINIT}) {
+        SCOPED_TRACE(state);
+        p->m_State = state;
+        pLightMgr->SetLightScene(4);
+        Shown();
+        EXPECT_EQ(state == PLSTATE_WAIT ? 4 : 1, pLightMgr->m_CurrentScene);
+    }
+    EXPECT_EQ(PLSTATE_PLAY, p->m_State);
 }
 
 } // namespace
