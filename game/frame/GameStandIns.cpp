@@ -13,6 +13,7 @@
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyCamera.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 
@@ -150,11 +151,16 @@ void CStageStandIn::Draw()
 {
     KeepScenery();
     const int was = EnvMgr_GetCurrEnv();
-    if (m_pScenery && EnvMgr_SetEnv(ENVMGR_GAME_ENV)) {
-        KfMatrixNNGL unit;
-        KfUnitMatrix(&unit);
-        m_pScenery->Draw(&unit);
-        EnvMgr_SetEnv(was);
+    if (m_pScenery) {
+        if (HyEnv* env = EnvMgr_SetEnv(ENVMGR_GAME_ENV)) {
+            // The environment's current matrix is whatever the last draw there left
+            // (an impact leaves its mark's placement): the room stands at the origin.
+            KfMatrixNNGL unit;
+            KfUnitMatrix(&unit);
+            env->SetCurrentMatrix(&unit);
+            m_pScenery->Draw();
+            EnvMgr_SetEnv(was);
+        }
     }
     char text[32];
     std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);

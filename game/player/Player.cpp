@@ -11,6 +11,7 @@
 #include "game/frame/CreditMgr.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/EnvMgr.h"
+#include "game/frame/LightMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/GameMgr.h"
 #include "game/frame/JvsMgr.h"
@@ -53,6 +54,7 @@ constexpr int kHudEnv = 15;
 constexpr int kContinueEnv = 16;
 constexpr int kDamageEffectEnv = 14;
 constexpr int kGameEnv = 5;
+constexpr int kHandLightScene = 1;
 constexpr int kGameCamera = 5;
 constexpr int kUiCamera = 15;
 constexpr float kSwingSoundGap = 6.0f;
@@ -1604,8 +1606,11 @@ void CPlayer::AcrDraw()
         if (m_pMuzzle)
             Effect_Queue(m_pMuzzle);
     }
-    if (m_State == PLSTATE_PLAY && m_pHand && Effect_SetEnvUnit(kGameEnv))
+    if (m_State == PLSTATE_PLAY && m_pHand && Effect_SetEnvUnit(kGameEnv)) {
+        // The hand is lit as the background is.
+        LightMgr_SetLightScene(kHandLightScene);
         Effect_Queue(m_pHand);
+    }
     if (m_pDamageEffect && Effect_SetEnvUnit(kDamageEffectEnv))
         Effect_Queue(m_pDamageEffect);
 }

@@ -21,12 +21,15 @@ CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, con
     return CkItem(tag, CkTextureArchive(pictures));
 }
 
-CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants)
+CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants,
+                    const std::vector<CkSpritePlace>& places)
 {
     std::vector<CkItem> list;
     const std::string scene = CkSceneBlock(), crops = CkCropBlock();
-    for (int i = 0; i < scenes; ++i)
-        list.push_back(CkSceneItem(scene));
+    for (int i = 0; i < scenes; ++i) {
+        const auto place = std::find_if(places.begin(), places.end(), [i](const CkSpritePlace& p) { return p.item == i; });
+        list.push_back(CkSceneItem(place == places.end() ? scene : CkSceneBlock(place->x, place->y)));
+    }
     for (int i = 0; i < pairs; ++i)
         list.push_back(CkCropsItem(crops));
     const int firstTexture = scenes + pairs;
@@ -44,6 +47,30 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
 }
 
 CkBank CkCreditBank() { return CkSpriteBank(62, 15, 1, {31}); }
+
+const std::vector<CkSpritePlace> CK_HUD_PLACES = {
+    // Player 0, then player 1: life, grenades, gun state at the bottom corners; the
+    // score digits above them; damage screen, pop-ups, reload prompt and continue
+    // countdown up the sides.
+    {27, 16, 440}, {28, 560, 440}, // life gauge
+    {21, 16, 416}, {22, 560, 416}, // grenades
+    {29, 16, 392}, {32, 560, 392}, // gun state
+    {36, 232, 368}, {37, 584, 368}, // score digits
+    {30, 16, 200}, {33, 560, 200}, // damage screen
+    {31, 96, 320}, {34, 480, 320}, // reload prompt
+    {19, 96, 296}, {20, 480, 296}, // continue countdown
+    {23, 96, 104}, {24, 480, 104}, // headshot
+    {11, 96, 128}, {12, 480, 128}, // life-up
+    {9, 96, 152},  {10, 480, 152}, // grenade-up
+    {15, 96, 176}, {16, 480, 176}, // item
+    {13, 96, 80},  {14, 480, 80},  // bonus
+    {25, 16, 56},  {26, 560, 56},  // hold sprites
+    // Shared: the information caption, banners, the catch gauge and its prompts.
+    {8, 288, 32}, {17, 288, 56}, {38, 288, 80}, {39, 288, 176}, {40, 288, 200},
+    {41, 288, 224}, {42, 288, 248}, {35, 288, 440},
+};
+
+CkBank CkHudSpriteBank() { return CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES); }
 
 CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
 

@@ -18,10 +18,19 @@ CkPictureLayout CkSmallLayout();
 // An "HTEX" (or "HDDM") item: a texture archive of `textures` labelled pictures.
 CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout);
 
+// Where a scene item of a sprite bank puts its cell: the top-left corner, in the
+// 2-D layout's pixels.
+struct CkSpritePlace {
+    int item;
+    float x, y;
+};
+
 // Sprite banks: `scenes` scene items, then `pairs` crop tables, then `pairs` atlas
 // textures (crop table i goes with texture i), all in one list. Variants replace the
-// textures with their own labels.
-CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants);
+// textures with their own labels. A scene item without a place has its cell at the
+// layout's origin.
+CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants,
+                    const std::vector<CkSpritePlace>& places = {});
 // Bank 62, the credit display: scenes 0-14, crops 15, atlas 16; language 1 reads
 // bank 31.
 CkBank CkCreditBank();
@@ -58,6 +67,14 @@ constexpr int CK_HUD_SCENE_ITEMS[] = {17, 25, 26, 35, 38, 39, 40, 41, 42};
 constexpr int CK_HUD_CROPS_ITEM = 54;
 constexpr int CK_HUD_TEXTURE_ITEM = 57;
 constexpr int CK_HUD_LAST_ANIM_BANK = 33;
+// Bank 61's screen elements each at a place of their own inside the smallest layout
+// (640 x 480): player 0 on the left, player 1 on the right, the shared banners, gauge
+// and captions in the middle. The credit display (bank 62) keeps the top-left corner
+// and is drawn over the HUD; the score digits run up to seven steps of 13 to the left
+// of their place. So a frame tells which element is up and none hides another.
+extern const std::vector<CkSpritePlace> CK_HUD_PLACES;
+// Bank 61, the common sprites, with CK_HUD_PLACES; language 1 reads bank 30.
+CkBank CkHudSpriteBank();
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 

@@ -2,11 +2,13 @@
 
 #include "tools/contentkit/CkLabel.h"
 
-Dblk::Scene CkSceneTemplate()
+Dblk::Scene CkSceneTemplate(float x, float y)
 {
     const CkPictureLayout atlas = CkAtlasLayout();
     Dblk::Cast cast;
     cast.id = CK_SCENE_CAST_ID;
+    cast.x = x;
+    cast.y = y;
     cast.faceId = 0;
     Dblk::Face face;
     face.faceId = 0;
@@ -47,6 +49,6 @@ Dblk::TexCrops CkCropTemplate()
     return crops;
 }
 
-std::string CkSceneBlock() { return Dblk::WriteScene(CkSceneTemplate()).Bytes(); }
+std::string CkSceneBlock(float x, float y) { return Dblk::WriteScene(CkSceneTemplate(x, y)).Bytes(); }
 
 std::string CkCropBlock() { return Dblk::WriteTexCrops(CkCropTemplate()).Bytes(); }

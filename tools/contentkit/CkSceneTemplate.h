@@ -1,9 +1,10 @@
 // The stand-in cell-sprite scene every sprite bank holds until a screen gets its own:
-// one family of one cast (id 1) whose face 0 lists 96 patterns, pattern k being crop k
-// of picture 0; 96 animation banks of 60 frames, bank k showing pattern k with a
-// two-key colour track (white at frame 0, dimmed at the last frame); and one crop
-// list for picture 0 whose crop k is cell k of the labelled atlas. Any animation
-// number a screen asks for (0 to 95) then plays and shows which one it is.
+// one family of one cast (id 1), at (x, y) of the layout, whose face 0 lists 96
+// patterns, pattern k being crop k of picture 0; 96 animation banks of 60 frames,
+// bank k showing pattern k with a two-key colour track (white at frame 0, dimmed at
+// the last frame); and one crop list for picture 0 whose crop k is cell k of the
+// labelled atlas. Any animation number a screen asks for (0 to 95) then plays and
+// shows which one it is.
 #pragma once
 
 #include "tools/contentkit/CkDblk.h"
@@ -14,9 +15,9 @@ constexpr int CK_SCENE_CAST_ID = 1;
 // The colour the track reaches at the last frame of every bank.
 constexpr Dblk::Rgba CK_SCENE_DIMMED = {192, 192, 192, 255};
 
-Dblk::Scene CkSceneTemplate();
+Dblk::Scene CkSceneTemplate(float x = 0, float y = 0);
 Dblk::TexCrops CkCropTemplate();
 
 // The blocks as bank items carry them.
-std::string CkSceneBlock();
+std::string CkSceneBlock(float x = 0, float y = 0);
 std::string CkCropBlock();

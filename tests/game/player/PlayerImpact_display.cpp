@@ -232,4 +232,59 @@ TEST_F(PlayerImpactDisplay, AShotLeavesItsLabelledMarkWhereTheScanHit)
     }
 }
 
+// With bank 60 loaded before the manager is made, the impact starts its effect too, and
+// the mark still shows its own picture on its face; the room stays where it was drawn
+// before the shot (the mark's placement must not carry over to the next frame's
+// draws). The effect's own picture needs the game's momentum server, which answers
+// null until the effect modules are registered, so its leaves draw nothing yet.
+TEST_F(PlayerImpactDisplay, AMarkWithItsEffectLeavesTheRoomInPlace)
+{
+    new CStageStandIn(root, 0, 0);
+    for (int bank : {CK_STAGE01_BANK, PLMGR_BANK_EFFECT})
+        data_.Load(bank);
+    g_pJobMgr->Flush();
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_EFFECT));
+    new_PlayerMgr(root);
+    new_AttackColliMgr(root);
+    ASSERT_NE(nullptr, pPlayerMgr);
+    ASSERT_NE(nullptr, pPlayerMgr->m_pDiamante) << "the effect set is made with the manager";
+
+    // The left wall, whose mark (kind 3) differs from the wall's colour.
+    const KfVectorNNGL eye = ImpactP(-28, 4.2f, -9.6f), at = ImpactP(-30, 4, -10);
+    HyCamera* camera = CamMgr_GetCameraPtr(5);
+    camera->SetPosition(&eye);
+    camera->SetTarget(&at);
+    const std::vector<uint8_t> before = Shown();
+    CPlayerEffect* e = Shoot(at);
+    ASSERT_NE(nullptr, e);
+    ASSERT_EQ(3, e->m_EffKind);
+    ASSERT_EQ(1, e->m_bPlay);
+    ASSERT_NE(nullptr, e->m_pTrunk);
+    ASSERT_EQ(1, e->m_bMark);
+    const std::vector<uint8_t> after = Shown();
+
+    const int object = PlEffKindTable[3].markObject;
+    const std::vector<FaceSample> face = MarkFace(e->m_MarkMatrix);
+    ASSERT_GT(face.size(), 100u);
+    EXPECT_GE(Compare(after, face, object).Matched(), 0.9f);
+    EXPECT_GT(PaperShown(after, face, object), PaperInPicture(face, object) - 0.15f);
+
+    // Away from the hit nothing moved.
+    float hx, hy;
+    ASSERT_TRUE(Project(at, &hx, &hy));
+    const int reach = 70;
+    auto nearHit = [&](int x, int y) { return std::abs(x - int(hx)) < reach && std::abs(y - int(hy)) < reach; };
+    int moved = 0, away = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            if (nearHit(x, y))
+                continue;
+            const uint8_t *a = At(before, x, y), *b = At(after, x, y);
+            ++away;
+            moved += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 24;
+        }
+    ASSERT_GT(away, kWidth * kHeight / 2);
+    EXPECT_LT(moved, away / 50) << "the room is drawn where it was";
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,6 +96,67 @@ TEST_P(ResidentSprites, ScenesCropsAndAtlasesReadBack)
 INSTANTIATE_TEST_SUITE_P(Banks, ResidentSprites,
                          ::testing::Values(SpriteCase{62, 62, 15, 1}, SpriteCase{62, 31, 15, 1},
                                            SpriteCase{61, 61, 53, 3}, SpriteCase{61, 30, 53, 3}));
+
+// Bank 61 as the generator writes it: each screen element's scene puts its cell at
+// its own place, the others at the origin; the places lie inside the smallest layout,
+// clear of the credit display's corner (drawn over the HUD) and of each other.
+TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
+{
+    ReadBank read(CkHudSpriteBank(), 61);
+    ASSERT_TRUE(read.ok());
+    const std::vector<IzChunk*> items = read.Items();
+    ASSERT_EQ(53u + 6u, items.size());
+    CellSprite::CTexCrops crops(ItemData(items[53]), items[53]->dataSize);
+    auto corner = [&](int item) {
+        CellSprite::CScene scene(ItemData(items[size_t(item)]), items[size_t(item)]->dataSize);
+        CellSprite::CSpritePlayer player;
+        player.SetScene(&scene);
+        player.SetTexCrops(&crops);
+        player.SetAnimBankNo(20);
+        player.SetFrame(0);
+        player.InitializeScene();
+        player.CalcScene(true);
+        return player.GetDrawQueue(0)->corners[0];
+    };
+    for (int item : {0, 18, 52}) {
+        EXPECT_FLOAT_EQ(0.0f, corner(item).x) << "item " << item;
+        EXPECT_FLOAT_EQ(0.0f, corner(item).y) << "item " << item;
+    }
+    for (int item : CK_HUD_SCENE_ITEMS)
+        EXPECT_EQ(1, std::count_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
+                                   [item](const CkSpritePlace& p) { return p.item == item; }))
+            << "the manager's item " << item << " has one place";
+
+    const CkPictureLayout atlas = CkAtlasLayout();
+    const float w = float(atlas.cellWidth), h = float(atlas.cellHeight);
+    struct Box {
+        float left, top, right, bottom;
+    };
+    auto overlap = [](const Box& a, const Box& b) {
+        return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+    };
+    // The seven score digits stand 13 apart, the first 13 left of their place.
+    auto box = [&](const CkSpritePlace& p) {
+        if (p.item == 36 || p.item == 37)
+            return Box{p.x - 7 * 13.0f, p.y, p.x - 13.0f + w, p.y + h};
+        return Box{p.x, p.y, p.x + w, p.y + h};
+    };
+    const Box credit{0, 0, w + 8, h + 8};
+    for (const CkSpritePlace& p : CK_HUD_PLACES) {
+        SCOPED_TRACE("item " + std::to_string(p.item));
+        const CellSprite::TPOINTF at = corner(p.item);
+        EXPECT_FLOAT_EQ(p.x, at.x);
+        EXPECT_FLOAT_EQ(p.y, at.y);
+        const Box b = box(p);
+        EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 640 && b.bottom <= 480);
+        EXPECT_FALSE(overlap(b, credit));
+        for (const CkSpritePlace& q : CK_HUD_PLACES) {
+            if (&q != &p) {
+                EXPECT_FALSE(overlap(b, box(q))) << "and item " << q.item;
+            }
+        }
+    }
+}
 
 // The common and primitive banks: one texture archive each, bank 0's with two textures.
 TEST(ResidentTextures, CommonAndPrimitiveArchives)

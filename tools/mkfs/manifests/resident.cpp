@@ -13,7 +13,7 @@ void AppendResident(CkManifest& into)
     into.banks.push_back(CkCommonBank());
     into.banks.push_back(CkCreditBank());
     // Common sprites: scenes 0-52, crops 53-55, atlases 56-58; language 1 reads bank 30.
-    into.banks.push_back(CkSpriteBank(61, 53, 3, {30}));
+    into.banks.push_back(CkHudSpriteBank());
     into.banks.push_back(CkPrimitiveBank());
     for (const CkFigureBankDesc& figure : CkResidentFigures())
         into.banks.push_back(CkFigureBank(figure));
