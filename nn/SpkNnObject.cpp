@@ -122,7 +122,8 @@ void PutUV(float (*uv)[2], uint32_t* on, unsigned int stage, float u, float v, b
 // Model spangle base.
 
 SpkSpangleObject::SpkSpangleObject()
-    : m_reserved3{0, 0}, m_motionFrame{0, 0, 0}, m_linkFrame(0), m_linkRate(0), m_reserved4(0), m_surface(-1)
+    : m_reserved3{0, 0}, m_motionFrame{0, 0, 0}, m_linkFrame(0), m_linkRate(0), m_reserved4(0), m_surface(-1),
+      m_castShadow(0), m_shadowAnimatedOut(0), m_shadowNoReceive(0)
 {
     m_tag = SPK_TAG_SPANGLE_MODEL;
 }

@@ -47,6 +47,11 @@ public:
     float m_linkRate;
     uint32_t m_reserved4;
     int32_t m_surface; // -1: the texture essence's list as it stands
+    // Shadow switches that effects set: drawn into the shadow maps, kept out of them
+    // while animated, and not receiving shadows. All off when made.
+    uint32_t m_castShadow;
+    uint32_t m_shadowAnimatedOut;
+    uint32_t m_shadowNoReceive;
 };
 
 // Spangle kind 0.

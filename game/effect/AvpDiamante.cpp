@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "game/effect/AcvMgr.h"
 #include "game/effect/CategoryTable.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/JobMgr.h"
 #include "game/frame/ShaderFlagTbl.h"
-#include "game/frame/StandIns.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyNnStandardShader.h"
@@ -82,7 +82,7 @@ const CATEGORY_ENTRY* CategoryTable_Find(int32_t virtualId, int* kind)
 
 CAvpDiamante::CAvpDiamante(int ownsTrunks)
     : m_trunks(nullptr), m_trunkNum(0), m_loop(1), m_dataInst(nullptr), m_chunk(nullptr),
-      m_momServer(static_cast<AckMomServer*>(GetAckMomServer())), m_lightServer(nullptr), m_essence{}, m_kind{},
+      m_momServer(GetAckMomServer()), m_lightServer(nullptr), m_essence{}, m_kind{},
       m_abdaCopy(nullptr), m_abrsCopy(nullptr), m_ready(0), m_callback(nullptr), m_ownsTrunks(ownsTrunks),
       m_loopCount(0)
 {

@@ -1,4 +1,5 @@
 #include "audio/ArSystem.h"
+#include "game/effect/AcvMgr.h"
 #include "game/frame/AfsMgr.h"
 #include "game/frame/CamMgr.h"
 #include "game/frame/Corvenna.h"
@@ -12,7 +13,6 @@
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/DataMgr.h"
 #include "game/frame/SoundMgr.h"
-#include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "nnlib/System/nnSystem.h"
 #include "sofdec/MlSfdBase.h"

@@ -16,7 +16,6 @@
 #include "game/frame/ShaderMgr.h"
 #include "game/frame/EnvMgr.h"
 #include "game/frame/ModeCtrl.h"
-#include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnGL.h"

@@ -4,7 +4,6 @@
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/MyApp.h"
 #include "game/frame/ModeCtrl.h"
-#include "game/frame/StandIns.h"
 #include "platform/PlCriAu.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzError.h"

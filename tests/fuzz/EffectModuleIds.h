@@ -11,7 +11,7 @@
 // the thunder, the texture, UV and screen texture modules, the scene modules (camera,
 // turn-camera, lights, fog, background), the place emitters, then the lens flare and
 // the contact lens, then the two tails, the blur belts and the scratch, and the game's
-// screen and texture modules. The target stops at
+// screen and texture modules, then the game's scene-state modules. The target stops at
 // start when its registrations differ; the seed writer finds selectors here.
 inline constexpr unsigned int kEffectFuzzModuleIds[] = {
     0,   1,   2,   3,   4,   5,   6,   7,   9100, 8,   9,   10,  11,  20,   21,   22,  23,  24,  25,  26,
@@ -26,6 +26,7 @@ inline constexpr unsigned int kEffectFuzzModuleIds[] = {
     122, 105, // billboard tail, sparkling tail
     120, 5031, 5032, // blur belt, blur belt 2, scratch
     810004, 810003, 810008, 5021, 5022, // the game's screen and texture modules
+    371, 372, 400, 5001, 5002, 5003, 5004, 5008, // the game's scene-state modules
 };
 
 // The selector byte that picks `id`; an id the list lacks is a fault of the caller.

@@ -20,6 +20,7 @@
 // control-call choices, a 64-bit mask of the block's words that are references
 // (block-relative offsets, relocated as the data's own references are; bit i stands
 // for word i and word 64 + i), then the parameter block.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,10 +28,12 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/AcvMgr.h"
 #include "game/effect/EffectNeighbours.h"
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
+#include "game/frame/ShadowMgr.h"
 #include "nn/SpkBase.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"
@@ -45,8 +48,10 @@
 #include "nnlib/Fog/nnFog.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
+#include "tests/game/effect/AcmMotionKit.h"
 #include "tests/game/effect/AcmScreenKit.h"
 #include "tests/game/effect/RibbonKit.h"
+#include "tests/game/effect/SceneStateKit.h"
 #include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmFlareKit.h"
@@ -127,20 +132,10 @@ enum class FuzzLeafKind { Plain, Motion, Particle, Texture };
 FuzzLeafKind g_leafKind = FuzzLeafKind::Plain;
 
 // Model, motion and timing modules, and the game's camera-motion and translate-erase
-// modules. Their leaf is of a resource type picked by the emission byte's low bits
-// (model, camera, light, cell sprite), has a drawable whose nodes move with its frame,
-// and lists 1 and 2 name motions of 6 and 4 frames and a camera motion of 5.
-const AcmModuleClass kMotionClasses[] = {
-    {_acmModelSet::SetUp, _acmModelSet::GetId, "MMDS"},
-    {_acmMotionSet::SetUp, _acmMotionSet::GetId, "MMTS"},
-    {_acmModelMotionSet::SetUp, _acmModelMotionSet::GetId, "MMT2"},
-    {_acmMotionFrameSet::SetUp, _acmMotionFrameSet::GetId, "MBMT"},
-    {_acmTimeRate::SetUp, _acmTimeRate::GetId, "MTRN"},
-    {_acmDetachCoordinate::SetUp, _acmDetachCoordinate::GetId, "MDEC"},
-    {_acmCameraNoAspectMotionSet::SetUp, _acmCameraNoAspectMotionSet::GetId, "MMTS"},
-    {_acmTranslateErase::SetUp, _acmTranslateErase::GetId, "MRER"},
-};
-
+// modules (kAcmMotionClasses). Their leaf is of a resource type picked by the emission
+// byte's low bits (model, camera, light, cell sprite), has a drawable whose nodes
+// move with its frame, and lists 1 and 2 name motions of 6 and 4 frames and a camera
+// motion of 5.
 class MotionSpangle : public AckRecordingSpangle {
 public:
     void SetMotionFrame(unsigned int, float f) override { frame = f; }
@@ -170,18 +165,15 @@ std::vector<uint32_t> g_motionResources; // a virtual "ABRS" chunk of three slot
 
 bool IsMotionModule(uint32_t id)
 {
-    for (const AcmModuleClass& c : kMotionClasses) {
+    for (const AcmModuleClass& c : kAcmMotionClasses) {
         if (c.getId() == id) return true;
     }
     return false;
 }
 
-void StartMotionModules(AckMomServer* server, std::vector<unsigned int>* ids)
+void StartMotionModules(std::vector<unsigned int>* ids)
 {
-    for (const AcmModuleClass& c : kMotionClasses) {
-        server->AttachMomentum(c.setUp, c.getId);
-        ids->push_back(c.getId());
-    }
+    for (const AcmModuleClass& c : kAcmMotionClasses) ids->push_back(c.getId());
     const std::string images[3] = {CkMotionImage(3, 0, 6), CkMotionImage(3, 0, 4), CkCameraImage(10.0f, 2.0f, 5)};
     for (int i = 0; i < 3; ++i) {
         const std::string chunk = CkResourceChunk("NLIF", images[i]);
@@ -276,9 +268,7 @@ struct ParticleLeaf {
     };
     void Start()
     {
-        AcmAttachParticleModules(g_server);
         for (const AcmModuleClass& c : kAcmParticleClasses) g_ids.push_back(c.getId());
-        AcmAttachFlareModules(g_server);
         for (const AcmModuleClass& c : kAcmFlareClasses) g_ids.push_back(c.getId());
         _gpCurrentEnv = new SpkEnv(4, 3);
         _gpCurrentEnv->m_camera->SetPosition(0, 2, 10);
@@ -337,8 +327,6 @@ struct RibbonLeaf {
     };
     void Start()
     {
-        AcmAttachBlurBeltModules(g_server);
-        AcmAttachRibbonModules(g_server);
         for (const AcmModuleClass& c : kAcmBlurBeltClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmRibbonClasses) g_ids.push_back(c.getId());
         nodes = new Nodes;
@@ -365,7 +353,6 @@ RibbonLeaf g_ribbons;
 struct TextureLeaf {
     void Start()
     {
-        AcmAttachTextureModules(g_server);
         for (const AcmModuleClass& c : kAcmTextureClasses) g_ids.push_back(c.getId());
         for (int i = 0; i < 2; ++i) {
             textures[i] = new SpkEssenceTextureDDM;
@@ -404,7 +391,8 @@ TextureLeaf g_textures;
 // emission byte takes the camera away for the run.
 class SceneRun {
 public:
-    SceneRun(uint32_t id, uint8_t emission) : on_(IsScene(id)), camera_(*_gpCurrentEnv->m_camera)
+    SceneRun(uint32_t id, uint8_t emission)
+        : on_(IsScene(id)), camera_(*_gpCurrentEnv->m_camera), ambient_(_gpCurrentEnv->m_ambient)
     {
         if (!on_) return;
         std::memset(_gpCurrentEnv->m_lights, 0, _gpCurrentEnv->m_lightCount * sizeof(_spkSpangleLightData));
@@ -416,6 +404,8 @@ public:
         if (!_gpCurrentEnv->m_camera) _gpCurrentEnv->m_camera = cameraObject_;
         *_gpCurrentEnv->m_camera = camera_;
         _gpCurrentEnv->m_backColor = 0;
+        _gpCurrentEnv->m_ambient = ambient_;
+        g_shadowOffset = 0.0f;
         nnSetFogLinearGL(0.0f, 1.0f);
         NnGlCallLog().clear();
     }
@@ -428,12 +418,21 @@ private:
         for (const AcmModuleClass& c : kAcmSceneClasses) {
             if (c.getId() == id) return true;
         }
+        for (const AcmModuleClass& c : kAcmSceneStateClasses) {
+            if (c.getId() == id) return true;
+        }
         return false;
     }
     bool on_;
     SpkCamera camera_;
+    SpColorReal ambient_;
     SpkCamera* cameraObject_ = _gpCurrentEnv->m_camera;
 };
+
+bool IsMakesNothing(unsigned int id)
+{
+    return std::find(std::begin(kAcmMakesNothingIds), std::end(kAcmMakesNothingIds), id) != std::end(kAcmMakesNothingIds);
+}
 
 void StartLayer()
 {
@@ -442,6 +441,8 @@ void StartLayer()
         SpkInitCorvennaSystem(arena, sizeof(arena));
         g_model = new NodeModel;
         g_server = new AckMomServer;
+        // Every class the game registers, and the goal probe.
+        _acvAttachAllSystemMomentums(g_server);
         // The leaves' drawables: the recording kinds of the kernel tests, the model
         // kinds swapped for a moving one while a motion module runs.
         auto* spangles = new SpkSpangleServer(256);
@@ -452,39 +453,33 @@ void StartLayer()
         spangles->AttachSpangle(AckRecordingPrimitive::SetUp, [] { return 8u; });
         SpkEraseDefaultSpangleServer();
         SpkSetDefaultSpangleServer(spangles);
-        AcmAttachTranslateModules(g_server);
         g_server->AttachMomentum(GoalProbe::SetUp, GoalProbe::GetId);
         for (const AcmModuleClass& c : kAcmTranslateClasses) g_ids.push_back(c.getId());
         g_ids.push_back(GoalProbe::GetId());
         // The path translates, rotate, scale and wrap modules.
-        AcmAttachMotionModules(g_server);
-        g_server->AttachMomentum(_acmTranslateWrap::SetUp, _acmTranslateWrap::GetId);
         for (const AcmModuleClass& c : kAcmPathClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmRotateClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmScaleClasses) g_ids.push_back(c.getId());
         g_ids.push_back(_acmTranslateWrap::GetId());
         // Send-param and colour modules; a sender gets a probe receiver after it.
-        AcmAttachSendModules(g_server);
         for (const AcmModuleClass& c : kAcmSendParamClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmMaterialColorClasses) g_ids.push_back(c.getId());
-        StartMotionModules(g_server, &g_ids);
+        StartMotionModules(&g_ids);
         g_particles.Start();
-        AcmAttachLineModules(g_server);
         for (const AcmModuleClass& c : kAcmLineClasses) g_ids.push_back(c.getId());
         g_textures.Start();
-        AcmAttachSceneModules(g_server);
         for (const AcmModuleClass& c : kAcmSceneClasses) g_ids.push_back(c.getId());
         static NnGlRecorder gl; // the fog module's calls go nowhere
-        AcmAttachPlaceModules(g_server);
         for (const AcmModuleClass& c : kAcmPlaceClasses) g_ids.push_back(c.getId());
-        AcmAttachTailModules(g_server);
         for (const AcmModuleClass& c : kAcmTailClasses) g_ids.push_back(c.getId());
         g_ribbons.Start();
         // The game's screen and texture modules, on the texture leaf; their nodes go to
         // the sort manager that the sorted frames draw. Spangle buffers 0 and 1 hold a
         // one-texture list, buffer 2 a program handle.
-        AcmAttachScreenModules(g_server);
         for (const AcmModuleClass& c : kAcmScreenClasses) g_ids.push_back(c.getId());
+        // The game's scene-state modules; without the game's managers they reach only
+        // the environment, the published table and the shadow offset.
+        for (const AcmModuleClass& c : kAcmSceneStateClasses) g_ids.push_back(c.getId());
         static _NNS_TEXINFO bufferEntry = {5, {}};
         static _NNS_TEXLIST bufferList = {1, &bufferEntry};
         SpkBufferManagerAttach(&bufferList, 0, 1);
@@ -496,6 +491,11 @@ void StartLayer()
         if (listed.size() != g_ids.size()) std::abort();
         for (unsigned int id : listed) {
             if (!g_server->_GetMomentumSetup(id)) std::abort();
+        }
+        // Every id the registration makes a module for is listed.
+        for (unsigned int i = 0; i < kAcvSystemMomentumCount; ++i) {
+            const unsigned int id = kAcvSystemMomentums[i].getId();
+            if (std::find(listed.begin(), listed.end(), id) == listed.end() && !IsMakesNothing(id)) std::abort();
         }
         g_ids = listed;
         return true;

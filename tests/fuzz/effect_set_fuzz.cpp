@@ -1,6 +1,7 @@
 // fuzz-libs: game_frame
 // Untrusted bytes as a bank's "ABDA" and "ABRS" items, loaded into effect data sets
-// through the data manager's accessors: a set that owns its trunks, then a mode-0
+// through the data manager's accessors, with every module class of the game
+// registered (GL calls recorded and dropped): a set that owns its trunks, then a mode-0
 // effect play run for some frames with the real message callback over recording
 // neighbours, every play killed, the set released and loaded again. Each bank the
 // category table names counts as loaded (empty), so virtual ids are looked up but
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "game/effect/AcrPlayMgr.h"
+#include "game/effect/AcvMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/CategoryTable.h"
 #include "game/effect/EffectNeighbours.h"
@@ -29,6 +31,7 @@
 #include "system/IzError.h"
 #include "system/IzHeap.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/NnGlRecorder.h"
 #include "tests/utility/mistrel/AckProbes.h"
 
 namespace {
@@ -58,8 +61,9 @@ bool Start()
     alignas(32) static unsigned char arena[8 << 20];
     SpkInitCorvennaSystem(arena, sizeof(arena));
     static AckProbeServers servers;
-    if (!servers.Make(256))
+    if (!servers.Make(256) || !_acvAttachAllSystemMomentums(servers.modules))
         return false;
+    static NnGlRecorder gl; // what the modules ask of GL goes nowhere
     AckSetDefaultMomentumServer(servers.modules);
     auto* essences = new SpkEssenceServer;
     essences->AttachEssence(MakeEssence, DdsId);
@@ -166,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 4 && HyObjectManagerGetDestroyedContainerCount() > 0; ++i)
         _hyObjectManagerServer();
     Check(HyObjectManagerGetContainerCount() == 0);
+    NnGlCallLog().clear();
     return 0;
 }

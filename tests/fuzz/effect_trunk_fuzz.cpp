@@ -1,7 +1,7 @@
-// fuzz-libs: mistrel graphics nn system kf_varn string task hsl board nnlib platform
+// fuzz-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // Effect data from untrusted bytes played as trunks: each trunk of the "ABDA" chunk
-// (and one index past them) is started with the probe and translate modules registered and run
-// for eight frames of passes, with the branch operations, list switches, a restart
+// (and one index past them) is started with the probes and every module class of the
+// game registered (GL calls recorded and dropped) and run for eight frames of passes, with the branch operations, list switches, a restart
 // and end polls in between. Every trunk is deleted at the end and must leave the
 // layer's heap as it found it.
 //
@@ -13,9 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/effect/AcvMgr.h"
 #include "nn/SpkHeap.h"
+#include "tests/fixtures/NnGlRecorder.h"
 #include "tests/utility/mistrel/AckProbes.h"
-#include "tests/utility/mistrel/momentum/AcmKit.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ AckProbeServers& Layer()
         alignas(32) static unsigned char arena[2 << 20];
         SpkInitCorvennaSystem(arena, sizeof(arena));
         AckProbeServers s;
-        if (!s.Make(256) || !AcmAttachTranslateModules(s.modules)) std::abort();
+        if (!s.Make(256) || !_acvAttachAllSystemMomentums(s.modules)) std::abort();
+        static NnGlRecorder gl;
         return s;
     }();
     return servers;
@@ -127,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     delete coordinate;
     delete inst;
     if (UsedBlocks() != blocksBefore) std::abort();
+    NnGlCallLog().clear();
     std::free(bytes);
     return 0;
 }

@@ -1153,6 +1153,24 @@ const ByteSeed kByteSeeds[] = {
     {"effect_module_fuzz", "blur-belt-2", [] { return BlurBeltSeed(5031, 0); }},
     {"effect_module_fuzz", "scratch", [] { return ScratchSeed(0); }},
     {"effect_module_fuzz", "scratch-held", [] { return ScratchSeed(4); }},
+    {"effect_module_fuzz", "parallel-light", [] { return ModuleSeed(371, 0, 0xFF, 0x3A, 0, CkParallelLightBlock(2)->bytes); }},
+    {"effect_module_fuzz", "force-light-node", [] { return ModuleSeed(371, 0, 40, 0x5C, 0, CkParallelLightBlock(99)->bytes); }},
+    {"effect_module_fuzz", "ambient-light", [] { return ModuleSeed(372, 0, 0xFF, 0x1E, 0, CkAmbientLightBlock(0, 0.2f, 0.4f, 0.6f)->bytes); }},
+    {"effect_module_fuzz", "fog-set-r", [] { return ModuleSeed(400, 0, 0xFF, 0x27, 0, std::string()); }},
+    {"effect_module_fuzz", "post-effect-dof", [] { return ModuleSeed(5001, 0, 0xFF, 0x93, 0, CkPostEffect2Block(5)->bytes); }},
+    {"effect_module_fuzz", "post-effect-glare", [] { return ModuleSeed(5001, 0, 40, 0x6B, 0, CkPostEffect2Block(7)->bytes); }},
+    {"effect_module_fuzz", "get-object", [] { return ModuleSeed(5002, 0, 40, 0x4D, 0, CkGetObjectBlock(3)->bytes); }},
+    {"effect_module_fuzz", "shadow-set", [] {
+         CkShadowSet c;
+         c.caster = 1;
+         c.offset = -20.0f;
+         return ModuleSeed(5003, 0, 40, 0xB1, 0, CkShadowSetBlock(c)->bytes);
+     }},
+    {"effect_module_fuzz", "shadow-ctrl", [] { return ModuleSeed(5004, 0, 0xFF, 0x2E, 0, CkShadowCtrlBlock(1, 0, 1)->bytes); }},
+    {"effect_module_fuzz", "user-uniform-smooth", [] {
+         const float v[7] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f};
+         return ModuleSeed(5008, 0, 0xFF, 0xC3, 0, CkUserUniformBlock(v, 1)->bytes);
+     }},
     {"effect_trunk_fuzz", "busy", [] { return TrunkSeed(0x00, 0x00, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-operations", [] { return TrunkSeed(0xFF, 0x1B, BusyTrunks()); }},
     {"effect_trunk_fuzz", "busy-all-branches", [] { return TrunkSeed(0x9E, 0xC4, BusyTrunks()); }},

@@ -1229,3 +1229,33 @@ CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, cons
         resources.resources.push_back({CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(bank, item, k, layout))), 0});
     return resources;
 }
+
+// --- Game scene-state modules ---
+
+CkBlockPtr CkParallelLightBlock(uint32_t light, float reserved) { return CkBlock().U32(light).F32(reserved).Done(); }
+
+CkBlockPtr CkAmbientLightBlock(uint32_t useLeafColor, float r, float g, float b)
+{
+    return CkBlock().U32(useLeafColor).F32(r).F32(g).F32(b).Done();
+}
+
+CkBlockPtr CkPostEffect2Block(int32_t mode) { return CkBlock().I32(mode).Done(); }
+
+CkBlockPtr CkGetObjectBlock(int32_t slot) { return CkBlock().I32(slot).Done(); }
+
+CkBlockPtr CkShadowSetBlock(const CkShadowSet& s)
+{
+    return CkBlock().I32(s.caster).F32(s.angle).F32(s.nearRange).F32(s.farRange).F32(s.offset).Done();
+}
+
+CkBlockPtr CkShadowCtrlBlock(uint32_t cast, uint32_t animatedOut, uint32_t noReceive)
+{
+    return CkBlock().U32(cast).U32(animatedOut).U32(noReceive).Done();
+}
+
+CkBlockPtr CkUserUniformBlock(const float (&values)[7], uint32_t smooth)
+{
+    CkBlock b;
+    for (float v : values) b.F32(v);
+    return b.U32(smooth).Done();
+}

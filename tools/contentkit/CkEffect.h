@@ -900,3 +900,27 @@ struct CkPictureLayout;
 // the list of `pictures` pictures labelled with the bank and item of the list.
 CkEffectData CkLabelledQuadEffect(int trunks);
 CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout);
+
+// --- Game scene-state modules (ids 371, 372, 5001 to 5004, 5008; 400 has no block) ---
+
+// Parallel light (371): light 0 to 3 of scene 4, or 98 and up a force-light node; the
+// second word is read by nothing.
+CkBlockPtr CkParallelLightBlock(uint32_t light, float reserved = 0.0f);
+// Ambient light (372): the leaf colour when `useLeafColor`, else red, green, blue.
+CkBlockPtr CkAmbientLightBlock(uint32_t useLeafColor, float r, float g, float b);
+// Post effect and glare (5001): 0 to 6 a post effect, 7 the glare, others both off.
+CkBlockPtr CkPostEffect2Block(int32_t mode);
+// Published object (5002): the table slot.
+CkBlockPtr CkGetObjectBlock(int32_t slot);
+// Shadow caster (5003): caster number, view angle in degrees, near, far, polygon offset.
+struct CkShadowSet {
+    int32_t caster = 0;
+    float angle = 45.0f;
+    float nearRange = 1.0f, farRange = 1000.0f;
+    float offset = 1001.0f; // above 1000: left alone
+};
+CkBlockPtr CkShadowSetBlock(const CkShadowSet& s);
+// Shadow switches (5004): cast, animated-exclusion and no-receive words.
+CkBlockPtr CkShadowCtrlBlock(uint32_t cast, uint32_t animatedOut, uint32_t noReceive);
+// User uniforms (5008): seven values and the smooth word.
+CkBlockPtr CkUserUniformBlock(const float (&values)[7], uint32_t smooth);

@@ -1,6 +1,7 @@
 #include "tests/game/order/FrameRecorder.h"
 
 #include "audio/ArSystem.h"
+#include "game/effect/AcvMgr.h"
 #include "game/frame/AfsMgr.h"
 #include "game/frame/CamMgr.h"
 #include "game/frame/ConfigMgr.h"
@@ -14,7 +15,6 @@
 #include "game/frame/Resolution.h"
 #include "game/frame/ShaderMgr.h"
 #include "game/frame/SofdecMgr.h"
-#include "game/frame/StandIns.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
 #include "graphics/HyTextureSystem.h"

@@ -2,9 +2,9 @@
 // stand-ins of every function they call.
 #include <gtest/gtest.h>
 
+#include "game/effect/AcvMgr.h"
 #include "game/frame/EnvMgr.h"
 #include "game/frame/MyApp.h"
-#include "game/frame/StandIns.h"
 #include "task/MlTask.h"
 #include "tests/game/order/FrameRecorder.h"
 

@@ -13,7 +13,6 @@
 #include "game/frame/PauseMgr.h"
 #include "game/frame/SofdecMgr.h"
 #include "game/frame/EnvMgr.h"
-#include "game/frame/StandIns.h"
 #include "graphics/HyEnv.h"
 #include "sofdec/MlSfdBase.h"
 #include "sofdec/MlSfdSimple.h"

@@ -30,11 +30,14 @@ constexpr double kAcmBranchStart = 4.5;
 constexpr double kAcmEmitStart = 2; // the sample leaf control's
 constexpr unsigned kAcmEmitIndex = 3;
 
-class AcmModuleTest : public SpkArenaTest {
+// Over any fixture that starts the spangle layer (the scene fixtures of the game add
+// the framework and its managers).
+template <typename Base>
+class AcmModuleTestOn : public Base {
 protected:
     void SetUp() override
     {
-        SpkArenaTest::SetUp();
+        Base::SetUp();
         server_ = new AckMomServer;
         ASSERT_NE(nullptr, server_);
         ASSERT_EQ(1, AcmAttachTranslateModules(server_));
@@ -50,7 +53,7 @@ protected:
     {
         Drop();
         delete server_;
-        SpkArenaTest::TearDown();
+        Base::TearDown();
     }
 
     // Deletes the modules and the instance of the last Load.
@@ -127,6 +130,8 @@ protected:
     _ackBranchStatus branch_;
     _ackLeafStatus leaf_;
 };
+
+using AcmModuleTest = AcmModuleTestOn<SpkArenaTest>;
 
 inline CkMomentum AcmRecord(uint32_t id, CkBlockPtr params, float start = 0.0f, float end = -1.0f, uint32_t flags = 0)
 {
