@@ -1,6 +1,7 @@
 #include "game/frame/LaterMgrs.h"
 
 #include "game/frame/GameStandIns.h"
+#include "kf_varn/KfTypes.h"
 
 // ---- What the game manager asks of the managers still to come ----
 
@@ -22,7 +23,6 @@ void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_
 void new_EvtMgr(MlTask* parent) { s_laterHost->Created("new_EvtMgr", parent); }
 void new_BossMgr(MlTask* parent) { s_laterHost->Created("new_BossMgr", parent); }
 void new_BgMgr(MlTask* parent) { s_laterHost->Created("new_BgMgr", parent); }
-void new_SubWeaponMgr(MlTask* parent) { s_laterHost->Created("new_SubWeaponMgr", parent); }
 void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
@@ -33,11 +33,6 @@ void EvtMgr_SetEventTable(int stage, int scene) { s_laterHost->SetEventTable(sta
 void EvtMgr_ClearEventTable() { s_laterHost->ClearEventTable(); }
 void EvtMgr_SetActiveWait(int wait) { s_laterHost->SetActiveWait(wait); }
 void EvtMgr_EventSkip() { s_laterHost->Called("EvtMgr_EventSkip"); }
-
-int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocity, unsigned world)
-{
-    return s_laterHost->CreateSubWeapon(player, start, velocity, world);
-}
 
 namespace {
 
@@ -53,4 +48,33 @@ CIArticle_Mount* ArticleMgr_GetMountObject(int id) { return s_articleHost->GetMo
 void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer)
 {
     s_articleHost->GetParamOfKind(kind, param, point, answer);
+}
+
+KfVectorNNGL CGrenadeNeighbourHost::St1BossMouthPos()
+{
+    KfVectorNNGL v;
+    v.x = v.y = v.z = 0.0f;
+    v.w = 1.0f;
+    return v;
+}
+
+namespace {
+
+CGrenadeNeighbourHost s_grenadeStandIn;
+CGrenadeNeighbourHost* s_grenadeHost = &s_grenadeStandIn;
+
+} // namespace
+
+void GrenadeNeighbours_Install(CGrenadeNeighbourHost* host) { s_grenadeHost = host ? host : &s_grenadeStandIn; }
+
+int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag)
+{
+    return s_grenadeHost->St1BossIsEatSubweapon(aimX, player, flag);
+}
+
+KfVectorNNGL CST1BOSSAIMgr_GetMouthPos() { return s_grenadeHost->St1BossMouthPos(); }
+
+int BgMgr_AddBgMistrela(int tag, int number, KfVectorNNGL* position, KfRotationWIN* rotation)
+{
+    return s_grenadeHost->AddBgMistrela(tag, number, position, rotation);
 }

@@ -34,8 +34,8 @@ public:
     virtual void SetEventTable(int stage, int scene);
     virtual void ClearEventTable();
     virtual void SetActiveWait(int wait);
-    // Sub-weapon manager: a grenade thrown from `start` with `velocity`; 1 when made.
-    // None is made until the manager lands.
+    // Sub-weapon manager: answers a grenade thrown while no manager exists (1 when
+    // made); the stand-in makes none.
     virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }
 };
 
@@ -50,6 +50,7 @@ void new_EvtMgr(MlTask* parent);
 void new_BossMgr(MlTask* parent);
 void new_PlayerMgr(MlTask* parent);
 void new_BgMgr(MlTask* parent);
+// Made by game/player/SubWeapon.cpp (only with the stand-in host, as the player manager).
 void new_SubWeaponMgr(MlTask* parent);
 void new_EnemyMgr(MlTask* parent);
 void new_EnemyEffectMgr(MlTask* parent);
@@ -79,7 +80,8 @@ void EvtMgr_SetActiveWait(int wait);
 // The event script skips its running cut-scene section.
 void EvtMgr_EventSkip();
 
-// CSubWeaponMgr's grenade creation on pSubWeaponMgr: 0 without the manager.
+// CSubWeaponMgr's grenade creation on pSubWeaponMgr (game/player/SubWeapon.cpp); the
+// host answers while no sub-weapon manager exists.
 int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocity, unsigned world);
 
 // ---- The article manager's props and mounts, as the enemies ask them ----
@@ -118,3 +120,28 @@ void ArticleMgrHost_Install(CArticleMgrHost* host);
 
 CIArticle_Mount* ArticleMgr_GetMountObject(int id);
 void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer);
+
+// ---- What the grenade asks of the stage-1 boss and the background manager ----
+//
+// Until those land there is no stage-1 boss (nothing swallows a grenade, its mouth is
+// at the origin) and no background effect starts. Tests install a recording host.
+struct KfRotationWIN;
+
+class CGrenadeNeighbourHost {
+public:
+    virtual ~CGrenadeNeighbourHost() = default;
+    // 0 without the stage-1 boss, else CST1BOSSAI::IsEatSubweapon (aim x 0 to 1,
+    // player, 0): non-zero when the boss swallows the grenade thrown now.
+    virtual int St1BossIsEatSubweapon(float, int, unsigned) { return 0; }
+    // The stage-1 boss's mouth; (0, 0, 0, 1) without that boss.
+    virtual KfVectorNNGL St1BossMouthPos();
+    // Effect `number` of the background manager's effect data at a placement; 0
+    // without manager, data or free slot.
+    virtual int AddBgMistrela(int, int, const KfVectorNNGL*, const KfRotationWIN*) { return 0; }
+};
+// Null puts the stand-in back.
+void GrenadeNeighbours_Install(CGrenadeNeighbourHost* host);
+
+int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag);
+KfVectorNNGL CST1BOSSAIMgr_GetMouthPos();
+int BgMgr_AddBgMistrela(int tag, int number, KfVectorNNGL* position, KfRotationWIN* rotation);

@@ -214,5 +214,6 @@ CkBank CkStage01Bank()
         list.push_back(CkEmptyItem());
     list.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
     list.emplace_back("HCCL", CkEnemyCollisionBytes(CkZakoCollision()));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
     return CkBank{CK_STAGE01_BANK, {list}, {}};
 }

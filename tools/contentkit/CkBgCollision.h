@@ -59,7 +59,8 @@ CkPictureLayout CkStageLayout();
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces);
 
 // Bank 110: model 0, its labelled archive 1 and texture table 2, empty items 3-5, the
-// collision mesh 6 and the enemy collision data 7 (tools/contentkit/CkEnemyCollision.h).
+// collision mesh 6, the enemy collision data 7 and the grenade's collision data 8
+// (tools/contentkit/CkEnemyCollision.h).
 constexpr int CK_STAGE01_BANK = 110;
 constexpr int CK_STAGE01_MODEL = 0;
 constexpr int CK_STAGE01_COLLISION = 6;

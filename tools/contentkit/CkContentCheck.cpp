@@ -273,7 +273,8 @@ void CheckEnemyCollision(IzChunk* item, int bank, int index, const char* path, s
     struct Figure {
         int bank, item, nodes;
     };
-    static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES}};
+    static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES},
+                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1}};
     for (const Figure& f : figures)
         if (f.bank == bank && f.item == index && f.nodes != info.nodeCount)
             problems->push_back(CkLine("%s: item %d: enemy collision data for %d nodes, its figure has %d", path,
@@ -412,8 +413,8 @@ void CheckLabelledEffectSet(const std::vector<IzChunk*>& items, int dataItem, in
     }
 }
 
-// Bank 60's bullet marks: the game makes one 3D object per model item, in item order,
-// and draws the marks by that count.
+// Bank 60's bullet marks and grenade: the game makes one 3D object per model item, in
+// item order, and draws the marks and the grenade by that count.
 void CheckMarkModels(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
 {
     int models = 0;
@@ -425,6 +426,9 @@ void CheckMarkModels(const std::vector<IzChunk*>& items, const char* path, std::
             missing = object;
     if (missing >= 0)
         problems->push_back(CkLine("%s: bullet mark object %d is no model (%d model items)", path, missing, models));
+    for (int object : CK_BANK60_GRENADE_OBJECTS)
+        if (object >= models)
+            problems->push_back(CkLine("%s: grenade object %d is no model (%d model items)", path, object, models));
 }
 
 // Bank 61 as the player manager's HUD reads it: its sprites' scenes, the crop table

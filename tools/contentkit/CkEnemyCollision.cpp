@@ -160,3 +160,16 @@ CkEncItem CkZakoCollision()
         item.hitSe[size_t(k[0])] = k[1];
     return item;
 }
+
+CkEncItem CkGrenadeCollision()
+{
+    CkEncItem item;
+    item.nodes = 1;
+    item.hitSe.assign(1, 0);
+    CkEncShape ball;
+    ball.kind = ENCOLLI_SPHERE;
+    ball.node = 0;
+    ball.radius = CK_GRENADE_HIT_RADIUS;
+    item.shapes.push_back(ball);
+    return item;
+}

@@ -40,3 +40,9 @@ constexpr int CK_ZAKO_HEAD_NODE = 31;
 CkEncItem CkZakoCollision();
 // Bank 110's item 7, the stage's enemy collision data for type 0.
 constexpr int CK_STAGE01_ENEMY_COLLISION = 7;
+
+// The grenade's collision data (number 256), placed at the grenade's matrix without a
+// model: one sphere on node 0 of a one-node item. Bank 110's item 8.
+constexpr int CK_STAGE01_GRENADE_COLLISION = 8;
+constexpr float CK_GRENADE_HIT_RADIUS = 1.0f;
+CkEncItem CkGrenadeCollision();

@@ -116,6 +116,8 @@ constexpr int CK_BANK60_MODELS[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
 // The bullet marks the shots' impacts draw: bank 60's 3D objects (its model items
 // counted in order) 5 to 9.
 constexpr int CK_BANK60_MARK_OBJECTS[] = {5, 6, 7, 8, 9};
+// The grenade draws bank 60's 3D objects 2 (itself) and 0 (its shadow).
+constexpr int CK_BANK60_GRENADE_OBJECTS[] = {0, 2};
 constexpr int CK_BANK7_VR_MODELS = 7;
 
 // Every generated figure model as (bank, nodes), in bank order: what the standard

@@ -131,6 +131,12 @@ std::vector<FaultCase> Faults()
     farNode.shapes[0].node = 60;
     std::vector<CkItem> asItem7(CK_STAGE01_ENEMY_COLLISION, CkItem("HCCL", std::string()));
     asItem7.emplace_back("HCCL", CkEnemyCollisionBytes(fewNodes));
+    // The grenade's data made for two nodes, where it is placed without a model.
+    CkEncItem twoNodeGrenade = CkGrenadeCollision();
+    twoNodeGrenade.nodes = 2;
+    twoNodeGrenade.hitSe.assign(2, 0);
+    std::vector<CkItem> asItem8(CK_STAGE01_GRENADE_COLLISION, CkItem("HCCL", std::string()));
+    asItem8.emplace_back("HCCL", CkEnemyCollisionBytes(twoNodeGrenade));
     // The warning's scene showing the I/O error screen's cells (crops 0-95 of item 12).
     Dblk::Scene borrowedCells = CkLogoScene(9);
     for (int n = 0; n < CK_SCENE_BANKS; ++n)
@@ -167,6 +173,8 @@ std::vector<FaultCase> Faults()
         {"enemy collision with bytes over", 110, {{CkItem("HCCL", zako + std::string(4, '\0'))}}, "its counts"},
         {"enemy collision off its figure", 110, {asItem7},
          "item 7: enemy collision data for 51 nodes, its figure has 52"},
+        {"grenade collision for more than its one node", 110, {asItem8},
+         "item 8: enemy collision data for 2 nodes, its figure has 1"},
         {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
          "shape 0 on node 60 of 52"},
         {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
