@@ -360,9 +360,11 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     NNS_MATRIX inverse;
     nnInvertMatrix(&inverse, &m_view);
     nnSetDualParaboloidMatrixGL(&inverse);
-    // Clears.
+    // Clears. The passes write stencil bit 0 alone (mask 1), so the other bits are
+    // never anything but 0 and the clear may write them too: under a partial mask the
+    // software rasteriser reads back and rewrites every pixel instead of filling.
     gl.DepthMask(1);
-    gl.StencilMask(1);
+    gl.StencilMask(0xFF);
     gl.Enable(GL_STENCIL_TEST);
     gl.Enable(GL_DEPTH_TEST);
     gl.ClearStencil(0);
@@ -374,6 +376,7 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
         mask |= GL_COLOR_BUFFER_BIT;
     }
     gl.Clear(mask);
+    gl.StencilMask(1);
     // Passes.
     int mainCursor = 0, spkCursor = 0;
     const int low = _pass(kLow, &mainCursor, &spkCursor, zFar);
