@@ -151,11 +151,12 @@ bool RequireLit(benchmark::State& state)
     return BenchRequire(state, lit == 0, "nothing drawn");
 }
 
+// The start of a frame, as the game's clears it: colour, depth and stencil.
 void ClearFrame()
 {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // What the primitive drawer sets for a blended textured 2D quad, set plainly: pixel

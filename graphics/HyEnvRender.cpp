@@ -383,6 +383,11 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     const int mid = _pass(kMid, &mainCursor, &spkCursor, zFar);
     const int high = _pass(kHigh, &mainCursor, &spkCursor, zFar);
     _hySystemNextPath();
+    // The mask goes back to every bit once the passes are drawn, so that a clear
+    // between renders (the frame's own, at its start) fills as well. Nothing tests
+    // against the stencil other than always, so the bits it lets through change no
+    // pixel.
+    gl.StencilMask(0xFF);
     if (m_screen) {
         gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         gl.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);

@@ -334,8 +334,9 @@ int ProbeStencil(HyEnvEntry*, HyEnv*)
     return 1;
 }
 
-// The clear leaves every stencil bit 0, and the passes write bit 0 alone, whatever
-// the stencil held and whatever mask was set before.
+// The clear leaves every stencil bit 0 and the passes write bit 0 alone, whatever
+// the stencil held and whatever mask was set before; afterwards every bit is
+// writable again, so that the frame's own clear fills.
 TEST_F(HyEnvPassDisplay, TheClearEmptiesTheStencilAndThePassesWriteItsLowBitAlone)
 {
     GLint bits = 0;
@@ -351,6 +352,9 @@ TEST_F(HyEnvPassDisplay, TheClearEmptiesTheStencilAndThePassesWriteItsLowBitAlon
     EXPECT_EQ(1, env->Render(1));
     EXPECT_EQ(1, g_passStencilMask);
     EXPECT_EQ(0, g_passStencil);
+    GLint after = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &after);
+    EXPECT_EQ(0xFF, after & 0xFF);
 }
 
 } // namespace
