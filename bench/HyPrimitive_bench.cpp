@@ -12,7 +12,10 @@
 // - 300 Unicode characters new to a font's glyph cache, in five frames of 60: each
 //   registered (its glyph decoded into the cache image), queued as a quad, the cache
 //   uploaded again and the frame drawn by HyEnv::Render; beside glTexSubImage2D of
-//   the same 300 ready cells, 60 a frame, and the same quads sent straight to GL.
+//   the same 300 ready cells, 60 a frame, and the same quads sent straight to GL;
+// - 300 characters of 120 glyphs already in the cache, one frame: each registered
+//   (found), queued and drawn by HyEnv::Render with nothing to upload; beside the
+//   same quads over a ready texture sent straight to GL.
 // Compare the pairs' ratios within one run.
 #include <benchmark/benchmark.h>
 
@@ -148,11 +151,12 @@ bool RequireLit(benchmark::State& state)
     return BenchRequire(state, lit == 0, "nothing drawn");
 }
 
+// The start of a frame, as the game's clears it: colour, depth and stencil.
 void ClearFrame()
 {
     glClearColor(0, 0, 0, 1);
     glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
 // What the primitive drawer sets for a blended textured 2D quad, set plainly: pixel
@@ -399,41 +403,62 @@ void CellOrigin(int t, int* x, int* y)
     *y = HyFont::CacheRow(t) * kCell;
 }
 
+constexpr int kCacheW = 8 * kCell, kCacheH = 16 * kCell;
+
+// Ready luminance-alpha texels of each code's cell: white, the coverage as alpha.
+std::vector<std::vector<uint8_t>> ReadyCells(const FreeTypeFont& ft, const std::vector<uint16_t>& codes)
+{
+    std::vector<std::vector<uint8_t>> cells;
+    for (uint16_t c : codes) {
+        const FtCell coverage = ft.Cell(c);
+        std::vector<uint8_t> la(coverage.size() * 2);
+        for (size_t i = 0; i < coverage.size(); i++) la[2 * i] = 0xFF, la[2 * i + 1] = coverage[i];
+        cells.push_back(la);
+    }
+    return cells;
+}
+
+// A blank cache-sized luminance-alpha texture, bound, with rows read byte-aligned.
+GLuint BlankCacheTexture()
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const std::vector<uint8_t> blank(size_t(kCacheW) * kCacheH * 2, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, kCacheW, kCacheH, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                 blank.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    return texture;
+}
+
+// Quads of `count` characters, character k at place k % `perFrame` over cell k % 128.
+std::vector<KfTextureVertex> CellQuads(int count, int perFrame)
+{
+    std::vector<KfTextureVertex> quads;
+    for (int k = 0; k < count; k++) {
+        const int i = k % perFrame;
+        int cx, cy;
+        CellOrigin(k % 128, &cx, &cy);
+        const float x = TextX(i), y = TextY(i), x1 = x + kCell, y1 = y + kCell;
+        const float ua = float(cx) / kCacheW, va = float(cy) / kCacheH;
+        const float ub = float(cx + kCell) / kCacheW, vb = float(cy + kCell) / kCacheH;
+        quads.push_back({x, y, 0, ua, va, 0xFFFFFFFF});
+        quads.push_back({x1, y, 0, ub, va, 0xFFFFFFFF});
+        quads.push_back({x, y1, 0, ua, vb, 0xFFFFFFFF});
+        quads.push_back({x1, y1, 0, ub, vb, 0xFFFFFFFF});
+    }
+    return quads;
+}
+
 void BM_GlTexSubImageUnicode300(benchmark::State& state)
 {
     WithGlyphs(state, [&](Framework&, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
-        // Ready luminance-alpha texels of each cell: white, the coverage as alpha.
-        std::vector<std::vector<uint8_t>> cells;
-        for (uint16_t c : codes) {
-            const FtCell coverage = ft.Cell(c);
-            std::vector<uint8_t> la(coverage.size() * 2);
-            for (size_t i = 0; i < coverage.size(); i++) la[2 * i] = 0xFF, la[2 * i + 1] = coverage[i];
-            cells.push_back(la);
-        }
-        const int cacheW = 8 * kCell, cacheH = 16 * kCell;
-        GLuint texture = 0;
-        glGenTextures(1, &texture);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        const std::vector<uint8_t> blank(size_t(cacheW) * cacheH * 2, 0);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE8_ALPHA8, cacheW, cacheH, 0, GL_LUMINANCE_ALPHA,
-                     GL_UNSIGNED_BYTE, blank.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        const std::vector<std::vector<uint8_t>> cells = ReadyCells(ft, codes);
+        const GLuint texture = BlankCacheTexture();
         // The frames' quads, each over its cell.
-        std::vector<KfTextureVertex> quads;
-        for (int k = 0; k < kChars; k++) {
-            const int i = k % kPerFrame;
-            int cx, cy;
-            CellOrigin(k % 128, &cx, &cy);
-            const float x = TextX(i), y = TextY(i), x1 = x + kCell, y1 = y + kCell;
-            const float ua = float(cx) / cacheW, va = float(cy) / cacheH;
-            const float ub = float(cx + kCell) / cacheW, vb = float(cy + kCell) / cacheH;
-            quads.push_back({x, y, 0, ua, va, 0xFFFFFFFF});
-            quads.push_back({x1, y, 0, ub, va, 0xFFFFFFFF});
-            quads.push_back({x, y1, 0, ua, vb, 0xFFFFFFFF});
-            quads.push_back({x1, y1, 0, ub, vb, 0xFFFFFFFF});
-        }
+        const std::vector<KfTextureVertex> quads = CellQuads(kChars, kPerFrame);
         auto frames = [&] {
             for (int f = 0; f < kFrames; f++) {
                 ClearFrame();
@@ -455,5 +480,82 @@ void BM_GlTexSubImageUnicode300(benchmark::State& state)
     });
 }
 BENCHMARK(BM_GlTexSubImageUnicode300)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- text already in the glyph cache ----
+
+// 120 glyphs fill the cache without evicting one another (at most four codes to a
+// bucket); the frame's 300 characters cycle through them, 20 to a row.
+constexpr int kCachedGlyphs = 120;
+
+void BM_HyFontCached300Drawn(benchmark::State& state)
+{
+    WithGlyphs(state, [&](Framework& fw, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        FtBytes glyphs, directory;
+        ft.Unicode(17, codes, 64, &glyphs, &directory);
+        HyFont* font = new HyFont(nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (BenchRequire(state,
+                    font->LoadUnicode(glyphs.data(), glyphs.size(), directory.data(), directory.size()) != 1 ||
+                        font->MakeSjisTexture() != 1,
+                    "font not made")) {
+            font->Color(7);
+            bool placed = true, drawn = true;
+            int uploads = 0;
+            auto frame = [&] {
+                ClearFrame();
+                for (int k = 0; k < kChars; k++) placed &= font->RegUChar(codes[size_t(k % kCachedGlyphs)]) >= 0;
+                font->StartDraw();
+                for (int k = 0; k < kChars; k++)
+                    font->UcodeSetTextureVertexS(codes[size_t(k % kCachedGlyphs)], 0, kCell, TextX(k), TextY(k), -1,
+                                                 0xFFFFFFFF, 1, 1);
+                font->EndDraw();
+                uploads += font->ReLoadFontTexture();
+                drawn &= fw.env->Render(1) == 1;
+                font->RefreshFontHash();
+                fw.NextFrame();
+                glFinish();
+            };
+            // The first pass registers the glyphs and uploads them; the timed ones find
+            // every glyph and upload nothing.
+            TimePasses(
+                state, kChars, frame, [&] { return uploads != 1 || !placed || !drawn; },
+                "a glyph not placed, the cache uploaded again, or a frame not drawn");
+        }
+        delete font;
+    });
+}
+BENCHMARK(BM_HyFontCached300Drawn)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_GlCached300(benchmark::State& state)
+{
+    WithGlyphs(state, [&](Framework&, const FreeTypeFont& ft, const std::vector<uint16_t>& codes) {
+        const std::vector<std::vector<uint8_t>> cells = ReadyCells(ft, codes);
+        const GLuint texture = BlankCacheTexture();
+        for (int t = 0; t < kCachedGlyphs; t++) {
+            int cx, cy;
+            CellOrigin(t, &cx, &cy);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, cx, cy, kCell, kCell, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                            cells[size_t(t)].data());
+        }
+        // Character k over cell k % 120, placed as the font's frame places it.
+        std::vector<KfTextureVertex> quads = CellQuads(kChars, kChars);
+        for (int k = kCachedGlyphs; k < kChars; k++)
+            for (int c = 0; c < 4; c++) {
+                const KfTextureVertex& from = quads[size_t(k % kCachedGlyphs) * 4 + size_t(c)];
+                KfTextureVertex& to = quads[size_t(k) * 4 + size_t(c)];
+                to.u = from.u;
+                to.v = from.v;
+            }
+        auto frame = [&] {
+            ClearFrame();
+            PlainSpriteState(texture);
+            PlainQuads(quads.data(), kChars);
+            glFinish();
+        };
+        TimePasses(state, kChars, frame, [] { return false; }, "GL error");
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glDeleteTextures(1, &texture);
+    });
+}
+BENCHMARK(BM_GlCached300)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace

@@ -4,10 +4,11 @@
 // its own base matrix) beside the same depth-first walk composed with glm
 // (parent × T × Rz·Ry·Rx × S × inverse bind); a TRS pose linked with another at a
 // rate beside glm::mix and glm::slerp; TRS lists turned into world matrices
-// beside glm; and one sphere clip per node beside a glm plane test. Compare each
-// pair's time within one run.
+// beside glm; and one sphere clip per node beside a glm plane test and beside glm
+// doing the same classification. Compare each pair's time within one run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <tuple>
@@ -294,5 +295,51 @@ void BM_glmSphereClip_60(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_glmSphereClip_60);
+
+// The like-for-like pair of BM_nnCalcClip_60: glm doing the renderer's own
+// classification over the same spheres and planes (the radius scaled by the matrix's
+// estimate, near and far crossings reported, the four side planes taken from the
+// renderer's clip record), so the flags must sum the same.
+void BM_glmSameClassification_60(benchmark::State& state) {
+    const Skeleton& s = Make();
+    SetUpProjection();
+    std::vector<NNS_MATRIX> list(kNodes);
+    nnCalcMatrixList(list.data(), &s.object, &s.bases[0]);
+    std::vector<glm::mat4> world(kNodes);
+    for (size_t i = 0; i < size_t(kNodes); ++i) world[i] = glm::make_mat4(list[i].m);
+    const float zNear = nngClip3d[1], zFar = nngClip3d[0];
+    glm::vec2 planes[4];
+    for (int k = 0; k < 4; ++k) planes[k] = glm::vec2(nngClipPlane[2 * k], nngClipPlane[2 * k + 1]);
+    const auto classify = [&](size_t i) {
+        const glm::mat4& w = world[i];
+        const glm::vec3 a(w[0]), b(w[1]), c(w[2]);
+        const float l = std::max(glm::dot(a, a), std::max(glm::dot(b, b), glm::dot(c, c)));
+        const float d = std::max(std::fabs(glm::dot(a, b)), std::max(std::fabs(glm::dot(a, c)), std::fabs(glm::dot(b, c))));
+        const float r = s.nodes[i].radius * std::sqrt(l + 2.0f * d);
+        const NNS_VECTOR& centre = s.nodes[i].center;
+        const glm::vec3 p = glm::vec3(w * glm::vec4(centre.x, centre.y, centre.z, 1.0f));
+        if (p.z > r - zNear || p.z < -zFar - r) return NND_NODESTATUS_OUTSIDE;
+        uint32_t cross = 0;
+        if (p.z > -zNear - r) cross |= NND_NODESTATUS_CROSS_NEAR;
+        if (p.z < r - zFar) cross |= NND_NODESTATUS_CROSS_FAR;
+        bool side = false;
+        for (int k : {2, 3, 0, 1}) {
+            const float e = glm::dot(planes[k], glm::vec2(k >= 2 ? p.x : p.y, p.z));
+            if (e > r) return NND_NODESTATUS_OUTSIDE;
+            if (e > -r) side = true;
+        }
+        return cross == 0 && !side ? NND_NODESTATUS_INSIDE : cross;
+    };
+    uint32_t sum = 0;
+    for (auto _ : state) {
+        sum = 0;
+        for (size_t i = 0; i < size_t(kNodes); ++i) sum += classify(i);
+        benchmark::DoNotOptimize(sum);
+    }
+    uint32_t nn = 0;
+    for (size_t i = 0; i < size_t(kNodes); ++i) nn += nnCalcClip(&s.nodes[i].center, s.nodes[i].radius, &list[i]);
+    if (nn != sum) state.SkipWithError("glm classification differs from nnCalcClip");
+}
+BENCHMARK(BM_glmSameClassification_60);
 
 }  // namespace

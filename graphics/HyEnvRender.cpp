@@ -360,9 +360,11 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
     NNS_MATRIX inverse;
     nnInvertMatrix(&inverse, &m_view);
     nnSetDualParaboloidMatrixGL(&inverse);
-    // Clears.
+    // Clears. The passes write stencil bit 0 alone (mask 1), so the other bits are
+    // never anything but 0 and the clear may write them too: under a partial mask the
+    // software rasteriser reads back and rewrites every pixel instead of filling.
     gl.DepthMask(1);
-    gl.StencilMask(1);
+    gl.StencilMask(0xFF);
     gl.Enable(GL_STENCIL_TEST);
     gl.Enable(GL_DEPTH_TEST);
     gl.ClearStencil(0);
@@ -374,12 +376,18 @@ int HyEnv::_renderMain(unsigned depthClear, int colorClear)
         mask |= GL_COLOR_BUFFER_BIT;
     }
     gl.Clear(mask);
+    gl.StencilMask(1);
     // Passes.
     int mainCursor = 0, spkCursor = 0;
     const int low = _pass(kLow, &mainCursor, &spkCursor, zFar);
     const int mid = _pass(kMid, &mainCursor, &spkCursor, zFar);
     const int high = _pass(kHigh, &mainCursor, &spkCursor, zFar);
     _hySystemNextPath();
+    // The mask goes back to every bit once the passes are drawn, so that a clear
+    // between renders (the frame's own, at its start) fills as well. Nothing tests
+    // against the stencil other than always, so the bits it lets through change no
+    // pixel.
+    gl.StencilMask(0xFF);
     if (m_screen) {
         gl.Viewport(viewport[0], viewport[1], viewport[2], viewport[3]);
         gl.Scissor(scissor[0], scissor[1], scissor[2], scissor[3]);

@@ -179,15 +179,17 @@ void DrawRun(const HyPrimitiveEntryUnit* u, const KfMatrixNNGL* modelView, const
 
 // Whether `b` can be drawn in one go with `a` (and the units before it that can):
 // 2D units with the same state, matrix and strip length, so that only the vertex
-// stream continues. Text sends each character as a unit of its own.
+// stream continues. Text sends each character as a unit of its own, and sets the
+// type again before each, which leaves a state-only unit of the same state between
+// two characters: such a unit draws nothing and joins the run, its matrix unused.
 bool DrawnTogether(const HyPrimitiveEntryUnit* a, const HyPrimitiveEntryUnit* b)
 {
     return (a->type == KF_PRIMITIVE_TEXTURE_2D || a->type == KF_PRIMITIVE_POLYGON_2D) && a->vertices &&
-           b->vertices && a->type == b->type && a->translucent == b->translucent && a->blendMode == b->blendMode &&
-           a->clampMode == b->clampMode && a->stripLength == b->stripLength &&
-           std::memcmp(&a->texture, &b->texture, sizeof a->texture) == 0 &&
-           std::memcmp(&a->model, &b->model, sizeof a->model) == 0 &&
-           std::memcmp(&a->shader, &b->shader, sizeof a->shader) == 0;
+           a->type == b->type && a->translucent == b->translucent && a->blendMode == b->blendMode &&
+           a->clampMode == b->clampMode && std::memcmp(&a->texture, &b->texture, sizeof a->texture) == 0 &&
+           std::memcmp(&a->shader, &b->shader, sizeof a->shader) == 0 &&
+           (!b->vertices ||
+            (a->stripLength == b->stripLength && std::memcmp(&a->model, &b->model, sizeof a->model) == 0));
 }
 
 void BindStages(const HyPrimitiveTextureState& t, GLenum first)

@@ -321,4 +321,40 @@ TEST_F(HyEnvPassDisplay, EveryStateChangeOfAPassGoesThroughTheTable)
     EXPECT_EQ(std::vector<GLint>({3, 4, 20, 21}), std::vector<GLint>(track::want.scissor, track::want.scissor + 4));
 }
 
+// What the passes see of the stencil: its write mask and the value under the quad.
+GLint g_passStencilMask = -1;
+GLint g_passStencil = -1;
+
+int ProbeStencil(HyEnvEntry*, HyEnv*)
+{
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &g_passStencilMask);
+    GLubyte s = 0xEE;
+    glReadPixels(20, 20, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &s);
+    g_passStencil = s;
+    return 1;
+}
+
+// The clear leaves every stencil bit 0 and the passes write bit 0 alone, whatever
+// the stencil held and whatever mask was set before; afterwards every bit is
+// writable again, so that the frame's own clear fills.
+TEST_F(HyEnvPassDisplay, TheClearEmptiesTheStencilAndThePassesWriteItsLowBitAlone)
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    ASSERT_EQ(8, bits);
+    QueueQuad(0, 0xFFFF0000);
+    env->m_main.entries[env->m_main.used - 1].work->callback = ProbeStencil;
+    glStencilMask(~0u);
+    glClearStencil(0xA5);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glStencilMask(0xF0);
+
+    EXPECT_EQ(1, env->Render(1));
+    EXPECT_EQ(1, g_passStencilMask);
+    EXPECT_EQ(0, g_passStencil);
+    GLint after = 0;
+    glGetIntegerv(GL_STENCIL_WRITEMASK, &after);
+    EXPECT_EQ(0xFF, after & 0xFF);
+}
+
 } // namespace

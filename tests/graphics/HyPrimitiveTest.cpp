@@ -252,13 +252,14 @@ TEST_F(HyPrimitiveTest, WhatEachTypeDrawsPerStripLength)
 }
 
 // Consecutive units with the same state, matrix and strip length (text sends a unit
-// per character) are drawn as one: their state set once, their quads between one
-// Begin and End in the order given. Any difference starts a new draw.
+// per character, setting the type again before each) are drawn as one: their state
+// set once, their quads between one Begin and End in the order given. Any difference
+// starts a new draw.
 TEST_F(HyPrimitiveTest, UnitsSharingTheirStateAreDrawnTogether)
 {
-    enum Change { kNone, kBlend, kMatrix, kTriangles, kPolygon };
+    enum Change { kNone, kBlend, kMatrix, kTriangles, kPolygon, kRetype };
     struct Case {
-        Change change; // made before the third unit
+        Change change; // made before the third unit (kRetype: before the second and third)
         const char* begin;
         double mode;
         int begins, setups;
@@ -268,18 +269,23 @@ TEST_F(HyPrimitiveTest, UnitsSharingTheirStateAreDrawnTogether)
         {kBlend, "glBegin", GL_QUADS, 2, 2},
         {kMatrix, "glBegin", GL_QUADS, 2, 2},
         {kTriangles, "glBegin", GL_TRIANGLE_STRIP, 3, 1}, // strips stay apart, state set once
+        {kRetype, "glBegin", GL_QUADS, 1, 1},             // state-only units of the same state between
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.change));
         const bool polygon = c.change == kPolygon;
         ASSERT_EQ(1, HyPrimitiveBegin());
         HyPrimitiveSetType(polygon ? KF_PRIMITIVE_POLYGON_2D : KF_PRIMITIVE_TEXTURE_2D, 0);
+        // Set before the first unit, the blend is the attribute's too, which a later
+        // type setting reads (as the font's start does).
+        if (c.change == kRetype) HyPrimitiveSetBlendMode(KfBlendMode(3));
         KfMatrixNNGL moved;
         KfUnitMatrix(&moved);
         moved.m[12] = 5;
         for (int i = 0; i < 3; i++) {
             const float x = float(20 * i);
             if (i == 2 && c.change == kBlend) HyPrimitiveSetBlendMode(KfBlendMode(1));
+            if (i > 0 && c.change == kRetype) HyPrimitiveSetType(KF_PRIMITIVE_TEXTURE_2D, 0);
             const int strip = c.change == kTriangles ? 3 : 4;
             const KfMatrixNNGL* m = i == 2 && c.change == kMatrix ? &moved : nullptr;
             if (polygon) {
