@@ -60,3 +60,5 @@ void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, v
 {
     s_articleHost->GetParamOfKind(kind, param, point, answer);
 }
+
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set) { return s_articleHost->GetMistrelaData(set); }

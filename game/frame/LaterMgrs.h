@@ -94,6 +94,7 @@ int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocit
 // Tests install a host with props of their own.
 struct KfMatrixNNGL;
 struct KfVectorNNGL;
+class CAvpDiamante;
 
 // A prop that carries riders on its seats.
 class CIArticle_Mount {
@@ -118,9 +119,14 @@ public:
     virtual CIArticle_Mount* GetMountObject(int) { return nullptr; }
     // Every live prop of the kind answers GetParam(param, point, answer).
     virtual void GetParamOfKind(int, int, const KfVectorNNGL*, void*) {}
+    // The effect data sets props play from: 0 the common one (box items), 1 the
+    // stage's (box shells).
+    virtual CAvpDiamante* GetMistrelaData(int) { return nullptr; }
 };
 // Null puts the stand-in (no props) back.
 void ArticleMgrHost_Install(CArticleMgrHost* host);
 
 CIArticle_Mount* ArticleMgr_GetMountObject(int id);
 void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer);
+// The article manager's effect data set (0 common, 1 the stage's); null without it.
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set);
