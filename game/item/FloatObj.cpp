@@ -31,10 +31,13 @@ const float CFloatObj::ControlPointInitialPos[8][3] = {
 };
 
 // The twelve edges of the cube and its four body diagonals; (-1, -1) ends the list.
+// clang-format off
 const int CFloatObj::ControlPointBind[17][2] = {
-    {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4}, {0, 4},
-    {1, 5}, {2, 6}, {3, 7}, {0, 6}, {1, 7}, {2, 4}, {3, 5}, {-1, -1},
+    {0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 4},
+    {0, 4}, {1, 5}, {2, 6}, {3, 7}, {0, 6}, {1, 7}, {2, 4}, {3, 5},
+    {-1, -1},
 };
+// clang-format on
 
 CFloatObj::CFloatObj(const KfVectorNNGL& pos, const KfRotationWIN& rot, float surface)
     : m_pSpring(nullptr), m_SpringNum(0), m_Surface(surface)

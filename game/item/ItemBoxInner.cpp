@@ -214,8 +214,8 @@ void CItemBoxInner::Main()
         }
         m_bMoved = 1;
         SetCollision();
-        const bool done = m_ItemNo == ITEM_BELL ? m_Rings[0] + m_Rings[1] >= kBellRings
-                                                : m_pRow->hits >= 0 && m_Hits >= m_pRow->hits;
+        const bool done =
+            m_ItemNo == ITEM_BELL ? m_Rings[0] + m_Rings[1] >= kBellRings : m_pRow->hits >= 0 && m_Hits >= m_pRow->hits;
         if (done)
             ItemGet();
     } else if (m_State == ITEMBOX_ITEM_FLYING) {
@@ -412,8 +412,8 @@ void CItemBoxInner::Calc_Bus(int first)
         m_BusTarget = Vec(FloatOf(m_BusParam[0]), FloatOf(m_BusParam[1]), FloatOf(m_BusParam[2]));
         const float time = FloatOf(m_BusParam[3]);
         const float k = time != 0.0f ? 1.0f / time : 0.1f;
-        KfVectorNNGL v = Vec((m_BusTarget.x - m_BusPos.x) * k, (m_BusTarget.y - m_BusPos.y) * k,
-                             (m_BusTarget.z - m_BusPos.z) * k);
+        KfVectorNNGL v =
+            Vec((m_BusTarget.x - m_BusPos.x) * k, (m_BusTarget.y - m_BusPos.y) * k, (m_BusTarget.z - m_BusPos.z) * k);
         KfMatrixNNGL r;
         KfUnitMatrix(&r);
         KfRotateMatrixY(&r, &r, KfArcTan2(v.x, v.z));
@@ -438,11 +438,18 @@ void CItemBoxInner::Calc_Bus(int first)
 void CItemBoxInner::Draw()
 {
     HyEnv* env = EnvMgr_SetEnv(m_pOwner ? m_pOwner->SceneEnv() : ARTICLE_ENV_SCENE);
-    HyAttribute* attr = env ? env->GetAttribute() : nullptr;
-    if (attr && m_State == ITEMBOX_ITEM_FLYING) {
-        attr->depthTest[0] = attr->depthTest[1] = 1;
-        attr->depthTest[2] = 0;
-    }
+    // Entries already queued share the environment's attribute: every change is made
+    // on a copy of its own.
+    auto attribute = [env]() -> HyAttribute* {
+        env->_stackAttribute();
+        return env->GetAttribute();
+    };
+    const bool flying = m_State == ITEMBOX_ITEM_FLYING;
+    if (env && flying)
+        if (HyAttribute* a = attribute()) {
+            a->depthTest[0] = a->depthTest[1] = 1;
+            a->depthTest[2] = 0;
+        }
     if (env) {
         KfMatrixNNGL m;
         nnMultiplyMatrix(&m, &m_ItemMatrix, &m_ShakeMatrix);
@@ -451,18 +458,23 @@ void CItemBoxInner::Draw()
         if (m_pModel && (m_State == ITEMBOX_ITEM_RISING || m_State == ITEMBOX_ITEM_SHOOTABLE)) {
             env->SetCurrentMatrix(&m);
             m_pModel->Draw();
-            if (m_ItemNo == ITEM_MAGICIAN && m_bMoved && attr) {
+            if (m_ItemNo == ITEM_MAGICIAN && m_bMoved) {
                 LightMgr_SetLightScene(kAfterimageLightScene);
-                attr->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
                 for (int i = 0; i < 8; ++i) {
+                    HyAttribute* a = attribute();
+                    if (!a)
+                        break;
+                    a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
+                    a->alpha = 0.5f - 0.0625f * float(i);
                     KfMatrixNNGL t = m;
                     KfSetMatrixTranslation(&t, &m_MagTrail[i]);
-                    attr->alpha = 0.5f - 0.0625f * float(i);
                     env->SetCurrentMatrix(&t);
                     m_pModel->Draw();
                 }
-                attr->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
-                attr->alpha = 1.0f;
+                if (HyAttribute* a = attribute()) {
+                    a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
+                    a->alpha = 1.0f;
+                }
             }
         }
     }
@@ -472,8 +484,9 @@ void CItemBoxInner::Draw()
     } else {
         DrawNodeEffects(FliesToScore() ? kFlyEnv : ARTICLE_ENV_SCENE);
     }
-    if (attr)
-        attr->depthTest[0] = attr->depthTest[1] = attr->depthTest[2] = 1;
+    if (env && flying)
+        if (HyAttribute* a = attribute())
+            a->depthTest[0] = a->depthTest[1] = a->depthTest[2] = 1;
 }
 
 void CItemBoxInner::Kill()

@@ -63,11 +63,13 @@ CkItem CkEmptyItem() { return CkItem("HCCL", std::string()); }
 namespace {
 
 
+// Items may come in any order: a place passed over holds an empty item until its own
+// comes.
 void Put(std::vector<CkItem>& list, int at, CkItem item)
 {
-    while (int(list.size()) < at)
+    while (int(list.size()) <= at)
         list.push_back(CkEmptyItem());
-    list.push_back(std::move(item));
+    list[size_t(at)] = std::move(item);
 }
 
 } // namespace
@@ -89,7 +91,9 @@ CkBank CkCommonBank()
                                               : t % 2 ? CkTexturedLeafTrunk(0)
                                                       : CkEmptyTrunk(),
                                               0});
-        Put(list, i, CkEffectDataItem(data));
+        // Set 0 is the box items' (the article manager loads it with list 3).
+        Put(list, i,
+            CkEffectDataItem(i == 0 ? CkItemBoxEffectSet(CK_ITEMBOX_ITEM_BRANCHES, CK_ITEMBOX_ITEM_FRAMES) : data));
     }
     for (int i = 3; i < 6; ++i) {
         CkEffectResources resources;

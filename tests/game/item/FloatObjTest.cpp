@@ -26,8 +26,8 @@ struct CubeModel {
             vel[size_t(i)] = {0, 0, 0};
         }
         for (int s = 0; s < 16; ++s)
-            rest[size_t(s)] = Len(Diff(pos[size_t(CFloatObj::ControlPointBind[s][0])],
-                                       pos[size_t(CFloatObj::ControlPointBind[s][1])]));
+            rest[size_t(s)] = Len(
+                Diff(pos[size_t(CFloatObj::ControlPointBind[s][0])], pos[size_t(CFloatObj::ControlPointBind[s][1])]));
     }
     static D3v Diff(const D3v& a, const D3v& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
     static double Len(const D3v& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -83,7 +83,6 @@ TEST_F(FloatObjTest, TheCubeFallsInAndBobsAsTheDoublePrecisionModelDoes)
                                           {cube.m_Point[i].pos.x, cube.m_Point[i].pos.y, cube.m_Point[i].pos.z});
             maxError = std::max(maxError, CubeModel::Len(d));
         }
-
     }
     EXPECT_LT(maxError, 1e-3) << "single precision stays on the model's path";
     EXPECT_GT(deepest, 0.392 + 0.3) << "it plunges past its rest depth first";

@@ -23,21 +23,6 @@ constexpr int kShellSetRes = 31;
 constexpr float kLiftFrames = 10.0f;
 constexpr float kFlightFrames = 12.0f;
 
-// A trunk of the given length with one branch per id.
-inline CkTrunk ItemKitTrunk(float length, const std::vector<int>& ids)
-{
-    CkTrunk t = EffectKitTrunk(length);
-    const CkBranch one = t.branches[0];
-    t.branches.clear();
-    for (int id : ids) {
-        CkBranch b = one;
-        b.id = id;
-        b.flags = 0; // started by the box
-        t.branches.push_back(b);
-    }
-    return t;
-}
-
 inline KfVectorNNGL P(float x, float y, float z)
 {
     KfVectorNNGL v;
@@ -63,15 +48,19 @@ protected:
     // Both effect data sets loaded and given to the article manager.
     void LoadSets(bool items = true, bool shells = true)
     {
-        const std::vector<int> shellIds = {1000, 1001, 1002, 1003, 2000, 2001, 2002, 2003, 3000, 3003,
-                                           4000, 4003, 5000, 5003, 6000, 6003, 7000, 7001, 7002};
-        const std::vector<int> itemIds = {10, 11, 20, 21, 8000, 8001, 8100, 8101};
-        ASSERT_EQ(1, frame.LoadBank(kEffectBank, EffectKitItems({
-                                                     {kItemSetData, CkEffectDataItem(EffectKitData({ItemKitTrunk(kFlightFrames, itemIds)}))},
-                                                     {kItemSetRes, CkEffectResourceItem(CkEffectResources{})},
-                                                     {kShellSetData, CkEffectDataItem(EffectKitData({ItemKitTrunk(kLiftFrames, shellIds)}))},
-                                                     {kShellSetRes, CkEffectResourceItem(CkEffectResources{})},
-                                                 })));
+        std::vector<int> shellIds = CK_ITEMBOX_SHELL_BRANCHES;
+        for (int id : {4000, 4003, 5000, 5003, 6000, 6003})
+            shellIds.push_back(id);
+        CkEffectResources picture;
+        picture.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
+        ASSERT_EQ(1, frame.LoadBank(kEffectBank,
+                                    EffectKitItems({
+                                        {kItemSetData,
+                                         CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_ITEM_BRANCHES, kFlightFrames))},
+                                        {kItemSetRes, CkEffectResourceItem(picture)},
+                                        {kShellSetData, CkEffectDataItem(CkItemBoxEffectSet(shellIds, kLiftFrames))},
+                                        {kShellSetRes, CkEffectResourceItem(picture)},
+                                    })));
         if (items) {
             itemSet.Load(kEffectBank, kItemSetData, kItemSetRes);
             ASSERT_EQ(1, itemSet.m_ready);

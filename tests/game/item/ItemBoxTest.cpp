@@ -17,13 +17,13 @@ TEST_F(ItemBoxTest, TheParameterGivesTheBoxKindAndTheItem)
         int param, kind, item;
     };
     const Case cases[] = {
-        {0x0105, 0, 5},      {0x0200, 1, 0},  {0x1403, 19, 3}, {0x0A0A, 9, 10},
-        {0x0B0B, 10, 0},     // item 11 is past the table: no item
-        {0x05FF, 4, 0},      // nor is 255
-        {0x1500, 0, 0},      // a code past the table
-        {0x0000, 0, 0},      // code 0
-        {0x010203, 0, 3},    // bits 16 to 23 belong to the code: no pair matches
-        {0x7F000302, 2, 2},  // bits 24 to 31 do not
+        {0x0105, 0, 5},     {0x0200, 1, 0},  {0x1403, 19, 3},
+        {0x0A0A, 9, 10},    {0x0B0B, 10, 0}, // item 11 is past the table: no item
+        {0x05FF, 4, 0},                      // nor is 255
+        {0x1500, 0, 0},                      // a code past the table
+        {0x0000, 0, 0},                      // code 0
+        {0x010203, 0, 3},                    // bits 16 to 23 belong to the code: no pair matches
+        {0x7F000302, 2, 2},                  // bits 24 to 31 do not
     };
     for (const Case& c : cases) {
         CITEM00* box = Box(c.param);
@@ -152,9 +152,7 @@ TEST_F(ItemBoxTest, TheLiftRunsOnTheShellDataOrTheBoxStandsOpenAtOnce)
         int liftFrames; // frames in state 1 after the break
     };
     const Case cases[] = {
-        {true, 3, int(kLiftFrames)},
-        {false, 3, 0},
-        {true, ITEM_FROG, 0}, // the frog skips the lift
+        {true, 3, int(kLiftFrames)}, {false, 3, 0}, {true, ITEM_FROG, 0}, // the frog skips the lift
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shellData << " " << c.item);

@@ -183,7 +183,8 @@ TEST_F(ItemTest, TheMagicianHopsUpTwiceAndBackDownTwice)
         bool aside;
     };
     int at = 16;
-    for (const Stop& s : {Stop{43, 3.75f, true}, Stop{70, 7.5f, false}, Stop{97, 3.75f, true}, Stop{124, 0.0f, false}}) {
+    for (const Stop& s :
+         {Stop{43, 3.75f, true}, Stop{70, 7.5f, false}, Stop{97, 3.75f, true}, Stop{124, 0.0f, false}}) {
         Frames(s.frame - at);
         at = s.frame;
         EXPECT_NEAR(1.0f + s.up, mag->m_MagPos.y, 1e-4) << s.frame;
