@@ -13,7 +13,7 @@ CMistrelaMatrixCalculator::CMistrelaMatrixCalculator() : m_trunk(nullptr), m_bra
 
 CMistrelaMatrixCalculator::~CMistrelaMatrixCalculator() { delete m_trunk; }
 
-int CMistrelaMatrixCalculator::Start(CAvpDiamante* set, int branchId, const KfMatrixNNGL& base)
+int CMistrelaMatrixCalculator::Start(CAvpDiamante* set, int branchId, const KfMatrixNNGL& base, int trunkIndex)
 {
     delete m_trunk;
     m_trunk = nullptr;
@@ -22,7 +22,7 @@ int CMistrelaMatrixCalculator::Start(CAvpDiamante* set, int branchId, const KfMa
     m_branchId = branchId;
     if (!set || !set->m_dataInst)
         return 0;
-    m_trunk = Effect_StartTrunk(set, 0, nullptr);
+    m_trunk = Effect_StartTrunk(set, trunkIndex, nullptr);
     if (!m_trunk)
         return 0;
     m_trunk->StartBranch(branchId, 1);

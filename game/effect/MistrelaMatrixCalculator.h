@@ -12,8 +12,8 @@ public:
     CMistrelaMatrixCalculator();
     ~CMistrelaMatrixCalculator();
 
-    // Starts trunk 0 of the set with the branch; 0 when the set has no such trunk.
-    int Start(CAvpDiamante* set, int branchId, const KfMatrixNNGL& base);
+    // Starts the trunk of the set with the branch; 0 when the set has no such trunk.
+    int Start(CAvpDiamante* set, int branchId, const KfMatrixNNGL& base, int trunkIndex = 0);
     void Calc(float dt);
     // 1 while the trunk runs (out = the branch's matrix, which is also kept); 0 once
     // it has ended, without a trunk, or when the trunk lacks the branch (out = the

@@ -78,3 +78,4 @@ int BgMgr_AddBgMistrela(int tag, int number, KfVectorNNGL* position, KfRotationW
 {
     return s_grenadeHost->AddBgMistrela(tag, number, position, rotation);
 }
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set) { return s_articleHost->GetMistrelaData(set); }

@@ -90,6 +90,7 @@ int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocit
 // Tests install a host with props of their own.
 struct KfMatrixNNGL;
 struct KfVectorNNGL;
+class CAvpDiamante;
 
 // A prop that carries riders on its seats.
 class CIArticle_Mount {
@@ -114,6 +115,9 @@ public:
     virtual CIArticle_Mount* GetMountObject(int) { return nullptr; }
     // Every live prop of the kind answers GetParam(param, point, answer).
     virtual void GetParamOfKind(int, int, const KfVectorNNGL*, void*) {}
+    // The effect data sets props play from: 0 the common one (box items), 1 the
+    // stage's (box shells).
+    virtual CAvpDiamante* GetMistrelaData(int) { return nullptr; }
 };
 // Null puts the stand-in (no props) back.
 void ArticleMgrHost_Install(CArticleMgrHost* host);
@@ -145,3 +149,5 @@ void GrenadeNeighbours_Install(CGrenadeNeighbourHost* host);
 int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag);
 KfVectorNNGL CST1BOSSAIMgr_GetMouthPos();
 int BgMgr_AddBgMistrela(int tag, int number, KfVectorNNGL* position, KfRotationWIN* rotation);
+// The article manager's effect data set (0 common, 1 the stage's); null without it.
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set);

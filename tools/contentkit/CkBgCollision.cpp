@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
@@ -216,4 +217,22 @@ CkBank CkStage01Bank()
     list.emplace_back("HCCL", CkEnemyCollisionBytes(CkZakoCollision()));
     list.emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
     return CkBank{CK_STAGE01_BANK, {list}, {}};
+}
+
+void CkStage01AddItemBoxes(CkBank* bank)
+{
+    std::vector<CkItem>& list = bank->lists[0];
+    while (int(list.size()) < CK_STAGE01_SHELL_MODELS)
+        list.push_back(CkEmptyItem());
+    for (int k = 0; k < CK_STAGE01_SHELL_KINDS; ++k)
+        list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_COMMON_FIGURE_NODES, {}, 0.6f + 0.2f * float(k)}));
+    for (int k = 0; k < CK_STAGE01_SHELL_KINDS; ++k)
+        list.push_back(CkTextureTableItem(0));
+    list.push_back(CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES)));
+    CkEffectResources pictures;
+    pictures.resources.push_back(
+        {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET + 1, 0,
+                                                              CkSmallLayout()))),
+         0});
+    list.push_back(CkEffectResourceItem(pictures));
 }

@@ -65,3 +65,11 @@ constexpr int CK_STAGE01_BANK = 110;
 constexpr int CK_STAGE01_MODEL = 0;
 constexpr int CK_STAGE01_COLLISION = 6;
 CkBank CkStage01Bank();
+
+// The stage's item boxes in its bank, after the items above: the shell models of box
+// kinds 1 to 3 (the stage's kinds), their texture tables (the stage's texture), and
+// the shell effect set with its resources.
+constexpr int CK_STAGE01_SHELL_MODELS = 9;
+constexpr int CK_STAGE01_SHELL_KINDS = 3;
+constexpr int CK_STAGE01_SHELL_SET = CK_STAGE01_SHELL_MODELS + 2 * CK_STAGE01_SHELL_KINDS;
+void CkStage01AddItemBoxes(CkBank* bank);

@@ -1259,3 +1259,25 @@ CkBlockPtr CkUserUniformBlock(const float (&values)[7], uint32_t smooth)
     for (float v : values) b.F32(v);
     return b.U32(smooth).Done();
 }
+
+// ---- Item boxes ----
+
+const std::vector<int> CK_ITEMBOX_ITEM_BRANCHES = {10, 11, 20, 21, 8000, 8001, 8100, 8101};
+const std::vector<int> CK_ITEMBOX_SHELL_BRANCHES = {1000, 1001, 1002, 1003, 2000, 2001, 2002, 2003, 3000,
+                                                    3001, 3002, 3003, 7000, 7001, 7002};
+
+CkEffectData CkItemBoxEffectSet(const std::vector<int>& branches, float length)
+{
+    const CkTrunk leafTrunk = CkTexturedLeafTrunk(0);
+    CkTrunk trunk;
+    trunk.length = length;
+    for (int id : branches) {
+        CkBranch b = leafTrunk.branches[0];
+        b.id = id;
+        b.flags = 0; // the box starts it
+        trunk.branches.push_back(b);
+    }
+    CkEffectData data;
+    data.trunks.push_back(CkTrunkSlot{trunk, 0});
+    return data;
+}

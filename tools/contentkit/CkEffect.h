@@ -924,3 +924,17 @@ CkBlockPtr CkShadowSetBlock(const CkShadowSet& s);
 CkBlockPtr CkShadowCtrlBlock(uint32_t cast, uint32_t animatedOut, uint32_t noReceive);
 // User uniforms (5008): seven values and the smooth word.
 CkBlockPtr CkUserUniformBlock(const float (&values)[7], uint32_t smooth);
+
+// ---- Item boxes ----
+//
+// The box items' set (bank 60, data 0 with resources 3) and a stage's box shell set:
+// one trunk, effect 0, a branch per id the boxes start, each a textured leaf showing
+// picture 0 of the paired list. The items' set holds the collect branches (10 and 20
+// of players 0 and 1, 11 and 21 after) and the fly-to-score nodes (8000 grenade, 8001
+// life, +100 for player 1); the shell set the break branches of the stage's box kinds
+// with their +1..+3 item parts, and the lift branches 7000-7002.
+extern const std::vector<int> CK_ITEMBOX_ITEM_BRANCHES;
+extern const std::vector<int> CK_ITEMBOX_SHELL_BRANCHES;
+constexpr float CK_ITEMBOX_ITEM_FRAMES = 40.0f;
+constexpr float CK_ITEMBOX_SHELL_FRAMES = 30.0f;
+CkEffectData CkItemBoxEffectSet(const std::vector<int>& branches, float length);

@@ -1,5 +1,7 @@
 #include "tools/contentkit/CkFigure.h"
 
+#include "tools/contentkit/CkBgCollision.h"
+
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Math/nnMotion.h"
 
@@ -258,6 +260,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(7, CK_COMMON_FIGURE_NODES);
     for (size_t i = 0; i < std::size(CK_BANK60_MODELS); ++i)
         out.emplace_back(60, CK_COMMON_FIGURE_NODES);
+    for (int i = 0; i < CK_STAGE01_SHELL_KINDS; ++i)
+        out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
     for (const CkFigureBankDesc& d : CkResidentFigures())
         for (int nodes : d.nodesPerModel)
             out.emplace_back(d.bank, nodes);

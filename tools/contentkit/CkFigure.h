@@ -112,7 +112,8 @@ constexpr int CK_ZAKO_EFFECT_TRUNKS = 8;
 // The figures of the common banks: bank 60's models (items) and bank 7's VR models,
 // each of CK_COMMON_FIGURE_NODES nodes.
 constexpr int CK_COMMON_FIGURE_NODES = 4;
-constexpr int CK_BANK60_MODELS[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51};
+constexpr int CK_BANK60_MODELS[] = {22, 23, 40, 44, 45, 46, 47, 48, 49, 50, 51,
+                                    76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86};
 // The bullet marks the shots' impacts draw: bank 60's 3D objects (its model items
 // counted in order) 5 to 9.
 constexpr int CK_BANK60_MARK_OBJECTS[] = {5, 6, 7, 8, 9};

@@ -90,11 +90,13 @@ CkItem CkEmptyItem() { return CkItem("HCCL", std::string()); }
 namespace {
 
 
+// Items may come in any order: a place passed over holds an empty item until its own
+// comes.
 void Put(std::vector<CkItem>& list, int at, CkItem item)
 {
-    while (int(list.size()) < at)
+    while (int(list.size()) <= at)
         list.push_back(CkEmptyItem());
-    list.push_back(std::move(item));
+    list[size_t(at)] = std::move(item);
 }
 
 } // namespace
@@ -102,9 +104,9 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 CkBank CkCommonBank()
 {
     std::vector<CkItem> list;
-    // Effect data 0-2 and resources 3-5, the lists the game pairs with them. Sets 0
-    // and 1 alternate empty trunks and one textured leaf naming resource 0 of a
-    // one-texture list. Set 2, the players' effects (31 trunks, as many as the game's
+    // Effect data 0-2 and resources 3-5, the lists the game pairs with them. Set 0 is
+    // the box items' (the article manager loads it with list 3); set 1 alternates empty
+    // trunks and one textured leaf naming resource 0 of a one-texture list. Set 2, the players' effects (31 trunks, as many as the game's
     // largest use of it), plays a labelled quad per effect number: trunk t's leaf shows
     // picture t of list 5, so a frame tells which effect played.
     for (int i = 0; i < 3; ++i) {
@@ -114,7 +116,8 @@ CkBank CkCommonBank()
         else
             for (int t = 0; t < 2 + i; ++t)
                 data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
-        Put(list, i, CkEffectDataItem(data));
+        Put(list, i,
+            CkEffectDataItem(i == 0 ? CkItemBoxEffectSet(CK_ITEMBOX_ITEM_BRANCHES, CK_ITEMBOX_ITEM_FRAMES) : data));
     }
     for (int i = 3; i < 6; ++i) {
         const int pictures = i == CK_EFFECT_BIG_SET + 3 ? int(CK_EFFECT_BIG_SET_TRUNKS) : 1;

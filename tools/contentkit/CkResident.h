@@ -50,10 +50,11 @@ CkItem CkTextureTableItem(uint32_t entry);
 // data containers.
 CkItem CkEmptyItem();
 
-// Bank 60, the common bank: effect data stubs 0-5 (to be replaced by the effect
-// writer's items), cameras 7-21, models 22, 23, 40, 44-51, motions 52, 53, 55-68,
-// subtitle fonts 69 (language 0) and 70 (language 1), textures 72, 74, 75, 92-102, the
-// models' base archive 103 and their texture tables 104-114.
+// Bank 60, the common bank: effect data 0-2 (0 the box items' set) and resources 3-5,
+// cameras 7-21, models 22, 23, 40, 44-51, 76-86 (3D objects 10 to 21 are the box
+// items'), motions 52, 53, 55-68, subtitle fonts 69 (language 0) and 70 (language 1),
+// textures 72, 74, 75, 92-102, the models' base archive 103 and their texture tables
+// 104-125.
 CkBank CkCommonBank();
 // Bank 60's effect set that the game uses most of (the players' effects): its item
 // and trunk count; its resources are item CK_EFFECT_BIG_SET + 3, one labelled picture

@@ -111,10 +111,14 @@ std::vector<FaultCase> Faults()
     // Bank 61 with a crop table where the HUD's banner scene stands.
     std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkSpriteBank(61, 53, 3, {}), 61);
     hudCropsAsBanner[0][17] = hudCropsAsBanner[0][53];
-    // Bank 60 with its last two models and their texture tables gone: mark object 9 is
-    // the tenth model.
+    // Bank 60 with the models from its tenth on and their texture tables gone: mark
+    // object 9 is the tenth model.
     std::vector<std::vector<CkItem>> nineModels = CkBankLists(CkCommonBank(), 60);
-    for (int item : {50, 51, 113, 114})
+    for (int item : {50, 51})
+        nineModels[0][size_t(item)] = CkEmptyItem();
+    for (int item = 76; item <= 86; ++item)
+        nineModels[0][size_t(item)] = CkEmptyItem();
+    for (int item = 113; item <= 125; ++item)
         nineModels[0][size_t(item)] = CkEmptyItem();
     std::vector<CkItem> vr(7, CkItem("VMDL", CkModelImage(CkFigureDesc{4, {}, 0.6f})));
     for (int i = 7; i <= 43; ++i)

@@ -110,16 +110,16 @@ TEST_F(ResidentModels, CommonBankHoldsEachKindAtItsItems)
     ReadBank bank(CkCommonBank(), 60);
     ASSERT_TRUE(bank.ok());
     const std::string tags = bank.Tags();
-    ASSERT_EQ(115u * 4, tags.size());
+    ASSERT_EQ(126u * 4, tags.size());
     auto tagAt = [&](int item) { return tags.substr(size_t(item) * 4, 4); };
     struct Range {
         int first, last;
         const char* tag;
     };
     for (const Range& r : {Range{0, 2, "ABDA"}, Range{3, 5, "ABRS"}, Range{7, 21, "HCAM"}, Range{22, 23, "HMDL"},
-                           Range{40, 40, "HMDL"}, Range{44, 51, "HMDL"}, Range{52, 53, "HMOT"}, Range{55, 68, "HMOT"},
+                           Range{40, 40, "HMDL"}, Range{44, 51, "HMDL"}, Range{76, 86, "HMDL"}, Range{52, 53, "HMOT"}, Range{55, 68, "HMOT"},
                            Range{69, 70, "HNFN"}, Range{72, 72, "HDDM"}, Range{74, 75, "HDDM"},
-                           Range{92, 102, "HDDM"}, Range{103, 103, "HTEX"}, Range{104, 114, "HTTB"},
+                           Range{92, 102, "HDDM"}, Range{103, 103, "HTEX"}, Range{104, 125, "HTTB"},
                            Range{6, 6, "HCCL"}, Range{54, 54, "HCCL"}, Range{71, 71, "HCCL"}})
         for (int i = r.first; i <= r.last; ++i)
             EXPECT_EQ(r.tag, tagAt(i)) << "item " << i;
@@ -127,7 +127,7 @@ TEST_F(ResidentModels, CommonBankHoldsEachKindAtItsItems)
     std::vector<int> nodes;
     std::vector<float> ends;
     ReadModels(bank, &nodes, &ends);
-    EXPECT_EQ(11u, nodes.size());
+    EXPECT_EQ(22u, nodes.size());
     EXPECT_EQ(16u, ends.size());
     for (float end : ends)
         EXPECT_FLOAT_EQ(120.0f, end);
@@ -135,8 +135,8 @@ TEST_F(ResidentModels, CommonBankHoldsEachKindAtItsItems)
     // The base archive holds one texture per model; table k chooses texture k.
     const std::vector<IzChunk*> items = bank.Items();
     const std::vector<SpkDdsImage> base = Images(items[103]);
-    ASSERT_EQ(11u, base.size());
-    for (int k = 0; k < 11; ++k) {
+    ASSERT_EQ(22u, base.size());
+    for (int k = 0; k < 22; ++k) {
         IzChunk* table = items[size_t(104 + k)];
         uint32_t words[3];
         ASSERT_EQ(8u, table->dataSize);

@@ -4,7 +4,12 @@
 
 namespace {
 
-void AppendStage01(CkManifest& into) { into.banks.push_back(CkStage01Bank()); }
+void AppendStage01(CkManifest& into)
+{
+    CkBank bank = CkStage01Bank();
+    CkStage01AddItemBoxes(&bank);
+    into.banks.push_back(bank);
+}
 
 const CkManifestEntry kEntry("stage01", &AppendStage01);
 

@@ -1,0 +1,68 @@
+// The article base: every prop the event script places is a task built on it. It keeps
+// what the creation record says (id, kind, parameter, placement, model), draws its
+// model into the game scene, answers the article manager's by-id operations through
+// three virtual entry points, and empties its article slot when it dies.
+#pragma once
+
+#include <cstdint>
+
+#include "kf_varn/KfTypes.h"
+#include "task/MlTask.h"
+
+class HyObject3D;
+
+// The creation record the event script fills, in its field order.
+struct SArticleCreateParam {
+    int32_t id;
+    int32_t kind;
+    int32_t variant; // kind-specific: the item box's parameter
+    int32_t param;
+    float pos[3];
+    int32_t rot[3]; // 16-bit angle units
+    float scale[3];
+    int32_t modelBank;
+    int32_t modelItem; // negative: no model
+    int32_t motionBank;
+    int32_t motionItem;
+    float startFrame;
+    int32_t instanceNum;
+    void* instances;
+};
+static_assert(sizeof(SArticleCreateParam) == 80);
+
+constexpr int ARTICLE_KIND_ITEM00 = 20;
+// Render environments of the game scene and of the outgoing scene of a cross-fade.
+constexpr int ARTICLE_ENV_SCENE = 5;
+constexpr int ARTICLE_ENV_FADING = 4;
+constexpr int ARTICLE_LIGHT_SCENE = 4;
+
+class CArticleBase : public MlTask {
+public:
+    CArticleBase(MlTask* parent, const SArticleCreateParam* record, CArticleBase** slot);
+    ~CArticleBase() override;
+
+    void Draw() override;
+
+    virtual HyObject3D* GetObj(int) { return m_pObj; }
+    virtual int GetNumObjs() { return 1; }
+    virtual void Vanish() { Kill(); }
+    virtual void Message(int, int) {}
+    virtual void GetParam(int, void*, void*) {}
+    virtual void SetParam(int, void*) {}
+
+    // The environment the article draws into: the game scene's, or the outgoing
+    // scene's while a cross-fade takes this article's scene away.
+    int SceneEnv() const { return m_bCurrentScene ? ARTICLE_ENV_SCENE : ARTICLE_ENV_FADING; }
+
+    HyObject3D* m_pObj;
+    CArticleBase** m_ppSlot;
+    int32_t m_bCurrentScene;
+    int32_t m_Id;
+    int32_t m_Kind;
+    int32_t m_Param;
+    int32_t m_ModelBank;
+    int32_t m_ModelItem;
+    KfVectorNNGL m_Pos;
+    KfRotationWIN m_Rot;
+    KfVectorNNGL m_Scale;
+};
