@@ -111,13 +111,14 @@ CkBank CkCommonBank()
     // picture t of list 5, so a frame tells which effect played.
     for (int i = 0; i < 3; ++i) {
         CkEffectData data;
-        if (i == CK_EFFECT_BIG_SET)
+        if (i == 0)
+            data = CkItemBoxEffectSet(CK_ITEMBOX_ITEM_BRANCHES, CK_ITEMBOX_ITEM_FRAMES);
+        else if (i == CK_EFFECT_BIG_SET)
             data = CkLabelledQuadEffect(int(CK_EFFECT_BIG_SET_TRUNKS));
         else
             for (int t = 0; t < 2 + i; ++t)
                 data.trunks.push_back(CkTrunkSlot{t % 2 ? CkTexturedLeafTrunk(0) : CkEmptyTrunk(), 0});
-        Put(list, i,
-            CkEffectDataItem(i == 0 ? CkItemBoxEffectSet(CK_ITEMBOX_ITEM_BRANCHES, CK_ITEMBOX_ITEM_FRAMES) : data));
+        Put(list, i, CkEffectDataItem(data));
     }
     for (int i = 3; i < 6; ++i) {
         const int pictures = i == CK_EFFECT_BIG_SET + 3 ? int(CK_EFFECT_BIG_SET_TRUNKS) : 1;
