@@ -20,6 +20,7 @@
 #include "game/frame/EnvMgr.h"
 #include "game/frame/Resolution.h"
 #include "graphics/HyEnv.h"
+#include "graphics/HyNnObject.h"
 #include "graphics/HySystem.h"
 #include "nn/SpkBase.h"
 #include "system/IzFileServer.h"
@@ -46,6 +47,27 @@ void FullQuad()
     glTexCoord2f(1, 0);
     glVertex2f(1, -1);
     glEnd();
+}
+
+// The scene of an environment entry: one flat quad over the whole game screen, with
+// or without the depth test (the shadow pass draws nothing).
+template <bool DepthTest>
+int DrawFlatScene(HyEnvEntry*, HyEnv*)
+{
+    if ((HyNnObjectGetDrawType() & 7) == 2)
+        return 1;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_TEXTURE_2D);
+    if (DepthTest)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    glColor3f(0.9f, 0.7f, 0.2f);
+    FullQuad();
+    return 1;
 }
 
 // The graphics framework started over the game's window at 1280 x 768 (resolution

@@ -18,22 +18,6 @@ namespace {
 
 enum BenchEffect { kMono, kBlur, kDoF };
 
-// The scene: one quad at depth 0.5 over the whole game screen.
-int DrawScene(HyEnvEntry*, HyEnv*)
-{
-    if ((HyNnObjectGetDrawType() & 7) == 2)
-        return 1;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_DEPTH_TEST);
-    glColor3f(0.9f, 0.7f, 0.2f);
-    FullQuad();
-    return 1;
-}
-
 void BM_PostEffectFramework(benchmark::State& state)
 {
     GameWindow game(state);
@@ -63,7 +47,7 @@ void BM_PostEffectFramework(benchmark::State& state)
     auto frame = [&] {
         HyEnv* env = EnvMgr_GetEnvPtr(5);
         HyEnvEntry* e = env->_getEntryEx(HY_ENV_KIND, HY_ENV_SUB_ORDINARY);
-        e->work->callback = DrawScene;
+        e->work->callback = DrawFlatScene<true>;
         pEffectMgr->Draw();
         glViewport(0, 0, kWidth, kHeight);
         g_EnvMgr->RenderEnv(-1);

@@ -165,21 +165,6 @@ BENCHMARK(BM_GlmSlerpNormalize)->Unit(benchmark::kMicrosecond);
 // ---------------------------------------------------------------------------
 // The glare passes on llvmpipe.
 
-int DrawFill(HyEnvEntry*, HyEnv*)
-{
-    if ((HyNnObjectGetDrawType() & 7) == 2)
-        return 1;
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_DEPTH_TEST);
-    glColor3f(0.9f, 0.7f, 0.2f);
-    FullQuad();
-    return 1;
-}
-
 void BM_GlarePassesFramework(benchmark::State& state)
 {
     GameWindow game(state);
@@ -195,7 +180,7 @@ void BM_GlarePassesFramework(benchmark::State& state)
     auto frame = [&] {
         HyEnv* env = EnvMgr_GetEnvPtr(5);
         HyEnvEntry* e = env->_getEntryEx(HY_ENV_KIND, HY_ENV_SUB_ORDINARY);
-        e->work->callback = DrawFill;
+        e->work->callback = DrawFlatScene<false>;
         GlareMgr_Instance()->Draw();
         glViewport(0, 0, kWidth, kHeight);
         g_EnvMgr->RenderEnv(-1);

@@ -11,6 +11,7 @@
 #include "game/frame/CamMgr.h"
 #include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
+#include "game/frame/GlareMgr.h"
 #include "game/frame/Resolution.h"
 #include "game/frame/ShaderMgr.h"
 #include "graphics/HyCamera.h"
@@ -35,7 +36,6 @@ constexpr ProgramSlot kPrograms[PEFFECTMGR_PASS_COUNT] = {
     {"Laplacian", PEFFECTMGR_PASS_LAPLACIAN}, {"Posterization", PEFFECTMGR_PASS_POSTERIZATION},
 };
 
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr uint16_t kLastLayer = 0xFFFF;
 constexpr int kScreenEnv = PEFFECTMGR_FIRST_ENV + 2;
 // Float uniforms of the Gaussian passes: the four texel steps, then the weights.
@@ -44,14 +44,6 @@ constexpr int kWeightFirst = 4;
 // depth-of-field program reads the depth and the blurred image there.
 constexpr int kDepthUnit = 1;
 constexpr int kBlurUnit = 2;
-
-void Quad(KfTextureVertex* q, float w, float h)
-{
-    q[0] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, kWhite};
-    q[1] = {w, 0.0f, -1.0f, 1.0f, 1.0f, kWhite};
-    q[2] = {0.0f, h, -1.0f, 0.0f, 0.0f, kWhite};
-    q[3] = {w, h, -1.0f, 1.0f, 0.0f, kWhite};
-}
 
 HyTextureSurface* GameColor() { return g_EnvMgr ? g_EnvMgr->m_ColorSurface[ENVMGR_GAME_ENV] : nullptr; }
 HyTextureSurface* GameDepth() { return g_EnvMgr ? g_EnvMgr->m_DepthSurface[ENVMGR_GAME_ENV] : nullptr; }
@@ -91,8 +83,8 @@ CPEffectMgr::CPEffectMgr(MlTask* parent) : MlTask(parent)
         std::snprintf(name, sizeof name, "%s", slot.name);
         pass[slot.pass].program = int32_t(uintptr_t(SetShadersFromFile(name)));
     }
-    Quad(quadTarget, float(PEFFECTMGR_TARGET_SIZE), float(PEFFECTMGR_TARGET_SIZE));
-    Quad(quadScreen, float(displayWidth), float(displayHeight));
+    GlareMgr_PassQuad(quadTarget, float(PEFFECTMGR_TARGET_SIZE), float(PEFFECTMGR_TARGET_SIZE));
+    GlareMgr_PassQuad(quadScreen, float(displayWidth), float(displayHeight));
     for (float& w : weight)
         w = 0.0f;
     on = 0;
@@ -283,21 +275,15 @@ void CPEffectMgr::Set_SolarizationParam(float r, float g, float b)
 
 void CPEffectMgr::Set_PostarizationParam(float divs) { pass[PEFFECTMGR_PASS_POSTERIZATION].floatValue[0] = divs; }
 
+static_assert(PEFFECTMGR_TAPS == GLAREMGR_TAPS, "the post effects blur with the glare's kernel");
+
 void CPEffectMgr::SetGaussWeights(float spread, float total)
 {
     // Below the floor the weights would be 0 / 0.
     if (!(spread >= PEFFECTMGR_MIN_SPREAD))
         spread = PEFFECTMGR_MIN_SPREAD;
-    float sum = 0.0f;
+    GlareMgr_GaussWeights(spread, total, weight);
     for (int i = 0; i < PEFFECTMGR_TAPS; ++i) {
-        const float d = float(i) + 0.5f;
-        weight[i] = KfExp(-(d * d) / (2.0f * spread * spread));
-        sum += weight[i];
-    }
-    // The shader applies each weight on both sides of the texel.
-    const float scale = sum > 0.0f ? total * 0.5f / sum : 0.0f;
-    for (int i = 0; i < PEFFECTMGR_TAPS; ++i) {
-        weight[i] *= scale;
         pass[PEFFECTMGR_PASS_GAUSSH].floatValue[kWeightFirst + i] = weight[i];
         pass[PEFFECTMGR_PASS_GAUSSV].floatValue[kWeightFirst + i] = weight[i];
     }

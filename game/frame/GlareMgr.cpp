@@ -30,7 +30,12 @@ constexpr int kWeightFirst = 4;
 constexpr int kComposeUnit = 1;
 constexpr int kComposeBlend = 4;
 
-void Quad(KfTextureVertex* q, float w, float h)
+
+HyTextureSurface* SceneImage() { return g_EnvMgr ? g_EnvMgr->m_ColorSurface[ENVMGR_GAME_ENV] : nullptr; }
+
+} // namespace
+
+void GlareMgr_PassQuad(KfTextureVertex q[4], float w, float h)
 {
     q[0] = {0.0f, 0.0f, -1.0f, 0.0f, 1.0f, kWhite};
     q[1] = {w, 0.0f, -1.0f, 1.0f, 1.0f, kWhite};
@@ -38,9 +43,18 @@ void Quad(KfTextureVertex* q, float w, float h)
     q[3] = {w, h, -1.0f, 1.0f, 0.0f, kWhite};
 }
 
-HyTextureSurface* SceneImage() { return g_EnvMgr ? g_EnvMgr->m_ColorSurface[ENVMGR_GAME_ENV] : nullptr; }
-
-} // namespace
+void GlareMgr_GaussWeights(float spread, float total, float out[GLAREMGR_TAPS])
+{
+    float sum = 0.0f;
+    for (int i = 0; i < GLAREMGR_TAPS; ++i) {
+        const float d = float(i) + 0.5f;
+        out[i] = spread > 0.0001f ? KfExp(-(d * d) / (2.0f * spread * spread)) : 0.0f;
+        sum += out[i];
+    }
+    const float scale = sum > 0.0f ? total / sum * 0.5f : 0.0f;
+    for (int i = 0; i < GLAREMGR_TAPS; ++i)
+        out[i] *= scale;
+}
 
 CGlareMgr::CGlareMgr(MlTask* parent) : MlTask(parent)
 {
@@ -69,8 +83,8 @@ CGlareMgr::CGlareMgr(MlTask* parent) : MlTask(parent)
         if (HyCamera* camera = CamMgr_GetCameraPtr(e))
             camera->SetNNAspect(w / h);
     }
-    Quad(m_QuadTarget, float(GLAREMGR_TARGET_SIZE), float(GLAREMGR_TARGET_SIZE));
-    Quad(m_QuadScreen, float(displayWidth), float(displayHeight));
+    GlareMgr_PassQuad(m_QuadTarget, float(GLAREMGR_TARGET_SIZE), float(GLAREMGR_TARGET_SIZE));
+    GlareMgr_PassQuad(m_QuadScreen, float(displayWidth), float(displayHeight));
     m_On = 0;
     m_Changing = 0;
     m_ChangeTime = m_ChangeDuration = 0.0f;
@@ -103,17 +117,8 @@ CGlareMgr::~CGlareMgr()
 
 void CGlareMgr::Rebuild()
 {
-    const float s = m_Current.spread;
-    float sum = 0.0f;
+    GlareMgr_GaussWeights(m_Current.spread, m_Current.intensity, m_Weight);
     for (int i = 0; i < GLAREMGR_TAPS; ++i) {
-        const float d = float(i) + 0.5f;
-        m_Weight[i] = s > 0.0001f ? KfExp(-(d * d) / (2.0f * s * s)) : 0.0f;
-        sum += m_Weight[i];
-    }
-    // Each side of the symmetric kernel carries half the intensity.
-    const float scale = sum > 0.0f ? m_Current.intensity / sum * 0.5f : 0.0f;
-    for (int i = 0; i < GLAREMGR_TAPS; ++i) {
-        m_Weight[i] *= scale;
         m_Pass[1].floatValue[kWeightFirst + i] = m_Weight[i];
         m_Pass[2].floatValue[kWeightFirst + i] = m_Weight[i];
     }

@@ -15,6 +15,13 @@ constexpr int GLAREMGR_TARGET_SIZE = 512;
 constexpr int GLAREMGR_TAPS = 8;
 constexpr float GLAREMGR_MIN_SPREAD = 0.05f;
 
+// What the post-effect manager's screen passes share with the glare's: the quad over
+// a w x h target for a 2-D shader pass, and the Gaussian passes' half-kernel (tap i
+// at i + 0.5 texels, scaled so the taps sum to total / 2, since the shader applies
+// each tap on both sides of the texel; all 0 for a spread of 0.0001 or less).
+void GlareMgr_PassQuad(KfTextureVertex q[4], float w, float h);
+void GlareMgr_GaussWeights(float spread, float total, float out[GLAREMGR_TAPS]);
+
 // Spread in texels of the 512 x 512 target, intensity, brightness threshold.
 struct GlareParam {
     float spread;

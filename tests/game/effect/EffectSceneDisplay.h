@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <algorithm>
 
 #include <cmath>
 #include <cstdint>
@@ -173,6 +174,29 @@ protected:
         return 0.5f * kHeight / (kDistance * t);
     }
     float UnitPixelsAcross() const { return UnitPixels() * kWidth / (kHeight * camera_->GetNNAspect()); }
+
+    // Columns and rows holding anything brighter than the black background.
+    struct Lit {
+        int count = 0;
+        int x0 = kWidth, x1 = -1, y0 = kHeight, y1 = -1;
+    };
+
+    static Lit LitArea(const std::vector<uint8_t>& px)
+    {
+        Lit lit;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
+                if (p[0] + p[1] + p[2] <= 24)
+                    continue;
+                ++lit.count;
+                lit.x0 = std::min(lit.x0, x);
+                lit.x1 = std::max(lit.x1, x);
+                lit.y0 = std::min(lit.y0, y);
+                lit.y1 = std::max(lit.y1, y);
+            }
+        return lit;
+    }
 
     // The share of pixels in a square of half side `r` around (cx, cy) that are close
     // to the colour.

@@ -17,25 +17,6 @@ namespace {
 
 class ItemBoxDisplay : public EffectSceneDisplay {
 protected:
-    struct Lit {
-        int count = 0;
-        int x0 = kWidth, x1 = -1;
-    };
-    static Lit LitArea(const std::vector<uint8_t>& px)
-    {
-        Lit lit;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint8_t* p = &px[(size_t(y) * kWidth + size_t(x)) * 4];
-                if (p[0] + p[1] + p[2] <= 24)
-                    continue;
-                ++lit.count;
-                lit.x0 = std::min(lit.x0, x);
-                lit.x1 = std::max(lit.x1, x);
-            }
-        return lit;
-    }
-
     void SetUp() override
     {
         EffectSceneDisplay::SetUp();
