@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchGameMode.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
@@ -20,10 +21,6 @@
 #include "game/frame/ModeCtrl.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObjectManager.h"
-
-// The framework's display size (its header brings Xlib's macros).
-void HySystemSetDisplayWidth(float width);
-void HySystemSetDisplayHeight(float height);
 
 namespace {
 
@@ -57,18 +54,7 @@ struct Scene {
 
     Scene()
     {
-        _hyObjectManagerOpenLibrary();
-        _hyObjectManagerInit(nullptr);
-        HySystemSetDisplayWidth(1280.0f);
-        HySystemSetDisplayHeight(768.0f);
-        CamMgrInit();
-        rate.m_StepF = 1.0f;
-        pFrameRateMgr = &rate;
-        static INITFUNCTBL_TYPE noModes[1] = {{nullptr, INT32_MIN + 1, {INT32_MIN + 1, INT32_MIN + 1, INT32_MIN + 1}}};
-        auto* ctrl = new CModeCtrl(&tasks, noModes, 0);
-        ctrl->m_flags |= ML_TASK_FLAG_SKIP_PRE | ML_TASK_FLAG_SKIP_MAIN | ML_TASK_FLAG_SKIP_POST | ML_TASK_FLAG_SKIP_DRAW;
-        ctrl->SetMode(MAINMODE_GAME);
-        MlTask* mode = new MlTask(ctrl);
+        MlTask* mode = BenchGameMode(&tasks, &rate, false);
         new_CamCtrlMgr(mode);
         HyCamera* camera = CamMgr_GetCameraPtr(5);
         const KfVectorNNGL eye = At(0, 1.5f, 0), target = At(0, 1.5f, 100);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchGameMode.h"
 #include "bench/ZakoCrowd.h"
 #include "game/collision/AttackColliMgr.h"
 #include "game/frame/CamCtrlMgr.h"
@@ -31,11 +32,6 @@
 #include "kf_varn/KfMath.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 
-// The framework's display size (its header brings Xlib's macros, which break the
-// collision headers).
-void HySystemSetDisplayWidth(float width);
-void HySystemSetDisplayHeight(float height);
-
 namespace {
 
 constexpr int kGrid = 8;
@@ -47,25 +43,9 @@ struct Scene : ZakoCrowd {
 
     Scene()
     {
-        _hyObjectManagerOpenLibrary();
-        _hyObjectManagerInit(nullptr);
-        // The aim spreads over the display the cameras' screens are made for.
-        HySystemSetDisplayWidth(1280.0f);
-        HySystemSetDisplayHeight(768.0f);
-        CamMgrInit();
-        rate.m_StepF = 1.0f;
-        pFrameRateMgr = &rate;
-        // The GAME mode under a controller without mode tasks; its own steps are held
-        // off, and the gun records are the bench's own (a gun manager nobody steps).
-        static INITFUNCTBL_TYPE noModes[1] = {{nullptr, INT32_MIN + 1, {INT32_MIN + 1, INT32_MIN + 1, INT32_MIN + 1}}};
-        auto* ctrl = new CModeCtrl(&tasks, noModes, 0);
-        constexpr uint32_t off =
-            ML_TASK_FLAG_SKIP_PRE | ML_TASK_FLAG_SKIP_MAIN | ML_TASK_FLAG_SKIP_POST | ML_TASK_FLAG_SKIP_DRAW;
-        ctrl->m_flags |= off;
-        for (MlTask* global = ctrl->GetChild(); global; global = global->GetNext())
-            global->m_flags |= off;
-        ctrl->SetMode(MAINMODE_GAME);
-        MlTask* mode = new MlTask(ctrl);
+        // The GAME mode with the controller's global tasks held off: the gun records are
+        // the bench's own (a gun manager nobody steps).
+        MlTask* mode = BenchGameMode(&tasks, &rate, true);
         new CGunMgr(new MlTask(&sideTasks));
         new_CamCtrlMgr(mode);
         new_AttackColliMgr(mode);
