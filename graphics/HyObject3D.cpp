@@ -162,17 +162,30 @@ void HyObject3D::_initialize()
     m_copyFlag = 0;
 }
 
+namespace {
+
+// Buffers are made on first use (or never, without a model), so an object may hold
+// none; without a global heap the system library reports a null free as an illegal
+// call.
+template <typename T>
+void FreeHeld(T*& buffer)
+{
+    if (buffer)
+        HySystemHeapFree(buffer);
+    buffer = nullptr;
+}
+
+} // namespace
+
 HyObject3D::~HyObject3D()
 {
     if (m_pliable) {
         nnDeleteBufferPliableObjectGL(m_pliable);
         HySystemHeapFree(m_pliable);
     }
-    HySystemHeapFree(m_callbacks);
-    m_callbacks = nullptr;
+    FreeHeld(m_callbacks);
     _freeAllMemory();
-    HySystemHeapFree(m_drawShot);
-    m_drawShot = nullptr;
+    FreeHeld(m_drawShot);
 }
 
 int HyObject3D::_allocMatrixShot()
@@ -216,8 +229,7 @@ int HyObject3D::_allocLinkMemory()
     if (m_postureA && !m_postureB) m_postureB = static_cast<HyPostureShot*>(HySystemHeapAlloc(size));
     if (!m_postureA || !m_postureB || !_allocNodeMemory()) {
         _freeLinkMemory();
-        HySystemHeapFree(m_nodeShot);
-        m_nodeShot = nullptr;
+        FreeHeld(m_nodeShot);
         return 0;
     }
     HyInitPostureShot(m_postureA, object);
@@ -227,20 +239,16 @@ int HyObject3D::_allocLinkMemory()
 
 void HyObject3D::_freeLinkMemory()
 {
-    HySystemHeapFree(m_postureA);
-    HySystemHeapFree(m_postureB);
-    m_postureA = m_postureB = nullptr;
+    FreeHeld(m_postureA);
+    FreeHeld(m_postureB);
 }
 
 void HyObject3D::_freeAllMemory()
 {
-    HySystemHeapFree(m_nodeShot);
-    m_nodeShot = nullptr;
+    FreeHeld(m_nodeShot);
     _freeLinkMemory();
-    HySystemHeapFree(m_nodeCalc);
-    m_nodeCalc = nullptr;
-    HySystemHeapFree(m_nodeFlags);
-    m_nodeFlags = nullptr;
+    FreeHeld(m_nodeCalc);
+    FreeHeld(m_nodeFlags);
 }
 
 // ---------------------------------------------------------------------------
@@ -263,10 +271,8 @@ void HyObject3D::SetModel(HyModel* model)
         // The draw shot and callback table are sized by the node count: a model of
         // another count gets its own (the old ones would be overrun).
         if (m_drawShot || m_callbacks) {
-            HySystemHeapFree(m_drawShot);
-            HySystemHeapFree(m_callbacks);
-            m_drawShot = nullptr;
-            m_callbacks = nullptr;
+            FreeHeld(m_drawShot);
+            FreeHeld(m_callbacks);
             if (model) {
                 _allocMatrixShot();
                 _allocNnNodeFlag();

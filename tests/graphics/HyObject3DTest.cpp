@@ -26,6 +26,7 @@
 #include "system/IzHeap.h"
 #include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
@@ -141,6 +142,28 @@ TEST_F(HyObject3DTest, ConstructionCopiesAndModelBinding)
     EXPECT_EQ(1, o.m_drawShot->nodeCount);
     EXPECT_EQ(0, o.AddCallback(1, 5));
     EXPECT_EQ(1, o.AddCallback(0, 5));
+}
+
+// The game runs without a global heap, where freeing null is reported as an illegal
+// call: an object whose buffers were never made frees nothing when it goes.
+TEST_F(HyObject3DTest, BuffersNeverMadeAreNotFreed)
+{
+    IzHeap* global = IzHeapGetGlobal();
+    IzHeapSetGlobal(nullptr);
+    IzErrorCapture errors;
+    {
+        HyObject3D bare;
+        HyObject3D o(model, motion);
+        EXPECT_EQ(nullptr, o.m_nodeShot);
+        EXPECT_EQ(nullptr, o.m_postureA);
+    }
+    {
+        HyObject3D posed(model, motion);
+        posed.CopyNodeMatrix(nullptr, 0);
+        posed.SetModel(nullptr);
+    }
+    IzHeapSetGlobal(global);
+    EXPECT_EQ("", errors.Take());
 }
 
 TEST_F(HyObject3DTest, DirtyRulesAndLinkClamps)
