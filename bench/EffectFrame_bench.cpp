@@ -841,11 +841,14 @@ CkNodeParticle BenchNodeParticle()
 
 // One emitter on a textured primitive leaf, driven as a leaf drives it; its block is
 // the bench's particle block for the id unless one is given.
-struct Emitter {
-    explicit Emitter(uint32_t id, CkBlockPtr block = nullptr)
+// What the emitter and belt benches share: a server holding one family of modules,
+// a spangle environment looking at the origin, a primitive drawable over the bench
+// texture, and the one leaf of a one-trunk effect whose list names one module.
+struct BenchLeaf {
+    explicit BenchLeaf(int (*attach)(AckMomServer*))
     {
         server = new AckMomServer;
-        ok = server && AcmAttachParticleModules(server) && AcmAttachLineModules(server) && AcmAttachTailModules(server);
+        ok = server && attach(server) != 0;
         env = new SpkEnv(4, 3);
         _gpCurrentEnv = env;
         env->m_camera->SetPosition(0, 2, 10);
@@ -856,16 +859,21 @@ struct Emitter {
         ok = ok && spangle && texture && nodes;
         if (!ok) return;
         spangle->AttachResource(texture);
-        for (int n = 0; n < 4; ++n) {
-            SpkMatrixUnit(&matrices[n]);
-            matrices[n].m[12] = float(n);
-        }
-        nodes->m_nodeMatrixArray = matrices;
-        CkMomentum m;
-        m.id = id;
-        m.params = block                            ? block
-                   : id == 106 ? CkNodeParticleBlock(BenchNodeParticle())
-                               : CkParticleBlock(id, BenchParticle());
+    }
+    ~BenchLeaf()
+    {
+        delete inst;
+        delete nodes;
+        delete spangle;
+        delete texture;
+        _gpCurrentEnv = nullptr;
+        delete env;
+        delete server;
+    }
+    // The module `m` made on the leaf (the nodes are the branch's coordinates); null,
+    // and `ok` cleared, when the data or the module cannot be made.
+    _ackMomBase* Start(const CkMomentum& m)
+    {
         CkLeafControl leaf;
         leaf.lists[0] = {0};
         leaf.momentumLists.resize(1);
@@ -881,7 +889,7 @@ struct Emitter {
         inst = new AckDataInst(chunk->Chunk(), chunk->Size());
         ok = inst && inst->AttachResource(abrs->Chunk(), abrs->Size()) && inst->OverwriteResourceInstance(texture, 7, 0) &&
              inst->SetCurrentBranchData(0) && inst->SetCurrentLeafData(0) && inst->SetCurrentMomData(-1, 0);
-        if (!ok) return;
+        if (!ok) return nullptr;
         trunkStatus.fixedStep = trunkStatus.frameStep = 1.0f;
         trunkStatus.dataInst = inst;
         SpkMatrixUnit(&trunkStatus.root);
@@ -890,21 +898,50 @@ struct Emitter {
         leafStatus.resourceType = ACK_RESOURCE_PRIMITIVE;
         leafStatus.localRate = 1.0f;
         leafStatus.resource = &inst->m_curLeaf->resource;
-        made = server->_GetMomentumSetup(id)(&trunkStatus, &branchStatus, &leafStatus);
-        module = id == _acmBillboardTail::GetId() ? nullptr : static_cast<_acmParticleBase*>(made);
+        _ackMomBase* made = server->_GetMomentumSetup(m.id)(&trunkStatus, &branchStatus, &leafStatus);
         ok = made != nullptr;
+        return made;
+    }
+
+    AckMomServer* server = nullptr;
+    SpkEnv* env = nullptr;
+    SpkNNSpanglePrimitive* spangle = nullptr;
+    BenchTexture* texture = nullptr;
+    SpkCordinateObject* nodes = nullptr;
+    std::unique_ptr<AckHeldChunk> chunk, abrs;
+    AckDataInst* inst = nullptr;
+    _ackTrunkStatus trunkStatus{};
+    _ackBranchStatus branchStatus{};
+    _ackLeafStatus leafStatus{};
+    bool ok = false;
+};
+
+int AttachEmitterModules(AckMomServer* server)
+{
+    return AcmAttachParticleModules(server) && AcmAttachLineModules(server) && AcmAttachTailModules(server) ? 1 : 0;
+}
+
+struct Emitter : BenchLeaf {
+    explicit Emitter(uint32_t id, CkBlockPtr block = nullptr) : BenchLeaf(AttachEmitterModules)
+    {
+        if (!ok) return;
+        for (int n = 0; n < 4; ++n) {
+            SpkMatrixUnit(&matrices[n]);
+            matrices[n].m[12] = float(n);
+        }
+        nodes->m_nodeMatrixArray = matrices;
+        CkMomentum m;
+        m.id = id;
+        m.params = block                            ? block
+                   : id == 106 ? CkNodeParticleBlock(BenchNodeParticle())
+                               : CkParticleBlock(id, BenchParticle());
+        made = Start(m);
+        module = id == _acmBillboardTail::GetId() ? nullptr : static_cast<_acmParticleBase*>(made);
     }
     ~Emitter()
     {
         Drain();
         delete made;
-        delete inst;
-        delete nodes;
-        delete spangle;
-        delete texture;
-        _gpCurrentEnv = nullptr;
-        delete env;
-        delete server;
     }
     // One frame with the leaf at `leaf` (the origin without one).
     void Frame(const SpMatrix* leaf = nullptr)
@@ -931,20 +968,9 @@ struct Emitter {
         if (spangle) spangle->m_head = spangle->m_tail = nullptr;
         return drawn;
     }
-    AckMomServer* server = nullptr;
-    SpkEnv* env = nullptr;
-    SpkNNSpanglePrimitive* spangle = nullptr;
-    BenchTexture* texture = nullptr;
-    SpkCordinateObject* nodes = nullptr;
     SpMatrix matrices[4];
-    std::unique_ptr<AckHeldChunk> chunk, abrs;
-    AckDataInst* inst = nullptr;
     _ackMomBase* made = nullptr;
     _acmParticleBase* module = nullptr; // null for a module that is no particle emitter
-    _ackTrunkStatus trunkStatus{};
-    _ackBranchStatus branchStatus{};
-    _ackLeafStatus leafStatus{};
-    bool ok = false;
 };
 
 void EmitterFrame(benchmark::State& state, uint32_t id)
@@ -1370,21 +1396,10 @@ void BeltNodes(int f, glm::vec3* a, glm::vec3* b)
     *b = dir * 3.0f;
 }
 
-struct BeltLeaf {
-    BeltLeaf()
+struct BeltLeaf : BenchLeaf {
+    BeltLeaf() : BenchLeaf(AcmAttachBlurBeltModules)
     {
-        server = new AckMomServer;
-        ok = server && AcmAttachBlurBeltModules(server);
-        env = new SpkEnv(4, 3);
-        _gpCurrentEnv = env;
-        env->m_camera->SetPosition(0, 2, 10);
-        env->m_camera->SetTarget(0, 0, 0);
-        spangle = new SpkNNSpanglePrimitive;
-        texture = new BenchTexture;
-        nodes = new SpkCordinateObject;
-        ok = ok && spangle && texture && nodes;
         if (!ok) return;
-        spangle->AttachResource(texture);
         nodes->m_nodeMatrixArray = matrices;
         CkBlurBelt belt;
         belt.historySteps = kBeltSamples - 1;
@@ -1395,44 +1410,12 @@ struct BeltLeaf {
         CkMomentum m;
         m.id = 120;
         m.params = CkBlurBeltBlock(120, belt);
-        CkLeafControl leaf;
-        leaf.lists[0] = {0};
-        leaf.momentumLists.resize(1);
-        leaf.momentumLists[0].momentums = {m};
-        CkBranch branch;
-        branch.leaves = {leaf};
-        CkTrunk t;
-        t.branches = {branch};
-        CkEffectData d;
-        d.trunks = {CkTrunkSlot{t, 0}};
-        chunk = std::make_unique<AckHeldChunk>(CkWriteEffectData(d));
-        abrs = std::make_unique<AckHeldChunk>(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}));
-        inst = new AckDataInst(chunk->Chunk(), chunk->Size());
-        ok = inst && inst->AttachResource(abrs->Chunk(), abrs->Size()) && inst->OverwriteResourceInstance(texture, 7, 0) &&
-             inst->SetCurrentBranchData(0) && inst->SetCurrentLeafData(0) && inst->SetCurrentMomData(-1, 0);
-        if (!ok) return;
-        trunkStatus.fixedStep = trunkStatus.frameStep = 1.0f;
-        trunkStatus.dataInst = inst;
-        SpkMatrixUnit(&trunkStatus.root);
-        branchStatus.coordinate = nodes;
-        leafStatus.spangle = spangle;
-        leafStatus.resourceType = ACK_RESOURCE_PRIMITIVE;
-        leafStatus.localRate = 1.0f;
-        leafStatus.resource = &inst->m_curLeaf->resource;
-        module = server->_GetMomentumSetup(120)(&trunkStatus, &branchStatus, &leafStatus);
-        ok = module != nullptr;
+        module = Start(m);
     }
     ~BeltLeaf()
     {
         Frame(); // leaves the queue empty
         delete module;
-        delete inst;
-        delete nodes;
-        delete spangle;
-        delete texture;
-        _gpCurrentEnv = nullptr;
-        delete env;
-        delete server;
     }
     // One frame with the nodes where frame `f` puts them; the vertices drawn.
     uint32_t Frame()
@@ -1461,20 +1444,9 @@ struct BeltLeaf {
         spangle->m_head = spangle->m_tail = nullptr;
         return drawn;
     }
-    bool ok = false;
     int frame = 0;
-    AckMomServer* server = nullptr;
-    SpkEnv* env = nullptr;
-    SpkNNSpanglePrimitive* spangle = nullptr;
-    BenchTexture* texture = nullptr;
-    SpkCordinateObject* nodes = nullptr;
     SpMatrix matrices[2];
-    std::unique_ptr<AckHeldChunk> chunk, abrs;
-    AckDataInst* inst = nullptr;
     _ackMomBase* module = nullptr;
-    _ackTrunkStatus trunkStatus{};
-    _ackBranchStatus branchStatus{};
-    _ackLeafStatus leafStatus{};
 };
 
 void BlurBelt16x32(benchmark::State& state)
