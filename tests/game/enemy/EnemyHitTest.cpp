@@ -176,12 +176,14 @@ TEST_F(EnemyHitTest, ZakoDamageKillsBlastsAndCreditsInOrder)
     }
 }
 
+// Delivered as the attack scan delivers them, through the collision's hit receiver.
 TEST_F(EnemyHitTest, TwoFullShotsInOneFrameKillOnce)
 {
     HitZako* z = MakeZako(100);
+    CColliHitMsg* receiver = z;
     for (int shot = 0; shot < 2; ++shot) {
         HitMsgParam m = HitMsg().Part(0).Owner(1).Get();
-        z->ColliHitMsg(&m);
+        receiver->ColliHitMsg(&m);
     }
     EXPECT_EQ((std::vector<std::string>{"1 9 0", "1 14 2", "1 0 100", "1 0 70", "1 9 0", "1 0 70"}), players.Take());
     EXPECT_EQ(std::vector<std::string>{"mode 14"}, log);
