@@ -75,6 +75,9 @@ std::vector<FaultCase> Faults()
     const std::string shortFont = CkFontContainer(CkSubtitleLines(1, 20));
     // Effect chunks: the POF0 offset word (0x18 of the chunk, 8 into the item's payload)
     // sent past the end; bank 60's big set one trunk short.
+    constexpr unsigned kBigSet = CK_EFFECT_BIG_SET_TRUNKS;
+    static const std::string bigSetShort =
+        std::to_string(kBigSet - 1) + " trunks, fewer than " + std::to_string(kBigSet);
     auto effectData = [](int trunks) {
         CkEffectData d;
         for (int t = 0; t < trunks; ++t)
@@ -207,7 +210,8 @@ std::vector<FaultCase> Faults()
         {"resources without their POF0 list", 60, {{lostList(CkEffectResourceItem(oneResource))}},
          "ABRS does not relocate"},
         {"effect data of no trunk", 110, {{effectData(0)}}, "0 trunks, fewer than 1"},
-        {"big set one trunk short", 60, {{effectData(2), effectData(3), effectData(30)}}, "30 trunks, fewer than 31"},
+        {"big set one trunk short", 60, {{effectData(2), effectData(3), effectData(int(kBigSet) - 1)}},
+         bigSetShort.c_str()},
         {"players' trunks showing one picture", 60, {playersSet}, "trunk 1 shows no picture of its own"},
         {"HUD banner scene replaced by crops", 61, hudCropsAsBanner, "the HUD's item 17 is not HCSC"},
         {"a bullet mark past the models", 60, nineModels, "bullet mark object 9 is no model (9 model items)"},
