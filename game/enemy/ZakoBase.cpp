@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "game/collision/BgColliMgr.h"
-#include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/EnvMgr.h"
@@ -16,7 +15,6 @@
 #include "game/frame/PauseMgr.h"
 #include "game/frame/ReflectMgr.h"
 #include "game/frame/ShadowMgr.h"
-#include "game/frame/SoundMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"
@@ -182,7 +180,6 @@ constexpr float kDeleteTime = 153.0f;
 constexpr float kFadeFrames = 40.0f;
 constexpr float kColourFadeFrames = 10.0f;
 constexpr float kDeadSoundFade = -0.2f;
-constexpr int kDeadSound = 76560;
 
 constexpr int kWaterStage = 1;
 constexpr int kNoSplashType = 26;
@@ -295,18 +292,7 @@ CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
 
     if (m_PartsTable >= 0)
         InitPartsTable(m_PartsTable);
-    for (int b = 0; b < ZAKO_BONE_NUM; ++b)
-        m_BoneTable[b] = -1;
-    if (m_pPartsTable) {
-        const int32_t* list = m_pPartsTable->m_pBoneList;
-        for (int b = 0; b < ZAKO_BONE_NUM; ++b)
-            for (int i = 0; i < m_pPartsTable->m_BoneNum; ++i)
-                if (list[i] == b) {
-                    m_BoneTable[b] = i;
-                    break;
-                }
-    }
-    SetUpMirrorPairs();
+    SetUpBones();
     m_Mode = m_PrevMode = ENEMYMODE_None;
 }
 
@@ -323,9 +309,18 @@ CZakoBase::~CZakoBase()
     m_pConvertBuf = nullptr;
 }
 
-void CZakoBase::SetUpMirrorPairs()
+void CZakoBase::SetUpBones()
 {
-    if (!m_pPartsTable || !m_pPartsTable->m_pBoneList) {
+    const int32_t* list = m_pPartsTable ? m_pPartsTable->m_pBoneList : nullptr;
+    for (int b = 0; b < ZAKO_BONE_NUM; ++b) {
+        m_BoneTable[b] = -1;
+        for (int i = 0; list && i < m_pPartsTable->m_BoneNum; ++i)
+            if (list[i] == b) {
+                m_BoneTable[b] = i;
+                break;
+            }
+    }
+    if (!list) {
         SetMirrorPairs(m_MirrorPairs, 0);
         return;
     }
@@ -378,8 +373,7 @@ int CZakoBase::IsDeleteOK() { return m_DeadTimer > kDeleteTime || m_bVanishReq ?
 void CZakoBase::ReleaseCatchMsg()
 {
     SetMode(ENEMYMODE_Catch_failure);
-    m_bCatching = m_bJumping = 0;
-    EnemyMgr_CancelDirectCatch(this);
+    ReleaseCatch();
 }
 
 void CZakoBase::ResetAllFlags()
@@ -391,23 +385,6 @@ void CZakoBase::ResetAllFlags()
 }
 
 void CZakoBase::CalcAccessory(int, KfMatrixNNGL*) {}
-
-void CZakoBase::PlayDeadSound() { SoundMgr_SePlay(kDeadSound, 1.0f); }
-
-namespace {
-
-void PlayVoice(int32_t id)
-{
-    if (id != 0)
-        SoundMgr_SePlay(id, 1.0f);
-}
-
-} // namespace
-
-void CZakoBase::ReqVoice_Wait() { PlayVoice(m_Voice[0]); }
-void CZakoBase::ReqVoice_Damage_S() { PlayVoice(m_Voice[1]); }
-void CZakoBase::ReqVoice_Damage_M() { PlayVoice(m_Voice[2]); }
-void CZakoBase::ReqVoice_Damage_L() { PlayVoice(m_Voice[3]); }
 
 // ---- Node queries by logical bone ----
 

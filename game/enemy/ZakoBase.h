@@ -108,6 +108,9 @@ public:
     void DrawShadow();
     void DrawExShadow();
 
+    // The bone table and the motion controller's mirror pairs from the parts-table
+    // row (none: every bone absent, no pairs).
+    void SetUpBones();
     // The model node of a logical bone, -1 when the type's models lack it.
     int BoneNode(int bone) const;
     // Recomputes every part's grade from its hit counter and the violence level.
