@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "game/collision/BgColliMgr.h"
+#include "game/effect/EffectElement.h"
+#include "game/enemy/EnemyEffect.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/ConfigMgr.h"
 #include "game/frame/EnvMgr.h"
@@ -23,136 +25,13 @@
 #include "nnlib/nnMath.h"
 #include "system/IzHeap.h"
 
-// ---- Parts tables ----
-//
-// A bone list maps each node of a type's display models to the skeleton bone that
-// poses it (entries of 1000 and above are accessories the type computes itself); the
-// logical bone numbers the behaviours use are the skeleton's. The node layouts past
-// the 39 shared bones are the generated figures': accessories after the skeleton,
-// then one damage mesh node per damage part (the plated types a second mesh on their
-// first four parts).
-
-const int32_t BoneTable_General[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                       13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
-                                       26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
-
-namespace {
-
-constexpr int32_t kAcc = ZAKO_ACCESSORY_BONE;
-
-const int32_t BoneTable_Zn01[41] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc, kAcc + 1};
-const int32_t BoneTable_Zn03[40] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
-                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
-                                    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc};
-const int32_t BoneTable_Zt02[43] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
-                                    30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc, kAcc + 1, kAcc + 2, kAcc + 3};
-// The spider's skeleton has legs of its own past the shared bones.
-const int32_t BoneTable_Zs02[52] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
-                                    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
-                                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
-// The small animal's model has the trunk, head and limbs only.
-const int32_t BoneTable_Zh05[25] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 15, 17,
-                                    19, 20, 21, 22, 24, 25, 27, 29, 31, 35, 36};
-
-} // namespace
-
-const int32_t DamagePartsTable_Zn00[39] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,
-                                           8,  -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,
-                                           -1, -1, -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1};
-
-const int32_t DamageMeshTable_Zn00[12][3] = {{39, -1, -1}, {40, -1, -1}, {41, -1, -1}, {42, -1, -1},
-                                             {43, -1, -1}, {44, -1, -1}, {45, -1, -1}, {46, -1, -1},
-                                             {47, -1, -1}, {48, -1, -1}, {49, -1, -1}, {50, -1, -1}};
-
-namespace {
-
-// The shared map followed by bones of the type's own that belong to no part.
-const int32_t DamagePartsTable_Zn01[41] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,
-                                           -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1,
-                                           -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1, -1};
-const int32_t DamagePartsTable_Zn03[40] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,
-                                           -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1,
-                                           -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1};
-const int32_t DamagePartsTable_Zt02[43] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,  -1,
-                                           -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1, -1, -1,
-                                           -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1, -1, -1, -1};
-// Sixteen parts: the twelve of the human map, the pelvis, the waist and both feet.
-const int32_t DamagePartsTable_General[39] = {-1, 13, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,
-                                              8,  -1, -1, -1, -1, -1, 10, 11, -1, 14, -1, 2,  3,
-                                              -1, -1, -1, 12, -1, 0,  -1, 15, -1, 6,  7,  -1, -1};
-// The spider: head, body and its ten leg bones.
-const int32_t DamagePartsTable_Zs02[52] = {-1, -1, -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                           -1, -1, -1, -1, -1, 0,  -1, -1, -1, -1, -1, -1, -1,
-                                           -1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, -1, -1};
-const int32_t DamagePartsTable_Zh05[25] = {-1, -1, -1, 0,  -1, 1,  2,  -1, -1, -1, 3,  4, -1,
-                                           -1, 5,  6,  -1, -1, 7,  -1, -1, -1, -1, -1, -1};
-
-template <int Parts, int First, int Plated, int PlateFirst> struct MeshTable {
-    int32_t rows[Parts][3];
-    constexpr MeshTable() : rows()
-    {
-        for (int k = 0; k < Parts; ++k) {
-            rows[k][0] = First + k;
-            rows[k][1] = k < Plated ? PlateFirst + k : -1;
-            rows[k][2] = -1;
-        }
-    }
-};
-
-constexpr MeshTable<12, 41, 0, 0> kMeshZn01;
-constexpr MeshTable<12, 40, 0, 0> kMeshZn03;
-constexpr MeshTable<16, 39, 0, 0> kMeshGeneral0;
-constexpr MeshTable<12, 52, 0, 0> kMeshZs02;
-constexpr MeshTable<12, 41, 4, 53> kMeshZt01;
-constexpr MeshTable<12, 43, 4, 55> kMeshZt02;
-constexpr MeshTable<8, 25, 0, 0> kMeshZh05;
-
-constexpr EnemyPartsTable NoParts(const int32_t* bones, int count)
-{
-    return {bones, count, nullptr, 0, nullptr, 0, 39, 58};
-}
-
-template <size_t B, size_t M, size_t P>
-constexpr EnemyPartsTable Parts(const int32_t (&bones)[B], const int32_t (&map)[M], const int32_t (&mesh)[P][3],
-                                int first, int end)
-{
-    return {bones, int32_t(B), map, int32_t(M), mesh, int32_t(P), first, end};
-}
-
-} // namespace
-
-const EnemyPartsTable g_EnemyPartsTable[ZAKO_PARTS_TABLE_NUM] = {
-    NoParts(BoneTable_General, 39),
-    Parts(BoneTable_General, DamagePartsTable_Zn00, DamageMeshTable_Zn00, 39, 51),
-    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZn01.rows, 41, 53),
-    Parts(BoneTable_General, DamagePartsTable_Zn00, DamageMeshTable_Zn00, 39, 51),
-    Parts(BoneTable_Zn03, DamagePartsTable_Zn03, kMeshZn03.rows, 40, 52),
-    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZn01.rows, 41, 53),
-    NoParts(BoneTable_General, 39),
-    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
-    Parts(BoneTable_Zs02, DamagePartsTable_Zs02, kMeshZs02.rows, 52, 64),
-    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
-    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
-    NoParts(BoneTable_General, 39),
-    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZt01.rows, 41, 57),
-    Parts(BoneTable_Zt02, DamagePartsTable_Zt02, kMeshZt02.rows, 43, 59),
-    NoParts(BoneTable_General, 39),
-    Parts(BoneTable_Zh05, DamagePartsTable_Zh05, kMeshZh05.rows, 25, 33),
-    NoParts(BoneTable_Zn01, 41),
-};
-
-const int32_t g_ZakoMirrorPairs[ZAKO_MIRROR_PAIR_NUM][2] = {
-    {1, -1},  {3, -1},  {19, -1}, {20, -1}, {29, -1}, {31, -1}, {5, 12},
-    {6, 13},  {8, 15},  {10, 17}, {22, 33}, {24, 35}, {25, 36}, {27, 38},
-};
-
 // ---- The effect manager's side ----
 
-MlTask* CZakoEffects::CreateEffect(int, int, KfMatrixNNGL*, int) { return nullptr; }
+MlTask* CZakoEffects::CreateEffect(int set, int trunk, KfMatrixNNGL* matrix, int flags)
+{
+    return pEnemyEffectMgr ? static_cast<MlTask*>(pEnemyEffectMgr->CreateEffect(set, trunk, matrix, flags))
+                           : nullptr;
+}
 
 namespace {
 

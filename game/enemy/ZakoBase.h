@@ -12,45 +12,15 @@
 #include <cstdint>
 
 #include "game/enemy/EnemyBase.h"
+#include "game/enemy/EnemyPartsTables.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 
 class HyObject3D;
 
-// Logical bone numbers the behaviours name; the type's bone list maps them to model
-// nodes.
-constexpr int ZAKO_BONE_NUM = 39;
-// Bone-list entries from here on are accessories computed by CalcAccessory.
-constexpr int32_t ZAKO_ACCESSORY_BONE = 1000;
-constexpr int ZAKO_MIRROR_PAIR_NUM = 14;
-constexpr int ZAKO_PARTS_TABLE_NUM = 17;
-
-// One row of the parts tables: the bone list of a type's models, the map from a hit
-// part code (a logical bone number) to a damage part, the three mesh nodes of each
-// damage part and the range of extra (damage) nodes hidden before the grades show
-// theirs.
-struct EnemyPartsTable {
-    const int32_t* m_pBoneList;
-    int32_t m_BoneNum;
-    const int32_t* m_pDamageParts;
-    int32_t m_DamagePartsNum;
-    const int32_t (*m_pDamageMesh)[3];
-    int32_t m_DamagePartNum;
-    int32_t m_ExtraNodeStart;
-    int32_t m_ExtraNodeEnd;
-};
-static_assert(sizeof(EnemyPartsTable) == 32 || sizeof(void*) != 4);
-
-extern const EnemyPartsTable g_EnemyPartsTable[ZAKO_PARTS_TABLE_NUM];
-extern const int32_t BoneTable_General[39];
-extern const int32_t DamagePartsTable_Zn00[39];
-extern const int32_t DamageMeshTable_Zn00[12][3];
-// The logical mirror pairs; -1 is a bone mirrored onto itself.
-extern const int32_t g_ZakoMirrorPairs[ZAKO_MIRROR_PAIR_NUM][2];
-
 // What the zako base asks of the enemy effect manager (the water splashes and
 // ripples), behind one small interface so that tests can record it. The installed-by-
-// default set makes nothing and answers null, as the manager does when it cannot.
+// default set asks the manager, and answers null without one.
 class CZakoEffects {
 public:
     virtual ~CZakoEffects() = default;
