@@ -232,6 +232,9 @@ void CZakoBase::InitPartsTable(int row)
         }
     }
     SetRemapTable(m_pPartsTable->m_pBoneList, m_pPartsTable->m_BoneNum);
+    for (int i = 0; i < m_pPartsTable->m_BoneNum; ++i)
+        if (m_pPartsTable->m_pBoneList[i] >= ZAKO_ACCESSORY_BONE)
+            m_bAccessories = 1;
 }
 
 void CZakoBase::FinalizePartsTable()
@@ -241,6 +244,7 @@ void CZakoBase::FinalizePartsTable()
     m_pPartHitCount = m_pPartGrade = nullptr;
     m_pPartsTable = nullptr;
     m_PartNum = 0;
+    m_bAccessories = 0;
 }
 
 int CZakoBase::BoneNode(int bone) const { return bone >= 0 && bone < ZAKO_BONE_NUM ? m_BoneTable[bone] : -1; }
@@ -497,14 +501,19 @@ void CZakoBase::ConvertMotion()
     };
 
     if (list && m_pTarget == m_pDispObj[0]) {
-        KfMatrixNNGL* m = ConvertBuffer(poseNodes);
-        if (!m)
-            return;
-        for (int i = 0; i < poseNodes; ++i) {
-            if (i < listNum && list[i] >= ZAKO_ACCESSORY_BONE)
-                CalcAccessory(list[i], &m[i]);
-            else
-                m[i] = shot->nodes[i];
+        // Without accessories the pose is handed over as it stands.
+        const KfMatrixNNGL* m = shot->nodes;
+        if (m_bAccessories) {
+            KfMatrixNNGL* built = ConvertBuffer(poseNodes);
+            if (!built)
+                return;
+            for (int i = 0; i < poseNodes; ++i) {
+                if (i < listNum && list[i] >= ZAKO_ACCESSORY_BONE)
+                    CalcAccessory(list[i], &built[i]);
+                else
+                    built[i] = shot->nodes[i];
+            }
+            m = built;
         }
         for (HyObject3D* o : m_pDispObj)
             if (o)

@@ -129,10 +129,12 @@ public:
     IzCollisionSphere m_ProbeSphere;
 
 private:
-    // The matrices ConvertMotion hands the display objects, kept from frame to frame
-    // and grown only when the pose target needs more.
+    // The matrices ConvertMotion builds for the display objects, kept from frame to
+    // frame and grown only when the pose target needs more.
     KfMatrixNNGL* m_pConvertBuf = nullptr;
     int32_t m_ConvertCap = 0;
+    // The bone list has accessories, whose matrices the pose lacks.
+    int32_t m_bAccessories = 0;
     int32_t m_MirrorPairs[ZAKO_MIRROR_PAIR_NUM][2];
 
     void BlendHandOver();

@@ -176,12 +176,15 @@ TEST_F(JointTest, ChainStepsAllocateNothing)
     EXPECT_LT(tip.y, 0.95f);
 }
 
-// A zako of k2's figure walking on the stand-in floor: the pose it hands its display
-// objects goes through one buffer of its own, taken on the first frame; thirty whole
-// frames after it (floor probe, shadow, grades, pose copy) take no memory.
+// A zako of k2's figure walking on the stand-in floor, its bone list with two
+// accessories: the pose it hands its display objects is built in one buffer of its
+// own, taken on the first frame; thirty whole frames after it (floor probe, shadow,
+// grades, pose copy) take no memory.
 TEST_F(ZakoTest, ZakoFramesAllocateNothingAfterTheFirst)
 {
     TestZako* z = MakeZako(0, 0.0f, 0.0f, 0.0f);
+    z->InitPartsTable(2);
+    z->accessories.reserve(100);  // the test's own record of the accessories asked for
     ASSERT_EQ(1, z->ChangeMotion(zakokit::kFirstMotionItem));
     auto step = [&] {
         z->EnemyPre();
@@ -204,6 +207,7 @@ TEST_F(ZakoTest, ZakoFramesAllocateNothingAfterTheFirst)
         taken = count.Taken();
     }
     EXPECT_EQ(0, taken);
+    EXPECT_EQ(31u * 2u, z->accessories.size()) << "the buffer was built every frame";
     EXPECT_LT(0.0f, z->m_ShadowSize) << "the shadow was measured";
     EXPECT_FLOAT_EQ(0.0f, z->m_FloorHeight);
 }
