@@ -56,11 +56,11 @@ CkItem CkEmptyItem();
 // textures 72, 74, 75, 92-102, the models' base archive 103 and their texture tables
 // 104-125.
 CkBank CkCommonBank();
-// Bank 60's effect set that the game uses most of (the players' effects): its item
-// and trunk count; its resources are item CK_EFFECT_BIG_SET + 3, one labelled picture
-// per trunk.
+// Bank 60's effect set that the game uses most of (the players' effects, the enemies'
+// blood and the zako's death effects, which reach trunk 40): its item and trunk
+// count; its resources are item CK_EFFECT_BIG_SET + 3, one labelled picture per trunk.
 constexpr int CK_EFFECT_BIG_SET = 2;
-constexpr unsigned CK_EFFECT_BIG_SET_TRUNKS = 31;
+constexpr unsigned CK_EFFECT_BIG_SET_TRUNKS = 41;
 // What the player manager's HUD reads of bank 61: the scenes of its nine sprites,
 // the crop table and the texture it cuts from (the texture paired with crops 54),
 // and the highest animation bank it plays.
