@@ -12,6 +12,7 @@
 #include "game/frame/ModeCtrl.h"
 #include "graphics/HyMatrixShot.h"
 #include "kf_varn/KfMath.h"
+#include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZakoKit.h"
 
 using namespace enemykit;
@@ -675,4 +676,42 @@ TEST_F(ZakoTest, WadingZakoRipplesAtItsPace)
     run(101, 150);
     ASSERT_FALSE(got.empty());
     EXPECT_EQ(124, got[0].frame) << "the first tick back, at 101, makes none";
+}
+
+// The damage rules read the zako's parts: a hit code is a logical bone, mapped to the
+// damage part of the type's row (none past the row's map), and a part's hits raise
+// its damage level; a shot on a part hit 4 times adds twice the row's extra damage.
+TEST_F(ZakoTest, HitCodesReachTheDamagePartsOfTheRow)
+{
+    TestZako* z = MakeZako(0, 0.0f, 0.0f, 0.0f);
+    const struct {
+        int row, code, part;
+    } rows[] = {{1, 31, 0}, {1, 3, 1},  {1, 20, 11}, {1, 0, -1},  {1, 38, -1}, {1, 39, -1},
+                {1, -1, -1}, {1, 1000, -1}, {15, 10, 3}, {15, 24, -1}, {15, 25, -1}, {15, 31, -1}};
+    for (const auto& r : rows) {
+        z->InitPartsTable(r.row);
+        EXPECT_EQ(r.part, z->DamagePartOf(r.code)) << "row " << r.row << " code " << r.code;
+    }
+    z->InitPartsTable(1);
+    z->m_pPartHitCount[0] = 4;
+    EXPECT_EQ(4, z->PartHitCount(0));
+    EXPECT_EQ(0, z->PartHitCount(12));
+    EXPECT_EQ(0, z->PartHitCount(-1));
+    EXPECT_EQ(2, z->GetDmgLV(0));
+
+    // Table row 0 for every hit: 120 and 25 a level.
+    z->nodeRow = 0;
+    z->m_DrawDelay = 0.0f;  // shown: open to damage
+    z->m_HP = z->m_MaxHP = 1000.0f;
+    HitMsgParam shot = HitMsg().Part(31).Owner(-1).Get();
+    z->SetDamage(&shot, 1.0f);
+    EXPECT_FLOAT_EQ(1000.0f - 170.0f, z->m_HP);
+    HitMsgParam past = HitMsg().Part(39).Owner(-1).Get();
+    z->SetDamage(&past, 1.0f);
+    EXPECT_FLOAT_EQ(1000.0f - 170.0f - 120.0f, z->m_HP) << "no part: no extra damage";
+
+    // A type without a row has no parts.
+    TestZako* none = MakeZako(30, 0.0f, 0.0f, 0.0f);
+    EXPECT_EQ(-1, none->DamagePartOf(31));
+    EXPECT_EQ(0, none->PartHitCount(0));
 }

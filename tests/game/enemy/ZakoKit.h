@@ -52,6 +52,7 @@ class TestZako : public CZakoBase {
 public:
     TestZako(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot) : CZakoBase(parent, record, slot) {}
     int IsBgColiEnable() override { return bgColi; }
+    int GetNodeName(int) override { return nodeRow; }
     int Change_Catch_failureMode() override
     {
         modes.push_back(ENEMYMODE_Catch_failure);
@@ -70,6 +71,7 @@ public:
     }
 
     int bgColi = 1;
+    int nodeRow = -1;
     int deadSounds = 0;
     std::vector<int> modes;
     std::vector<int> accessories;
