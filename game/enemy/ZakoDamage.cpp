@@ -182,6 +182,12 @@ void CZakoBase::SetDeadEffect()
     m_bDeadEffectStart = 1;
 }
 
-// The parts table is the zako base's: until it answers, no hit code belongs to a part.
-int CZakoBase::DamagePartOf(int) { return -1; }
-int CZakoBase::PartHitCount(int) { return 0; }
+// The parts table is the zako base's: a code past its damage-parts map, or a zako
+// without damage parts, belongs to no part.
+int CZakoBase::DamagePartOf(int code)
+{
+    return m_pPartsTable && m_pPartHitCount
+               ? EnemyHit_DamagePart(m_pPartsTable->m_pDamageParts, m_pPartsTable->m_DamagePartsNum, m_PartNum, code)
+               : -1;
+}
+int CZakoBase::PartHitCount(int part) { return m_pPartHitCount && part >= 0 && part < m_PartNum ? m_pPartHitCount[part] : 0; }

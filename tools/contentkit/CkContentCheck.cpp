@@ -4,6 +4,7 @@
 #include "cellsprite/CellSpriteTexCrops.h"
 #include "game/collision/BgColliData.h"
 #include "game/collision/EnemyColliData.h"
+#include "game/enemy/EnemyPartsTables.h"
 #include "game/enemy/EnemyTables.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "graphics/HyFont.h"
@@ -35,6 +36,9 @@
 #include <iterator>
 
 namespace {
+
+void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
 
 bool TagIs(const IzChunk* c, const char* tag) { return memcmp(c->id, tag, 4) == 0; }
 uint8_t* Data(IzChunk* c) { return reinterpret_cast<uint8_t*>(c) + c->headerSize; }
@@ -581,6 +585,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckGameOverMotions(bank, items, path, problems);
     CheckFigureWalks(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
+    CheckDamageMeshes(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)
@@ -675,3 +680,79 @@ bool CkCheckTreeContent(const std::string& dir, std::vector<std::string>* proble
     }
     return problems->size() == before;
 }
+
+// ---- The zako's damage meshes ----
+
+namespace {
+
+// The nodes that carry a mesh set, node by node, of a checked model image; empty when
+// the image has no object. The image is relocated in a copy of its own.
+std::vector<bool> MeshNodes(const uint8_t* image, uint32_t length)
+{
+    const int nodes = ModelNodes(image, length);
+    if (nodes <= 0 || nnCheckBinImageResult(image, length) != NND_BINCHECK_OK)
+        return {};
+    std::vector<uint32_t> copy((length + 3) / 4);
+    memcpy(copy.data(), image, length);
+    auto* bytes = reinterpret_cast<uint8_t*>(copy.data());
+    nnRelocateBinImage(bytes);
+    const uint32_t first = U32(bytes + 12);
+    const NNS_OBJECT* object = nullptr;
+    for (uint32_t at = first; uint64_t(at) + 16 <= length; at += 8 + U32(bytes + at + 4))
+        if (memcmp(bytes + at, "NLOB", 4) == 0) {
+            object = reinterpret_cast<const NNS_OBJECT*>(bytes + first + U32(bytes + at + 8));
+            break;
+        }
+    std::vector<bool> meshed(size_t(nodes), false);
+    if (!object)
+        return {};
+    for (int s = 0; s < object->subobjCount; ++s)
+        for (int m = 0; m < object->subobjs[s].meshSetCount; ++m) {
+            const int node = object->subobjs[s].meshSets[m].node;
+            if (node >= 0 && node < nodes)
+                meshed[size_t(node)] = true;
+        }
+    return meshed;
+}
+
+// The human zako's damage meshes (the rows of DamageMeshTable_Zn00) on every display
+// model the per-type table names in the bank: each mesh node is a node of the model
+// that carries a mesh, among the row's extra nodes (which the zako hides before the
+// grades show theirs).
+void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    std::vector<IzChunk*> models;
+    for (IzChunk* c : items)
+        if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
+            models.push_back(c);
+    if (models.empty())
+        return;
+    for (const SModelfromID& row : g_ModelfromID) {
+        if (row.m_PartBank != bank || row.m_PartsTable < 0 || row.m_PartsTable >= ZAKO_PARTS_TABLE_NUM)
+            continue;
+        const EnemyPartsTable& parts = g_EnemyPartsTable[row.m_PartsTable];
+        if (parts.m_pDamageMesh != DamageMeshTable_Zn00)
+            continue;
+        for (int d = 0; d < 3; ++d) {
+            const int m = row.m_PartItem[d];
+            if (m < 0 || m >= int(models.size()))
+                continue;  // CheckEnemyModels reports a model the bank lacks
+            const std::vector<bool> meshed = MeshNodes(Data(models[size_t(m)]), models[size_t(m)]->dataSize);
+            for (int part = 0; part < parts.m_DamagePartNum; ++part)
+                for (int k = 0; k < 3; ++k) {
+                    const int node = parts.m_pDamageMesh[part][k];
+                    if (node < 0)
+                        continue;
+                    if (node < parts.m_ExtraNodeStart || node >= parts.m_ExtraNodeEnd)
+                        problems->push_back(CkLine("%s: enemy type %d: damage part %d's mesh node %d is not an extra node",
+                                                   path, int(row.m_Type), part, node));
+                    else if (node >= int(meshed.size()) || !meshed[size_t(node)])
+                        problems->push_back(CkLine("%s: enemy type %d: model %d has no mesh at damage part %d's node %d",
+                                                   path, int(row.m_Type), m, part, node));
+                }
+        }
+    }
+}
+
+} // namespace

@@ -170,7 +170,17 @@ std::vector<FaultCase> Faults()
     zakoSamePicture[0][CK_ZAKO_EFFECT_DATA_ITEM] = CkEffectDataItem(zakoSame);
     std::vector<std::vector<CkItem>> zakoShort = CkBankLists(zakoBank, 193);
     zakoShort[0][CK_ZAKO_EFFECT_DATA_ITEM] = CkEffectDataItem(CkLabelledQuadEffect(CK_ZAKO_EFFECT_TRUNKS - 1));
+    // Bank 193 whose display model 2 lacks the mesh of damage part 5 (node 44).
+    NnObjectDesc holed = CkBoxFigure(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f});
+    holed.subobjs[0].meshSets.erase(holed.subobjs[0].meshSets.begin() + 44);
+    NnImageBuilder holedImage;
+    NnWriteTexFileList(holedImage, 1);
+    NnWriteObject(holedImage, holed);
+    std::vector<CkItem> zakoHoled(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
+    zakoHoled[2] = CkItem("HMDL", CkImageBytes(holedImage));
     return {
+        {"a zako display model without a damage mesh", 193, {zakoHoled},
+         "enemy type 0: model 2 has no mesh at damage part 5's node 44"},
         {"zako effect items swapped", 193, zakoSwapped, "items 54 and 55 are not the zako's ABDA and ABRS"},
         {"zako effect trunks showing one picture", 193, zakoSamePicture, "trunk 1 shows no picture of its own"},
         {"zako effect set one trunk short", 193, zakoShort, "7 trunks, fewer than 8"},

@@ -1,0 +1,204 @@
+// bench-libs: game_frame contentkit test_fixtures
+//
+// One frame of 64 zako of the generated 52-node figure walking on the stand-in
+// stage's floor: each through Pre, Main, Draw and Post of the task tree, with its
+// floor probe against the stage's collision mesh, its shadow sized from it, its part
+// grades, its pose copied to its three display objects and two alternatives, and an
+// ended blend handed over to a fading link layer every few frames. There is no
+// display: Draw runs the zako's part-mesh show and hide and its checks, the queue
+// calls answer at once. Microseconds a frame, beside the 16,667 of the frame itself
+// (no library does what this measures).
+//
+// The motion controllers' own part of the frame runs alone beside it.
+//
+// The pose copy alone (ConvertMotion of one zako: 52 matrices through its buffer to
+// five objects) runs beside a plain memcpy of the same 52 matrices into the same five
+// objects' node shots, the floor of what handing the pose over can cost: their ratio
+// is the zako base's overhead.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "game/collision/BgColliMgr.h"
+#include "game/enemy/ZakoBase.h"
+#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/DataMgr.h"
+#include "graphics/HyMatrixShot.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
+#include "tests/fixtures/FakeGameFrame.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+constexpr int kZakoBank = 193;
+constexpr int kFirstMotionItem = 5;  // bank 193: five models, then the walks
+constexpr int kGrid = 8;
+
+KfVectorNNGL At(float x, float y, float z)
+{
+    KfVectorNNGL v;
+    v.Set(x, y, z);
+    v.w = 1.0f;
+    return v;
+}
+
+class BenchZako : public CZakoBase {
+public:
+    BenchZako(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) : CZakoBase(parent, param, slot) {}
+    int IsBgColiEnable() override { return 1; }
+};
+
+struct Scene {
+    FakeGameFrame frame;
+    std::vector<CZakoBase*> slots = std::vector<CZakoBase*>(kGrid * kGrid, nullptr);
+    std::vector<BenchZako*> zako;
+    HyMotion* blend = nullptr;
+    long handovers = 0;
+
+    Scene()
+    {
+        frame.Open();
+        const CkFigureBankDesc desc = CkResidentFigures()[0];
+        CkBank bank = CkFigureBank(desc);
+        bank.lists[0].erase(bank.lists[0].begin() + std::ptrdiff_t(desc.nodesPerModel.size()) + desc.motions,
+                            bank.lists[0].end());
+        bank.variants.clear();
+        frame.LoadBank(bank);
+        CkBank stage = CkStage01Bank();
+        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+            stage.lists[0][size_t(i)] = CkEmptyItem();
+        frame.LoadBank(stage);
+        CBgColliMgr::DestroyBgCollisionAll();
+        new_BgColliMgr(frame.ModeTask());
+        BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION);
+        new_CamCtrlMgr(frame.ModeTask());
+        const KfVectorNNGL eye = At(0.0f, 10.0f, 40.0f);
+        frame.PoseCamera(5, eye, At(0.0f, 0.0f, 0.0f));
+        pCamCtrlMgr->m_Work->mode = CAMCTRL_MODE_FIX;
+        pCamCtrlMgr->m_Work->savedPos = eye;
+        pCamCtrlMgr->m_Work->savedRot = KfQuaternionNNGL{};
+        pCamCtrlMgr->m_Work->savedRot.w = 1.0f;
+        blend = DataMgr_GetMotion(kZakoBank, kFirstMotionItem + 4);
+
+        // Four rows in front of the water channel and four behind it.
+        const float rows[kGrid] = {6.0f, 2.0f, -4.0f, -10.0f, -30.0f, -36.0f, -42.0f, -48.0f};
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            SEnemyCreateParam r{};
+            r.m_Type = 0;
+            r.m_Pos[0] = -14.0f + 4.0f * float(i % kGrid);
+            r.m_Pos[2] = rows[i / kGrid];
+            auto* z = new BenchZako(frame.ModeTask(), &r, &slots[size_t(i)]);
+            slots[size_t(i)] = z;
+            z->ChangeMotion(kFirstMotionItem + i % 4);
+            z->m_pPartHitCount[i % 12] = i % 5;
+            zako.push_back(z);
+        }
+    }
+    ~Scene() { frame.Close(); }
+
+    // A blend near its end on every zako that has none: it ends within a few frames
+    // and is handed over to a link layer.
+    void Blends()
+    {
+        if (!blend)
+            return;
+        const float end = blend->GetMaxMotionFrame();
+        for (BenchZako* z : zako) {
+            SMotionBlendParts& b = z->m_Main.m_Blend[0];
+            if (b.m_pMotion)
+                continue;
+            b.m_pMotion = blend;
+            b.m_fFrame = end - 3.0f;
+            b.m_nLoopKind = 1;
+            b.m_fSpeed = 1.0f;
+            ++handovers;
+        }
+    }
+    // The walks back where they started, so every frame probes the same floor.
+    void Reset()
+    {
+        for (int i = 0; i < kGrid * kGrid; ++i) {
+            zako[size_t(i)]->m_Pos.x = -14.0f + 4.0f * float(i % kGrid);
+            zako[size_t(i)]->m_Pos.y = 0.0f;
+        }
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void PercentOfFrame(benchmark::State& state)
+{
+    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
+    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_ZakoFrame(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    s.handovers = 0;
+    float shadows = 0.0f;
+    for (auto _ : state) {
+        s.Blends();
+        s.frame.Frame(true);
+        s.Reset();
+        shadows += s.zako[0]->m_ShadowSize;
+    }
+    state.counters["blends/frame"] = double(s.handovers) / double(state.iterations());
+    state.counters["shadow size"] = double(shadows) / double(state.iterations());
+    PercentOfFrame(state);
+}
+BENCHMARK(BM_ZakoFrame)->Unit(benchmark::kMicrosecond);
+
+// The motion controllers' share of that frame: the same 64 zako's Pre and Main of
+// their motion layers alone.
+void BM_ZakoMotionOnly(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    for (auto _ : state) {
+        s.Blends();
+        for (BenchZako* z : s.zako) {
+            z->CMotionUnion::Pre();
+            z->CMotionUnion::Main();
+        }
+    }
+    PercentOfFrame(state);
+}
+BENCHMARK(BM_ZakoMotionOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_ConvertMotion(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    BenchZako* z = s.zako[0];
+    for (auto _ : state) {
+        z->ConvertMotion();
+        benchmark::DoNotOptimize(z->m_pDispObj[2]->m_nodeShot->nodes[51].m[12]);
+    }
+}
+BENCHMARK(BM_ConvertMotion);
+
+void BM_MemcpyPose(benchmark::State& state)
+{
+    Scene& s = TheScene();
+    BenchZako* z = s.zako[0];
+    const HyNnMatrixShot* pose = z->m_pMatShot;
+    HyObject3D* objects[5] = {z->m_pDispObj[0], z->m_pDispObj[1], z->m_pDispObj[2], z->m_pAltObj[0], z->m_pAltObj[1]};
+    for (auto _ : state) {
+        for (HyObject3D* o : objects)
+            std::memcpy(o->m_nodeShot->nodes, pose->nodes, size_t(pose->nodeCount) * sizeof(KfMatrixNNGL));
+        benchmark::DoNotOptimize(objects[4]->m_nodeShot->nodes[51].m[12]);
+    }
+}
+BENCHMARK(BM_MemcpyPose);
+
+} // namespace
