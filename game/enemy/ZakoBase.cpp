@@ -1,23 +1,815 @@
 #include "game/enemy/ZakoBase.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "game/collision/BgColliMgr.h"
+#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/ConfigMgr.h"
+#include "game/frame/EnvMgr.h"
+#include "game/frame/FrameRateMgr.h"
+#include "game/frame/GameMgr.h"
+#include "game/frame/LightMgr.h"
+#include "game/frame/ModeCtrl.h"
+#include "game/frame/PauseMgr.h"
+#include "game/frame/ReflectMgr.h"
+#include "game/frame/ShadowMgr.h"
+#include "graphics/HyAttribute.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyMatrixShot.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
+#include "nnlib/nnMath.h"
+#include "system/IzHeap.h"
+
+// ---- Parts tables ----
+//
+// A bone list maps each node of a type's display models to the skeleton bone that
+// poses it (entries of 1000 and above are accessories the type computes itself); the
+// logical bone numbers the behaviours use are the skeleton's. The node layouts past
+// the 39 shared bones are the generated figures': accessories after the skeleton,
+// then one damage mesh node per damage part (the plated types a second mesh on their
+// first four parts).
+
+const int32_t BoneTable_General[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                       13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
+                                       26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+
 namespace {
+
+constexpr int32_t kAcc = ZAKO_ACCESSORY_BONE;
+
+const int32_t BoneTable_Zn01[41] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc, kAcc + 1};
+const int32_t BoneTable_Zn03[40] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
+                                    14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+                                    28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc};
+const int32_t BoneTable_Zt02[43] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                                    30, 31, 32, 33, 34, 35, 36, 37, 38, kAcc, kAcc + 1, kAcc + 2, kAcc + 3};
+// The spider's skeleton has legs of its own past the shared bones.
+const int32_t BoneTable_Zs02[52] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                                    18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35,
+                                    36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51};
+// The small animal's model has the trunk, head and limbs only.
+const int32_t BoneTable_Zh05[25] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 12, 13, 15, 17,
+                                    19, 20, 21, 22, 24, 25, 27, 29, 31, 35, 36};
+
+} // namespace
+
+const int32_t DamagePartsTable_Zn00[39] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,
+                                           8,  -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,
+                                           -1, -1, -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1};
+
+const int32_t DamageMeshTable_Zn00[12][3] = {{39, -1, -1}, {40, -1, -1}, {41, -1, -1}, {42, -1, -1},
+                                             {43, -1, -1}, {44, -1, -1}, {45, -1, -1}, {46, -1, -1},
+                                             {47, -1, -1}, {48, -1, -1}, {49, -1, -1}, {50, -1, -1}};
+
+namespace {
+
+// The shared map followed by bones of the type's own that belong to no part.
+const int32_t DamagePartsTable_Zn01[41] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,
+                                           -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1,
+                                           -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1, -1};
+const int32_t DamagePartsTable_Zn03[40] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,
+                                           -1, -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1,
+                                           -1, -1, -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1};
+const int32_t DamagePartsTable_Zt02[43] = {-1, -1, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,  8,  -1,
+                                           -1, -1, -1, -1, 10, 11, -1, -1, -1, 2,  3,  -1, -1, -1, -1,
+                                           -1, 0,  -1, -1, -1, 6,  7,  -1, -1, -1, -1, -1, -1};
+// Sixteen parts: the twelve of the human map, the pelvis, the waist and both feet.
+const int32_t DamagePartsTable_General[39] = {-1, 13, -1, 1,  -1, 5,  4,  -1, -1, -1, -1, -1, 9,
+                                              8,  -1, -1, -1, -1, -1, 10, 11, -1, 14, -1, 2,  3,
+                                              -1, -1, -1, 12, -1, 0,  -1, 15, -1, 6,  7,  -1, -1};
+// The spider: head, body and its ten leg bones.
+const int32_t DamagePartsTable_Zs02[52] = {-1, -1, -1, 1,  -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                           -1, -1, -1, -1, -1, 0,  -1, -1, -1, -1, -1, -1, -1,
+                                           -1, 2,  3,  4,  5,  6,  7,  8,  9,  10, 11, -1, -1};
+const int32_t DamagePartsTable_Zh05[25] = {-1, -1, -1, 0,  -1, 1,  2,  -1, -1, -1, 3,  4, -1,
+                                           -1, 5,  6,  -1, -1, 7,  -1, -1, -1, -1, -1, -1};
+
+template <int Parts, int First, int Plated, int PlateFirst> struct MeshTable {
+    int32_t rows[Parts][3];
+    constexpr MeshTable() : rows()
+    {
+        for (int k = 0; k < Parts; ++k) {
+            rows[k][0] = First + k;
+            rows[k][1] = k < Plated ? PlateFirst + k : -1;
+            rows[k][2] = -1;
+        }
+    }
+};
+
+constexpr MeshTable<12, 41, 0, 0> kMeshZn01;
+constexpr MeshTable<12, 40, 0, 0> kMeshZn03;
+constexpr MeshTable<16, 39, 0, 0> kMeshGeneral0;
+constexpr MeshTable<12, 52, 0, 0> kMeshZs02;
+constexpr MeshTable<12, 41, 4, 53> kMeshZt01;
+constexpr MeshTable<12, 43, 4, 55> kMeshZt02;
+constexpr MeshTable<8, 25, 0, 0> kMeshZh05;
+
+constexpr EnemyPartsTable NoParts(const int32_t* bones, int count)
+{
+    return {bones, count, nullptr, 0, nullptr, 0, 39, 58};
+}
+
+template <size_t B, size_t M, size_t P>
+constexpr EnemyPartsTable Parts(const int32_t (&bones)[B], const int32_t (&map)[M], const int32_t (&mesh)[P][3],
+                                int first, int end)
+{
+    return {bones, int32_t(B), map, int32_t(M), mesh, int32_t(P), first, end};
+}
+
+} // namespace
+
+const EnemyPartsTable g_EnemyPartsTable[ZAKO_PARTS_TABLE_NUM] = {
+    NoParts(BoneTable_General, 39),
+    Parts(BoneTable_General, DamagePartsTable_Zn00, DamageMeshTable_Zn00, 39, 51),
+    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZn01.rows, 41, 53),
+    Parts(BoneTable_General, DamagePartsTable_Zn00, DamageMeshTable_Zn00, 39, 51),
+    Parts(BoneTable_Zn03, DamagePartsTable_Zn03, kMeshZn03.rows, 40, 52),
+    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZn01.rows, 41, 53),
+    NoParts(BoneTable_General, 39),
+    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
+    Parts(BoneTable_Zs02, DamagePartsTable_Zs02, kMeshZs02.rows, 52, 64),
+    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
+    Parts(BoneTable_General, DamagePartsTable_General, kMeshGeneral0.rows, 39, 55),
+    NoParts(BoneTable_General, 39),
+    Parts(BoneTable_Zn01, DamagePartsTable_Zn01, kMeshZt01.rows, 41, 57),
+    Parts(BoneTable_Zt02, DamagePartsTable_Zt02, kMeshZt02.rows, 43, 59),
+    NoParts(BoneTable_General, 39),
+    Parts(BoneTable_Zh05, DamagePartsTable_Zh05, kMeshZh05.rows, 25, 33),
+    NoParts(BoneTable_Zn01, 41),
+};
+
+const int32_t g_ZakoMirrorPairs[ZAKO_MIRROR_PAIR_NUM][2] = {
+    {1, -1},  {3, -1},  {19, -1}, {20, -1}, {29, -1}, {31, -1}, {5, 12},
+    {6, 13},  {8, 15},  {10, 17}, {22, 33}, {24, 35}, {25, 36}, {27, 38},
+};
+
+// ---- The effect manager's side ----
+
+MlTask* CZakoEffects::CreateEffect(int, int, KfMatrixNNGL*, int) { return nullptr; }
+
+namespace {
+
+CZakoEffects g_DefaultZakoEffects;
+CZakoEffects* g_pZakoEffects = &g_DefaultZakoEffects;
 
 constexpr int32_t kZakoCategory = 2;
 constexpr int32_t kBossCategory = 1;
 
+constexpr float kProbeDist = 18.0f;
+constexpr float kNoFloor = -10000.0f;
+constexpr float kShadowBaseSize = 2.4f;
+// Above this height over the floor a zako casts no shadow.
+constexpr float kShadowReach = 30.0f;
+constexpr float kShadowMaxShare = 0.7f;
+constexpr float kShadowLift = 0.03f;
+// The floor probe: from a little above the feet, down this far.
+constexpr float kFloorProbeLift = 4.0f;
+constexpr float kProbeDepth = 100.0f;
+constexpr float kFallOutDepth = -1000.0f;
+constexpr float kTutorialHP = 40.0f;
+constexpr int kTutorialMode = 5;
+// Dead this long, a zako may go.
+constexpr float kDeleteTime = 153.0f;
+constexpr float kFadeFrames = 40.0f;
+constexpr float kColourFadeFrames = 10.0f;
+constexpr float kDeadSoundFade = -0.2f;
+
+constexpr int kWaterStage = 1;
+constexpr int kNoSplashType = 26;
+constexpr float kWaterProbeRadius = 1.0f;
+constexpr float kSplashFall = 0.3f;
+constexpr float kSplashPause = 6.0f;
+constexpr int kWaterEffectSet = 5;
+constexpr int kSplashAlive = 10;
+constexpr int kSplashDead = 11;
+constexpr int kRippleStill = 8;
+constexpr int kRippleMoving = 9;
+constexpr float kRippleDistance = 76.0f;
+constexpr float kRippleInterval = 22.0f;
+constexpr float kRippleLift = 7.01f;
+constexpr float kRippleMinMove = 0.001f;
+
+constexpr int kGameEnv = 5;
+constexpr int kFadingSceneEnv = 4;
+constexpr int kShadowLightScene = 2;
+constexpr int kReflectToZako = 4;
+
+KfVectorNNGL Point(float x, float y, float z)
+{
+    KfVectorNNGL v;
+    v.Set(x, y, z);
+    v.w = 1.0f;
+    return v;
+}
+
+void Translation(KfVectorNNGL* out, const KfMatrixNNGL& m)
+{
+    *out = Point(m.m[12], m.m[13], m.m[14]);
+}
+
+// Placement at a point, scaled evenly, then turned.
+void ShadowPlacement(KfMatrixNNGL* out, const KfVectorNNGL& at, float size, const KfRotationWIN* rot, int turns)
+{
+    KfUnitMatrix(out);
+    KfTranslateMatrix(out, out, &at);
+    nnScaleMatrix(out, out, size, size, size);
+    for (int i = 0; i < turns; ++i)
+        KfRotateMatrixXYZ(out, out, rot[i].x, rot[i].y, rot[i].z);
+}
+
+bool InRipplingMode(int mode)
+{
+    return (mode >= ENEMYMODE_Wait && mode <= ENEMYMODE_Attack_wait) || mode == ENEMYMODE_None;
+}
+
 } // namespace
 
+CZakoEffects* ZakoEffects() { return g_pZakoEffects; }
+
+void ZakoEffects_Install(CZakoEffects* effects) { g_pZakoEffects = effects ? effects : &g_DefaultZakoEffects; }
+
+// ---- Creation ----
+
 CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
-    : CEnemyBase(parent, param), m_ppOwnerSlot(slot), m_FamilyWord(ZAKO_REPEL_NONE)
+    : CEnemyBase(parent, param), m_ppOwnerSlot(slot)
 {
     m_Category = kZakoCategory;
+    m_ProbeDist = kProbeDist;
+    for (int i = 0; i < 3; ++i)
+        m_StartPos[i] = param->m_Pos[i];
+    if (!CamCtrlMgr_GetCamPosition(&m_ProbePos))
+        m_ProbePos = Point(0.0f, 0.0f, 0.0f);
+    m_FamilyWord = ZAKO_REPEL_NONE;
+    m_bFloorValid = 0;
+    m_FloorHeight = kNoFloor;
+    m_FloorNorm = Point(0.0f, 1.0f, 0.0f);
+    m_pShadowObj = nullptr;
+    m_pReflectObj = nullptr;
+    KfUnitMatrix(&m_ShadowMatrix);
+    m_ShadowBaseSize = kShadowBaseSize;
+    m_ShadowSize = 1.0f;
+    m_ShadowAlpha = 1.0f;
+    m_bExShadow = 0;
+    KfUnitMatrix(&m_ExShadowMatrix);
+    m_ExShadowSize = m_ExShadowAlpha = 0.0f;
+    m_ExShadowPos = Point(0.0f, 0.0f, 0.0f);
+    m_ExShadowPos.w = 0.0f;
+    for (KfRotationWIN& r : m_ExShadowRot) {
+        r.Set(0, 0, 0);
+        r.pad = 0;
+    }
+    m_BlastVariant = 0;
+    for (int32_t& w : m_FamilyWords)
+        w = 0;
+    m_bWade = (param->m_CreateFlag & ENEMY_CF_WADE) ? 1 : 0;
+    m_WaterHeight = m_Pos.y;
+    m_WaterProbePrev = m_Pos;
+    m_WaterProbeDiff = Point(0.0f, 0.0f, 0.0f);
+    m_SplashTimer = 0.0f;
+    m_LastRipplePos = Point(0.0f, 0.0f, 0.0f);
+    m_Reserved = 0;
+    m_bRippleToggle = 1;
+    m_NextRippleTime = 0.0f;
+    m_bShadowEnable = (param->m_CreateFlag & ENEMY_CF_NO_SHADOW) ? 0 : 1;
+    m_pPartsTable = nullptr;
+    m_PartNum = 0;
+    m_pPartHitCount = nullptr;
+    m_pPartGrade = nullptr;
+    m_ProbeSphere.center = Point(0.0f, 0.0f, 0.0f);
+    m_ProbeSphere.radius = 0.0f;
+    std::memset(m_MirrorPairs, 0xff, sizeof m_MirrorPairs);
+
+    // The tutorial's zako are all alike, whatever the type and the difficulty.
+    m_MaxHP = GetMainMode() == kTutorialMode ? kTutorialHP : PlusHP(m_MaxHP);
+    m_HP = m_MaxHP;
+
+    if (m_PartsTable >= 0)
+        InitPartsTable(m_PartsTable);
+    SetUpBones();
+    m_Mode = m_PrevMode = ENEMYMODE_None;
 }
 
 CZakoBase::~CZakoBase()
 {
+    FinalizePartsTable();
     if (m_ppOwnerSlot)
         *m_ppOwnerSlot = nullptr;
+    if (m_pReflectObj) {
+        m_pReflectObj->Destroy();
+        m_pReflectObj = nullptr;
+    }
+    IzHeapFree(m_pConvertBuf, 0);
+    m_pConvertBuf = nullptr;
 }
+
+void CZakoBase::SetUpBones()
+{
+    const int32_t* list = m_pPartsTable ? m_pPartsTable->m_pBoneList : nullptr;
+    for (int b = 0; b < ZAKO_BONE_NUM; ++b) {
+        m_BoneTable[b] = -1;
+        for (int i = 0; list && i < m_pPartsTable->m_BoneNum; ++i)
+            if (list[i] == b) {
+                m_BoneTable[b] = i;
+                break;
+            }
+    }
+    if (!list) {
+        SetMirrorPairs(m_MirrorPairs, 0);
+        return;
+    }
+    for (int i = 0; i < ZAKO_MIRROR_PAIR_NUM; ++i)
+        for (int k = 0; k < 2; ++k)
+            m_MirrorPairs[i][k] = BoneNode(g_ZakoMirrorPairs[i][k]);
+    SetMirrorPairs(m_MirrorPairs, ZAKO_MIRROR_PAIR_NUM);
+}
+
+void CZakoBase::InitPartsTable(int row)
+{
+    FinalizePartsTable();
+    if (row < 0 || row >= ZAKO_PARTS_TABLE_NUM)
+        return;
+    m_pPartsTable = &g_EnemyPartsTable[row];
+    m_PartNum = m_pPartsTable->m_DamagePartNum;
+    if (m_PartNum > 0) {
+        const unsigned bytes = unsigned(m_PartNum) * sizeof(int32_t);
+        m_pPartHitCount = static_cast<int32_t*>(IzHeapAlloc(bytes, 0));
+        m_pPartGrade = static_cast<int32_t*>(IzHeapAlloc(bytes, 0));
+        if (!m_pPartHitCount || !m_pPartGrade) {
+            // Without its counters a zako shows no damage rather than writing nowhere.
+            IzHeapFree(m_pPartHitCount, 0);
+            IzHeapFree(m_pPartGrade, 0);
+            m_pPartHitCount = m_pPartGrade = nullptr;
+            m_PartNum = 0;
+        } else {
+            std::memset(m_pPartHitCount, 0, bytes);
+            std::memset(m_pPartGrade, 0, bytes);
+        }
+    }
+    SetRemapTable(m_pPartsTable->m_pBoneList, m_pPartsTable->m_BoneNum);
+}
+
+void CZakoBase::FinalizePartsTable()
+{
+    IzHeapFree(m_pPartHitCount, 0);
+    IzHeapFree(m_pPartGrade, 0);
+    m_pPartHitCount = m_pPartGrade = nullptr;
+    m_pPartsTable = nullptr;
+    m_PartNum = 0;
+}
+
+int CZakoBase::BoneNode(int bone) const { return bone >= 0 && bone < ZAKO_BONE_NUM ? m_BoneTable[bone] : -1; }
+
+// ---- Small operations ----
+
+int CZakoBase::IsDeleteOK() { return m_DeadTimer > kDeleteTime || m_bVanishReq ? 1 : 0; }
+
+void CZakoBase::ReleaseCatchMsg()
+{
+    SetMode(ENEMYMODE_Catch_failure);
+    ReleaseCatch();
+}
+
+void CZakoBase::ResetAllFlags()
+{
+    m_CamWeight = 1.0f;
+    m_RepelPriority = 1;
+    m_bNoDead = 0;
+    m_bNoDeadByShot = 0;
+}
+
+void CZakoBase::CalcAccessory(int, KfMatrixNNGL*) {}
+
+// ---- Node queries by logical bone ----
+
+void CZakoBase::GetNodePos(KfVectorNNGL& out, int bone) { CEnemyBase::GetNodePos(out, BoneNode(bone)); }
+void CZakoBase::GetPrevNodePos(KfVectorNNGL& out, int bone) { CEnemyBase::GetPrevNodePos(out, BoneNode(bone)); }
+void CZakoBase::GetNodePosByFrameNo(KfVectorNNGL& out, int bone, float frame)
+{
+    CEnemyBase::GetNodePosByFrameNo(out, BoneNode(bone), frame);
+}
+// The base asks GetNodePosByFrameNo, which maps the bone: mapping it here as well
+// would map it twice.
+void CZakoBase::GetEndNodePos(KfVectorNNGL& out, int bone) { CEnemyBase::GetEndNodePos(out, bone); }
+void CZakoBase::GetNodeMatrix(KfMatrixNNGL& out, int bone) { CEnemyBase::GetNodeMatrix(out, BoneNode(bone)); }
+
+// ---- Frame steps ----
+
+void CZakoBase::EnemyPre()
+{
+    CEnemyBase::EnemyPre();
+    m_bFloorValid = 0;
+}
+
+void CZakoBase::RunState()
+{
+    Switch_Exec();
+    if (m_ReqLevel > STATELV_NONE) {
+        Switch_Exit();
+        // A walk, run or back-off stops advancing unless the new state changes motion.
+        if (m_PrevMode == ENEMYMODE_Walk || m_PrevMode == ENEMYMODE_Run || m_PrevMode == ENEMYMODE_Back)
+            m_Main.m_fSpeed = 0.0f;
+        Switch_Init();
+    }
+}
+
+void CZakoBase::BlendHandOver()
+{
+    int last = -1;
+    for (int i = 0; i < 5; ++i)
+        if (m_Main.m_Blend[i].m_pMotion)
+            last = i;
+    if (last < 0 || !m_Main.m_Blend[last].m_bEnded || m_bKeepBlends)
+        return;
+    m_Link[2] = m_Link[1];
+    m_Link[1] = m_Link[0];
+    m_Link[0] = m_Main;
+    m_Main.BlendInit();
+    m_Link[0].m_fFadeRate = 1.0f / m_fNextBlend;
+}
+
+void CZakoBase::DeathFade(float step)
+{
+    if (m_DeadTimer <= 0.0f)
+        return;
+    if (m_bDeadFade) {
+        const float before = m_DrawFade;
+        m_DrawFade -= step / kFadeFrames;
+        if (before >= kDeadSoundFade && m_DrawFade < kDeadSoundFade)
+            PlayDeadSound();
+    }
+    m_DrawFade = std::max(m_DrawFade, -1.0f);
+    for (float& c : m_ColorAdd)
+        c = std::max(c - step / kColourFadeFrames, -1.0f);
+}
+
+void CZakoBase::EnemyMain()
+{
+    if (g_CPauseMgr.GetLevel() != 0)
+        return;
+    const float step = FrameRateMgr_GetDiffByVcntf();
+    BlendHandOver();
+    if (m_Pos.y < kFallOutDepth)
+        Vanish();
+    CEnemyBase::EnemyMain();
+    if (m_HP <= 0.0f || m_Mode == ENEMYMODE_End)
+        m_DeadTimer += step;
+    DeathFade(step);
+
+    KfVectorNNGL camera;
+    if (CamCtrlMgr_GetCamPosition(&camera)) {
+        KfVectorNNGL toStart = Point(m_StartPos[0], m_StartPos[1], m_StartPos[2]) - camera;
+        toStart.Unit();
+        m_ProbePos = camera + toStart * m_ProbeDist;
+        m_ProbePos.w = 1.0f;
+    }
+
+    const float e = m_Pos.y - GetFloorHeight(0) + m_HeightOffset;
+    if (e > 0.0f && e < kShadowReach) {
+        const float share = (kShadowReach - e) / kShadowReach;
+        m_ShadowAlpha = (1.0f + m_DrawFade) * share;
+        m_ShadowSize = std::min(kShadowMaxShare * m_ShadowBaseSize, m_ShadowBaseSize * share);
+    } else {
+        m_ShadowSize = m_ShadowAlpha = 0.0f;
+    }
+
+    CalcShadowMatrix();
+    ExShadowProcess();
+    CalcExShadowMatrix();
+    ConvertMotion();
+    UpdatePartGrades();
+    CalcWaterEffect();
+}
+
+void CZakoBase::UpdatePartGrades()
+{
+    if (!m_pPartGrade)
+        return;
+    const int violence = ConfigMgr_GetViolenceLevel();
+    const int first = m_pDamageTbl ? m_pDamageTbl[0].m_Level1 : 0;
+    const int second = m_pDamageTbl ? m_pDamageTbl[0].m_Level2 : 0;
+    for (int i = 0; i < m_PartNum; ++i) {
+        const int c = m_pPartHitCount[i];
+        m_pPartGrade[i] = !violence || !m_pDamageTbl ? 0 : c >= second ? 2 : c >= first ? 1 : 0;
+    }
+}
+
+// ---- Floor and shadows ----
+
+float CZakoBase::GetFloorHeight(unsigned force)
+{
+    if (!force && m_bFloorValid)
+        return m_FloorHeight;
+    KfVectorNNGL at;
+    GetPos(at);
+    IzCollisionLine line;
+    line.origin = Point(at.x, at.y + kFloorProbeLift, at.z);
+    line.direction = Point(0.0f, -kProbeDepth, 0.0f);
+    line.direction.w = 0.0f;
+    if (CBgColliMgr::CheckCollision(&line, 1, COLORDER_02, 0)) {
+        m_FloorHeight = CBgColliMgr::GetInterPos().y;
+        m_FloorNorm = CBgColliMgr::GetNorm();
+    } else {
+        m_FloorHeight = kNoFloor;
+        m_FloorNorm = Point(0.0f, 1.0f, 0.0f);
+    }
+    m_bFloorValid = 1;
+    return m_FloorHeight;
+}
+
+void CZakoBase::CalcShadowMatrix()
+{
+    const KfVectorNNGL at = Point(m_Pos.x, m_FloorHeight + kShadowLift, m_Pos.z);
+    ShadowPlacement(&m_ShadowMatrix, at, m_ShadowSize, &m_Rot, 1);
+}
+
+void CZakoBase::ExShadowProcess()
+{
+    const float grow = m_ShadowBaseSize / 12.0f;
+    if (m_bExShadow) {
+        m_ExShadowSize = std::min(m_ExShadowSize + grow, m_ShadowBaseSize);
+        m_ExShadowAlpha = std::min(m_ExShadowAlpha + 0.1f, 1.0f);
+    } else {
+        m_ExShadowSize = std::max(m_ExShadowSize - grow, 0.0f);
+        m_ExShadowAlpha = std::max(m_ExShadowAlpha - 0.1f, 0.0f);
+    }
+}
+
+void CZakoBase::CalcExShadowMatrix() { ShadowPlacement(&m_ExShadowMatrix, m_ExShadowPos, m_ExShadowSize, m_ExShadowRot, 2); }
+
+namespace {
+
+// The blob shadow: a translucent model drawn with depth writes held for its draw.
+void DrawShadowModel(HyObject3D* model, const KfMatrixNNGL* matrix, float alpha, int gameScene)
+{
+    HyEnv* env = EnvMgr_SetEnv(gameScene ? kGameEnv : kFadingSceneEnv);
+    if (!env || !model)
+        return;
+    HyAttribute* a = env->GetAttribute();
+    const bool raise = a && !a->depthMask[2];
+    if (raise) {
+        a->depthMask[2] = 1;
+        a->depthMask[0] = a->depthMask[1] = a->depthMask[0] ? 1 : 0;
+    }
+    env->SetCurrentMatrix(matrix);
+    const bool faded = a && alpha != 1.0f;
+    if (faded) {
+        a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
+        a->alpha = alpha;
+    }
+    LightMgr_SetLightScene(kShadowLightScene);
+    model->Draw();
+    if (faded) {
+        a->alpha = 0.0f;
+        a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
+    }
+    if (raise)
+        a->depthMask[2] = 0;
+}
+
+} // namespace
+
+void CZakoBase::DrawShadow()
+{
+    if (m_ShadowSize > 0.0f && m_ShadowAlpha > 0.0f && m_bShadowEnable)
+        DrawShadowModel(m_pShadowObj, &m_ShadowMatrix, m_ShadowAlpha, m_bGameScene);
+}
+
+void CZakoBase::DrawExShadow()
+{
+    if (m_ExShadowSize > 0.0f && m_ExShadowAlpha > 0.0f && m_bShadowEnable)
+        DrawShadowModel(m_pShadowObj, &m_ExShadowMatrix, m_ExShadowAlpha, m_bGameScene);
+}
+
+// ---- The pose handed to the display objects ----
+
+KfMatrixNNGL* CZakoBase::ConvertBuffer(int count)
+{
+    if (count > m_ConvertCap) {
+        auto* grown = static_cast<KfMatrixNNGL*>(IzHeapAlloc(unsigned(count) * sizeof(KfMatrixNNGL), 0));
+        if (!grown)
+            return nullptr;
+        IzHeapFree(m_pConvertBuf, 0);
+        m_pConvertBuf = grown;
+        m_ConvertCap = count;
+    }
+    return m_pConvertBuf;
+}
+
+void CZakoBase::ConvertMotion()
+{
+    HyNnMatrixShot* shot = m_pMatShot;
+    if (!m_pTarget || !shot)
+        return;
+    const int poseNodes = shot->nodeCount;
+    const int32_t* list = m_pPartsTable ? m_pPartsTable->m_pBoneList : nullptr;
+    const int listNum = m_pPartsTable ? m_pPartsTable->m_BoneNum : 0;
+    auto poseOf = [&](int node, KfMatrixNNGL* out) {
+        if (node >= 0 && node < poseNodes)
+            *out = shot->nodes[node];
+        else
+            KfUnitMatrix(out);
+    };
+
+    if (list && m_pTarget == m_pDispObj[0]) {
+        KfMatrixNNGL* m = ConvertBuffer(poseNodes);
+        if (!m)
+            return;
+        for (int i = 0; i < poseNodes; ++i) {
+            if (i < listNum && list[i] >= ZAKO_ACCESSORY_BONE)
+                CalcAccessory(list[i], &m[i]);
+            else
+                m[i] = shot->nodes[i];
+        }
+        for (HyObject3D* o : m_pDispObj)
+            if (o)
+                o->CopyNodeMatrix(m, poseNodes);
+        for (HyObject3D* o : m_pAltObj)
+            if (o)
+                o->CopyNodeMatrix(m, poseNodes);
+        return;
+    }
+
+    const int dispNodes = m_pDispObj[0] ? m_pDispObj[0]->GetNodeCount() : 0;
+    if (list) {
+        KfMatrixNNGL* m = ConvertBuffer(dispNodes);
+        if (!m)
+            return;
+        for (int i = 0; i < dispNodes; ++i) {
+            if (i >= listNum)
+                KfUnitMatrix(&m[i]);
+            else if (list[i] >= ZAKO_ACCESSORY_BONE)
+                CalcAccessory(list[i], &m[i]);
+            else
+                poseOf(list[i], &m[i]);
+        }
+        for (HyObject3D* o : m_pDispObj)
+            if (o)
+                o->CopyNodeMatrix(m, dispNodes);
+        return;
+    }
+
+    const int count = std::max(poseNodes, dispNodes);
+    KfMatrixNNGL* m = ConvertBuffer(count);
+    if (!m)
+        return;
+    for (int i = 0; i < count; ++i)
+        poseOf(i, &m[i]);
+    for (HyObject3D* o : m_pDispObj)
+        if (o)
+            o->CopyNodeMatrix(m, count);
+}
+
+// ---- Drawing ----
+
+void CZakoBase::DrawObjDisp(int)
+{
+    int hits = 0;
+    for (int i = 0; i < m_PartNum; ++i)
+        hits += m_pPartHitCount[i];
+    // An unhurt zako shows its whole-body model when it has one.
+    CMotionUnion::DrawObjDisp(hits != 0 ? 1 : 0);
+}
+
+void CZakoBase::Draw()
+{
+    const EnemyPartsTable* row = m_pPartsTable;
+    if (row && row->m_pDamageMesh) {
+        for (int d = 1; d < 3; ++d)
+            if (HyObject3D* o = m_pDispObj[d]) {
+                const int n = std::min(row->m_BoneNum, o->GetNodeCount());
+                for (int i = 0; i < n; ++i)
+                    if (row->m_pBoneList[i] >= ZAKO_ACCESSORY_BONE)
+                        o->SetNodeHide(i, 1);
+            }
+        for (HyObject3D* o : m_pDispObj)
+            if (o) {
+                const int end = std::min(row->m_ExtraNodeEnd, o->GetNodeCount());
+                for (int i = row->m_ExtraNodeStart; i < end; ++i)
+                    o->SetNodeHide(i, 1);
+            }
+        for (int p = 0; p < m_PartNum; ++p) {
+            const int grade = m_pPartGrade[p];
+            HyObject3D* o = grade >= 0 && grade < 3 ? m_pDispObj[grade] : nullptr;
+            if (!o)
+                continue;
+            for (int k = 0; k < 3; ++k) {
+                const int node = row->m_pDamageMesh[p][k];
+                if (node >= 0 && node < o->GetNodeCount())
+                    o->SetNodeHide(node, 0);
+            }
+        }
+    } else {
+        for (int d = 1; d < 3; ++d)
+            if (HyObject3D* o = m_pDispObj[d])
+                for (int i = 0, n = o->GetNodeCount(); i < n; ++i)
+                    o->SetNodeHide(i, 1);
+    }
+
+    if (!DrawCheck())
+        return;
+    if (m_pReflectObj)
+        for (int slot = 0; slot < REFLECTMGR_SLOT_COUNT; ++slot) {
+            int env = 0, flags = 0;
+            if (!ReflectMgr_IsReflect(slot, &env, &flags, nullptr) || !(flags & kReflectToZako))
+                continue;
+            if (HyEnv* e = EnvMgr_SetEnv(env)) {
+                e->SetCurrentMatrix(&m_DrawMatrix);
+                e->_stackAttribute();
+                if (HyAttribute* a = e->GetAttribute()) {
+                    a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
+                    a->alpha = m_DrawFade + 1.0f;
+                }
+                m_pReflectObj->Draw();
+                if (HyAttribute* a = e->GetAttribute()) {
+                    a->alpha = 1.0f;
+                    a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
+                }
+            }
+        }
+    DrawBefore();
+    DrawObjDisp(0);
+    Draw_Extend();
+    DrawAfter();
+    DrawShadow();
+    if (HyEnv* env = EnvMgr_SetEnv(m_bGameScene ? kGameEnv : kFadingSceneEnv))
+        ShadowMgr_ClearShadowCast(env);
+}
+
+// ---- Water ----
+
+int CZakoBase::IsInWater()
+{
+    if (GmMgr_GetStageNo() != kWaterStage || !m_pTarget || m_pTarget->GetNodeCount() <= 1 || !IsBgColiEnable())
+        return 0;
+    if (!m_pMatShot || m_pMatShot->nodeCount <= 1)
+        return 0;
+    KfMatrixNNGL node;
+    KfMulMatrix4x3(&node, &m_pMatShot->nodes[1], &m_DrawMatrix);
+    KfVectorNNGL p;
+    Translation(&p, node);
+    IzCollisionSphere sphere;
+    sphere.center = p;
+    sphere.radius = kWaterProbeRadius;
+    KfVectorNNGL prev = m_WaterProbePrev;
+    const int hit = CBgColliMgr::CheckCollision(&sphere, &prev, 1, nullptr, COLORDER_08, 0);
+    m_WaterProbeDiff = p - m_WaterProbePrev;
+    m_WaterProbePrev = p;
+    if (!hit)
+        return 0;
+    IzCollisionLine line;
+    line.origin = p;
+    line.direction = Point(0.0f, -kProbeDepth, 0.0f);
+    line.direction.w = 0.0f;
+    if (CBgColliMgr::CheckCollision(&line, 1, COLORDER_08, 0))
+        m_WaterHeight = CBgColliMgr::GetInterPos().y;
+    return 1;
+}
+
+void CZakoBase::CalcWaterEffect()
+{
+    const float step = FrameRateMgr_GetDiffByVcntf();
+    const bool inWater = IsInWater() == 1 && m_Type != kNoSplashType;
+    if (inWater && m_WaterProbeDiff.y < -kSplashFall * step && m_SplashTimer <= 0.0f) {
+        KfMatrixNNGL m = m_DrawMatrix;
+        m.m[13] = m_WaterHeight;
+        ZakoEffects()->CreateEffect(kWaterEffectSet, m_HP > 0.0f ? kSplashAlive : kSplashDead, &m, 0);
+        m_SplashTimer = kSplashPause;
+    }
+    m_SplashTimer = std::max(m_SplashTimer - step, 0.0f);
+
+    if (!(inWater && m_bWade && InRipplingMode(m_Mode) && GetDistance() < kRippleDistance)) {
+        m_bRippleToggle = 1;
+        return;
+    }
+    if (m_LifeTimer <= m_NextRippleTime)
+        return;
+    m_NextRippleTime = m_LifeTimer + kRippleInterval;
+    if (m_bRippleToggle) {
+        m_bRippleToggle = 0;
+        return;
+    }
+    KfMatrixNNGL m;
+    KfUnitMatrix(&m);
+    const KfVectorNNGL at = Point(m_Pos.x, m_Pos.y + kRippleLift, m_Pos.z);
+    KfTranslateMatrix(&m, &m, &at);
+    const float dx = m_Pos.x - m_LastRipplePos.x, dz = m_Pos.z - m_LastRipplePos.z;
+    int trunk = kRippleStill;
+    if (dx * dx + dz * dz >= kRippleMinMove) {
+        KfRotateMatrixY(&m, &m, KfArcTan2(dx, dz));
+        trunk = kRippleMoving;
+    }
+    ZakoEffects()->CreateEffect(kWaterEffectSet, trunk, &m, 0);
+    m_LastRipplePos = m_Pos;
+}
+
+// ---- Bosses ----
 
 CBossBase::CBossBase(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
     : CEnemyBase(parent, param), m_ppOwnerSlot(slot)

@@ -9,6 +9,7 @@
 
 #include "system/IzHeap.h"
 #include "tests/game/enemy/SwingKit.h"
+#include "tests/game/enemy/ZakoKit.h"
 
 namespace {
 
@@ -173,6 +174,38 @@ TEST_F(JointTest, ChainStepsAllocateNothing)
     row.Joint(1)->m_pJoint->GetPos(&tip, &base_);
     EXPECT_GE(std::hypot(tip.x - 0.5, tip.y - 0.3), 0.4 - 1e-3);
     EXPECT_LT(tip.y, 0.95f);
+}
+
+// A zako of k2's figure walking on the stand-in floor: the pose it hands its display
+// objects goes through one buffer of its own, taken on the first frame; thirty whole
+// frames after it (floor probe, shadow, grades, pose copy) take no memory.
+TEST_F(ZakoTest, ZakoFramesAllocateNothingAfterTheFirst)
+{
+    TestZako* z = MakeZako(0, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(1, z->ChangeMotion(zakokit::kFirstMotionItem));
+    auto step = [&] {
+        z->EnemyPre();
+        z->EnemyMain();
+        z->MainOut();
+    };
+    long taken = 0;
+    {
+        AllocationCount count;
+        step();
+        taken = count.Taken();
+    }
+#if !defined(__SANITIZE_ADDRESS__)
+    EXPECT_GE(taken, 1) << "the first frame takes the buffer";
+#endif
+    {
+        AllocationCount count;
+        for (int f = 0; f < 30; ++f)
+            step();
+        taken = count.Taken();
+    }
+    EXPECT_EQ(0, taken);
+    EXPECT_LT(0.0f, z->m_ShadowSize) << "the shadow was measured";
+    EXPECT_FLOAT_EQ(0.0f, z->m_FloorHeight);
 }
 
 } // namespace
