@@ -36,6 +36,7 @@ struct Stage {
     Stage()
     {
         frame.Open();
+        frame.SetMode(MAINMODE_GAME);
         ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(2));
         const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
         ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
@@ -108,7 +109,7 @@ void BM_StageFrame(benchmark::State& state)
     if (!players)
         for (int p = 0; p < 2; ++p)
             pGunMgr->m_Input[p].shotOn = 0;
-    long walls = 0;
+    long walls = 0, shots = 0;
     for (auto _ : state) {
         s.KeepBusy();
         for (CPlayer* p : pPlayerMgr->m_pPlayer) {
@@ -119,7 +120,10 @@ void BM_StageFrame(benchmark::State& state)
         s.frame.Frame();
         for (CZakoHuman* z : s.zako)
             walls += z->m_WallCheck[1];
+        for (CPlayer* p : pPlayerMgr->m_pPlayer)
+            shots += p->m_ShotThisFrame;
     }
+    state.counters["shots/frame"] = double(shots) / double(state.iterations());
     state.counters["wall contacts/frame"] = double(walls) / double(state.iterations());
     // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
     state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
