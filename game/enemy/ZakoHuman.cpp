@@ -465,6 +465,7 @@ void CZakoHuman::MoveWaistCalc()
     m_TwistTime = 0.0f;
 }
 
+// The motion controller builds its shot with these callbacks and then clears them all.
 void CZakoHuman::SetUserCallBack()
 {
     HyObject3D* model = m_pTarget;

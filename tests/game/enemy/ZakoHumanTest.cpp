@@ -11,6 +11,7 @@
 #include "game/frame/DataMgr.h"
 #include "game/frame/JobMgr.h"
 #include "kf_varn/KfMath.h"
+#include "nnlib/nnMath.h"
 
 using humankit::At;
 using humankit::Count;
@@ -498,6 +499,14 @@ TEST_F(ZakoHumanStateTest, WaistTwistRisesAndFades)
         EXPECT_NEAR(angle(t, -8192 * ax, 0), z->m_TwistAngleX, 1.0);
         EXPECT_NEAR(angle(t, 8192 * az, 0), z->m_TwistAngleZ, 1.0);
     }
+    // The callback turns the waist by the frame's twist matrix.
+    KfMatrixNNGL m, want;
+    KfUnitMatrix(&m);
+    KfRotateMatrixX(&m, &m, 3000);
+    nnMultiplyMatrix(&want, &m, &z->m_TwistMatrix);
+    HumanCallback(19, &m, unsigned(reinterpret_cast<uintptr_t>(z)));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(want.m[i], m.m[i], 1e-6);
     Frames(1);
     EXPECT_EQ(0, z->m_bTwist) << "over after 20 frame units";
     EXPECT_EQ(0, z->m_TwistAngleX);
