@@ -111,9 +111,12 @@ void CStageStandIn::Main()
     // The floor and walls are solid to the camera and every query once the bank is in.
     if (!m_MeshMade)
         m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
-    // The first zako stand on the floor once it is solid.
-    if (m_MeshMade && !m_ZakoMade && pEnemyMgr)
-        m_ZakoMade = ZakoHumanStandIn_CreateStageZako() > 0 ? 1 : 0;
+    // The first zako stand on the floor once it is solid; tried once, so that a zako
+    // that cannot be made is not made and deleted again every frame.
+    if (m_MeshMade && !m_ZakoMade && pEnemyMgr) {
+        m_ZakoMade = 1;
+        ZakoHumanStandIn_CreateStageZako();
+    }
     if (m_Hold || g_CPauseMgr.GetLevel() != 0)
         return;
     // The trigger shoots; the sub-weapon button clears the stage.
