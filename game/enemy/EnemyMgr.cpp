@@ -15,6 +15,7 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/enemy/EnemyNeighbours.h"
+#include "game/enemy/ZakoHumanStandIn.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -23,7 +24,8 @@ CEnemyMgr* pEnemyMgr = nullptr;
 
 namespace {
 
-EnemyZakoFactory s_zakoFactory[ENEMYMGR_ZAKO_TYPES] = {};
+// Type 0 is the human stand-in until the types' own classes come.
+EnemyZakoFactory s_zakoFactory[ENEMYMGR_ZAKO_TYPES] = {&ZakoHumanStandIn_Create};
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
 
 CEnemyMgrNeighbours s_neutral;

@@ -1,6 +1,8 @@
 #include "game/frame/GameStandIns.h"
 
 #include "game/collision/BgColliMgr.h"
+#include "game/enemy/EnemyMgr.h"
+#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
 #include "game/frame/DataMgr.h"
@@ -89,6 +91,7 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     g_pStageStandIn = this;
     // The scenery's bank is a mode bank: a game over frees it with the others.
     m_MeshMade = 0;
+    m_ZakoMade = 0;
     m_pScenery = nullptr;
     PoseGameCamera();
     if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
@@ -108,6 +111,12 @@ void CStageStandIn::Main()
     // The floor and walls are solid to the camera and every query once the bank is in.
     if (!m_MeshMade)
         m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
+    // The first zako stand on the floor once it is solid; tried once, so that a zako
+    // that cannot be made is not made and deleted again every frame.
+    if (m_MeshMade && !m_ZakoMade && pEnemyMgr) {
+        m_ZakoMade = 1;
+        ZakoHumanStandIn_CreateStageZako();
+    }
     if (m_Hold || g_CPauseMgr.GetLevel() != 0)
         return;
     // The trigger shoots; the sub-weapon button clears the stage.

@@ -43,6 +43,7 @@ public:
     float m_Timer;
     int m_TriggerWas[2]; // the sub-weapon button as last seen
     int m_MeshMade; // bank 110's collision mesh 6 exists
+    int m_ZakoMade; // the stage's zako were asked for
     HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
 
 private:

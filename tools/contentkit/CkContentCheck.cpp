@@ -481,6 +481,29 @@ void CheckLogoBank(const std::vector<IzChunk*>& items, const char* path, std::ve
     }
 }
 
+// ---- The human zako's motions ----
+// In a bank of motions, every motion the shared human states name is a motion that runs
+// past the frame its state waits for.
+void CheckHumanZakoMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+                           std::vector<std::string>* problems)
+{
+    if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMOT"); }))
+        return;
+    for (const CkMotionNeed& need : CkHumanZakoMotions()) {
+        if (need.bank != bank)
+            continue;
+        IzChunk* c = need.item < int(items.size()) ? items[size_t(need.item)] : nullptr;
+        if (!c || !TagIs(c, "HMOT")) {
+            problems->push_back(CkLine("%s: item %d: the human zako's motion is missing", path, need.item));
+            continue;
+        }
+        const float end = MotionEnd(Data(c), c->dataSize);
+        if (!(end > need.frames))
+            problems->push_back(CkLine("%s: item %d: the human zako's motion ends at %g, before frame %g", path,
+                                       need.item, double(end), double(need.frames)));
+    }
+}
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -586,6 +609,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckFigureWalks(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
+    CheckHumanZakoMotions(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)

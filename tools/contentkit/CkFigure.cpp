@@ -246,7 +246,8 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
          CK_ZAKO_EFFECT_TRUNKS},
         // Nine models: zako type 3 shows models 5 to 8 of its part bank.
         {196, std::vector<int>(9, kZako), 43, {11, 12, 13}, {41}, {}, NN_MOTION_PLAY_CLAMP},
-        {210, {kZako}, 240, {11, 12, 13}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        // Motion 211 (item 212) is the group lynch, which hurts at its frame 130.
+        {210, {kZako}, 240, {11, 12, 13, 211}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
         {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
         {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
@@ -265,5 +266,38 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (const CkFigureBankDesc& d : CkResidentFigures())
         for (int nodes : d.nodesPerModel)
             out.emplace_back(d.bank, nodes);
+    return out;
+}
+
+// ---- The human zako's motions ----
+
+std::vector<CkMotionNeed> CkHumanZakoMotions()
+{
+    std::vector<CkMotionNeed> out;
+    auto add = [&](int bank, std::initializer_list<int> items, float frames = 1.0f) {
+        for (int i : items)
+            out.push_back({bank, i, frames});
+    };
+    // Wait, approach (and back), run; the attack hurts at 77, the leap of a grab turns
+    // deadly to shots after 51, the hold hurts at 20 and lets go from 90.
+    add(193, {19, 22, 23, 36, 37});
+    add(193, {18}, 77.0f);
+    add(193, {21}, 51.0f);
+    add(193, {25}, 90.0f);
+    // Flinches, the knock-over, the grab thrown off.
+    add(210, {142, 143, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160});
+    add(210, {91, 92, 233});
+    // The throw lets the players go at 60; the group lynch hurts at 130, the solo at
+    // 40 of its motion 215.
+    add(210, {211}, 60.0f);
+    add(210, {212}, 130.0f);
+    add(210, {213, 214});
+    add(210, {215}, 40.0f);
+    // Deaths by shots, the blast flights and landings, the wall slams and landings.
+    add(210, {125, 126, 127, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141});
+    for (int i = 103; i <= 124; ++i)
+        add(210, {i});
+    for (int i = 183; i <= 192; ++i)
+        add(210, {i});
     return out;
 }

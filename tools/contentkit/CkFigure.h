@@ -124,3 +124,14 @@ constexpr int CK_BANK7_VR_MODELS = 7;
 // Every generated figure model as (bank, nodes), in bank order: what the standard
 // shader-profile list registers the materials of.
 std::vector<std::pair<int, int>> CkGeneratedFigures();
+
+// ---- The human zako's motions ----
+// What the shared human states play of the figure banks: bank 193's locomotion and
+// grabs, bank 210's reactions, throws, lynches and deaths, each with the frame its
+// state waits for (a hit frame, the frame a phase tests), which the motion must pass.
+struct CkMotionNeed {
+    int bank;
+    int item;
+    float frames;
+};
+std::vector<CkMotionNeed> CkHumanZakoMotions();

@@ -178,9 +178,20 @@ std::vector<FaultCase> Faults()
     NnWriteObject(holedImage, holed);
     std::vector<CkItem> zakoHoled(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
     zakoHoled[2] = CkItem("HMDL", CkImageBytes(holedImage));
+    // The human zako's motions: the group lynch as short as the other motions, and the
+    // grab's hold gone from bank 193.
+    const CkBank reactions = CkFigureBank(CkResidentFigures()[2]);
+    std::vector<std::vector<CkItem>> shortLynch = CkBankLists(reactions, 210);
+    shortLynch[0][212] = CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 120, CkWalkSpeed(211),
+                                                           NN_MOTION_PLAY_CLAMP));
+    std::vector<std::vector<CkItem>> noHold = CkBankLists(zakoBank, 193);
+    noHold[0][25] = CkEmptyItem();
     return {
         {"a zako display model without a damage mesh", 193, {zakoHoled},
          "enemy type 0: model 2 has no mesh at damage part 5's node 44"},
+        {"the group lynch ending before its blow", 210, shortLynch,
+         "item 212: the human zako's motion ends at 120, before frame 130"},
+        {"the grab's hold missing", 193, noHold, "item 25: the human zako's motion is missing"},
         {"zako effect items swapped", 193, zakoSwapped, "items 54 and 55 are not the zako's ABDA and ABRS"},
         {"zako effect trunks showing one picture", 193, zakoSamePicture, "trunk 1 shows no picture of its own"},
         {"zako effect set one trunk short", 193, zakoShort, "7 trunks, fewer than 8"},

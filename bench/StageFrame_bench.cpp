@@ -1,0 +1,134 @@
+// bench-libs: game_frame test_fixtures contentkit GTest::gtest
+//
+// One frame of a busy stage: 64 stand-in human zako (type 0) on the generated figure
+// banks 193 and 210, half walking up and half attacking, each snapping to the floor
+// and probing the walls with its six spheres every frame, in a room of background
+// collision (a floor, and a wall beside the left column); two players in play with
+// the trigger held, shooting and sending their aim probes into the crowd every frame
+// (shot and probe timers cleared), the attack scan in the Post phase. Microseconds a
+// frame, beside the 16,667 of the frame itself (no library does what this measures);
+// the run without players shows the crowd's own share.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "game/collision/AttackColliMgr.h"
+#include "game/collision/BgColliMgr.h"
+#include "game/enemy/EnemyMgr.h"
+#include "game/enemy/ZakoHuman.h"
+#include "game/frame/CamCtrlMgr.h"
+#include "game/player/GunMgr.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
+#include "tests/game/enemy/ZakoHumanKit.h"
+
+namespace {
+
+constexpr int kZako = 64;
+constexpr int kRow = 8;
+
+struct Stage {
+    FakeGameFrame frame;
+    MlTaskSystem sideTasks;
+    std::vector<CZakoHuman*> zako;
+    bool ok = false;
+
+    Stage()
+    {
+        frame.Open();
+        frame.SetMode(MAINMODE_GAME);
+        ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(2));
+        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+        ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
+        ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
+        MlTask* mode = frame.ModeTask();
+        new CGunMgr(new MlTask(&sideTasks));
+        new_CamCtrlMgr(mode);
+        new_BgColliMgr(mode);
+        new_AttackColliMgr(mode);
+        new CPlayerMgr(mode);
+        new_EnemyMgr(mode);
+        const KfVectorNNGL origin = humankit::At(0, 0, 0);
+        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        for (int i = 0; i < kZako && ok; ++i) {
+            SEnemyCreateParam r{};
+            r.m_EventId = 7;
+            r.m_Type = 0;
+            r.m_InitState = i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
+            r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
+            r.m_Pos[2] = -20.0f - 4.0f * float(i / kRow);
+            ok = pEnemyMgr->CreateZako(&r) == 1;
+            if (ok)
+                zako.push_back(static_cast<CZakoHuman*>(pEnemyMgr->m_pZako[i]));
+        }
+        for (CPlayer* player : pPlayerMgr->m_pPlayer) {
+            player->m_State = PLSTATE_PLAY;
+            player->m_Life = 3;
+        }
+        for (int p = 0; p < 2; ++p) {
+            CGunMgr::INPUT_SET& in = pGunMgr->m_Input[p];
+            in.shotOn = 1;
+            in.targetX = uint8_t(118 + 16 * p);
+            in.targetY = 128;
+        }
+    }
+    ~Stage()
+    {
+        frame.Close();
+        CBgColliMgr::DestroyBgCollisionAll();
+    }
+
+    // Keeps the crowd walking and attacking: a zako that left its state, or whose
+    // attack is over, is put back in it where it stands, alive.
+    void KeepBusy()
+    {
+        for (size_t i = 0; i < zako.size(); ++i) {
+            CZakoHuman* z = zako[i];
+            z->m_HP = 1.0e6f;
+            const int state = i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
+            if (z->m_State != state || z->m_StateTimer > 300.0f) {
+                z->m_Mode = i % 2 ? ENEMYMODE_Walk : ENEMYMODE_Attack;
+                z->m_ReqState = state;
+                z->m_ReqLevel = STATELV_DEAD;
+            }
+        }
+    }
+};
+
+// Argument: 1 with the two players firing, 0 without them.
+void BM_StageFrame(benchmark::State& state)
+{
+    Stage s;
+    if (!s.ok) {
+        state.SkipWithError("the stage could not be set up");
+        return;
+    }
+    const bool players = state.range(0) != 0;
+    for (CPlayer* p : pPlayerMgr->m_pPlayer)
+        p->m_State = players ? PLSTATE_PLAY : p->m_State;
+    if (!players)
+        for (int p = 0; p < 2; ++p)
+            pGunMgr->m_Input[p].shotOn = 0;
+    long walls = 0, shots = 0;
+    for (auto _ : state) {
+        s.KeepBusy();
+        for (CPlayer* p : pPlayerMgr->m_pPlayer) {
+            p->m_Ammo = PLAYER_MAGAZINE;
+            p->m_ShotTimer = 0.0f;
+            p->m_ProbeTimer = 0.0f;
+        }
+        s.frame.Frame();
+        for (CZakoHuman* z : s.zako)
+            walls += z->m_WallCheck[1];
+        for (CPlayer* p : pPlayerMgr->m_pPlayer)
+            shots += p->m_ShotThisFrame;
+    }
+    state.counters["shots/frame"] = double(shots) / double(state.iterations());
+    state.counters["wall contacts/frame"] = double(walls) / double(state.iterations());
+    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
+    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_StageFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+} // namespace

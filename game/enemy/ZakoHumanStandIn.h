@@ -1,0 +1,21 @@
+// Zako type 0 until its own behaviour class comes: a human zako that keeps every
+// shared state, so the stand-in stage has enemies that walk up, attack, flinch and
+// die.
+#pragma once
+
+#include "game/enemy/ZakoHuman.h"
+
+class CZakoHumanStandIn : public CZakoHuman {
+public:
+    using CZakoHuman::CZakoHuman;
+};
+
+// The enemy manager's constructor of type 0.
+CZakoBase* ZakoHumanStandIn_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot);
+
+// The stand-in stage's three zako, as the first stage places its first ones: event id
+// 7, type 0, create flag 1 (no grab), waiting and facing the players. The records
+// given are filled; answers how many the enemy manager created.
+constexpr int ZAKO_STANDIN_STAGE_COUNT = 3;
+void ZakoHumanStandIn_StageRecords(SEnemyCreateParam (&records)[ZAKO_STANDIN_STAGE_COUNT]);
+int ZakoHumanStandIn_CreateStageZako();

@@ -1,0 +1,190 @@
+// What the human zako tests stand on: the enemy manager's rig (the fake game frame,
+// the camera controller, the real manager, the players' side recorded), the figure
+// banks 193 and 210 as the tree writes them (less their pictures), a small bank 60
+// for the shadow, a floor and a wall of background collision, and the players, camera
+// shakes and sounds of the human zako recorded.
+#pragma once
+
+#include "tests/game/enemy/EnemyMgrKit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/collision/BgColliMgr.h"
+#include "game/collision/CharaColli.h"
+#include "game/enemy/ZakoHuman.h"
+#include "game/enemy/ZakoHumanStandIn.h"
+#include "game/frame/ZellRandom.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace humankit {
+
+using enemykit::At;
+
+// The wall of the rig: the plane x = kWallX facing +x, beside the camera's line.
+constexpr float kWallX = -10.0f;
+constexpr int kCollisionBank = 110;
+
+// The game's streams modelled apart from the game's code.
+struct Stream {
+    uint64_t state;
+    uint32_t Next()
+    {
+        state = state * 0x5851F42D4C957F2DULL + 1ULL;
+        return uint32_t(state >> 32) & 0x7FFFFFFFu;
+    }
+    int Rand(int n) { return int(Next() % uint32_t(n)); }
+    float Unit() { return float(Next()) * 0x1p-31f; }
+};
+
+// The figure bank of `index` in the resident list, its pictures left out.
+inline CkBank FigureBank(int index)
+{
+    const CkFigureBankDesc d = CkResidentFigures()[size_t(index)];
+    CkBank bank = CkFigureBank(d);
+    bank.lists[0].erase(bank.lists[0].begin() + std::ptrdiff_t(d.nodesPerModel.size()) + d.motions,
+                        bank.lists[0].end());
+    bank.variants.clear();
+    return bank;
+}
+
+inline CkBgcItem FloorAndWall()
+{
+    const float h = 200.0f;
+    CkBgcPart floor;
+    floor.material = 0;
+    floor.strips.push_back(CkBgcPlainStrip({{-h, 0, h}, {h, 0, h}, {-h, 0, -h}, {h, 0, -h}}));
+    CkBgcPart wall;
+    wall.material = 0;
+    wall.strips.push_back(CkBgcPlainStrip({{kWallX, 0, h}, {kWallX, 0, -h}, {kWallX, 40, h}, {kWallX, 40, -h}}));
+    CkBgcItem item;
+    item.groups = {{floor, wall}};
+    CkBgcFitBounds(item);
+    return item;
+}
+
+inline bool Logged(const std::vector<std::string>& log, const std::string& line)
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+// Lines of the log that start with `prefix`.
+inline int Count(const std::vector<std::string>& log, const std::string& prefix)
+{
+    return int(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
+}
+
+inline HitMsgParam Shot(int part, const KfVectorNNGL& dir)
+{
+    HitMsgParam m{};
+    m.m_MsgKind = 0;
+    m.m_Owner = 0;
+    m.m_Dir[0] = dir.x;
+    m.m_Dir[1] = dir.y;
+    m.m_Dir[2] = dir.z;
+    m.m_PartCode = part;
+    return m;
+}
+
+} // namespace humankit
+
+class RecordingHumanNeighbours : public CZakoHumanNeighbours {
+public:
+    int CatchType() override { return catchType; }
+    float PushDownRate() override { return pushDownRate; }
+    void ShooterPosition(KfVectorNNGL* out) override { *out = shooter; }
+    void PreThrowPlayer(int player, float a, float b) override
+    {
+        log.push_back(emgrkit::Fmt("PreThrowPlayer %g %g %g", player, a, b));
+    }
+    void ThrowPlayer(int player, int bank, int index) override
+    {
+        log.push_back(emgrkit::Fmt("ThrowPlayer %g %g %g", player, bank, index));
+    }
+    void Shake(float y, float duration, int type) override
+    {
+        log.push_back(emgrkit::Fmt("Shake %g %g %g", y, duration, type));
+    }
+    void SePlay(int id) override { log.push_back(emgrkit::Fmt("Se %g", id)); }
+
+    int catchType = 0;
+    float pushDownRate = 0.0f;
+    KfVectorNNGL shooter = humankit::At(0, 0, 0);
+    std::vector<std::string> log;
+};
+
+// The manager's rig with type 0 the human stand-in, the banks loaded and the floor
+// and wall made; the camera controller holds the game camera at the origin looking
+// down -z.
+class ZakoHumanTest : public EnemyMgrTest {
+protected:
+    void SetUp() override
+    {
+        EnemyMgrTest::SetUp();
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
+        ZakoHumanNeighbours_Install(&human);
+        ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(0)));
+        ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(2)));
+        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+        ASSERT_EQ(1, frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))}));
+        new_BgColliMgr(frame.ModeTask());
+        ASSERT_EQ(1, frame.LoadBank(humankit::kCollisionBank,
+                                    {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))}));
+        const KfVectorNNGL origin = humankit::At(0, 0, 0);
+        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        ZellRandomSeed(0x1234);
+        ZellRandomSeedI(0x5678);
+    }
+    void TearDown() override
+    {
+        CBgColliMgr::DestroyBgCollisionAll();
+        ZakoHumanNeighbours_Install(nullptr);
+        EnemyMgrTest::TearDown();
+    }
+
+    // A human zako through the manager, at a place, in a state.
+    CZakoHuman* Human(const KfVectorNNGL& at, int state = ZXALL_WAIT, uint32_t flags = 0)
+    {
+        SEnemyCreateParam r = emgrkit::Record(emgrkit::kZakoType, flags);
+        r.m_InitState = state;
+        r.m_Pos[0] = at.x;
+        r.m_Pos[1] = at.y;
+        r.m_Pos[2] = at.z;
+        int slot = 0;
+        while (slot < ENEMYMGR_ZAKO_MAX && mgr->m_pZako[slot])
+            ++slot;
+        if (!mgr->CreateZako(&r))
+            return nullptr;
+        return dynamic_cast<CZakoHuman*>(mgr->m_pZako[slot]);
+    }
+    // Puts a zako into a state as the machine does between frames.
+    void Enter(CZakoHuman* z, int state, int mode)
+    {
+        z->m_Mode = mode;
+        z->m_ReqState = state;
+        z->m_ReqLevel = STATELV_DEAD;
+        z->Switch_Exit();
+        z->Switch_Init();
+        z->m_PrevState = z->m_State;
+        z->m_State = state;
+        z->m_ReqLevel = STATELV_NONE;
+        z->m_StateTimer = 0.0f;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame.Frame();
+    }
+    std::vector<std::string> HumanLog()
+    {
+        std::vector<std::string> all = human.log;
+        human.log.clear();
+        return all;
+    }
+
+    RecordingHumanNeighbours human;
+};
