@@ -735,6 +735,9 @@ void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char*
             problems->push_back(CkLine("%s: item %d: no motion where the ZN states play one", path, n.m_Motion));
             continue;
         }
+        // An image the model checker refuses is reported as such already.
+        if (nnCheckBinImageResult(Data(c), c->dataSize) != NND_BINCHECK_OK)
+            continue;
         const float end = MotionEnd(Data(c), c->dataSize);
         if (end < float(n.m_Frames))
             problems->push_back(CkLine("%s: item %d: ZN motion ends at frame %g, the states reach frame %d", path,
