@@ -24,8 +24,8 @@ constexpr float ZNALL_FALL_SPEED = 0.75f;
 constexpr float ZNALL_ACRYL_BLEND_SCALE = 0.25f;
 // A random start: 0.99 x frand of the main stream, never the very end.
 constexpr float ZNALL_RANDOM_START_SCALE = 0.99f;
-// Repel priorities while appearing (8 holds the others off, 2 for strolling zako) and
-// restored on exit.
+// Repel priorities while appearing (8 holds the others off; 2 for the one-motion
+// panel climbs and the strolling zako) and restored on exit.
 constexpr int32_t ZNALL_REPEL_APPEAR = 8;
 constexpr int32_t ZNALL_REPEL_STROLL = 2;
 constexpr int32_t ZNALL_REPEL_NORMAL = 1;
