@@ -6,6 +6,7 @@
 #include "game/collision/EnemyColliData.h"
 #include "game/enemy/EnemyPartsTables.h"
 #include "game/enemy/EnemyTables.h"
+#include "game/enemy/ZnAllTables.h"
 #include "game/frame/DataBankTypeTable.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
@@ -531,6 +532,11 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
     return images;
 }
 
+namespace {
+void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
+} // namespace
+
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems)
 {
     std::vector<IzChunk*> items;
@@ -607,6 +613,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
 
     CheckGameOverMotions(bank, items, path, problems);
     CheckFigureWalks(bank, items, path, problems);
+    CheckZnAllMotions(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
     CheckHumanZakoMotions(bank, items, path, problems);
@@ -776,6 +783,72 @@ void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char*
                                                    path, int(row.m_Type), m, part, node));
                 }
         }
+    }
+}
+
+} // namespace
+
+// ---- The ZN family's state motions ----
+
+namespace {
+
+// Whether a figure motion carries its root (node 1) forward: a linear translation of
+// node 1 whose last key lies further along z than its first. Keys of a linear
+// translation are frame, x, y, z.
+bool CarriesRoot(const uint8_t* image, uint32_t length)
+{
+    const uint8_t* record = MotionRecord(image, length);
+    if (!record)
+        return false;
+    const uint64_t first = U32(image + 12);
+    const uint32_t count = U32(record + 12);
+    const uint64_t subs = first + U32(record + 16);
+    if (subs + uint64_t(count) * 40 > length)
+        return false;
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* sub = image + subs + 40 * k;
+        const uint32_t keys = U32(sub + 28);
+        if (U32(sub + 8) != 1 || U32(sub) != NN_MOTION_CH_TRANSLATE ||
+            (U32(sub + 4) & NN_MOTION_IP_MASK) != NN_MOTION_IP_LINEAR || keys < 2)
+            continue;
+        const uint64_t at = first + U32(sub + 36);
+        if (at + 16ull * keys > length)
+            continue;
+        if (F32(image + at + 16ull * (keys - 1) + 12) > F32(image + at + 12))
+            return true;
+    }
+    return false;
+}
+
+// The ZN family's states name motions of banks 196 and 210 by item: each must be there,
+// a motion at least as long as the frames the states reach in it, and the falls and
+// jumps must move the zako with their root. A bank without models is a placeholder.
+void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    if (bank != ZNALL_BANK && bank != ZNALL_BANK_ZN01A)
+        return;
+    if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMDL"); }))
+        return;
+    std::vector<SZnMotionNeed> needs(size_t(ZnAll_MotionNeeds(nullptr, 0)));
+    ZnAll_MotionNeeds(needs.data(), int(needs.size()));
+    for (const SZnMotionNeed& n : needs) {
+        if (n.m_Bank != bank)
+            continue;
+        IzChunk* c = n.m_Motion < int(items.size()) ? items[size_t(n.m_Motion)] : nullptr;
+        if (!c || !TagIs(c, "HMOT")) {
+            problems->push_back(CkLine("%s: item %d: no motion where the ZN states play one", path, n.m_Motion));
+            continue;
+        }
+        // An image the model checker refuses is reported as such already.
+        if (nnCheckBinImageResult(Data(c), c->dataSize) != NND_BINCHECK_OK)
+            continue;
+        const float end = MotionEnd(Data(c), c->dataSize);
+        if (end < float(n.m_Frames))
+            problems->push_back(CkLine("%s: item %d: ZN motion ends at frame %g, the states reach frame %d", path,
+                                       n.m_Motion, double(end), n.m_Frames));
+        if (n.m_bRoot && !CarriesRoot(Data(c), c->dataSize))
+            problems->push_back(CkLine("%s: item %d: ZN fall or jump does not carry its root", path, n.m_Motion));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "tools/contentkit/CkBgCollision.h"
 
+#include "game/enemy/ZnAllTables.h"
+
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Math/nnMotion.h"
 
@@ -241,7 +243,7 @@ std::string CkCameraImage(float distance, float travel, int frames)
 std::vector<CkFigureBankDesc> CkResidentFigures()
 {
     constexpr int kZako = 52, kPlayer = 41, kHair = 4;
-    return {
+    std::vector<CkFigureBankDesc> figures = {
         {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}, NN_MOTION_PLAY_CLAMP,
          CK_ZAKO_EFFECT_TRUNKS},
         // Nine models: zako type 3 shows models 5 to 8 of its part bank.
@@ -252,6 +254,8 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
         {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
         {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
     };
+    CkAddZnAllMotions(figures);
+    return figures;
 }
 
 std::vector<std::pair<int, int>> CkGeneratedFigures()
@@ -300,4 +304,24 @@ std::vector<CkMotionNeed> CkHumanZakoMotions()
     for (int i = 183; i <= 192; ++i)
         add(210, {i});
     return out;
+}
+
+// ---- The ZN family's state motions ----
+
+void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
+{
+    std::vector<SZnMotionNeed> needs(size_t(ZnAll_MotionNeeds(nullptr, 0)));
+    ZnAll_MotionNeeds(needs.data(), int(needs.size()));
+    for (CkFigureBankDesc& d : figures) {
+        const int models = int(d.nodesPerModel.size());
+        for (const SZnMotionNeed& n : needs) {
+            if (n.m_Bank != d.bank)
+                continue;
+            d.motions = std::max(d.motions, n.m_Motion - models + 1);
+            // Every zako motion is a walk carrying its root, so the falls and jumps
+            // need nothing more than their length.
+            if (n.m_Frames > CK_FIGURE_MOTION_FRAMES)
+                d.itemFrames.push_back({n.m_Motion, n.m_Frames});
+        }
+    }
 }

@@ -38,6 +38,8 @@ std::string CkModelImage(const CkFigureDesc& figure);
 
 // Frames a second the motions are made for.
 constexpr int CK_MOTION_RATE = 60;
+// The length of a figure bank's motion unless its description says otherwise.
+constexpr int CK_FIGURE_MOTION_FRAMES = 120;
 
 // A node motion over frames 0..frames: `root` moves one unit a second along z, and
 // every node turns a quarter round y and back, so each node's track is read.
@@ -93,6 +95,8 @@ struct CkFigureBankDesc {
     // The type's enemy effect set after the texture tables: an "ABDA" item of this many
     // labelled-quad trunks and its "ABRS" pictures (0: none).
     int effectTrunks = 0;
+    // Motion items (bank item numbers) longer than their default, with their frames.
+    std::vector<std::array<int, 2>> itemFrames = {};
 };
 
 // The resident figure banks: zako 193 (blood variant 40; items 54 and 55 the effect
@@ -135,3 +139,9 @@ struct CkMotionNeed {
     float frames;
 };
 std::vector<CkMotionNeed> CkHumanZakoMotions();
+
+// ---- The ZN family's state motions ----
+// Banks 196 and 210 hold every motion the ZN family's states name (game/enemy/
+// ZnAllTables.h), each at least as long as the frames the states reach in it: the
+// resident descriptions grow their motion counts and lengths to fit.
+void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);

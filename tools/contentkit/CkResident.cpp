@@ -166,7 +166,10 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
             list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f}));
         for (int m = 0; m < desc.motions; ++m) {
             const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
-            const int frames = longer ? 360 : 120;
+            int frames = longer ? 360 : CK_FIGURE_MOTION_FRAMES;
+            for (const std::array<int, 2>& f : desc.itemFrames)
+                if (f[0] == int(list.size()))
+                    frames = std::max(frames, f[1]);
             const bool fall = std::count(desc.fallItems.begin(), desc.fallItems.end(), int(list.size())) != 0;
             list.emplace_back("HMOT", fall ? CkFallMotionImage(1, frames)
                                            : CkWalkMotionImage(motionNodes, frames, CkWalkSpeed(m), desc.walkPlay));

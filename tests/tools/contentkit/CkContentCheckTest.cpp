@@ -301,3 +301,74 @@ TEST(CkContentCheck, MoviesAreWholeAndAsDescribed)
 }
 
 } // namespace
+
+// ---- The ZN family's state motions ----
+
+namespace {
+
+CkFigureBankDesc ZnFigureDesc(int bank)
+{
+    for (const CkFigureBankDesc& d : CkResidentFigures())
+        if (d.bank == bank)
+            return d;
+    return CkFigureBankDesc{};
+}
+
+bool ZnHasLine(const std::vector<std::string>& problems, const std::string& line)
+{
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.find(line) != std::string::npos; });
+}
+
+} // namespace
+
+// Banks 196 and 210 as written hold every motion the ZN states play, long enough and,
+// for the falls and jumps, moving the root; a missing, short or rootless one is named.
+TEST(CkContentCheck, ZnStateMotionsAreThereAndLongEnough)
+{
+    const CkFigureBankDesc znall = ZnFigureDesc(210), zn01a = ZnFigureDesc(196);
+    ASSERT_EQ(210, znall.bank);
+    ASSERT_EQ(196, zn01a.bank);
+    const int nodes = znall.nodesPerModel[0];
+    auto walk = [&](int item, int frames) {
+        return CkItem("HMOT", CkWalkMotionImage(nodes, frames, CkWalkSpeed(item - 1), NN_MOTION_PLAY_CLAMP));
+    };
+    const std::vector<std::vector<CkItem>> written = CkFigureBank(znall).lists;
+    std::vector<std::vector<CkItem>> shortLanding = written, shortStretch = written, rootless = written;
+    shortLanding[0][163] = walk(163, 120);
+    shortStretch[0][64] = walk(64, 184);
+    rootless[0][162] = CkItem("HMOT", CkFallMotionImage(1, 120));
+    CkFigureBankDesc fewer = znall;
+    fewer.motions -= 1;
+    std::vector<std::vector<CkItem>> borrowedGone = CkFigureBank(zn01a).lists;
+    borrowedGone[0][38] = CkEmptyItem();
+
+    const struct {
+        const char* what;
+        int bank;
+        std::vector<std::vector<CkItem>> lists;
+        const char* line;  // nullptr: no ZN line at all
+    } cases[] = {
+        {"bank 210 as written", 210, written, nullptr},
+        {"bank 196 as written", 196, CkFigureBank(zn01a).lists, nullptr},
+        {"a placeholder bank without models", 210, {{CkEmptyItem(), CkEmptyItem()}}, nullptr},
+        {"a landing shorter than its start fraction's frame", 210, shortLanding,
+         "item 163: ZN motion ends at frame 120, the states reach frame 184"},
+        {"the stretch ending before frame 183 is passed", 210, shortStretch,
+         "item 64: ZN motion ends at frame 184, the states reach frame 185"},
+        {"the last motion missing", 210, CkFigureBank(fewer).lists, "item 248: no motion where the ZN states play one"},
+        {"a fall that does not carry its root", 210, rootless, "item 162: ZN fall or jump does not carry its root"},
+        {"the borrowed bank-196 motion gone", 196, borrowedGone, "item 38: no motion where the ZN states play one"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<std::string> problems = Check(c.bank, c.lists);
+        if (c.line) {
+            EXPECT_TRUE(ZnHasLine(problems, c.line)) << (problems.empty() ? "no problem" : problems[0]);
+        } else {
+            EXPECT_FALSE(ZnHasLine(problems, "ZN")) << problems[0];
+        }
+    }
+    // Only the named item is faulted.
+    EXPECT_EQ(1u, Check(210, shortLanding).size());
+}

@@ -223,7 +223,11 @@ TEST_F(ResidentModels, FigureBanksReadBack)
             ASSERT_EQ(size_t(desc.motions), ends.size());
             for (int m = 0; m < desc.motions; ++m) {
                 const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
-                EXPECT_FLOAT_EQ(longer ? 360.0f : 120.0f, ends[size_t(m)]) << "motion " << m;
+                float want = longer ? 360.0f : 120.0f;
+                for (const std::array<int, 2>& f : desc.itemFrames)
+                    if (f[0] == int(models) + m)
+                        want = std::max(want, float(f[1]));
+                EXPECT_FLOAT_EQ(want, ends[size_t(m)]) << "motion " << m;
             }
         }
     }
