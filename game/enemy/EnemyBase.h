@@ -179,6 +179,21 @@ public:
     virtual void SetCapsule();
     virtual int OnEnemyMessage(int, int, int) { return 1; }
 
+    // Hits and damage (EnemyHit.cpp). A hit reaches the enemy through its collision's
+    // receiver: blood and the hit sound for a shot on a part; the zako and bosses
+    // weigh the damage first.
+    void ColliHitMsg(HitMsgParam* msg) override;
+    // The base forwards to SetSpecialDamage with amount 1.0 and no points; the
+    // factor has no effect.
+    virtual void SetDamage(HitMsgParam* msg, float factor);
+    // Damage by a fixed amount with the points credited (the bosses override it).
+    virtual void SetSpecialDamage(HitMsgParam* msg, float amount, int points);
+    // HP grows by the amount, never past the maximum.
+    void SetHeal(float amount);
+    // Lets go of a caught player: the catching and jumping words cleared and the
+    // manager's direct catch cancelled.
+    void ReleaseCatch();
+
     // Mode-change operations, one per mode 0 to 17; the base refuses each.
     virtual int Change_WaitMode() { return 0; }
     virtual int Change_WalkMode() { return 0; }

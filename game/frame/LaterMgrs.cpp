@@ -23,7 +23,6 @@ void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_
 void new_EvtMgr(MlTask* parent) { s_laterHost->Created("new_EvtMgr", parent); }
 void new_BossMgr(MlTask* parent) { s_laterHost->Created("new_BossMgr", parent); }
 void new_BgMgr(MlTask* parent) { s_laterHost->Created("new_BgMgr", parent); }
-void new_EnemyEffectMgr(MlTask* parent) { s_laterHost->Created("new_EnemyEffectMgr", parent); }
 void new_ArticleMgr(MlTask* parent) { s_laterHost->Created("new_ArticleMgr", parent); }
 void new_CheckPointMgr(MlTask* parent) { s_laterHost->Created("new_CheckPointMgr", parent); }
 
