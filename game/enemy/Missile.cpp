@@ -6,6 +6,7 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
+#include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/DataMgr.h"
@@ -64,7 +65,10 @@ void CMissileNeighbours::SendMessage(int player, int type, int index, int value)
 
 void CMissileNeighbours::PlaySe(int package, int cue) { SoundMgr_SePlay(package << 16 | cue, 1.0f); }
 
-void CMissileNeighbours::Blood(int, const KfVectorNNGL&, const KfVectorNNGL&, float) {}
+void CMissileNeighbours::Blood(int kind, const KfVectorNNGL& pos, const KfVectorNNGL& normal, float scale)
+{
+    BloodEffect_Make(kind, pos, normal, scale);
+}
 
 void CMissileNeighbours::AttackAfterLoop(int player, const IzCollisionSphere& sphere)
 {

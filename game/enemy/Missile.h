@@ -37,8 +37,8 @@ constexpr int MISSILE_MSG_HIT = 9;
 // What projectiles ask of their neighbours, behind one small interface that tests
 // script and record. The default set answers from the player manager (without it:
 // nobody plays), the sound manager, the attack collision manager, the camera
-// controller, the reflection manager and the enemy manager's effect data sets. Blood
-// effects are not built yet: the default makes none.
+// controller, the reflection manager, the blood effects and the enemy manager's
+// effect data sets.
 class CMissileNeighbours {
 public:
     virtual ~CMissileNeighbours() = default;

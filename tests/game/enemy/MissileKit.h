@@ -131,10 +131,11 @@ public:
         log.push_back(missilekit::Fmt("msg %g %g %g %g", player, type, index, value));
     }
     void PlaySe(int package, int cue) override { log.push_back(missilekit::Fmt("se %g %g", package, cue)); }
-    void Blood(int kind, const KfVectorNNGL& pos, const KfVectorNNGL&, float scale) override
+    void Blood(int kind, const KfVectorNNGL& pos, const KfVectorNNGL& normal, float scale) override
     {
         log.push_back(missilekit::Fmt("blood %g at %g %g %g", kind, pos.x, pos.y, pos.z) +
                       missilekit::Fmt(" scale %g", scale));
+        CMissileNeighbours::Blood(kind, pos, normal, scale);
     }
     void AttackAfterLoop(int player, const IzCollisionSphere& sphere) override
     {

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "game/enemy/EnemyEffect.h"
+
 using missilekit::D;
 using missilekit::Fmt;
 using missilekit::Near;
@@ -332,6 +334,21 @@ TEST_F(ZakoMissileTest, CarriedAxeAndDiscTakeShotsWithoutBreaking)
                   side.Take())
             << c.what;
     }
+}
+
+TEST_F(ZakoMissileTest, BloodTakesTheFirstFreeOfTheManagersSlots)
+{
+    CMissileAxe* axe = new CMissileAxe(frame.ModeTask());
+    Hit(axe, Shot(0), ENEMYMGR_BLOOD_MAX + 1);
+    EXPECT_EQ(size_t(ENEMYMGR_BLOOD_MAX + 1), side.Take("blood").size());
+    for (int i = 0; i < ENEMYMGR_BLOOD_MAX; ++i)
+        EXPECT_NE(nullptr, mgr->m_pBlood[i]) << i;
+    // The one past the last slot was asked for and made nothing; a freed slot is
+    // taken again.
+    mgr->m_pBlood[4]->Vanish();
+    EXPECT_EQ(nullptr, mgr->m_pBlood[4]);
+    Hit(axe, Shot(0));
+    EXPECT_NE(nullptr, mgr->m_pBlood[4]);
 }
 
 TEST_F(ZakoMissileTest, LaserDiscRunsItsEffectsAndDeathAtEveryPauseLevel)
