@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "game/enemy/EnemyEffect.h"
+#include "tools/contentkit/CkResident.h"
 
 using missilekit::D;
 using missilekit::Fmt;
@@ -520,3 +521,52 @@ TEST_F(ZakoMissileTest, RockAfterItsThrowBreaksNearTheCamera)
     EXPECT_TRUE(side.Take("damage").empty());
 }
 
+
+// The banks as the content generator writes them: every kind finds its model, its
+// broken model and break motion, and its enemy type's effect set as the bank's last
+// two items.
+TEST_F(ZakoMissileTest, GeneratedBanksHoldWhatEachKindNames)
+{
+    for (const CkProjectileBankDesc& d : CkProjectileBanks()) {
+        // Without the pictures (no display here): their places stay, empty.
+        std::vector<CkItem> list = CkFigureBank(CkProjectileFigure(d)).lists[0];
+        for (CkItem& item : list)
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkItem("HCCL", std::string());
+        ASSERT_EQ(1, frame.LoadBank(d.bank, list)) << d.bank;
+        const int items = DataMgr_GetDataNum(d.bank);
+        ASSERT_EQ(1, EnemyMgr_SetDiamante(d.enemyType, d.bank, items - 2, items - 1)) << d.bank;
+    }
+    KfVectorNNGL at = P(0, 0, 80), v = D(0, 0, 0);
+    std::vector<CMissile*> kinds = {new CMissileFireBall(frame.ModeTask(), &at, &v),
+                                    new CMissileGasTank(frame.ModeTask()),
+                                    new CMissileAxe(frame.ModeTask()),
+                                    new CMissileLaser(frame.ModeTask(), 1),
+                                    new CMissileDrum(frame.ModeTask(), 1),
+                                    new CMissileRock(frame.ModeTask(), 1, 0, 0, 7, 1),
+                                    new CMissileRock(frame.ModeTask(), 1, 0, 0, 0, 0)};
+    for (CMissile* m : kinds) {
+        EXPECT_NE(nullptr, m->m_pHyObject) << m->m_nDefaultBank;
+        EXPECT_NE(nullptr, m->m_pMatShot) << m->m_nDefaultBank;
+    }
+    for (int i : {4, 5, 6}) {
+        auto* thrown = static_cast<CMissileThrown*>(kinds[size_t(i)]);
+        EXPECT_NE(nullptr, thrown->m_pBroken) << i;
+        EXPECT_GE(thrown->m_BrokenEnd, 120.0f) << i;
+    }
+    EXPECT_EQ(3, TrunkIndex(static_cast<CMissileFireBall*>(kinds[0])->m_pFlightEffect));
+    EXPECT_EQ(2, TrunkIndex(static_cast<CMissileLaser*>(kinds[3])->m_Element[1].m_trunk));
+    // Each break effect of the kinds' sets.
+    kinds[1]->m_HitPoint = 1.0f;
+    static_cast<CMissileGasTank*>(kinds[1])->m_bShotProof = 0;
+    for (int i : {0, 1, 4, 5, 6})
+        Hit(kinds[size_t(i)], Shot(0), 5);
+    EXPECT_EQ(8, TrunkIndex(static_cast<CMissileFireBall*>(kinds[0])->m_pBreakEffect));
+    EXPECT_EQ(7, TrunkIndex(static_cast<CMissileGasTank*>(kinds[1])->m_pExplosion));
+    EXPECT_EQ(0, TrunkIndex(static_cast<CMissileThrown*>(kinds[4])->m_pBreakEffect));
+    EXPECT_EQ(1, TrunkIndex(static_cast<CMissileThrown*>(kinds[5])->m_pBreakEffect));
+    EXPECT_EQ(0, TrunkIndex(static_cast<CMissileThrown*>(kinds[6])->m_pBreakEffect));
+    KfVectorNNGL free = D(1, 0, 0);
+    static_cast<CMissileAxe*>(kinds[2])->SetFree(&free, 5.0f, 0);
+    EXPECT_EQ(0, TrunkIndex(static_cast<CMissileAxe*>(kinds[2])->m_pTrail));
+}
