@@ -570,3 +570,84 @@ TEST_F(ZakoMissileTest, GeneratedBanksHoldWhatEachKindNames)
     static_cast<CMissileAxe*>(kinds[2])->SetFree(&free, 5.0f, 0);
     EXPECT_EQ(0, TrunkIndex(static_cast<CMissileAxe*>(kinds[2])->m_pTrail));
 }
+
+namespace {
+
+// Enemies that log the messages they are sent.
+std::vector<std::string> g_watched;
+
+class WatchingZako : public CZakoBase {
+public:
+    WatchingZako(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) : CZakoBase(parent, param, slot) {}
+    int OnEnemyMessage(int message, int a, int b) override
+    {
+        g_watched.push_back(Fmt("zako %g: %g %g %g", m_EventId, message, a, b));
+        return 1;
+    }
+};
+
+class WatchingBoss : public CBossBase {
+public:
+    WatchingBoss(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot) : CBossBase(parent, param, slot) {}
+    int OnEnemyMessage(int message, int a, int b) override
+    {
+        g_watched.push_back(Fmt("boss %g: %g %g %g", m_EventId, message, a, b));
+        return 1;
+    }
+};
+
+CZakoBase* MakeWatchingZako(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
+{
+    return new WatchingZako(parent, param, slot);
+}
+
+CBossBase* MakeWatchingBoss(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
+{
+    return new WatchingBoss(parent, param, slot);
+}
+
+} // namespace
+
+// A disc that hurts a player makes every zako, and a boss made without a creation
+// identifier, stop to watch; one that misses tells nobody.
+TEST_F(ZakoMissileTest, LaserDiscHitTellsTheEnemies)
+{
+    const EnemyZakoFactory zako = EnemyMgr_SetZakoFactory(0, &MakeWatchingZako);
+    const EnemyBossFactory boss = EnemyMgr_SetBossFactory(33, &MakeWatchingBoss);
+    struct Case {
+        int hurt, bossId;
+        std::vector<std::string> heard;
+    };
+    const Case cases[] = {
+        {1, -1, {"zako 4: 0 -1 -1", "zako 5: 0 -1 -1", "boss -1: 0 -1 -1"}},
+        {1, 7, {"zako 4: 0 -1 -1", "zako 5: 0 -1 -1"}},
+        {0, -1, {}},
+    };
+    for (const Case& c : cases) {
+        for (int id : {4, 5}) {
+            SEnemyCreateParam r{};
+            r.m_EventId = id;
+            r.m_Pos[2] = 300.0f;
+            ASSERT_EQ(1, mgr->CreateZako(&r));
+        }
+        SEnemyCreateParam b{};
+        b.m_EventId = c.bossId;
+        b.m_Type = 33;
+        b.m_Pos[2] = 300.0f;
+        ASSERT_EQ(1, mgr->CreateBoss(&b));
+        g_watched.clear();
+        enemySide.hurt = c.hurt;
+        CMissileLaser* disc = new CMissileLaser(frame.ModeTask(), 1);
+        disc->m_Pos = P(0, 0, 9.5);
+        KfVectorNNGL v = D(0, 0, -1);
+        disc->SetFree(&v, 0);
+        Frames(1);
+        ASSERT_EQ(MISSILE_DEAD, disc->m_State) << c.hurt;
+        EXPECT_EQ(c.heard, g_watched) << c.hurt << " " << c.bossId;
+        EnemyMgr_KillZakoAll();
+        EnemyMgr_KillBoss();
+        Frames(1);
+    }
+    EnemyMgr_SetZakoFactory(0, zako);
+    EnemyMgr_SetBossFactory(33, boss);
+}
