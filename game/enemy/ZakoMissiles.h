@@ -126,7 +126,8 @@ public:
 
     // The rock's step before its own frame; nothing for the drum.
     virtual void BeforeMain() {}
-    // Whether a hit with the report's position makes blood.
+    // Whether a hit that carries no position still makes blood (the rock's does, the
+    // drum's does not).
     virtual bool BloodWithoutPosition() const { return true; }
     void StartBreakEffect(int set, int trunk);
 
