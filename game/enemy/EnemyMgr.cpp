@@ -16,6 +16,7 @@
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/ZakoHumanStandIn.h"
+#include "game/enemy/Missile.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -112,6 +113,15 @@ void CEnemyMgrNeighbours::PushDownAttackPlayer()
 }
 
 void CEnemyMgrNeighbours::InputPushDownPower(float power) { PlMgr_InputPushDownPower(power); }
+
+int CEnemyMgrNeighbours::MissileFlying(CMissile* missile) { return missile->m_State == MISSILE_FLYING ? 1 : 0; }
+void CEnemyMgrNeighbours::MissileVanish(CMissile* missile) { missile->Vanish(); }
+
+int CEnemyMgrNeighbours::MissilePos(CMissile* missile, KfVectorNNGL* out)
+{
+    missile->GetPos(*out);
+    return 1;
+}
 
 CEnemyMgrNeighbours* EnemyMgrNeighbours() { return s_neighbours; }
 void EnemyMgrNeighbours_Install(CEnemyMgrNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }

@@ -53,9 +53,9 @@ enum TOLYNCHTYPE : int {
 // What the manager asks of its neighbours, in one small interface that tests script
 // and record. The default set answers from the player manager (without it: nobody
 // plays, nobody can be hurt or is held, the players stand at the origin, nothing is
-// reported) and moves the camera controller; the projectiles, the small animals and
-// the stage-2 lift are still to come, so no projectile flies or has a place, no
-// animal is in a jump attack and there is no lift.
+// reported), moves the camera controller and asks the projectiles themselves; the
+// small animals and the stage-2 lift are still to come, so no animal is in a jump
+// attack and there is no lift.
 class CEnemyMgrNeighbours {
 public:
     virtual ~CEnemyMgrNeighbours() = default;
@@ -78,11 +78,11 @@ public:
     virtual void PushDownAttackPlayer();
     virtual void InputPushDownPower(float power);
 
-    // A registered projectile in flight (its state 1).
-    virtual int MissileFlying(CMissile*) { return 0; }
-    virtual void MissileVanish(CMissile*) {}
-    // 1 and its position, or 0.
-    virtual int MissilePos(CMissile*, KfVectorNNGL*) { return 0; }
+    // A registered projectile in flight (its state 1); removing one (its Vanish); 1
+    // and its position, or 0.
+    virtual int MissileFlying(CMissile* missile);
+    virtual void MissileVanish(CMissile* missile);
+    virtual int MissilePos(CMissile* missile, KfVectorNNGL* out);
     // 1 while a small animal is in a jump attack, with its landing point.
     virtual int IsJumpAttack(CZakoBase*, KfVectorNNGL*) { return 0; }
     virtual int IsElevatorExist() { return 0; }

@@ -537,6 +537,9 @@ void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char*
                        std::vector<std::string>* problems);
 } // namespace
 
+void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                         std::vector<std::string>* problems);
+
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems)
 {
     std::vector<IzChunk*> items;
@@ -637,6 +640,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     // A bank long enough to hold the HUD's texture is read by the player manager.
     if (bank == 61 && int(items.size()) > CK_HUD_TEXTURE_ITEM)
         CheckHudBank(items, path, problems);
+
+    CheckProjectileBank(bank, items, path, problems);
 
     const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
     if (bank == 7 && vrModels)
@@ -853,3 +858,44 @@ void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char*
 }
 
 } // namespace
+
+// --- The zako projectiles' banks ---
+
+// A projectile bank the tree fills: the models the projectiles name (numbered among
+// the bank's models), the break motions at their items, and the enemy type's effect
+// set as the last two items with a trunk for each the projectiles start. A bank
+// without models is a placeholder and is not read.
+void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                         std::vector<std::string>* problems)
+{
+    for (const CkProjectileBankDesc& d : CkProjectileBanks()) {
+        if (d.bank != bank)
+            continue;
+        int models = 0;
+        for (IzChunk* c : items)
+            models += c && TagIs(c, "HMDL");
+        if (models == 0)
+            return;
+        for (int m : d.models)
+            if (m >= models)
+                problems->push_back(CkLine("%s: a projectile names model %d, the bank has %d", path, m, models));
+        for (int i : d.breaks)
+            if (i >= int(items.size()) || !items[size_t(i)] || !TagIs(items[size_t(i)], "HMOT"))
+                problems->push_back(CkLine("%s: item %d is no break motion", path, i));
+        const int n = int(items.size()), data = n - 2, resources = n - 1;
+        if (n < 2 || !items[size_t(data)] || !items[size_t(resources)] || !TagIs(items[size_t(data)], "ABDA") ||
+            !TagIs(items[size_t(resources)], "ABRS")) {
+            problems->push_back(CkLine("%s: the last two items are not enemy type %d's ABDA and ABRS", path,
+                                       d.enemyType));
+            continue;
+        }
+        CheckLabelledEffectSet(items, data, resources, path, problems);
+        std::vector<uint32_t> copy(size_t((items[size_t(data)]->Extent() + 3) / 4));
+        memcpy(copy.data(), items[size_t(data)], size_t(items[size_t(data)]->Extent()));
+        _acdHeader* header = AckSolveChunkABDA(reinterpret_cast<SpChunk*>(copy.data()),
+                                               uint32_t(items[size_t(data)]->Extent()));
+        if (header && AckGetTrunkNum(header) < uint32_t(d.effectTrunks))
+            problems->push_back(CkLine("%s: enemy type %d's set has %u trunks, the projectiles start %d", path,
+                                       d.enemyType, AckGetTrunkNum(header), d.effectTrunks));
+    }
+}

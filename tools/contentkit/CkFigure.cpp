@@ -1,6 +1,7 @@
 #include "tools/contentkit/CkFigure.h"
 
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 
 #include "game/enemy/ZnAllTables.h"
 
@@ -270,6 +271,10 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (const CkFigureBankDesc& d : CkResidentFigures())
         for (int nodes : d.nodesPerModel)
             out.emplace_back(d.bank, nodes);
+    for (const CkProjectileBankDesc& d : CkProjectileBanks())
+        for (int nodes : CkProjectileFigure(d).nodesPerModel)
+            out.emplace_back(d.bank, nodes);
+    std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
 
@@ -324,4 +329,35 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
                 d.itemFrames.push_back({n.m_Motion, n.m_Frames});
         }
     }
+}
+
+// --- The zako projectiles' banks ---
+
+std::vector<CkProjectileBankDesc> CkProjectileBanks()
+{
+    return {
+        {201, 8, {1}, {0, 2, 3}, {}, 7, 9},                  // gas tank; fire ball, explosion, break
+        {204, 11, {3}, {0, 1, 2}, {}, 7, 1},                 // axe; its trail
+        {226, 29, {2}, {0}, {}, 6, 3},                       // laser disc; its two elements
+        {229, 20, {1, 2}, {0, 3, 4, 5}, {31}, 31, 1},        // fire ball and drum, broken drum
+        {230, 21, {0, 1, 7, 8}, {2, 3, 4, 5}, {12, 24}, 24, 2}, // drum variant, rock, their broken models
+    };
+}
+
+CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc)
+{
+    int models = 0;
+    for (const std::vector<int>* places : {&desc.models, &desc.zako})
+        for (int m : *places)
+            models = std::max(models, m + 1);
+    CkFigureBankDesc figure;
+    figure.bank = desc.bank;
+    figure.nodesPerModel.assign(size_t(models), CK_PROJECTILE_FIGURE_NODES);
+    for (int m : desc.zako)
+        figure.nodesPerModel[size_t(m)] = CK_ZAKO_FIGURE_NODES;
+    figure.motions = desc.lastMotion + 1 - models;
+    figure.fallItems = desc.breaks;
+    figure.walkPlay = NN_MOTION_PLAY_CLAMP;
+    figure.effectTrunks = desc.effectTrunks;
+    return figure;
 }

@@ -145,3 +145,24 @@ std::vector<CkMotionNeed> CkHumanZakoMotions();
 // ZnAllTables.h), each at least as long as the frames the states reach in it: the
 // resident descriptions grow their motion counts and lengths to fit.
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
+
+// --- The zako projectiles' banks ---
+
+// Each bank's models: the zako's own figures where the enemies' per-type table names
+// them, 3-node figures elsewhere (node 0 the base, 1 and 2 the attach nodes the
+// projectiles name); its motions (walks, and at the break items the broken models'
+// break motions, played once); and, last, the enemy type's effect set as an "ABDA"
+// item of labelled-quad trunks and its "ABRS" pictures.
+struct CkProjectileBankDesc {
+    int bank;
+    int enemyType;           // whose effect set the last two items are
+    std::vector<int> models; // model places the projectiles name
+    std::vector<int> zako;   // model places of the zako's figures
+    std::vector<int> breaks; // items of the break motions
+    int lastMotion;          // the bank's motions run up to this item
+    int effectTrunks;
+};
+constexpr int CK_PROJECTILE_FIGURE_NODES = 3;
+std::vector<CkProjectileBankDesc> CkProjectileBanks();
+// The bank as a figure bank (CkFigureBank) writes it.
+CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc);

@@ -372,3 +372,42 @@ TEST(CkContentCheck, ZnStateMotionsAreThereAndLongEnough)
     // Only the named item is faulted.
     EXPECT_EQ(1u, Check(210, shortLanding).size());
 }
+
+// --- The zako projectiles' banks ---
+
+TEST(CkContentCheck, ProjectileBanksPassAndTheirFaultsAreNamed)
+{
+    for (const CkProjectileBankDesc& d : CkProjectileBanks()) {
+        const CkBank bank = CkFigureBank(CkProjectileFigure(d));
+        const std::vector<std::string> problems = Check(d.bank, bank.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << d.bank << ": " << problems[0];
+    }
+
+    auto lists = [](int bank) {
+        for (const CkProjectileBankDesc& d : CkProjectileBanks())
+            if (d.bank == bank)
+                return CkBankLists(CkFigureBank(CkProjectileFigure(d)), bank);
+        return std::vector<std::vector<CkItem>>{};
+    };
+    std::vector<std::vector<CkItem>> swapped = lists(229);
+    std::swap(swapped[0][swapped[0].size() - 1], swapped[0][swapped[0].size() - 2]);
+    std::vector<std::vector<CkItem>> noBreak = lists(230);
+    noBreak[0][24] = CkItem("HCCL", std::string());
+    std::vector<std::vector<CkItem>> shortSet = lists(201);
+    shortSet[0][shortSet[0].size() - 2] = CkEffectDataItem(CkLabelledQuadEffect(8));
+    std::vector<std::vector<CkItem>> fewModels = lists(204);
+    fewModels[0].erase(fewModels[0].begin() + 3);
+    const FaultCase cases[] = {
+        {"effect items swapped", 229, swapped, "the last two items are not enemy type 20's ABDA and ABRS"},
+        {"a break motion missing", 230, noBreak, "item 24 is no break motion"},
+        {"a trunk short of the projectiles'", 201, shortSet, "set has 8 trunks, the projectiles start 9"},
+        {"the axe's model missing", 204, fewModels, "a projectile names model 3, the bank has 3"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::vector<std::string> problems = Check(c.bank, c.lists);
+        bool named = false;
+        for (const std::string& p : problems)
+            named = named || p.find(c.line) != std::string::npos;
+        EXPECT_TRUE(named) << c.what << (problems.empty() ? ": nothing reported" : ": " + problems[0]);
+    }
+}

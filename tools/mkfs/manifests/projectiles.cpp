@@ -1,0 +1,16 @@
+// The zako projectiles' banks: the models and break motions the projectiles name, the
+// walks of their bank, and each enemy type's effect set as the last two items.
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+void AppendProjectiles(CkManifest& into)
+{
+    for (const CkProjectileBankDesc& d : CkProjectileBanks())
+        into.banks.push_back(CkFigureBank(CkProjectileFigure(d)));
+}
+
+const CkManifestEntry kEntry("projectiles", &AppendProjectiles);
+
+} // namespace
