@@ -1,4 +1,4 @@
-// bench-libs: mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
+// bench-libs: game_frame mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
 // leaf running four translate modules (Normal, Add, Accel, Sin), and one particle
@@ -9,6 +9,14 @@
 // parent, the four values by their formulas turned by the leaf's axes, the drawable's
 // copy, a draw-list entry, the ages). And the emission of 500 leaves in one update,
 // beside 500 times the same number of heap blocks taken and given back.
+//
+// The same busy frame as the game runs it: 16 trunks of 4 such branches each (the
+// same leaves, emitters and particles in all), started without a server of their own
+// on the game's registration (every module class entered, the default server), beside
+// the same 16 trunks on a server holding only the six families they use; and their
+// emission of 500 leaves both ways. The first ratio is what the full registry costs a
+// frame, the second what it costs a module's creation; PlainGlmFrame is the reference
+// for the work itself.
 // Compare the ratios, never the absolute times (the programs may run under emulation).
 #include <benchmark/benchmark.h>
 
@@ -26,6 +34,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/spline.hpp>
 
+#include "game/effect/AcvMgr.h"
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
@@ -266,6 +275,138 @@ void BusyFrame(benchmark::State& state)
     state.counters["leaves"] = double(g_ackProbe.spanglesMade);
 }
 BENCHMARK(BusyFrame)->Unit(benchmark::kMicrosecond);
+
+// --- The busy frame as many trunks on the game's registration ---------------------
+
+constexpr int kTrunks = 16;
+
+// The six families the busy effect uses, or every class the game registers (then made
+// the default server, and the trunks start without one as the game starts them).
+bool AttachModules(AckMomServer* modules, bool registry)
+{
+    if (registry) return _acvAttachAllSystemMomentums(modules) && AckSetDefaultMomentumServer(modules);
+    return AcmAttachTranslateModules(modules) && AcmAttachMotionModules(modules) &&
+           AcmAttachParticleModules(modules) && AcmAttachPlaceModules(modules) && AcmAttachTextureModules(modules) &&
+           AcmAttachSceneModules(modules);
+}
+
+// `count` trunks of one effect on one data instance and one pair of servers.
+struct PlayedTrunks {
+    PlayedTrunks(const std::string& bytes, int count, bool registry)
+        : chunk(bytes), abrs(CkWriteEffectResources({CK_EFFECT_VERSION, {CkEffectResource{"", 7}}}))
+    {
+        ok = servers.Make(kBranches * (kLeaves + 1) + 64) && AttachModules(servers.modules, registry);
+        inst = new AckDataInst(chunk.Chunk(), chunk.Size());
+        ok = ok && inst && inst->AttachResource(abrs.Chunk(), abrs.Size()) &&
+             inst->OverwriteResourceInstance(&texture, 7, 0);
+        for (int i = 0; ok && i < count; ++i) {
+            auto* t = new CTrunk;
+            ok = t && t->Start(inst, 0, nullptr, registry ? nullptr : servers.modules, nullptr);
+            if (t) {
+                t->m_trunkStatus.sort = 1;
+                trunks.push_back(t);
+            }
+        }
+    }
+    ~PlayedTrunks()
+    {
+        for (AckTrunk* t : trunks) delete t;
+        delete inst;
+        AckEraseDefaultMomentumServer();
+        servers.Destroy();
+    }
+    void Frame()
+    {
+        for (AckTrunk* t : trunks) {
+            t->ServerExec(1.0f);
+            t->ServerDraw();
+        }
+        SpkSpangleSortManager* sorted = servers.spangles->m_sortManager;
+        for (int i = 0; i < sorted->m_count; ++i) sorted->m_entries[i].spangle->ServerDraw(0);
+        sorted->Release();
+        for (AckTrunk* t : trunks) t->ServerPostExec();
+    }
+    AckHeldChunk chunk, abrs;
+    BenchTexture texture;
+    AckProbeServers servers;
+    AckDataInst* inst = nullptr;
+    std::vector<AckTrunk*> trunks;
+    bool ok = false;
+};
+
+// Argument: 1 on the game's registration, 0 on the six families.
+void BusyTrunks(benchmark::State& state)
+{
+    const bool registry = state.range(0) != 0;
+    Layer layer;
+    BenchCamera camera;
+    PlayedTrunks p(Effect(kBranches / kTrunks, kLeaves, true), kTrunks, registry);
+    if (!p.ok) {
+        state.SkipWithError("a trunk did not start");
+        return;
+    }
+    p.Frame();
+    if (g_ackProbe.spanglesMade != kBranches * (kLeaves + 1)) {
+        state.SkipWithError("not every leaf was made");
+        return;
+    }
+    for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
+    const int entries = g_ackProbe.entriesDrawn;
+    p.Frame();
+    if (g_ackProbe.entriesDrawn - entries != kBranches) {
+        state.SkipWithError("not every emitter drew its particles");
+        return;
+    }
+    const int warm = 21;
+    for (auto _ : state) {
+        p.Frame();
+    }
+    // Every trunk's first leaf stands where the modules' formulas put it.
+    const float t = float(state.iterations() + warm);
+    const float times[kModules] = {t, t, t, t};
+    glm::vec3 values[kModules];
+    Values(times, 1.0f, values);
+    const glm::vec3 want = values[0] + values[1] + values[2] + values[3];
+    for (AckTrunk* trunk : p.trunks) {
+        const SpMatrix* top = trunk->_getTopMatrixPtr();
+        for (int i = 0; top && i < 3; ++i) {
+            if (std::fabs(top->m[12 + i] - want[i]) > 1e-3f * (1.0f + std::fabs(want[i]))) top = nullptr;
+        }
+        if (!top) {
+            state.SkipWithError("a first leaf is not where the modules' formulas put it");
+            break;
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kBranches * kLeaves);
+}
+BENCHMARK(BusyTrunks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One update of 500 leaves with four modules each, on a fresh trunk of either server.
+void EmitTrunk500(benchmark::State& state)
+{
+    const bool registry = state.range(0) != 0;
+    Layer layer;
+    const std::string bytes = Effect(1, kEmitted);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto p = std::make_unique<PlayedTrunks>(bytes, 1, registry);
+        if (!p->ok) {
+            state.SkipWithError("the trunk did not start");
+            break;
+        }
+        state.ResumeTiming();
+        p->trunks[0]->ServerExec(1.0f);
+        state.PauseTiming();
+        if (g_ackProbe.spanglesMade != kEmitted) {
+            state.SkipWithError("not every leaf was made");
+            break;
+        }
+        p.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kEmitted);
+}
+BENCHMARK(EmitTrunk500)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The emitters' per-particle work on plain glm values: the sheet's pattern and UV
 // rectangle, the size line, the motion, the colour key walk and the output (a

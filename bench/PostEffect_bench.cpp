@@ -7,7 +7,17 @@
 // targets, then the composition with the scene's depth), beside the same scene quad,
 // programs (the same shader texts), quads and texture copies in bare GL through one
 // pbuffer. Each iteration ends in glFinish. Compare each pair's ratio within one run.
+//
+// The bare side copies the scene's depth in every effect, as the game's scene
+// environment does whether or not anything reads it (the depth of field does). The
+// framework side counts, over one frame before the timing, its GL calls through
+// nnlib's table (gl_calls) and the screen quads among them (quads): the per-pass state
+// is about a hundred calls, none of them costly; on llvmpipe a frame's time is the
+// fragments of its passes and the copies. A framework frame takes seconds under
+// emulation, so each run is one sample: compare medians of repetitions, on a machine
+// that is not shared.
 #include "bench/BenchGameWindow.h"
+#include "bench/BenchGlTrace.h"
 
 #include <cmath>
 
@@ -57,6 +67,14 @@ void BM_PostEffectFramework(benchmark::State& state)
     };
     for (int i = 0; i < 3; ++i)
         frame();
+    {
+        BenchGlTrace trace;
+        frame();
+        const auto counts = BenchGlTrace::Counts();
+        state.counters["gl_calls"] = double(NnGlCallLog().size());
+        state.counters["quads"] = counts.count("glBegin") ? double(counts.at("glBegin")) : 0.0;
+    }
+    NnGlCallLog().clear();
     for (auto _ : state)
         frame();
     HySystemEndFrame();
@@ -125,10 +143,8 @@ void BM_PostEffectBareGl(benchmark::State& state)
         glDisable(GL_DEPTH_TEST);
         glBindTexture(GL_TEXTURE_2D, scene);
         glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
-        if (effect == kDoF) {
-            glBindTexture(GL_TEXTURE_2D, depth);
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
-        }
+        glBindTexture(GL_TEXTURE_2D, depth);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, kWidth, kHeight);
         glEnable(GL_TEXTURE_2D);
         if (effect == kBlur)
             pass(gaussH, scene, t8);

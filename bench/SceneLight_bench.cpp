@@ -234,7 +234,6 @@ void BM_GlarePassesBareGl(benchmark::State& state)
                 f(("GaussFactor[" + std::to_string(k) + "]").c_str(), weight[k] * 0.5f / sum);
         } else {
             glUniform1iARB(glGetUniformLocationARB(p, "Glare"), 0);
-            glUniform1iARB(glGetUniformLocationARB(p, "OrigPic"), 1);
             f("Width", width), f("Height", height);
         }
     };
@@ -270,12 +269,13 @@ void BM_GlarePassesBareGl(benchmark::State& state)
         glColor3f(1, 1, 1);
         glBindTexture(GL_TEXTURE_2D, scene);
         FullQuad();
+        // The composition is added to the magnified scene.
         use(3);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene);
-        glActiveTexture(GL_TEXTURE0);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         glBindTexture(GL_TEXTURE_2D, t12);
         FullQuad();
+        glDisable(GL_BLEND);
         glUseProgramObjectARB(0);
         glFinish();
     };

@@ -209,10 +209,19 @@ void BindStages(const HyPrimitiveTextureState& t, GLenum first)
     }
 }
 
+constexpr int kBlendAdd = 4;
+
 void DrawShaderUnit(const HyPrimitiveEntryUnit* u, const HyPrimitivePoolTexture* v, int strips)
 {
     const HyPrimitiveShader& s = u->shader;
+    // A screen pass drawn with blend mode 4 adds its output to what the target holds
+    // (the glare over the scene and over any post effect already on the screen), as
+    // mode 4 adds for models and cell sprites; the begin below would otherwise blend it
+    // as normal alpha, and an opaque output would replace the screen.
+    const int32_t storedBlend = nnGetPrimitiveBlend();
+    if (u->blendMode == kBlendAdd) nnSetPrimitiveBlend(0);
     nnBeginDrawPrimitive2D(NND_PRIM2D_FORMAT_PCT, 1);
+    nnSetPrimitiveBlend(storedBlend);
     GL().UseProgramObjectARB(GLhandleARB(s.program));
     // A program that failed to build is 0: the unit is drawn without one, and uniforms
     // without a program would be a GL error.

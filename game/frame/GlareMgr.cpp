@@ -256,13 +256,9 @@ void CGlareMgr::Draw()
         HyPrimitiveSetShader(&m_Pass[i]);
         HyPrimitiveSetType(KF_PRIMITIVE_SHADER_2D, 0);
         HyPrimitiveSetTextureSurface(source[i]);
-        if (compose) {
-            // The unblurred scene on the composition's second unit, so that it adds
-            // the glare to defined pixels.
-            HyPrimitiveSetTextureSurfaceMulti(SceneImage(), 0);
-            HyPrimitiveSetTextureMultiNum(1);
+        // Added to the screen: over the magnified scene and any post effect on it.
+        if (compose)
             HyPrimitiveSetBlendMode(KfBlendMode(kComposeBlend));
-        }
         HyPrimitiveSetTextureVertex(compose ? m_QuadScreen : m_QuadTarget, 4, 4);
         HyPrimitiveEnd();
     }

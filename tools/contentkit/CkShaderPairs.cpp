@@ -60,11 +60,11 @@ const char kGetBrightArea[] = "uniform sampler2D OrigPic;\n"
     "    gl_FragColor = mix(sharp, sum, min(edge.x, edge.y));\n"                       \
     "}\n"
 
-// Glare composition over the magnified scene: four taps half a texel apart smooth
-// the 512 x 512 blur, which is added to the unblurred scene (OrigPic, the second
-// unit); the quad is drawn opaque over the screen.
+// Glare composition: four taps half a texel apart smooth the 512 x 512 blur. The quad
+// is added to the screen (blend mode 4), so the glare lands on the magnified scene and
+// on any post effect drawn over it before; the program reads no scene of its own, and
+// the manager's "OrigPic" unit goes unused.
 const char kGlareCompose[] = "uniform sampler2D Glare;\n"
-                             "uniform sampler2D OrigPic;\n"
                              "uniform float Width;\n"
                              "uniform float Height;\n"
                              "varying vec2 uv;\n"
@@ -74,8 +74,7 @@ const char kGlareCompose[] = "uniform sampler2D Glare;\n"
                              "    vec2 h = 0.5 * vec2(Width, Height);\n"
                              "    vec4 glare = 0.25 * (texture2D(Glare, uv + h) + texture2D(Glare, uv - h) +\n"
                              "                         texture2D(Glare, uv + vec2(h.x, -h.y)) + texture2D(Glare, uv + vec2(-h.x, h.y)));\n"
-                             "    vec3 scene = texture2D(OrigPic, uv).rgb;\n"
-                             "    gl_FragColor = vec4(min(scene + glare.rgb, 1.0), 1.0);\n"
+                             "    gl_FragColor = vec4(glare.rgb, 1.0);\n"
                              "}\n";
 
 // Rate 0 leaves the image, 1 gives its luminance y (Rec. 601 weights) in the given tone.

@@ -23,9 +23,10 @@ protected:
     void SetUp() override
     {
         scene_display::SceneDisplay::SetUp();
-        // The mode controller binds cameras 7 to 9 to environments 7 to 9.
+        // The mode controller binds cameras 11 to 13 to environments 7 to 9 (7 to 10
+        // are the glare's, on 10 to 13).
         for (int e = 7; e <= 9; ++e)
-            g_CamMgr->SetCam(EnvMgr_GetEnvPtr(e), e);
+            g_CamMgr->SetCam(EnvMgr_GetEnvPtr(e), e + 4);
         new_PEffectMgr(root);
         mgr = pEffectMgr;
         ASSERT_NE(mgr, nullptr);

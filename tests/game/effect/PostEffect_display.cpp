@@ -2,7 +2,8 @@
 // generated scene (colour bars over a grey ramp, a depth step per column): the one-pass
 // effects against the processor's formulas within one level, the Laplacian's edges,
 // monochrome half-way through a fade, the blur against the processor's Gaussian, the
-// depth of field sharp inside the focus range and blurred before and beyond it.
+// depth of field sharp inside the focus range and blurred before and beyond it, and
+// the glare added over a grey scene.
 #include "tests/game/effect/PostEffectDisplay.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "game/frame/GlareMgr.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 
@@ -284,6 +286,71 @@ TEST_P(PostEffectPixels, DepthOfFieldSharpInsideTheFocusRangeOnly)
         EXPECT_EQ(changed, column != 3) << column;
     }
 }
+
+// The glare over monochrome: the screen shows the grey scene with the glare's light
+// added, where the glare alone added it to the coloured scene. The light each pixel
+// gets is read from a frame with the glare alone (minus the scene, known exactly);
+// the grey is the processor's. Channels the glare alone saturated say nothing of the
+// light and are left out.
+using GlareOverPostEffect = PostEffectDisplayAt;
+
+TEST_P(GlareOverPostEffect, GlareIsAddedOverTheGreyScene)
+{
+    new_GlareMgr(root);
+    ASSERT_NE(GlareMgr_Instance(), nullptr);
+    GlareMgr_CalcCommonParam();
+    GlareParam glare = {4.0f, 1.0f, 0.6f};
+    GlareMgr_On(&glare);
+    const std::vector<uint8_t> lit = SceneFrame();
+    PEffectMgr_SetMonoParam(1.0f);
+    PEffectMgr_SelectEffect(POSTEFFECT_EFFECT_MONOCHROME);
+    PEffectMgr_On();
+    const std::vector<uint8_t> px = SceneFrame();
+
+    const int w = width_, h = height_;
+    int bad = 0, samples = 0, checked = 0, litPixels = 0;
+    std::string first;
+    for (int y = 1; y < h - 1; y += 3)
+        for (int x = 1; x < w - 1; x += 3) {
+            ++samples;
+            const Rgbf grey = Monochrome(ToF(SceneAt(x, y, w, h)), 1.0);
+            const Rgb8 plain = SceneAt(x, y, w, h);
+            const int scene[3] = {plain.r, plain.g, plain.b};
+            const double want[3] = {grey.r * 255.0, grey.g * 255.0, grey.b * 255.0};
+            bool lighter = false;
+            for (int c = 0; c < 3; ++c) {
+                const int added = Pixel(lit, x, y)[c] - scene[c];
+                if (Pixel(lit, x, y)[c] == 255)
+                    continue;
+                ++checked;
+                lighter |= added >= 24;
+                const double expect = std::min(255.0, want[c] + added);
+                if (std::fabs(Pixel(px, x, y)[c] - expect) > 1.0 + 1e-3 && bad++ < 3)
+                    first += "(" + std::to_string(x) + "," + std::to_string(y) + ") channel " + std::to_string(c) +
+                             " " + std::to_string(Pixel(px, x, y)[c]) + " want " + std::to_string(expect) + "; ";
+            }
+            litPixels += lighter;
+        }
+    EXPECT_EQ(bad, 0) << first;
+    EXPECT_GT(checked, samples * 3 / 2) << "most channels are compared";
+    EXPECT_GT(litPixels, 200) << "the bright bars and the ramp's top give off light";
+    // Far below the bright bars, at the ramp's dark end, the scene is plain grey.
+    const uint8_t* dark = Pixel(px, 4, h - 4);
+    EXPECT_EQ(dark[0], dark[1]);
+    EXPECT_EQ(dark[1], dark[2]);
+    // Inside the orange bar the grey lies under orange light: red and green full,
+    // blue (which the glare does not give off there) the grey itself.
+    const uint8_t* orange = Pixel(px, ColumnStart(1, w) / 2, h / 4);
+    const int grey0 = int(std::lround(Luma(ToF(kBar[0])) * 255.0));
+    EXPECT_EQ(orange[0], 255);
+    EXPECT_EQ(orange[1], 255);
+    EXPECT_NEAR(orange[2], grey0, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Small, GlareOverPostEffect, ::testing::Values(kDisplaySizes[0]),
+                         [](const ::testing::TestParamInfo<DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PostEffectPixels, ::testing::ValuesIn(kDisplaySizes),
                          [](const ::testing::TestParamInfo<DisplaySize>& info) {

@@ -111,11 +111,12 @@ TEST_F(GlareDisplay, WeightsClampAndTexelSteps)
         EXPECT_EQ(glare->m_Pass[3].intValue[0], 1);
     }
     EXPECT_NEAR(glare->m_Pass[1].floatValue[0], 0.001171875f, 1e-9);
-    // Every named uniform is active in the programs.
+    // Every named uniform is active in the programs, but for the composition's
+    // "OrigPic": the composition is added to the screen and reads no scene itself.
     for (const HyPrimitiveShader& pass : glare->m_Pass) {
         EXPECT_GE(pass.samplerLocation, 0);
         for (int i = 0; i < pass.intCount; ++i)
-            EXPECT_GE(pass.intLocation[i], 0);
+            EXPECT_EQ(pass.intLocation[i] >= 0, &pass != &glare->m_Pass[3]) << i;
         for (int i = 0; i < pass.floatCount; ++i)
             EXPECT_GE(pass.floatLocation[i], 0) << i;
     }

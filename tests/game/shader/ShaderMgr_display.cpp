@@ -259,7 +259,7 @@ TEST_F(ShaderMgrDisplay, GamePairsLinkWithEveryUniformTheirManagersLookUp)
         {"GetBrightArea", {"OrigPic", "SpecThreshold", "adjustS", "adjustT"}},
         {"GaussH", gauss},
         {"GaussV", gauss},
-        {"GlareCompose", {"Glare", "OrigPic", "Width", "Height"}},
+        {"GlareCompose", {"Glare", "Width", "Height"}},
         {"Monochrome", {"OrigPic", "Rate"}},
         {"Sepia", {"OrigPic", "Rate"}},
         {"Solarization", {"OrigPic", "ThresholdR", "ThresholdG", "ThresholdB"}},
