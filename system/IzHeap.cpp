@@ -1,5 +1,6 @@
 #include "system/IzHeap.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -73,15 +74,6 @@ bool IsUsedAreaBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_BLO
 bool IsFreeAreaBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_BLOCK_FREE && b->area; }
 bool IsSystemBlock(const IzHeapBlock* b) { return b && b->magic == IZ_HEAP_SYSTEM_USED && !b->area; }
 
-uint64_t TakeId(IzHeapArea* area)
-{
-    uint64_t id = uint64_t(area->id_high) << 32 | area->id_low;
-    uint64_t next = id + 1;
-    area->id_low = uint32_t(next);
-    area->id_high = uint32_t(next >> 32);
-    return id;
-}
-
 // The free list and the use list share the header's list links.
 [[gnu::always_inline]] inline void ListUnlink(IzHeapBlock*& head, IzHeapBlock* b)
 {
@@ -97,59 +89,65 @@ uint64_t TakeId(IzHeapArea* area)
 }
 
 // A side index over each area's size-ordered free list, so that a search starts near
-// its answer instead of at the smallest block. Sizes fall into classes of 4 bytes
-// below 1 KB and of one power of two above (a power-of-two split alone would put
-// most small requests in one class); each class points at its first block in the
-// list. Block sizes are multiples of 4, so a small class holds one size and a search
-// or an insertion passes no block inside it. The list itself, its order and the block a request gets stay exactly those
-// of a walk from the head, because every block before a class's first one is in a
-// lower class and so smaller than anything the class holds.
+// its answer instead of at the smallest block. Sizes up to 1 KB fall into classes of
+// 4 bytes, (4c - 4, 4c] for class c, and larger ones into classes of one power of
+// two (a power-of-two split alone would put most small requests in one class); each
+// class points at its first block in the list and a bitmap marks the classes that
+// hold any. Nearly every block size is a multiple of the area's alignment, so a small
+// class holds one size, the largest it admits, and a search or an insertion stops at
+// the first block it looks at. The list itself, its order and the block a request
+// gets stay exactly those of a walk from the head, because every block before a
+// class's first one is in a lower class and so smaller than anything the class admits.
 //
-// The area's layout is fixed, so the index lives beside it, one table per thread
-// (an area is used by one thread at a time). An entry carries a stamp of the area's
-// counters and is rebuilt from the list when they no longer match, which also
-// covers an entry evicted or left behind by another thread's use of the area.
+// The area's layout is fixed, so the tables live beside it, a few per thread (an area
+// is used by one thread at a time). The area keeps a tag in the eight bytes between
+// its header and its first block: which of the last user's tables follows its free
+// list, and the key that table was given when it took the area. Keys are unique in
+// the process and every operation keeps the table it found in step with the list, so
+// a table is current exactly when its key is the one in the tag; another thread's
+// use of the area, a table given to another area, or a new area laid out at the same
+// address changes the tag or the table's key, and the next user rebuilds from the list.
 constexpr uint32_t kFineStep = 4;
-constexpr uint32_t kFineClasses = 1024 / kFineStep;
-constexpr uint32_t kClassCount = kFineClasses + 22;
+constexpr uint32_t kFineLimit = 1024;
+constexpr uint32_t kFineClasses = kFineLimit / kFineStep + 1; // 0 to 1024 bytes
+constexpr uint32_t kClassCount = kFineClasses + 22;            // up to 2^32 - 1 bytes
 constexpr uint32_t kClassWords = (kClassCount + 31) / 32;
 static_assert(kClassWords <= 32);
-constexpr int kIndexEntries = 8;
+constexpr uint32_t kIndexEntries = 8;
 
 struct FreeIndex {
+    uint32_t key;
     IzHeapArea* area;
-    uint32_t last_use;
-    // Stamp: what the area looked like when the index last matched it.
-    uint32_t id_low;
-    uint32_t id_high;
-    uint32_t block_count;
-    uint32_t free_count;
-    IzHeapBlock* free_head;
-    uint32_t head_size;
-    IzHeapBlock* tail;
+    IzHeapBlock* tail;        // the largest free block, the last in the list
     uint32_t occupied_words;  // bit w: occupied[w] has a bit set
     uint32_t occupied[kClassWords];
     IzHeapBlock* first[kClassCount];
 };
 
+struct IndexTag {
+    uint32_t slot;  // in the pool of the thread that last took the area
+    uint32_t key;   // 0: no table yet
+};
+static_assert(sizeof(IzHeapArea) + sizeof(IndexTag) + IZ_HEAP_HEADER_SIZE <= IZ_HEAP_FIRST_USER_OFFSET);
+
 thread_local FreeIndex _free_index[kIndexEntries];
-thread_local uint32_t _free_index_clock = 0;
-thread_local FreeIndex* _free_index_last = nullptr;
+thread_local uint32_t _free_index_next = 0;
+std::atomic<uint32_t> _free_index_keys{1};
+
+inline IndexTag* TagOf(IzHeapArea* a) { return reinterpret_cast<IndexTag*>(reinterpret_cast<char*>(a) + sizeof(*a)); }
 
 [[gnu::always_inline]] inline uint32_t SizeClass(uint32_t size)
 {
-    if (size < kFineClasses * kFineStep) {
-        return size / kFineStep;
+    if (size <= kFineLimit) {
+        return (size + kFineStep - 1) / kFineStep;
     }
-    return kFineClasses + uint32_t(31 - __builtin_clz(size)) - 10;
+    // (2^k, 2^(k+1)] for k = 10 .. 31.
+    return kFineClasses + uint32_t(31 - __builtin_clz(size - 1)) - 10;
 }
 
 // The first class at or above `c` that holds a free block, or kClassCount.
 [[gnu::always_inline]] inline uint32_t NextOccupied(const FreeIndex* x, uint32_t c)
 {
-    if (c >= kClassCount) {
-        return kClassCount;
-    }
     uint32_t w = c >> 5;
     uint32_t bits = x->occupied[w] & (~0u << (c & 31));
     if (!bits) {
@@ -165,34 +163,19 @@ thread_local FreeIndex* _free_index_last = nullptr;
 
 [[gnu::always_inline]] inline void SetClass(FreeIndex* x, uint32_t c, IzHeapBlock* b)
 {
-    const uint32_t w = c >> 5;
     x->first[c] = b;
-    if (b) {
-        x->occupied[w] |= 1u << (c & 31);
-        x->occupied_words |= 1u << w;
-    } else {
-        x->occupied[w] &= ~(1u << (c & 31));
-        if (!x->occupied[w]) {
-            x->occupied_words &= ~(1u << w);
-        }
+    x->occupied[c >> 5] |= 1u << (c & 31);
+    x->occupied_words |= 1u << (c >> 5);
+}
+
+[[gnu::always_inline]] inline void ClearClass(FreeIndex* x, uint32_t c)
+{
+    const uint32_t w = c >> 5;
+    x->first[c] = nullptr;
+    x->occupied[w] &= ~(1u << (c & 31));
+    if (!x->occupied[w]) {
+        x->occupied_words &= ~(1u << w);
     }
-}
-
-[[gnu::always_inline]] inline void Restamp(FreeIndex* x, const IzHeapArea* a)
-{
-    x->id_low = a->id_low;
-    x->id_high = a->id_high;
-    x->block_count = a->block_count;
-    x->free_count = a->free_count;
-    x->free_head = a->free_head;
-    x->head_size = a->free_head ? a->free_head->size : 0;
-}
-
-[[gnu::always_inline]] inline bool StampMatches(const FreeIndex* x, const IzHeapArea* a)
-{
-    return x->id_low == a->id_low && x->id_high == a->id_high && x->block_count == a->block_count &&
-           x->free_count == a->free_count && x->free_head == a->free_head &&
-           x->head_size == (a->free_head ? a->free_head->size : 0);
 }
 
 void Rebuild(FreeIndex* x, IzHeapArea* a)
@@ -211,52 +194,48 @@ void Rebuild(FreeIndex* x, IzHeapArea* a)
         x->tail = b;
         b = b->list_next;
     }
-    Restamp(x, a);
 }
 
-// The index of an area other than the last one used, or one that changed since.
-[[gnu::noinline]] FreeIndex* IndexOfOther(IzHeapArea* a)
+// Gives the area a table of this thread, rebuilt from its list: the one this thread
+// last used for it if there is one, else the next in turn.
+[[gnu::noinline]] FreeIndex* TakeIndex(IzHeapArea* a)
 {
-    FreeIndex* entry = nullptr;
-    FreeIndex* oldest = &_free_index[0];
-    for (FreeIndex& x : _free_index) {
-        if (x.area == a) {
-            entry = &x;
+    uint32_t slot = kIndexEntries;
+    for (uint32_t i = 0; i < kIndexEntries; ++i) {
+        if (_free_index[i].area == a) {
+            slot = i;
             break;
         }
-        if (x.last_use < oldest->last_use) {
-            oldest = &x;
-        }
     }
-    if (!entry) {
-        entry = oldest;
-        entry->area = a;
-        Rebuild(entry, a);
-    } else if (!StampMatches(entry, a)) {
-        Rebuild(entry, a);
+    if (slot == kIndexEntries) {
+        slot = _free_index_next;
+        _free_index_next = (slot + 1) % kIndexEntries;
     }
-    entry->last_use = ++_free_index_clock;
-    _free_index_last = entry;
-    return entry;
+    uint32_t key = _free_index_keys.fetch_add(1, std::memory_order_relaxed);
+    if (key == 0) { // after four billion takes: 0 means no table
+        key = _free_index_keys.fetch_add(1, std::memory_order_relaxed);
+    }
+    FreeIndex* x = &_free_index[slot];
+    x->key = key;
+    x->area = a;
+    Rebuild(x, a);
+    IndexTag* tag = TagOf(a);
+    tag->slot = slot;
+    tag->key = key;
+    return x;
 }
 
-// This thread's index of the area, made to match its free list. The helpers on the
-// allocation path are forced inline: each call would cost more than its body.
+// This thread's table of the area, current with its free list.
 [[gnu::always_inline]] inline FreeIndex* IndexOf(IzHeapArea* a)
 {
-    FreeIndex* entry = _free_index_last;
-    return entry && entry->area == a && StampMatches(entry, a) ? entry : IndexOfOther(a);
-}
-
-// A new area at an old address must not inherit the old area's index.
-void ForgetIndex(const IzHeapArea* a)
-{
-    for (FreeIndex& x : _free_index) {
-        if (x.area == a) {
-            x.area = nullptr;
-            x.last_use = 0;
+    const IndexTag* tag = TagOf(a);
+    if (tag->slot < kIndexEntries) {
+        FreeIndex* x = &_free_index[tag->slot];
+        if (x->key == tag->key && x->area == a) {
+            return x;
         }
     }
+    return TakeIndex(a);
 }
 
 // The first free block of at least `size` bytes: the best fit.
@@ -270,43 +249,53 @@ void ForgetIndex(const IzHeapArea* a)
     return f;
 }
 
+// Makes `next` follow `prev` in the free list; a null `prev` makes `next` the head and
+// a null `next` makes `prev` the tail.
+[[gnu::always_inline]] inline void FreeListJoin(IzHeapArea* area, FreeIndex* x, IzHeapBlock* prev, IzHeapBlock* next)
+{
+    if (prev) {
+        prev->list_next = next;
+    } else {
+        area->free_head = next;
+    }
+    if (next) {
+        next->list_prev = prev;
+    } else {
+        x->tail = prev;
+    }
+}
+
 [[gnu::always_inline]] inline void FreeListUnlink(IzHeapArea* area, FreeIndex* x, IzHeapBlock* b)
 {
+    IzHeapBlock* n = b->list_next;
+    IzHeapBlock* p = b->list_prev;
     uint32_t c = SizeClass(b->size);
     if (x->first[c] == b) {
-        IzHeapBlock* n = b->list_next;
-        SetClass(x, c, n && SizeClass(n->size) == c ? n : nullptr);
+        if (n && SizeClass(n->size) == c) {
+            x->first[c] = n;
+        } else {
+            ClearClass(x, c);
+        }
     }
-    if (x->tail == b) {
-        x->tail = b->list_prev;
-    }
-    ListUnlink(area->free_head, b);
+    FreeListJoin(area, x, p, n);
+    b->list_prev = b->list_next = nullptr;
 }
 
 // Before the first block whose size is not smaller, so among equal sizes the newest
 // comes first.
 [[gnu::always_inline]] inline void FreeListInsert(IzHeapArea* area, FreeIndex* x, IzHeapBlock* b)
 {
-    uint32_t c = SizeClass(b->size);
-    uint32_t start = NextOccupied(x, c);
+    const uint32_t size = b->size;
+    const uint32_t c = SizeClass(size);
+    const uint32_t start = NextOccupied(x, c);
     IzHeapBlock* cur = start < kClassCount ? x->first[start] : nullptr;
     IzHeapBlock* prev = cur ? cur->list_prev : x->tail;
-    while (cur && cur->size < b->size) {
+    while (cur && cur->size < size) {
         prev = cur;
         cur = cur->list_next;
     }
-    b->list_prev = prev;
-    b->list_next = cur;
-    if (prev) {
-        prev->list_next = b;
-    } else {
-        area->free_head = b;
-    }
-    if (cur) {
-        cur->list_prev = b;
-    } else {
-        x->tail = b;
-    }
+    FreeListJoin(area, x, prev, b);
+    FreeListJoin(area, x, b, cur);
     if (start != c || x->first[c] == cur) {
         SetClass(x, c, b);
     }
@@ -324,14 +313,20 @@ void UseListPush(IzHeapArea* area, IzHeapBlock* b)
     area->use_head = b;
 }
 
+// The block takes the area's next id. The counter is carried by hand in 32-bit
+// words: a 64-bit add here goes through the vector unit, which costs more than the
+// rest of the header.
 void MarkUsed(IzHeapArea* area, IzHeapBlock* b, unsigned int caller)
 {
-    uint64_t id = TakeId(area);
+    const uint32_t low = area->id_low;
+    const uint32_t high = area->id_high;
+    area->id_low = low + 1;
+    area->id_high = high + (low == 0xFFFFFFFFu);
     b->magic = IZ_HEAP_BLOCK_USED;
     b->caller = caller;
     b->area = area;
-    b->id_low = uint32_t(id);
-    b->id_high = uint32_t(id >> 32);
+    b->id_low = low;
+    b->id_high = high;
     b->ref_count = 0;
     b->reserved = 0;
 }
@@ -390,7 +385,6 @@ int _izHeapInit(void* area, unsigned int size, unsigned int align, unsigned int 
     }
 
     IzHeapArea* a = static_cast<IzHeapArea*>(area);
-    ForgetIndex(a);
     IzHeapBlock* b = reinterpret_cast<IzHeapBlock*>(static_cast<char*>(area) + u - IZ_HEAP_HEADER_SIZE);
     a->magic = IZ_HEAP_AREA_MAGIC;
     a->format = IZ_HEAP_AREA_FORMAT;
@@ -411,15 +405,40 @@ int _izHeapInit(void* area, unsigned int size, unsigned int align, unsigned int 
     b->magic = IZ_HEAP_BLOCK_FREE;
     b->area = a;
     b->size = size - u;
+    // No table follows the new list yet, whatever lay at this address before.
+    *TagOf(a) = IndexTag{kIndexEntries, 0};
     return 1;
 }
 
-void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
+namespace {
+
+// The messages of the allocation and free paths are printed out of line: those paths
+// then call nothing outside this file, and on this 32-bit target a function that
+// calls into another library first fetches its global-table address through a call
+// of its own, a large share of a path this short.
+[[gnu::noinline, gnu::cold]] void* ReportIllegalArea(unsigned int caller)
+{
+    IzErrorPrint("Illegal heap area @ %x", caller);
+    return nullptr;
+}
+
+[[gnu::noinline, gnu::cold]] void ReportNullFree(unsigned int caller)
+{
+    IzLogPrint("INFO: pointer is NULL. @ %x.", caller);
+}
+
+[[gnu::noinline, gnu::cold]] void ReportIllegalFree(unsigned int caller)
+{
+    IzErrorPrintFatal("Illegal free call @ %x.", caller);
+}
+
+// The bodies of _izHeapAlloc and _izHeapFree, which the heap object's members take in
+// without the extra call.
+[[gnu::always_inline]] inline void* AreaAlloc(void* area, unsigned int size, unsigned int caller)
 {
     IzHeapArea* a = ValidArea(area);
     if (!a) {
-        IzErrorPrint("Illegal heap area @ %x", caller);
-        return nullptr;
+        return ReportIllegalArea(caller);
     }
     FreeIndex* x = IndexOf(a);
     IzHeapBlock* f = FreeListFind(x, size);
@@ -436,7 +455,6 @@ void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
         UseListPush(a, f);
         a->used_count++;
         a->free_count--;
-        Restamp(x, a);
         return UserOf(f);
     }
 
@@ -454,20 +472,19 @@ void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller)
     FreeListInsert(a, x, f);
     a->block_count++;
     a->used_count++;
-    Restamp(x, a);
     return reinterpret_cast<void*>(user);
 }
 
-void _izHeapFree(void* ptr, unsigned int caller)
+[[gnu::always_inline]] inline void AreaFree(void* ptr, unsigned int caller)
 {
     if (ptr == nullptr) {
-        IzLogPrint("INFO: pointer is NULL. @ %x.", caller);
+        ReportNullFree(caller);
         return;
     }
     IzHeapBlock* b = BlockOf(ptr);
     IzHeapArea* a = b && b->magic == IZ_HEAP_BLOCK_USED ? ValidArea(b->area) : nullptr;
     if (!a) {
-        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        ReportIllegalFree(caller);
         return;
     }
     if (b->ref_count > 0) {
@@ -497,8 +514,13 @@ void _izHeapFree(void* ptr, unsigned int caller)
     }
     a->used_count--;
     FreeListInsert(a, x, result);
-    Restamp(x, a);
 }
+
+} // namespace
+
+void* _izHeapAlloc(void* area, unsigned int size, unsigned int caller) { return AreaAlloc(area, size, caller); }
+
+void _izHeapFree(void* ptr, unsigned int caller) { AreaFree(ptr, caller); }
 
 void* _izHeapShare(void* ptr, unsigned int caller)
 {
@@ -735,8 +757,7 @@ int _izHeapCollectGarbage(void* area, IzHeapGCQueryCallback query, IzHeapGCNotif
             FreeIndex* x = IndexOf(a);
             FreeListUnlink(a, x, n);
             a->free_count--;
-            Restamp(x, a);
-
+    
             // The block keeps its id, caller address, reference count and place in the
             // use list; only the list neighbours learn its new address.
             IzMemCopy(dh, b, IZ_HEAP_HEADER_SIZE + b->size);
@@ -783,7 +804,11 @@ int _izHeapCollectGarbage(void* area, IzHeapGCQueryCallback query, IzHeapGCNotif
     return moved;
 }
 
-void* _izHeapSystemAlloc(unsigned int size, unsigned int align, unsigned int caller)
+namespace {
+
+// The bodies of _izHeapSystemAlloc and _izHeapSystemFree, taken in by the system's
+// allocation functions for the same reason as the area's.
+[[gnu::always_inline]] inline void* SystemAlloc(unsigned int size, unsigned int align, unsigned int caller)
 {
     align = UsableAlign(align);
     // The sum must not wrap, or a short allocation would be handed out as a long one.
@@ -804,11 +829,11 @@ void* _izHeapSystemAlloc(unsigned int size, unsigned int align, unsigned int cal
     return reinterpret_cast<void*>(user);
 }
 
-void _izHeapSystemFree(void* ptr, unsigned int caller)
+[[gnu::always_inline]] inline void SystemFree(void* ptr, unsigned int caller)
 {
     IzHeapBlock* b = BlockOf(ptr);
     if (!b) {
-        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        ReportIllegalFree(caller);
         return;
     }
     if (IsAreaMagic(b->magic) && b->area) {
@@ -816,7 +841,7 @@ void _izHeapSystemFree(void* ptr, unsigned int caller)
         return;
     }
     if (!IsSystemBlock(b)) {
-        IzErrorPrintFatal("Illegal free call @ %x.", caller);
+        ReportIllegalFree(caller);
         return;
     }
     if (b->ref_count > 0) {
@@ -826,6 +851,15 @@ void _izHeapSystemFree(void* ptr, unsigned int caller)
     b->magic = IZ_HEAP_SYSTEM_FREED;
     std::free(b->addr_prev);
 }
+
+} // namespace
+
+void* _izHeapSystemAlloc(unsigned int size, unsigned int align, unsigned int caller)
+{
+    return SystemAlloc(size, align, caller);
+}
+
+void _izHeapSystemFree(void* ptr, unsigned int caller) { SystemFree(ptr, caller); }
 
 unsigned int _izHeapSystemGetCount() { return 0; }
 
@@ -857,28 +891,46 @@ IzHeap::IzHeap(void* area, unsigned int size, unsigned int align)
 // The area is left as it is: its owner simply stops using it.
 IzHeap::~IzHeap() = default;
 
+namespace {
+
+// What follows an allocation only now and then: the message of a failure and the fill.
+[[gnu::noinline]] void* AfterAlloc(IzHeap* heap, void* p, unsigned int caller)
+{
+    if (!p) {
+        IzLogPrint("izheap alloc fail @ %x", caller);
+        return nullptr;
+    }
+    heap->m_fill_seed = _fillBlock(p, heap->m_fill_seed, heap->m_fill_pattern, heap->m_fill_random_mask);
+    return p;
+}
+
+[[gnu::noinline]] void FillBeforeFree(IzHeap* heap, void* ptr)
+{
+    if (FillableOnFree(ptr)) {
+        heap->m_fill_seed = _fillBlock(ptr, heap->m_fill_seed, heap->m_fill_pattern, heap->m_fill_random_mask);
+    }
+}
+
+} // namespace
+
 void* IzHeap::Alloc(unsigned int size, unsigned int caller)
 {
     if (!m_area) {
         return nullptr;
     }
-    void* p = _izHeapAlloc(m_area, size, caller);
-    if (!p) {
-        IzLogPrint("izheap alloc fail @ %x", caller);
-        return nullptr;
-    }
-    if (m_fill_mode & IZ_HEAP_FILL_ON_ALLOC) {
-        m_fill_seed = _fillBlock(p, m_fill_seed, m_fill_pattern, m_fill_random_mask);
+    void* p = AreaAlloc(m_area, size, caller);
+    if (!p || (m_fill_mode & IZ_HEAP_FILL_ON_ALLOC)) {
+        return AfterAlloc(this, p, caller);
     }
     return p;
 }
 
 void IzHeap::Free(void* ptr, unsigned int caller)
 {
-    if ((m_fill_mode & IZ_HEAP_FILL_ON_FREE) && FillableOnFree(ptr)) {
-        m_fill_seed = _fillBlock(ptr, m_fill_seed, m_fill_pattern, m_fill_random_mask);
+    if (m_fill_mode & IZ_HEAP_FILL_ON_FREE) {
+        FillBeforeFree(this, ptr);
     }
-    _izHeapFree(ptr, caller);
+    AreaFree(ptr, caller);
 }
 
 void IzHeap::GetStatus(IzHeapStatus* status, unsigned int caller)
@@ -913,7 +965,7 @@ void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
     if (_iz_global_heap) {
         return _iz_global_heap->Alloc(size, caller);
     }
-    void* p = _izHeapSystemAlloc(size, align, caller);
+    void* p = SystemAlloc(size, align, caller);
     if (!p) {
         IzLogPrint("izheap alloc fail @ %x", caller);
         return nullptr;
@@ -935,7 +987,7 @@ void IzHeapFree(void* ptr, unsigned int caller)
     if ((_fill_mode & IZ_HEAP_FILL_ON_FREE) && FillableOnFree(ptr)) {
         _fill_random_seed = _fillBlock(ptr, _fill_random_seed, _fill_pattern, _fill_random_mask);
     }
-    _izHeapSystemFree(ptr, caller);
+    SystemFree(ptr, caller);
 }
 
 void IzHeapGetStatus(IzHeapStatus* status, unsigned int caller)

@@ -27,7 +27,9 @@ constexpr uint32_t IZ_HEAP_SYSTEM_USED = 0x45535521u;
 constexpr uint32_t IZ_HEAP_SYSTEM_FREED = 0x45455246u;
 
 constexpr uint32_t IZ_HEAP_HEADER_SIZE = 48;
-// Offset of the first user pointer from the area start, before alignment.
+// Offset of the first user pointer from the area start, before alignment. The eight
+// bytes between the area header and the first block header belong to the heap: they
+// name the table that speeds up its searches (see IzHeap.cpp).
 constexpr uint32_t IZ_HEAP_FIRST_USER_OFFSET = 112;
 constexpr uint32_t IZ_HEAP_FIRST_BLOCK_ID = 16;
 constexpr uint32_t IZ_HEAP_SYSTEM_ALIGN = 32;

@@ -5,6 +5,10 @@
 #include "system/IzHeap.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -540,26 +544,74 @@ public:
     }
 };
 
+// Runs jobs on a thread of its own, one at a time, each to its end before Run returns:
+// an area handed between threads the way its owners hand it over.
+class HeapTestWorker {
+public:
+    HeapTestWorker() : thread_([this] { Loop(); }) {}
+    ~HeapTestWorker()
+    {
+        Run(nullptr);
+        thread_.join();
+    }
+    // A null job ends the thread.
+    void Run(std::function<void()> job)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        job_ = std::move(job);
+        pending_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !pending_; });
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (bool more = true; more;) {
+            changed_.wait(lock, [this] { return pending_; });
+            more = job_ != nullptr;
+            if (more) {
+                job_();
+            }
+            pending_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool pending_ = false;
+    std::thread thread_;
+};
+
 TEST_F(HeapTest, RandomWorkGetsTheBlocksOfAPlainListWalk)
 {
     struct Case {
         int areas;
         unsigned align;
         uint32_t seed;
+        unsigned trim = 0;    // off the area sizes: the topmost block's size is no multiple of 4
+        bool threads = false; // the work moves between three threads every 700 steps
     } cases[] = {
         {1, 16, 1},
         {3, 4, 2},
         {11, 64, 3}, // more areas than the index keeps
+        {2, 4, 4, 3},
+        {2, 16, 5, 0, true},
     };
     constexpr unsigned kBig = 96 * 1024;
     constexpr int kSlots = 160;
+    constexpr int kSteps = 12000;
+    constexpr int kChunk = 700;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
         std::vector<std::vector<uint8_t>> raw(c.areas, std::vector<uint8_t>(kBig + 64));
         std::vector<void*> areas;
         for (auto& r : raw) {
             areas.push_back(r.data() + (64 - reinterpret_cast<uintptr_t>(r.data()) % 64) % 64);
-            ASSERT_EQ(_izHeapInit(areas.back(), kBig, c.align, 0), 1);
+            ASSERT_EQ(_izHeapInit(areas.back(), kBig - c.trim, c.align, 0), 1);
         }
         std::vector<std::vector<void*>> slots(c.areas, std::vector<void*>(kSlots, nullptr));
         uint32_t state = c.seed;
@@ -569,51 +621,115 @@ TEST_F(HeapTest, RandomWorkGetsTheBlocksOfAPlainListWalk)
         };
         int allocs = 0;
         int misses = 0;
-        for (int step = 0; step < 12000; ++step) {
-            int k = int(next() % unsigned(c.areas));
-            void* area = areas[k];
-            if (step == 6000) { // the same address set up again, smaller
-                ASSERT_EQ(_izHeapInit(area, kBig / 2, c.align, 0), 1);
-                std::fill(slots[k].begin(), slots[k].end(), nullptr);
-            }
-            if (step % 1500 == 1499) {
-                _izHeapCollectGarbage(area, nullptr, [](void* from, void* to, void* user) {
-                    auto* s = static_cast<std::vector<void*>*>(user);
-                    std::replace(s->begin(), s->end(), from, to);
-                }, &slots[k], 0);
-                ASSERT_EQ(_izHeapCheckConsistency(area, 0), 1);
-                continue;
-            }
-            void*& s = slots[k][next() % kSlots];
-            auto before = HeapWalkReference::FreeList(area);
-            if (s) {
-                _izHeapFree(s, 0);
-                s = nullptr;
-            } else {
-                uint32_t r = next();
-                uint32_t size = r % 8 == 0 ? r % 6000 : r % 1100;
-                s = _izHeapAlloc(area, size, 0);
-                const HeapWalkReference::Entry* want = HeapWalkReference::Walk(before, size);
-                if (!want) {
-                    ASSERT_EQ(s, nullptr) << "step " << step;
-                    misses++;
+        int odd_steps = 0; // steps that began with a free block of a size no multiple of 4
+        auto work = [&](int from, int to) {
+            for (int step = from; step < to; ++step) {
+                int k = int(next() % unsigned(c.areas));
+                void* area = areas[k];
+                if (step == 6000) { // the same address set up again, smaller
+                    ASSERT_EQ(_izHeapInit(area, kBig / 2 - c.trim, c.align, 0), 1);
+                    std::fill(slots[k].begin(), slots[k].end(), nullptr);
+                }
+                if (step % 1500 == 1499) {
+                    _izHeapCollectGarbage(area, nullptr, [](void* old_ptr, void* new_ptr, void* user) {
+                        auto* s = static_cast<std::vector<void*>*>(user);
+                        std::replace(s->begin(), s->end(), old_ptr, new_ptr);
+                    }, &slots[k], 0);
+                    ASSERT_EQ(_izHeapCheckConsistency(area, 0), 1);
+                    continue;
+                }
+                void*& s = slots[k][next() % kSlots];
+                auto before = HeapWalkReference::FreeList(area);
+                odd_steps += std::any_of(before.begin(), before.end(), [](const auto& e) { return e.second % 4 != 0; });
+                if (s) {
+                    _izHeapFree(s, 0);
+                    s = nullptr;
                 } else {
-                    ASSERT_NE(s, nullptr) << "step " << step;
-                    char* lo = reinterpret_cast<char*>(want->first) + 48;
-                    ASSERT_TRUE(static_cast<char*>(s) >= lo && static_cast<char*>(s) <= lo + want->second)
-                        << "step " << step << ": not cut from the block a walk finds";
-                    allocs++;
+                    uint32_t r = next();
+                    uint32_t size = r % 8 == 0 ? r % 6000 : r % 1100;
+                    s = _izHeapAlloc(area, size, 0);
+                    const HeapWalkReference::Entry* want = HeapWalkReference::Walk(before, size);
+                    if (!want) {
+                        ASSERT_EQ(s, nullptr) << "step " << step;
+                        misses++;
+                    } else {
+                        ASSERT_NE(s, nullptr) << "step " << step;
+                        char* lo = reinterpret_cast<char*>(want->first) + 48;
+                        ASSERT_TRUE(static_cast<char*>(s) >= lo && static_cast<char*>(s) <= lo + want->second)
+                            << "step " << step << ": not cut from the block a walk finds";
+                        allocs++;
+                    }
+                }
+                auto after = HeapWalkReference::FreeList(area);
+                ASSERT_EQ(after, HeapWalkReference::Expected(before, after)) << "step " << step;
+            }
+        };
+        if (c.threads) {
+            // Each thread keeps what it knew of the areas from its last turn.
+            HeapTestWorker others[2];
+            for (int from = 0, turn = 0; from < kSteps && !HasFatalFailure(); from += kChunk, ++turn) {
+                const int to = std::min(from + kChunk, kSteps);
+                if (turn % 3 == 0) {
+                    work(from, to);
+                } else {
+                    others[turn % 3 - 1].Run([&] { work(from, to); });
                 }
             }
-            auto after = HeapWalkReference::FreeList(area);
-            ASSERT_EQ(after, HeapWalkReference::Expected(before, after)) << "step " << step;
+        } else {
+            work(0, kSteps);
         }
+        ASSERT_FALSE(HasFatalFailure());
         for (void* area : areas) {
             EXPECT_EQ(_izHeapCheckConsistency(area, 0), 1);
         }
-        // The script must have exercised both outcomes of a search.
+        // The script must have exercised both outcomes of a search, and the trimmed
+        // areas blocks of every size.
         EXPECT_GT(allocs, 3000);
         EXPECT_GT(misses, 0);
+        if (c.trim) {
+            EXPECT_GT(odd_steps, 1000);
+        }
+    }
+}
+
+// A block at the area's top can have a size that is no multiple of 4, and so share a
+// size class with a larger block: the best fit still skips the smaller one, whichever
+// entered the list first.
+TEST_F(HeapTest, TheBestFitSkipsASmallerBlockOfTheSameSizeClass)
+{
+    struct Case {
+        bool top_first; // the odd-sized top block is freed before the other
+        unsigned request;
+        int want;       // 0 the top block, 1 the middle one, 2 cut from the first block
+    } cases[] = {
+        {true, 102, 1},  {false, 102, 1}, {true, 104, 1},  {false, 104, 1},
+        {true, 101, 0},  {false, 101, 0}, {true, 100, 0},  {false, 105, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.request * 10 + c.top_first);
+        // 4093 bytes: the first block ends 4093 bytes into the area, so a block cut at
+        // the top has an odd size.
+        ASSERT_EQ(1, _izHeapInit(area_, kAreaSize - 3, 4, 0));
+        void* top = _izHeapAlloc(area_, 101, 0);
+        void* sep1 = _izHeapAlloc(area_, 16, 0);
+        void* mid = _izHeapAlloc(area_, 104, 0);
+        void* sep2 = _izHeapAlloc(area_, 16, 0);
+        ASSERT_TRUE(top && sep1 && mid && sep2);
+        ASSERT_EQ(101u, _izHeapGetBlockSize(top, 0));
+        ASSERT_EQ(104u, _izHeapGetBlockSize(mid, 0));
+        _izHeapFree(c.top_first ? top : mid, 0);
+        _izHeapFree(c.top_first ? mid : top, 0);
+        ASSERT_EQ((std::vector<uint32_t>{101, 104, FreeSizes().back()}), FreeSizes());
+
+        void* got = _izHeapAlloc(area_, c.request, 0);
+        void* const wanted[] = {top, mid, nullptr};
+        if (c.want < 2) {
+            EXPECT_EQ(wanted[c.want], got);
+        } else {
+            EXPECT_TRUE(got != top && got != mid && got != nullptr);
+            EXPECT_EQ((std::vector<uint32_t>{101, 104, FreeSizes().back()}), FreeSizes());
+        }
+        EXPECT_EQ(1, _izHeapCheckConsistency(area_, 0));
     }
 }
 
