@@ -124,15 +124,36 @@ struct Image {
     // four around, clamped to the edge as the passes' textures are.
     void Sample(double u, double t, bool linear, float out[3]) const
     {
+        Sample(AxisAt(u, w, linear), AxisAt(t, h, linear), linear, out);
+    }
+    // Where a coordinate 0..1 falls on an axis of n texels: the nearest texel, or the
+    // two around it and the second one's share, each clamped to the edge. A sample is
+    // one of these per axis, so that a pass works out each column's and each row's once.
+    struct Axis {
+        int i0, i1;
+        double f;
+    };
+    static Axis AxisAt(double v, int n, bool linear)
+    {
         if (!linear) {
-            const float* c = Clamped(int(std::floor(u * w)), int(std::floor(t * h)));
-            out[0] = c[0], out[1] = c[1], out[2] = c[2];
+            const int i = std::clamp(int(std::floor(v * n)), 0, n - 1);
+            return {i, i, 0.0};
+        }
+        const double p = v * n - 0.5;
+        const int i = int(std::floor(p));
+        return {std::clamp(i, 0, n - 1), std::clamp(i + 1, 0, n - 1), p - i};
+    }
+    void Sample(const Axis& across, const Axis& down, bool linear, float out[3]) const
+    {
+        const float* a = &rgb[size_t((down.i0 * w + across.i0) * 3)];
+        if (!linear) {
+            out[0] = a[0], out[1] = a[1], out[2] = a[2];
             return;
         }
-        const double px = u * w - 0.5, py = t * h - 0.5;
-        const int x0 = int(std::floor(px)), y0 = int(std::floor(py));
-        const double fx = px - x0, fy = py - y0;
-        const float *a = Clamped(x0, y0), *b = Clamped(x0 + 1, y0), *c = Clamped(x0, y0 + 1), *d = Clamped(x0 + 1, y0 + 1);
+        const float* b = &rgb[size_t((down.i0 * w + across.i1) * 3)];
+        const float* c = &rgb[size_t((down.i1 * w + across.i0) * 3)];
+        const float* d = &rgb[size_t((down.i1 * w + across.i1) * 3)];
+        const double fx = across.f, fy = down.f;
         for (int k = 0; k < 3; ++k)
             out[k] = float((a[k] * (1 - fx) + b[k] * fx) * (1 - fy) + (c[k] * (1 - fx) + d[k] * fx) * fy);
     }
@@ -159,26 +180,47 @@ inline float Byte(double v) { return float(std::round(Clamp01(v) * 255.0) / 255.
 inline Image GaussPass(const Image& src, int tw, int th, int sw, int sh, bool across, const float weight[8],
                        bool linear)
 {
-    Image out(tw, th);
+    // A tap's place along one axis depends only on the pixel's place along that axis:
+    // each column's and each row's texel itself (0) and taps (1 + 2 i at +(i + 0.5)
+    // steps, 2 + 2 i at -(i + 0.5)) and fade towards the border are worked out once.
+    struct Line {
+        Image::Axis tap[17];
+        double edge;
+    };
+    auto line = [&](int i, int n, int srcN, double step, double d) {
+        Line l;
+        const double v = (i + 0.5) / n;
+        const double centre = (std::floor(v / step) + 0.5) * step;
+        l.tap[0] = Image::AxisAt(centre, srcN, linear);
+        for (int k = 0; k < 8; ++k) {
+            const double off = k + 0.5;
+            l.tap[1 + 2 * k] = Image::AxisAt(centre + off * d, srcN, linear);
+            l.tap[2 + 2 * k] = Image::AxisAt(centre - off * d, srcN, linear);
+        }
+        l.edge = std::clamp(std::min(v, 1 - v) / (8 * step), 0.0, 1.0);
+        return l;
+    };
     const double sx = 1.0 / sw, sy = 1.0 / sh;
+    std::vector<Line> columns, rows;
+    for (int x = 0; x < tw; ++x)
+        columns.push_back(line(x, tw, src.w, sx, across ? sx : 0.0));
+    for (int y = 0; y < th; ++y)
+        rows.push_back(line(y, th, src.h, sy, across ? 0.0 : sy));
+    Image out(tw, th);
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) {
-            const double u = (x + 0.5) / tw, t = (y + 0.5) / th;
-            const double cu = (std::floor(u / sx) + 0.5) * sx, ct = (std::floor(t / sy) + 0.5) * sy;
-            const double du = across ? sx : 0.0, dt = across ? 0.0 : sy;
+            const Line &col = columns[size_t(x)], &row = rows[size_t(y)];
             double sum[3] = {0, 0, 0}, total = 0;
             float a[3], b[3];
             for (int i = 0; i < 8; ++i) {
-                const double k = i + 0.5;
-                src.Sample(cu + k * du, ct + k * dt, linear, a);
-                src.Sample(cu - k * du, ct - k * dt, linear, b);
+                src.Sample(col.tap[1 + 2 * i], row.tap[1 + 2 * i], linear, a);
+                src.Sample(col.tap[2 + 2 * i], row.tap[2 + 2 * i], linear, b);
                 for (int c = 0; c < 3; ++c)
                     sum[c] += weight[i] * (a[c] + b[c]);
                 total += weight[i];
             }
-            const double edge = std::min(std::clamp(std::min(u, 1 - u) / (8 * sx), 0.0, 1.0),
-                                         std::clamp(std::min(t, 1 - t) / (8 * sy), 0.0, 1.0));
-            src.Sample(cu, ct, linear, a);
+            const double edge = std::min(col.edge, row.edge);
+            src.Sample(col.tap[0], row.tap[0], linear, a);
             float* o = out.At(x, y);
             for (int c = 0; c < 3; ++c) {
                 const double sharp = a[c] * 2 * total;

@@ -159,17 +159,20 @@ int OutsideBracket(const std::function<const uint8_t*(int, int)>& pixel, const I
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
             const uint8_t* got = pixel(x, y);
-            for (int c = 0; c < 3; ++c) {
-                double lo = 1e9, hi = -1e9;
-                for (int dy = -1; dy <= 1; ++dy)
-                    for (int dx = square ? -1 : 0; dx <= (square ? 1 : 0); ++dx) {
-                        const double v = want.Clamped(x + dx, y + dy)[c] * 255.0;
-                        lo = std::min(lo, v), hi = std::max(hi, v);
+            double lo[3] = {1e9, 1e9, 1e9}, hi[3] = {-1e9, -1e9, -1e9};
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = square ? -1 : 0; dx <= (square ? 1 : 0); ++dx) {
+                    const float* n = want.Clamped(x + dx, y + dy);
+                    for (int c = 0; c < 3; ++c) {
+                        const double v = n[c] * 255.0;
+                        lo[c] = std::min(lo[c], v), hi[c] = std::max(hi[c], v);
                     }
-                if (got[c] < lo - 2.0 || got[c] > hi + 2.0) {
+                }
+            for (int c = 0; c < 3; ++c) {
+                if (got[c] < lo[c] - 2.0 || got[c] > hi[c] + 2.0) {
                     if (bad++ < 3)
                         *first += "(" + std::to_string(x) + "," + std::to_string(y) + ") " + std::to_string(got[c]) +
-                                  " outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; ";
+                                  " outside " + std::to_string(lo[c]) + ".." + std::to_string(hi[c]) + "; ";
                     break;
                 }
             }
