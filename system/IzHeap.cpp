@@ -9,6 +9,14 @@
 
 IzHeap* _iz_global_heap = nullptr;
 
+// Where the kernel cannot run 32-bit programs they run under qemu-user, which chains
+// translated code directly only within one 4 KB page; a jump or call to another page
+// goes through a table lookup. The heap object's and the system's allocation and free
+// functions (under 4 KB together) share one section that starts on a page of its own,
+// so their branches stay direct; left to the linker, the bodies of about 1 KB each
+// straddled a page boundary about every other build and cost an eighth more.
+#define IZ_HEAP_HOT_PAGE [[gnu::section(".text.izheap_hot")]]
+
 namespace {
 
 // Fill settings of the process-heap path.
@@ -913,7 +921,7 @@ namespace {
 
 } // namespace
 
-void* IzHeap::Alloc(unsigned int size, unsigned int caller)
+IZ_HEAP_HOT_PAGE [[gnu::aligned(4096)]] void* IzHeap::Alloc(unsigned int size, unsigned int caller)
 {
     if (!m_area) {
         return nullptr;
@@ -925,7 +933,7 @@ void* IzHeap::Alloc(unsigned int size, unsigned int caller)
     return p;
 }
 
-void IzHeap::Free(void* ptr, unsigned int caller)
+IZ_HEAP_HOT_PAGE void IzHeap::Free(void* ptr, unsigned int caller)
 {
     if (m_fill_mode & IZ_HEAP_FILL_ON_FREE) {
         FillBeforeFree(this, ptr);
@@ -960,7 +968,7 @@ int IzHeap::CollectGarbage(IzHeapGCQueryCallback query, IzHeapGCNotifyCallback n
 
 // --- The system's allocation functions -----------------------------------------
 
-void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
+IZ_HEAP_HOT_PAGE void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
 {
     if (_iz_global_heap) {
         return _iz_global_heap->Alloc(size, caller);
@@ -976,9 +984,12 @@ void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
     return p;
 }
 
-void* IzHeapAlloc(unsigned int size, unsigned int caller) { return IzHeapAlign(size, IZ_HEAP_SYSTEM_ALIGN, caller); }
+IZ_HEAP_HOT_PAGE void* IzHeapAlloc(unsigned int size, unsigned int caller)
+{
+    return IzHeapAlign(size, IZ_HEAP_SYSTEM_ALIGN, caller);
+}
 
-void IzHeapFree(void* ptr, unsigned int caller)
+IZ_HEAP_HOT_PAGE void IzHeapFree(void* ptr, unsigned int caller)
 {
     if (_iz_global_heap) {
         _iz_global_heap->Free(ptr, caller);
