@@ -13,6 +13,7 @@
 #include <cmath>
 #include <vector>
 
+#include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/CamCtrlMgr.h"
@@ -94,13 +95,6 @@ Scene& TheScene()
     return scene;
 }
 
-void PercentOfFrame(benchmark::State& state)
-{
-    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
-    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_EnemyMgrFrame(benchmark::State& state)
 {
     Scene& s = TheScene();
@@ -118,7 +112,7 @@ void BM_EnemyMgrFrame(benchmark::State& state)
         s.mgr->MainOut();
     }
     state.counters["grants/frame"] = double(granted) / double(state.iterations());
-    PercentOfFrame(state);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_EnemyMgrFrame)->Unit(benchmark::kMicrosecond);
 

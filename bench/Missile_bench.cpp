@@ -8,6 +8,7 @@
 // effects. Microseconds a frame, beside the 16,667 of the frame itself.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoMissiles.h"
@@ -106,9 +107,7 @@ void BM_MissileFrame(benchmark::State& state)
     for (auto _ : state)
         s.Frame();
     state.counters["flying"] = double(EnemyMgr_GetNumMissileCnt());
-    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
-    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_MissileFrame)->Unit(benchmark::kMicrosecond);
 

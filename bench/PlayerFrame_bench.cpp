@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
 #include "bench/ZakoCrowd.h"
 #include "game/collision/AttackColliMgr.h"
@@ -101,9 +102,7 @@ void BM_PlayerFrame(benchmark::State& state)
         heard += z->heard, z->heard = 0;
     state.counters["shots/frame"] = double(shots) / double(state.iterations());
     state.counters["hits/frame"] = double(heard) / double(state.iterations());
-    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
-    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_PlayerFrame)->Arg(64)->Arg(0)->Unit(benchmark::kMicrosecond);
 

@@ -12,6 +12,7 @@
 
 #include <vector>
 
+#include "bench/BenchFrameBudget.h"
 #include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
@@ -125,9 +126,7 @@ void BM_StageFrame(benchmark::State& state)
     }
     state.counters["shots/frame"] = double(shots) / double(state.iterations());
     state.counters["wall contacts/frame"] = double(walls) / double(state.iterations());
-    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
-    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_StageFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(200);
 

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/BenchFrameBudget.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/enemy/ZakoBase.h"
 #include "game/frame/CamCtrlMgr.h"
@@ -136,13 +137,6 @@ Scene& TheScene()
     return scene;
 }
 
-void PercentOfFrame(benchmark::State& state)
-{
-    // Seconds a frame times 6000: percent of the 16,667 microseconds of a frame.
-    state.counters["% of frame"] = benchmark::Counter(double(state.iterations()) / 6000.0,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 void BM_ZakoFrame(benchmark::State& state)
 {
     Scene& s = TheScene();
@@ -156,7 +150,7 @@ void BM_ZakoFrame(benchmark::State& state)
     }
     state.counters["blends/frame"] = double(s.handovers) / double(state.iterations());
     state.counters["shadow size"] = double(shadows) / double(state.iterations());
-    PercentOfFrame(state);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_ZakoFrame)->Unit(benchmark::kMicrosecond);
 
@@ -172,7 +166,7 @@ void BM_ZakoMotionOnly(benchmark::State& state)
             z->CMotionUnion::Main();
         }
     }
-    PercentOfFrame(state);
+    BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_ZakoMotionOnly)->Unit(benchmark::kMicrosecond);
 

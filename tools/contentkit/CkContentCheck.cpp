@@ -482,29 +482,6 @@ void CheckLogoBank(const std::vector<IzChunk*>& items, const char* path, std::ve
     }
 }
 
-// ---- The human zako's motions ----
-// In a bank of motions, every motion the shared human states name is a motion that runs
-// past the frame its state waits for.
-void CheckHumanZakoMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
-                           std::vector<std::string>* problems)
-{
-    if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMOT"); }))
-        return;
-    for (const CkMotionNeed& need : CkHumanZakoMotions()) {
-        if (need.bank != bank)
-            continue;
-        IzChunk* c = need.item < int(items.size()) ? items[size_t(need.item)] : nullptr;
-        if (!c || !TagIs(c, "HMOT")) {
-            problems->push_back(CkLine("%s: item %d: the human zako's motion is missing", path, need.item));
-            continue;
-        }
-        const float end = MotionEnd(Data(c), c->dataSize);
-        if (!(end > need.frames))
-            problems->push_back(CkLine("%s: item %d: the human zako's motion ends at %g, before frame %g", path,
-                                       need.item, double(end), double(need.frames)));
-    }
-}
-
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -533,7 +510,7 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
 }
 
 namespace {
-void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
 } // namespace
 
@@ -616,10 +593,9 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
 
     CheckGameOverMotions(bank, items, path, problems);
     CheckFigureWalks(bank, items, path, problems);
-    CheckZnAllMotions(bank, items, path, problems);
+    CheckStateMotions(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
-    CheckHumanZakoMotions(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLogoBank(items, path, problems);
     if (bank == 60)
@@ -793,7 +769,7 @@ void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char*
 
 } // namespace
 
-// ---- The ZN family's state motions ----
+// ---- The zako families' state motions ----
 
 namespace {
 
@@ -825,35 +801,32 @@ bool CarriesRoot(const uint8_t* image, uint32_t length)
     return false;
 }
 
-// The ZN family's states name motions of banks 196 and 210 by item: each must be there,
-// a motion at least as long as the frames the states reach in it, and the falls and
-// jumps must move the zako with their root. A bank without models is a placeholder.
-void CheckZnAllMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
+// The zako families' states name motions of their banks by item: each must be there, a
+// motion that runs past the last frame the states wait for in it, and the falls and
+// jumps must move the zako with their root. A bank without motions is a placeholder.
+void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
-    if (bank != ZNALL_BANK && bank != ZNALL_BANK_ZN01A)
+    if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMOT"); }))
         return;
-    if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMDL"); }))
-        return;
-    std::vector<SZnMotionNeed> needs(size_t(ZnAll_MotionNeeds(nullptr, 0)));
-    ZnAll_MotionNeeds(needs.data(), int(needs.size()));
-    for (const SZnMotionNeed& n : needs) {
-        if (n.m_Bank != bank)
+    for (const CkMotionNeed& n : CkZakoStateMotions()) {
+        if (n.bank != bank)
             continue;
-        IzChunk* c = n.m_Motion < int(items.size()) ? items[size_t(n.m_Motion)] : nullptr;
+        IzChunk* c = n.item < int(items.size()) ? items[size_t(n.item)] : nullptr;
         if (!c || !TagIs(c, "HMOT")) {
-            problems->push_back(CkLine("%s: item %d: no motion where the ZN states play one", path, n.m_Motion));
+            problems->push_back(CkLine("%s: item %d: no motion where the %s states play one", path, n.item, n.family));
             continue;
         }
         // An image the model checker refuses is reported as such already.
         if (nnCheckBinImageResult(Data(c), c->dataSize) != NND_BINCHECK_OK)
             continue;
         const float end = MotionEnd(Data(c), c->dataSize);
-        if (end < float(n.m_Frames))
-            problems->push_back(CkLine("%s: item %d: ZN motion ends at frame %g, the states reach frame %d", path,
-                                       n.m_Motion, double(end), n.m_Frames));
-        if (n.m_bRoot && !CarriesRoot(Data(c), c->dataSize))
-            problems->push_back(CkLine("%s: item %d: ZN fall or jump does not carry its root", path, n.m_Motion));
+        if (!(end > n.frames))
+            problems->push_back(CkLine("%s: item %d: the %s states' motion ends at %g, before they pass frame %g", path,
+                                       n.item, n.family, double(end), double(n.frames)));
+        if (n.root && !CarriesRoot(Data(c), c->dataSize))
+            problems->push_back(CkLine("%s: item %d: the %s states' fall or jump does not carry its root", path,
+                                       n.item, n.family));
     }
 }
 

@@ -311,6 +311,18 @@ std::vector<CkMotionNeed> CkHumanZakoMotions()
     return out;
 }
 
+std::vector<CkMotionNeed> CkZakoStateMotions()
+{
+    std::vector<CkMotionNeed> out = CkHumanZakoMotions();
+    std::vector<SZnMotionNeed> zn(size_t(ZnAll_MotionNeeds(nullptr, 0)));
+    ZnAll_MotionNeeds(zn.data(), int(zn.size()));
+    // The ZN tables give the frame the motion must reach; a motion of whole frames runs
+    // past the one before it.
+    for (const SZnMotionNeed& n : zn)
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN"});
+    return out;
+}
+
 // ---- The ZN family's state motions ----
 
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)

@@ -129,16 +129,22 @@ constexpr int CK_BANK7_VR_MODELS = 7;
 // shader-profile list registers the materials of.
 std::vector<std::pair<int, int>> CkGeneratedFigures();
 
-// ---- The human zako's motions ----
-// What the shared human states play of the figure banks: bank 193's locomotion and
-// grabs, bank 210's reactions, throws, lynches and deaths, each with the frame its
-// state waits for (a hit frame, the frame a phase tests), which the motion must pass.
+// ---- The zako families' state motions ----
+// A motion a family's states play: its bank and item, the last frame the states wait
+// for in it (a hit frame, the frame a phase tests), which the motion must run past, and
+// whether it is a fall or jump that must carry its root.
 struct CkMotionNeed {
     int bank;
     int item;
     float frames;
+    bool root = false;
+    const char* family = "human zako";
 };
+// What the shared human states play of the figure banks: bank 193's locomotion and
+// grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();
+// Both families' needs, the human zako's then the ZN family's (banks 196 and 210).
+std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
 // Banks 196 and 210 hold every motion the ZN family's states name (game/enemy/
