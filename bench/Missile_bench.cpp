@@ -10,35 +10,14 @@
 
 #include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
+#include "bench/MissileVolley.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/enemy/ZakoMissiles.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/CamMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "graphics/HyCamera.h"
 
 namespace {
-
-KfVectorNNGL At(float x, float y, float z, float w = 1.0f)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = w;
-    return v;
-}
-
-void Throw(CMissileThrown* m, const KfVectorNNGL& at, const KfVectorNNGL& velocity)
-{
-    m->m_Pos = at;
-    m->m_State = MISSILE_FLYING;
-    m->m_bHeld = 0;
-    m->GetPosRot(&m->m_ReleasePos, &m->m_ReleaseRot);
-    m->m_Velocity = velocity;
-    m->m_HeightA = 0.0001f;
-    m->m_HeightB = 0.01f;
-    m->m_SpinAxis = At(0.0f, 1.0f, 0.0f, 0.0f);
-    m->m_FlightTime = 1.0e9f;
-}
 
 struct Scene {
     MlTaskSystem tasks;
@@ -50,41 +29,13 @@ struct Scene {
         MlTask* mode = BenchGameMode(&tasks, &rate, true);
         new_CamCtrlMgr(mode);
         HyCamera* camera = CamMgr_GetCameraPtr(5);
-        const KfVectorNNGL eye = At(0, 1.5f, 0), target = At(0, 1.5f, 100);
+        const KfVectorNNGL eye = missilevolley::At(0, 1.5f, 0), target = missilevolley::At(0, 1.5f, 100);
         camera->SetPosition(&eye);
         camera->SetTarget(&target);
         CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr->m_Work;
         pCamCtrlMgr->GetCamPosAndQuaternion(&w->savedPos, &w->savedRot);
         mgr = new CEnemyMgr(mode);
-        // Slow sideways flights 400 units out: a bench run moves them a few units.
-        const KfVectorNNGL slow = At(1.0e-5f, 0.0f, 0.0f, 0.0f);
-        for (int i = 0; i < ENEMYMGR_MISSILE_MAX; ++i) {
-            const KfVectorNNGL at = At(float(i % 8) * 4.0f - 16.0f, float(i / 8) * 3.0f, 400.0f);
-            switch (i % 5) {
-            case 0: {
-                KfVectorNNGL p = at, v = slow;
-                new CMissileFireBall(mode, &p, &v);
-                break;
-            }
-            case 1: {
-                auto* axe = new CMissileAxe(mode);
-                axe->m_Pos = at;
-                KfVectorNNGL v = slow;
-                axe->SetFree(&v, 1.0e9f, i % 2);
-                break;
-            }
-            case 2: {
-                auto* disc = new CMissileLaser(mode, 3);
-                disc->m_Pos = at;
-                disc->m_bHeld = 0;
-                KfVectorNNGL v = slow;
-                disc->SetFree(&v, unsigned(i % 2));
-                break;
-            }
-            case 3: Throw(new CMissileDrum(mode, 3), at, slow); break;
-            default: Throw(new CMissileRock(mode, 3, 40, 230, i % 2 ? 7 : 0, 1), at, slow); break;
-            }
-        }
+        LaunchMissileVolley(mode);
     }
 
     void Frame()

@@ -5,14 +5,16 @@
 // and probing the walls with its six spheres every frame, in a room of background
 // collision (a floor, and a wall beside the left column); two players in play with
 // the trigger held, shooting and sending their aim probes into the crowd every frame
-// (shot and probe timers cleared), the attack scan in the Post phase. Microseconds a
-// frame, beside the 16,667 of the frame itself (no library does what this measures);
-// the run without players shows the crowd's own share.
+// (shot and probe timers cleared), the attack scan in the Post phase; and the 64
+// projectile slots in flight far out (their frame alone is Missile_bench's).
+// Microseconds a frame, beside the 16,667 of the frame itself (no library does what
+// this measures); the run without players shows the crowd's own share.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
+#include "bench/MissileVolley.h"
 #include "game/collision/AttackColliMgr.h"
 #include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
@@ -62,6 +64,8 @@ struct Stage {
             if (ok)
                 zako.push_back(static_cast<CZakoHuman*>(pEnemyMgr->m_pZako[i]));
         }
+        if (ok)
+            LaunchMissileVolley(mode);
         for (CPlayer* player : pPlayerMgr->m_pPlayer) {
             player->m_State = PLSTATE_PLAY;
             player->m_Life = 3;
@@ -126,6 +130,7 @@ void BM_StageFrame(benchmark::State& state)
     }
     state.counters["shots/frame"] = double(shots) / double(state.iterations());
     state.counters["wall contacts/frame"] = double(walls) / double(state.iterations());
+    state.counters["projectiles flying"] = double(EnemyMgr_GetNumMissileCnt());
     BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_StageFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(200);

@@ -79,6 +79,16 @@ constexpr int kGameEnv = 5;
 constexpr int kFadingSceneEnv = 4;
 constexpr int kShadowLightScene = 2;
 constexpr int kReflectToZako = 4;
+// Every active reflection the zako take part in draws their mirrored model into this
+// one environment, whichever environment the reflection itself renders.
+constexpr int kReflectEnv = 4;
+
+// The heap reports a null free as an error: buffers never made are not freed.
+void FreeIfMade(void* p)
+{
+    if (p)
+        IzHeapFree(p, 0);
+}
 
 KfVectorNNGL Point(float x, float y, float z)
 {
@@ -184,7 +194,7 @@ CZakoBase::~CZakoBase()
         m_pReflectObj->Destroy();
         m_pReflectObj = nullptr;
     }
-    IzHeapFree(m_pConvertBuf, 0);
+    FreeIfMade(m_pConvertBuf);
     m_pConvertBuf = nullptr;
 }
 
@@ -222,8 +232,8 @@ void CZakoBase::InitPartsTable(int row)
         m_pPartGrade = static_cast<int32_t*>(IzHeapAlloc(bytes, 0));
         if (!m_pPartHitCount || !m_pPartGrade) {
             // Without its counters a zako shows no damage rather than writing nowhere.
-            IzHeapFree(m_pPartHitCount, 0);
-            IzHeapFree(m_pPartGrade, 0);
+            FreeIfMade(m_pPartHitCount);
+            FreeIfMade(m_pPartGrade);
             m_pPartHitCount = m_pPartGrade = nullptr;
             m_PartNum = 0;
         } else {
@@ -239,8 +249,8 @@ void CZakoBase::InitPartsTable(int row)
 
 void CZakoBase::FinalizePartsTable()
 {
-    IzHeapFree(m_pPartHitCount, 0);
-    IzHeapFree(m_pPartGrade, 0);
+    FreeIfMade(m_pPartHitCount);
+    FreeIfMade(m_pPartGrade);
     m_pPartHitCount = m_pPartGrade = nullptr;
     m_pPartsTable = nullptr;
     m_PartNum = 0;
@@ -478,7 +488,7 @@ KfMatrixNNGL* CZakoBase::ConvertBuffer(int count)
         auto* grown = static_cast<KfMatrixNNGL*>(IzHeapAlloc(unsigned(count) * sizeof(KfMatrixNNGL), 0));
         if (!grown)
             return nullptr;
-        IzHeapFree(m_pConvertBuf, 0);
+        FreeIfMade(m_pConvertBuf);
         m_pConvertBuf = grown;
         m_ConvertCap = count;
     }
@@ -604,10 +614,10 @@ void CZakoBase::Draw()
         return;
     if (m_pReflectObj)
         for (int slot = 0; slot < REFLECTMGR_SLOT_COUNT; ++slot) {
-            int env = 0, flags = 0;
-            if (!ReflectMgr_IsReflect(slot, &env, &flags, nullptr) || !(flags & kReflectToZako))
+            int flags = 0;
+            if (!ReflectMgr_IsReflect(slot, nullptr, &flags, nullptr) || !(flags & kReflectToZako))
                 continue;
-            if (HyEnv* e = EnvMgr_SetEnv(env)) {
+            if (HyEnv* e = EnvMgr_SetEnv(kReflectEnv)) {
                 e->SetCurrentMatrix(&m_DrawMatrix);
                 e->_stackAttribute();
                 if (HyAttribute* a = e->GetAttribute()) {

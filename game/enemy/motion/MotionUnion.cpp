@@ -28,6 +28,14 @@ float MotionUnion_Ease(float w)
 
 namespace {
 
+// The system heap reports a null free as an error: buffers never made (before the
+// first allocation, or a zako without mirror pairs) are not freed.
+void FreeIfMade(void* p)
+{
+    if (p)
+        HySystemHeapFree(p);
+}
+
 float MotionStart(const HyMotion* m) { return m ? m->GetStartMotionFrame() : 0.0f; }
 float MotionEnd(const HyMotion* m) { return m ? m->GetMaxMotionFrame() : 0.0f; }
 
@@ -196,7 +204,7 @@ CMotionUnion::CMotionUnion()
 CMotionUnion::~CMotionUnion()
 {
     FreeShots();
-    HySystemHeapFree(m_pMirror);
+    FreeIfMade(m_pMirror);
     // Released to the object manager, which deletes them once no queued draw needs them.
     for (HyObject3D* o : {m_pHyObject, m_pDispObj[0], m_pDispObj[1], m_pDispObj[2], m_pAltObj[0], m_pAltObj[1]})
         if (o)
@@ -208,7 +216,7 @@ void CMotionUnion::FreeShots()
     for (void* p : {static_cast<void*>(m_pMatShot), static_cast<void*>(m_pPrevMatShot),
                     static_cast<void*>(m_pWorkMatShot), static_cast<void*>(m_pPosture),
                     static_cast<void*>(m_pWorkPosture), static_cast<void*>(m_pSkelPosture)})
-        HySystemHeapFree(p);
+        FreeIfMade(p);
     m_pMatShot = m_pPrevMatShot = m_pWorkMatShot = nullptr;
     m_pPosture = m_pWorkPosture = m_pSkelPosture = nullptr;
 }
@@ -273,7 +281,7 @@ int CMotionUnion::SetMirrorPairs(const int32_t (*pairs)[2], int count)
     for (int i = 0; i < count; ++i)
         for (int k = 0; k < 2; ++k)
             copy[i][k] = pairs[i][k] >= 0 && pairs[i][k] < nodes ? pairs[i][k] : -1;
-    HySystemHeapFree(m_pMirror);
+    FreeIfMade(m_pMirror);
     m_pMirror = copy;
     m_nMirror = count;
     return 1;

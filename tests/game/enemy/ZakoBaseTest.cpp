@@ -12,6 +12,7 @@
 #include "game/frame/ModeCtrl.h"
 #include "graphics/HyMatrixShot.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZakoKit.h"
 
@@ -714,4 +715,25 @@ TEST_F(ZakoTest, HitCodesReachTheDamagePartsOfTheRow)
     TestZako* none = MakeZako(30, 0.0f, 0.0f, 0.0f);
     EXPECT_EQ(-1, none->DamagePartOf(31));
     EXPECT_EQ(0, none->PartHitCount(0));
+}
+
+// Without a global heap (as in the game) the system library reports a null free as an
+// error: a zako made, posed, given and stripped of its parts tables and destroyed frees
+// only the buffers it made.
+TEST_F(ZakoTest, BuffersNeverMadeAreNotFreed)
+{
+    IzHeap* global = IzHeapGetGlobal();
+    IzHeapSetGlobal(nullptr);
+    IzErrorCapture errors;
+    TestZako* z = MakeZako(0, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(1, z->ChangeMotion(kFirstMotionItem));
+    frame.Frame();
+    z->FinalizePartsTable();
+    z->FinalizePartsTable();
+    z->ConvertMotion();
+    z->InitPartsTable(1);
+    frame.Frame();
+    delete z;
+    IzHeapSetGlobal(global);
+    EXPECT_EQ("", errors.Take());
 }
