@@ -242,35 +242,55 @@ bool Emitted(benchmark::State& state, Played& p, int leaves)
     return true;
 }
 
+// The emitters' pools filled, then a frame in which every emitter draws its particles;
+// else the run is skipped.
+template <class Frames>
+bool EmittersWarm(benchmark::State& state, Frames& p)
+{
+    for (int i = 0; i < 20; ++i) p.Frame();
+    const int entries = g_ackProbe.entriesDrawn;
+    p.Frame();
+    if (g_ackProbe.entriesDrawn - entries != kBranches) {
+        state.SkipWithError("not every emitter drew its particles");
+        return false;
+    }
+    return true;
+}
+
+// Where the modules' formulas put a trunk's first leaf after `frames` frames.
+glm::vec3 FirstLeafAfter(float frames)
+{
+    const float times[kModules] = {frames, frames, frames, frames};
+    glm::vec3 values[kModules];
+    Values(times, 1.0f, values);
+    return values[0] + values[1] + values[2] + values[3];
+}
+
+// A matrix standing at `want`, to the formulas' single precision.
+bool AtPlace(const SpMatrix* top, const glm::vec3& want)
+{
+    for (int i = 0; top && i < 3; ++i) {
+        if (std::fabs(top->m[12 + i] - want[i]) > 1e-3f * (1.0f + std::fabs(want[i]))) return false;
+    }
+    return top != nullptr;
+}
+
 void BusyFrame(benchmark::State& state)
 {
     Layer layer;
     BenchCamera camera;
     Played p(Effect(kBranches, kLeaves, true));
     if (!Emitted(state, p, kBranches * (kLeaves + 1))) return;
-    for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
-    const int entries = g_ackProbe.entriesDrawn;
-    p.Frame();
-    if (g_ackProbe.entriesDrawn - entries != kBranches) {
-        state.SkipWithError("not every emitter drew its particles");
-        return;
-    }
+    if (!EmittersWarm(state, p)) return;
     const int warm = 21;
     for (auto _ : state) {
         p.Frame();
     }
     // The first leaf stands where the reference's arithmetic puts it after as many
     // frames: the timing measured the modules' work.
-    const float t = float(state.iterations() + warm);
-    const float times[kModules] = {t, t, t, t};
-    glm::vec3 values[kModules];
-    Values(times, 1.0f, values);
-    const glm::vec3 want = values[0] + values[1] + values[2] + values[3];
-    const SpMatrix* top = p.trunk->_getTopMatrixPtr();
-    for (int i = 0; top && i < 3; ++i) {
-        if (std::fabs(top->m[12 + i] - want[i]) > 1e-3f * (1.0f + std::fabs(want[i]))) top = nullptr;
-    }
-    if (!top) state.SkipWithError("the first leaf is not where the modules' formulas put it");
+    const glm::vec3 want = FirstLeafAfter(float(state.iterations() + warm));
+    if (!AtPlace(p.trunk->_getTopMatrixPtr(), want))
+        state.SkipWithError("the first leaf is not where the modules' formulas put it");
     state.SetItemsProcessed(int64_t(state.iterations()) * kBranches * kLeaves);
     state.counters["leaves"] = double(g_ackProbe.spanglesMade);
 }
@@ -350,29 +370,16 @@ void BusyTrunks(benchmark::State& state)
         state.SkipWithError("not every leaf was made");
         return;
     }
-    for (int i = 0; i < 20; ++i) p.Frame(); // the emitters' pools fill
-    const int entries = g_ackProbe.entriesDrawn;
-    p.Frame();
-    if (g_ackProbe.entriesDrawn - entries != kBranches) {
-        state.SkipWithError("not every emitter drew its particles");
-        return;
-    }
+    if (!EmittersWarm(state, p)) return;
     const int warm = 21;
     for (auto _ : state) {
         p.Frame();
     }
     // Every trunk's first leaf stands where the modules' formulas put it.
-    const float t = float(state.iterations() + warm);
-    const float times[kModules] = {t, t, t, t};
-    glm::vec3 values[kModules];
-    Values(times, 1.0f, values);
-    const glm::vec3 want = values[0] + values[1] + values[2] + values[3];
+    const glm::vec3 want = FirstLeafAfter(float(state.iterations() + warm));
     for (AckTrunk* trunk : p.trunks) {
         const SpMatrix* top = trunk->_getTopMatrixPtr();
-        for (int i = 0; top && i < 3; ++i) {
-            if (std::fabs(top->m[12 + i] - want[i]) > 1e-3f * (1.0f + std::fabs(want[i]))) top = nullptr;
-        }
-        if (!top) {
+        if (!AtPlace(top, want)) {
             state.SkipWithError("a first leaf is not where the modules' formulas put it");
             break;
         }
