@@ -11,7 +11,7 @@ target_link_libraries(nnPrintFontGen PRIVATE varn_warnings Freetype::Freetype)
 set(_nn_font_cpp ${CMAKE_CURRENT_BINARY_DIR}/nnPrintFontImage.cpp)
 add_custom_command(
   OUTPUT ${_nn_font_cpp}
-  COMMAND nnPrintFontGen ${NN_PRINT_FONT_SOURCE} ${_nn_font_cpp}
+  COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:nnPrintFontGen> ${NN_PRINT_FONT_SOURCE} ${_nn_font_cpp}
   DEPENDS nnPrintFontGen ${NN_PRINT_FONT_SOURCE}
   COMMENT "Generating the debug print font"
   VERBATIM)
