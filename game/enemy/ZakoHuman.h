@@ -194,7 +194,7 @@ public:
     void SetLandHeight(float v) { SetFamilyFloat(2, v); }
     int32_t& StepFlag(int n) { return m_FamilyWords[2 + n]; }  // n = 1, 2, 3
 
-private:
+protected:
     float FamilyFloat(int i) const;
     void SetFamilyFloat(int i, float v);
     // The random start of the walking motions: 0.99 x a draw of the main stream.
