@@ -1,6 +1,7 @@
 #include "game/frame/GameStandIns.h"
 
 #include "game/collision/BgColliMgr.h"
+#include "game/collision/CollisionFile.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/CamCtrlMgr.h"
@@ -30,6 +31,9 @@ namespace {
 constexpr int kSceneryBank = 110;
 constexpr int kSceneryMesh = 6;
 constexpr int kSceneryObject = 0;
+// The hit shapes of zako type 0 on the zako figure, as the event script sets them.
+constexpr int kZakoCollisionItem = 7;
+constexpr int kZakoType = 0;
 constexpr int kGameCamera = 5;
 
 // From the room's open end, a little above a standing player's eyes, toward the
@@ -108,9 +112,13 @@ CStageStandIn::~CStageStandIn()
 
 void CStageStandIn::Main()
 {
-    // The floor and walls are solid to the camera and every query once the bank is in.
-    if (!m_MeshMade)
+    // The floor and walls are solid to the camera and every query once the bank is in,
+    // and the zako can be hit: without their hit shapes every shot passes through them.
+    if (!m_MeshMade) {
         m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
+        if (m_MeshMade)
+            CCollisionFileManage::Create(kSceneryBank, kZakoCollisionItem, kZakoType);
+    }
     // The first zako stand on the floor once it is solid; tried once, so that a zako
     // that cannot be made is not made and deleted again every frame.
     if (m_MeshMade && !m_ZakoMade && pEnemyMgr) {

@@ -7,11 +7,16 @@
 #include "tests/game/enemy/ZakoHumanKit.h"
 
 #include <functional>
+#include <memory>
 
+#include "game/collision/AttackColliMgr.h"
+#include "game/collision/CollisionFile.h"
 #include "game/frame/DataMgr.h"
+#include "game/frame/GameStandIns.h"
 #include "game/frame/JobMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 
 using humankit::At;
 using humankit::Count;
@@ -665,4 +670,59 @@ TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeZako)
         EXPECT_EQ(ZAKO_REPEL_SOFT, z->m_FamilyWord);
     }
     EXPECT_EQ(nullptr, mgr->m_pZako[ZAKO_STANDIN_STAGE_COUNT]);
+}
+
+// The stand-in stage as the game runs it: bank 110 as generated (its models left out:
+// they need a display), the attack scan, and the stage making its floor and zako.
+class StandInStageTest : public ZakoHumanTest {
+protected:
+    void SetUp() override
+    {
+        ZakoHumanTest::SetUp();
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako);
+        CBgColliMgr::DestroyBgCollisionAll();
+        CkBank bank = CkStage01Bank();
+        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+            bank.lists[0][size_t(i)] = CkEmptyItem();
+        ASSERT_EQ(1, frame.LoadBank(bank));
+        attack = new CAttackColliMgr(frame.ModeTask());
+        stage = new CStageStandIn(frame.ModeTask(), 0, 0);
+        frame.Frame();
+    }
+    void TearDown() override
+    {
+        CCollisionFileManage::DestroyAll();
+        ZakoHumanTest::TearDown();
+    }
+
+    CAttackColliMgr* attack = nullptr;
+    CStageStandIn* stage = nullptr;
+};
+
+// The stage gives type 0 its hit shapes with its floor: a walking stage zako has them,
+// and a shot from the camera at one of them hits it.
+TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
+{
+    CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[1]);
+    ASSERT_NE(nullptr, z);
+    Frames(60);
+    ASSERT_EQ(ZXALL_APPROACH, z->m_State);
+    std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
+    ASSERT_NE(nullptr, set) << "no hit shapes: every shot passes through";
+    const tagHitPart* head = nullptr;
+    for (int i = 0; i < set->m_Num; ++i)
+        if (set->m_pParts[i].m_Kind == HITPART_SPHERE)
+            head = &set->m_pParts[i];
+    ASSERT_NE(nullptr, head);
+    KfVectorNNGL eye;
+    ASSERT_EQ(1, CamCtrlMgr_GetCamPosition(&eye));
+    KfVectorNNGL dir = head->Sphere().center - eye;
+    KfNormalizeVector(&dir, &dir);
+    IzCollisionLine line{eye, dir};
+    CAttackRequest shot(0, &line);
+    attack->ReqAttack(&shot);
+    const float hp = z->m_HP;
+    frame.Frame();
+    EXPECT_LT(z->m_HP, hp);
+    EXPECT_EQ(head->m_Node, z->m_LastHitPart);
 }
