@@ -62,6 +62,13 @@ protected:
         r.m_Pos[2] = at.z;
         return static_cast<CZakoHumanZN*>(ZakoHumanStandIn_Create(frame.ModeTask(), &r, nullptr));
     }
+    // Deletes the manager with its zako and makes a new one: the next row of a table
+    // starts afresh.
+    void FreshManager()
+    {
+        delete mgr;
+        mgr = new CEnemyMgr(frame.ModeTask());
+    }
     // Marks a zako as pushing the players down from a place.
     static void Pushing(CZakoHumanZN* z, int place)
     {

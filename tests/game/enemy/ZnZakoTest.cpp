@@ -87,8 +87,7 @@ TEST_F(ZnZakoTest, PushDownWalkAsksWithinItsTolerance)
         EXPECT_EQ(r.asks ? ZNALL_PUSHDOWN : ZNALL_PRE_PUSHDOWN, z->m_ReqState);
         EXPECT_EQ(2.5f, z->m_PlaceTolerance);
         Delete(z);
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -142,8 +141,7 @@ TEST_F(ZnZakoTest, PushDownWalkFacesItsPlaceOrBacksToIt)
         EXPECT_GE(z->m_Rot.y, 0);
         EXPECT_LT(z->m_Rot.y, 65536);
         Delete(z);
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -203,8 +201,7 @@ TEST_F(ZnZakoTest, PushDownWalkRefusalsAndTheFourthPusher)
             EXPECT_EQ(-1, z->m_PushDownPosNo);
         }
         players.hurtable = 1;
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -265,8 +262,7 @@ TEST_F(ZnZakoTest, PushesAtThePushWeightRate)
         z->Pushdown_Exit();
         EXPECT_EQ(1, z->m_RepelPriority);
         EXPECT_EQ(0, z->m_bNoDeadByShot) << "guards off";
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -304,8 +300,7 @@ TEST_F(ZnZakoTest, PushersStopWithoutTheirLeader)
         EXPECT_EQ(r.stops ? ENEMYMODE_Wait : ENEMYMODE_Pushdown, z->m_Mode);
         EXPECT_EQ(r.stops ? 0 : r.pushDown, z->m_bPushDown);
         EXPECT_EQ(r.wantAttack, z->m_bPushDownAttack);
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -376,8 +371,7 @@ TEST_F(ZnZakoTest, PushDownEndFromThePlayersSide)
             EXPECT_EQ(0, z->m_LynchSlot);
             EXPECT_NEAR(14.5, std::hypot(z->m_Pos.x, z->m_Pos.z), 1e-3) << "put before the players";
         }
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
@@ -662,8 +656,7 @@ TEST_F(ZnZakoTest, NextAttackSplitsOnTheMainStream)
             Stream s{seed};
             const int want = s.Unit() < 0.6f ? r.below : r.above;
             EXPECT_EQ(want, z->GetMyNextAttack());
-            delete mgr;
-            mgr = new CEnemyMgr(frame.ModeTask());
+            FreshManager();
         }
     }
 }
@@ -704,8 +697,7 @@ TEST_F(ZnZakoTest, ApproachJoinsAPushDown)
         EXPECT_EQ(r.wantState, z->m_ReqState);
         EXPECT_EQ(r.wantPlace, z->m_PushDownPosNo);
         EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
-        delete mgr;
-        mgr = new CEnemyMgr(frame.ModeTask());
+        FreshManager();
     }
 }
 
