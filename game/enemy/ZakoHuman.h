@@ -209,6 +209,9 @@ protected:
     bool LynchHold(int halfAngle, bool resumes);
     // The blend flinch of DAMAGE: 1 when a free blend part took the item.
     int AddBlendMotion(int motion, int bank);
+    // Every flinch changes the variant: up to ten draws of the integer stream until
+    // one differs, else the next variant.
+    void NextVariant();
     // A step of the flight of the blast and wall deaths; the gravity drop it took.
     float FlightStep(bool dropsNow);
     // Lands when the body has come down to its landing height; true when it did.

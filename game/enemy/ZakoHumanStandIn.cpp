@@ -12,6 +12,12 @@ constexpr float kStageX[ZAKO_STANDIN_STAGE_COUNT] = {-12.0f, 0.0f, 12.0f};
 
 } // namespace
 
+CZakoHumanStandIn::CZakoHumanStandIn(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
+    : CZakoHumanZN(parent, record, slot)
+{
+    Switch_Init();
+}
+
 CZakoBase* ZakoHumanStandIn_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
 {
     return new (std::nothrow) CZakoHumanStandIn(parent, record, slot);

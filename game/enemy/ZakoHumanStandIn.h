@@ -1,13 +1,15 @@
-// Zako type 0 until its own behaviour class comes: a human zako that keeps every
-// shared state, so the stand-in stage has enemies that walk up, attack, flinch and
-// die.
+// Zako type 0 until its own behaviour class comes: a ZN zako that keeps every shared
+// and family state, so the stand-in stage has enemies that appear, walk up, attack,
+// push the players down, flinch and die.
 #pragma once
 
-#include "game/enemy/ZakoHuman.h"
+#include "game/enemy/ZakoHumanZN.h"
 
-class CZakoHumanStandIn : public CZakoHuman {
+class CZakoHumanStandIn : public CZakoHumanZN {
 public:
-    using CZakoHuman::CZakoHuman;
+    // As the family's type classes do, the record's initial state starts here: a zako
+    // created in an appearance state plays its motions from its first frame.
+    CZakoHumanStandIn(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot);
 };
 
 // The enemy manager's constructor of type 0.

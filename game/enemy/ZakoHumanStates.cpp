@@ -501,23 +501,25 @@ int CZakoHuman::AddBlendMotion(int motion, int bank)
     return 0;
 }
 
+void CZakoHuman::NextVariant()
+{
+    const int was = m_Variant;
+    for (int i = 0; i < 10; ++i) {
+        const int draw = ZellRandomI(3);
+        if (draw != was) {
+            m_Variant = draw;
+            return;
+        }
+    }
+    m_Variant = (was + 1) % 3;
+}
+
 void CZakoHuman::Damage_Init()
 {
     // A flinch may only add a blend, so the main motion must keep playing.
     if (m_Main.m_fSpeed > -0.1f && m_Main.m_fSpeed < 0.1f)
         m_Main.m_fSpeed = 1.0f;
-    // Every flinch changes the variant.
-    const int was = m_Variant;
-    bool changed = false;
-    for (int i = 0; i < 10 && !changed; ++i) {
-        const int draw = ZellRandomI(3);
-        if (draw != was) {
-            m_Variant = draw;
-            changed = true;
-        }
-    }
-    if (!changed)
-        m_Variant = (was + 1) % 3;
+    NextVariant();
 
     const int row = GetNodeName(m_LastHitPart);
     bool full = true;

@@ -92,6 +92,12 @@ public:
     // ---- Fields ----
     float m_PushTimer;       // PUSHDOWN: one push each time it runs out
     float m_PlaceTolerance;  // PRE_PUSHDOWN: 4.0 at entry, 2.5 from the second frame
+
+protected:
+    // The walk to the push-down place: 1 forward (facing the place), 0 backward
+    // (facing away from it); -1 when the zako may not turn (no camera, the turn delay
+    // not over, turning locked), which walks backward without turning.
+    int PushWalkFacing();
 };
 
 // The handlers of the appearance states 20-111, null for any other state.

@@ -78,6 +78,12 @@ inline int Count(const std::vector<std::string>& log, const std::string& prefix)
     return int(std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.rfind(prefix, 0) == 0; }));
 }
 
+// Type 0 as the bare human zako, without a family's hit handling and push-down.
+inline CZakoBase* MakeHuman(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
+{
+    return new CZakoHuman(parent, record, slot);
+}
+
 inline HitMsgParam Shot(int part, const KfVectorNNGL& dir)
 {
     HitMsgParam m{};
@@ -117,7 +123,7 @@ public:
     std::vector<std::string> log;
 };
 
-// The manager's rig with type 0 the human stand-in, the banks loaded and the floor
+// The manager's rig with type 0 the bare human zako, the banks loaded and the floor
 // and wall made; the camera controller holds the game camera at the origin looking
 // down -z.
 class ZakoHumanTest : public EnemyMgrTest {
@@ -125,7 +131,7 @@ protected:
     void SetUp() override
     {
         EnemyMgrTest::SetUp();
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &humankit::MakeHuman);
         ZakoHumanNeighbours_Install(&human);
         ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(0)));
         ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(2)));
