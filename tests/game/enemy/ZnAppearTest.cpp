@@ -503,3 +503,247 @@ TEST_F(ZnAppearTest, EveryStateAppearsAsItsTableSays)
         }
     }
 }
+
+// A ceiling drop without a delay falls from its first frame, with the landing height
+// of the variant its Init draws (the integer stream's draw after the creation's): its
+// feet frame by frame against the gravity formula in double precision, at frame steps
+// 1 and 0.5, turning toward the players, until they come down to the landing height
+// over the floor; then it stands on the floor with its landing motion one frame in and
+// background collision back. Drops 67 to 70 fall, land and leave exactly as 66 does.
+TEST_F(ZnAppearTest, CeilingDropFallsByTheFormulaAndLands)
+{
+    const double landingHeight[3] = {13.764, 6.823, 8.477};
+    const int landingMotion[3] = {163, 166, 169};
+    const int landingFrames[3] = {184, 206, 165};
+    const float top = 30.0f;
+    bool seen[3] = {};
+    for (float step : {1.0f, 0.5f}) {
+        frame.SetStep(step);
+        for (uint64_t seedI : {1u, 2u, 3u, 4u, 5u, 6u, 7u}) {
+            Stream ints{seedI};
+            ints.Rand(3);  // the creation's variant
+            const int variant = ints.Rand(3);
+            seen[variant] = true;
+            std::vector<float> first;  // state 66: the feet after each frame, then the leave
+            for (int state = ZNALL_APPEAR_TENJO_01; state <= ZNALL_APPEAR_TENJO_05; ++state) {
+                SCOPED_TRACE(::testing::Message() << "state " << state << ", seed " << seedI << ", step " << step);
+                ApRecordingZako* z = Appear(state, 0.0f, At(0, top, -40), seedI);
+                ASSERT_NE(nullptr, z);
+                z->m_Rot.y = 16384;
+                EXPECT_EQ(variant, z->m_Variant);
+                EXPECT_NEAR(landingHeight[variant], z->LandHeight(), 1e-6);
+                std::vector<float> feet;
+                double y = top, t = 0.0;
+                for (int i = 0; i < 400 && z->StepFlag(1) == 0; ++i) {
+                    Frames(1);
+                    const double next = y - ApDrop(t, t + step);
+                    t += step;
+                    feet.push_back(z->m_Pos.y);
+                    if (z->StepFlag(1) == 0) {
+                        ASSERT_NEAR(next, z->m_Pos.y, 1e-3) << "frame " << i;
+                        EXPECT_GT(next, landingHeight[variant] - 1e-3) << "still above its landing height";
+                        y = next;
+                    } else {
+                        EXPECT_LE(next, landingHeight[variant] + 1e-3) << "down to its landing height";
+                    }
+                }
+                ASSERT_EQ(1, z->StepFlag(1)) << "landed";
+                EXPECT_NE(16384, z->m_Rot.y) << "turned toward the players on the way";
+                EXPECT_EQ(z->LandFloor(), z->m_Pos.y) << "on the floor";
+                EXPECT_NEAR(0.0f, z->LandFloor(), 1e-5);
+                EXPECT_EQ(landingMotion[variant], z->m_nMotionNo);
+                EXPECT_NEAR(z->GetNowFrameLength() / float(landingFrames[variant]), z->GetFrameNo(), 1e-4);
+                EXPECT_EQ(1, z->m_bBgColi);
+                int frames = 0;
+                while (z->m_State == state && frames < 800) {
+                    Frames(1);
+                    ++frames;
+                }
+                EXPECT_EQ(ZXALL_APPROACH, z->m_State);
+                feet.push_back(float(frames));
+                if (state == ZNALL_APPEAR_TENJO_01)
+                    first = feet;
+                else
+                    EXPECT_EQ(first, feet) << "as state 66";
+                Delete(z);
+            }
+        }
+    }
+    EXPECT_TRUE(seen[0] && seen[1] && seen[2]) << "every variant";
+}
+
+// Held zako: a rising zako freezes its motion in its first frame, a loiterer in its
+// second (its first still plays), both until the delay has run; the rising 04 to 06
+// also approach their first place.
+TEST_F(ZnAppearTest, RisingZakoFreezeFromTheFirstFrameLoiterersFromTheSecond)
+{
+    struct Case {
+        int state;
+        int frozenFrom;  // the first frame (0-based) after which the motion stands
+        int firstApproach;
+    } cases[] = {
+        {ZNALL_APPEAR_GROUND_01, 0, 0}, {ZNALL_APPEAR_GROUND_03, 0, 0}, {ZNALL_APPEAR_GROUND_04, 0, 1},
+        {ZNALL_APPEAR_GROUND_06, 0, 1}, {ZNALL_YANKEE_01, 1, 0},        {ZNALL_YANKEE_02, 1, 0},
+    };
+    const int delay = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "state " << c.state);
+        ApRecordingZako* z = Appear(c.state, float(delay), At(0, 0, -40));
+        ASSERT_NE(nullptr, z);
+        EXPECT_EQ(c.firstApproach, z->m_bFirstApproach);
+        for (int i = 0; i <= delay; ++i) {
+            Frames(1);
+            // Let go in the frame whose state timer reached the delay.
+            EXPECT_EQ(i >= c.frozenFrom && i < delay ? 1 : 0, z->m_bStop) << "after frame " << i;
+        }
+        Delete(z);
+    }
+}
+
+// A climber or a hanging drop that is sent away before it has landed keeps its floor
+// snap off (only the landing switches it on); the rest is restored.
+TEST_F(ZnAppearTest, LeavingBeforeLandingKeepsTheFloorSnapOff)
+{
+    for (int state : {71, 72, 73, 74, 75, 76, 66, 70}) {
+        SCOPED_TRACE(::testing::Message() << "state " << state);
+        const bool drop = ZnAll_Group(state) == ZNGROUP_TENJO;
+        ApRecordingZako* z = Appear(state, drop ? 50.0f : 0.0f, At(0, 60, -40));
+        ASSERT_NE(nullptr, z);
+        // A climber is sent away a frame into its fall, a drop while it hangs.
+        for (int i = 0; i < 400 && !drop && z->StepFlag(2) == 0; ++i)
+            Frames(1);
+        Frames(1);
+        ASSERT_EQ(0, z->StepFlag(1)) << "not landed";
+        ASSERT_EQ(drop ? 0 : 1, z->StepFlag(2));
+        ASSERT_EQ(0, z->m_bFloorSnap);
+        z->SetMode(ENEMYMODE_Walk);
+        Frames(1);
+        ASSERT_EQ(ZXALL_APPROACH, z->m_State);
+        EXPECT_EQ(0, z->m_bFloorSnap);
+        EXPECT_EQ(1, z->m_bBgColi);
+        EXPECT_EQ(0, z->m_bNoDeadByShot);
+        EXPECT_EQ(0, z->m_bAppear);
+        Delete(z);
+    }
+}
+
+// The bonnet attacker centres the camera on itself and hurts both players (attack kind
+// 16) once a pass of its looping motion, at frame 62; without the enemy manager nobody
+// is hurt. Leaving gives the camera back and starts the attack cool-down.
+TEST_F(ZnAppearTest, BonnetAttackHurtsBothPlayersOnceAPass)
+{
+    ApRecordingZako* z = Appear(ZNALL_BONNET_ATTACK, 0.0f, At(0, 0, -30));
+    ASSERT_NE(nullptr, z);
+    EXPECT_EQ(60000.0f, z->m_CamWeight);
+    EXPECT_EQ(1, z->m_bAttack);
+    const float length = z->GetNowFrameLength();
+    ASSERT_GT(length, 62.0f);
+    Log();
+    std::vector<float> hits;
+    const int passes = 3;
+    for (int i = 0; i < int(length) * passes; ++i) {
+        Frames(1);
+        for (const std::string& line : Log()) {
+            EXPECT_EQ("DamagePlayer 2 16", line);
+            hits.push_back(z->GetFrameNo());
+        }
+    }
+    EXPECT_EQ(std::vector<float>(passes, 62.0f), hits);
+
+    CEnemyMgr* saved = pEnemyMgr;
+    pEnemyMgr = nullptr;
+    Frames(int(length) + 1);
+    pEnemyMgr = saved;
+    EXPECT_TRUE(Log().empty()) << "nobody hurt without the manager";
+    EXPECT_EQ(ZNALL_BONNET_ATTACK, z->m_State);
+
+    z->SetMode(ENEMYMODE_Walk);
+    Frames(1);
+    EXPECT_EQ(1.0f, z->m_CamWeight);
+    EXPECT_EQ(0, z->m_bAttack);
+    EXPECT_NEAR(120.0f, z->m_AttackCoolDown, 1.0f);
+    EXPECT_EQ(1, z->m_bReaction);
+}
+
+// The home jumps 01 and 02 ask the enemy effect manager once for the landing effect
+// (set 10, trunk 0) at the zako's draw matrix, from main frame 115 and 117; without
+// the manager nothing is made, and the effect is not asked for again.
+TEST_F(ZnAppearTest, HomeJumpsMakeTheirLandingEffectOnce)
+{
+    new CEnemyEffectMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pEnemyEffectMgr);
+    auto effects = [] {
+        int n = 0;
+        for (MlTask* t = pEnemyEffectMgr->GetChild(); t; t = t->GetNext())
+            n += dynamic_cast<CEffectPlayer*>(t) ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        int state;
+        float frame;  // -1: none
+    } cases[] = {{ZNALL_HOMEJUMP_01, 115.0f}, {ZNALL_HOMEJUMP_02, 117.0f}, {ZNALL_HOMEJUMP_03, -1.0f},
+                 {ZNALL_HOMEJUMP_NEW_01, -1.0f}, {ZNALL_JUMP400_FR, -1.0f}};
+    for (const Case& c : cases) {
+        for (bool manager : {true, false}) {
+            SCOPED_TRACE(::testing::Message() << "state " << c.state << (manager ? "" : ", no manager"));
+            ApRecordingZako* z = Appear(c.state, 0.0f, At(0, 0, -30));
+            ASSERT_NE(nullptr, z);
+            CEnemyEffectMgr* saved = pEnemyEffectMgr;
+            const int before = effects();
+            // The Exec as the frames reach the frames either side of the effect's.
+            const float at = c.frame < 0.0f ? 115.0f : c.frame;
+            if (!manager)
+                pEnemyEffectMgr = nullptr;
+            z->SetFrameNo(at - 1.0f);
+            z->Switch_Exec();
+            pEnemyEffectMgr = saved;
+            EXPECT_EQ(before, effects()) << "not before its frame";
+            if (!manager)
+                pEnemyEffectMgr = nullptr;
+            z->SetFrameNo(at);
+            z->Switch_Exec();
+            z->SetFrameNo(at + 1.0f);
+            z->Switch_Exec();
+            pEnemyEffectMgr = saved;
+            EXPECT_EQ(before + (c.frame >= 0.0f && manager ? 1 : 0), effects());
+            EXPECT_EQ(c.frame >= 0.0f ? 1 : 0, z->StepFlag(2)) << "asked for once";
+            if (c.frame >= 0.0f && manager) {
+                auto* made = dynamic_cast<CEffectPlayer*>(pEnemyEffectMgr->GetChild());
+                ASSERT_NE(nullptr, made);
+                EXPECT_EQ(0, made->m_element.m_trunkNo);
+            }
+            EnemyEffectMgr_CleanUpAllEffects();
+            Delete(z);
+        }
+    }
+}
+
+// During an appearance a shot cannot kill the zako but a blast can; a noticing zako
+// without a delay stands unguarded, and a shot kills it.
+TEST_F(ZnAppearTest, GuardsStopShotsNotBlasts)
+{
+    struct Case {
+        int state;
+        float delay;
+        bool guarded;
+    } cases[] = {{ZNALL_ZORB_WAIT_01, 50.0f, true},    {ZNALL_APPEAR_TENJO_02, 50.0f, true},
+                 {ZNALL_APPEAR_GROUND_02, 50.0f, true}, {ZNALL_TSUUKIN_L_01, 50.0f, true},
+                 {ZNALL_WAIT_NOTICE_FRONT, 50.0f, true}, {ZNALL_WAIT_NOTICE_FRONT, 0.0f, false}};
+    for (const Case& c : cases) {
+        for (bool blast : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "state " << c.state << " delay " << c.delay
+                                              << (blast ? ", blast" : ", shot"));
+            ApRecordingZako* z = Appear(c.state, c.delay, At(0, 0, -30));
+            ASSERT_NE(nullptr, z);
+            Frames(1);
+            z->m_HP = 0.01f;
+            HitMsgParam hit = humankit::Shot(blast ? HIT_PART_BLAST : 31, At(0, 0, -1));
+            z->ColliHitMsg(&hit);
+            Frames(1);
+            const bool dies = blast || !c.guarded;
+            EXPECT_EQ(dies, z->m_HP <= 0.0f);
+            EXPECT_EQ(dies ? (blast ? ENEMYMODE_Dead_bomb : ENEMYMODE_Dead) : 18, z->m_Mode);
+            Delete(z);
+        }
+    }
+}
