@@ -111,6 +111,25 @@ void LeaveWhenReady(CZakoHumanZN& z)
         Leave(z, p);
 }
 
+// The states that wait and then play out a last motion keep their progress in `flag`:
+// while it is clear, the wait's end plays the last motion (dropping the guards first
+// for the zako that notice the players) and sets it; once it is set, the state leaves
+// when that motion has come far enough.
+void PlayOutAfterWait(CZakoHumanZN& z, int32_t& flag, bool unguard = false)
+{
+    const int state = z.m_State;
+    const SZnAllPlan p = ZnAll_Plan(state);
+    if (flag) {
+        if (LeaveReady(z, p))
+            Leave(z, p);
+    } else if (WaitOver(z, p)) {
+        if (unguard)
+            Guards(z, false);
+        Play(z, state, -1);
+        flag = 1;
+    }
+}
+
 // The motion held at the frame it had when the frame began.
 void Freeze(CZakoHumanZN& z)
 {
@@ -249,17 +268,7 @@ void CZakoHumanZN::Acryl2_Init()
 
 void CZakoHumanZN::Acryl2_Exec()
 {
-    const int state = m_State;
-    const SZnAllPlan p = ZnAll_Plan(state);
-    int32_t& step = StepFlag(ZnAll_Row(g_ZnAll_TwoMotion, state)->m_StepFlag);
-    if (step == 0) {
-        if (WaitOver(*this, p)) {
-            Play(*this, state, -1);
-            step = 1;
-        }
-    } else if (LeaveReady(*this, p)) {
-        Leave(*this, p);
-    }
+    PlayOutAfterWait(*this, StepFlag(ZnAll_Row(g_ZnAll_TwoMotion, m_State)->m_StepFlag));
 }
 
 // ---- 24-28: one-motion panel climbs ----
@@ -288,18 +297,7 @@ void CZakoHumanZN::Prison_Init()
     StepFlag(1) = m_AppearDelay > 0.0f ? 0 : 1;
 }
 
-void CZakoHumanZN::Prison_Exec()
-{
-    const int state = m_State;
-    const SZnAllPlan p = ZnAll_Plan(state);
-    if (StepFlag(1)) {
-        if (LeaveReady(*this, p))
-            Leave(*this, p);
-    } else if (WaitOver(*this, p)) {
-        Play(*this, state, -1);
-        StepFlag(1) = 1;
-    }
-}
+void CZakoHumanZN::Prison_Exec() { PlayOutAfterWait(*this, StepFlag(1)); }
 
 // ---- 35-39 posed waits, 47-59 waits for the players to come near ----
 
@@ -430,19 +428,7 @@ void CZakoHumanZN::Notice_Init()
     StepFlag(1) = 0;
 }
 
-void CZakoHumanZN::Notice_Exec()
-{
-    const int state = m_State;
-    const SZnAllPlan p = ZnAll_Plan(state);
-    if (StepFlag(1)) {
-        if (LeaveReady(*this, p))
-            Leave(*this, p);
-    } else if (WaitOver(*this, p)) {
-        Guards(*this, false);
-        Play(*this, state, -1);
-        StepFlag(1) = 1;
-    }
-}
+void CZakoHumanZN::Notice_Exec() { PlayOutAfterWait(*this, StepFlag(1), true); }
 
 // ---- 91-93: loiterers ----
 
@@ -488,19 +474,7 @@ void CZakoHumanZN::Commute_Init()
     StepFlag(2) = 0;
 }
 
-void CZakoHumanZN::Commute_Exec()
-{
-    const int state = m_State;
-    const SZnAllPlan p = ZnAll_Plan(state);
-    if (StepFlag(2) == 0) {
-        if (WaitOver(*this, p)) {
-            Play(*this, state, -1);
-            StepFlag(2) = 1;
-        }
-    } else if (LeaveReady(*this, p)) {
-        Leave(*this, p);
-    }
-}
+void CZakoHumanZN::Commute_Exec() { PlayOutAfterWait(*this, StepFlag(2)); }
 
 // ---- 101-109: jumps from a height ----
 

@@ -335,18 +335,7 @@ protected:
     {
         ZellRandomSeed(kApSeed);
         ZellRandomSeedI(seedI);
-        SEnemyCreateParam r = emgrkit::Record(emgrkit::kZakoType);
-        r.m_InitState = state;
-        r.m_AppearDelay = delay;
-        r.m_Pos[0] = at.x;
-        r.m_Pos[1] = at.y;
-        r.m_Pos[2] = at.z;
-        int slot = 0;
-        while (slot < ENEMYMGR_ZAKO_MAX && mgr->m_pZako[slot])
-            ++slot;
-        if (!mgr->CreateZako(&r))
-            return nullptr;
-        return dynamic_cast<ApRecordingZako*>(mgr->m_pZako[slot]);
+        return dynamic_cast<ApRecordingZako*>(Human(at, state, 0, delay));
     }
     // Holds the zako at a camera distance along -z, its height kept.
     static void PlaceAt(CZakoHumanZN* z, float distance)
