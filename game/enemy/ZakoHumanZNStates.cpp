@@ -181,9 +181,9 @@ const SEnemyStateHandler kYankeeStart = {H(&Z::YankeeStart_Init), H(&Z::YankeeSt
 const SEnemyStateHandler kCommute = {H(&Z::Commute_Init), H(&Z::Commute_Exec), H(&Z::Commute_Exit)};
 const SEnemyStateHandler kJump = {H(&Z::Jump_Init), H(&Z::Jump_Exec), H(&Z::Jump_Exit)};
 const SEnemyStateHandler kBonnetAppear = {H(&Z::BonnetAppear_Init), H(&Z::BonnetAppear_Exec),
-                                              H(&Z::BonnetAppear_Exit)};
+                                          H(&Z::BonnetAppear_Exit)};
 const SEnemyStateHandler kBonnetAttack = {H(&Z::BonnetAttack_Init), H(&Z::BonnetAttack_Exec),
-                                              H(&Z::BonnetAttack_Exit)};
+                                          H(&Z::BonnetAttack_Exit)};
 
 const SEnemyStateHandler kAppear[] = {
     kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,                                    // 20-23
