@@ -21,8 +21,8 @@ constexpr int kLocomotionBank = 193;
 constexpr int kWalkMotion = 37;
 constexpr int kReflectObject = 0;
 constexpr int kHalfTurn = 32768;
-// A pusher keeps its back to the camera at the walk's turn rate.
-constexpr int kPushTurn = ZN_PUSH_WALK_TURN;
+// A pusher turns its back to the camera at this step, before ConvertPlusRot.
+constexpr int kPushTurn = 2592;
 // A flinch just begun is not restarted by the next shot.
 constexpr float kFlinchHold = 5.0f;
 // The damage row of a blast: no flinch and no turn.
@@ -238,7 +238,8 @@ void CZakoHumanZN::PrePushdown_Exec()
     const int facing = PushWalkFacing();
     if (facing >= 0) {
         // The heading of a point beyond the zako, away from its place, is the heading
-        // from the place to the zako: the walk's goal yaw less the half turn forward.
+        // from the place to the zako: turned from it by a half turn forward and not at
+        // all backward, the zako turns toward the walk's goal yaw.
         KfVectorNNGL pos;
         GetPos(pos);
         KfVectorNNGL away = pos + (pos - m_PushDownPos);
@@ -266,7 +267,7 @@ void CZakoHumanZN::Pushdown_Init()
     ChangeMotion2(GetPushDownInfo());
     m_RepelPriority = 8;
     m_PushTimer = 1.0f;
-    // The leader may not lead the next push-down.
+    // A zako that has led a push-down leads no other and throws no more.
     if (m_PushDownPlace == 0)
         m_bPushDownMark = 1;
     m_bNoDeadByShot = 1;
