@@ -152,11 +152,13 @@ protected:
         EnemyMgrTest::TearDown();
     }
 
-    // A human zako through the manager, at a place, in a state.
-    CZakoHuman* Human(const KfVectorNNGL& at, int state = ZXALL_WAIT, uint32_t flags = 0)
+    // A human zako through the manager, at a place, in a state, with an appearance
+    // delay.
+    CZakoHuman* Human(const KfVectorNNGL& at, int state = ZXALL_WAIT, uint32_t flags = 0, float appearDelay = 0.0f)
     {
         SEnemyCreateParam r = emgrkit::Record(emgrkit::kZakoType, flags);
         r.m_InitState = state;
+        r.m_AppearDelay = appearDelay;
         r.m_Pos[0] = at.x;
         r.m_Pos[1] = at.y;
         r.m_Pos[2] = at.z;
