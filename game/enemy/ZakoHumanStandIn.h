@@ -15,9 +15,10 @@ public:
 // The enemy manager's constructor of type 0.
 CZakoBase* ZakoHumanStandIn_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot);
 
-// The stand-in stage's three zako, as the first stage places its first ones: event id
-// 7, type 0, create flag 1 (no grab), waiting and facing the players. The records
-// given are filled; answers how many the enemy manager created.
+// The stand-in stage's three zako, entering as the family's scripted zako do: one
+// drops from above, one walks into view, one stands in its pose until it notices the
+// players; event id 7, type 0, no grab, each may push the players down or throw them.
+// The records given are filled; answers how many the enemy manager created.
 constexpr int ZAKO_STANDIN_STAGE_COUNT = 3;
 void ZakoHumanStandIn_StageRecords(SEnemyCreateParam (&records)[ZAKO_STANDIN_STAGE_COUNT]);
 int ZakoHumanStandIn_CreateStageZako();

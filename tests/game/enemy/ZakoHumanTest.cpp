@@ -649,25 +649,39 @@ TEST_F(ZakoHumanStateTest, NoShadowNoZako)
         EXPECT_EQ(nullptr, slot);
 }
 
-// Type 0 is the human stand-in: the stand-in stage's three zako come through the
-// manager's factory as its first stage places them.
-TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeZako)
+// Type 0 is the stand-in: the stand-in stage's three zako come through the manager's
+// factory in their entrance states, each playing its entrance from its first frame:
+// hanging to drop, walking in, standing in its pose.
+TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
 {
+    struct Row {
+        int state, motion;
+        float x, y, z;
+        int yaw;
+        float delay;
+    };
+    const Row rows[ZAKO_STANDIN_STAGE_COUNT] = {
+        {ZNALL_APPEAR_TENJO_01, 201, -12.0f, 26.0f, -50.0f, 0, 120.0f},
+        {ZNALL_TSUUKIN_R_01, 59, 26.0f, 0.0f, -30.0f, 49152, 120.0f},
+        {ZNALL_WAIT_NOTICE_FRONT, 77, 0.0f, 0.0f, -40.0f, 0, 300.0f},
+    };
     EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako);
     ASSERT_EQ(ZAKO_STANDIN_STAGE_COUNT, ZakoHumanStandIn_CreateStageZako());
-    SEnemyCreateParam records[ZAKO_STANDIN_STAGE_COUNT];
-    ZakoHumanStandIn_StageRecords(records);
     for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+        const Row& r = rows[i];
+        SCOPED_TRACE(r.state);
         auto* z = dynamic_cast<CZakoHumanStandIn*>(mgr->m_pZako[i]);
-        ASSERT_NE(nullptr, z) << i;
+        ASSERT_NE(nullptr, z);
         EXPECT_EQ(7, z->m_EventId);
         EXPECT_EQ(0, z->m_Type);
-        EXPECT_EQ(1, z->m_bNoCatch) << "create flag 1";
-        EXPECT_EQ(ZXALL_WAIT, z->m_State);
-        EXPECT_EQ(records[i].m_Pos[0], z->m_Pos.x);
-        EXPECT_EQ(records[i].m_Pos[2], z->m_Pos.z);
+        EXPECT_EQ(1, z->m_bNoCatch) << "no grab";
+        EXPECT_EQ(1, z->m_bMayThrow) << "may lead a push-down";
+        EXPECT_EQ(r.state, z->m_State);
+        EXPECT_EQ(r.motion, z->m_nMotionNo) << "the entrance plays from the first frame";
+        emgrkit::ExpectNear(At(r.x, r.y, r.z), z->m_Pos);
+        EXPECT_EQ(r.yaw, z->m_Rot.y);
+        EXPECT_EQ(r.delay, z->m_AppearDelay);
         EXPECT_EQ(3, z->m_Category);
-        EXPECT_EQ(ZAKO_REPEL_SOFT, z->m_FamilyWord);
     }
     EXPECT_EQ(nullptr, mgr->m_pZako[ZAKO_STANDIN_STAGE_COUNT]);
 }
@@ -699,13 +713,56 @@ protected:
     CStageStandIn* stage = nullptr;
 };
 
+// The stage locks the camera on its zako, which enter and then walk up: the dropper
+// hangs above the floor until its delay and comes down onto it, the walker comes from
+// beyond the edge of the view into it, and the third stands in its pose until its
+// delay although the players are within its noticing distance.
+TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
+{
+    EXPECT_EQ(CAMCTRL_MODE_ENMLOCK, CamCtrlMgr_GetCamCtrlMode()) << "push-downs and throws need it";
+    CZakoHuman* dropper = dynamic_cast<CZakoHuman*>(mgr->m_pZako[0]);
+    CZakoHuman* walker = dynamic_cast<CZakoHuman*>(mgr->m_pZako[1]);
+    CZakoHuman* idler = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
+    ASSERT_TRUE(dropper && walker && idler);
+    EXPECT_EQ(0, walker->IsInScreen(1.0f)) << "out of view at first";
+    EXPECT_LT(idler->GetDistance(), 84.0f);
+    CZakoHuman* const all[] = {dropper, walker, idler};
+    int handedTo[3] = {-1, -1, -1}; // the mode each entrance left for
+    bool walkerSeen = false;
+    float lowest = dropper->m_Pos.y;
+    int frames = 0;
+    for (; frames < 900 && (dropper->m_State >= ZNALL_APPEAR_ACRYL_L_01 || walker->m_State >= ZNALL_APPEAR_ACRYL_L_01 ||
+                            idler->m_State >= ZNALL_APPEAR_ACRYL_L_01);
+         ++frames) {
+        frame.Frame();
+        const float t = dropper->m_LifeTimer;
+        if (t < 110.0f) {
+            ASSERT_EQ(ZNALL_APPEAR_TENJO_01, dropper->m_State);
+            ASSERT_NEAR(26.0f, dropper->m_Pos.y, 1e-3f) << "hangs until its delay, at " << t;
+        }
+        if (t < 290.0f)
+            ASSERT_EQ(ZNALL_WAIT_NOTICE_FRONT, idler->m_State) << "idle until its delay, at " << t;
+        lowest = std::min(lowest, dropper->m_Pos.y);
+        walkerSeen = walkerSeen || walker->IsInScreen(1.0f);
+        for (int k = 0; k < 3; ++k)
+            if (handedTo[k] < 0 && all[k]->m_State < ZNALL_APPEAR_ACRYL_L_01)
+                handedTo[k] = all[k]->m_Mode;
+    }
+    EXPECT_LT(frames, 900) << "all three have entered";
+    EXPECT_NEAR(0.0f, lowest, 1e-3f) << "the dropper landed on the floor";
+    EXPECT_TRUE(walkerSeen) << "the walker came into view";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(ENEMYMODE_Walk, handedTo[k]) << "zako " << k;
+}
+
 // The stage gives type 0 its hit shapes with its floor: a walking stage zako has them,
 // and a shot from the camera at one of them hits it.
 TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
 {
-    CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[1]);
+    CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
     ASSERT_NE(nullptr, z);
-    Frames(60);
+    for (int i = 0; i < 600 && z->m_State != ZXALL_APPROACH; ++i)
+        frame.Frame();
     ASSERT_EQ(ZXALL_APPROACH, z->m_State);
     std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
     ASSERT_NE(nullptr, set) << "no hit shapes: every shot passes through";
