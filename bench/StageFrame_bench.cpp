@@ -1,7 +1,9 @@
 // bench-libs: game_frame test_fixtures contentkit GTest::gtest
 //
-// One frame of a busy stage: 64 stand-in human zako (type 0) on the generated figure
-// banks 193 and 210, half walking up and half attacking, each snapping to the floor
+// One frame of a busy stage: 64 stand-in zako (type 0) on the generated figure banks
+// 193 and 210, a quarter of them entering as the stand-in stage's do (dropping from
+// above, walking in, standing in a pose; put back into their entrance once it is
+// over), the others half walking up and half attacking, each snapping to the floor
 // and probing the walls with its six spheres every frame, in a room of background
 // collision (a floor, and a wall beside the left column); two players in play with
 // the trigger held, shooting and sending their aim probes into the crowd every frame
@@ -19,6 +21,7 @@
 #include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
+#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
@@ -29,11 +32,17 @@ namespace {
 
 constexpr int kZako = 64;
 constexpr int kRow = 8;
+// Every fourth zako enters as one of the stand-in stage's three.
+constexpr int kEnteringEvery = 4;
+
+bool Entering(int i) { return i % kEnteringEvery == kEnteringEvery - 1; }
+int Busy(int i) { return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK; }
 
 struct Stage {
     FakeGameFrame frame;
     MlTaskSystem sideTasks;
     std::vector<CZakoHuman*> zako;
+    std::vector<SEnemyCreateParam> records;
     bool ok = false;
 
     Stage()
@@ -53,13 +62,19 @@ struct Stage {
         new_EnemyMgr(mode);
         const KfVectorNNGL origin = humankit::At(0, 0, 0);
         CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        SEnemyCreateParam entrances[ZAKO_STANDIN_STAGE_COUNT];
+        ZakoHumanStandIn_StageRecords(entrances);
         for (int i = 0; i < kZako && ok; ++i) {
             SEnemyCreateParam r{};
+            if (Entering(i))
+                r = entrances[(i / kEnteringEvery) % ZAKO_STANDIN_STAGE_COUNT];
             r.m_EventId = 7;
             r.m_Type = 0;
-            r.m_InitState = i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
+            if (!Entering(i))
+                r.m_InitState = Busy(i);
             r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
             r.m_Pos[2] = -20.0f - 4.0f * float(i / kRow);
+            records.push_back(r);
             ok = pEnemyMgr->CreateZako(&r) == 1;
             if (ok)
                 zako.push_back(static_cast<CZakoHuman*>(pEnemyMgr->m_pZako[i]));
@@ -83,19 +98,27 @@ struct Stage {
         CBgColliMgr::DestroyBgCollisionAll();
     }
 
-    // Keeps the crowd walking and attacking: a zako that left its state, or whose
-    // attack is over, is put back in it where it stands, alive.
+    // Keeps the crowd entering, walking and attacking: a zako that left its state, or
+    // whose attack is over, is put back in it, alive; the walkers and attackers where
+    // they stand, an entering zako at its starting place with its delay to run again.
     void KeepBusy()
     {
         for (size_t i = 0; i < zako.size(); ++i) {
             CZakoHuman* z = zako[i];
+            const SEnemyCreateParam& r = records[i];
             z->m_HP = 1.0e6f;
-            const int state = i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
-            if (z->m_State != state || z->m_StateTimer > 300.0f) {
+            const int state = r.m_InitState;
+            if (z->m_State == state && z->m_StateTimer <= 300.0f)
+                continue;
+            if (Entering(int(i))) {
+                z->m_Pos = humankit::At(r.m_Pos[0], r.m_Pos[1], r.m_Pos[2]);
+                z->m_Rot.y = r.m_Rot[1];
+                z->m_Mode = ENEMYMODE_None;
+            } else {
                 z->m_Mode = i % 2 ? ENEMYMODE_Walk : ENEMYMODE_Attack;
-                z->m_ReqState = state;
-                z->m_ReqLevel = STATELV_DEAD;
             }
+            z->m_ReqState = state;
+            z->m_ReqLevel = STATELV_DEAD;
         }
     }
 };
@@ -114,7 +137,7 @@ void BM_StageFrame(benchmark::State& state)
     if (!players)
         for (int p = 0; p < 2; ++p)
             pGunMgr->m_Input[p].shotOn = 0;
-    long walls = 0, shots = 0;
+    long walls = 0, shots = 0, entering = 0;
     for (auto _ : state) {
         s.KeepBusy();
         for (CPlayer* p : pPlayerMgr->m_pPlayer) {
@@ -123,13 +146,16 @@ void BM_StageFrame(benchmark::State& state)
             p->m_ProbeTimer = 0.0f;
         }
         s.frame.Frame();
-        for (CZakoHuman* z : s.zako)
+        for (CZakoHuman* z : s.zako) {
             walls += z->m_WallCheck[1];
+            entering += z->m_State >= ZNALL_APPEAR_ACRYL_L_01 && z->m_State <= ZNALL_BONNET_ATTACK;
+        }
         for (CPlayer* p : pPlayerMgr->m_pPlayer)
             shots += p->m_ShotThisFrame;
     }
     state.counters["shots/frame"] = double(shots) / double(state.iterations());
     state.counters["wall contacts/frame"] = double(walls) / double(state.iterations());
+    state.counters["entering/frame"] = double(entering) / double(state.iterations());
     state.counters["projectiles flying"] = double(EnemyMgr_GetNumMissileCnt());
     BenchPercentOfFrame(state);
 }
