@@ -110,6 +110,14 @@ CStageStandIn::~CStageStandIn()
         g_pStageStandIn = nullptr;
 }
 
+// In the event manager's place: the camera's rail or offset motion (a throw's, for
+// one) moves on once a frame before anything reads it, or it never ends.
+void CStageStandIn::Pre()
+{
+    if (g_CPauseMgr.GetLevel() == 0)
+        CamCtrlMgr_ExecCamMotionFrame();
+}
+
 void CStageStandIn::Main()
 {
     // The floor and walls are solid to the camera and every query once the bank is in,

@@ -29,11 +29,13 @@ public:
 
 // The stage: runs while the game manager's script context is not held and nothing
 // is paused. It loads the stand-in scenery's bank (110), makes its collision mesh,
-// draws its model in the game scene and poses the game camera to look into it.
+// draws its model in the game scene and poses the game camera to look into it; as the
+// event manager does, it advances the camera's motion once a frame.
 class CStageStandIn : public MlTask {
 public:
     CStageStandIn(MlTask* parent, int stage, int scene);
     ~CStageStandIn() override;
+    void Pre() override;
     void Main() override;
     void Draw() override;
 

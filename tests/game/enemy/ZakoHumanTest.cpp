@@ -755,6 +755,26 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
         EXPECT_EQ(ENEMYMODE_Walk, handedTo[k]) << "zako " << k;
 }
 
+// In the event manager's place the stage moves the camera's motion on once a frame:
+// the offset motion a throw starts runs to its end and hands the camera on.
+TEST_F(StandInStageTest, AThrowsCameraMotionRunsToItsEnd)
+{
+    constexpr int kCameraBank = 61;
+    ASSERT_EQ(1, frame.LoadBank(kCameraBank, {CkItem("HCAM", CkCameraImage(8.0f, 2.0f, 120))}));
+    ASSERT_EQ(1, pCamCtrlMgr->SetCamOffsetMotion(kCameraBank, 0, CAMCTRL_OFFSET_END_AT_LAST, CAMCTRL_MODE_LYNCH));
+    Frames(60);
+    EXPECT_NEAR(60.0f, pCamCtrlMgr->m_Work->offsetMotion->GetFrame(), 1.0f);
+    for (int i = 0; i < 120 && CamCtrlMgr_GetCamCtrlMode() == CAMCTRL_MODE_OFFSET_MOTION; ++i)
+        frame.Frame();
+    EXPECT_EQ(CAMCTRL_MODE_LYNCH, CamCtrlMgr_GetCamCtrlMode());
+    frame.SetPause(1);
+    const float at = pCamCtrlMgr->m_Work->offsetMotion->GetFrame();
+    ASSERT_EQ(1, pCamCtrlMgr->SetCamOffsetMotion(kCameraBank, 0, CAMCTRL_OFFSET_END_AT_LAST, CAMCTRL_MODE_LYNCH));
+    Frames(10);
+    EXPECT_EQ(0.0f, pCamCtrlMgr->m_Work->offsetMotion->GetFrame()) << "held while paused, from " << at;
+    frame.SetPause(0);
+}
+
 // The stage gives type 0 its hit shapes with its floor: a walking stage zako has them,
 // and a shot from the camera at one of them hits it.
 TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
