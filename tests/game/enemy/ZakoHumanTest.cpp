@@ -740,8 +740,9 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
             ASSERT_EQ(ZNALL_APPEAR_TENJO_01, dropper->m_State);
             ASSERT_NEAR(26.0f, dropper->m_Pos.y, 1e-3f) << "hangs until its delay, at " << t;
         }
-        if (t < 290.0f)
+        if (t < 290.0f) {
             ASSERT_EQ(ZNALL_WAIT_NOTICE_FRONT, idler->m_State) << "idle until its delay, at " << t;
+        }
         lowest = std::min(lowest, dropper->m_Pos.y);
         walkerSeen = walkerSeen || walker->IsInScreen(1.0f);
         for (int k = 0; k < 3; ++k)
