@@ -134,9 +134,8 @@ void CStageStandIn::Main()
         // The fight: the camera keeps its place and turns toward the zako, as a stage's
         // script locks it on its enemies; the manager grants push-downs and throws only
         // to a locked camera. It falls back to its fixed pose when none is left.
-        if (ZakoHumanStandIn_CreateStageZako() > 0)
-            if (pCamCtrlMgr)
-                pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
+        if (ZakoHumanStandIn_CreateStageZako() > 0 && pCamCtrlMgr)
+            pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
     }
     if (m_Hold || g_CPauseMgr.GetLevel() != 0)
         return;

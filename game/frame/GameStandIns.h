@@ -29,8 +29,10 @@ public:
 
 // The stage: runs while the game manager's script context is not held and nothing
 // is paused. It loads the stand-in scenery's bank (110), makes its collision mesh,
-// draws its model in the game scene and poses the game camera to look into it; as the
-// event manager does, it advances the camera's motion once a frame.
+// draws its model in the game scene and poses the game camera to look into it; once
+// the floor is solid it gives zako type 0 its hit shapes, creates the stage's three
+// zako and locks the camera on them; as the event manager does, it advances the
+// camera's motion once a frame.
 class CStageStandIn : public MlTask {
 public:
     CStageStandIn(MlTask* parent, int stage, int scene);
