@@ -34,7 +34,6 @@ CEnemyMgrNeighbours* s_neighbours = &s_neutral;
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
-float FloatDraw() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
 
 constexpr int kNodeHandA = 27;
 constexpr int kNodeHandB = 38;
@@ -546,7 +545,7 @@ void CEnemyMgr::Main()
     if (present > kCrowdFree)
         m_CrowdTimer -= float(present - kCrowdFree) * step;
     if (m_CrowdTimer < 0.0f)
-        m_CrowdTimer = (0.7f + 0.6f * FloatDraw()) * kCrowdTimeBase;
+        m_CrowdTimer = (0.7f + 0.6f * ZellRandomF()) * kCrowdTimeBase;
 
     if (m_TaigunTime > 0.0f) {
         m_TaigunTime -= step;

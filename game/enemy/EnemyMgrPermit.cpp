@@ -218,7 +218,7 @@ int CEnemyMgr::GetAttackPermissionMini(CEnemyBase* enemy, unsigned, float interv
     if (!CanGetAttackPermissionMini(enemy))
         return 0;
     const float speed = Difficulty_GetSmallAnimalSpeed();
-    const float r = float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f;
+    const float r = ZellRandomF();
     m_AttackTimer = (0.4f + 0.6f * r) * 60.0f * interval / speed;
     return 1;
 }

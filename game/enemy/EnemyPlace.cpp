@@ -38,9 +38,6 @@ constexpr float kFar = 1e8f;
 
 int Heading(float x, float z) { return KfArcTan2(x, z); }
 
-// A draw from the game's float stream, in [0, 1).
-float RandomUnit() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
-
 // The turn a yaw gives (x, z), as the enemy turns its root motion.
 void TurnByYaw(KfVectorNNGL* v, int yaw)
 {
@@ -568,13 +565,13 @@ int CEnemyBase::LetsCatch()
 {
     if (m_HP <= 0.0f || m_bNoCatch)
         return 0;
-    const float u = RandomUnit();
+    const float u = ZellRandomF();
     return m_CatchRate > 0.0f && u - Difficulty_GetEnemyCatchComp() < m_CatchRate ? 1 : 0;
 }
 
 int CEnemyBase::LetsAngry()
 {
-    const float u = RandomUnit();
+    const float u = ZellRandomF();
     if (EnemyMgr_IsAttackLock() || m_HP <= 0.0f)
         return 0;
     return m_DashRate > 0.0f && u - Difficulty_GetEnemyDashComp() < m_DashRate ? 1 : 0;
@@ -584,7 +581,7 @@ int CEnemyBase::LetsThrow()
 {
     if (m_HP <= 0.0f)
         return 0;
-    const float u = RandomUnit();
+    const float u = ZellRandomF();
     return m_ThrowRate > 0.0f && u - Difficulty_GetEnemyPushDownComp() < m_ThrowRate ? 1 : 0;
 }
 

@@ -108,7 +108,6 @@ void MissileNeighbours_Install(CMissileNeighbours* neighbours) { s_neighbours = 
 
 float Missile_FrameStep() { return FrameRateMgr_GetDiffByVcntf(); }
 bool Missile_Paused() { return g_CPauseMgr.GetLevel() != 0; }
-float Missile_Random() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
 
 void Missile_SpinQuaternion(KfQuaternionNNGL* out, const KfVectorNNGL& axis, float degrees)
 {

@@ -150,8 +150,6 @@ void Missile_PostTrunk(CTrunk* trunk);
 void Missile_DeleteTrunk(CTrunk*& trunk);
 float Missile_FrameStep();
 bool Missile_Paused();
-// A float draw of the game's float stream in [0, 1).
-float Missile_Random();
 // A spin of `degrees` about the axis.
 void Missile_SpinQuaternion(KfQuaternionNNGL* out, const KfVectorNNGL& axis, float degrees);
 // The turn about the local X axis that shows the projectile's face to the camera,

@@ -587,5 +587,5 @@ void CZakoHuman::CalcShadowMatrix()
 
 void CZakoHuman::RandomStart()
 {
-    SetFramePer(0.99f * float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f);
+    SetFramePer(0.99f * ZellRandomF());
 }

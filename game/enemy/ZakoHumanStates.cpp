@@ -21,7 +21,6 @@ constexpr float kCoolDown = 120.0f;
 constexpr float kAttackWaitTime = 120.0f;
 constexpr float kKnockOverLock = 90.0f;
 
-float MainDraw() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
 int IntBits() { return int(ZellRandomStep(&_zell_random_seed_int)); }
 
 template <class F> constexpr EnemyStateFunc H(F f) { return static_cast<EnemyStateFunc>(f); }
@@ -298,7 +297,7 @@ void CZakoHuman::Tsukami_Exit()
 void CZakoHuman::TsukamiFailure_Init()
 {
     m_bDomino = 1;
-    ChangeMotion(233, 0, 0.2f * MainDraw(), 1.0f, kReactionBank);
+    ChangeMotion(233, 0, 0.2f * ZellRandomF(), 1.0f, kReactionBank);
     m_RepelPriority = 3;
 }
 
@@ -364,7 +363,7 @@ void CZakoHuman::Lynch_Init()
 {
     if (EnemyMgr_GetNumLynchPerson() > 1 || m_PrevMode == ENEMYMODE_Pushdown) {
         // The group beat out of step with one another.
-        const float x = 0.1f * MainDraw();
+        const float x = 0.1f * ZellRandomF();
         ChangeMotion(212, 1, x, 1.0f - 2.0f * x, kReactionBank);
         m_Variant = 0;
         StepFlag(2) = StepFlag(3) = 0;
@@ -417,7 +416,7 @@ void CZakoHuman::Lynch_Exec()
         }
         if (m_bEnded) {
             StepFlag(3) = 0;
-            m_Main.m_fSpeed = 1.0f - 0.1f * MainDraw();
+            m_Main.m_fSpeed = 1.0f - 0.1f * ZellRandomF();
         }
         return;
     }

@@ -28,7 +28,6 @@ constexpr float kFlinchHold = 5.0f;
 // The damage row of a blast: no flinch and no turn.
 constexpr int kBlastRow = 7;
 
-float ZnMainDraw() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
 uint32_t ZnIntBits() { return ZellRandomStep(&_zell_random_seed_int); }
 
 template <class F> constexpr EnemyStateFunc ZnH(F f) { return static_cast<EnemyStateFunc>(f); }
@@ -146,7 +145,7 @@ void CZakoHumanZN::SetHitBlend()
 
 int CZakoHumanZN::GetMyNextAttack()
 {
-    if (ZnMainDraw() < g_EneBase_PerThrow) {
+    if (ZellRandomF() < g_EneBase_PerThrow) {
         if (LetsThrow() == 1 && pEnemyMgr && pEnemyMgr->GetThrowingPermission(this, 0))
             return ZNNEXT_THROW;
     } else {
@@ -279,7 +278,7 @@ void CZakoHumanZN::Pushdown_Exec()
     TurnToInvertCamera(kPushTurn, 0);
     for (int due = ZnPush_Advance(&m_PushTimer, GetPushDownWeight(), FrameRateMgr_GetDiffByVcntf()); due > 0; --due)
         if (m_PushDownPlace >= 0) {
-            const float f = ZnMainDraw();
+            const float f = ZellRandomF();
             if (pEnemyMgr)
                 pEnemyMgr->InputPushDownPower(ZnPush_Power(f));
         }

@@ -11,7 +11,6 @@
 
 namespace {
 
-float MainDraw() { return float(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
 
 void Guards(CZakoHumanZN& z, bool on)
 {
@@ -34,7 +33,7 @@ void Play(CZakoHumanZN& z, int state, int k)
     if (k < 0 || k >= n)
         return;
     const SZnMotionStep& s = steps[k];
-    const float start = s.m_bRandomStart ? ZNALL_RANDOM_START_SCALE * MainDraw() : s.m_Start;
+    const float start = s.m_bRandomStart ? ZNALL_RANDOM_START_SCALE * ZellRandomF() : s.m_Start;
     z.ChangeMotion(s.m_Motion, unsigned(s.m_bLink), start, s.m_Speed, s.m_Bank);
     if (s.m_LoopCount)
         z.m_Main.m_nLoopCount = s.m_LoopCount;

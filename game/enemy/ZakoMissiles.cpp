@@ -6,6 +6,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/CamCtrlMgr.h"
 #include "game/frame/DataMgr.h"
+#include "game/frame/ZellRandom.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -47,9 +48,9 @@ void UnitAt(KfMatrixNNGL* out, const KfVectorNNGL& at)
 // Three draws, normalised.
 KfVectorNNGL RandomAxis()
 {
-    const float x = Missile_Random();
-    const float y = Missile_Random();
-    const float z = Missile_Random();
+    const float x = ZellRandomF();
+    const float y = ZellRandomF();
+    const float z = ZellRandomF();
     KfVectorNNGL v = Direction(x, y, z);
     KfNormalizeVector(&v, &v);
     return v;
@@ -58,9 +59,9 @@ KfVectorNNGL RandomAxis()
 // Three draws: sideways within ±0.2, upwards up to 1.
 KfVectorNNGL RandomTumble()
 {
-    const float x = Missile_Random();
-    const float y = Missile_Random();
-    const float z = Missile_Random();
+    const float x = ZellRandomF();
+    const float y = ZellRandomF();
+    const float z = ZellRandomF();
     return Direction(0.4f * x - 0.2f, y, 0.4f * z - 0.2f);
 }
 
@@ -572,7 +573,7 @@ void CMissileLaser::Break()
 {
     if (m_HitPoint <= 0.0f) {
         m_Element[0].m_drawEnable = 0;
-        m_SpinRate = 16.0f + 10.0f * Missile_Random();
+        m_SpinRate = 16.0f + 10.0f * ZellRandomF();
         m_SpinAxis = RandomAxis();
         m_Velocity = RandomTumble();
     }

@@ -12,7 +12,7 @@ int ZellRandomB(float p)
         return 0;
     if (p > 1.0f)
         return 1;
-    const float r = static_cast<float>(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f;
+    const float r = ZellRandomF();
     return r <= p ? 1 : 0;
 }
 

@@ -17,6 +17,9 @@ inline uint32_t ZellRandomStep(uint64_t* state)
     return static_cast<uint32_t>(*state >> 32) & 0x7FFFFFFFu;
 }
 
+// The float stream's draw: 0 to just below 1.
+inline float ZellRandomF() { return static_cast<float>(ZellRandomStep(&_zell_random_seed)) * 0x1p-31f; }
+
 // The integer stream's inline draw: 0 to n - 1 (n above 0).
 inline int ZellRandomI(int n) { return static_cast<int>(ZellRandomStep(&_zell_random_seed_int) % static_cast<uint32_t>(n)); }
 

@@ -91,7 +91,7 @@ float Difficulty_GetSmallAnimalSpeed()
     const bool two = TwoPlayers();
     const float base = (two ? difficulty_smallanimal_speed_2p : difficulty_smallanimal_speed_1p)[GameIndex()];
     const float x = two ? 0.2f : 0.1f;
-    const float r = static_cast<float>(ZellRandomStep(&_zell_random_seed)) * (1.0f / 2147483648.0f);
+    const float r = ZellRandomF();
     return base + (1.0f - 2.0f * r) * x * x;
 }
 
