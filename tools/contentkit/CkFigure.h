@@ -62,10 +62,12 @@ float CkWalkSpeed(int motion);
 // column is not there pairs with -1 (it mirrors onto itself).
 std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes);
 
-// A fall, played once: `root` sinks from its standing height to the floor and tips a
-// quarter round x over frames 0..frames, and holds there (the game-over characters).
-NnMotionDesc CkFallMotion(int root, int frames);
-std::string CkFallMotionImage(int root, int frames);
+// A fall, played once: `root` sinks from its standing height to the floor (its box
+// resting on it, at CK_BOX_HALF) and tips a quarter round x over frames 0..down, and
+// lies there to the end (frames). `down` negative: the whole length (the game-over
+// characters); 0: lying from the first frame.
+NnMotionDesc CkFallMotion(int root, int frames, int down = -1);
+std::string CkFallMotionImage(int root, int frames, int down = -1);
 
 // An up-vector camera `distance` in front of the origin looking at it, and a clamped
 // motion over frames 0..frames moving it `travel` units sideways.
@@ -85,7 +87,8 @@ struct CkFigureBankDesc {
     std::vector<int> longMotions;
     std::vector<int> variants;
     // Motion items (bank item numbers) that are falls played once (CkFallMotion);
-    // every other motion is a walk (CkWalkMotion at CkWalkSpeed of its motion number).
+    // every other motion is what the zako states make of it (CkZakoRootUse), a walk
+    // (CkWalkMotion at CkWalkSpeed of its motion number) unless they play it otherwise.
     std::vector<int> fallItems = {};
     // Playback of the walks: the players' repeat (the game-over scene loops them on the
     // figure's object); the zako's are clamped, because the motion controller loops
@@ -140,6 +143,23 @@ struct CkMotionNeed {
     bool root = false;
     const char* family = "human zako";
 };
+// ---- What the zako motions do with the root ----
+// The motion controller takes a motion's root travel out of the pose and moves the zako
+// by it, and keeps the root's height in the pose (the height offset): so a motion that
+// walks carries the zako along the floor, and one that sinks its root lays the body on
+// the floor where the zako stands.
+enum CkRootUse : int {
+    CK_ROOT_UNUSED = -1,  // no state plays it: written as a walk
+    CK_ROOT_TRAVELS = 0,  // walks, runs, leaps, entrances: a walk at CkWalkSpeed
+    CK_ROOT_IN_PLACE,     // attacks, waits, flinches, grabs, throws: the root stays, the body moves
+    CK_ROOT_FALLS,        // deaths and their landings: the body falls to the floor and lies there
+    CK_ROOT_LIES,         // a corpse's jerk: lying on the floor from its first frame
+};
+// Frames a dying zako takes to come down to the floor.
+constexpr int CK_ZAKO_FALL_FRAMES = 40;
+// The use the states make of motion `item` of zako figure bank `bank` (193, 196, 210).
+CkRootUse CkZakoRootUse(int bank, int item);
+
 // What the shared human states play of the figure banks: bank 193's locomotion and
 // grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();
