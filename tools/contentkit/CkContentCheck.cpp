@@ -827,21 +827,24 @@ bool RootTravels(const RootTrack& t)
     });
 }
 
-// A root lying on the floor: its box resting on it, tipped a quarter round x.
+// A root lying on the floor: its box resting on it, tipped a quarter round x; one
+// that sinks below that goes under the floor.
 bool Lying(const std::array<float, 4>& move) { return std::fabs(move[2] - CK_BOX_HALF) < 1e-4f; }
+bool Sunk(const std::array<float, 4>& move) { return move[2] < CK_BOX_HALF - 1e-4f; }
 bool Tipped(const std::array<int32_t, 3>& turn) { return turn[0] == 16384 || turn[0] == -16384; }
 
 // What the states make of a motion, held against its root: an in-place action does not
-// travel; a death stands at first and ends lying on the floor; a corpse lies there
-// throughout. The line names the fault, or is empty.
+// travel; a death stands at first and ends lying on the floor, never under it; a corpse
+// lies there throughout. The line names the fault, or is empty.
 const char* RootUseFault(CkRootUse use, const RootTrack& t)
 {
     switch (use) {
     case CK_ROOT_IN_PLACE:
         return RootTravels(t) ? "in-place motion travels along the floor" : "";
     case CK_ROOT_FALLS:
-        return RootTravels(t) || t.moves.size() < 2 || t.turns.empty() || Lying(t.moves.front()) ||
-                       !Lying(t.moves.back()) || !Tipped(t.turns.back())
+        return RootTravels(t) || t.moves.size() < 2 || t.turns.empty() || !(t.moves.front()[2] > CK_BOX_HALF) ||
+                       std::any_of(t.moves.begin(), t.moves.end(), Sunk) || !Lying(t.moves.back()) ||
+                       !Tipped(t.turns.back())
                    ? "death does not fall to the floor where the zako stands"
                    : "";
     case CK_ROOT_LIES:

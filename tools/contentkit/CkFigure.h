@@ -1,7 +1,8 @@
 // Stand-in figures, motions and cameras as model data images: every node of a figure
 // is a small textured box of its own (one rigid mesh set per node over one shared
-// box), so a figure shows each node where its pose puts it; motions move a root node
-// over their whole length; cameras look at the origin from a distance.
+// box), so a figure shows each node where its pose puts it; walks move a root node
+// over their whole length, falls lay it on the floor; cameras look at the origin from a
+// distance.
 #pragma once
 
 #include <array>
@@ -151,9 +152,9 @@ struct CkMotionNeed {
 enum CkRootUse : int {
     CK_ROOT_UNUSED = -1,  // no state plays it: written as a walk
     CK_ROOT_TRAVELS = 0,  // walks, runs, leaps, entrances: a walk at CkWalkSpeed
-    CK_ROOT_IN_PLACE,     // attacks, waits, flinches, grabs, throws: the root stays, the body moves
-    CK_ROOT_FALLS,        // deaths and their landings: the body falls to the floor and lies there
-    CK_ROOT_LIES,         // a corpse's jerk: lying on the floor from its first frame
+    CK_ROOT_IN_PLACE,     // attacks, waits, flinches, grabs, throws: a walk at speed 0, the body moving
+    CK_ROOT_FALLS,        // deaths and their landings: a fall down in CK_ZAKO_FALL_FRAMES, then lying
+    CK_ROOT_LIES,         // a corpse's jerk: a fall lying on the floor from its first frame
 };
 // Frames a dying zako takes to come down to the floor.
 constexpr int CK_ZAKO_FALL_FRAMES = 40;

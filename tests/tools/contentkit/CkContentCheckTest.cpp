@@ -198,12 +198,22 @@ std::vector<FaultCase> Faults()
     fallenDeath[0][130] = CkItem("HMOT", CkFallMotionImage(1, 120, 0));
     std::vector<std::vector<CkItem>> risingCorpse = CkBankLists(reactions, 210);
     risingCorpse[0][128] = CkItem("HMOT", CkFallMotionImage(1, 120, CK_ZAKO_FALL_FRAMES));
+    // A death whose root sinks to the floor's level as it comes down, the body half
+    // under the floor, before it rises to lie on it.
+    NnMotionDesc sinking = CkFallMotion(1, 120, CK_ZAKO_FALL_FRAMES);
+    const float under = 0.0f;
+    memcpy(&sinking.subs[0].keys[16 + 8], &under, 4);  // the key at the frame it is down
+    NnImageBuilder sinkingImage;
+    NnWriteMotion(sinkingImage, "NLMO", sinking);
+    std::vector<std::vector<CkItem>> sunkDeath = CkBankLists(reactions, 210);
+    sunkDeath[0][131] = CkItem("HMOT", CkImageBytes(sinkingImage));
     return {
         {"an attack that walks", 193, walkingAttack,
          "item 18: the human zako states' in-place motion travels along the floor"},
         {"a death that walks", 210, walkingDeath, "item 125: the human zako states' death does not fall to the floor"},
         {"a death already lying", 210, fallenDeath, "item 130: the human zako states' death does not fall"},
         {"a corpse that stands up", 210, risingCorpse, "item 128: the ZN states' corpse does not lie on the floor"},
+        {"a death sinking under the floor", 210, sunkDeath, "item 131: the human zako states' death does not fall"},
         {"a zako display model without a damage mesh", 193, {zakoHoled},
          "enemy type 0: model 2 has no mesh at damage part 5's node 44"},
         {"the group lynch ending before its blow", 210, shortLynch,
