@@ -200,7 +200,7 @@ std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes)
     return pairs;
 }
 
-NnMotionDesc CkFallMotion(int root, int frames, int down)
+NnMotionDesc CkFallMotion(int root, int frames, int down, bool backward)
 {
     const float end = float(frames);
     const float lying = float(down < 0 || down > frames ? frames : down);
@@ -211,7 +211,7 @@ NnMotionDesc CkFallMotion(int root, int frames, int down)
     int32_t keys = 0;
     auto key = [&](float frame, bool down) {
         move.F(frame).F(0).F(down ? CK_BOX_HALF : 1.0f).F(0);
-        turn.F(frame).I(down ? 16384 : 0).I(0).I(0);
+        turn.F(frame).I(down ? (backward ? -16384 : 16384) : 0).I(0).I(0);
         ++keys;
     };
     if (lying > 0)
@@ -227,10 +227,10 @@ NnMotionDesc CkFallMotion(int root, int frames, int down)
     return m;
 }
 
-std::string CkFallMotionImage(int root, int frames, int down)
+std::string CkFallMotionImage(int root, int frames, int down, bool backward)
 {
     NnImageBuilder b;
-    NnWriteMotion(b, "NLMO", CkFallMotion(root, frames, down));
+    NnWriteMotion(b, "NLMO", CkFallMotion(root, frames, down, backward));
     return CkImageBytes(b);
 }
 
@@ -302,9 +302,10 @@ struct RootUseRow {
 };
 
 // Every motion the human and ZN states play, by what the playing state does with it.
-// A death ends lying where the zako was shot (the dead state freezes the last frame);
-// the blast and wall flights stand in place because the game flies them by gravity, and
-// their landings fall. Whatever makes a hit or holds a player stands where it is.
+// A death ends lying where the zako was shot (the dead state freezes the last frame),
+// on its back, away from the shots rather than toward the camera; the blast and wall
+// flights stand in place because the game flies them by gravity, and their landings
+// fall. Whatever makes a hit or holds a player stands where it is.
 constexpr RootUseRow kRootUses[] = {
     // Bank 193: the attack (hits at 77), the run, the grab's leap and, once caught, its
     // phases and hold; the wait (also the attack wait and the no-move state); the walk

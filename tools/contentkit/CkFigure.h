@@ -66,9 +66,10 @@ std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes);
 // A fall, played once: `root` sinks from its standing height to the floor (its box
 // resting on it, at CK_BOX_HALF) and tips a quarter round x over frames 0..down, and
 // lies there to the end (frames). `down` negative: the whole length (the game-over
-// characters); 0: lying from the first frame.
-NnMotionDesc CkFallMotion(int root, int frames, int down = -1);
-std::string CkFallMotionImage(int root, int frames, int down = -1);
+// characters); 0: lying from the first frame. Forward the body comes to lie along +z
+// (the way the figure walks), backward along -z.
+NnMotionDesc CkFallMotion(int root, int frames, int down = -1, bool backward = false);
+std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward = false);
 
 // An up-vector camera `distance` in front of the origin looking at it, and a clamped
 // motion over frames 0..frames moving it `travel` units sideways.
@@ -153,8 +154,8 @@ enum CkRootUse : int {
     CK_ROOT_UNUSED = -1,  // no state plays it: written as a walk
     CK_ROOT_TRAVELS = 0,  // walks, runs, leaps, entrances: a walk at CkWalkSpeed
     CK_ROOT_IN_PLACE,     // attacks, waits, flinches, grabs, throws: a walk at speed 0, the body moving
-    CK_ROOT_FALLS,        // deaths and their landings: a fall down in CK_ZAKO_FALL_FRAMES, then lying
-    CK_ROOT_LIES,         // a corpse's jerk: a fall lying on the floor from its first frame
+    CK_ROOT_FALLS,        // deaths and their landings: a fall backward, down in CK_ZAKO_FALL_FRAMES
+    CK_ROOT_LIES,         // a corpse's jerk: lying on its back from its first frame
 };
 // Frames a dying zako takes to come down to the floor.
 constexpr int CK_ZAKO_FALL_FRAMES = 40;

@@ -168,9 +168,9 @@ std::string FigureMotionImage(int bank, int item, int m, int nodes, int frames, 
     case CK_ROOT_IN_PLACE:
         return CkWalkMotionImage(nodes, frames, 0.0f, walkPlay);
     case CK_ROOT_FALLS:
-        return CkFallMotionImage(1, frames, CK_ZAKO_FALL_FRAMES);
+        return CkFallMotionImage(1, frames, CK_ZAKO_FALL_FRAMES, true);
     case CK_ROOT_LIES:
-        return CkFallMotionImage(1, frames, 0);
+        return CkFallMotionImage(1, frames, 0, true);
     default:
         return CkWalkMotionImage(nodes, frames, CkWalkSpeed(m), walkPlay);
     }

@@ -290,8 +290,9 @@ TEST_F(ResidentModels, PlayerBanksHoldTheGameOverWalksAndFalls)
 
 // The zako banks' state motions, evaluated as the motion controller evaluates the root
 // (node 1's local matrix on the bank's model): walks and leaps carry it forward,
-// in-place actions keep it where it stands, a death starts standing and ends with the
-// root's box resting on the floor, a corpse lies there from its first frame.
+// in-place actions keep it where it stands, a death starts standing and ends on its
+// back with the root's box resting on the floor, a corpse lies there from its first
+// frame.
 TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
 {
     const std::vector<CkFigureBankDesc> figures = CkResidentFigures();
@@ -334,6 +335,7 @@ TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
                 EXPECT_FLOAT_EQ(0.0f, alongX);
                 EXPECT_FLOAT_EQ(0.0f, alongZ) << "down where it was";
                 EXPECT_NEAR(CK_BOX_HALF, endY, 1e-5f) << "lying on the floor";
+                EXPECT_NEAR(-1.0f, b.m[6], 1e-5f) << "on its back: the body above the root lies along -z";
                 if (use == CK_ROOT_FALLS)
                     EXPECT_GT(startY, 3 * CK_BOX_HALF) << "standing at first";
                 else
