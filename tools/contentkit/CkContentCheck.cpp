@@ -31,6 +31,7 @@
 #include "utility/mistrel/AckData.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -134,7 +135,11 @@ void CheckFigureWalks(int bank, const std::vector<IzChunk*>& items, const char* 
         const int models = int(d.nodesPerModel.size());
         for (int m = 0; m < d.motions; ++m) {
             const int i = models + m;
-            if (std::count(d.fallItems.begin(), d.fallItems.end(), i))
+            // The game-over falls, and the zako motions that do not travel (the state
+            // motions' rule), are not walks.
+            const CkRootUse use = CkZakoRootUse(bank, i);
+            if (std::count(d.fallItems.begin(), d.fallItems.end(), i) ||
+                (use != CK_ROOT_TRAVELS && use != CK_ROOT_UNUSED))
                 continue;
             // Items not there, and motions of another playback (what the game-over
             // scene's rule and the fall rule look at), are other rules' business.
@@ -773,42 +778,96 @@ void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char*
 
 namespace {
 
-// Whether a figure motion carries its root (node 1) forward: a linear translation of
-// node 1 whose last key lies further along z than its first. Keys of a linear
-// translation are frame, x, y, z.
-bool CarriesRoot(const uint8_t* image, uint32_t length)
+// Node 1's linear keys in a figure motion, as stored: its translation keys (frame, x,
+// y, z) and the angles of its rotation keys (x, y, z, 32-bit each).
+struct RootTrack {
+    std::vector<std::array<float, 4>> moves;
+    std::vector<std::array<int32_t, 3>> turns;
+};
+
+RootTrack ReadRootTrack(const uint8_t* image, uint32_t length)
 {
+    RootTrack t;
     const uint8_t* record = MotionRecord(image, length);
     if (!record)
-        return false;
+        return t;
     const uint64_t first = U32(image + 12);
     const uint32_t count = U32(record + 12);
     const uint64_t subs = first + U32(record + 16);
     if (subs + uint64_t(count) * 40 > length)
-        return false;
+        return t;
     for (uint32_t k = 0; k < count; ++k) {
         const uint8_t* sub = image + subs + 40 * k;
-        const uint32_t keys = U32(sub + 28);
-        if (U32(sub + 8) != 1 || U32(sub) != NN_MOTION_CH_TRANSLATE ||
-            (U32(sub + 4) & NN_MOTION_IP_MASK) != NN_MOTION_IP_LINEAR || keys < 2)
+        const uint32_t channel = U32(sub), keys = U32(sub + 28);
+        if (U32(sub + 8) != 1 || (U32(sub + 4) & NN_MOTION_IP_MASK) != NN_MOTION_IP_LINEAR)
             continue;
         const uint64_t at = first + U32(sub + 36);
         if (at + 16ull * keys > length)
             continue;
-        if (F32(image + at + 16ull * (keys - 1) + 12) > F32(image + at + 12))
-            return true;
+        for (uint32_t j = 0; j < keys; ++j) {
+            const uint8_t* key = image + at + 16ull * j;
+            if (channel == NN_MOTION_CH_TRANSLATE)
+                t.moves.push_back({F32(key), F32(key + 4), F32(key + 8), F32(key + 12)});
+            else if (channel == NN_MOTION_CH_ROTATE_XYZ)
+                t.turns.push_back({int32_t(U32(key + 4)), int32_t(U32(key + 8)), int32_t(U32(key + 12))});
+        }
     }
-    return false;
+    return t;
+}
+
+// Whether a figure motion carries its root (node 1) forward: its last translation key
+// lies further along z than its first.
+bool CarriesRoot(const RootTrack& t) { return t.moves.size() >= 2 && t.moves.back()[3] > t.moves.front()[3]; }
+
+// Whether the root moves along the floor at all (x or z off its first key).
+bool RootTravels(const RootTrack& t)
+{
+    return std::any_of(t.moves.begin(), t.moves.end(), [&](const std::array<float, 4>& k) {
+        return k[1] != t.moves.front()[1] || k[3] != t.moves.front()[3];
+    });
+}
+
+// A root lying on the floor: its box resting on it, tipped a quarter round x; one
+// that sinks below that goes under the floor.
+bool Lying(const std::array<float, 4>& move) { return std::fabs(move[2] - CK_BOX_HALF) < 1e-4f; }
+bool Sunk(const std::array<float, 4>& move) { return move[2] < CK_BOX_HALF - 1e-4f; }
+bool Tipped(const std::array<int32_t, 3>& turn) { return turn[0] == 16384 || turn[0] == -16384; }
+
+// What the states make of a motion, held against its root: an in-place action does not
+// travel; a death stands at first and ends lying on the floor, never under it; a corpse
+// lies there throughout. The line names the fault, or is empty.
+const char* RootUseFault(CkRootUse use, const RootTrack& t)
+{
+    switch (use) {
+    case CK_ROOT_IN_PLACE:
+        return RootTravels(t) ? "in-place motion travels along the floor" : "";
+    case CK_ROOT_FALLS:
+        return RootTravels(t) || t.moves.size() < 2 || t.turns.empty() || !(t.moves.front()[2] > CK_BOX_HALF) ||
+                       std::any_of(t.moves.begin(), t.moves.end(), Sunk) || !Lying(t.moves.back()) ||
+                       !Tipped(t.turns.back())
+                   ? "death does not fall to the floor where the zako stands"
+                   : "";
+    case CK_ROOT_LIES:
+        return RootTravels(t) || t.moves.empty() || t.turns.empty() ||
+                       !std::all_of(t.moves.begin(), t.moves.end(), Lying) ||
+                       !std::all_of(t.turns.begin(), t.turns.end(), Tipped)
+                   ? "corpse does not lie on the floor"
+                   : "";
+    default:
+        return "";
+    }
 }
 
 // The zako families' states name motions of their banks by item: each must be there, a
-// motion that runs past the last frame the states wait for in it, and the falls and
-// jumps must move the zako with their root. A bank without motions is a placeholder.
+// motion that runs past the last frame the states wait for in it, the falls and jumps
+// must move the zako with their root, and the root must do what the states make of the
+// motion (CkZakoRootUse). A bank without motions is a placeholder.
 void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
     if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMOT"); }))
         return;
+    std::vector<int> judged;
     for (const CkMotionNeed& n : CkZakoStateMotions()) {
         if (n.bank != bank)
             continue;
@@ -824,9 +883,17 @@ void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char*
         if (!(end > n.frames))
             problems->push_back(CkLine("%s: item %d: the %s states' motion ends at %g, before they pass frame %g", path,
                                        n.item, n.family, double(end), double(n.frames)));
-        if (n.root && !CarriesRoot(Data(c), c->dataSize))
+        const RootTrack track = ReadRootTrack(Data(c), c->dataSize);
+        if (n.root && !CarriesRoot(track))
             problems->push_back(CkLine("%s: item %d: the %s states' fall or jump does not carry its root", path,
                                        n.item, n.family));
+        // Once for a motion both families play.
+        if (std::find(judged.begin(), judged.end(), n.item) != judged.end())
+            continue;
+        judged.push_back(n.item);
+        const char* fault = RootUseFault(CkZakoRootUse(bank, n.item), track);
+        if (*fault)
+            problems->push_back(CkLine("%s: item %d: the %s states' %s", path, n.item, n.family, fault));
     }
 }
 

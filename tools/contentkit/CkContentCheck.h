@@ -27,6 +27,9 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - every model the enemies' per-type table names in the bank is there, of the
 //   figure its row expects (its models in order);
 // - the game-over motions of player banks 211 and 213: walks repeat, falls play once;
+// - the zako states' motions (CkZakoStateMotions) are there and long enough, and their
+//   root does what the states make of it (CkZakoRootUse): in-place actions do not
+//   travel, deaths fall to the floor where the zako stands, corpses lie on it;
 // - bank 7's VR models each have the texture its row names, an "HDDM" item;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
 //   lists; effect data has a trunk at least, bank 60's big set its full count, each

@@ -200,23 +200,37 @@ std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes)
     return pairs;
 }
 
-NnMotionDesc CkFallMotion(int root, int frames)
+NnMotionDesc CkFallMotion(int root, int frames, int down, bool backward)
 {
     const float end = float(frames);
+    const float lying = float(down < 0 || down > frames ? frames : down);
     const uint32_t play = NN_MOTION_PLAY_CLAMP;
     NnMotionDesc m{NN_MOTION_KIND_NODE | play, 0, end, {}};
-    auto sub = [&](uint32_t channel, int32_t count, NnKeyBytes keys) {
-        return NnSubMotionDesc{channel, 2 | play, root, 0, end, 0, end, count, keys.bytes};
+    // Standing at frame 0 unless it lies from the start, lying from `lying` to the end.
+    NnKeyBytes move, turn;
+    int32_t keys = 0;
+    auto key = [&](float frame, bool down) {
+        move.F(frame).F(0).F(down ? CK_BOX_HALF : 1.0f).F(0);
+        turn.F(frame).I(down ? (backward ? -16384 : 16384) : 0).I(0).I(0);
+        ++keys;
     };
-    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 2, NnKeyBytes().F(0).F(0).F(1).F(0).F(end).F(0).F(CK_BOX_HALF).F(0)));
-    m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, 2, NnKeyBytes().F(0).I(0).I(0).I(0).F(end).I(16384).I(0).I(0)));
+    if (lying > 0)
+        key(0, false);
+    key(lying, true);
+    if (lying < end)
+        key(end, true);
+    auto sub = [&](uint32_t channel, NnKeyBytes keyBytes) {
+        return NnSubMotionDesc{channel, 2 | play, root, 0, end, 0, end, keys, keyBytes.bytes};
+    };
+    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, move));
+    m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, turn));
     return m;
 }
 
-std::string CkFallMotionImage(int root, int frames)
+std::string CkFallMotionImage(int root, int frames, int down, bool backward)
 {
     NnImageBuilder b;
-    NnWriteMotion(b, "NLMO", CkFallMotion(root, frames));
+    NnWriteMotion(b, "NLMO", CkFallMotion(root, frames, down, backward));
     return CkImageBytes(b);
 }
 
@@ -278,6 +292,94 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     return out;
 }
 
+// ---- What the zako motions do with the root ----
+
+namespace {
+
+struct RootUseRow {
+    int bank, first, last, step;
+    CkRootUse use;
+};
+
+// Every motion the human and ZN states play, by what the playing state does with it.
+// A death ends lying where the zako was shot (the dead state freezes the last frame),
+// on its back, away from the shots rather than toward the camera; the blast and wall
+// flights stand in place because the game flies them by gravity, and their landings
+// fall. Whatever makes a hit or holds a player stands where it is.
+constexpr RootUseRow kRootUses[] = {
+    // Bank 193: the attack (hits at 77), the run, the grab's leap and, once caught, its
+    // phases and hold; the wait (also the attack wait and the no-move state); the walk
+    // (approach, backing off as it plays backwards, the push-down walk).
+    {193, 18, 18, 1, CK_ROOT_IN_PLACE},
+    {193, 19, 19, 1, CK_ROOT_TRAVELS},
+    {193, 21, 21, 1, CK_ROOT_TRAVELS},
+    {193, 22, 23, 1, CK_ROOT_IN_PLACE},
+    {193, 25, 25, 1, CK_ROOT_IN_PLACE},
+    {193, 36, 36, 1, CK_ROOT_IN_PLACE},
+    {193, 37, 37, 1, CK_ROOT_TRAVELS},
+    // Bank 196: the wait behind a panel two panel entrances borrow.
+    {196, 38, 38, 1, CK_ROOT_IN_PLACE},
+    // Bank 210, the ZN entrances: posed waits; coming out from behind a panel; rising
+    // from the ground; the home jumps; cell idles and the ways out of the cells;
+    // commuters walking into view and the stretch; shutter waits and the bursts out;
+    // strolling until the players are noticed, standing until then, the notice; the
+    // loiterers; the bonnet attack.
+    {210, 8, 8, 1, CK_ROOT_IN_PLACE},
+    {210, 11, 14, 1, CK_ROOT_IN_PLACE},
+    {210, 19, 26, 1, CK_ROOT_TRAVELS},
+    {210, 30, 35, 1, CK_ROOT_IN_PLACE},
+    {210, 36, 36, 1, CK_ROOT_TRAVELS},
+    {210, 38, 40, 1, CK_ROOT_TRAVELS},
+    {210, 41, 51, 2, CK_ROOT_IN_PLACE},
+    {210, 42, 52, 2, CK_ROOT_TRAVELS},
+    {210, 53, 64, 1, CK_ROOT_TRAVELS},
+    {210, 65, 69, 2, CK_ROOT_IN_PLACE},
+    {210, 66, 70, 2, CK_ROOT_TRAVELS},
+    {210, 71, 83, 4, CK_ROOT_TRAVELS},
+    {210, 73, 85, 4, CK_ROOT_IN_PLACE},
+    {210, 72, 86, 2, CK_ROOT_IN_PLACE},
+    {210, 87, 88, 1, CK_ROOT_IN_PLACE},
+    {210, 90, 90, 1, CK_ROOT_IN_PLACE},
+    // Knocked over by a neighbour; the blast flights (odd) and landings (even); the
+    // deaths by shots and the corpse's jerks; the flinches and their blends.
+    {210, 91, 92, 1, CK_ROOT_IN_PLACE},
+    {210, 103, 123, 2, CK_ROOT_IN_PLACE},
+    {210, 104, 124, 2, CK_ROOT_FALLS},
+    {210, 125, 127, 1, CK_ROOT_FALLS},
+    {210, 128, 129, 1, CK_ROOT_LIES},
+    {210, 130, 141, 1, CK_ROOT_FALLS},
+    {210, 142, 160, 1, CK_ROOT_IN_PLACE},
+    // Climbs over railings and out of ducts, the drops after them (the tables make them
+    // carry their root) and the landings on the feet.
+    {210, 161, 176, 3, CK_ROOT_TRAVELS},
+    {210, 162, 177, 3, CK_ROOT_TRAVELS},
+    {210, 163, 178, 3, CK_ROOT_IN_PLACE},
+    // The wall flights (odd) and landings (even); the roof jumps; the ceiling hangs.
+    {210, 183, 191, 2, CK_ROOT_IN_PLACE},
+    {210, 184, 192, 2, CK_ROOT_FALLS},
+    {210, 197, 200, 1, CK_ROOT_TRAVELS},
+    {210, 201, 205, 1, CK_ROOT_IN_PLACE},
+    // The throw, the lynches, the push-down; the panel waits; the grab thrown off; on
+    // the bonnet; writhing, drunk, leaning and sick; the strolls.
+    {210, 211, 220, 1, CK_ROOT_IN_PLACE},
+    {210, 223, 223, 1, CK_ROOT_IN_PLACE},
+    {210, 225, 225, 1, CK_ROOT_IN_PLACE},
+    {210, 228, 230, 1, CK_ROOT_IN_PLACE},
+    {210, 233, 233, 1, CK_ROOT_IN_PLACE},
+    {210, 235, 243, 1, CK_ROOT_IN_PLACE},
+    {210, 244, 248, 1, CK_ROOT_TRAVELS},
+};
+
+} // namespace
+
+CkRootUse CkZakoRootUse(int bank, int item)
+{
+    for (const RootUseRow& r : kRootUses)
+        if (r.bank == bank && item >= r.first && item <= r.last && (item - r.first) % r.step == 0)
+            return r.use;
+    return CK_ROOT_UNUSED;
+}
+
 // ---- The human zako's motions ----
 
 std::vector<CkMotionNeed> CkHumanZakoMotions()
@@ -335,8 +437,8 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
             if (n.m_Bank != d.bank)
                 continue;
             d.motions = std::max(d.motions, n.m_Motion - models + 1);
-            // Every zako motion is a walk carrying its root, so the falls and jumps
-            // need nothing more than their length.
+            // The falls and jumps are walks (CkZakoRootUse), carrying their root, so
+            // they need nothing more than their length.
             if (n.m_Frames > CK_FIGURE_MOTION_FRAMES)
                 d.itemFrames.push_back({n.m_Motion, n.m_Frames});
         }

@@ -1,7 +1,8 @@
 // Stand-in figures, motions and cameras as model data images: every node of a figure
 // is a small textured box of its own (one rigid mesh set per node over one shared
-// box), so a figure shows each node where its pose puts it; motions move a root node
-// over their whole length; cameras look at the origin from a distance.
+// box), so a figure shows each node where its pose puts it; walks move a root node
+// over their whole length, falls lay it on the floor; cameras look at the origin from a
+// distance.
 #pragma once
 
 #include <array>
@@ -62,10 +63,13 @@ float CkWalkSpeed(int motion);
 // column is not there pairs with -1 (it mirrors onto itself).
 std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes);
 
-// A fall, played once: `root` sinks from its standing height to the floor and tips a
-// quarter round x over frames 0..frames, and holds there (the game-over characters).
-NnMotionDesc CkFallMotion(int root, int frames);
-std::string CkFallMotionImage(int root, int frames);
+// A fall, played once: `root` sinks from its standing height to the floor (its box
+// resting on it, at CK_BOX_HALF) and tips a quarter round x over frames 0..down, and
+// lies there to the end (frames). `down` negative: the whole length (the game-over
+// characters); 0: lying from the first frame. Forward the body comes to lie along +z
+// (the way the figure walks), backward along -z.
+NnMotionDesc CkFallMotion(int root, int frames, int down = -1, bool backward = false);
+std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward = false);
 
 // An up-vector camera `distance` in front of the origin looking at it, and a clamped
 // motion over frames 0..frames moving it `travel` units sideways.
@@ -85,7 +89,8 @@ struct CkFigureBankDesc {
     std::vector<int> longMotions;
     std::vector<int> variants;
     // Motion items (bank item numbers) that are falls played once (CkFallMotion);
-    // every other motion is a walk (CkWalkMotion at CkWalkSpeed of its motion number).
+    // every other motion is what the zako states make of it (CkZakoRootUse), a walk
+    // (CkWalkMotion at CkWalkSpeed of its motion number) unless they play it otherwise.
     std::vector<int> fallItems = {};
     // Playback of the walks: the players' repeat (the game-over scene loops them on the
     // figure's object); the zako's are clamped, because the motion controller loops
@@ -140,6 +145,23 @@ struct CkMotionNeed {
     bool root = false;
     const char* family = "human zako";
 };
+// ---- What the zako motions do with the root ----
+// The motion controller takes a motion's root travel out of the pose and moves the zako
+// by it, and keeps the root's height in the pose (the height offset): so a motion that
+// walks carries the zako along the floor, and one that sinks its root lays the body on
+// the floor where the zako stands.
+enum CkRootUse : int {
+    CK_ROOT_UNUSED = -1,  // no state plays it: written as a walk
+    CK_ROOT_TRAVELS = 0,  // walks, runs, leaps, entrances: a walk at CkWalkSpeed
+    CK_ROOT_IN_PLACE,     // attacks, waits, flinches, grabs, throws: a walk at speed 0, the body moving
+    CK_ROOT_FALLS,        // deaths and their landings: a fall backward, down in CK_ZAKO_FALL_FRAMES
+    CK_ROOT_LIES,         // a corpse's jerk: lying on its back from its first frame
+};
+// Frames a dying zako takes to come down to the floor.
+constexpr int CK_ZAKO_FALL_FRAMES = 40;
+// The use the states make of motion `item` of zako figure bank `bank` (193, 196, 210).
+CkRootUse CkZakoRootUse(int bank, int item);
+
 // What the shared human states play of the figure banks: bank 193's locomotion and
 // grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();

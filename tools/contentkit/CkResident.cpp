@@ -156,6 +156,28 @@ CkBank CkCommonVrBank()
     return CkBank{7, {list}, {}};
 }
 
+namespace {
+
+// Motion `m` (bank item `item`) of a figure bank: a game-over fall, else what the zako
+// states do with it.
+std::string FigureMotionImage(int bank, int item, int m, int nodes, int frames, bool fall, uint32_t walkPlay)
+{
+    if (fall)
+        return CkFallMotionImage(1, frames);
+    switch (CkZakoRootUse(bank, item)) {
+    case CK_ROOT_IN_PLACE:
+        return CkWalkMotionImage(nodes, frames, 0.0f, walkPlay);
+    case CK_ROOT_FALLS:
+        return CkFallMotionImage(1, frames, CK_ZAKO_FALL_FRAMES, true);
+    case CK_ROOT_LIES:
+        return CkFallMotionImage(1, frames, 0, true);
+    default:
+        return CkWalkMotionImage(nodes, frames, CkWalkSpeed(m), walkPlay);
+    }
+}
+
+} // namespace
+
 CkBank CkFigureBank(const CkFigureBankDesc& desc)
 {
     const int models = int(desc.nodesPerModel.size());
@@ -170,9 +192,9 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
             for (const std::array<int, 2>& f : desc.itemFrames)
                 if (f[0] == int(list.size()))
                     frames = std::max(frames, f[1]);
-            const bool fall = std::count(desc.fallItems.begin(), desc.fallItems.end(), int(list.size())) != 0;
-            list.emplace_back("HMOT", fall ? CkFallMotionImage(1, frames)
-                                           : CkWalkMotionImage(motionNodes, frames, CkWalkSpeed(m), desc.walkPlay));
+            const int item = int(list.size());
+            const bool fall = std::count(desc.fallItems.begin(), desc.fallItems.end(), item) != 0;
+            list.emplace_back("HMOT", FigureMotionImage(desc.bank, item, m, motionNodes, frames, fall, desc.walkPlay));
         }
         list.push_back(CkTextureItem("HTEX", file, int(list.size()), models, CkSmallLayout()));
         for (int k = 0; k < models; ++k)

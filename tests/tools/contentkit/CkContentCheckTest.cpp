@@ -178,15 +178,42 @@ std::vector<FaultCase> Faults()
     NnWriteObject(holedImage, holed);
     std::vector<CkItem> zakoHoled(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
     zakoHoled[2] = CkItem("HMDL", CkImageBytes(holedImage));
-    // The human zako's motions: the group lynch as short as the other motions, and the
-    // grab's hold gone from bank 193.
+    // The human zako's motions: the group lynch (in place) as short as the other motions,
+    // and the grab's hold gone from bank 193.
     const CkBank reactions = CkFigureBank(CkResidentFigures()[2]);
     std::vector<std::vector<CkItem>> shortLynch = CkBankLists(reactions, 210);
-    shortLynch[0][212] = CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 120, CkWalkSpeed(211),
-                                                           NN_MOTION_PLAY_CLAMP));
+    shortLynch[0][212] = CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 120, 0.0f, NN_MOTION_PLAY_CLAMP));
     std::vector<std::vector<CkItem>> noHold = CkBankLists(zakoBank, 193);
     noHold[0][25] = CkEmptyItem();
+    // What the root does against what the states make of the motion: the attack walking
+    // on through its 360 frames; a death by shots walking away; a death lying from its
+    // first frame (the corpse's); a corpse's jerk that stands up and falls again.
+    std::vector<std::vector<CkItem>> walkingAttack = CkBankLists(zakoBank, 193);
+    walkingAttack[0][18] =
+        CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 360, CkWalkSpeed(13), NN_MOTION_PLAY_CLAMP));
+    std::vector<std::vector<CkItem>> walkingDeath = CkBankLists(reactions, 210);
+    walkingDeath[0][125] =
+        CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 120, CkWalkSpeed(124), NN_MOTION_PLAY_CLAMP));
+    std::vector<std::vector<CkItem>> fallenDeath = CkBankLists(reactions, 210);
+    fallenDeath[0][130] = CkItem("HMOT", CkFallMotionImage(1, 120, 0));
+    std::vector<std::vector<CkItem>> risingCorpse = CkBankLists(reactions, 210);
+    risingCorpse[0][128] = CkItem("HMOT", CkFallMotionImage(1, 120, CK_ZAKO_FALL_FRAMES));
+    // A death whose root sinks to the floor's level as it comes down, the body half
+    // under the floor, before it rises to lie on it.
+    NnMotionDesc sinking = CkFallMotion(1, 120, CK_ZAKO_FALL_FRAMES);
+    const float under = 0.0f;
+    memcpy(&sinking.subs[0].keys[16 + 8], &under, 4);  // the key at the frame it is down
+    NnImageBuilder sinkingImage;
+    NnWriteMotion(sinkingImage, "NLMO", sinking);
+    std::vector<std::vector<CkItem>> sunkDeath = CkBankLists(reactions, 210);
+    sunkDeath[0][131] = CkItem("HMOT", CkImageBytes(sinkingImage));
     return {
+        {"an attack that walks", 193, walkingAttack,
+         "item 18: the human zako states' in-place motion travels along the floor"},
+        {"a death that walks", 210, walkingDeath, "item 125: the human zako states' death does not fall to the floor"},
+        {"a death already lying", 210, fallenDeath, "item 130: the human zako states' death does not fall"},
+        {"a corpse that stands up", 210, risingCorpse, "item 128: the ZN states' corpse does not lie on the floor"},
+        {"a death sinking under the floor", 210, sunkDeath, "item 131: the human zako states' death does not fall"},
         {"a zako display model without a damage mesh", 193, {zakoHoled},
          "enemy type 0: model 2 has no mesh at damage part 5's node 44"},
         {"the group lynch ending before its blow", 210, shortLynch,
@@ -335,7 +362,8 @@ TEST(CkContentCheck, ZnStateMotionsAreThereAndLongEnough)
     };
     const std::vector<std::vector<CkItem>> written = CkFigureBank(znall).lists;
     std::vector<std::vector<CkItem>> shortLanding = written, shortStretch = written, rootless = written;
-    shortLanding[0][163] = walk(163, 120);
+    // The landing on the feet stands in place.
+    shortLanding[0][163] = CkItem("HMOT", CkWalkMotionImage(nodes, 120, 0.0f, NN_MOTION_PLAY_CLAMP));
     shortStretch[0][64] = walk(64, 184);
     rootless[0][162] = CkItem("HMOT", CkFallMotionImage(1, 120));
     CkFigureBankDesc fewer = znall;

@@ -288,4 +288,69 @@ TEST_F(ResidentModels, PlayerBanksHoldTheGameOverWalksAndFalls)
     }
 }
 
+// The zako banks' state motions, evaluated as the motion controller evaluates the root
+// (node 1's local matrix on the bank's model): walks and leaps carry it forward,
+// in-place actions keep it where it stands, a death starts standing and ends on its
+// back with the root's box resting on the floor, a corpse lies there from its first
+// frame.
+TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
+{
+    const std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    const std::vector<CkMotionNeed> needs = CkZakoStateMotions();
+    int seen[4] = {};
+    for (int bankNo : {193, 196, 210}) {
+        const auto desc = std::find_if(figures.begin(), figures.end(),
+                                       [&](const CkFigureBankDesc& d) { return d.bank == bankNo; });
+        ASSERT_NE(figures.end(), desc);
+        ReadBank bank(CkFigureBank(*desc), bankNo);
+        ASSERT_TRUE(bank.ok());
+        const std::vector<IzChunk*> items = bank.Items();
+        auto* model = new HyModel(ItemData(items[0]), 1, items[0]->dataSize);
+        ASSERT_FALSE(model->IsFailed());
+        for (const CkMotionNeed& n : needs) {
+            if (n.bank != bankNo)
+                continue;
+            SCOPED_TRACE("bank " + std::to_string(n.bank) + " item " + std::to_string(n.item));
+            const CkRootUse use = CkZakoRootUse(n.bank, n.item);
+            ASSERT_NE(CK_ROOT_UNUSED, use) << "no use decided for a motion the states play";
+            ASSERT_LT(size_t(n.item), items.size());
+            ASSERT_EQ("HMOT", ItemTag(items[size_t(n.item)]));
+            auto* motion = new HyMotion(ItemData(items[size_t(n.item)]), items[size_t(n.item)]->dataSize);
+            KfMatrixNNGL a, b;
+            ASSERT_EQ(1, motion->GetLocalMatrix(&a, model, motion->GetStartMotionFrame(), 1));
+            ASSERT_EQ(1, motion->GetLocalMatrix(&b, model, motion->GetMaxMotionFrame(), 1));
+            const float startY = a.m[13], endY = b.m[13];
+            const float alongX = b.m[12] - a.m[12], alongZ = b.m[14] - a.m[14];
+            switch (use) {
+            case CK_ROOT_TRAVELS:
+                EXPECT_GT(alongZ, 0.0f) << "walking forward";
+                break;
+            case CK_ROOT_IN_PLACE:
+                EXPECT_FLOAT_EQ(0.0f, alongX);
+                EXPECT_FLOAT_EQ(0.0f, alongZ) << "standing where it is";
+                EXPECT_FLOAT_EQ(startY, endY);
+                break;
+            case CK_ROOT_FALLS:
+            case CK_ROOT_LIES:
+                EXPECT_FLOAT_EQ(0.0f, alongX);
+                EXPECT_FLOAT_EQ(0.0f, alongZ) << "down where it was";
+                EXPECT_NEAR(CK_BOX_HALF, endY, 1e-5f) << "lying on the floor";
+                EXPECT_NEAR(-1.0f, b.m[6], 1e-5f) << "on its back: the body above the root lies along -z";
+                if (use == CK_ROOT_FALLS)
+                    EXPECT_GT(startY, 3 * CK_BOX_HALF) << "standing at first";
+                else
+                    EXPECT_NEAR(CK_BOX_HALF, startY, 1e-5f) << "lying from the first frame";
+                break;
+            default:
+                break;
+            }
+            ++seen[use];
+            motion->Destroy();
+        }
+        model->Destroy();
+    }
+    for (int use = 0; use < 4; ++use)
+        EXPECT_GT(seen[use], 0) << "use " << use;
+}
+
 }  // namespace
