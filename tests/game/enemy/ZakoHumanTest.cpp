@@ -806,8 +806,8 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
 }
 
 // Nothing in the stage's set-up keeps its zako from leading a push-down: the camera is
-// locked, all three may throw and are counted, the leader stands in view between 15
-// units and the nearest distance. Which exclusive action the first of them chooses is
+// locked, all three may throw and are counted, and the leader stands in view, more
+// than 15 units from the camera and no farther than the nearest zako. Which exclusive action the first of them chooses is
 // the streams' alone: over a few seeds of the main stream some bring a push-down and
 // some a throw. Once a push-down is granted another zako sets out to join it.
 TEST_F(StandInStageTest, TheStreamsChooseBetweenPushDownAndThrowAndAnotherJoinsAPush)
