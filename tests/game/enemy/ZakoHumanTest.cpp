@@ -804,3 +804,64 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
     EXPECT_LT(z->m_HP, hp);
     EXPECT_EQ(head->m_Node, z->m_LastHitPart);
 }
+
+// Nothing in the stage's set-up keeps its zako from leading a push-down: the camera is
+// locked, all three may throw and are counted, and the leader stands in view, more
+// than 15 units from the camera and no farther than the nearest zako. Which exclusive action the first of them chooses is
+// the streams' alone: over a few seeds of the main stream some bring a push-down and
+// some a throw. Once a push-down is granted another zako sets out to join it.
+TEST_F(StandInStageTest, TheStreamsChooseBetweenPushDownAndThrowAndAnotherJoinsAPush)
+{
+    constexpr uint64_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    int pushDowns = 0, throws = 0;
+    for (uint64_t seed : kSeeds) {
+        SCOPED_TRACE(seed);
+        // A fresh manager, and the stage makes its three zako and locks the camera again.
+        delete mgr;
+        mgr = new CEnemyMgr(frame.ModeTask());
+        pCamCtrlMgr->m_Work->mode = CAMCTRL_MODE_FIX;
+        stage->m_ZakoMade = 0;
+        ZellRandomSeed(seed);
+        frame.Frame();
+        ASSERT_EQ(CAMCTRL_MODE_ENMLOCK, CamCtrlMgr_GetCamCtrlMode());
+        int chosen = -1;
+        for (int f = 0; f < 3000 && chosen < 0; ++f) {
+            frame.Frame();
+            for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+                const CZakoBase* z = mgr->m_pZako[i];
+                ASSERT_NE(nullptr, z) << "none is shot";
+                if (z->m_Mode == ENEMYMODE_Pushdown || z->m_Mode == ENEMYMODE_Throw)
+                    chosen = z->m_Mode;
+            }
+        }
+        if (chosen < 0)
+            continue; // attacks only, on this seed
+        if (chosen == ENEMYMODE_Throw) {
+            ++throws;
+            continue;
+        }
+        ++pushDowns;
+        // The leader holds place 0 and is marked; the others set out for the places
+        // beside it (whether they reach them depends on where the push left it).
+        const CZakoBase* leader = nullptr;
+        for (const CZakoBase* z : mgr->m_pZako)
+            if (z && z->m_Mode == ENEMYMODE_Pushdown)
+                leader = z;
+        ASSERT_NE(nullptr, leader);
+        EXPECT_EQ(0, leader->m_PushDownPlace);
+        EXPECT_EQ(1, leader->m_bPushDown);
+        int joined = 0;
+        for (int f = 0; f < 600 && joined == 0; ++f) {
+            for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+                const CZakoBase* z = mgr->m_pZako[i];
+                if (z != leader && (z->m_Mode == ENEMYMODE_Pushdown_walk || z->m_Mode == ENEMYMODE_Pushdown))
+                    ++joined;
+            }
+            frame.Frame();
+        }
+        EXPECT_GT(joined, 0) << "another zako joins the push";
+        EXPECT_EQ(1, leader->m_bPushDownMark);
+    }
+    EXPECT_GT(pushDowns, 0);
+    EXPECT_GT(throws, 0);
+}
