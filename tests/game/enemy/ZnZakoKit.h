@@ -87,4 +87,17 @@ protected:
         Pushing(leader, 0);
         return leader;
     }
+    // A push-down under way and a zako setting out to join it: the walker, the place the
+    // manager gives it (the one on the leader's right) and the leader; null when any of
+    // them could not be had.
+    CZakoHumanZN* Walker(KfVectorNNGL* place, CZakoHumanZN** leader = nullptr)
+    {
+        CZakoHumanZN* first = PushDownUnderWay();
+        CZakoHumanZN* z = Zn(znkit::Front(-8, 45));
+        if (!first || !z || z->GetPushDownPos(*place) != 1)
+            return nullptr;
+        if (leader)
+            *leader = first;
+        return z;
+    }
 };

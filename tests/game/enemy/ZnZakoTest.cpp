@@ -65,11 +65,9 @@ TEST_F(ZnZakoTest, PushDownWalkAsksWithinItsTolerance)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        CZakoHumanZN* leader = PushDownUnderWay();
-        CZakoHumanZN* z = Zn(Front(-8, 45));
-        ASSERT_TRUE(leader && z);
         KfVectorNNGL place;
-        ASSERT_EQ(1, z->GetPushDownPos(place)) << "the place on the leader's right";
+        CZakoHumanZN* z = Walker(&place);
+        ASSERT_TRUE(z) << "a push-down under way and a zako given the place on the leader's right";
         Enter(z, ZNALL_PRE_PUSHDOWN, ENEMYMODE_Pushdown_walk);
         EXPECT_EQ(8, z->m_RepelPriority);
         KfVectorNNGL at = Beside(place, 10.0f);
@@ -115,11 +113,9 @@ TEST_F(ZnZakoTest, PushDownWalkFacesItsPlaceOrBacksToIt)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        CZakoHumanZN* leader = PushDownUnderWay();
-        CZakoHumanZN* z = Zn(Front(-8, 45));
-        ASSERT_TRUE(leader && z);
         KfVectorNNGL place;
-        ASSERT_EQ(1, z->GetPushDownPos(place));
+        CZakoHumanZN* z = Walker(&place);
+        ASSERT_TRUE(z) << "a push-down under way and a zako given the place on the leader's right";
         KfVectorNNGL at = humankit::At(place.x + r.dx, 0.0f, place.z - r.ahead);
         z->SetBasePosQuick(at);
         z->m_bTurnLock = r.lock;
@@ -184,11 +180,10 @@ TEST_F(ZnZakoTest, PushDownWalkRefusalsAndTheFourthPusher)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        CZakoHumanZN* leader = PushDownUnderWay();
-        CZakoHumanZN* z = Zn(Front(-8, 45));
-        ASSERT_TRUE(leader && z);
         KfVectorNNGL place;
-        ASSERT_EQ(1, z->GetPushDownPos(place));
+        CZakoHumanZN* leader = nullptr;
+        CZakoHumanZN* z = Walker(&place, &leader);
+        ASSERT_TRUE(z) << "a push-down under way and a zako given the place on the leader's right";
         KfVectorNNGL at = r.atPlace ? Beside(place, 1.0f) : Front(15, 60);
         z->SetBasePosQuick(at);
         Enter(z, ZNALL_PRE_PUSHDOWN, ENEMYMODE_Pushdown_walk);
