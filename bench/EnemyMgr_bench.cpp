@@ -29,14 +29,6 @@ constexpr int kZako = ENEMYMGR_ZAKO_MAX;
 constexpr int kRow = 32;
 constexpr float kSpacing = 3.0f;
 
-KfVectorNNGL At(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 class BenchZako : public CZakoBase {
 public:
     BenchZako(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) : CZakoBase(parent, param, slot) {}
@@ -58,7 +50,7 @@ struct Scene {
         MlTask* mode = BenchGameMode(&tasks, &rate, false);
         new_CamCtrlMgr(mode);
         HyCamera* camera = CamMgr_GetCameraPtr(5);
-        const KfVectorNNGL eye = At(0, 1.5f, 0), target = At(0, 1.5f, 100);
+        const KfVectorNNGL eye = KfPoint(0, 1.5f, 0), target = KfPoint(0, 1.5f, 100);
         camera->SetPosition(&eye);
         camera->SetTarget(&target);
         pCamCtrlMgr->m_Work->mode = CAMCTRL_MODE_ENMLOCK;

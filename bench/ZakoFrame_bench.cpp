@@ -41,14 +41,6 @@ constexpr int kZakoBank = 193;
 constexpr int kFirstMotionItem = 5;  // bank 193: five models, then the walks
 constexpr int kGrid = 8;
 
-KfVectorNNGL At(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 class BenchZako : public CZakoBase {
 public:
     BenchZako(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) : CZakoBase(parent, param, slot) {}
@@ -79,8 +71,8 @@ struct Scene {
         new_BgColliMgr(frame.ModeTask());
         BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION);
         new_CamCtrlMgr(frame.ModeTask());
-        const KfVectorNNGL eye = At(0.0f, 10.0f, 40.0f);
-        frame.PoseCamera(5, eye, At(0.0f, 0.0f, 0.0f));
+        const KfVectorNNGL eye = KfPoint(0.0f, 10.0f, 40.0f);
+        frame.PoseCamera(5, eye, KfPoint(0.0f, 0.0f, 0.0f));
         pCamCtrlMgr->m_Work->mode = CAMCTRL_MODE_FIX;
         pCamCtrlMgr->m_Work->savedPos = eye;
         pCamCtrlMgr->m_Work->savedRot = KfQuaternionNNGL{};

@@ -57,6 +57,15 @@ private:
     }
 };
 
+// A position: x, y, z with w 1.
+inline KfVectorNNGL KfPoint(float x, float y, float z)
+{
+    KfVectorNNGL v;
+    v.Set(x, y, z);
+    v.w = 1.0f;
+    return v;
+}
+
 // 16 floats, column-major, translation in elements 12..14.
 struct KfMatrixNNGL : NNS_MATRIX {};
 

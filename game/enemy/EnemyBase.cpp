@@ -20,14 +20,6 @@ namespace {
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
-KfVectorNNGL Point(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 // The row of a type in a table keyed by its first word; -1 when no row has it.
 template <class Row> int TableRow(const Row (&table)[ENEMY_TYPE_NUM], int type)
 {
@@ -62,8 +54,8 @@ const SEnemyStateHandler* EnemyStateSet_Find(const SEnemyStateSet& set, int stat
 CEnemyBase::CEnemyBase(MlTask* parent, const SEnemyCreateParam* param)
     : CEnemyTask(parent), CCharaCollision(&m_CollisionMatrix, &m_Capsule, &m_pTarget, &m_pMatShot, param->m_Type)
 {
-    m_Capsule.p0 = Point(0.0f, 0.1f, 0.0f);
-    m_Capsule.p1 = Point(0.0f, -0.1f, 0.0f);
+    m_Capsule.p0 = KfPoint(0.0f, 0.1f, 0.0f);
+    m_Capsule.p1 = KfPoint(0.0f, -0.1f, 0.0f);
     m_Capsule.radius = 4.5f;
     KfUnitMatrix(&m_CollisionMatrix);
     KfUnitMatrix(&m_DrawMatrix);
@@ -73,7 +65,7 @@ CEnemyBase::CEnemyBase(MlTask* parent, const SEnemyCreateParam* param)
     m_Category = 0;
     m_State = m_ReqState = m_PrevState = param->m_InitState;
     m_ReqLevel = STATELV_NONE;
-    m_Pos = Point(param->m_Pos[0], param->m_Pos[1], param->m_Pos[2]);
+    m_Pos = KfPoint(param->m_Pos[0], param->m_Pos[1], param->m_Pos[2]);
     m_PrevPos = m_Pos;
     m_Rot.Set(param->m_Rot[0], param->m_Rot[1], param->m_Rot[2]);
     m_Rot.pad = 0;
@@ -88,7 +80,7 @@ CEnemyBase::CEnemyBase(MlTask* parent, const SEnemyCreateParam* param)
     m_bVanishReq = 0;
     m_bStateStart = 1;
     m_WallCheck[0] = m_WallCheck[1] = 0;
-    m_WallVec = Point(0.0f, 0.0f, 0.0f);
+    m_WallVec = KfPoint(0.0f, 0.0f, 0.0f);
     m_LastDamage = 0.0f;
     m_TargetPlayer = 2;
     m_RootMotion.Init();

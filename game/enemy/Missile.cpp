@@ -38,14 +38,6 @@ constexpr int kShakeSpeed = 1024;
 constexpr float kNoHitPoints = 0.01f;
 constexpr float kAngleUnitsPerDegree = 182.04445f;
 
-KfVectorNNGL Point(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 } // namespace
 
 // ---- Neighbours ----
@@ -116,13 +108,13 @@ void Missile_SpinQuaternion(KfQuaternionNNGL* out, const KfVectorNNGL& axis, flo
 
 int Missile_FacingAngle(const KfQuaternionNNGL& rotation, int bothPositive, int yOnly, int zOnly)
 {
-    KfVectorNNGL eye = Point(0.0f, 0.0f, 0.0f), target = Point(0.0f, 0.0f, 1.0f);
+    KfVectorNNGL eye = KfPoint(0.0f, 0.0f, 0.0f), target = KfPoint(0.0f, 0.0f, 1.0f);
     CamCtrlMgr_GetCamPosition(&eye);
     CamCtrlMgr_GetCamTarget(&target);
     KfVectorNNGL d = target - eye;
     d.w = 0.0f;
     KfNormalizeVector(&d, &d);
-    KfVectorNNGL y = Point(0.0f, 1.0f, 0.0f), z = Point(0.0f, 0.0f, 1.0f);
+    KfVectorNNGL y = KfPoint(0.0f, 1.0f, 0.0f), z = KfPoint(0.0f, 0.0f, 1.0f);
     y.w = z.w = 0.0f;
     KfQuaternionRotateVector(&y, &rotation, &y);
     KfQuaternionRotateVector(&z, &rotation, &z);
@@ -188,13 +180,13 @@ CMissile::CMissile(MlTask* parent, int hitPoints, int score, unsigned held, int 
     m_MgrSlot = EnemyMgr_SetUpMissile(this);
     m_HitPoint = float(hitPoints);
     m_Score = score;
-    m_LocalA = Point(0.0f, 1.0f, 0.0f);
-    m_LocalB = Point(0.0f, 1.5f, 0.0f);
+    m_LocalA = KfPoint(0.0f, 1.0f, 0.0f);
+    m_LocalB = KfPoint(0.0f, 1.5f, 0.0f);
     m_LocalRadius = 0.01f;
     m_WorldCapsule.p0 = m_LocalA;
     m_WorldCapsule.p1 = m_LocalB;
     m_WorldCapsule.radius = m_LocalRadius;
-    m_Pos = Point(0.0f, 0.0f, 0.0f);
+    m_Pos = KfPoint(0.0f, 0.0f, 0.0f);
     KfSetQuaternion(&m_Rot, 0.0f, 0.0f, 0.0f, 1.0f);
     m_bHeld = held ? 1 : 0;
     m_State = held ? MISSILE_HELD : MISSILE_FLYING;
@@ -245,8 +237,8 @@ void CMissile::MissileMain()
     if (m_MatrixMode == MISSILE_MATRIX_BUILD)
         BuildMatrix(&m_Matrix);
     if (m_State == MISSILE_DEAD) {
-        m_WorldCapsule.p0 = Point(0.0f, 0.02f, 0.0f);
-        m_WorldCapsule.p1 = Point(0.0f, -0.02f, 0.0f);
+        m_WorldCapsule.p0 = KfPoint(0.0f, 0.02f, 0.0f);
+        m_WorldCapsule.p1 = KfPoint(0.0f, -0.02f, 0.0f);
         m_WorldCapsule.radius = 0.02f;
         return;
     }

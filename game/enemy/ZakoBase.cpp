@@ -90,17 +90,9 @@ void FreeIfMade(void* p)
         IzHeapFree(p, 0);
 }
 
-KfVectorNNGL Point(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 void Translation(KfVectorNNGL* out, const KfMatrixNNGL& m)
 {
-    *out = Point(m.m[12], m.m[13], m.m[14]);
+    *out = KfPoint(m.m[12], m.m[13], m.m[14]);
 }
 
 // Placement at a point, scaled evenly, then turned.
@@ -134,11 +126,11 @@ CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
     for (int i = 0; i < 3; ++i)
         m_StartPos[i] = param->m_Pos[i];
     if (!CamCtrlMgr_GetCamPosition(&m_ProbePos))
-        m_ProbePos = Point(0.0f, 0.0f, 0.0f);
+        m_ProbePos = KfPoint(0.0f, 0.0f, 0.0f);
     m_FamilyWord = ZAKO_REPEL_NONE;
     m_bFloorValid = 0;
     m_FloorHeight = kNoFloor;
-    m_FloorNorm = Point(0.0f, 1.0f, 0.0f);
+    m_FloorNorm = KfPoint(0.0f, 1.0f, 0.0f);
     m_pShadowObj = nullptr;
     m_pReflectObj = nullptr;
     KfUnitMatrix(&m_ShadowMatrix);
@@ -148,7 +140,7 @@ CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
     m_bExShadow = 0;
     KfUnitMatrix(&m_ExShadowMatrix);
     m_ExShadowSize = m_ExShadowAlpha = 0.0f;
-    m_ExShadowPos = Point(0.0f, 0.0f, 0.0f);
+    m_ExShadowPos = KfPoint(0.0f, 0.0f, 0.0f);
     m_ExShadowPos.w = 0.0f;
     for (KfRotationWIN& r : m_ExShadowRot) {
         r.Set(0, 0, 0);
@@ -160,9 +152,9 @@ CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
     m_bWade = (param->m_CreateFlag & ENEMY_CF_WADE) ? 1 : 0;
     m_WaterHeight = m_Pos.y;
     m_WaterProbePrev = m_Pos;
-    m_WaterProbeDiff = Point(0.0f, 0.0f, 0.0f);
+    m_WaterProbeDiff = KfPoint(0.0f, 0.0f, 0.0f);
     m_SplashTimer = 0.0f;
-    m_LastRipplePos = Point(0.0f, 0.0f, 0.0f);
+    m_LastRipplePos = KfPoint(0.0f, 0.0f, 0.0f);
     m_Reserved = 0;
     m_bRippleToggle = 1;
     m_NextRippleTime = 0.0f;
@@ -171,7 +163,7 @@ CZakoBase::CZakoBase(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot)
     m_PartNum = 0;
     m_pPartHitCount = nullptr;
     m_pPartGrade = nullptr;
-    m_ProbeSphere.center = Point(0.0f, 0.0f, 0.0f);
+    m_ProbeSphere.center = KfPoint(0.0f, 0.0f, 0.0f);
     m_ProbeSphere.radius = 0.0f;
     std::memset(m_MirrorPairs, 0xff, sizeof m_MirrorPairs);
 
@@ -357,7 +349,7 @@ void CZakoBase::EnemyMain()
 
     KfVectorNNGL camera;
     if (CamCtrlMgr_GetCamPosition(&camera)) {
-        KfVectorNNGL toStart = Point(m_StartPos[0], m_StartPos[1], m_StartPos[2]) - camera;
+        KfVectorNNGL toStart = KfPoint(m_StartPos[0], m_StartPos[1], m_StartPos[2]) - camera;
         toStart.Unit();
         m_ProbePos = camera + toStart * m_ProbeDist;
         m_ProbePos.w = 1.0f;
@@ -402,15 +394,15 @@ float CZakoBase::GetFloorHeight(unsigned force)
     KfVectorNNGL at;
     GetPos(at);
     IzCollisionLine line;
-    line.origin = Point(at.x, at.y + kFloorProbeLift, at.z);
-    line.direction = Point(0.0f, -kProbeDepth, 0.0f);
+    line.origin = KfPoint(at.x, at.y + kFloorProbeLift, at.z);
+    line.direction = KfPoint(0.0f, -kProbeDepth, 0.0f);
     line.direction.w = 0.0f;
     if (CBgColliMgr::CheckCollision(&line, 1, COLORDER_02, 0)) {
         m_FloorHeight = CBgColliMgr::GetInterPos().y;
         m_FloorNorm = CBgColliMgr::GetNorm();
     } else {
         m_FloorHeight = kNoFloor;
-        m_FloorNorm = Point(0.0f, 1.0f, 0.0f);
+        m_FloorNorm = KfPoint(0.0f, 1.0f, 0.0f);
     }
     m_bFloorValid = 1;
     return m_FloorHeight;
@@ -418,7 +410,7 @@ float CZakoBase::GetFloorHeight(unsigned force)
 
 void CZakoBase::CalcShadowMatrix()
 {
-    const KfVectorNNGL at = Point(m_Pos.x, m_FloorHeight + kShadowLift, m_Pos.z);
+    const KfVectorNNGL at = KfPoint(m_Pos.x, m_FloorHeight + kShadowLift, m_Pos.z);
     ShadowPlacement(&m_ShadowMatrix, at, m_ShadowSize, &m_Rot, 1);
 }
 
@@ -663,7 +655,7 @@ int CZakoBase::IsInWater()
         return 0;
     IzCollisionLine line;
     line.origin = p;
-    line.direction = Point(0.0f, -kProbeDepth, 0.0f);
+    line.direction = KfPoint(0.0f, -kProbeDepth, 0.0f);
     line.direction.w = 0.0f;
     if (CBgColliMgr::CheckCollision(&line, 1, COLORDER_08, 0))
         m_WaterHeight = CBgColliMgr::GetInterPos().y;
@@ -695,7 +687,7 @@ void CZakoBase::CalcWaterEffect()
     }
     KfMatrixNNGL m;
     KfUnitMatrix(&m);
-    const KfVectorNNGL at = Point(m_Pos.x, m_Pos.y + kRippleLift, m_Pos.z);
+    const KfVectorNNGL at = KfPoint(m_Pos.x, m_Pos.y + kRippleLift, m_Pos.z);
     KfTranslateMatrix(&m, &m, &at);
     const float dx = m_Pos.x - m_LastRipplePos.x, dz = m_Pos.z - m_LastRipplePos.z;
     int trunk = kRippleStill;

@@ -15,17 +15,9 @@
 
 namespace {
 
-KfVectorNNGL Point(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 KfVectorNNGL Direction(float x, float y, float z)
 {
-    KfVectorNNGL v = Point(x, y, z);
+    KfVectorNNGL v = KfPoint(x, y, z);
     v.w = 0.0f;
     return v;
 }
@@ -115,7 +107,7 @@ void StickToScreen(CMissile& m, const KfMatrixNNGL& stuck)
 
 bool IsShot(const HitMsgParam* msg) { return msg->m_MsgKind == HITMSG_SHOT && msg->m_PartCode != -1; }
 
-KfVectorNNGL HitPos(const HitMsgParam* msg) { return Point(msg->m_Pos[0], msg->m_Pos[1], msg->m_Pos[2]); }
+KfVectorNNGL HitPos(const HitMsgParam* msg) { return KfPoint(msg->m_Pos[0], msg->m_Pos[1], msg->m_Pos[2]); }
 KfVectorNNGL HitNormal(const HitMsgParam* msg) { return Direction(msg->m_Norm[0], msg->m_Norm[1], msg->m_Norm[2]); }
 
 constexpr int kBloodKind = 13;
@@ -164,7 +156,7 @@ constexpr int kRockItem = 7;
 CMissileFireBall::CMissileFireBall(MlTask* parent, KfVectorNNGL* position, KfVectorNNGL* velocity)
     : CMissile(parent, 5, 0, 0, 229, 1, 1, 12.0f)
 {
-    SetCapsule(*this, Point(0.0f, 0.1f, 0.0f), Point(0.0f, -0.1f, 0.0f), 3.0f);
+    SetCapsule(*this, KfPoint(0.0f, 0.1f, 0.0f), KfPoint(0.0f, -0.1f, 0.0f), 3.0f);
     m_Pos = *position;
     m_Pos.w = 1.0f;
     m_Velocity = *velocity;
@@ -253,11 +245,11 @@ void CMissileFireBall::Kill()
 
 CMissileGasTank::CMissileGasTank(MlTask* parent) : CMissile(parent, 6, 20, 1, 201, 1, 2, 12.0f)
 {
-    SetCapsule(*this, Point(3.5f, 1.5f, 0.0f), Point(2.0f, 1.5f, 0.0f), 2.0f);
+    SetCapsule(*this, KfPoint(3.5f, 1.5f, 0.0f), KfPoint(2.0f, 1.5f, 0.0f), 2.0f);
     m_bShotProof = 1;
     m_pExplosion = nullptr;
     KfUnitMatrix(&m_ExplosionMatrix);
-    m_BlastCentre = Point(0.0f, 0.0f, 0.0f);
+    m_BlastCentre = KfPoint(0.0f, 0.0f, 0.0f);
     m_BlastRadius = 0.0f;
     m_LastShooter = -1;
 }
@@ -335,12 +327,12 @@ void CMissileGasTank::Kill()
 
 CMissileAxe::CMissileAxe(MlTask* parent) : CMissile(parent, 1, 20, 1, 204, 3, 0, 7.0f)
 {
-    SetCapsule(*this, Point(0.0f, 2.0f, 0.0f), Point(0.0f, 0.5f, 0.0f), 1.0f);
-    m_ReleasePos = Point(0.0f, 1.0f, 0.0f);
+    SetCapsule(*this, KfPoint(0.0f, 2.0f, 0.0f), KfPoint(0.0f, 0.5f, 0.0f), 1.0f);
+    m_ReleasePos = KfPoint(0.0f, 1.0f, 0.0f);
     m_Velocity = Direction(0.0f, 0.0f, 0.0f);
     KfSetQuaternion(&m_ReleaseRot, 0.0f, 0.0f, 0.0f, 1.0f);
     KfUnitMatrix(&m_StuckMatrix);
-    m_CamPos = Point(0.0f, 0.0f, 0.0f);
+    m_CamPos = KfPoint(0.0f, 0.0f, 0.0f);
     m_bCameraRelative = 0;
     m_DeadTimer = 0.0f;
     m_FlightTime = kNoFlightEnd;
@@ -500,7 +492,7 @@ void CMissileAxe::Kill()
 
 CMissileLaser::CMissileLaser(MlTask* parent, int hitPoints) : CMissile(parent, hitPoints, 20, 1, 226, 2, 0, 9.0f)
 {
-    SetCapsule(*this, Point(0.0f, 0.0f, 2.0f), Point(0.0f, 0.0f, -2.0f), 1.0f);
+    SetCapsule(*this, KfPoint(0.0f, 0.0f, 2.0f), KfPoint(0.0f, 0.0f, -2.0f), 1.0f);
     m_Velocity = Direction(0.0f, 0.0f, 0.0f);
     KfUnitMatrix(&m_StuckMatrix);
     m_SpinAxis = Direction(0.0f, 0.0f, 0.0f);
@@ -641,7 +633,7 @@ CMissileThrown::CMissileThrown(MlTask* parent, int hitPoints, int score, int ban
                                int brokenMotion)
     : CMissile(parent, hitPoints, score, 1, bank, item, 1, 12.0f)
 {
-    m_ReleasePos = Point(0.0f, 0.0f, 0.0f);
+    m_ReleasePos = KfPoint(0.0f, 0.0f, 0.0f);
     m_Velocity = Direction(0.0f, 0.0f, 0.0f);
     KfSetQuaternion(&m_ReleaseRot, 0.0f, 0.0f, 0.0f, 1.0f);
     m_Time = 0.0f;
@@ -675,7 +667,7 @@ void CMissileThrown::Move()
     KfMulQuaternion(&rotation, &m_Rot, &spin);
     m_Time += step;
     KfVectorNNGL p = m_ReleasePos + Scaled(m_Velocity, m_Time);
-    KfVectorNNGL camera = Point(0.0f, 0.0f, 0.0f);
+    KfVectorNNGL camera = KfPoint(0.0f, 0.0f, 0.0f);
     CamCtrlMgr_GetCamPosition(&camera);
     KfVectorNNGL d = p - camera;
     const float dist = KfGetVectorScalar(&d);
@@ -763,7 +755,7 @@ void CMissileThrown::Kill()
 
 CMissileDrum::CMissileDrum(MlTask* parent, int hitPoints) : CMissileThrown(parent, hitPoints, 20, 229, 1, 2, 31)
 {
-    SetCapsule(*this, Point(0.0f, 2.0f, 0.0f), Point(0.0f, -2.0f, 0.0f), 2.0f);
+    SetCapsule(*this, KfPoint(0.0f, 2.0f, 0.0f), KfPoint(0.0f, -2.0f, 0.0f), 2.0f);
 }
 
 void CMissileDrum::Break()
@@ -781,7 +773,7 @@ CMissileRock::CMissileRock(MlTask* parent, int hitPoints, int, int, int item, un
     : CMissileThrown(parent, hitPoints, 40, 230, item == kRockItem ? 7 : 0, item == kRockItem ? 8 : 1,
                      item == kRockItem ? 24 : 12)
 {
-    SetCapsule(*this, Point(0.0f, 2.7f, 0.0f), Point(0.0f, -2.7f, 0.0f), 2.7f);
+    SetCapsule(*this, KfPoint(0.0f, 2.7f, 0.0f), KfPoint(0.0f, -2.7f, 0.0f), 2.7f);
     m_bRock = item == kRockItem ? 1 : 0;
     m_bAfterFlight = 0;
 }
@@ -804,7 +796,7 @@ void CMissileRock::BeforeMain()
     }
     // The attach matrix is refreshed only while carried: after a ballistic release
     // the test keeps the last carried place.
-    KfVectorNNGL at, camera = Point(0.0f, 0.0f, 0.0f);
+    KfVectorNNGL at, camera = KfPoint(0.0f, 0.0f, 0.0f);
     KfGetMatrixTranslation(&at, &m_AttachMatrix);
     CamCtrlMgr_GetCamPosition(&camera);
     const float dx = at.x - camera.x, dz = at.z - camera.z;

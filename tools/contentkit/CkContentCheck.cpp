@@ -207,6 +207,17 @@ int ModelNodes(const uint8_t* image, uint32_t length)
     return -1;
 }
 
+// A bank's models (its HMDL and VMDL items), in item order: the numbering the
+// per-type table's model numbers count in.
+std::vector<IzChunk*> ModelChunks(const std::vector<IzChunk*>& items)
+{
+    std::vector<IzChunk*> models;
+    for (IzChunk* c : items)
+        if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
+            models.push_back(c);
+    return models;
+}
+
 // Every model the enemies' per-type table names in a bank the tree fills (the motion
 // object, the display objects and the alternatives, numbered among the bank's models)
 // is there, a model of the figure its row's parts table is made for: the zako figure
@@ -215,10 +226,7 @@ int ModelNodes(const uint8_t* image, uint32_t length)
 void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* path,
                       std::vector<std::string>* problems)
 {
-    std::vector<IzChunk*> models;
-    for (IzChunk* c : items)
-        if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
-            models.push_back(c);
+    const std::vector<IzChunk*> models = ModelChunks(items);
     if (models.empty())
         return;
     for (const SModelfromID& row : g_ModelfromID) {
@@ -427,9 +435,7 @@ void CheckLabelledEffectSet(const std::vector<IzChunk*>& items, int dataItem, in
 // item order, and draws the marks and the grenade by that count.
 void CheckMarkModels(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
 {
-    int models = 0;
-    for (IzChunk* c : items)
-        models += c && (TagIs(c, "HMDL") || TagIs(c, "VMDL"));
+    const int models = int(ModelChunks(items).size());
     int missing = -1;
     for (int object : CK_BANK60_MARK_OBJECTS)
         if (object >= models && missing < 0)
@@ -739,10 +745,7 @@ std::vector<bool> MeshNodes(const uint8_t* image, uint32_t length)
 void CheckDamageMeshes(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
-    std::vector<IzChunk*> models;
-    for (IzChunk* c : items)
-        if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
-            models.push_back(c);
+    const std::vector<IzChunk*> models = ModelChunks(items);
     if (models.empty())
         return;
     for (const SModelfromID& row : g_ModelfromID) {
