@@ -161,6 +161,7 @@ SpkSpangleBase* MakeLeafDrawable()
 }
 
 SpkEssenceBase* g_motions[3];
+std::vector<uint32_t> g_motionWords[3]; // the motions' chunks, which their instances read
 std::vector<uint32_t> g_motionResources; // a virtual "ABRS" chunk of three slots
 
 bool IsMotionModule(uint32_t id)
@@ -177,9 +178,10 @@ void StartMotionModules(std::vector<unsigned int>* ids)
     const std::string images[3] = {CkMotionImage(3, 0, 6), CkMotionImage(3, 0, 4), CkCameraImage(10.0f, 2.0f, 5)};
     for (int i = 0; i < 3; ++i) {
         const std::string chunk = CkResourceChunk("NLIF", images[i]);
-        auto* words = new std::vector<uint32_t>((chunk.size() + 3) / 4); // kept: the essence reads it
-        std::memcpy(words->data(), chunk.data(), chunk.size());
-        g_motions[i] = SetUpNNDataInstance(reinterpret_cast<SpChunk*>(words->data()));
+        std::vector<uint32_t>& words = g_motionWords[i];
+        words.resize((chunk.size() + 3) / 4);
+        std::memcpy(words.data(), chunk.data(), chunk.size());
+        g_motions[i] = SetUpNNDataInstance(reinterpret_cast<SpChunk*>(words.data()));
         if (!g_motions[i]) std::abort();
     }
     CkEffectResources r;
