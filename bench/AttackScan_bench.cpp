@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/ZakoCrowd.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

@@ -13,8 +13,8 @@
 
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"

@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/am_misc.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/GunMgr.h"
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/GameMgrBoard.h"

@@ -12,9 +12,9 @@
 #include "bench/BenchGameMode.h"
 #include "bench/MissileVolley.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "graphics/HyCamera.h"
 
 namespace {

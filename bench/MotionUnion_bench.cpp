@@ -18,7 +18,7 @@
 
 #include "game/enemy/motion/MotionUnion.h"
 #include "game/enemy/motion/SwingJoint.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"

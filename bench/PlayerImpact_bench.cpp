@@ -17,8 +17,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"

@@ -17,15 +17,15 @@
 
 #include "bench/BenchFrameBudget.h"
 #include "bench/MissileVolley.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
 #include "game/enemy/ZakoHumanStandIn.h"
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 
 namespace {

@@ -5,7 +5,7 @@
 // the power-on's build frames are. Run under Xvfb with Mesa.
 #include <benchmark/benchmark.h>
 
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnGL.h"
 #include "system/IzFileServer.h"

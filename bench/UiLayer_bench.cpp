@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/CreditMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/SubTitleMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/ui/SubTitleMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"

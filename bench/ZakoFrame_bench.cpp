@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/ZakoBase.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

@@ -1,10 +1,10 @@
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/standin/LaterMgrs.h"
 
 namespace {
 

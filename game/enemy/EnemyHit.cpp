@@ -5,9 +5,9 @@
 #include "game/enemy/EnemyBase.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/Player.h"
 
 const int32_t g_HitSndTbl[HITSND_KIND_NUM][3] = {

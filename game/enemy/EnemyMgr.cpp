@@ -6,12 +6,12 @@
 #include <new>
 
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/enemy/EnemyNeighbours.h"

@@ -3,8 +3,8 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyModel.h"
 
 namespace {

@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "game/collision/CharaColli.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/ZnAllTables.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/CharaColli.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZnAllTables.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 // bank 60, and keeps the slots of the shots' impact effects.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzChunk.h"

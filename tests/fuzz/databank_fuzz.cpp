@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystem.h"

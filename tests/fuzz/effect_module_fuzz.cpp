@@ -33,7 +33,7 @@
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "nn/SpkBase.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game/frame/SubTitleMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"

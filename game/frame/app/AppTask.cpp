@@ -1,5 +1,5 @@
-#include "game/frame/MyApp.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "task/MlTask.h"
 
 #include <new>

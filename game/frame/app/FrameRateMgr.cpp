@@ -1,4 +1,4 @@
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"

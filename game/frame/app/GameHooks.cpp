@@ -1,8 +1,8 @@
 // What the shared managers ask of the program they are built into, as the game
 // answers. Compiled into every program that links game_frame, since the managers'
 // library comes after it on the link line.
-#include "game/frame/AppHooks.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/shared/AppHooks.h"
 
 #include <cmath>
 

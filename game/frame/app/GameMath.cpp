@@ -1,6 +1,6 @@
-#include "game/frame/GameMath.h"
+#include "game/frame/app/GameMath.h"
 
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzCollision.h"
 

@@ -1,8 +1,8 @@
-#include "game/frame/GunGameHost.h"
+#include "game/frame/app/GunGameHost.h"
 
-#include "game/frame/GameMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 
 int CGunMgrGameHost::GetMainMode() { return ::GetMainMode(); }
 int CGunMgrGameHost::GetStageNo() { return GmMgr_GetStageNo(); }

@@ -1,6 +1,6 @@
-#include "game/frame/InputMgr.h"
+#include "game/frame/app/InputMgr.h"
 
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
 #include "system/IzMouse.h"
 #include "system/IzPad.h"
 

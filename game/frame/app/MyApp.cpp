@@ -1,7 +1,7 @@
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
 
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "system/IzError.h"
 #include "system/varn/iz_arcadeserver.h"
 

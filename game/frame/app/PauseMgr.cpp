@@ -1,4 +1,4 @@
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/PauseMgr.h"
 
 CPauseMgr g_CPauseMgr;
 

@@ -1,6 +1,6 @@
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 
 const ScreenSize screenSizeTbl[SCREEN_SIZE_TYPES] = {
     {320, 240, 320, 240, 640, 480},         {640, 480, 640, 480, 640, 480},

@@ -1,4 +1,4 @@
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 
 #include "nn/SpkEssenceCellSprite.h"
 

@@ -2,12 +2,12 @@
 // opens the window at the size they choose, runs the game until the test switch, a
 // signal or a closed window ends it, tears everything down in order and leaves the
 // marker that tells the boot script to start the test program.
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GunGameHost.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/MyApp.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/app/GunGameHost.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "platform/PlSystem.h"
 #include "system/IzError.h"
 

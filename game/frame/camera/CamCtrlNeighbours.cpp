@@ -1,11 +1,11 @@
-#include "game/frame/CamCtrlNeighbours.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
 
 #include <algorithm>
 
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 
 namespace {
 

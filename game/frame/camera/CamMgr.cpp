@@ -1,6 +1,6 @@
-#include "game/frame/CamMgr.h"
+#include "game/frame/camera/CamMgr.h"
 
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

@@ -1,7 +1,7 @@
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/JobMgr.h"
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "platform/PlSystem.h"
 #include "system/IzError.h"
 #include "system/iz_timer.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
 
 enum {
     JOB_TYPE_DATABANK = 2,

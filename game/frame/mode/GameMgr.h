@@ -6,7 +6,7 @@
 // defaults while no game is running.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 #include <cstdint>

@@ -1,11 +1,11 @@
-#include "game/frame/ModeStandIns.h"
+#include "game/frame/mode/ModeStandIns.h"
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/SoundMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/sound/SoundMgr.h"
 #include "kf_varn/KfPrint.h"
 #include "platform/PlSystem.h"
 

@@ -1,4 +1,4 @@
-#include "game/frame/SofdecMgr.h"
+#include "game/frame/movie/SofdecMgr.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -8,14 +8,14 @@
 #include <cstring>
 #include <new>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/ShaderMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/render/ShaderMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnGL.h"

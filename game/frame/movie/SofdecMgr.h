@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/frame/SfdNameTbl.h"
+#include "game/frame/movie/SfdNameTbl.h"
 #include "graphics/HyPrimitive.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"

@@ -1,4 +1,4 @@
-#include "game/frame/SofdecMgr.h"
+#include "game/frame/movie/SofdecMgr.h"
 
 namespace {
 

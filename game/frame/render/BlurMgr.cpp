@@ -1,11 +1,11 @@
-#include "game/frame/BlurMgr.h"
+#include "game/frame/render/BlurMgr.h"
 
 #include <new>
 
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HyScreen.h"

@@ -1,7 +1,7 @@
-#include "game/frame/Corvenna.h"
+#include "game/frame/render/Corvenna.h"
 
-#include "game/frame/Resolution.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/app/ZellRandom.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCellSprite.h"
 #include "nn/SpkEssenceCellSprite.h"

@@ -1,7 +1,7 @@
-#include "game/frame/EnvMgr.h"
+#include "game/frame/render/EnvMgr.h"
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPBuffer.h"
 #include "graphics/HyScreen.h"

@@ -1,11 +1,11 @@
-#include "game/frame/FogMgr.h"
+#include "game/frame/render/FogMgr.h"
 
 #include <initializer_list>
 #include <new>
 
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
 

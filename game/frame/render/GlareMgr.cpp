@@ -1,4 +1,4 @@
-#include "game/frame/GlareMgr.h"
+#include "game/frame/render/GlareMgr.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <new>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

@@ -1,14 +1,14 @@
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 
 #include <cmath>
 #include <new>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"

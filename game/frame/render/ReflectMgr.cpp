@@ -1,14 +1,14 @@
-#include "game/frame/ReflectMgr.h"
+#include "game/frame/render/ReflectMgr.h"
 
 #include <cmath>
 #include <new>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FogMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/FogMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"

@@ -1,6 +1,6 @@
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 
-#include "game/frame/ShaderFlagTbl.h"
+#include "game/frame/render/ShaderFlagTbl.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nn/SpkDataTransfer.h"

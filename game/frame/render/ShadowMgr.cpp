@@ -1,10 +1,10 @@
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 
 #include <cmath>
 #include <new>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

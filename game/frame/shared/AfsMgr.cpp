@@ -1,4 +1,4 @@
-#include "game/frame/AfsMgr.h"
+#include "game/frame/shared/AfsMgr.h"
 
 #include "system/IzAdxSystem.h"
 

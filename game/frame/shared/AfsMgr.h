@@ -2,7 +2,7 @@
 // last is ever visited, and none holds an archive. It exists from AppInit to AppExit.
 #pragma once
 
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 #include "system/IzBase.h"
 
 class IzAfsManager;

@@ -1,7 +1,7 @@
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 
 #include "board/am_sysdata.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "system/IzError.h"
 #include "system/iz_timer.h"
 

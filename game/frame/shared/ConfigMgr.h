@@ -6,7 +6,7 @@
 
 #include "board/am_backup.h"
 #include "board/am_credit.h"
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "game/frame/CreditMgr.h"
+#include "game/frame/shared/CreditMgr.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "board/am_credit.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "game/player/GunMgr.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"

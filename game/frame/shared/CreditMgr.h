@@ -3,11 +3,11 @@
 // and prompts are cell sprites of the resident "credit" bank, drawn on the overlay
 // environment; its I/O work runs in the manager server pass. What it needs of the
 // modes, banks, environments, sound, game and player managers and guns it asks of
-// the UI host (game/frame/UiHost.h).
+// the UI host (game/frame/shared/UiHost.h).
 #pragma once
 
-#include "game/frame/AppHooks.h"
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/AppHooks.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 // Banks and environment the panel uses.

@@ -1,6 +1,6 @@
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/UiHost.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HyTexture.h"

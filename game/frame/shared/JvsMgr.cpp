@@ -1,4 +1,4 @@
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 
 #include "board/am_jvs.h"
 #include "platform/PlSystem.h"

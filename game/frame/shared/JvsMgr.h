@@ -3,7 +3,7 @@
 // sent to the first I/O board's general-purpose output 1 (start lamps, gun motors).
 #pragma once
 
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 #include "system/varn/iz_arcadeserver.h"
 
 #include <cstdint>

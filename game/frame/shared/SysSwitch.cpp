@@ -1,6 +1,6 @@
-#include "game/frame/SysSwitch.h"
+#include "game/frame/shared/SysSwitch.h"
 
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 
 namespace {
 

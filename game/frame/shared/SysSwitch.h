@@ -4,7 +4,7 @@
 // cannot end the program during the first power-on frames.
 #pragma once
 
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 
 constexpr int SWSYS_TEST = 0x81;
 constexpr int SWSYS_SERVICE = 0x10002;

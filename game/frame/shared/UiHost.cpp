@@ -1,4 +1,4 @@
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/UiHost.h"
 
 namespace {
 

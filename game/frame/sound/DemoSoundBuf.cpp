@@ -1,4 +1,4 @@
-#include "game/frame/DemoSoundBuf.h"
+#include "game/frame/sound/DemoSoundBuf.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "game/frame/SoundMgr.h"
+#include "game/frame/sound/SoundMgr.h"
 
 #include "audio/ArAdxPort.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/MyApp.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "platform/PlCriAu.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzError.h"

@@ -1,6 +1,6 @@
-#include "game/frame/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrs.h"
 
-#include "game/frame/GameStandIns.h"
+#include "game/frame/standin/GameStandIns.h"
 #include "kf_varn/KfTypes.h"
 
 // ---- What the game manager asks of the managers still to come ----

@@ -10,7 +10,7 @@ struct KfVectorNNGL;
 //
 // The per-mode gameplay managers that GameInitMgr creates. Until each manager lands its factory here makes nothing and its free
 // functions answer as without that manager (the event script's place is taken by
-// the stand-in stage of game/frame/GameStandIns.h). All of them go through one
+// the stand-in stage of game/frame/standin/GameStandIns.h). All of them go through one
 // installable host, so that a test can record the calls and set the answers.
 class CCsTextureCrops;
 

@@ -1,9 +1,9 @@
-#include "game/frame/ComingSoon.h"
+#include "game/frame/ui/ComingSoon.h"
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // manager when it has played and then ends itself. No mode creates it.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 namespace CellSprite {

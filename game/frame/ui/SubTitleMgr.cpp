@@ -1,10 +1,10 @@
-#include "game/frame/SubTitleMgr.h"
+#include "game/frame/ui/SubTitleMgr.h"
 
 #include <cstring>
 #include <new>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyFont.h"
 #include "hsl/MlTextBlock.h"

@@ -1,9 +1,9 @@
-#include "game/frame/TelopMgr.h"
+#include "game/frame/ui/TelopMgr.h"
 
 #include <new>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "kf_varn/KfMath.h"
 
 CTelopMgr* pTelopMgr = nullptr;

@@ -3,7 +3,7 @@
 // holds its last frame until it is removed. The manager keeps four caption slots.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 class HyTexture;

@@ -5,7 +5,7 @@
 // the managers behind them exist.
 #pragma once
 
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/UiHost.h"
 
 class CUiGameHost : public CUiHost {
 public:

@@ -1,4 +1,4 @@
-#include "game/collision/AttackColliMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,12 +6,12 @@
 #include <cstring>
 #include <limits>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "kf_varn/KfMath.h"
 
 CAttackColliMgr* g_pCAttackColliMgr = nullptr;

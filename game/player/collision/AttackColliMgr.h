@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/collision/CharaColli.h"
-#include "game/collision/CollisionFile.h"
+#include "game/player/collision/CharaColli.h"
+#include "game/player/collision/CollisionFile.h"
 #include "task/MlTask.h"
 
 enum ATKTYPE : int32_t {

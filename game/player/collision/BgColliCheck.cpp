@@ -1,12 +1,12 @@
 // The segment and swept-sphere tests against the background meshes, the height query and
 // the triangle routines. Work is done in single precision, as the callers' thresholds
 // (the 0.001 snap, the 0.0001 parallel limit) were tuned for it.
-#include "game/collision/BgColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 
 #include <cfloat>
 #include <cmath>
 
-#include "game/frame/GameMath.h"
+#include "game/frame/app/GameMath.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 

@@ -1,11 +1,11 @@
-#include "game/collision/BgColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 
 #include <cmath>
 #include <cfloat>
 #include <climits>
 
-#include "game/collision/BgColliData.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliData.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzError.h"
 

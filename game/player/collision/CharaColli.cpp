@@ -1,6 +1,6 @@
-#include "game/collision/CharaColli.h"
+#include "game/player/collision/CharaColli.h"
 
-#include "game/collision/AttackColliMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "system/IzHeap.h"
 
 // The collisions reach the managers through their global pointers. An owner outliving

@@ -1,12 +1,12 @@
-#include "game/collision/CollisionFile.h"
+#include "game/player/collision/CollisionFile.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/EnemyColliData.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/EnemyColliData.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

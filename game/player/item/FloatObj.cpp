@@ -1,7 +1,7 @@
 #include <cmath>
 
 #include "game/effect/EffectCommon.h"
-#include "game/item/Item00.h"
+#include "game/player/item/Item00.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
 

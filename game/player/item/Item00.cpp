@@ -1,15 +1,15 @@
-#include "game/item/Item00.h"
+#include "game/player/item/Item00.h"
 
 #include <new>
 
-#include "game/collision/AttackColliMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/MistrelaMatrixCalculator.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ShadowMgr.h"
-#include "game/frame/SoundMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ShadowMgr.h"
+#include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"

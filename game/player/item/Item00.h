@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/article/ArticleBase.h"
-#include "game/collision/CharaColli.h"
-#include "game/frame/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrs.h"
+#include "game/player/collision/CharaColli.h"
+#include "game/stage/articles/ArticleBase.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 

@@ -2,11 +2,11 @@
 // the tutorial, against the rows the game was tuned with.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/standin/LaterMgrs.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/GameMgrBoard.h"
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/IzErrorCapture.h"

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/standin/GameStandIns.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

@@ -2,7 +2,7 @@
 // GL table that records instead of drawing.
 #include <gtest/gtest.h>
 
-#include "game/frame/Corvenna.h"
+#include "game/frame/render/Corvenna.h"
 #include "nn/SpkBase.h"
 #include "nn/SpkBufferManager.h"
 #include "nnlib/Texture/nnTexList.h"

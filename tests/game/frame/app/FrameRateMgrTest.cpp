@@ -1,7 +1,7 @@
 // The frame pacer on a manual clock: the clock moves only when the pacer sleeps on it.
 #include <gtest/gtest.h>
 
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/InputMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/InputMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
 #include "system/IzMouse.h"
 #include "system/IzPad.h"
 

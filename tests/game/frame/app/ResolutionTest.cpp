@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/shared/ConfigMgr.h"
 
 namespace {
 

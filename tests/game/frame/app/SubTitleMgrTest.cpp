@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/SubTitleMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyPrimitive.h"
 #include "system/IzChunk.h"

@@ -2,8 +2,8 @@
 // end flag, the cross-fade, and the refusal of banks lacking an item.
 #include <gtest/gtest.h>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/TelopMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/ui/TelopMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/UiItemHost.h"
 

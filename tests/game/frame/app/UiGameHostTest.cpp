@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/GunGameHost.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/app/GunGameHost.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "task/MlTask.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 #include "kf_varn/KfMath.h"
 
 #include <cmath>

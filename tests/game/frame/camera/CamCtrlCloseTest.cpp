@@ -1,9 +1,9 @@
 // Close-quarter camera modes, the camera shake, the cross-fade of two works, pause and
 // the end of the event script, and camera cuts.
-#include "tests/game/camera/CamTestKit.h"
+#include "tests/game/frame/camera/CamTestKit.h"
 
-#include "game/frame/GameMath.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/GameMath.h"
+#include "game/frame/app/PauseMgr.h"
 
 namespace {
 

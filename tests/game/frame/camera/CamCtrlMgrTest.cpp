@@ -1,10 +1,10 @@
 // The camera controller over scripted neighbours on a manual frame step: modes,
 // transitions against double-precision references, rails, locks, close-quarter
 // poses, shakes, the cross-fade and the free functions.
-#include "tests/game/camera/CamTestKit.h"
+#include "tests/game/frame/camera/CamTestKit.h"
 
-#include "game/frame/GameMath.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/GameMath.h"
+#include "game/frame/app/PauseMgr.h"
 
 #include <algorithm>
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamCtrlNeighbours.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
+#include "game/frame/camera/CamMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"

@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/frame/GameMath.h"
+#include "game/frame/app/GameMath.h"
 #include "kf_varn/KfMath.h"
-#include "tests/game/camera/CamTestKit.h"
+#include "tests/game/frame/camera/CamTestKit.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/TempDir.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/ShaderFlagTbl.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/render/ShaderFlagTbl.h"
 #include "graphics/HyObjectManager.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyTexture.h"
@@ -26,7 +26,7 @@
 #include "tools/contentkit/CkNnImage.h"
 #include "tests/fixtures/NnWhiteCube.h"
 #include "tools/contentkit/CkTexContainers.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "system/IzChunk.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkResident.h"
 #include "utility/mistrel/AckData.h"
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/JobMgr.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/data/JobMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // and ends itself, giving its bank back.
 #include <gtest/gtest.h>
 
-#include "game/frame/ComingSoon.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/ComingSoon.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/CsSceneBytes.h"
 

@@ -3,11 +3,11 @@
 // frame limit, the test switch by mode and the hidden code.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/CreditMgr.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"

@@ -3,11 +3,11 @@
 // and the UI offset's square over four mode changes.
 #include <gtest/gtest.h>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"

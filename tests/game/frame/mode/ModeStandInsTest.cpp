@@ -5,10 +5,10 @@
 // and frames part ways.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/ModeStandIns.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/mode/ModeStandIns.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "task/MlTask.h"

@@ -3,11 +3,11 @@
 // resident banks requested, the long JVS wait, and the power-on task's next mode.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/PowerOn.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/mode/PowerOn.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "system/varn/iz_arcadeserver.h"

@@ -15,13 +15,13 @@ extern "C" {
 #include <string>
 #include <vector>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/SofdecMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/movie/SofdecMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

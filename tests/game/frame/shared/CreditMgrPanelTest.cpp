@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/frame/CreditPanelRig.h"
+#include "tests/game/frame/shared/CreditPanelRig.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/AfsMgr.h"
-#include "game/frame/CreditMgr.h"
+#include "game/frame/shared/AfsMgr.h"
+#include "game/frame/shared/CreditMgr.h"
 #include "tests/fixtures/GameMgrBoard.h"
 
 namespace {

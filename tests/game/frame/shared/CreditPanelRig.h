@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "board/am_credit.h"
-#include "game/frame/CreditMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/UiHost.h"
 #include "platform/PlSimBoard.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "tests/fixtures/CsSceneBytes.h"

@@ -13,7 +13,7 @@
 #include "graphics/HyTexture.h"
 #include "tests/fixtures/GameMgrHost.h" // the host functions of this test program
 #include "tests/fixtures/HyWindowFramework.h"
-#include "tests/game/frame/CreditPanelRig.h"
+#include "tests/game/frame/shared/CreditPanelRig.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "game/frame/CsPlayer.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/CsPlayer.h"
+#include "game/frame/shared/UiHost.h"
 #include "graphics/HyPrimitive.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/CsSceneBytes.h"

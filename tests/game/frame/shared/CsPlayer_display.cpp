@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
 #include "graphics/HyTexture.h"

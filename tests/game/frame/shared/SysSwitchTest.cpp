@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/SysSwitch.h"
+#include "game/frame/shared/SysSwitch.h"
 #include "platform/PlSimBoard.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "tests/fixtures/GameMgrBoard.h"

@@ -1,4 +1,4 @@
-#include "tests/game/sound/RecordingKit.h"
+#include "tests/game/frame/sound/RecordingKit.h"
 
 #include "platform/PlCriAu.h"
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "audio/ArSystem.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "platform/PlSound.h"
 #include "platform/PlSystem.h"
 #include "system/IzAdxSystem.h"

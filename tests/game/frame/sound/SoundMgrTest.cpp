@@ -2,15 +2,15 @@
 // players): start-up, handles and their generations, the archive waits, volumes and
 // muting, the repeat window, the rotation of the shared players, packages by bank,
 // the mode-change clear and shut-down.
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/game/frame/sound/SoundFixture.h"
 
 #include "audio/ArAdxPort.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "platform/PlAdx.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/IzStatusBits.h"
-#include "tests/game/sound/RecordingKit.h"
+#include "tests/game/frame/sound/RecordingKit.h"
 #include "tools/contentkit/CkAfs.h"
 
 #include <string>

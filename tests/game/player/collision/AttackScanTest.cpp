@@ -3,8 +3,8 @@
 // order, word by word; the queues; and the free functions against double precision.
 #include <algorithm>
 
-#include "game/frame/LaterMgrs.h"
-#include "tests/game/collision/CharaColliKit.h"
+#include "game/frame/standin/LaterMgrs.h"
+#include "tests/game/player/collision/CharaColliKit.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // spheres, the strip window and its winding, boxes on the 2-unit grid, placement; the
 // refusal of damaged items; the keys of all four kinds of mesh, their reuse, the quads'
 // end of frame and the limits of moving meshes and quads.
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,12 +3,12 @@
 // receiver), random segments against a double-precision brute force over static and
 // moving meshes, ties, the snap, edges, back faces, every order, quads, the height query
 // and the camera's sweep.
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 
 #include <random>
 #include <set>
 
-#include "game/frame/CamCtrlNeighbours.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
 
 namespace {
 

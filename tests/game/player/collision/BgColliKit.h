@@ -8,7 +8,7 @@
 #include <cmath>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeGameFrame.h"

@@ -1,9 +1,9 @@
 // The stand-in stage's collision mesh (bank 110, item 6) from the generated bank: made
 // once the bank is loaded, and solid where the scenery description puts each piece, to
 // shots, heights, water and wall tests and to the camera.
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 
-#include "game/frame/CamCtrlNeighbours.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
 #include "tools/contentkit/CkResident.h"
 
 namespace {

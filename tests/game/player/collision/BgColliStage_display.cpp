@@ -18,7 +18,7 @@
 #include "tests/fixtures/DoubleVec.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/HyWindowFramework.h"
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 #include "tests/tools/resident/ReadBank.h"
 #include "tools/contentkit/CkResident.h"
 

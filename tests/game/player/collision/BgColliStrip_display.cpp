@@ -3,7 +3,7 @@
 // from the other side, none is. So the picture of a strip and its collision faces agree.
 #include "tests/fixtures/NnGlPbuffer.h"
 
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 
 namespace {
 

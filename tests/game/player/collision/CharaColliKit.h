@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/FakePlayerEffects.h"
-#include "tests/game/collision/BgColliKit.h"
+#include "tests/game/player/collision/BgColliKit.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"

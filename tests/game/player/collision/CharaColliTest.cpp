@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "tests/game/collision/CharaColliKit.h"
+#include "tests/game/player/collision/CharaColliKit.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 // stage-6 boss's blended nodes and the shapes left out.
 #include <cstring>
 
-#include "game/collision/EnemyColliData.h"
+#include "game/player/collision/EnemyColliData.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tests/game/collision/CharaColliKit.h"
+#include "tests/game/player/collision/CharaColliKit.h"
 
 namespace {
 

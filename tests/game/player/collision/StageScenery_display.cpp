@@ -4,18 +4,18 @@
 // piece are drawn where camera 5 projects them, a shot from the eye through each one
 // meets the stage's collision mesh there, and the space above the back wall stays
 // empty. Freeing the bank or ending the stage takes the picture away.
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <cmath>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/JobMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/standin/GameStandIns.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
-#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkBgCollision.h"

@@ -1,7 +1,7 @@
 // The floating mount: the soft-body cube against a double-precision model of the same
 // springs, its rest depth, the mount matrix of a turned cube, the pause, and the shell
 // of box kind 8 riding it.
-#include "tests/game/item/ItemBoxKit.h"
+#include "tests/game/player/item/ItemBoxKit.h"
 
 #include <array>
 

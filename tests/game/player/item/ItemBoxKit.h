@@ -8,8 +8,8 @@
 
 #include <cmath>
 
-#include "game/article/ArticleBase.h"
-#include "game/item/Item00.h"
+#include "game/player/item/Item00.h"
+#include "game/stage/articles/ArticleBase.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "utility/mistrel/AckTrunk.h"
 

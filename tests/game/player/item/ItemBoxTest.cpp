@@ -2,7 +2,7 @@
 // shell broken by three counted shots and never by explosions, the explosive kinds'
 // blast, the lift with and without the stage's shell data, and the open box's
 // spinning item.
-#include "tests/game/item/ItemBoxKit.h"
+#include "tests/game/player/item/ItemBoxKit.h"
 
 #include "graphics/HyEnv.h"
 #include "nnlib/nnMath.h"

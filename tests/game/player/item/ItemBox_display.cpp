@@ -4,9 +4,9 @@
 // with its afterimages.
 #include <algorithm>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/item/Item00.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/player/item/Item00.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"

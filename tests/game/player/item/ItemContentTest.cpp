@@ -1,7 +1,7 @@
 // The boxes on the generated content: bank 60's box item set and the stage bank's
 // shell set as the content kit writes them (their models left out: a bank of models
 // needs a display) drive a break, its lift and an item's flight to the score.
-#include "tests/game/item/ItemBoxKit.h"
+#include "tests/game/player/item/ItemBoxKit.h"
 
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkResident.h"

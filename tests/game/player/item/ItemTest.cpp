@@ -2,7 +2,7 @@
 // with and without the item effect data, the flight of the life and grenade, the
 // bell's rings and lock, the magician's hops, the bus's drive and twenty shots, and
 // the item changed by the event script's message.
-#include "tests/game/item/ItemBoxKit.h"
+#include "tests/game/player/item/ItemBoxKit.h"
 
 #include <cstring>
 

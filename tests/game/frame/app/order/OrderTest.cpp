@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game/effect/AcvMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/render/EnvMgr.h"
 #include "task/MlTask.h"
-#include "tests/game/order/FrameRecorder.h"
+#include "tests/game/frame/app/order/FrameRecorder.h"
 
 #include <csignal>
 #include <string>

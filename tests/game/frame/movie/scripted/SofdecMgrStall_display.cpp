@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/SofdecMgr.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/movie/SofdecMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "sofdec/MlSfdBase.h"
 #include "sofdec/MlSfdSimple.h"

@@ -1,10 +1,10 @@
 // The fog manager's words in both attributes of environment 5 and the back colour, at
 // once and eased; the shadow manager's cast bits, parameters of both kinds and the
 // texture matrices it hands to the model renderer.
-#include "tests/game/light/SceneKit.h"
+#include "tests/game/frame/render/light/SceneKit.h"
 
-#include "game/frame/FogMgr.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/FogMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HySystem.h"

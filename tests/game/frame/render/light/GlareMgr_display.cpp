@@ -1,12 +1,12 @@
 // The glare manager on a real display: construction, weights, clamps, smooth changes
 // and texel steps, and a bright square's halo read back from the window against the
 // same threshold, blur and composition worked out on the processor.
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/frame/GlareMgr.h"
+#include "game/frame/render/GlareMgr.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HyTexture.h"
 

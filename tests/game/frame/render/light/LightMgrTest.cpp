@@ -2,15 +2,15 @@
 // environment 5, interpolation and its pause, light motions, the extra kinds against
 // directions worked out in double precision from a scripted camera and players, the
 // copies into other environments, the base pack, the user uniforms and the clean-up.
-#include "tests/game/light/SceneKit.h"
+#include "tests/game/frame/render/light/SceneKit.h"
 
 #include <bit>
 #include <cstdint>
 #include <vector>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyLight.h"
 #include "nnlib/Shader/nnShader.h"

@@ -3,9 +3,9 @@
 // it is drawn, at once and half-way through an eased change, and nothing of the
 // scene that is not selected; the face's pixels show the light's colour at the
 // Lambert cosine over the scene's ambient.
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

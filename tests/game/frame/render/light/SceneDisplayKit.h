@@ -13,12 +13,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

@@ -1,13 +1,13 @@
 // Fog, the feedback blur, the cross-fade overlay and the mirrored backdrop on a real
 // display, read back from the window.
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <cmath>
 
-#include "game/frame/BlurMgr.h"
-#include "game/frame/FogMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ReflectMgr.h"
+#include "game/frame/render/BlurMgr.h"
+#include "game/frame/render/FogMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ReflectMgr.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HyTexture.h"
 #include "kf_varn/KfMath.h"

@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"

@@ -3,12 +3,12 @@
 // environment 2 from the light camera lands in the depth map where the texture matrix
 // handed to the model renderer puts it; with the renderer's shader programs, a lit
 // floor in environment 5 darkens by the map's factor where a square shadows it.
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <algorithm>
 
-#include "game/frame/LightMgr.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyNnStandardShader.h"
 #include "graphics/HyObject3D.h"

@@ -3,7 +3,7 @@
 // behind the define block of every profile of the standard list as GLSL 1.20.
 #include <gtest/gtest.h>
 
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "nnlib/Shader/nnShader.h"
 #include "tests/fixtures/TempDir.h"
 

@@ -4,9 +4,9 @@
 // every key the generated figures register as their banks load already in it.
 #include <gtest/gtest.h>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/ShaderFlagTbl.h"
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/render/ShaderFlagTbl.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"

@@ -4,9 +4,9 @@
 // uniforms their managers look up, and pairs that are missing, empty or broken.
 #include "tests/fixtures/NnGlPbuffer.h"
 
-#include "game/frame/MyApp.h"
-#include "game/frame/ShaderFlagTbl.h"
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/render/ShaderFlagTbl.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nn/SpkDataTransfer.h"
 #include "nn/SpkEssence.h"

@@ -1,2 +1,2 @@
 // The configuration manager's tests against the test program's build.
-#include "tests/game/frame/ConfigMgrTest.cpp"
+#include "tests/game/frame/shared/ConfigMgrTest.cpp"

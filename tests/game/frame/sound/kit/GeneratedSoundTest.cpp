@@ -3,12 +3,12 @@
 // banks 72, 73 and 89 with it, and every cue, music and voice is heard at its own
 // pitch in mixed periods; the demo sound tables, read as the demo mode reads them
 // against a 2 s movie, start the common cues at their frames and nothing else.
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/game/frame/sound/SoundFixture.h"
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/DemoSoundBuf.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/sound/DemoSoundBuf.h"
 #include "graphics/HyObjectManager.h"
 #include "platform/PlAdx.h"
 #include "system/IzAdxSystem.h"

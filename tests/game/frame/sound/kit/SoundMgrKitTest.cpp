@@ -2,7 +2,7 @@
 // mixed periods pulled as the mixer thread would: an effect from a bank's package at
 // the effect volume, muting by mode with the coin player still heard, a bank freed
 // while its cue plays, and music from the archive.
-#include "tests/game/sound/SoundFixture.h"
+#include "tests/game/frame/sound/SoundFixture.h"
 
 #include "platform/PlAdx.h"
 #include "platform/PlCriAu.h"
