@@ -11,10 +11,12 @@
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyMatrixShot.h"
+#include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZakoKit.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 
 using namespace enemykit;
 using namespace zakokit;
