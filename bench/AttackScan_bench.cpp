@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of character collision as a busy stage asks it: 100 zako on a 10 x 10 grid
 // in front of the camera, each a collision of 20 shapes (14 capsules and 6 spheres on 20

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures X11::X11 OpenGL::GLX OpenGL::GL
 //
 // The camera controller's frame, CCamCtrlMgr::Main, in mode 10 (rail with enemy lock)
 // during a cross-fade (both works stepped), each in an endless eased transition and

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit
+// bench-libs: game_code test_fixtures contentkit
 //
 // A generated 20 MB bank (models, motions, texture archives with their tables)
 // loading one data-job step a frame, as the game loads a stage's banks while it

@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // 128 looping effect plays through one frame of the play manager (the task tree's Pre,
 // Draw and Post passes over the plays: placement, update, draw queue, post pass and

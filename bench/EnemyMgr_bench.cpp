@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // The enemy manager's frame with a full house: 512 living zako in a grid in front of
 // the camera (half of them of the soft push-apart kind, a quarter firm), each asking

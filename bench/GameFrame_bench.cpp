@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures
+// bench-libs: game_code test_fixtures
 //
 // One frame of the game's own logic, in microseconds against the 2 ms share of a
 // 16.7 ms frame that it may take (no library does this work; the figure is the

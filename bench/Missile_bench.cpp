@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // A full set of enemy projectiles in flight: the 64 slots of the enemy manager filled
 // with fire balls, axes, laser discs, drums and rocks, released as their zako release

@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of the motion controller on a 60-node figure: three fading link layers and
 // the main layer, each evaluated from its walk, five blend motions on the main layer,

@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of the two players shooting as a busy stage asks it: both players in play
 // with the trigger held and aimed into a crowd of 64 zako collisions (an 8 x 8 grid of

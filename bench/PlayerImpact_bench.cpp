@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // The shots' impacts under a player manager without banks (marks without models,
 // effects without data): 128 impacts placed into the emptied slots, most with marks

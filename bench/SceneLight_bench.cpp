@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
 //
 // The light manager's frame, CLightMgr::Main, with the twelve lights of scenes 1 to 3
 // and their ambients in endless eased changes (colour linear, direction along the

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit GTest::gtest
+// bench-libs: game_code test_fixtures contentkit GTest::gtest
 //
 // One frame of a busy stage: 64 stand-in zako (type 0) on the generated figure banks
 // 193 and 210, a quarter of them entering as the stand-in stage's do (dropping from

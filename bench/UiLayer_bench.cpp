@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL contentkit
+// bench-libs: game_code test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL contentkit
 //
 // The UI layer's frame under llvmpipe (run under Xvfb; skipped without an X display),
 // on a 640 x 480 pbuffer, each iteration ending in glFinish: two full subtitle blocks

@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit test_fixtures
+// bench-libs: game_code contentkit test_fixtures
 //
 // One frame of 64 zako of the generated 52-node figure walking on the stand-in
 // stage's floor: each through Pre, Main, Draw and Post of the task tree, with its

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Bank files of untrusted bytes through the data manager's step machine, as the job
 // queue runs it: the first byte picks the bank (an ordinary bank, a common-texture
 // bank, banks with VMDL texture rows), the rest is the file. The file is read by the

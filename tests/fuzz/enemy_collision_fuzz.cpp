@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as an enemy collision item: the payload of an "HCCL" data container of
 // a loaded bank, loaded into the cache under an enemy number, its shapes built on a
 // few-node pose (and without a model), then met by one scan with a shot through the

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Subtitle font items from untrusted bytes: each input is the item a bank hands
 // over (with its length) for the scene font; it is set up, every message it holds is
 // put on screen and drawn into a render environment over the quiet GL table, and

@@ -1,5 +1,5 @@
 // What the shared managers ask of the program they are built into, as the game
-// answers. Compiled into every program that links game_frame, since the managers'
+// answers. Compiled into every program that links game_code, since the managers'
 // library comes after it on the link line.
 #include "game/frame/app/MyApp.h"
 #include "game/frame/shared/AppHooks.h"

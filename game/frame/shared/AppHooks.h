@@ -3,7 +3,7 @@
 #pragma once
 
 #ifndef VARN_TESTMODE_BUILD
-#error "game/ headers need VARN_TESTMODE_BUILD (set by the game_mgr libraries)"
+#error "game/ headers need VARN_TESTMODE_BUILD (set by the game_shared libraries)"
 #endif
 
 // Absolute value; the screen-ratio match uses it.
