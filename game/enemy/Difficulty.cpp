@@ -4,7 +4,7 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/player/PlayerMgr.h"
 
 namespace {
 

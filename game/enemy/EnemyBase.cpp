@@ -9,7 +9,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/ArticleMgrStandIn.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

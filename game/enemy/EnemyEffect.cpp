@@ -12,7 +12,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"
@@ -161,7 +161,7 @@ void new_EnemyEffectMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_EnemyEffectMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CEnemyEffectMgr(parent);
 }
 

@@ -7,8 +7,8 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 
 const int32_t g_HitSndTbl[HITSND_KIND_NUM][3] = {
     {-1, -1, -1},

@@ -9,7 +9,6 @@
 #include "game/enemy/ZakoBase.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"

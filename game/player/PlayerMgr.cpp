@@ -16,7 +16,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgrNeighbours.h"
@@ -1070,7 +1070,7 @@ void new_PlayerMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_PlayerMgr", parent);
     // A host installed by a test stands in for the player manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CPlayerMgr(parent);
 }
 

@@ -15,7 +15,9 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/frame/standin/BossMgrStandIn.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -188,7 +190,7 @@ void new_SubWeaponMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_SubWeaponMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CSubWeaponMgr(parent);
 }
 

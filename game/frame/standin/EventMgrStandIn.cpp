@@ -1,4 +1,4 @@
-#include "game/frame/standin/GameStandIns.h"
+#include "game/frame/standin/EventMgrStandIn.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHumanStandIn.h"
@@ -11,6 +11,7 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/render/EnvMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -54,35 +55,7 @@ void PoseGameCamera()
         pCamCtrlMgr->GetCamPosAndQuaternion(&pCamCtrlMgr->m_MainWork.savedPos, &pCamCtrlMgr->m_MainWork.savedRot);
 }
 
-MlTask* NewScreen(MlTask* parent, const char* name, int message)
-{
-    return parent ? new (std::nothrow) CGameScreenStandIn(parent, name, message) : nullptr;
-}
-
 } // namespace
-
-// ---- Screens ----
-
-CGameScreenStandIn::CGameScreenStandIn(MlTask* parent, const char* name, int message)
-    : MlTask(parent), m_Name(name), m_Message(message), m_Timer(0.0f)
-{
-}
-
-void CGameScreenStandIn::Main()
-{
-    m_Timer += FrameRateMgr_GetDiffByVcntf();
-    if (m_Timer < GAMESTANDIN_SCREEN_TIME)
-        return;
-    GmMgr_NotifyMessage(m_Message);
-    Kill();
-}
-
-void CGameScreenStandIn::Draw() { ModeStandIn_DrawName(m_Name); }
-
-MlTask* New_ResultScreen(MlTask* parent) { return NewScreen(parent, "RESULT", GMMGR_MSG_STAGE_DONE); }
-MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
-MlTask* New_Ending(MlTask* parent) { return NewScreen(parent, "ENDING", GMMGR_MSG_ENDING_DONE); }
-MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }
 
 // ---- Stage ----
 
@@ -216,3 +189,16 @@ void StageStandIn_Hold(int hold)
     if (g_pStageStandIn)
         g_pStageStandIn->m_Hold = hold;
 }
+
+// ---- The event manager's free functions, through the host ----
+
+void new_EvtMgr(MlTask* parent) { LaterMgrHost()->Created("new_EvtMgr", parent); }
+
+void CLaterMgrHost::SetEventTable(int stage, int scene) { StageStandIn_Start(stage, scene); }
+void CLaterMgrHost::ClearEventTable() { StageStandIn_Stop(); }
+void CLaterMgrHost::SetActiveWait(int wait) { StageStandIn_Hold(wait); }
+
+void EvtMgr_SetEventTable(int stage, int scene) { LaterMgrHost()->SetEventTable(stage, scene); }
+void EvtMgr_ClearEventTable() { LaterMgrHost()->ClearEventTable(); }
+void EvtMgr_SetActiveWait(int wait) { LaterMgrHost()->SetActiveWait(wait); }
+void EvtMgr_EventSkip() { LaterMgrHost()->Called("EvtMgr_EventSkip"); }

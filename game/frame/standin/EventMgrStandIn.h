@@ -1,11 +1,16 @@
-// Stand-ins for the parts of a game whose own code comes later: the stage (the event
-// script's place) and the stage-result, game-over, ending and player-ranking
-// screens. Each shows its name and ends as its real part does: the stage clears on
-// a sub-weapon button press (message 8; the trigger shoots) and every 1800 frame
-// units hurts the players in play, whose running out offers the continue (without a
-// player manager it offers it itself, message 3); the screens tell the game manager
-// their end (messages 9, 7, 10 and 11) after 600 units. Each gives way to its real
-// part.
+// The event manager's stand-in, until the event manager lands: its null factory, its
+// free functions' neutral answers and the stand-in stage that takes the event script's
+// place. The stage shows its name and ends as a stage does: it clears on a sub-weapon
+// button press (message 8; the trigger shoots) and every 1800 frame units hurts the
+// players in play, whose running out offers the continue (without a player manager
+// it offers it itself, message 3).
+//
+// The event manager's other neutral answers stay with the neighbour seams that ask
+// them: CEffectNeighbours::EventVarNum and SetEventVar (game/effect/EffectNeighbours.h),
+// CPlayerMgrNeighbours::SetEventWord (game/player/PlayerMgrNeighbours.h),
+// CamCtrlNeighbours::GetEventMode (game/frame/camera/CamCtrlNeighbours.cpp) and the
+// host's event calls (CLaterMgrHost::SetEventTable, ClearEventTable and SetActiveWait,
+// whose defaults are defined here).
 #pragma once
 
 #include "task/MlTask.h"
@@ -13,19 +18,6 @@
 class HyObject3D;
 
 constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
-constexpr float GAMESTANDIN_SCREEN_TIME = 600.0f;
-
-// A screen: its name, then its message to the game manager, after which it ends.
-class CGameScreenStandIn : public MlTask {
-public:
-    CGameScreenStandIn(MlTask* parent, const char* name, int message);
-    void Main() override;
-    void Draw() override;
-
-    const char* m_Name;
-    int m_Message;
-    float m_Timer;
-};
 
 // The stage: runs while the game manager's script context is not held and nothing
 // is paused. It loads the stand-in scenery's bank (110), makes its collision mesh,
@@ -62,8 +54,14 @@ void StageStandIn_Start(int stage, int scene);
 void StageStandIn_Stop();
 void StageStandIn_Hold(int hold);
 
-// The screens, as children of `parent`; null when the allocation fails.
-MlTask* New_ResultScreen(MlTask* parent);
-MlTask* New_GameOver(MlTask* parent);
-MlTask* New_Ending(MlTask* parent);
-MlTask* New_PlayerRanking(MlTask* parent);
+// Makes nothing: the game goes on without an event manager.
+void new_EvtMgr(MlTask* parent);
+
+// CEvtMgr::SetEventTable on pEvtMgr; every script stopped; the first word of the
+// active script context (1 holds it, 0 lets it go on). Through the installed host
+// (game/frame/standin/LaterMgrHost.h), whose defaults run the stand-in stage.
+void EvtMgr_SetEventTable(int stage, int scene);
+void EvtMgr_ClearEventTable();
+void EvtMgr_SetActiveWait(int wait);
+// The event script skips its running cut-scene section: reported to the host only.
+void EvtMgr_EventSkip();

@@ -8,7 +8,6 @@
 
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"

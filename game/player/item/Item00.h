@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "game/frame/standin/LaterMgrs.h"
 #include "game/player/collision/CharaColli.h"
 #include "game/stage/articles/ArticleBase.h"
+#include "game/stage/articles/ArticleMount.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 

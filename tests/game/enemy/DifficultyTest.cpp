@@ -6,7 +6,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/GameMgrBoard.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/collision/CharaColli.h"
 
 // A shot of player 0 on part code 0 along +z at the origin, with the part's blood and

@@ -11,7 +11,7 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/GameStandIns.h"
+#include "game/frame/standin/EventMgrStandIn.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "kf_varn/KfMath.h"

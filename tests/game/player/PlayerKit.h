@@ -16,7 +16,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/shared/JvsMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 

@@ -7,7 +7,7 @@
 
 #include "game/enemy/Difficulty.h"
 #include "game/frame/shared/CreditMgr.h"
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/player/PlayerMgr.h"
 
 namespace {
 

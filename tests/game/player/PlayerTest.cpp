@@ -8,8 +8,9 @@
 #include <cmath>
 
 #include "game/frame/camera/CamMgr.h"
-#include "game/frame/standin/GameStandIns.h"
 #include "game/frame/render/EnvMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

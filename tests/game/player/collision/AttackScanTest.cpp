@@ -3,7 +3,7 @@
 // order, word by word; the queues; and the free functions against double precision.
 #include <algorithm>
 
-#include "game/frame/standin/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "tests/game/player/collision/CharaColliKit.h"
 
 namespace {

@@ -8,14 +8,14 @@
 
 #include <cmath>
 
-#include "game/player/collision/BgColliMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/frame/standin/GameStandIns.h"
 #include "game/frame/data/JobMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
-#include "game/frame/data/DataBankTypeTable.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkBgCollision.h"
