@@ -4,6 +4,7 @@
 #include <new>
 
 #include "game/frame/DataMgr.h"
+#include "game/frame/Resolution.h"
 #include "game/frame/UiHost.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyFont.h"
@@ -108,7 +109,7 @@ void CFont::TextInit(int, int)
         return;
     m_text->Color(7);
     unsigned w, h;
-    UiHost()->SpriteResolution(&w, &h);
+    GetSpriteResolution(&w, &h);
     const float s = float(w) / 1024.0f;
     const int size = int(40.0f * s);
     m_text->SetFontSize(unsigned(m_language ? size / 2 : size), unsigned(size));
@@ -185,7 +186,7 @@ int CSubTitleMgr::InitTextWindow(int font, int, int, float, float)
         return 0;
     f->TextInit(50, 6);
     unsigned w, h;
-    UiHost()->SpriteResolution(&w, &h);
+    GetSpriteResolution(&w, &h);
     f->m_x = 0;
     f->m_y = 0.8f * float(h);
     return f->m_text ? 1 : 0;
@@ -203,7 +204,7 @@ void CSubTitleMgr::SetText(TEXT_BUF* b)
         if (b->textNo >= 0 && b->textNo < font->GetMaxLine()) {
             const uint16_t* text = MlTextGetTextPtr(font->m_table, b->textNo, font->m_tableLength);
             unsigned w, h;
-            UiHost()->SpriteResolution(&w, &h);
+            GetSpriteResolution(&w, &h);
             if (font->m_text && text) {
                 font->m_text->Print(text);
                 font->m_text->Centering(int(w) - 2 * int(font->m_x), 0);
