@@ -539,8 +539,7 @@ void CPlayer::RunState(int pause)
         default:
             return;
         }
-        // Continue init stops for good when everybody is out (all went to 10).
-        if (m_State == before || (before == PLSTATE_CONTINIT && m_State == PLSTATE_GAMECONTINIT))
+        if (m_State == before)
             return;
     }
 }

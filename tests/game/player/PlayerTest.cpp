@@ -92,13 +92,15 @@ TEST_F(PlayerTest, TheLastLifeLostLeadsToTheRightCountdown)
         p->m_Life = 1;
         p->m_ProtectTimer = 0.0f;
         ASSERT_EQ(1, p->DamagePlayer(0, 0));
-        Frames(2);
+        // One frame: continue init hands over at once, through the game's
+        // continue init to its wait when everybody is out.
+        Frame();
         EXPECT_EQ(c.state, p->m_State);
         EXPECT_EQ(c.life, p->m_Life);
         EXPECT_EQ(c.phase, game->m_Phase) << "message 3 only when everybody is out";
         EXPECT_EQ(c.mode == 8 ? 0 : 1, p->m_OneCoin);
         if (c.state == PLSTATE_CONT) {
-            EXPECT_FLOAT_EQ(PLAYER_CONTINUE_TIME - 2.0f, p->m_ContinueTimer);
+            EXPECT_FLOAT_EQ(PLAYER_CONTINUE_TIME - 1.0f, p->m_ContinueTimer);
         }
     }
     frame.SetMode(8);
