@@ -194,6 +194,20 @@ int CSubTitleMgr::InitTextWindow(int font, int, int, float, float)
 
 int CSubTitleMgr::IsEntryText() const { return m_text[0].active ? 1 : 0; }
 
+int CSubTitleMgr::EntryText(int fontNo, int textNo, float time, float delay, int voice)
+{
+    for (int i = 0; i < SUBTITLE_BUFFERS; ++i) {
+        TEXT_BUF& b = m_text[i];
+        if (b.active)
+            continue;
+        b = {1, fontNo, textNo, time, delay, voice, m_font[fontNo == 1 ? 1 : 0]};
+        if (i == 0 && delay <= 0.0f)
+            SetText(&b);
+        return i;
+    }
+    return -1;
+}
+
 void CSubTitleMgr::SetText(TEXT_BUF* b)
 {
     if (!b || !b->active)
@@ -293,3 +307,8 @@ void STMgr_Restore()
 }
 
 int STMgr_IsEntryText() { return pSubTitleMgr ? pSubTitleMgr->IsEntryText() : 0; }
+
+int STMgr_EntryText(int fontNo, int textNo, float time, float delay, int voice)
+{
+    return pSubTitleMgr ? pSubTitleMgr->EntryText(fontNo, textNo, time, delay, voice) : -1;
+}
