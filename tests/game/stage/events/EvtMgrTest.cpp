@@ -350,4 +350,96 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrameAndUnbuiltCommandsAreSteppedO
     EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage table 0 word 17")) << text;
 }
 
+// A loop whose only wait is stepped over would hold the frame for ever: the frame ends
+// after more records than all the scripts hold, said once, and the next goes on.
+TEST_F(EvtMgrTest, AFrameEndsAfterTheRecordCap)
+{
+    IzErrorCapture log(IZ_ERROR_OUTPUT_LEVEL_LOG);
+    Script(EvBody("SCENEINIT 0\n"
+                  "LOOP\n"
+                  "IF 270, 0, 1\n"
+                  "WAIT 270, 9\n"
+                  "ENDIF\n"
+                  "LOOPEND\n"
+                  "END\n"),
+           false);
+    ASSERT_EQ(1, evt->SetEventTable(0, 0));
+    Frames(3);
+    EXPECT_NE(EVENT_END, Main().record->code);
+    const std::string text = log.Take();
+    EXPECT_EQ(1, int(std::count(text.begin(), text.end(), '\n'))) << text;
+    EXPECT_NE(std::string::npos, text.find("too many records in one frame")) << text;
+    evt->SetVar(0, 1);
+    frame.Frame();
+    EXPECT_EQ(EVENT_WAIT, Main().record->code) << "the wait is reached once the test holds";
+}
+
+// The position counts eight words a step from the main script's label 0.
+TEST_F(EvtMgrTest, GetSceneIdGivesTheSceneAndThePositionInEightWordSteps)
+{
+    Script(EvBody("SCENEINIT 0\n") + "SETVAR 0, 1\nSETVAR 0, 2\nWAIT 270, 9\nEND\n");
+    Script("label 0\nlabel 1\nSETVAR 0, 1\nSETVAR 0, 2\nlabel 2\nSCENEINIT 0\nSETVAR 0, 3\nSETVAR 0, 4\n"
+           "SETVAR 0, 5\nWAIT 270, 9\nEND\n");
+    int scene = -5, position = -5;
+    EXPECT_EQ(1, EvtMgr_GetSceneId(&scene, &position));
+    EXPECT_EQ(-1, scene);
+    EXPECT_EQ(0, position) << "no record";
+    ASSERT_EQ(1, evt->SetEventTable(2, 1));
+    frame.Frame();
+    EXPECT_EQ(1, EvtMgr_GetSceneId(&scene, &position));
+    EXPECT_EQ(1, scene);
+    EXPECT_EQ(23 >> 3, position) << "the wait stands 23 words after label 0";
+    ASSERT_EQ(1, evt->SetEventTable(2, 0));
+    frame.Frame();
+    EXPECT_EQ(1, EvtMgr_GetSceneId(&scene, &position));
+    EXPECT_EQ(0, scene);
+    EXPECT_EQ(11 >> 3, position);
+    evt->ClearEventTable();
+    EXPECT_EQ(1, EvtMgr_GetSceneId(&scene, &position));
+    EXPECT_EQ(0, position);
+    delete evt;
+    EXPECT_EQ(0, EvtMgr_GetSceneId(&scene, &position)) << "no manager";
+    EXPECT_EQ(0, EvtMgr_GetEventMode());
+    evt = new CEvtMgr(frame.ModeTask());
+}
+
+// The commands of this build against the set's table: no command where the table has
+// none, stepped over where the table steps over.
+TEST_F(EvtMgrTest, TheCommandTableFollowsTheCodeSet)
+{
+    for (int code = -1; code <= kEventCodeCount; ++code) {
+        SCOPED_TRACE(code);
+        const EventCommandRow* row = EventCommand(code);
+        // (Named without the enumerator None, which X11's headers define as a macro.)
+        const bool none = !row || (row->use != EventCodeUse::Command && row->use != EventCodeUse::SteppedOver);
+        EXPECT_EQ(none, CEvtMgr::Handler(code) == nullptr);
+    }
+}
+
+// While a cross-fade runs, the second context carries on the outgoing script with the
+// camera controller's second work selected; the main one stays current in between.
+TEST_F(EvtMgrTest, ACrossFadeStepsBothContexts)
+{
+    Script(EvBody("SCENEINIT 0\nWAIT 269, 100, 1\nEND\n"));
+    Script(EvBody("SETVAR 0, 1\nWAIT 269, 100, 1\nEND\n"));
+    new_CamCtrlMgr(frame.ModeTask());
+    pCamCtrlMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+    ASSERT_EQ(1, evt->SetEventTable(0, 0));
+    evt->m_Second.record = scripts.Record(1, 0);
+    evt->m_CrossFade = 1;
+    frame.SetStep(2.0f);
+    Frames(3);
+    EXPECT_EQ(1, evt->m_Second.var[0]);
+    EXPECT_EQ(4.0f, evt->m_Second.waitTimer);
+    EXPECT_EQ(6.0f, evt->m_Second.frameCounter);
+    EXPECT_EQ(4.0f, Main().waitTimer);
+    EXPECT_EQ(-99, Main().var[0]);
+    EXPECT_EQ(&evt->m_Main, evt->m_pCurrent);
+    EXPECT_EQ(&pCamCtrlMgr->m_MainWork, pCamCtrlMgr->m_Work);
+    evt->m_CrossFade = 0;
+    frame.Frame();
+    EXPECT_EQ(4.0f, evt->m_Second.waitTimer) << "no longer stepped";
+    frame.SetStep(1.0f);
+}
+
 } // namespace
