@@ -555,10 +555,6 @@ bool ParseText(std::string_view text, std::string_view file, std::vector<CkEvent
             error("an empty argument");
             continue;
         }
-        if (argTexts.size() > size_t(kEventMaxArgs)) {
-            error("more than " + std::to_string(kEventMaxArgs) + " arguments");
-            continue;
-        }
         std::vector<Token> tokens(argTexts.size());
         bool ok = true;
         for (size_t i = 0; i < argTexts.size() && ok; ++i) {

@@ -384,3 +384,49 @@ TEST(CkEventScript, TableSourceFillsEveryRow)
     EXPECT_NE(std::string::npos, table.find("const int32_t g_EventDataRows[kEventStageTables] = {8, 17, 10, 5, 7, 7, 3};"));
     EXPECT_NE(std::string::npos, table.find("    60, 3, 269, 600, 1, // 3: WAIT 269, 600, 1\n"));
 }
+
+// Every form of the command table, at each count it takes, assembles from source and
+// passes the checks with arguments of its kinds; one argument more or less than a count
+// it takes is refused.
+TEST(CkEventScript, EveryFormAssemblesAtItsCounts)
+{
+    int forms = 0;
+    for (int32_t code = 0; code < kEventCodeCount; ++code) {
+        const EventCommandRow& row = kEventCommands[code];
+        if (row.use != EventCodeUse::Command) continue;
+        std::vector<EventForm> all;
+        if (row.forms == nullptr) all.push_back(row.form);
+        all.insert(all.end(), row.forms, row.forms + row.formCount);
+        for (const EventForm& form : all) {
+            ++forms;
+            for (int argc = 0; argc <= 20; ++argc) {
+                std::string record = row.name;
+                for (int i = 0; i < argc; ++i) {
+                    record += i == 0 ? " " : ", ";
+                    switch (EventArgKind(form, i)) {
+                    case 'k': record += std::to_string(form.selector); break;
+                    case 'o': record += "on"; break;
+                    case 'b': record += "292"; break;
+                    case 'z': record += "296"; break;
+                    case 'l': record += "268"; break;
+                    case 's': record += "280"; break;
+                    case 'd': record += "318"; break;
+                    case 'r': record += "316"; break;
+                    case 'f': record += "-2.5"; break;
+                    case 'a': record += "deg(30)"; break;
+                    case 'w': record += "0.25"; break;
+                    default: record += std::to_string(i % 8); break;
+                    }
+                }
+                SCOPED_TRACE(record);
+                const bool stops = row.waits == EventWaits::Stops;
+                const std::string source = "label 0\nlabel 1\nlabel 2\n" + record + (stops ? "\n" : "\nEND\n");
+                CkEventScript s;
+                std::string errors;
+                const bool selectorMissing = form.selector != 0 && argc == 0;
+                EXPECT_EQ(EventFormTakes(form, argc) && !selectorMissing, CkAssembleEventScript(source, s, errors)) << errors;
+            }
+        }
+    }
+    EXPECT_EQ(131 - 14 + 66, forms) << "117 commands of one form, and the 66 forms of the fourteen others";
+}
