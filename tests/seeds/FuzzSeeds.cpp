@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/stage/events/EventCommands.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
@@ -26,6 +30,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
@@ -1217,6 +1222,62 @@ static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out)
     }
 }
 
+// The script assembler's target: the game's stand-in script sources as they are, and
+// one script holding a record of every form of the command table (each argument a
+// value of its kind), written as its listing.
+static void AddEventScriptSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
+    const char* const name = "event_asm_fuzz";
+    if (!target.empty() && target != name) return;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(VARN_EVENT_SCRIPT_DIR)) {
+        if (entry.path().extension() == ".evs") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        out.push_back({name, p.stem().string(), std::vector<uint8_t>(s.begin(), s.end())});
+    }
+    CkEventScript every;
+    every.name = "every_form";
+    const auto add = [&](int32_t code, const EventForm& form) {
+        int top = 63;
+        while ((form.counts >> top & 1) == 0) --top;
+        every.words.push_back(code);
+        every.words.push_back(top);
+        for (int i = 0; i < top; ++i) {
+            const char kind = EventArgKind(form, i);
+            const float f = kind == 'a' ? -0.7853982f : 1.5f + float(i);
+            int32_t w = int32_t(i);
+            switch (kind) {
+            case 'k': w = form.selector; break;
+            case 'o': w = i % 2 != 0 ? kEventKeywordOn : kEventKeywordOff; break;
+            case 'b': w = 291; break;
+            case 'z': w = 297; break;
+            case 'l': w = 268; break;
+            case 's': w = 279; break;
+            case 'd': w = 317; break;
+            case 'r': w = 318; break;
+            case 'f': case 'a': std::memcpy(&w, &f, 4); break;
+            default: break;
+            }
+            every.words.push_back(w);
+        }
+    };
+    every.labels = {{0, 0}, {1, 0}, {2, 0}};
+    for (int32_t code = 0; code < kEventCodeCount; ++code) {
+        const EventCommandRow& row = kEventCommands[code];
+        if (row.use != EventCodeUse::Command || code == 0 || code == 3 || code == 59) continue;
+        if (row.forms == nullptr) add(code, row.form);
+        for (int i = 0; i < row.formCount; ++i) add(code, row.forms[i]);
+    }
+    every.words.insert(every.words.end(), {3, 0});
+    const std::string listing = CkEventListing(every);
+    out.push_back({name, "every-form", std::vector<uint8_t>(listing.begin(), listing.end())});
+}
+
 std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::string>& errors) {
     std::vector<FuzzSeed> out;
     for (const Seed& s : kSeeds) {
@@ -1240,5 +1301,6 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
         out.push_back({s.target, s.name, s.write()});
     }
     AddMovieSeeds(target, out);
+    AddEventScriptSeeds(target, out);
     return out;
 }

@@ -189,13 +189,12 @@ bool TokenWord(const Token& t, char kind, int32_t& out, std::string& why)
     case Token::Rad:
     case Token::Deg: {
         if (kind != 'a' && kind != 'w') return refuse();
-        double v = 0;
-        if (!ParseReal(t.inner, v)) {
-            why = "'" + std::string(t.text) + "' is out of range";
-            return false;
-        }
-        const float f = t.sort == Token::Rad ? static_cast<float>(v) : DegreesToRadians(v);
-        if (!std::isfinite(f)) {
+        // Radians are read as a float directly, so that a listed float reads back to its bits.
+        double degrees = 0;
+        float f = 0;
+        const bool read = t.sort == Token::Rad ? ParseReal(t.inner, f) : ParseReal(t.inner, degrees);
+        if (t.sort == Token::Deg && read) f = DegreesToRadians(degrees);
+        if (!read || !std::isfinite(f)) {
             why = "'" + std::string(t.text) + "' is out of range";
             return false;
         }
@@ -413,20 +412,15 @@ bool Halts(int32_t code)
 bool LoopWaits(const std::vector<Record>& records, size_t loop, size_t end)
 {
     bool inBlock = false, blockElse = false, branchWaits = false, allBranchesWait = true;
-    // A block open at the LOOP: its branch holding the LOOP runs on to the LOOPEND
-    // only while no ELSE or ELSEIF intervenes.
-    bool outerBranch = false;
     for (size_t i = loop + 1; i < end; ++i) {
         const int32_t code = records[i].code;
         if (code == 70) {
-            if (inBlock && !outerBranch && blockElse && allBranchesWait && branchWaits) return true;
-            inBlock = true, outerBranch = false, blockElse = false, branchWaits = false, allBranchesWait = true;
+            if (inBlock && blockElse && allBranchesWait && branchWaits) return true;
+            inBlock = true, blockElse = false, branchWaits = false, allBranchesWait = true;
         } else if (code == 71 || code == 72) {
-            if (!inBlock) {
-                // The LOOP sat in a branch of a block: the rest of the block is skipped
-                // on the way from it.
-                return true;
-            }
+            // The LOOP sat in a branch of a block: the rest of the block, LOOPEND
+            // included, is skipped on the way from it.
+            if (!inBlock) return true;
             allBranchesWait = allBranchesWait && branchWaits;
             branchWaits = false;
             if (code == 72) blockElse = true;
@@ -559,10 +553,6 @@ bool ParseText(std::string_view text, std::string_view file, std::vector<CkEvent
         }
         if (!SplitArgs(body.substr(nameEnd), argTexts)) {
             error("an empty argument");
-            continue;
-        }
-        if (argTexts.size() > size_t(kEventMaxArgs)) {
-            error("more than " + std::to_string(kEventMaxArgs) + " arguments");
             continue;
         }
         std::vector<Token> tokens(argTexts.size());
