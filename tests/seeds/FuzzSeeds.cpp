@@ -1278,6 +1278,45 @@ static void AddEventScriptSeeds(const std::string& target, std::vector<FuzzSeed>
     out.push_back({name, "every-form", std::vector<uint8_t>(listing.begin(), listing.end())});
 }
 
+// The interpreter's target: scripts from source as words behind the two header bytes
+// (frames and step; the record label 2 marks), each passing the script check.
+static void AddEventWordsSeeds(const std::string& target, std::vector<FuzzSeed>& out, std::vector<std::string>& errors) {
+    const char* const name = "event_script_fuzz";
+    if (!target.empty() && target != name) return;
+    struct {
+        const char* name;
+        uint8_t head[2];
+        const char* source;
+    } scripts[] = {
+        {"advertise", {0x4F, 0}, "label 0\nlabel 1\nlabel 2\nSELECTINIT 4\nWAIT 269, 6, 1\nFINISH\n"},
+        {"flow", {0x1F, 1},
+         "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nSETVAR 0, 5\nIF 270, 0, 5\nSETVAR 1, 1\nELSEIF 270, 0, 4\n"
+         "SETVAR 1, 2\nELSE\nSETVAR 1, 3\nENDIF\nLOOP\nIF 270, 2, 3\nSETVAR 3, 1\nELSE\nWAIT 269, 1, 0\n"
+         "SETVAR 2, 3\nLOOPEND\nENDIF\nEND\n"},
+        {"waits", {0x2F, 0},
+         "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nWAIT 261, 268\nWAIT 262, 1\nWAIT 263, 1\nWAIT 264, 0, 0.5\n"
+         "WAIT 265, 0\nWAIT 267, 10, 0.5, 40.0\nWAIT 269, 2, 0\nWAIT 273, 279, 3\nWAIT 273, 280, 3\n"
+         "WAIT 274\nWAIT 275\nWAIT 276, 3, 0, 0.5\nWAIT 277, 0\nWAITCAMFRAME -1\nSETVAR 4, 1\nWAIT 270, 4\nEND\n"},
+        {"conditions", {0x0F, 2},
+         "label 0\nlabel 1\nSTAGEBANKLOAD 0, 1\nJOBFLUSH\nlabel 2\nSCENEINIT 0\nDECIDEENDINGPATTERN\nIF 316\n"
+         "SETVAR 0, 1\nENDIF\nIF 319, 0\nIF 320, 0\nIF 321, 8, 4\nIF 322, 1\nIF 323, 2, 1\nIF 324, 1\n"
+         "IF 325\nSETVAR 1, 1\nENDIF\nSETCREDITDISP on\nSETFRAMERATE 5, 20\nSETEXTRASERVEREXEC 0\n"
+         "ATTACKLOCK\nATTACKUNLOCK\nDIFFICULTYMARK\nLASTBOSS\nALLCLEAR\nCAMMODE 9, on\nFINISH\n"},
+    };
+    for (const auto& s : scripts) {
+        CkEventScript script;
+        std::string faults;
+        if (!CkAssembleEventScript(s.source, script, faults)) {
+            errors.push_back(std::string(name) + "/seed-" + s.name + ": " + faults);
+            continue;
+        }
+        std::vector<uint8_t> bytes(s.head, s.head + 2);
+        const uint8_t* w = reinterpret_cast<const uint8_t*>(script.words.data());
+        bytes.insert(bytes.end(), w, w + script.words.size() * 4);
+        out.push_back({name, s.name, bytes});
+    }
+}
+
 std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::string>& errors) {
     std::vector<FuzzSeed> out;
     for (const Seed& s : kSeeds) {
@@ -1302,5 +1341,6 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
     }
     AddMovieSeeds(target, out);
     AddEventScriptSeeds(target, out);
+    AddEventWordsSeeds(target, out, errors);
     return out;
 }

@@ -436,6 +436,21 @@ bool LoopWaits(const std::vector<Record>& records, size_t loop, size_t end)
     return inBlock && branchWaits;
 }
 
+// The last record must be reached outside any IF block: under a false condition (or
+// after a branch that ran) the interpreter steps over it and runs past the script.
+// Only an ENDIF clears the flag, so the last of the block records before it must be one.
+void CheckBlockEnd(const std::vector<Record>& records, std::vector<CkEventFault>& faults)
+{
+    for (size_t i = records.size(); i-- > 1;) {
+        const Record& r = records[i - 1];
+        if (r.code < 70 || r.code > 73) continue;
+        if (r.code != 73)
+            faults.push_back({records.back().offset, "the last record lies in the block of the " + CommandText(r.code) +
+                                                         " at word " + std::to_string(r.offset) + ": no ENDIF closes it"});
+        return;
+    }
+}
+
 void CheckLoops(const std::vector<Record>& records, std::vector<CkEventFault>& faults)
 {
     for (size_t i = 0; i < records.size(); ++i) {
@@ -620,6 +635,7 @@ std::vector<CkEventFault> CkCheckEventWords(const int32_t* words, size_t count, 
     if (records.empty()) faults.push_back({-1, "the script has no records"});
     else if (const int32_t last = records.back().code; last != 3 && last != 0 && last != 59)
         faults.push_back({records.back().offset, "the last record is " + CommandText(last) + ", not END, HALT or FINISH"});
+    CheckBlockEnd(records, faults);
     CheckLoops(records, faults);
 
     std::set<int> starts;

@@ -265,6 +265,16 @@ void CEvtMgr::ReportStop(const EventRecord* record, const char* why)
 
 // ---- Scripts ----
 
+// A script starts outside any IF block and loop of the script before it: a skip flag
+// carried over would step over its start and run past its end, a loop mark would
+// jump back into the other script.
+void CEvtMgr::Enter(const EventRecord* record)
+{
+    m_pCurrent->record = record;
+    m_pCurrent->skip = 0;
+    m_pCurrent->loopMark = nullptr;
+}
+
 int CEvtMgr::SetEventTable(int stage, int scene, int)
 {
     if (stage < 0 || stage >= kEventStageTables || scene < 0 || scene >= s_tables->rows[stage]) {
@@ -272,7 +282,7 @@ int CEvtMgr::SetEventTable(int stage, int scene, int)
         return 0;
     }
     const EventTableRow& row = s_tables->stage[stage][scene];
-    m_pCurrent->record = LabelRecord(row, 2);
+    Enter(LabelRecord(row, 2));
     if (m_pCurrent == &m_Main) {
         m_SceneIndex = scene;
         m_pLabel0 = LabelRecord(row, 0);
@@ -288,7 +298,7 @@ int CEvtMgr::SetExtraEventTable(int row)
         IzPrint("EVENT: no extra script %d\n", row);
         return 0;
     }
-    m_pCurrent->record = LabelRecord(s_tables->extra[row], 0);
+    Enter(LabelRecord(s_tables->extra[row], 0));
     if (pGunMgr)
         pGunMgr->m_ReqInputMode = GUNMGR_INPUT_LIVE;
     return 1;

@@ -185,6 +185,7 @@ public:
 private:
     // Moves the current context past the record it is on; 1.
     int Advance();
+    void Enter(const EventRecord* record);
     int WaitCatch(int argc, const int32_t* args);
     void ClearScriptObjects(bool wholeTable);
     void StopLoopSounds();

@@ -420,7 +420,10 @@ TEST(CkEventScript, EveryFormAssemblesAtItsCounts)
                 }
                 SCOPED_TRACE(record);
                 const bool stops = row.waits == EventWaits::Stops;
-                const std::string source = "label 0\nlabel 1\nlabel 2\n" + record + (stops ? "\n" : "\nEND\n");
+                // An IF block is closed before the end, which may not lie in one.
+                const bool opens = code >= 70 && code <= 72;
+                const std::string source =
+                    "label 0\nlabel 1\nlabel 2\n" + record + (stops ? "\n" : opens ? "\nENDIF\nEND\n" : "\nEND\n");
                 CkEventScript s;
                 std::string errors;
                 const bool selectorMissing = form.selector != 0 && argc == 0;

@@ -442,4 +442,52 @@ TEST_F(EvtMgrTest, ACrossFadeStepsBothContexts)
     frame.SetStep(1.0f);
 }
 
+// Starting a script clears the skip flag and the loop mark of the one before: inside a
+// skipped block its first records (and its end) would be stepped over.
+TEST_F(EvtMgrTest, AScriptStartsOutsideTheBlockAndLoopOfTheScriptBefore)
+{
+    // The script before stopped in a false block of a loop.
+    Script(EvBody("SCENEINIT 0\nLOOP\nIF 270, 0, 1\nWAIT 270, 9\nLOOPEND\nENDIF\nEND\n"));
+    Script(EvBody("SETVAR 2, 1\nLOOPEND\nSETVAR 3, 1\nEND\n"));
+    for (int extra : {0, 1}) {
+        SCOPED_TRACE(extra);
+        Main().skip = 1;
+        Main().loopMark = scripts.Record(0, 3);
+        ASSERT_EQ(1, extra ? evt->SetExtraEventTable(1) : evt->SetEventTable(0, 1));
+        EXPECT_EQ(0, Main().skip);
+        EXPECT_EQ(nullptr, Main().loopMark);
+        Main().var[2] = Main().var[3] = -99;
+        if (extra)
+            evt->m_Main.record = scripts.Record(1, 0);
+        frame.Frame();
+        EXPECT_EQ(1, Main().var[2]);
+        EXPECT_EQ(1, Main().var[3]);
+        EXPECT_EQ(EVENT_END, Main().record->code);
+    }
+}
+
+// The check the build makes refuses a script whose last record lies in an IF block: the
+// interpreter would step over it under a false condition and run past the script.
+TEST_F(EvtMgrTest, TheScriptCheckRefusesAnEndInsideABlock)
+{
+    struct {
+        const char* records;
+        bool refused;
+    } cases[] = {
+        {"IF 270, 0, 1\nEND\n", true},
+        {"IF 270, 0, 1\nENDIF\nELSE\nEND\n", true},
+        {"IF 270, 0, 1\nSETVAR 0, 1\nELSEIF 270, 0, 2\nFINISH\n", true},
+        {"IF 270, 0, 1\nEND\nENDIF\nSETVAR 0, 1\nEND\n", false},
+        {"SETVAR 0, 1\nEND\n", false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.records);
+        CkEventScript s;
+        std::string errors;
+        EXPECT_EQ(!k.refused, CkAssembleEventScript(EvBody(k.records), s, errors)) << errors;
+        if (k.refused)
+            EXPECT_NE(std::string::npos, errors.find("no ENDIF closes it")) << errors;
+    }
+}
+
 } // namespace
