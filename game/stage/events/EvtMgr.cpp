@@ -179,16 +179,8 @@ void CEvtMgr::Pre()
     if (g_CPauseMgr.GetLevel() != 0)
         return;
     PreProc();
-    if (m_CrossFade) {
-        // The outgoing scene's rail camera is the controller's second work.
-        m_pCurrent = &m_Second;
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetMainWork(0);
-        PreProc();
-        m_pCurrent = &m_Main;
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetMainWork(1);
-    }
+    if (m_CrossFade)
+        OnSecond(&CEvtMgr::PreProc);
 }
 
 void CEvtMgr::Main()
@@ -197,15 +189,20 @@ void CEvtMgr::Main()
         return;
     MainProc();
     // Read again: the main script may have started the cross-fade a moment ago.
-    if (m_CrossFade) {
-        m_pCurrent = &m_Second;
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetMainWork(0);
-        MainProc();
-        m_pCurrent = &m_Main;
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetMainWork(1);
-    }
+    if (m_CrossFade)
+        OnSecond(&CEvtMgr::MainProc);
+}
+
+// The outgoing scene's script, with its camera: the controller's second work.
+void CEvtMgr::OnSecond(int (CEvtMgr::*step)())
+{
+    m_pCurrent = &m_Second;
+    if (pCamCtrlMgr)
+        pCamCtrlMgr->SetMainWork(0);
+    (this->*step)();
+    m_pCurrent = &m_Main;
+    if (pCamCtrlMgr)
+        pCamCtrlMgr->SetMainWork(1);
 }
 
 // The screen fades draw here once the scene changes carry them.

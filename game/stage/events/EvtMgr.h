@@ -186,6 +186,7 @@ private:
     // Moves the current context past the record it is on; 1.
     int Advance();
     void Enter(const EventRecord* record);
+    void OnSecond(int (CEvtMgr::*step)());
     int WaitCatch(int argc, const int32_t* args);
     void ClearScriptObjects(bool wholeTable);
     void StopLoopSounds();
