@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit_base
+// bench-libs: game_code contentkit_base
 //
 // The event interpreter's cost per record. MainProc runs a long instantaneous stretch of
 // a script (4,096 records: variable writes and true IF blocks, then a wait on an unset

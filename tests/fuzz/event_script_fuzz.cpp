@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame contentkit_base
+// fuzz-libs: game_code contentkit_base
 // Script words that the build's script check accepts, run by the event manager on a
 // bare task tree with the camera controller and the enemy manager: entered as a stage
 // script (label 2) or as an extra script (label 0) and stepped for a bounded number of
@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "system/IzError.h"

@@ -1,5 +1,7 @@
 #include "game/stage/events/CheckPointMgr.h"
 
+#include "game/frame/standin/LaterMgrHost.h"
+
 #include <algorithm>
 #include <iterator>
 #include <new>
@@ -46,7 +48,12 @@ void CCheckPointMgr::PassCheckPoint(int point)
         m_Pass[point] = 1;
 }
 
-// PENDING new_CheckPointMgr
+void new_CheckPointMgr(MlTask* parent)
+{
+    LaterMgrHost()->Created("new_CheckPointMgr", parent);
+    if (!LaterMgrHost_IsTestHost())
+        new (std::nothrow) CCheckPointMgr(parent);
+}
 
 void ChkPntMgr_SetSubPointCount(int count)
 {

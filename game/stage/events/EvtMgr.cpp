@@ -1,21 +1,23 @@
 #include "game/stage/events/EvtMgr.h"
 
+#include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/player/GunMgr.h"
-#include "game/player/PlayerMgr.h"
+#include "game/player/PlayerMgrNeighbours.h"
 #include "game/stage/events/EventCommands.h"
-#include "game/stage/events/PendingStandIns.h"
 #include "system/IzError.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
+#include <new>
 
 CEvtMgr* pEvtMgr = nullptr;
 int Advertise_Finish_flag = 0;
@@ -417,6 +419,63 @@ int CEvtMgr::StepOverUnbuilt(int, const int32_t*, unsigned int)
 
 void EvtMgr_InstallTables(const SEventTables* tables) { s_tables = tables ? tables : &kProgramTables; }
 
+void new_EvtMgr(MlTask* parent)
+{
+    LaterMgrHost()->Created("new_EvtMgr", parent);
+    if (!LaterMgrHost_IsTestHost())
+        new (std::nothrow) CEvtMgr(parent);
+}
+
+void EvtMgr_SetEventTable(int stage, int scene)
+{
+    if (pEvtMgr)
+        pEvtMgr->SetEventTable(stage, scene);
+    StageStandIn_Start(stage, scene);
+}
+
+int EvtMgr_ClearEventTable()
+{
+    StageStandIn_Stop();
+    return pEvtMgr ? pEvtMgr->ClearEventTable() : 0;
+}
+
+void EvtMgr_SetActiveWait(int wait)
+{
+    if (pEvtMgr)
+        pEvtMgr->m_pCurrent->mode = wait;
+}
+
+void EvtMgr_StartExtraScript(int row)
+{
+    EvtMgr_ClearEventTable();
+    if (!pEvtMgr)
+        return;
+    pEvtMgr->SetExtraEventTable(row);
+    pEvtMgr->m_pCurrent->mode = 0;
+}
+
+int EvtMgr_EventSkip()
+{
+    LaterMgrHost()->Called("EvtMgr_EventSkip");
+    return 0;
+}
+
 int EvtMgr_GetEventMode() { return pEvtMgr ? pEvtMgr->m_pCurrent->mode : 0; }
+
+// ---- What the other managers' seams ask of the script ----
+
+int CEffectNeighbours::EventVarNum() { return pEvtMgr ? EVTMGR_VAR_NUM : 0; }
+
+void CEffectNeighbours::SetEventVar(int index, int value)
+{
+    if (pEvtMgr)
+        pEvtMgr->SetVar(index, value);
+}
+
+void CPlayerMgrNeighbours::SetEventWord(int word)
+{
+    if (pEvtMgr)
+        pEvtMgr->SetVar(EVTMGR_VAR_ROUTE, word);
+}
 
 int EvtMgr_GetSceneId(int* scene, int* position) { return pEvtMgr ? pEvtMgr->GetSceneId(scene, position) : 0; }

@@ -76,6 +76,8 @@ constexpr int EVTMGR_VAR_NUM = 10;
 constexpr int32_t EVTMGR_SKIP_DONE = 2;
 constexpr int EVTMGR_LOOP_SOUNDS = 10;
 constexpr int32_t EVTMGR_VAR_UNSET = -99;
+// Variable 1: the route branch (291, 292, 293) the world writes for the script.
+constexpr int EVTMGR_VAR_ROUTE = 1;
 constexpr float EVTMGR_TIMER_OFF = -99.0f;
 // More records than all the scripts hold together: a frame that runs this many has
 // met a loop whose waits were all stepped over.
@@ -224,6 +226,23 @@ extern int Ending_Finish_flag;
 // The ending the players earned (EVENT_DECIDEENDINGPATTERN): 0 to 3.
 extern int g_iEndingPattern;
 
+// The rows of the extra table.
+enum { EVENT_EXTRA_TUTORIAL = 0, EVENT_EXTRA_ADVERTISE = 1, EVENT_EXTRA_ENDING = 2 };
+
+// Makes the event manager under the mode's task (nothing under a test's host).
+void new_EvtMgr(MlTask* parent);
+// The stage's script starts at its label 2 (the stand-in stage with it).
+void EvtMgr_SetEventTable(int stage, int scene);
+// ClearEventTable on pEvtMgr (and the stand-in stage stops); 0 without the manager.
+int EvtMgr_ClearEventTable();
+// The mode word of the current context: 1 holds the script, 0 lets it go on.
+void EvtMgr_SetActiveWait(int wait);
+// What the advertise, tutorial and ending screens do: every script stopped, the extra
+// script of the row started at its label 0 and running.
+void EvtMgr_StartExtraScript(int row);
+// The cut-scene skip comes with the scene changes: until then the players' request
+// is only reported to the later managers' host, and refused (0).
+int EvtMgr_EventSkip();
 // The current context's mode word; 0 without the manager.
 int EvtMgr_GetEventMode();
 // GetSceneId on pEvtMgr; 0 without it.

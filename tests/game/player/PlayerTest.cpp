@@ -9,7 +9,7 @@
 
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"

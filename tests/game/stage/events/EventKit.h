@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/MyApp.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/standin/ScreenStandIns.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkEventScript.h"
@@ -75,8 +76,15 @@ public:
     void Called(const char* name) override { calls.push_back(name); }
     int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
     int BossStageState() override { return bossState; }
+    void PlayerRankingInfo(TPLRANKPLAYERINFO* out, int player) override
+    {
+        *out = TPLRANKPLAYERINFO{};
+        if (player == 0 || player == 1)
+            *out = ranking[player];
+    }
 
     std::vector<std::string> calls;
+    TPLRANKPLAYERINFO ranking[2] = {};
     int players[2] = {-1, -1};
     int bossState = 0;
 };

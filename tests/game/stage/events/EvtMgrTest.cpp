@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/stage/events/EventCommands.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/stage/events/EventCommands.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/stage/events/EventKit.h"
 
@@ -485,8 +485,9 @@ TEST_F(EvtMgrTest, TheScriptCheckRefusesAnEndInsideABlock)
         CkEventScript s;
         std::string errors;
         EXPECT_EQ(!k.refused, CkAssembleEventScript(EvBody(k.records), s, errors)) << errors;
-        if (k.refused)
+        if (k.refused) {
             EXPECT_NE(std::string::npos, errors.find("no ENDIF closes it")) << errors;
+        }
     }
 }
 

@@ -3,14 +3,15 @@
 // skipping forms; and the scene start, data-bank and system commands.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/data/GameStageBankTable.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/GameStageBankTable.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/mode/GameMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/CkFigure.h"
@@ -142,8 +143,9 @@ TEST_F(EvtWaitTest, Wait264And265LockTheRailCameraOnTheZakoUntilTheyAreGone)
         EXPECT_EQ(k.waitMode, Camera().mode);
         EXPECT_EQ(0, Camera().interpolating);
         EXPECT_EQ(k.lookBoss, Camera().modeFlag);
-        if (k.speed >= 0.0f)
+        if (k.speed >= 0.0f) {
             EXPECT_EQ(k.speed, Camera().lockSpeedLimit);
+        }
         z->m_HP = 0.0f;
         EXPECT_EQ(1, Run(wait));
         EXPECT_EQ(CAMCTRL_MODE_MOTION, Camera().mode);
@@ -194,8 +196,9 @@ TEST_F(EvtWaitTest, Wait269CountsFrameStepsAndHaltsTheRailCamera)
         EXPECT_EQ(k.frames, frames);
         EXPECT_EQ(k.endMode, Camera().mode);
         EXPECT_EQ(k.eased, Camera().interpolating);
-        if (k.eased)
+        if (k.eased) {
             EXPECT_EQ(10.0f, Camera().interpDuration);
+        }
         EXPECT_EQ(EVTMGR_TIMER_OFF, Main().waitTimer);
     }
     frame.SetStep(1.0f);
@@ -229,8 +232,9 @@ TEST_F(EvtWaitTest, Wait276EndsByTimeOrByTheCountAndLocksOnLiveZako)
         ++frames;
         if (Main().var[0] != 1) {
             EXPECT_EQ(k.waitMode, Camera().mode);
-            if (k.speed >= 0.0f)
+            if (k.speed >= 0.0f) {
                 EXPECT_EQ(k.speed, Camera().lockSpeedLimit);
+            }
         }
         while (Main().var[0] != 1 && frames < 10) {
             frame.Frame();
@@ -390,8 +394,9 @@ TEST_F(EvtWaitTest, SkippingFormsOfTheWaits)
         const int s = One(k.record);
         EXPECT_EQ(k.result, Run(s, 1));
         EXPECT_EQ(k.result ? scripts.Record(s, 0)->Next() : scripts.Record(s, 0), Main().record);
-        if (std::string(k.record).rfind("WAIT 269", 0) == 0 || std::string(k.record).rfind("WAIT 276", 0) == 0)
+        if (std::string(k.record).rfind("WAIT 269", 0) == 0 || std::string(k.record).rfind("WAIT 276", 0) == 0) {
             EXPECT_EQ(EVTMGR_TIMER_OFF, Main().waitTimer);
+        }
     }
     for (const char* record : {"WAIT 264, 0", "WAIT 265, 0, 0.5", "WAIT 267, 30, 0.5, 40.0"}) {
         SCOPED_TRACE(record);
@@ -508,6 +513,55 @@ TEST_F(EvtWaitTest, StageBankLoadQueuesTheBanksOfTheMasksParts)
     frame.data.Steps();
     EXPECT_EQ(1, Run(One("STAGEBANKLOAD 7")));
     EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
+}
+
+// The ending: a player of the two best grades among those who took part makes it 2 or
+// 3 by one draw of the integer stream; else the summed score's last digit, 0 or 3,
+// makes it 1, any other 0.
+TEST_F(EvtWaitTest, DecideEndingPatternByGradesOrTheScoresLastDigit)
+{
+    struct {
+        int active0, score0, grade0;
+        int active1, score1, grade1;
+        int pattern; // -1: drawn
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0, 1},           // nobody: 0 ends in 0
+        {1, 1233, 3, 0, 0, 0, 1},        // ends in 3
+        {1, 1234, 3, 0, 0, 0, 0},
+        {1, 1230, 5, 1, 1, 4, 0},        // 1231
+        {1, 1230, 5, 0, 3, 0, 1},        // player 1 takes no part: neither score nor grade
+        {1, 1235, 7, 1, 5, 1, -1},       // grade 1 of player 1
+        {1, 12, 0, 1, 0, 7, -1},         // grade 0 of player 0
+    };
+    const int decide = One("DECIDEENDINGPATTERN");
+    std::set<int> seen;
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << k.score0 << " " << k.score1);
+            later.ranking[0] = {};
+            later.ranking[1] = {};
+            later.ranking[0].active = k.active0;
+            later.ranking[0].totalScore = k.score0;
+            later.ranking[0].grade = k.grade0;
+            later.ranking[1].active = k.active1;
+            later.ranking[1].totalScore = k.score1;
+            later.ranking[1].grade = k.grade1;
+            later.calls.clear();
+            ZellRandomSeedI(seed);
+            uint64_t stream = seed;
+            const int drawn = 2 + int(ZellRandomStep(&stream) % 2u);
+            EXPECT_EQ(1, Run(decide));
+            EXPECT_EQ(k.pattern < 0 ? drawn : k.pattern, g_iEndingPattern);
+            EXPECT_EQ(k.pattern < 0 ? stream : seed, _zell_random_seed_int) << "one draw, or none";
+            EXPECT_EQ(std::vector<std::string>{"Result_SetPlayerRank"}, later.calls);
+            seen.insert(g_iEndingPattern);
+            Run(One("IF 324, " + std::to_string(g_iEndingPattern)));
+            EXPECT_EQ(0, Main().skip);
+            Run(One("IF 324, " + std::to_string(g_iEndingPattern + 1)));
+            EXPECT_EQ(1, Main().skip);
+        }
+    }
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), seen) << "the seeds draw both";
 }
 
 } // namespace

@@ -31,10 +31,9 @@
 #include "game/frame/standin/ArticleMgrStandIn.h"
 #include "game/frame/standin/BgMgrStandIn.h"
 #include "game/frame/standin/BossMgrStandIn.h"
-#include "game/frame/standin/CheckPointMgrStandIn.h"
-#include "game/frame/standin/EventMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/frame/ui/UiGameHost.h"
@@ -44,6 +43,8 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/events/CheckPointMgr.h"
+#include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -75,9 +76,6 @@ public:
     int IsHoldMode() override { return hold; }
     CCsTextureCrops* SpriteCrops() override { return crops; }
     void PlayerMessage(int a, int b, int c, int d) override { Note(Text("PlayerMessage %g %g %g %g", a, b, c, d)); }
-    void SetEventTable(int stage, int scene) override { Note(Text("SetEventTable %g %g", stage, scene)); }
-    void ClearEventTable() override { Note("ClearEventTable"); }
-    void SetActiveWait(int wait) override { Note(Text("ActiveWait %g", wait)); }
     // Enters the real managers created under the parent since the last note.
     void CatchUp()
     {
@@ -390,7 +388,7 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_EQ(GMMGR_PHASE_GAMEOVER, game->m_Phase);
     EXPECT_EQ(0, PauseLevel());
     EXPECT_EQ(0, GmMgr_CanStartPlayer());
-    EXPECT_TRUE(later.Has("ClearEventTable"));
+    EXPECT_EQ(nullptr, g_pStageStandIn) << "the scripts were stopped";
     ASSERT_NE(nullptr, Screen());
     EXPECT_STREQ("GAME OVER", Screen()->m_Name);
 }
@@ -489,8 +487,9 @@ TEST_F(GameMgrTest, TheFirstFrameSetsUpTheManagersAndStartsStageOne)
     Frame();
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
     EXPECT_EQ(0, game->m_Stage);
-    ASSERT_FALSE(later.log.empty());
-    EXPECT_EQ("SetEventTable 0 0", later.log.back());
+    ASSERT_NE(nullptr, g_pStageStandIn) << "stage 1's script (no event manager under a test's host) started";
+    EXPECT_EQ(0, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
     EXPECT_EQ(game, pCamCtrlMgr->GetParent());
     EXPECT_EQ(nullptr, game->m_pCountScene); // no player manager, no sprite
 }
@@ -556,7 +555,9 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     EXPECT_EQ(GMMGR_PHASE_STAGE_INIT, game->m_Phase);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    EXPECT_EQ("SetEventTable 3 0", later.log.back());
+    ASSERT_NE(nullptr, g_pStageStandIn);
+    EXPECT_EQ(3, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
 
     game->m_Stage = 5;
     later.log.clear();
@@ -568,9 +569,11 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     EXPECT_STREQ("ENDING", Screen()->m_Name);
 }
 
+// The ending runs its script (600 frame units, then its end), the others their time.
 TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
 {
     CGameMgr* game = Start();
+    new CEvtMgr(game); // the test's host made none
     game->m_Stage = 5;
     game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
     Frame();
@@ -707,10 +710,11 @@ TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
     EXPECT_EQ(PLSTATE_GAMECONTINIT, p->m_State);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE, game->m_Phase);
-    EXPECT_EQ(1, g_pStageStandIn->m_Hold);
+    ASSERT_NE(nullptr, pEvtMgr);
+    EXPECT_EQ(1, EvtMgr_GetEventMode()) << "the script held";
     p->m_State = PLSTATE_CHARAINIT; // it paid the continue
     game->NotifyMessage(GMMGR_MSG_CONTINUE);
-    EXPECT_EQ(0, g_pStageStandIn->m_Hold);
+    EXPECT_EQ(0, EvtMgr_GetEventMode());
     SubWeapon(1, 1); // player 0's joining clears its own record
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
