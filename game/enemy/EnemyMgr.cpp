@@ -7,6 +7,7 @@
 
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/CamCtrlMgr.h"
+#include "game/frame/EnvMgr.h"
 #include "game/frame/FrameRateMgr.h"
 #include "game/frame/LaterMgrs.h"
 #include "game/frame/PauseMgr.h"
@@ -17,8 +18,6 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/ZakoHumanStandIn.h"
 #include "game/enemy/Missile.h"
-#include "graphics/HyAttribute.h"
-#include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
 
 CEnemyMgr* pEnemyMgr = nullptr;
@@ -321,15 +320,7 @@ void CEnemyMgr::SetCatchCameraMotion(int a, int b, float x)
 
 void CEnemyMgr::SetEnemyTextureLODBias(unsigned on)
 {
-    HyEnv* env = _hy_env_current;
-    HyAttribute* a = env ? env->GetAttribute() : nullptr;
-    if (!a)
-        return;
-    if (on)
-        m_SavedTextureLODBias = a->textureLODBias;
-    env->_stackAttribute();
-    if ((a = env->GetAttribute()))
-        a->textureLODBias = on ? m_TextureLODBias : m_SavedTextureLODBias;
+    EnvMgr_BracketTextureLODBias(on, m_TextureLODBias, &m_SavedTextureLODBias);
 }
 
 int CEnemyMgr::SetTaigunSE(int kind, float time)
