@@ -161,6 +161,9 @@ void BM_MultiInstanceProp(benchmark::State& state)
         prop->m_pInstFrame[i] = float(i % 120);
         prop->m_pInstMode[i] = 0;
     }
+    // The first frame builds the shaders and buffers: not timed.
+    prop->Draw();
+    Crowd::RenderScene();
     for (auto _ : state) {
         prop->Draw();
         Crowd::RenderScene();
@@ -181,7 +184,7 @@ void BM_PlainPosedDraws(benchmark::State& state)
         objects.push_back(new HyObject3D(c.model, c.motion));
         frames.push_back(float(i % 120));
     }
-    for (auto _ : state) {
+    auto frame = [&] {
         HyEnv* env = EnvMgr_SetEnv(ARTICLE_ENV_SCENE);
         for (int i = 0; i < kInstances; ++i) {
             frames[size_t(i)] = Article_StepFrame(frames[size_t(i)], 1.0f, 0.0f, 120.0f, false);
@@ -190,7 +193,10 @@ void BM_PlainPosedDraws(benchmark::State& state)
             objects[size_t(i)]->Draw();
         }
         Crowd::RenderScene();
-    }
+    };
+    frame(); // the first frame builds the shaders and buffers: not timed
+    for (auto _ : state)
+        frame();
     for (HyObject3D* o : objects)
         o->Destroy();
     state.SetItemsProcessed(state.iterations() * kInstances);

@@ -15,6 +15,7 @@
 #include "game/stage/articles/ArticlePut.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyObject3D.h"
+#include "graphics/HyScreen.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
@@ -258,4 +259,48 @@ TEST_F(ArticleDisplay, TheArticleBiasBracketsADrawAndPutsTheEnvironmentsBiasBack
     EXPECT_FLOAT_EQ(0.25f, env->GetAttribute()->textureLODBias) << "as it was after the draw";
     EXPECT_FLOAT_EQ(0.25f, mgr->m_SavedTextureLODBias);
     Clear();
+}
+
+TEST_F(ArticleDisplay, ARenderTextureArticleSetsUpItsEnvironmentsAndLetsThemGo)
+{
+    SArticleCreateParam r = At(ARTICLE_KIND_MOT00, 0.0f, 0.0f);
+    CArticleBase* slot = nullptr;
+    auto* monitor = new CArticleRenderTex(root, &r, &slot, 512, 512, 256, 128, 1.3333334f, 0, 1, -1);
+    for (int env : {0, 1}) {
+        SCOPED_TRACE(env);
+        HyScreen* screen = EnvMgr_GetEnvPtr(env)->m_screen;
+        ASSERT_NE(nullptr, screen);
+        float x0, y0, x1, y1, cx, cy;
+        screen->GetRect(&x0, &y0, &x1, &y1);
+        EXPECT_EQ((std::vector<float>{0, 0, 512, 512}), (std::vector<float>{x0, y0, x1, y1}));
+        screen->GetCenter(&cx, &cy);
+        EXPECT_FLOAT_EQ(256.0f, cx);
+        EXPECT_FLOAT_EQ(256.0f, cy);
+        screen->GetCenter2D(&cx, &cy);
+        EXPECT_FLOAT_EQ(256.0f, cx);
+        HyCamera* camera = CamMgr_GetCameraPtr(env);
+        KfVectorNNGL eye, target;
+        camera->GetPosition(&eye);
+        camera->GetTarget(&target);
+        EXPECT_FLOAT_EQ(200.0f, eye.z);
+        EXPECT_FLOAT_EQ(0.0f, target.z);
+        EXPECT_FLOAT_EQ(1.3333334f, camera->GetNNAspect());
+        HyTextureSurface* surface = EnvMgr_GetRenderTex(env);
+        ASSERT_NE(nullptr, surface);
+    }
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(2)) << "the third environment is none";
+    delete monitor;
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(0));
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(1));
+}
+
+TEST_F(ArticleDisplay, TheInertDoorNeverDraws)
+{
+    CArticleBase* door = Make(At(ARTICLE_KIND_DOOR00, 0.0f, 0.0f));
+    ASSERT_NE(nullptr, door->m_pObj) << "it has a model";
+    EXPECT_EQ(door->m_pObj, door->GetObj(7));
+    EXPECT_EQ(1, door->GetNumObjs());
+    Clear();
+    door->Draw();
+    EXPECT_EQ(0, Queued(ARTICLE_ENV_SCENE));
 }

@@ -7,7 +7,11 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
+#include "game/stage/articles/ArticleComponents.h"
+#include "nn/SpkHeap.h"
+#include "system/IzHeap.h"
 #include "utility/mistrel/AckDataInst.h"
+#include "utility/mistrel/AckTrunk.h"
 
 using articlekit::Lines;
 using articlekit::Record;
@@ -54,6 +58,12 @@ protected:
         CkEffectResources picture;
         picture.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
         return CkEffectResourceItem(picture);
+    }
+    static uint32_t UsedBlocksOfLayer()
+    {
+        IzHeapStatus status{};
+        _spkHeapGetGlobal()->GetStatus(&status, 0);
+        return status.used_count;
     }
     CArticleMgr* mgr = nullptr;
 };
@@ -299,4 +309,46 @@ TEST(ArticleMgrAbsent, EveryFreeFunctionAnswersZero)
     ArticleMgr_FinishCrossFade();
     ArticleMgr_AddMountObject(nullptr);
     ArticleMgr_DelMountObject(nullptr);
+}
+
+TEST_F(ArticleSetTest, TheComponentsLayOutTheirEntriesAndTheEffectSlotsStartTrunks)
+{
+    SArticleCreateParam r = Record(ARTICLE_KIND_MOT00);
+    CArticleBase* owner = new CArticleBase(mgr, &r, nullptr);
+    CIArticle_Motion motions;
+    EXPECT_EQ(0, motions.Init(owner, 0, 1));
+    EXPECT_EQ(0, motions.m_Num);
+    EXPECT_EQ(nullptr, motions.m_pFrame);
+    ASSERT_EQ(1, motions.Init(owner, 3, 1));
+    EXPECT_EQ(owner, motions.m_pOwner);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(-1, motions.m_pMotionId[i][0]);
+        EXPECT_EQ(-1, motions.m_pMotionId[i][1]);
+        EXPECT_EQ(i, motions.m_pObjIndex[i]) << "entry i plays on object i";
+        EXPECT_EQ(nullptr, motions.m_ppMotion[i]);
+        EXPECT_EQ(0, motions.m_pLoop[i]);
+        EXPECT_FLOAT_EQ(0.0f, motions.m_pFrame[i]);
+    }
+
+    ASSERT_EQ(1, frame.LoadBank(110, {SetData(2), SetResources()}));
+    ASSERT_EQ(1, ArticleMgr_SetMistrelaData(110, 0, 1));
+    CIArticle_Mistrela effects;
+    ASSERT_EQ(1, effects.Init(owner, 2));
+    EXPECT_EQ(nullptr, effects.m_ppTrunk[0]);
+    EXPECT_EQ(nullptr, effects.m_ppCoordinate[1]);
+    EXPECT_EQ(1, effects.StartEffect(1, mgr->m_pDiamante[1], 1));
+    AckTrunk* started = effects.m_ppTrunk[1];
+    ASSERT_NE(nullptr, started);
+    EXPECT_EQ(1, effects.StartEffect(1, mgr->m_pDiamante[1], 0)) << "a running slot keeps its trunk";
+    EXPECT_EQ(started, effects.m_ppTrunk[1]);
+    EXPECT_EQ(0, effects.StartEffect(0, mgr->m_pDiamante[1], 5)) << "no such trunk";
+    EXPECT_EQ(0, effects.StartEffect(2, mgr->m_pDiamante[1], 0)) << "no such slot";
+    EXPECT_EQ(0, effects.StartEffect(0, mgr->m_pDiamante[0], 0)) << "the common set is not loaded";
+    const uint32_t before = UsedBlocksOfLayer();
+    effects.Release();
+    EXPECT_EQ(0, effects.m_Num);
+    EXPECT_EQ(nullptr, effects.m_ppTrunk);
+    EXPECT_LT(UsedBlocksOfLayer(), before) << "the trunk went back to the layer's heap";
+    owner->Kill();
 }
