@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
 //
 // A message by id over a full article table: 1024 articles, 10 of them with the id,
 // through ArticleMgr_MessageArticleFromID, beside a plain loop over the same 1024
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/BenchGameWindow.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "graphics/HyCamera.h"

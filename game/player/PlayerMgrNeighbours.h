@@ -2,9 +2,9 @@
 // small interface. The default set answers from the enemy manager as its free
 // functions do (without it: no enemy catches, throws or lynches, the push-down
 // counts are -1, so an enemies' push-down or push-down attack ends at the next
-// step); until the others are wired in, no fight script lets a boss catch be
-// escaped, and messages and event words go nowhere. Tests install a recording set
-// of their own.
+// step) and sends article messages through the article manager (nowhere without
+// it); until the others are wired in, no fight script lets a boss catch be escaped,
+// and event words go nowhere. Tests install a recording set of their own.
 #pragma once
 
 class CPlayerMgrNeighbours {
@@ -32,8 +32,9 @@ public:
     // Boss manager: the fight script lets the players shake free of its catch.
     virtual int CanBossCatchCancel() { return 0; }
 
-    // Article manager: a message to the prop with the given id.
-    virtual void MessageArticle(int, int, int) {}
+    // Article manager: a message to every prop with the given id
+    // (ArticleMgr_MessageArticleFromID).
+    virtual void MessageArticle(int id, int message, int value);
 
     // Event manager: sets one word of the event script (291 escaped, 292 failed).
     virtual void SetEventWord(int) {}

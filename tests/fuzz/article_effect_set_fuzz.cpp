@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as the items the article manager loads its two effect data sets
 // from: bank 60's effect data and resources (items 0 and 3, the common set, loaded
 // when the manager is made) and a stage bank's (items 15 and 16, through

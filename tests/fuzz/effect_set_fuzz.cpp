@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as a bank's "ABDA" and "ABRS" items, loaded into effect data sets
 // through the data manager's accessors, with every module class of the game
 // registered (GL calls recorded and dropped): a set that owns its trunks, then a mode-0

@@ -1,9 +1,9 @@
 #include "game/stage/articles/ArticleCharacter.h"
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
 #include "game/stage/articles/ArticleMotion.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"

@@ -4,7 +4,7 @@
 // so a walk loop walks on. The figure can hold one of two models of bank 221.
 #pragma once
 
-#include "game/article/ArticleBase.h"
+#include "game/stage/articles/ArticleBase.h"
 
 class HyMotion;
 class IzBase;

@@ -4,8 +4,10 @@
 #include <new>
 
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/EnvMgr.h"
-#include "game/item/Item00.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/player/PlayerMgrNeighbours.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/MountObj.h"
 #include "kf_varn/KfMath.h"
@@ -149,6 +151,13 @@ void CArticleMgr::FinishCrossFade()
 
 // ---- Free functions ----
 
+void new_ArticleMgr(MlTask* parent)
+{
+    LaterMgrHost()->Created("new_ArticleMgr", parent);
+    if (!LaterMgrHost_IsTestHost())
+        new (std::nothrow) CArticleMgr(parent);
+}
+
 int ArticleMgr_CreateArticle(SArticleCreateParam* record)
 {
     return pArticleMgr && record ? pArticleMgr->CreateArticle(record) : 0;
@@ -219,4 +228,22 @@ void ArticleMgr_DelMountObject(CMountObj* mount)
 {
     if (pArticleMgr)
         pArticleMgr->DelMountObject(mount);
+}
+
+CIArticle_Mount* ArticleMgr_GetMountObject(int number)
+{
+    return pArticleMgr ? pArticleMgr->GetMountObject(number) : nullptr;
+}
+
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set)
+{
+    if (!pArticleMgr || set < 0 || set > 1)
+        return nullptr;
+    CAvpDiamante* d = pArticleMgr->m_pDiamante[set];
+    return d && d->m_ready ? d : nullptr;
+}
+
+void CPlayerMgrNeighbours::MessageArticle(int id, int message, int value)
+{
+    ArticleMgr_MessageArticleFromID(id, message, value);
 }

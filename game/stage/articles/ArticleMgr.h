@@ -6,10 +6,11 @@
 // Every free function answers 0 (or null) while there is no manager.
 #pragma once
 
-#include "game/article/ArticleBase.h"
+#include "game/stage/articles/ArticleBase.h"
 #include "task/MlTask.h"
 
 class CAvpDiamante;
+class CIArticle_Mount;
 class CMountObj;
 struct KfVectorNNGL;
 
@@ -83,6 +84,10 @@ public:
 
 extern CArticleMgr* pArticleMgr;
 
+// The game-init step's factory: the manager as a child of the mode's task (reported to
+// the later managers' host; a test's host stands in for it and none is made).
+void new_ArticleMgr(MlTask* parent);
+
 // The article of a kind made by the factory (the manager as parent), or null for a
 // kind without class.
 CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record, CArticleBase** slot);
@@ -102,3 +107,9 @@ void ArticleMgr_StartCrossFade();
 void ArticleMgr_FinishCrossFade();
 void ArticleMgr_AddMountObject(CMountObj* mount);
 void ArticleMgr_DelMountObject(CMountObj* mount);
+// The registered mount whose number (article id) is `number`, the lowest mount slot
+// first, as the riders see it; null when none is registered under it.
+CIArticle_Mount* ArticleMgr_GetMountObject(int number);
+// Effect data set 0 (the common one, the box items') or 1 (the stage's, the box
+// shells'); null while it is not loaded.
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set);

@@ -1,9 +1,9 @@
 #include "game/stage/articles/ArticleMotion.h"
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

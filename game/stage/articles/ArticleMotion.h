@@ -3,7 +3,7 @@
 // render environments into textures (CArticleRenderTex), and the inert CArticleMistrela.
 #pragma once
 
-#include "game/article/ArticleBase.h"
+#include "game/stage/articles/ArticleBase.h"
 
 class HyMorphMotion;
 class HyMorphTarget;

@@ -4,8 +4,8 @@
 // to destruction, and counts its riders.
 #pragma once
 
-#include "game/article/ArticleBase.h"
-#include "game/frame/LaterMgrs.h"
+#include "game/stage/articles/ArticleBase.h"
+#include "game/stage/articles/ArticleMount.h"
 
 class CMountObj : public CIArticle_Mount, public CArticleBase {
 public:

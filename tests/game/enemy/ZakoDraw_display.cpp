@@ -1,9 +1,9 @@
 // A zako of the generated figure (bank 193) drawn in the game scene over the stand-in
 // stage's floor: its shadow model adds to the picture near the floor and not 30 units
 // up or with the shadow turned off.
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/ZakoKit.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -20,7 +20,6 @@ protected:
         if (HasFatalFailure())
             return;
         EnemyNeighbours_Install(&mgr);
-        articles.Install();
         const CkFigureBankDesc zako = CkResidentFigures()[0];
         frame.data.Write(zakokit::kZakoBank, CkBankLists(CkFigureBank(zako), zakokit::kZakoBank));
         frame.data.Load(zakokit::kZakoBank);
@@ -40,7 +39,6 @@ protected:
     {
         EffectSceneDisplay::TearDown();
         EnemyNeighbours_Install(nullptr);
-        ArticleMgrHost_Install(nullptr);
         CBgColliMgr::DestroyBgCollisionAll();
     }
     void OpenCameras() override { frame.Open(false); }
@@ -74,7 +72,6 @@ protected:
 
     FakeGameFrame frame;
     RecordingEnemyMgr mgr;
-    FakeArticleMgr articles;
     CZakoBase* slot = nullptr;
 };
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <functional>
 
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "graphics/HyAttribute.h"

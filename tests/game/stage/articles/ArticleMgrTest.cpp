@@ -7,7 +7,13 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/player/PlayerMgrNeighbours.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
+#include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticleComponents.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "nn/SpkHeap.h"
 #include "system/IzHeap.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -351,4 +357,48 @@ TEST_F(ArticleSetTest, TheComponentsLayOutTheirEntriesAndTheEffectSlotsStartTrun
     EXPECT_EQ(nullptr, effects.m_ppTrunk);
     EXPECT_LT(UsedBlocksOfLayer(), before) << "the trunk went back to the layer's heap";
     owner->Kill();
+}
+
+// The stand-in stage, in the event script's place: once its floor is solid it loads
+// the scenery bank's shell effects into the article manager and places one item box
+// on the floor, once.
+TEST_F(ArticleSetTest, TheStandInStagePlacesAnItemBoxOnItsSolidFloor)
+{
+    // The bank without its pictures (no texture server here): the scenery model and the
+    // shells' texture tables go, the shells stay, 3D objects 0 to 2.
+    CkBank bank = CkStage01Bank();
+    CkStage01AddItemBoxes(&bank);
+    std::vector<CkItem>& list = bank.lists[0];
+    for (int i = 0; i < int(list.size()); ++i)
+        if (i < CK_STAGE01_COLLISION || (i >= CK_STAGE01_SHELL_MODELS + CK_STAGE01_SHELL_KINDS && i < CK_STAGE01_SHELL_SET))
+            list[size_t(i)] = CkEmptyItem();
+    ASSERT_EQ(1, frame.LoadBank(bank));
+    new_BgColliMgr(frame.ModeTask());
+    new CStageStandIn(frame.ModeTask(), 0, 0);
+    frame.Frame();
+    frame.Frame();
+    int boxes = 0;
+    CITEM00* box = nullptr;
+    for (CArticleBase* a : mgr->m_pArticle)
+        if (a && a->m_Kind == ARTICLE_KIND_ITEM00) {
+            ++boxes;
+            box = static_cast<CITEM00*>(a);
+        }
+    ASSERT_EQ(1, boxes);
+    EXPECT_EQ(ITEM_LIFE, box->GetItemNo());
+    EXPECT_FLOAT_EQ(0.0f, box->m_Pos.y) << "on the floor";
+    ASSERT_NE(nullptr, box->m_pObj);
+    EXPECT_EQ(DataMgr_GetObject3D(CK_STAGE01_BANK, 1)->m_model, box->m_pObj->m_model) << "the bank's 3D object 1";
+    ASSERT_NE(nullptr, ArticleMgr_GetMistrelaData(1)) << "the shell set";
+    EXPECT_EQ(ArticleMgr_GetMistrelaData(1), box->m_pEnclosure->m_pData);
+    CBgColliMgr::DestroyBgCollisionAll();
+    CCollisionFileManage::DestroyAll();
+}
+
+TEST_F(ArticleTest, TheGunShakeReachesTheArticlesOfTheHeldId)
+{
+    Logging(12, "crane");
+    Logging(13, "other");
+    PlayerMgrNeighbours()->MessageArticle(12, 16, 250);
+    EXPECT_EQ((Lines{"crane: Message 16 250"}), log);
 }

@@ -4,8 +4,8 @@
 // records, and the day and night prop's model swaps by the ambient light.
 #include <algorithm>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/LightMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyMorph.h"
