@@ -1,9 +1,8 @@
-// What the player manager asks of the enemy, boss, article and event managers, in one
+// What the player manager asks of the enemy, article and event managers, in one
 // small interface. The default set answers from the enemy manager as its free
 // functions do (without it: no enemy catches, throws or lynches, the push-down
 // counts are -1, so an enemies' push-down or push-down attack ends at the next
-// step); until the others are wired in, no fight script lets a boss catch be
-// escaped, and messages and event words go nowhere. Tests install a recording set
+// step); until the others are wired in, messages and event words go nowhere. Tests install a recording set
 // of their own.
 #pragma once
 
@@ -28,9 +27,6 @@ public:
     // the zako behaviours still to come; until then PushDownEnd(1) has already
     // turned every pusher into a push-down attacker.
     virtual void GrantPushDownAttack() {}
-
-    // Boss manager: the fight script lets the players shake free of its catch.
-    virtual int CanBossCatchCancel() { return 0; }
 
     // Article manager: a message to the prop with the given id.
     virtual void MessageArticle(int, int, int) {}

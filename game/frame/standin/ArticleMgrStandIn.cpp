@@ -14,6 +14,7 @@ CArticleMgrHost* s_articleHost = &s_articleStandIn;
 void ArticleMgrHost_Install(CArticleMgrHost* host) { s_articleHost = host ? host : &s_articleStandIn; }
 
 CIArticle_Mount* ArticleMgr_GetMountObject(int id) { return s_articleHost->GetMountObject(id); }
+int ArticleMgr_KillArticleFromID(int id) { return s_articleHost->KillArticleFromID(id); }
 
 void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer)
 {

@@ -1,6 +1,6 @@
 // The article manager's stand-in, until the article manager lands: its factory makes
 // nothing and no prop answers (no mount object, no prop of a kind, no effect data
-// sets). Tests install a host with props of their own.
+// sets, nothing to kill). Tests install a host with props of their own.
 //
 // Its other neutral answer stays with the seam that asks it:
 // CPlayerMgrNeighbours::MessageArticle (game/player/PlayerMgrNeighbours.h).
@@ -22,11 +22,14 @@ public:
     // The effect data sets props play from: 0 the common one (box items), 1 the
     // stage's (box shells).
     virtual CAvpDiamante* GetMistrelaData(int) { return nullptr; }
+    // Every live prop with the id is killed; 1 when any matched.
+    virtual int KillArticleFromID(int) { return 0; }
 };
 // Null puts the stand-in (no props) back.
 void ArticleMgrHost_Install(CArticleMgrHost* host);
 
 CIArticle_Mount* ArticleMgr_GetMountObject(int id);
 void ArticleMgr_GetParamOfKind(int kind, int param, const KfVectorNNGL* point, void* answer);
+int ArticleMgr_KillArticleFromID(int id);
 // The article manager's effect data set (0 common, 1 the stage's); null without it.
 CAvpDiamante* ArticleMgr_GetMistrelaData(int set);

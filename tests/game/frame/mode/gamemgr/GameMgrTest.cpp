@@ -30,7 +30,6 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/standin/ArticleMgrStandIn.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/CheckPointMgrStandIn.h"
 #include "game/frame/standin/EventMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
@@ -45,6 +44,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
@@ -58,7 +58,7 @@ std::string Text(const char* format, double a, double b = 0, double c = 0, doubl
     return buffer;
 }
 
-// Answers for the player, boss and event managers, and a log of every call: the
+// Answers for the player and event managers, and a log of every call: the
 // factories and resets by name, with the managers that already exist as tasks of the
 // parent entered where they appeared, so the log shows the whole creation order.
 class RecordingLater : public CLaterMgrHost {
@@ -69,7 +69,6 @@ public:
         Note(name);
     }
     void Called(const char* name) override { Note(name); }
-    int BossStageState() override { return boss; }
     int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
     int PlayerLife() override { return life; }
     int IsHoldMode() override { return hold; }
@@ -124,7 +123,6 @@ public:
         return false;
     }
 
-    int boss = 0;
     int players[2] = {0, 0}; // by kind: only player 1 in game
     int life = 0;
     int hold = 0;
@@ -193,11 +191,25 @@ protected:
         return nullptr;
     }
     static uint16_t PauseLevel() { return g_CPauseMgr.GetLevel(); }
+    // The boss fight's step (0: no fight runs), as a boss manager running a test
+    // script answers it.
+    void BossStep(int step)
+    {
+        if (step == 0) {
+            BossMgr_FinishBossStage();
+            return;
+        }
+        if (BossMgr_GetBossStageState() == 0) {
+            ASSERT_NE(nullptr, fight.Start(&root));
+        }
+        pBossMgr->m_pScript->m_StepID = step;
+    }
 
     MlTaskSystem tasks;
     MlTask root{&tasks};
     CFrameRateMgr rate;
     RecordingLater later;
+    FakeBossFight fight;
 };
 
 TEST_F(GameMgrTest, MessagesByPhaseKeepTheDifficultyInItsBounds)
@@ -248,7 +260,7 @@ TEST_F(GameMgrTest, MessagesByPhaseKeepTheDifficultyInItsBounds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         later.players[0] = c.players;
-        later.boss = c.boss;
+        BossStep(c.boss);
         game.m_Phase = c.phase;
         game.m_Stage = c.stage;
         game.m_Difficulty = c.difficulty;
@@ -336,7 +348,7 @@ TEST_F(GameMgrTest, TheDifficultyRisesEvery2700UnitsByPlayersAndLife)
         later.players[0] = c.players;
         later.life = c.life;
         later.hold = c.hold;
-        later.boss = c.boss;
+        BossStep(c.boss);
         game->m_Difficulty = c.difficulty;
         game->m_DifficultyTimer = 0.0f;
         Frames(674);
