@@ -14,6 +14,8 @@
 #include "game/frame/DataMgr.h"
 #include "game/frame/GameStandIns.h"
 #include "game/frame/JobMgr.h"
+#include "game/enemy/ZakoHumanStandIn.h"
+#include "game/zako_zn/ZN00A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -649,9 +651,9 @@ TEST_F(ZakoHumanStateTest, NoShadowNoZako)
         EXPECT_EQ(nullptr, slot);
 }
 
-// Type 0 is the stand-in: the stand-in stage's three zako come through the manager's
-// factory in their entrance states, each playing its entrance from its first frame:
-// hanging to drop, walking in, standing in its pose.
+// The stand-in stage's three zako come through the manager's factory as basic zombies
+// in their entrance states, each playing its entrance from its first frame: hanging to
+// drop, walking in, standing in its pose.
 TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
 {
     struct Row {
@@ -670,7 +672,7 @@ TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
     for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.state);
-        auto* z = dynamic_cast<CZakoHumanStandIn*>(mgr->m_pZako[i]);
+        auto* z = dynamic_cast<CZN00AAI*>(mgr->m_pZako[i]);
         ASSERT_NE(nullptr, z);
         EXPECT_EQ(7, z->m_EventId);
         EXPECT_EQ(0, z->m_Type);
@@ -731,8 +733,8 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
     bool walkerSeen = false;
     float lowest = dropper->m_Pos.y;
     int frames = 0;
-    for (; frames < 900 && (dropper->m_State >= ZNALL_APPEAR_ACRYL_L_01 || walker->m_State >= ZNALL_APPEAR_ACRYL_L_01 ||
-                            idler->m_State >= ZNALL_APPEAR_ACRYL_L_01);
+    auto entering = [](const CZakoHuman* z) { return ZnAll_Group(z->m_State) != ZNGROUP_NONE; };
+    for (; frames < 900 && (entering(dropper) || entering(walker) || entering(idler));
          ++frames) {
         frame.Frame();
         const float t = dropper->m_LifeTimer;
@@ -746,7 +748,7 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
         lowest = std::min(lowest, dropper->m_Pos.y);
         walkerSeen = walkerSeen || walker->IsInScreen(1.0f);
         for (int k = 0; k < 3; ++k)
-            if (handedTo[k] < 0 && all[k]->m_State < ZNALL_APPEAR_ACRYL_L_01)
+            if (handedTo[k] < 0 && !entering(all[k]))
                 handedTo[k] = all[k]->m_Mode;
     }
     EXPECT_LT(frames, 900) << "all three have entered";
@@ -782,9 +784,9 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
 {
     CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
     ASSERT_NE(nullptr, z);
-    for (int i = 0; i < 600 && z->m_State != ZXALL_APPROACH; ++i)
+    for (int i = 0; i < 600 && z->m_State != ZN00A_APPROACH; ++i)
         frame.Frame();
-    ASSERT_EQ(ZXALL_APPROACH, z->m_State);
+    ASSERT_EQ(ZN00A_APPROACH, z->m_State);
     std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
     ASSERT_NE(nullptr, set) << "no hit shapes: every shot passes through";
     const tagHitPart* head = nullptr;
