@@ -207,7 +207,19 @@ std::vector<FaultCase> Faults()
     NnWriteMotion(sinkingImage, "NLMO", sinking);
     std::vector<std::vector<CkItem>> sunkDeath = CkBankLists(reactions, 210);
     sunkDeath[0][131] = CkItem("HMOT", CkImageBytes(sinkingImage));
+    // The ZN classes' motions: the grab from under a table ending before its guards come
+    // down from frame 248, the wait-and-dash before they come down above frame 320 (each
+    // also before the near end that would move the zombie on first).
+    std::vector<std::vector<CkItem>> shortTableGrab = CkBankLists(zakoBank, 193);
+    shortTableGrab[0][17] = CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 260, 0.0f, NN_MOTION_PLAY_CLAMP));
+    std::vector<std::vector<CkItem>> shortDash = CkBankLists(zakoBank, 193);
+    shortDash[0][11] =
+        CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 340, CkWalkSpeed(6), NN_MOTION_PLAY_CLAMP));
     return {
+        {"a grab under a table ending before its guards come down", 193, shortTableGrab,
+         "item 17: the ZN class states' motion ends at 260, before they pass frame 274"},
+        {"a wait and dash ending before its guards come down", 193, shortDash,
+         "item 11: the ZN class states' motion ends at 340, before they pass frame 346"},
         {"an attack that walks", 193, walkingAttack,
          "item 18: the human zako states' in-place motion travels along the floor"},
         {"a death that walks", 210, walkingDeath, "item 125: the human zako states' death does not fall to the floor"},
@@ -281,6 +293,8 @@ TEST(CkContentCheck, ResidentBanksPass)
                                  CkSpriteBank(61, 53, 3, {}), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
                                  CkStage01Bank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
+        banks.push_back(CkFigureBank(d));
+    for (const CkFigureBankDesc& d : CkZnClassFigures())
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
