@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit GTest::gtest
+// bench-libs: game_code test_fixtures contentkit GTest::gtest
 //
 // One frame of a busy stage: 64 zako on the generated figure banks 193, 196, 208 and
 // 210, a quarter of them entering as the stand-in stage's do (dropping from above,
@@ -20,17 +20,17 @@
 
 #include "bench/BenchFrameBudget.h"
 #include "bench/MissileVolley.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
 #include "game/enemy/ZakoHumanStandIn.h"
-#include "game/zako_zn/ZN00A.h"
-#include "game/zako_zn/ZN11A.h"
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN11A.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 
 namespace {

@@ -2,45 +2,47 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/player/PlayerMgr.h"
 
 namespace {
 
 using C = CZN00AAI;
 using H = CZakoHuman;
 
-constexpr SZnStateRow<CZN00AAI> kZn00AStates[] = {
-    {ZN00A_WAIT, &C::ZN00A_WAIT_Init, &C::ZN00A_WAIT_Exec, &C::ZN00A_WAIT_Exit},
-    {ZN00A_APPROACH, &C::ZN00A_APPROACH_Init, &C::ZN00A_APPROACH_Exec, &C::ZN00A_APPROACH_Exit},
-    {ZN00A_BACKCAMERA, &C::ZN00A_BACKCAMERA_Init, &C::ZN00A_BACKCAMERA_Exec, &H::Priority_Exit},
-    {ZN00A_ATTACK, &C::ZN00A_ATTACK_Init, &C::ZN00A_ATTACK_Exec, &C::ZN00A_ATTACK_Exit},
-    {ZN00A_ATTACK_WAIT, &C::ZN00A_ATTACK_WAIT_Init, &C::ZN00A_ATTACK_WAIT_Exec, &C::ZN00A_RankRelease_Exit},
-    {ZN00A_TSUKAMI_JUMP, &C::ZN00A_TSUKAMI_JUMP_Init, &C::ZN00A_TSUKAMI_JUMP_Exec, &C::ZN00A_TSUKAMI_JUMP_Exit},
-    {ZN00A_TSUKAMI, &C::ZN00A_TSUKAMI_Init, &C::ZN00A_TSUKAMI_Exec, &C::ZN00A_TSUKAMI_Exit},
-    {ZN00A_RUN, &C::ZN00A_RUN_Init, &C::ZN00A_RUN_Exec, &C::ZN00A_Running_Exit},
-    {ZN00A_SURPRISE_TSUKAMI, &C::ZN00A_SURPRISE_TSUKAMI_Init, &C::ZN00A_SURPRISE_TSUKAMI_Exec, &H::Nothing},
-    {ZN00A_RUN_TSUKAMI, &C::ZN00A_RUN_TSUKAMI_Init, &C::ZN00A_RUN_TSUKAMI_Exec, &C::ZN00A_Running_Exit},
-    {ZN00A_RUN_ATTACK, &C::ZN00A_RUN_TSUKAMI_Init, &C::ZN00A_RUN_ATTACK_Exec, &C::ZN00A_Running_Exit},
-    {ZN00A_RUN_ATTACK_E3, &C::ZN00A_RUN_ATTACK_E3_Init, &C::ZN00A_RUN_ATTACK_E3_Exec, &H::Priority_Exit},
-    {ZN00A_WAIT_AND_DASH_01, &C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit},
-    {ZN00A_WAIT_AND_DASH_02, &C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit},
-    {ZN00A_WAIT_AND_DASH_03, &C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit},
-    {ZN00A_PETITDASH, &C::ZN00A_PETITDASH_Init, &C::ZN00A_PETITDASH_Exec, &C::ZN00A_PETITDASH_Exit},
-    {ZN00A_PETITDASH_E3, &C::ZN00A_PETITDASH_E3_Init, &C::ZN00A_PETITDASH_Exec, &H::NoDeath_Exit},
-    {ZN00A_NOMOVE, &C::ZN00A_NOMOVE_Init, &C::ZN00A_NOMOVE_Exec, &H::NoDeath_Exit},
-    {ZN00A_NOMOVE_EX, &C::ZN00A_NOMOVE_EX_Init, &C::ZN00A_NOMOVE_Exec, &H::Priority_Exit},
-    {ZN00A_MACHIBUSE, &C::ZN00A_MACHIBUSE_Init, &C::ZN00A_MACHIBUSE_Exec, &H::Priority_Exit},
-    {ZN00A_RIDE_ESCALATOR, &C::ZN00A_RIDE_ESCALATOR_Init, &C::ZN00A_RIDE_ESCALATOR_Exec,
-     &C::ZN00A_RIDE_ESCALATOR_Exit},
-    {ZN00A_TSUKAMI_UNDERTABLE, &C::ZN00A_TSUKAMI_UNDERTABLE_Init, &C::ZN00A_TSUKAMI_UNDERTABLE_Exec,
-     &C::ZN00A_TSUKAMI_UNDERTABLE_Exit},
-    {ZN00A_TSUKAMI_UNDERTABLE_SUCCESS, &C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Init,
-     &C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Exec, &C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Exit},
+constexpr SEnemyStateRow<CZN00AAI> kZn00AStates[] = {
+    {ZN00A_WAIT, {&C::ZN00A_WAIT_Init, &C::ZN00A_WAIT_Exec, &C::ZN00A_WAIT_Exit}},
+    {ZN00A_APPROACH, {&C::ZN00A_APPROACH_Init, &C::ZN00A_APPROACH_Exec, &C::ZN00A_APPROACH_Exit}},
+    {ZN00A_BACKCAMERA, {&C::ZN00A_BACKCAMERA_Init, &C::ZN00A_BACKCAMERA_Exec, &H::Priority_Exit}},
+    {ZN00A_ATTACK, {&C::ZN00A_ATTACK_Init, &C::ZN00A_ATTACK_Exec, &C::ZN00A_ATTACK_Exit}},
+    {ZN00A_ATTACK_WAIT, {&C::ZN00A_ATTACK_WAIT_Init, &C::ZN00A_ATTACK_WAIT_Exec, &C::ZN00A_RankRelease_Exit}},
+    {ZN00A_TSUKAMI_JUMP, {&C::ZN00A_TSUKAMI_JUMP_Init, &C::ZN00A_TSUKAMI_JUMP_Exec, &C::ZN00A_TSUKAMI_JUMP_Exit}},
+    {ZN00A_TSUKAMI, {&C::ZN00A_TSUKAMI_Init, &C::ZN00A_TSUKAMI_Exec, &C::ZN00A_TSUKAMI_Exit}},
+    {ZN00A_RUN, {&C::ZN00A_RUN_Init, &C::ZN00A_RUN_Exec, &C::ZN00A_Running_Exit}},
+    {ZN00A_SURPRISE_TSUKAMI, {&C::ZN00A_SURPRISE_TSUKAMI_Init, &C::ZN00A_SURPRISE_TSUKAMI_Exec, &H::Nothing}},
+    {ZN00A_RUN_TSUKAMI, {&C::ZN00A_RUN_TSUKAMI_Init, &C::ZN00A_RUN_TSUKAMI_Exec, &C::ZN00A_Running_Exit}},
+    {ZN00A_RUN_ATTACK, {&C::ZN00A_RUN_TSUKAMI_Init, &C::ZN00A_RUN_ATTACK_Exec, &C::ZN00A_Running_Exit}},
+    {ZN00A_RUN_ATTACK_E3, {&C::ZN00A_RUN_ATTACK_E3_Init, &C::ZN00A_RUN_ATTACK_E3_Exec, &H::Priority_Exit}},
+    {ZN00A_WAIT_AND_DASH_01, {&C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit}},
+    {ZN00A_WAIT_AND_DASH_02, {&C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit}},
+    {ZN00A_WAIT_AND_DASH_03, {&C::ZN00A_WAIT_AND_DASH_Init, &C::ZN00A_WAIT_AND_DASH_Exec, &H::NoDeath_Exit}},
+    {ZN00A_PETITDASH, {&C::ZN00A_PETITDASH_Init, &C::ZN00A_PETITDASH_Exec, &C::ZN00A_PETITDASH_Exit}},
+    {ZN00A_PETITDASH_E3, {&C::ZN00A_PETITDASH_E3_Init, &C::ZN00A_PETITDASH_Exec, &H::NoDeath_Exit}},
+    {ZN00A_NOMOVE, {&C::ZN00A_NOMOVE_Init, &C::ZN00A_NOMOVE_Exec, &H::NoDeath_Exit}},
+    {ZN00A_NOMOVE_EX, {&C::ZN00A_NOMOVE_EX_Init, &C::ZN00A_NOMOVE_Exec, &H::Priority_Exit}},
+    {ZN00A_MACHIBUSE, {&C::ZN00A_MACHIBUSE_Init, &C::ZN00A_MACHIBUSE_Exec, &H::Priority_Exit}},
+    {ZN00A_RIDE_ESCALATOR,
+     {&C::ZN00A_RIDE_ESCALATOR_Init, &C::ZN00A_RIDE_ESCALATOR_Exec, &C::ZN00A_RIDE_ESCALATOR_Exit}},
+    {ZN00A_TSUKAMI_UNDERTABLE,
+     {&C::ZN00A_TSUKAMI_UNDERTABLE_Init, &C::ZN00A_TSUKAMI_UNDERTABLE_Exec, &C::ZN00A_TSUKAMI_UNDERTABLE_Exit}},
+    {ZN00A_TSUKAMI_UNDERTABLE_SUCCESS,
+     {&C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Init, &C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Exec,
+      &C::ZN00A_TSUKAMI_UNDERTABLE_SUCCESS_Exit}},
 };
-static_assert(Zn_RowsFollow(kZn00AStates, ZN00A_WAIT, ZN00A_TSUKAMI_UNDERTABLE_SUCCESS));
-const CZnStateTable kZn00ATable(kZn00AStates);
+static_assert(EnemyStateRows_Span(kZn00AStates, ZN00A_WAIT, ZN00A_TSUKAMI_UNDERTABLE_SUCCESS));
+const auto kZn00ATable = EnemyStateHandlers_Of(kZn00AStates);
+const SEnemyStateSet kZn00ASet = {ZN00A_WAIT, int32_t(kZn00ATable.size()), kZn00ATable.data()};
 
 bool Tutorial() { return GetMainMode() == MAINMODE_TUTORIAL; }
 
@@ -359,7 +361,7 @@ CZN00AAI::~CZN00AAI() { Switch_Exit(); }
 
 const SEnemyStateHandler* CZN00AAI::GetStateHandler(int state)
 {
-    if (const SEnemyStateHandler* h = kZn00ATable.Find(state))
+    if (const SEnemyStateHandler* h = EnemyStateSet_Find(kZn00ASet, state))
         return h;
     return CZakoHumanZN::GetStateHandler(state);
 }

@@ -9,32 +9,34 @@ using A = CZN11AAI;
 using X = CZN11XAI;
 using H = CZakoHuman;
 
-constexpr SZnStateRow<CZN11AAI> kZn11AStates[] = {
-    {ZN11A_WAIT, &A::ZN11A_WAIT_Init, &A::ZN11A_WAIT_Exec, &A::ZN11A_WAIT_Exit},
-    {ZN11A_APPROACH, &A::ZN11A_APPROACH_Init, &A::ZN11A_APPROACH_Exec, &A::ZN11A_RankRelease_Exit},
-    {ZN11A_BACKCAMERA, &A::ZN11A_BACKCAMERA_Init, &A::ZN11A_BACKCAMERA_Exec, &H::Priority_Exit},
-    {ZN11A_ATTACK, &A::ZN11A_ATTACK_Init, &A::ZN11A_ATTACK_Exec, &A::ZN11A_ATTACK_Exit},
-    {ZN11A_ATTACK_WAIT, &A::ZN11A_ATTACK_WAIT_Init, &A::ZN11A_ATTACK_WAIT_Exec, &A::ZN11A_RankRelease_Exit},
-    {ZN11A_TSUKAMI_JUMP, &A::ZN11A_TSUKAMI_JUMP_Init, &A::ZN11A_TSUKAMI_JUMP_Exec, &A::ZN11A_TSUKAMI_JUMP_Exit},
-    {ZN11A_TSUKAMI, &A::ZN11A_TSUKAMI_Init, &A::ZN11A_TSUKAMI_Exec, &A::ZN11A_TSUKAMI_Exit},
-    {ZN11A_RUN, &A::ZN11A_RUN_Init, &A::ZN11A_RUN_Exec, &A::ZN11A_Running_Exit},
-    {ZN11A_SURPRISE_TSUKAMI, &A::ZN11A_SURPRISE_TSUKAMI_Init, &A::ZN11A_SURPRISE_TSUKAMI_Exec, &H::Nothing},
-    {ZN11A_RUN_TSUKAMI, &A::ZN11A_RUN_TSUKAMI_Init, &A::ZN11A_RUN_TSUKAMI_Exec, &A::ZN11A_Running_Exit},
-    {ZN11A_RUN_ATTACK, &A::ZN11A_RUN_TSUKAMI_Init, &A::ZN11A_RUN_ATTACK_Exec, &A::ZN11A_Running_Exit},
-    {ZN11A_PETITDASH, &A::ZN11A_PETITDASH_Init, &A::ZN11A_PETITDASH_Exec, &A::ZN11A_PETITDASH_Exit},
-    {ZN11A_NOMOVE, &A::ZN11A_NOMOVE_Init, &A::ZN11A_NOMOVE_Exec, &H::NoDeath_Exit},
-    {ZN11A_MACHIBUSE, &A::ZN11A_MACHIBUSE_Init, &A::ZN11A_MACHIBUSE_Exec, &H::Priority_Exit},
-    {ZN11A_DRIVER_05, &A::ZN11A_DRIVER_05_Init, &A::ZN11A_DRIVER_Exec, &A::ZN11A_DRIVER_Exit},
-    {ZN11A_DRIVER_06, &A::ZN11A_DRIVER_06_Init, &A::ZN11A_DRIVER_Exec, &A::ZN11A_DRIVER_Exit},
+constexpr SEnemyStateRow<CZN11AAI> kZn11AStates[] = {
+    {ZN11A_WAIT, {&A::ZN11A_WAIT_Init, &A::ZN11A_WAIT_Exec, &A::ZN11A_WAIT_Exit}},
+    {ZN11A_APPROACH, {&A::ZN11A_APPROACH_Init, &A::ZN11A_APPROACH_Exec, &A::ZN11A_RankRelease_Exit}},
+    {ZN11A_BACKCAMERA, {&A::ZN11A_BACKCAMERA_Init, &A::ZN11A_BACKCAMERA_Exec, &H::Priority_Exit}},
+    {ZN11A_ATTACK, {&A::ZN11A_ATTACK_Init, &A::ZN11A_ATTACK_Exec, &A::ZN11A_ATTACK_Exit}},
+    {ZN11A_ATTACK_WAIT, {&A::ZN11A_ATTACK_WAIT_Init, &A::ZN11A_ATTACK_WAIT_Exec, &A::ZN11A_RankRelease_Exit}},
+    {ZN11A_TSUKAMI_JUMP, {&A::ZN11A_TSUKAMI_JUMP_Init, &A::ZN11A_TSUKAMI_JUMP_Exec, &A::ZN11A_TSUKAMI_JUMP_Exit}},
+    {ZN11A_TSUKAMI, {&A::ZN11A_TSUKAMI_Init, &A::ZN11A_TSUKAMI_Exec, &A::ZN11A_TSUKAMI_Exit}},
+    {ZN11A_RUN, {&A::ZN11A_RUN_Init, &A::ZN11A_RUN_Exec, &A::ZN11A_Running_Exit}},
+    {ZN11A_SURPRISE_TSUKAMI, {&A::ZN11A_SURPRISE_TSUKAMI_Init, &A::ZN11A_SURPRISE_TSUKAMI_Exec, &H::Nothing}},
+    {ZN11A_RUN_TSUKAMI, {&A::ZN11A_RUN_TSUKAMI_Init, &A::ZN11A_RUN_TSUKAMI_Exec, &A::ZN11A_Running_Exit}},
+    {ZN11A_RUN_ATTACK, {&A::ZN11A_RUN_TSUKAMI_Init, &A::ZN11A_RUN_ATTACK_Exec, &A::ZN11A_Running_Exit}},
+    {ZN11A_PETITDASH, {&A::ZN11A_PETITDASH_Init, &A::ZN11A_PETITDASH_Exec, &A::ZN11A_PETITDASH_Exit}},
+    {ZN11A_NOMOVE, {&A::ZN11A_NOMOVE_Init, &A::ZN11A_NOMOVE_Exec, &H::NoDeath_Exit}},
+    {ZN11A_MACHIBUSE, {&A::ZN11A_MACHIBUSE_Init, &A::ZN11A_MACHIBUSE_Exec, &H::Priority_Exit}},
+    {ZN11A_DRIVER_05, {&A::ZN11A_DRIVER_05_Init, &A::ZN11A_DRIVER_Exec, &A::ZN11A_DRIVER_Exit}},
+    {ZN11A_DRIVER_06, {&A::ZN11A_DRIVER_06_Init, &A::ZN11A_DRIVER_Exec, &A::ZN11A_DRIVER_Exit}},
 };
-static_assert(Zn_RowsFollow(kZn11AStates, ZN11A_WAIT, ZN11A_DRIVER_06));
-const CZnStateTable kZn11ATable(kZn11AStates);
+static_assert(EnemyStateRows_Span(kZn11AStates, ZN11A_WAIT, ZN11A_DRIVER_06));
+const auto kZn11ATable = EnemyStateHandlers_Of(kZn11AStates);
+const SEnemyStateSet kZn11ASet = {ZN11A_WAIT, int32_t(kZn11ATable.size()), kZn11ATable.data()};
 
-constexpr SZnStateRow<CZN11XAI> kZn11XStates[] = {
-    {ZN11A_ATTACK, &X::ZN11X_ATTACK_Init, &X::ZN11X_ATTACK_Exec, &X::ZN11X_ATTACK_Exit},
+constexpr SEnemyStateRow<CZN11XAI> kZn11XStates[] = {
+    {ZN11A_ATTACK, {&X::ZN11X_ATTACK_Init, &X::ZN11X_ATTACK_Exec, &X::ZN11X_ATTACK_Exit}},
 };
-static_assert(Zn_RowsFollow(kZn11XStates, ZN11A_ATTACK, ZN11A_ATTACK));
-const CZnStateTable kZn11XTable(kZn11XStates);
+static_assert(EnemyStateRows_Span(kZn11XStates, ZN11A_ATTACK, ZN11A_ATTACK));
+const auto kZn11XTable = EnemyStateHandlers_Of(kZn11XStates);
+const SEnemyStateSet kZn11XSet = {ZN11A_ATTACK, int32_t(kZn11XTable.size()), kZn11XTable.data()};
 
 // The holding poses: still, guarded, off the floor and walls.
 void DriverPose(CZakoHumanZN& z, int motion, int noKill)
@@ -65,7 +67,7 @@ CZN11AAI::~CZN11AAI() { Switch_Exit(); }
 
 const SEnemyStateHandler* CZN11AAI::GetStateHandler(int state)
 {
-    if (const SEnemyStateHandler* h = kZn11ATable.Find(state))
+    if (const SEnemyStateHandler* h = EnemyStateSet_Find(kZn11ASet, state))
         return h;
     return CZakoHumanZN::GetStateHandler(state);
 }
@@ -274,7 +276,7 @@ CZN11XAI::~CZN11XAI() { Switch_Exit(); }
 
 const SEnemyStateHandler* CZN11XAI::GetStateHandler(int state)
 {
-    if (const SEnemyStateHandler* h = kZn11XTable.Find(state))
+    if (const SEnemyStateHandler* h = EnemyStateSet_Find(kZn11XSet, state))
         return h;
     return CZN11AAI::GetStateHandler(state);
 }

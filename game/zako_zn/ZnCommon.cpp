@@ -2,8 +2,8 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/app/ZellRandom.h"
 
 uint32_t Zn_IntDraw() { return ZellRandomStep(&_zell_random_seed_int); }
 

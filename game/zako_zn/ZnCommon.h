@@ -1,5 +1,5 @@
-// What every ZN behaviour class shares: its handler tables (a row per state, holding
-// the state it serves), the decision by distance bands with the scripted request words,
+// What every ZN behaviour class shares: the decision by distance bands with the
+// scripted request words,
 // the drawn attack choice, the idle and run picks, the release of a catch unless the
 // zako goes on to grab, the permissions as a state asks for them (refused without an
 // enemy manager) and the factory the enemy manager calls.
@@ -8,58 +8,11 @@
 // recorded input with both streams seeded, so each step below says what it draws.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <new>
 
 #include "game/enemy/ZakoHumanZN.h"
 #include "game/zako_zn/ZnClassTables.h"
-
-// ---- Handler tables ----
-
-// One state's handlers, members of class C or of its bases, with the state they
-// serve, so that the table reads (and a search for the state's name finds) which
-// handler runs which state.
-template <class C> struct SZnStateRow {
-    int32_t state;
-    void (C::*init)();
-    void (C::*exec)();
-    void (C::*exit)();
-};
-
-// Whether the rows serve consecutive states in order, which the lookup relies on: each
-// table checks it at compile time against the state enumeration.
-template <class C, std::size_t N> constexpr bool Zn_RowsFollow(const SZnStateRow<C> (&rows)[N], int first, int last)
-{
-    if (rows[0].state != first || rows[N - 1].state != last)
-        return false;
-    for (std::size_t k = 0; k < N; ++k)
-        if (rows[k].state != first + int(k))
-            return false;
-    return true;
-}
-
-// The rows as the framework calls them (the enemy base's handler type), looked up by
-// state.
-template <class C, std::size_t N> class CZnStateTable {
-public:
-    explicit CZnStateTable(const SZnStateRow<C> (&rows)[N]) : m_First(rows[0].state)
-    {
-        for (std::size_t k = 0; k < N; ++k)
-            m_Handlers[k] = {static_cast<EnemyStateFunc>(rows[k].init), static_cast<EnemyStateFunc>(rows[k].exec),
-                             static_cast<EnemyStateFunc>(rows[k].exit)};
-    }
-    // The handlers of `state`, or null when the table serves another range.
-    const SEnemyStateHandler* Find(int state) const
-    {
-        const int k = state - m_First;
-        return k >= 0 && k < int(N) ? &m_Handlers[k] : nullptr;
-    }
-
-private:
-    int32_t m_First;
-    SEnemyStateHandler m_Handlers[N];
-};
 
 // The enemy manager's factory of a class.
 template <class T> CZakoBase* Zn_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)

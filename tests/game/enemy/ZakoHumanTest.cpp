@@ -9,12 +9,12 @@
 #include <functional>
 #include <memory>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/CollisionFile.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/JobMgr.h"
 #include "game/enemy/ZakoHumanStandIn.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
 #include "game/zako_zn/ZN00A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"

@@ -4,12 +4,13 @@
 // hold back in Wait within the frame that saw the leap end; a grab destroyed in each of
 // its states running its Exit and leaving no catch behind; the surprise grab frozen
 // until the camera looks its way; the request words' one jump grab and plain attacks
-// after it; and the variants' own rows.
+// after it; the variants' own rows; and riders getting off their mounts.
 #include "tests/game/zako_zn/ZnClassKit.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "tests/fixtures/FakeArticleMgr.h"
 
 using znkit::Front;
 
@@ -294,4 +295,54 @@ TEST_F(ZnClassTest, VariantsTakeTheirOwnRows)
         EXPECT_EQ(20.0f, z->GetAttackDist());
         Delete(z);
     }
+}
+
+// Riding a mount (the escalator's carrier), the zombie stays in its ride, facing the
+// players, until the carrier lets it go at the end of the ride; it walks off in the
+// frame that finds it down. Standing still with a wait, it gets off its mount itself
+// once the wait is over.
+TEST_F(ZnClassTest, RidersWalkOffWhenTheMountLetsGo)
+{
+    FakeArticleMgr articles;
+    articles.Install();
+    FakeArticleMgr::Mount& escalator = articles.AddMount(4);
+    const uint32_t riding = ENEMY_CF_MOUNT | ENEMY_CF_MOUNT_ALIGHT_AT_END;
+    SEnemyCreateParam r = emgrkit::Record(0, riding);
+    r.m_InitState = ZN00A_RIDE_ESCALATOR;
+    r.m_MountId = 4;
+    r.m_Pos[2] = -30.0f;
+    ASSERT_EQ(1, mgr->CreateZako(&r));
+    auto* z = dynamic_cast<CZakoHumanZN*>(mgr->m_pZako[0]);
+    ASSERT_NE(nullptr, z);
+    ASSERT_EQ(1, z->m_Mount.m_bRide);
+    EXPECT_EQ(0, z->m_bReaction) << "shots do not stagger a rider";
+    for (int i = 0; i < 60; ++i)
+        frame.Frame();
+    EXPECT_EQ(ZN00A_RIDE_ESCALATOR, z->m_State);
+    escalator.reach = 1;
+    frame.Frame();
+    EXPECT_EQ(0, z->m_Mount.m_bRide) << "let go at the end of the ride";
+    EXPECT_EQ(ZN00A_RIDE_ESCALATOR, z->m_State);
+    frame.Frame();
+    EXPECT_EQ(ZN00A_APPROACH, z->m_State);
+    EXPECT_EQ(1, z->m_bReaction);
+
+    // Standing still on a mount with a wait of 90: off it at the end of the wait.
+    FreshManager();
+    articles.AddMount(5);
+    articles.log.clear();
+    r.m_InitState = ZN00A_NOMOVE;
+    r.m_CreateFlag = ENEMY_CF_MOUNT;
+    r.m_MountId = 5;
+    r.m_AppearDelay = 90.0f;
+    ASSERT_EQ(1, mgr->CreateZako(&r));
+    z = dynamic_cast<CZakoHumanZN*>(mgr->m_pZako[0]);
+    ASSERT_NE(nullptr, z);
+    int frames = 0;
+    while (z->m_State == ZN00A_NOMOVE && frames++ < 200)
+        frame.Frame();
+    EXPECT_EQ(91, frames);
+    EXPECT_EQ(ZN00A_APPROACH, z->m_State);
+    EXPECT_EQ(0, z->m_Mount.m_bRide);
+    EXPECT_TRUE(humankit::Logged(articles.log, "RideOff 5"));
 }

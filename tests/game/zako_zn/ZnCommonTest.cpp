@@ -1,34 +1,22 @@
 // What every ZN behaviour class shares, on the classes themselves: the handler tables
-// (a misordered table does not compile; each class answers for its own range and falls
-// back to the family's states), the mode handlers and their levels, the band edges at
-// AD - 3 and AD in each deciding state, the drawn attack choice's branches against a
-// model of the float stream, the idle and run picks against both streams, and the
-// release of a catch unless the zako goes on to its jump grab.
+// (each class answers for its own range and falls back to the family's states), the
+// mode handlers and their levels, the band edges at AD - 3 and AD in each deciding
+// state, the drawn attack choice's branches against a model of the float stream, the
+// idle and run picks against both streams, and the release of a catch unless the zako
+// goes on to its jump grab.
 #include "tests/game/zako_zn/ZnClassKit.h"
 
 #include <functional>
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 
 using humankit::Stream;
 using znclass::Streams;
 using znkit::Front;
 
 namespace {
-
-// A misordered or incomplete table is refused at compile time.
-struct TableProbe : CZakoHumanZN {
-    void A() {}
-};
-constexpr SZnStateRow<TableProbe> kInOrder[] = {{126, &TableProbe::A, &TableProbe::A, &TableProbe::A},
-                                                {127, &TableProbe::A, &TableProbe::A, &TableProbe::A}};
-constexpr SZnStateRow<TableProbe> kSwapped[] = {{127, &TableProbe::A, &TableProbe::A, &TableProbe::A},
-                                                {126, &TableProbe::A, &TableProbe::A, &TableProbe::A}};
-static_assert(Zn_RowsFollow(kInOrder, 126, 127));
-static_assert(!Zn_RowsFollow(kSwapped, 126, 127));
-static_assert(!Zn_RowsFollow(kInOrder, 126, 128), "a missing last row");
 
 // A float-stream seed whose first draw is at least 0.6 (`high`) or below it.
 uint64_t SeedWhere(bool high)

@@ -14,8 +14,8 @@
 #include <functional>
 #include <sstream>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 
 using humankit::Stream;
 using znclass::Call;
