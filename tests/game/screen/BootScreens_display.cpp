@@ -27,6 +27,7 @@
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/data/DataBankHost.h"
 #include "tools/contentkit/CkLogo.h"
@@ -136,32 +137,12 @@ protected:
     CModeCtrl* ctrl = nullptr;
 };
 
-// Texels of the cell of (scene, bank) in the atlas that read as ink on the frame
-// differently from the atlas: the pixel over each texel's middle is ink when it is
-// nearer the label's ink than its paper.
+// The ink of the cell of (scene, bank) read back against the atlas's.
 int InkMismatches(const std::vector<uint8_t>& frame, unsigned width, int left, int top, const CkPicture& atlas,
                   const CkPictureLayout& layout, int crop, CkRgba paper)
 {
-    const CkRgba ink = CkInkColour(paper);
-    const CkCellRect cell = CkCellArea(layout, uint32_t(crop));
-    const int scale = int(CK_LOGO_MAGNIFY);
-    auto distance = [](const uint8_t* p, CkRgba c) {
-        return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
-    };
-    auto isInk = [&](CkRgba t) {
-        const uint8_t texel[3] = {t.r, t.g, t.b};
-        return distance(texel, ink) < distance(texel, paper);
-    };
-    int mismatches = 0;
-    // The frame's outer texels blend with the black around the cell: they are left out.
-    for (uint32_t ty = 1; ty + 1 < cell.h; ++ty)
-        for (uint32_t tx = 1; tx + 1 < cell.w; ++tx) {
-            const size_t x = size_t(left + int(tx) * scale + scale / 2), y = size_t(top + int(ty) * scale + scale / 2);
-            const uint8_t* p = &frame[(y * width + x) * 3];
-            const bool drawnInk = distance(p, ink) < distance(p, paper);
-            mismatches += drawnInk != isInk(atlas.At(cell.x + tx, cell.y + ty));
-        }
-    return mismatches;
+    return LabelInkMismatches(frame, width, float(left), float(top), CK_LOGO_MAGNIFY, atlas,
+                              CkCellArea(layout, uint32_t(crop)), paper);
 }
 
 TEST_P(BootScreensDisplay, WarningAndLogoShowTheirLabelledCellInTheBankOfTheRatio)

@@ -21,7 +21,13 @@
 #include "game/frame/UiGameHost.h"
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/screen/ResultScreen.h"
+#include "audio/ArAdxPort.h"
+#include "audio/ArSystem.h"
+#include "platform/PlAdx.h"
+#include "system/IzFileServer.h"
+#include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "tools/contentkit/CkAfs.h"
 #include "tests/game/screen/ResultKit.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
@@ -82,6 +88,11 @@ protected:
         ResultRig::SetUp();
         savedPacing_ = cfg_backup;
         UiHost_Install(&uiHost_);
+        // The music archive: only file 21 is a stream the ports play.
+        std::vector<std::string> music(21, std::string("not a stream"));
+        music.push_back(SfdEncodeAdx(SfdToneFrames(440, 48000, 4800, 2), 2, 48000));
+        frame.data.dir.Write("bgm/bgm.afs", CkMakeAfsArchive(music));
+        ASSERT_EQ(1, IzFileServerAssign("bgm+", IZFS_DEVICE_HOST, (frame.data.dir / "bgm").c_str(), IZFS_ACCESS_ADX));
         sound.Open();
         new_SubTitleMgr(frame.ModeTask());
         frame.data.Write(CK_RESULT_BANK, {ResultSpriteItems()});
@@ -97,6 +108,7 @@ protected:
             screen->Kill();
         frame.Frame();
         sound.Close();
+        IzFileServerUnassign("bgm+");
         UiHost_Install(nullptr);
         cfg_backup = savedPacing_;
         ExtraServerExecTimes = 0;
@@ -276,6 +288,10 @@ TEST_F(ResultScreenTest, ReadyItShowsCommentsMusicAndPacing)
     EXPECT_EQ(65556, reply.voice);
     EXPECT_FLOAT_EQ(0.0f, reply.delay);
     EXPECT_EQ(0, pSubTitleMgr->m_text[2].active);
+    // The music: file 21 of the music archive on channel 0.
+    ArServerExecute();
+    EXPECT_NE(ADXT_STAT_STOP, ArAdxStatusGet(0));
+    EXPECT_EQ(0, ArAdxErrorCodeGet(0));
     // Paced at 10 to 20 ticks from the next frame.
     EXPECT_EQ(1, pFrameRateMgr->m_ChangeRequest);
     EXPECT_EQ(10u, pFrameRateMgr->m_Pending.minTicks);
@@ -510,6 +526,8 @@ TEST_F(ResultScreenTest, WithoutJobsItEndsJustAfterNineHundred)
     Tick();
     EXPECT_EQ(nullptr, screen) << "901: over";
     EXPECT_EQ(5, game->m_Stage);
+    ArServerExecute();
+    EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(0)) << "the music stopped";
     EXPECT_EQ((std::vector<std::string>{"free 71"}), QueuedJobs());
 }
 
