@@ -647,4 +647,68 @@ TEST_F(ResultScreenTest, SpritesTakeTheBanksOfTheScreenRatio)
     pConfigMgr->m_ScreenRatio = saved;
 }
 
+// The whole-game ranking's meter is the same task on its own style row: bank 68's
+// scenes, no start delay, the count from 10, the letter from 46 + 29 k, its own banks,
+// and a fade to closing banks during which nothing counts.
+TEST_F(ResultScreenTest, TheRankingMeterRunsOnItsOwnStyleRow)
+{
+    std::vector<std::pair<int, CkItem>> items;
+    for (int item : {8, 40, 41, 49, 50})
+        items.push_back({item, CkSceneItem(CkSceneBlock())});
+    ASSERT_EQ(1, frame.LoadBank(68, EffectKitItems(items)));
+    TPLRANKPLAYERINFO info{};
+    info.totalScore = 3000000;
+    info.scoreRank = 2;
+    info.accuracy = 50.0f;
+    info.accuracyRank = 3;
+    int pending = -1;
+    auto* digits = new CResultMeter(frame.ModeTask(), &pending, &RESULTMETER_RANKING, nullptr, 1, 2,
+                                    ResultMeter_Values(info, 2));
+    auto* gauge = new CResultMeter(frame.ModeTask(), &pending, &RESULTMETER_RANKING, nullptr, 1, 0,
+                                   ResultMeter_Values(info, 0));
+    EXPECT_EQ(0.0f, digits->m_StartDelay);
+    EXPECT_EQ(4, digits->m_Digit[0].GetAnimBankNo()) << "the creation bank";
+    EXPECT_EQ(13 + 2 * 2, digits->m_RankLetter.GetAnimBankNo());
+    EXPECT_EQ(14 + 2 * 2, digits->m_RankLetter.m_nextAnimBank);
+    EXPECT_EQ(2, gauge->m_Gauge.GetAnimBankNo());
+    // Meter time 28: halfway, ticking from the first frame of the count.
+    while (digits->m_Timer < 28.0f)
+        Tick();
+    EXPECT_EQ(1500000, digits->Shown());
+    EXPECT_EQ(5, digits->m_Digit[0].GetAnimBankNo());
+    EXPECT_EQ(5, digits->m_Digit[6].GetAnimBankNo());
+    EXPECT_FLOAT_EQ(1.0f, digits->m_Digit[6].GetFrame());
+    EXPECT_FLOAT_EQ(25.0f, gauge->m_Gauge.GetFrame());
+    EXPECT_EQ(75623, pending);
+    // The gauge's letter (kind 0) starts after 46, the digits' (kind 2) after 104.
+    while (digits->m_Timer < 47.0f)
+        Tick();
+    EXPECT_GT(gauge->m_RankLetter.GetFrame(), 0.0f);
+    EXPECT_EQ(0.0f, digits->m_RankLetter.GetFrame());
+    // The fade: closing banks from frame 0, played once; the count stops.
+    digits->FadeOut();
+    gauge->FadeOut();
+    EXPECT_EQ(7, digits->m_Digit[3].GetAnimBankNo());
+    EXPECT_EQ(25, digits->m_RankLetter.GetAnimBankNo());
+    EXPECT_EQ(3, gauge->m_Gauge.GetAnimBankNo());
+    EXPECT_FALSE(gauge->m_Gauge.IsLoop());
+    const float timer = digits->m_Timer;
+    for (int i = 0; i < 80; ++i)
+        Tick();
+    EXPECT_EQ(timer, digits->m_Timer);
+    EXPECT_EQ(7, digits->m_Digit[3].GetAnimBankNo());
+    EXPECT_FLOAT_EQ(float(CK_SCENE_FRAMES), digits->m_Digit[3].GetFrame()) << "played once to its end";
+    digits->Kill();
+    gauge->Kill();
+    Tick();
+    // The stage result's meter has no closing banks: a fade leaves it counting.
+    auto* stage = new CResultMeter(frame.ModeTask(), &pending, &RESULTMETER_STAGE, nullptr, 0, 0,
+                                   ResultMeter_Values(info, 0));
+    stage->FadeOut();
+    EXPECT_EQ(0, stage->m_Fading);
+    EXPECT_EQ(96.0f, stage->m_StartDelay);
+    stage->Kill();
+    Tick();
+}
+
 } // namespace
