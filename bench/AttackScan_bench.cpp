@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of character collision as a busy stage asks it: 100 zako on a 10 x 10 grid
 // in front of the camera, each a collision of 20 shapes (14 capsules and 6 spheres on 20
@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "bench/ZakoCrowd.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

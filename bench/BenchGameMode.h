@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "graphics/HyObjectManager.h"
 #include "task/MlTask.h"
 

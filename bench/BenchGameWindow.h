@@ -15,10 +15,10 @@
 #include <string>
 
 #include "bench/BenchPbuffer.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HySystem.h"

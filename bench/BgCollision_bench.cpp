@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of background collision as a stage asks it: 512 floor probes (the height
 // query, 100 units down), 6 wall sweeps (spheres of radius 1, nearest contact) and 10
@@ -22,8 +22,8 @@
 #include <memory>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzChunk.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures X11::X11 OpenGL::GLX OpenGL::GL
 //
 // The camera controller's frame, CCamCtrlMgr::Main, in mode 10 (rail with enemy lock)
 // during a cross-fade (both works stepped), each in an endless eased transition and
@@ -29,13 +29,13 @@
 #include <vector>
 
 #include "bench/BenchPbuffer.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamCtrlNeighbours.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit
+// bench-libs: game_code test_fixtures contentkit
 //
 // A generated 20 MB bank (models, motions, texture archives with their tables)
 // loading one data-job step a frame, as the game loads a stage's banks while it
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/app/MyApp.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystem.h"
 #include "graphics/HyTextureSystem.h"

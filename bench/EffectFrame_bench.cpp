@@ -1,4 +1,4 @@
-// bench-libs: game_frame mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
+// bench-libs: game_code mistrel contentkit graphics nn system kf_varn string task hsl board nnlib platform
 //
 // A busy effect frame: one trunk of 64 branches of 32 primitive leaves each, every
 // leaf running four translate modules (Normal, Add, Accel, Sin), and one particle

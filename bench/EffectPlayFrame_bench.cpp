@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // 128 looping effect plays through one frame of the play manager (the task tree's Pre,
 // Draw and Post passes over the plays: placement, update, draw queue, post pass and
@@ -13,8 +13,8 @@
 
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // The enemy manager's frame with a full house: 512 living zako in a grid in front of
 // the camera (half of them of the soft push-apart kind, a quarter firm), each asking
@@ -16,10 +16,10 @@
 #include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObjectManager.h"
 

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures
+// bench-libs: game_code test_fixtures
 //
 // One frame of the game's own logic, in microseconds against the 2 ms share of a
 // 16.7 ms frame that it may take (no library does this work; the figure is the
@@ -10,13 +10,13 @@
 // (p50, p99), with the sleeps and reads the pacer makes.
 #include <benchmark/benchmark.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/MyApp.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_mgr test_fixtures z
+// bench-libs: game_shared test_fixtures z
 //
 // The shared managers' steady work on the simulated board: a configuration server
 // pass that writes the bookkeeping record (both copies, CRC and all), the record
@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "board/am_misc.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/GunMgr.h"
 #include "platform/PlSimBoard.h"
 #include "tests/fixtures/GameMgrBoard.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // A full set of enemy projectiles in flight: the 64 slots of the enemy manager filled
 // with fire balls, axes, laser discs, drums and rocks, released as their zako release
@@ -12,9 +12,9 @@
 #include "bench/BenchGameMode.h"
 #include "bench/MissileVolley.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "graphics/HyCamera.h"
 
 namespace {

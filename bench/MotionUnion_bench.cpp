@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of the motion controller on a 60-node figure: three fading link layers and
 // the main layer, each evaluated from its walk, five blend motions on the main layer,
@@ -18,7 +18,7 @@
 
 #include "game/enemy/motion/MotionUnion.h"
 #include "game/enemy/motion/SwingJoint.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"

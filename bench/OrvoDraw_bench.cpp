@@ -7,7 +7,7 @@
 // work is counted. Compare the ratios within one run.
 #include <benchmark/benchmark.h>
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_orvodraw.h"
 #include "tests/fixtures/TclRecordingDraw.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit
+// bench-libs: game_code contentkit
 //
 // One frame of the two players shooting as a busy stage asks it: both players in play
 // with the trigger held and aimed into a crowd of 64 zako collisions (an 8 x 8 grid of
@@ -18,14 +18,14 @@
 #include "bench/BenchFrameBudget.h"
 #include "bench/BenchGameMode.h"
 #include "bench/ZakoCrowd.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

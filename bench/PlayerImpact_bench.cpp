@@ -1,4 +1,4 @@
-// bench-libs: game_frame
+// bench-libs: game_code
 //
 // The shots' impacts under a player manager without banks (marks without models,
 // effects without data): 128 impacts placed into the emptied slots, most with marks
@@ -17,8 +17,8 @@
 #include <cmath>
 #include <vector>
 
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"

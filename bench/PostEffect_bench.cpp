@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
 //
 // Under llvmpipe (run under Xvfb; skipped without an X display): a 1280 x 768 frame of
 // the game scene (one full quad, with depth) magnified and put through one post effect

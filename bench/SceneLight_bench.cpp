@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
 //
 // The light manager's frame, CLightMgr::Main, with the twelve lights of scenes 1 to 3
 // and their ambients in endless eased changes (colour linear, direction along the
@@ -40,15 +40,15 @@
 
 #include "bench/BenchGameWindow.h"
 #include "bench/BenchPbuffer.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GlareMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ShadowMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/render/GlareMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ShadowMgr.h"
+#include "game/frame/app/Resolution.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyNnObject.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform
+// bench-libs: game_code mistrel graphics nn system kf_varn string task hsl board nnlib platform
 //
 // The game's screen effects on a 1280 x 768 pbuffer (llvmpipe): a copy node of the
 // projected-extent kind copying its area of the frame into spangle buffer 0's texture

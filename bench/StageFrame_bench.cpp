@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit GTest::gtest
+// bench-libs: game_code test_fixtures contentkit GTest::gtest
 //
 // One frame of a busy stage: 64 stand-in zako (type 0) on the generated figure banks
 // 193 and 210, a quarter of them entering as the stand-in stage's do (dropping from
@@ -17,15 +17,15 @@
 
 #include "bench/BenchFrameBudget.h"
 #include "bench/MissileVolley.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
 #include "game/enemy/ZakoHumanStandIn.h"
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 
 namespace {

@@ -1,11 +1,11 @@
-// bench-libs: game_frame X11
+// bench-libs: game_code X11
 // One power-on batch of the standard profile list (15 profiles registered and built
 // through InitialShaderBuildExecServer) beside compiling and linking the same 15 texts
 // with bare GL calls: the framework's cost over Mesa's compiler, which sets how long
 // the power-on's build frames are. Run under Xvfb with Mesa.
 #include <benchmark/benchmark.h>
 
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnGL.h"
 #include "system/IzFileServer.h"

@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL contentkit
+// bench-libs: game_code test_fixtures Freetype::Freetype X11::X11 OpenGL::GLX OpenGL::GL contentkit
 //
 // The UI layer's frame under llvmpipe (run under Xvfb; skipped without an X display),
 // on a 640 x 480 pbuffer, each iteration ending in glFinish: two full subtitle blocks
@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/CreditMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/SubTitleMgr.h"
-#include "game/frame/UiHost.h"
+#include "bench/BenchPbuffer.h"
+#include "bench/BenchQueuedQuads.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"
@@ -30,13 +32,11 @@
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/CsSceneBytes.h"
-#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "text/MlText.h"
-#include "bench/BenchPbuffer.h"
-#include "bench/BenchQueuedQuads.h"
+#include "tools/contentkit/CkDds.h"
 
 namespace {
 

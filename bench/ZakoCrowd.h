@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "game/collision/AttackColliMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

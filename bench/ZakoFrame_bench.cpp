@@ -1,4 +1,4 @@
-// bench-libs: game_frame contentkit test_fixtures
+// bench-libs: game_code contentkit test_fixtures
 //
 // One frame of 64 zako of the generated 52-node figure walking on the stand-in
 // stage's floor: each through Pre, Main, Draw and Post of the task tree, with its
@@ -22,10 +22,10 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/ZakoBase.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

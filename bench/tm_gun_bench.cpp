@@ -7,8 +7,8 @@
 // ends in glFinish so the rasterizer's work is counted. Compare within one run.
 #include <benchmark/benchmark.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_orvodraw.h"

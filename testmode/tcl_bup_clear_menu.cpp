@@ -1,7 +1,7 @@
 #include "testmode/tcl_bup_clear_menu.h"
 
 #include "board/am_credit.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "menus/TCL_DATA.h"
 #include "testmode/tcl_app_test_menu.h"
 

@@ -1,6 +1,6 @@
 #include "testmode/tcl_gameasg_menu.h"
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "testmode/tm_screen.h"
 
 const char* const tclTemplateTable_Difficulty[] = {" VERY EASY ", "MEDIUM EASY", "  NORMAL   ", "MEDIUM HARD",

@@ -1,6 +1,6 @@
 #include "testmode/tcl_gmbookkeeping_menu.h"
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "menus/TCL_DATA.h"
 #include "testmode/tcl_app_test_menu.h"
 #include "testmode/tm_orvodraw.h"

@@ -1,6 +1,6 @@
 #include "testmode/tcl_inputtest_menu.h"
 
-#include "game/frame/SysSwitch.h"
+#include "game/frame/shared/SysSwitch.h"
 #include "testmode/tm_rawswitch.h"
 #include "testmode/tm_screen.h"
 

@@ -1,6 +1,6 @@
 #include "testmode/tcl_outputtest_menu.h"
 
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "testmode/tcl_app_test_menu.h"
 #include "testmode/tm_rawswitch.h"

@@ -1,8 +1,8 @@
 #include "testmode/tm_gametest.h"
 
 #include "board/am_misc.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 
 #include <GL/gl.h>
 

@@ -3,7 +3,7 @@
 // GUN SPEED CHECK screen showing both players live against their stored calibration.
 #pragma once
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "menus/TCL.h"
 
 constexpr uint32_t TM_ACCEL_BAR_COLOR = 0xFF8080FFu;

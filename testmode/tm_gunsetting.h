@@ -3,7 +3,7 @@
 // testmode/tcl_app_test_menu.h, whose top menu holds this menu.
 #pragma once
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "menus/TCL.h"
 
 struct GunAdjustSaveValueType {

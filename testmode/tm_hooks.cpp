@@ -2,7 +2,7 @@
 // program the I/O board is always taken as present and enabled. Compiled into every
 // program that links testmode_core, since the managers' library comes after it on
 // the link line.
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 #include "testmode/tm_modectrl.h"
 
 #include <cmath>

@@ -4,8 +4,8 @@
 #include "platform/PlSystem.h"
 #include "system/IzError.h"
 #include "system/iz_timer.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "testmode/tm_modectrl.h"
 
 #include <GL/freeglut.h>

@@ -1,8 +1,8 @@
 #include "testmode/tm_modectrl.h"
 
 #include "platform/PlSystem.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "testmode/tm_orvodraw.h"
 

@@ -1,7 +1,7 @@
 #include "testmode/tm_orvodraw.h"
 
 #include "platform/PlSystem.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 
 #include <GL/gl.h>
 

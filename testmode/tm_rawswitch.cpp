@@ -1,7 +1,7 @@
 #include "testmode/tm_rawswitch.h"
 
-#include "game/frame/JvsMgr.h"
-#include "game/frame/SysSwitch.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/shared/SysSwitch.h"
 
 int GetRawSwitch(RawSwitchType& sw)
 {

@@ -2,7 +2,8 @@
 
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/standin/BossMgrStandIn.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

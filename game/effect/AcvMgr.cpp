@@ -9,7 +9,7 @@
 #include "game/effect/acm_tex_screen.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
-#include "game/frame/Corvenna.h"
+#include "game/frame/render/Corvenna.h"
 #include "utility/mistrel/momentum/acm_blur_belt.h"
 #include "utility/mistrel/momentum/acm_camera.h"
 #include "utility/mistrel/momentum/acm_flare.h"

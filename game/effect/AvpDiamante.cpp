@@ -4,9 +4,9 @@
 
 #include "game/effect/AcvMgr.h"
 #include "game/effect/CategoryTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/ShaderFlagTbl.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/render/ShaderFlagTbl.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyNnStandardShader.h"

@@ -2,7 +2,7 @@
 
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkNnObject.h"
 #include "utility/mistrel/AckTrunk.h"

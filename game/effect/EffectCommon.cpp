@@ -1,9 +1,9 @@
 #include "game/effect/EffectCommon.h"
 
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"

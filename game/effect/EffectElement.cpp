@@ -3,7 +3,7 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

@@ -66,6 +66,3 @@ void EffectNeighbours_Install(CEffectNeighbours* neighbours) { s_neighbours = ne
 CAvpDiamante* CEffectNeighbours::EnemyDiamante(int bank) { return pEnemyMgr ? pEnemyMgr->GetDiamante(bank) : nullptr; }
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank) { return s_neighbours->EnemyDiamante(bank); }
-int BossMgr_IsBossStageEnd() { return s_neighbours->IsBossStageEnd(); }
-int BossMgr_GetBossStage() { return s_neighbours->BossStage(); }
-void BossMgr_GetBossStageParam(int id, void* out) { s_neighbours->BossStageParam(id, out); }

@@ -55,6 +55,6 @@ CEffectNeighbours* EffectNeighbours();
 void EffectNeighbours_Install(CEffectNeighbours* neighbours);
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank);
-int BossMgr_IsBossStageEnd();
-int BossMgr_GetBossStage();
-void BossMgr_GetBossStageParam(int id, void* out);
+// The boss manager's free functions that answer through this set (BossMgr_IsBossStageEnd,
+// BossMgr_GetBossStage, BossMgr_GetBossStageParam) are its stand-in's, in
+// game/frame/standin/BossMgrStandIn.h.

@@ -8,12 +8,12 @@
 #include <initializer_list>
 #include <new>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GlareMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/GlareMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"

@@ -1,6 +1,6 @@
 #include "game/effect/acm_camera_motion.h"
 
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 
 _acmCameraNoAspectMotionSet::_acmCameraNoAspectMotionSet(_ackTrunkStatus* trunk, _ackBranchStatus* branch,
                                                          _ackLeafStatus* leaf)

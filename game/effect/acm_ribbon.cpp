@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/effect/EffectNeighbours.h"
+#include "game/frame/standin/BossMgrStandIn.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkSpangleBase.h"
 

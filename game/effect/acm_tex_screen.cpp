@@ -1,6 +1,6 @@
 #include "game/effect/acm_tex_screen.h"
 
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
 #include "nn/SpkEnv.h"
 
 void AcmTexScreenSize(bool resolution, float* width, float* height)

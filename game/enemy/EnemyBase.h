@@ -11,12 +11,14 @@
 // handlers (Init and Exit do nothing, Exec asks for mode 0).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
-#include "game/collision/CharaColli.h"
 #include "game/enemy/EnemyStateDef.h"
 #include "game/enemy/EnemyTables.h"
 #include "game/enemy/motion/MotionUnion.h"
+#include "game/player/collision/CharaColli.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 #include "task/MlTask.h"
@@ -78,6 +80,48 @@ struct SEnemyStateSet {
     int32_t count;
     const SEnemyStateHandler* handlers;
 };
+
+// One row of a class's state table as the class writes it: the state and the class's
+// own handlers, so that a search for a state's name finds its handlers.
+// EnemyStateRows_Span checks a table against the state enumeration at compile time
+// (in a static_assert); EnemyStateHandlers_Of makes from it the records the state
+// machine runs (a conversion to the base class's member pointers, which the compiler
+// does not do in a constant expression).
+template <class C>
+struct SEnemyStateFuncs {
+    void (C::*Init)();
+    void (C::*Exec)();
+    void (C::*Exit)();
+};
+template <class C>
+struct SEnemyStateRow {
+    int32_t state;
+    SEnemyStateFuncs<C> funcs;
+};
+
+// True when the rows are the states first .. last in order, one row each: a row's
+// place is then its state's offset from first.
+template <class C, std::size_t N>
+constexpr bool EnemyStateRows_Span(const SEnemyStateRow<C> (&rows)[N], int32_t first, int32_t last)
+{
+    if (int64_t(N) != int64_t(last) - first + 1)
+        return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (rows[i].state != first + int32_t(i))
+            return false;
+    return true;
+}
+
+template <class C, std::size_t N>
+std::array<SEnemyStateHandler, N> EnemyStateHandlers_Of(const SEnemyStateRow<C> (&rows)[N])
+{
+    std::array<SEnemyStateHandler, N> out{};
+    for (std::size_t i = 0; i < N; ++i)
+        out[i] = {static_cast<EnemyStateFunc>(rows[i].funcs.Init), static_cast<EnemyStateFunc>(rows[i].funcs.Exec),
+                  static_cast<EnemyStateFunc>(rows[i].funcs.Exit)};
+    return out;
+}
+
 const SEnemyStateHandler* EnemyStateSet_Find(const SEnemyStateSet& set, int state);
 
 // The seat of a mount the enemy rides.

@@ -9,10 +9,10 @@
 #include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyBase.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"
@@ -161,7 +161,7 @@ void new_EnemyEffectMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_EnemyEffectMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CEnemyEffectMgr(parent);
 }
 

@@ -77,7 +77,7 @@ public:
 
 extern CEnemyEffectMgr* pEnemyEffectMgr;
 
-// The game-init step's factory (declared with the frame's later managers too).
+// The game-init step's factory.
 void new_EnemyEffectMgr(MlTask* parent);
 // Kills every effect made by CreateEffect; effects bound to enemies play on. Nothing
 // without the manager.

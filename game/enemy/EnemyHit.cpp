@@ -5,10 +5,10 @@
 #include "game/enemy/EnemyBase.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/sound/SoundMgr.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 
 const int32_t g_HitSndTbl[HITSND_KIND_NUM][3] = {
     {-1, -1, -1},

@@ -6,17 +6,17 @@
 #include <new>
 
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/enemy/EnemyNeighbours.h"
+#include "game/enemy/Missile.h"
+#include "game/enemy/ZakoHumanStandIn.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
-#include "game/enemy/EnemyNeighbours.h"
-#include "game/enemy/ZakoHumanStandIn.h"
-#include "game/enemy/Missile.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -215,7 +215,7 @@ void new_EnemyMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_EnemyMgr", parent);
     // A host installed by a test stands in for the enemy manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CEnemyMgr(parent);
 }
 

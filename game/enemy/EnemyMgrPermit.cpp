@@ -5,14 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/collision/BgColliMgr.h"
+#include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/SubTitleMgr.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/ui/SubTitleMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "kf_varn/KfMath.h"
 

@@ -6,15 +6,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/standin/ArticleMgrStandIn.h"
 #include "game/player/PlayerMgr.h"
+#include "game/stage/articles/ArticleMount.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "game/collision/CharaColli.h"
 #include "game/enemy/motion/MotionUnion.h"
+#include "game/player/collision/CharaColli.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 #include "task/MlTask.h"

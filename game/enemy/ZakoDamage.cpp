@@ -3,13 +3,12 @@
 // credit the shooter, the voices, the death sound and effect.
 #include <cmath>
 
+#include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/ZakoBase.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/sound/SoundMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"

@@ -2,8 +2,8 @@
 // a wall or the screen. Each ends in End once its last motion has played.
 #include "game/enemy/ZakoHuman.h"
 
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/ZellRandom.h"
 
 const float g_ZakoBase_Bomb_Grav = 98.0f;
 

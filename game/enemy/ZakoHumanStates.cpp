@@ -3,8 +3,8 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyModel.h"
 
 namespace {
@@ -23,30 +23,30 @@ constexpr float kKnockOverLock = 90.0f;
 
 int IntBits() { return int(ZellRandomStep(&_zell_random_seed_int)); }
 
-template <class F> constexpr EnemyStateFunc H(F f) { return static_cast<EnemyStateFunc>(f); }
-
 using Z = CZakoHuman;
-const SEnemyStateHandler kZxAll[18] = {
-    {H(&Z::Wait_Init), H(&Z::Wait_Exec), nullptr},
-    {H(&Z::Approach_Init), H(&Z::Approach_Exec), H(&Z::Walking_Exit)},
-    {H(&Z::Back_Init), H(&Z::Back_Exec), H(&Z::Walking_Exit)},
-    {H(&Z::Attack_Init), H(&Z::Attack_Exec), H(&Z::Attack_Exit)},
-    {H(&Z::AttackWait_Init), H(&Z::AttackWait_Exec), H(&Z::Priority_Exit)},
-    {H(&Z::TsukamiJump_Init), H(&Z::TsukamiJump_Exec), H(&Z::TsukamiJump_Exit)},
-    {H(&Z::Tsukami_Init), H(&Z::Tsukami_Exec), H(&Z::Tsukami_Exit)},
-    {H(&Z::TsukamiFailure_Init), H(&Z::TsukamiFailure_Exec), H(&Z::Priority_Exit)},
-    {H(&Z::Run_Init), H(&Z::Run_Exec), H(&Z::Walking_Exit)},
-    {H(&Z::Throw_Init), H(&Z::Throw_Exec), H(&Z::Throw_Exit)},
-    {H(&Z::Lynch_Init), H(&Z::Lynch_Exec), H(&Z::Lynch_Exit)},
-    {H(&Z::Damage_Init), H(&Z::Damage_Exec), H(&Z::Nothing)},
-    {H(&Z::Domino_Init), H(&Z::Domino_Exec), H(&Z::Domino_Exit)},
-    {H(&Z::Dead_Init), H(&Z::Dead_Exec), H(&Z::Nothing)},
-    {H(&Z::DeadBomb_Init), H(&Z::DeadBomb_Exec), H(&Z::FloorSnap_Exit)},
-    {H(&Z::DeadWall_Init), H(&Z::DeadWall_Exec), H(&Z::FloorSnap_Exit)},
-    {H(&Z::End_Init), H(&Z::Nothing), H(&Z::Nothing)},
-    {H(&Z::NoMove_Init), H(&Z::NoMove_Exec), H(&Z::NoDeath_Exit)},
+constexpr SEnemyStateRow<Z> kZxAll[] = {
+    {ZXALL_WAIT, {&Z::Wait_Init, &Z::Wait_Exec, nullptr}},
+    {ZXALL_APPROACH, {&Z::Approach_Init, &Z::Approach_Exec, &Z::Walking_Exit}},
+    {ZXALL_BACKCAMERA, {&Z::Back_Init, &Z::Back_Exec, &Z::Walking_Exit}},
+    {ZXALL_ATTACK, {&Z::Attack_Init, &Z::Attack_Exec, &Z::Attack_Exit}},
+    {ZXALL_ATTACK_WAIT, {&Z::AttackWait_Init, &Z::AttackWait_Exec, &Z::Priority_Exit}},
+    {ZXALL_TSUKAMI_JUMP, {&Z::TsukamiJump_Init, &Z::TsukamiJump_Exec, &Z::TsukamiJump_Exit}},
+    {ZXALL_TSUKAMI, {&Z::Tsukami_Init, &Z::Tsukami_Exec, &Z::Tsukami_Exit}},
+    {ZXALL_TSUKAMI_FAILURE, {&Z::TsukamiFailure_Init, &Z::TsukamiFailure_Exec, &Z::Priority_Exit}},
+    {ZXALL_RUN, {&Z::Run_Init, &Z::Run_Exec, &Z::Walking_Exit}},
+    {ZXALL_THROW, {&Z::Throw_Init, &Z::Throw_Exec, &Z::Throw_Exit}},
+    {ZXALL_LYNCH, {&Z::Lynch_Init, &Z::Lynch_Exec, &Z::Lynch_Exit}},
+    {ZXALL_DAMAGE, {&Z::Damage_Init, &Z::Damage_Exec, &Z::Nothing}},
+    {ZXALL_DOMINO, {&Z::Domino_Init, &Z::Domino_Exec, &Z::Domino_Exit}},
+    {ZXALL_DEAD, {&Z::Dead_Init, &Z::Dead_Exec, &Z::Nothing}},
+    {ZXALL_DEAD_BOMB, {&Z::DeadBomb_Init, &Z::DeadBomb_Exec, &Z::FloorSnap_Exit}},
+    {ZXALL_DEAD_WALL, {&Z::DeadWall_Init, &Z::DeadWall_Exec, &Z::FloorSnap_Exit}},
+    {ZXALL_END, {&Z::End_Init, &Z::Nothing, &Z::Nothing}},
+    {ZXALL_NOMOVE, {&Z::NoMove_Init, &Z::NoMove_Exec, &Z::NoDeath_Exit}},
 };
-const SEnemyStateSet kZxAllSet = {ZXALL_WAIT, 18, kZxAll};
+static_assert(EnemyStateRows_Span(kZxAll, ZXALL_WAIT, ZXALL_NOMOVE));
+const auto kZxAllHandlers = EnemyStateHandlers_Of(kZxAll);
+const SEnemyStateSet kZxAllSet = {ZXALL_WAIT, int32_t(kZxAllHandlers.size()), kZxAllHandlers.data()};
 
 } // namespace
 

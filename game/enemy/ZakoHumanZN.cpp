@@ -5,14 +5,14 @@
 
 #include <array>
 
-#include "game/collision/CharaColli.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/ZnAllTables.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/CharaColli.h"
 #include "kf_varn/KfMath.h"
 
 namespace {
@@ -30,14 +30,14 @@ constexpr int kBlastRow = 7;
 
 uint32_t ZnIntBits() { return ZellRandomStep(&_zell_random_seed_int); }
 
-template <class F> constexpr EnemyStateFunc ZnH(F f) { return static_cast<EnemyStateFunc>(f); }
-
 using ZN = CZakoHumanZN;
-const SEnemyStateHandler kPushDownStates[2] = {
-    {ZnH(&ZN::PrePushdown_Init), ZnH(&ZN::PrePushdown_Exec), ZnH(&ZN::PrePushdown_Exit)},
-    {ZnH(&ZN::Pushdown_Init), ZnH(&ZN::Pushdown_Exec), ZnH(&ZN::Pushdown_Exit)},
+constexpr SEnemyStateRow<ZN> kPushDownStates[] = {
+    {ZNALL_PRE_PUSHDOWN, {&ZN::PrePushdown_Init, &ZN::PrePushdown_Exec, &ZN::PrePushdown_Exit}},
+    {ZNALL_PUSHDOWN, {&ZN::Pushdown_Init, &ZN::Pushdown_Exec, &ZN::Pushdown_Exit}},
 };
-const SEnemyStateSet kPushDownSet = {ZNALL_PRE_PUSHDOWN, 2, kPushDownStates};
+static_assert(EnemyStateRows_Span(kPushDownStates, ZNALL_PRE_PUSHDOWN, ZNALL_PUSHDOWN));
+const auto kPushDownStatesHandlers = EnemyStateHandlers_Of(kPushDownStates);
+const SEnemyStateSet kPushDownSet = {ZNALL_PRE_PUSHDOWN, int32_t(kPushDownStatesHandlers.size()), kPushDownStatesHandlers.data()};
 
 bool Guarding(int mode)
 {

@@ -7,7 +7,7 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZnAllTables.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 
 namespace {
 
@@ -158,54 +158,125 @@ bool Land(CZakoHumanZN& z, int state)
     return true;
 }
 
-template <class F> constexpr EnemyStateFunc H(F f) { return static_cast<EnemyStateFunc>(f); }
-
 using Z = CZakoHumanZN;
-const SEnemyStateHandler kAcryl2 = {H(&Z::Acryl2_Init), H(&Z::Acryl2_Exec), H(&Z::Appear_Exit)};
-const SEnemyStateHandler kAcryl1 = {H(&Z::Acryl1_Init), H(&Z::Acryl1_Exec), H(&Z::Appear_Exit)};
-const SEnemyStateHandler kPrison = {H(&Z::Prison_Init), H(&Z::Prison_Exec), H(&Z::Appear_Exit)};
-const SEnemyStateHandler kPose = {H(&Z::Pose_Init), H(&Z::Pose_Exec), H(&Z::Appear_Exit)};
-const SEnemyStateHandler kNear = {H(&Z::Near_Init), H(&Z::Near_Exec), H(&Z::Appear_Exit)};
-const SEnemyStateHandler kShutterA = {H(&Z::ShutterA_Init), H(&Z::ShutterA_Exec), H(&Z::Shutter_Exit)};
-const SEnemyStateHandler kShutterB = {H(&Z::ShutterB_Init), H(&Z::ShutterB_Exec), H(&Z::Shutter_Exit)};
+constexpr SEnemyStateFuncs<Z> kAcryl2 = {&Z::Acryl2_Init, &Z::Acryl2_Exec, &Z::Appear_Exit};
+constexpr SEnemyStateFuncs<Z> kAcryl1 = {&Z::Acryl1_Init, &Z::Acryl1_Exec, &Z::Appear_Exit};
+constexpr SEnemyStateFuncs<Z> kPrison = {&Z::Prison_Init, &Z::Prison_Exec, &Z::Appear_Exit};
+constexpr SEnemyStateFuncs<Z> kPose = {&Z::Pose_Init, &Z::Pose_Exec, &Z::Appear_Exit};
+constexpr SEnemyStateFuncs<Z> kNear = {&Z::Near_Init, &Z::Near_Exec, &Z::Appear_Exit};
+constexpr SEnemyStateFuncs<Z> kShutterA = {&Z::ShutterA_Init, &Z::ShutterA_Exec, &Z::Shutter_Exit};
+constexpr SEnemyStateFuncs<Z> kShutterB = {&Z::ShutterB_Init, &Z::ShutterB_Exec, &Z::Shutter_Exit};
 // The five ceiling drops differ only in Init; 67-70 take the Exec and Exit of 66.
-const SEnemyStateHandler kTenjo = {H(&Z::Tenjo_Init), H(&Z::Tenjo_Exec), H(&Z::Tenjo_Exit)};
-const SEnemyStateHandler kTenjoLater = {H(&Z::Tenjo_Init), kTenjo.Exec, kTenjo.Exit};
-const SEnemyStateHandler kClimb = {H(&Z::Climb_Init), H(&Z::Climb_Exec), H(&Z::Climb_Exit)};
-const SEnemyStateHandler kGround = {H(&Z::Ground_Init), H(&Z::Ground_Exec), H(&Z::Ground_Exit)};
-const SEnemyStateHandler kNotice = {H(&Z::Notice_Init), H(&Z::Notice_Exec), H(&Z::Guards_Exit)};
+constexpr SEnemyStateFuncs<Z> kTenjo = {&Z::Tenjo_Init, &Z::Tenjo_Exec, &Z::Tenjo_Exit};
+constexpr SEnemyStateFuncs<Z> kTenjoLater = {&Z::Tenjo_Init, kTenjo.Exec, kTenjo.Exit};
+constexpr SEnemyStateFuncs<Z> kClimb = {&Z::Climb_Init, &Z::Climb_Exec, &Z::Climb_Exit};
+constexpr SEnemyStateFuncs<Z> kGround = {&Z::Ground_Init, &Z::Ground_Exec, &Z::Ground_Exit};
+constexpr SEnemyStateFuncs<Z> kNotice = {&Z::Notice_Init, &Z::Notice_Exec, &Z::Guards_Exit};
 // The loiterers' exit does nothing: the guards stay on into the start state.
-const SEnemyStateHandler kYankee = {H(&Z::Yankee_Init), H(&Z::Yankee_Exec), nullptr};
-const SEnemyStateHandler kYankeeStart = {H(&Z::YankeeStart_Init), H(&Z::YankeeStart_Exec), H(&Z::Guards_Exit)};
-const SEnemyStateHandler kCommute = {H(&Z::Commute_Init), H(&Z::Commute_Exec), H(&Z::Commute_Exit)};
-const SEnemyStateHandler kJump = {H(&Z::Jump_Init), H(&Z::Jump_Exec), H(&Z::Jump_Exit)};
-const SEnemyStateHandler kBonnetAppear = {H(&Z::BonnetAppear_Init), H(&Z::BonnetAppear_Exec),
-                                          H(&Z::BonnetAppear_Exit)};
-const SEnemyStateHandler kBonnetAttack = {H(&Z::BonnetAttack_Init), H(&Z::BonnetAttack_Exec),
-                                          H(&Z::BonnetAttack_Exit)};
+constexpr SEnemyStateFuncs<Z> kYankee = {&Z::Yankee_Init, &Z::Yankee_Exec, nullptr};
+constexpr SEnemyStateFuncs<Z> kYankeeStart = {&Z::YankeeStart_Init, &Z::YankeeStart_Exec, &Z::Guards_Exit};
+constexpr SEnemyStateFuncs<Z> kCommute = {&Z::Commute_Init, &Z::Commute_Exec, &Z::Commute_Exit};
+constexpr SEnemyStateFuncs<Z> kJump = {&Z::Jump_Init, &Z::Jump_Exec, &Z::Jump_Exit};
+constexpr SEnemyStateFuncs<Z> kBonnetAppear = {&Z::BonnetAppear_Init, &Z::BonnetAppear_Exec, &Z::BonnetAppear_Exit};
+constexpr SEnemyStateFuncs<Z> kBonnetAttack = {&Z::BonnetAttack_Init, &Z::BonnetAttack_Exec, &Z::BonnetAttack_Exit};
 
-const SEnemyStateHandler kAppear[] = {
-    kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,                                    // 20-23
-    kAcryl1,   kAcryl1,   kAcryl1,   kAcryl1,   kAcryl1,                         // 24-28
-    kPrison,   kPrison,   kPrison,   kPrison,   kPrison,   kPrison,              // 29-34
-    kPose,     kPose,     kPose,     kPose,     kPose,                           // 35-39
-    kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,   kAcryl2,   // 40-46
-    kNear,     kNear,     kNear,     kNear,     kNear,     kNear,     kNear,     // 47-53
-    kNear,     kNear,     kNear,     kNear,     kNear,     kNear,                // 54-59
-    kShutterA, kShutterB, kShutterA, kShutterB, kShutterA, kShutterB,            // 60-65
-    kTenjo,    kTenjoLater, kTenjoLater, kTenjoLater, kTenjoLater,               // 66-70
-    kClimb,    kClimb,    kClimb,    kClimb,    kClimb,    kClimb,               // 71-76
-    kGround,   kGround,   kGround,   kGround,   kGround,   kGround,              // 77-82
-    kNotice,   kNotice,   kNotice,   kNotice,   kNotice,   kNotice,   kNotice,   // 83-89
-    kNotice,                                                                     // 90
-    kYankee,   kYankeeStart, kYankee,                                            // 91-93
-    kCommute,  kCommute,  kCommute,  kCommute,  kCommute,  kCommute,  kCommute,  // 94-100
-    kJump,     kJump,     kJump,     kJump,     kJump,     kJump,     kJump,     // 101-107
-    kJump,     kJump,                                                            // 108-109
-    kBonnetAppear, kBonnetAttack,                                                // 110-111
+constexpr SEnemyStateRow<Z> kAppear[] = {
+    {ZNALL_APPEAR_ACRYL_L_01, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_L_02, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_L_03, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_L_04, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_R_01, kAcryl1},
+    {ZNALL_APPEAR_ACRYL_R_02, kAcryl1},
+    {ZNALL_APPEAR_ACRYL_R_03, kAcryl1},
+    {ZNALL_APPEAR_ACRYL_R_04, kAcryl1},
+    {ZNALL_APPEAR_ACRYL_L_01_48, kAcryl1},
+    {ZNALL_APPEAR_PRISON_01, kPrison},
+    {ZNALL_APPEAR_PRISON_02, kPrison},
+    {ZNALL_APPEAR_PRISON_03, kPrison},
+    {ZNALL_APPEAR_PRISON_04, kPrison},
+    {ZNALL_APPEAR_PRISON_05, kPrison},
+    {ZNALL_APPEAR_PRISON_06, kPrison},
+    {ZNALL_ZORB_WAIT_01, kPose},
+    {ZNALL_ZORB_WAIT_02, kPose},
+    {ZNALL_ZORB_WAIT_03, kPose},
+    {ZNALL_ZORB_LOOKUP_01, kPose},
+    {ZNALL_ZORB_LOOKUP_04, kPose},
+    {ZNALL_APPEAR_ACRYL_AR_02, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_CR_03, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_CR_04, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_DR_03, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_DR_04, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_FR_02, kAcryl2},
+    {ZNALL_APPEAR_ACRYL_GR_01, kAcryl2},
+    {ZNALL_APPEAR_MOGAKI_01, kNear},
+    {ZNALL_APPEAR_MOGAKI_02, kNear},
+    {ZNALL_APPEAR_MOGAKI_03, kNear},
+    {ZNALL_APPEAR_MOGAKI_04, kNear},
+    {ZNALL_APPEAR_HEBEREKE, kNear},
+    {ZNALL_APPEAR_MOTARE_01, kNear},
+    {ZNALL_APPEAR_MOTARE_02, kNear},
+    {ZNALL_APPEAR_GERO, kNear},
+    {ZNALL_WALK_TURN180, kNear},
+    {ZNALL_WALK_TURN360, kNear},
+    {ZNALL_WALK_WANDER, kNear},
+    {ZNALL_WALK_HEBEREKE_01, kNear},
+    {ZNALL_WALK_HEBEREKE_02, kNear},
+    {ZNALL_APPEAR_SHUTTER_01A, kShutterA},
+    {ZNALL_APPEAR_SHUTTER_01B, kShutterB},
+    {ZNALL_APPEAR_SHUTTER_02A, kShutterA},
+    {ZNALL_APPEAR_SHUTTER_02B, kShutterB},
+    {ZNALL_APPEAR_SHUTTER_03A, kShutterA},
+    {ZNALL_APPEAR_SHUTTER_03B, kShutterB},
+    {ZNALL_APPEAR_TENJO_01, kTenjo},
+    {ZNALL_APPEAR_TENJO_02, kTenjoLater},
+    {ZNALL_APPEAR_TENJO_03, kTenjoLater},
+    {ZNALL_APPEAR_TENJO_04, kTenjoLater},
+    {ZNALL_APPEAR_TENJO_05, kTenjoLater},
+    {ZNALL_APPEAR_FENCE_01, kClimb},
+    {ZNALL_APPEAR_FENCE_02, kClimb},
+    {ZNALL_APPEAR_FENCE_03, kClimb},
+    {ZNALL_APPEAR_DUCT_01, kClimb},
+    {ZNALL_APPEAR_DUCT_02, kClimb},
+    {ZNALL_APPEAR_DUCT_03, kClimb},
+    {ZNALL_APPEAR_GROUND_01, kGround},
+    {ZNALL_APPEAR_GROUND_02, kGround},
+    {ZNALL_APPEAR_GROUND_03, kGround},
+    {ZNALL_APPEAR_GROUND_04, kGround},
+    {ZNALL_APPEAR_GROUND_05, kGround},
+    {ZNALL_APPEAR_GROUND_06, kGround},
+    {ZNALL_SANPO_NOTICE_FRONT, kNotice},
+    {ZNALL_SANPO_NOTICE_BACK, kNotice},
+    {ZNALL_SANPO_NOTICE_RIGHT, kNotice},
+    {ZNALL_SANPO_NOTICE_LEFT, kNotice},
+    {ZNALL_WAIT_NOTICE_FRONT, kNotice},
+    {ZNALL_WAIT_NOTICE_BACK, kNotice},
+    {ZNALL_WAIT_NOTICE_RIGHT, kNotice},
+    {ZNALL_WAIT_NOTICE_LEFT, kNotice},
+    {ZNALL_YANKEE_01, kYankee},
+    {ZNALL_YANKEE_01_START, kYankeeStart},
+    {ZNALL_YANKEE_02, kYankee},
+    {ZNALL_TSUUKIN_L_01, kCommute},
+    {ZNALL_TSUUKIN_L_02, kCommute},
+    {ZNALL_TSUUKIN_L_03, kCommute},
+    {ZNALL_TSUUKIN_R_01, kCommute},
+    {ZNALL_TSUUKIN_R_02, kCommute},
+    {ZNALL_TSUUKIN_R_03, kCommute},
+    {ZNALL_SUKKIRI_01, kCommute},
+    {ZNALL_HOMEJUMP_01, kJump},
+    {ZNALL_HOMEJUMP_02, kJump},
+    {ZNALL_HOMEJUMP_03, kJump},
+    {ZNALL_HOMEJUMP_NEW_01, kJump},
+    {ZNALL_HOMEJUMP_NEW_02, kJump},
+    {ZNALL_JUMP400_FR, kJump},
+    {ZNALL_JUMP400_L, kJump},
+    {ZNALL_JUMP400_R, kJump},
+    {ZNALL_JUMP250_L, kJump},
+    {ZNALL_BONNET_APPEAR, kBonnetAppear},
+    {ZNALL_BONNET_ATTACK, kBonnetAttack},
 };
-static_assert(std::size(kAppear) == ZNALL_BONNET_ATTACK - ZNALL_APPEAR_ACRYL_L_01 + 1);
-const SEnemyStateSet kAppearSet = {ZNALL_APPEAR_ACRYL_L_01, int32_t(std::size(kAppear)), kAppear};
+static_assert(EnemyStateRows_Span(kAppear, ZNALL_APPEAR_ACRYL_L_01, ZNALL_BONNET_ATTACK));
+const auto kAppearHandlers = EnemyStateHandlers_Of(kAppear);
+const SEnemyStateSet kAppearSet = {ZNALL_APPEAR_ACRYL_L_01, int32_t(kAppearHandlers.size()), kAppearHandlers.data()};
 
 } // namespace
 

@@ -1,6 +1,6 @@
 #include "game/player/GunMgr.h"
 
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgrHost.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzError.h"

@@ -6,8 +6,8 @@
 // that the game and the test program share.
 #pragma once
 
-#include "game/frame/AppHooks.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/AppHooks.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
 

@@ -5,7 +5,7 @@
 // printed or seeded.
 #pragma once
 
-#include "game/frame/AppHooks.h"
+#include "game/frame/shared/AppHooks.h"
 
 #include <cstdint>
 

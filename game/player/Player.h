@@ -7,7 +7,7 @@
 // motor.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"

@@ -6,9 +6,9 @@
 
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"

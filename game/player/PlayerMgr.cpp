@@ -2,21 +2,21 @@
 
 #include "cellsprite/CellSpriteScene.h"
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/BlurMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/CreditMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/SoundMgr.h"
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/render/BlurMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgrNeighbours.h"
@@ -1070,7 +1070,7 @@ void new_PlayerMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_PlayerMgr", parent);
     // A host installed by a test stands in for the player manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CPlayerMgr(parent);
 }
 

@@ -8,7 +8,7 @@
 // bank 60, and keeps the slots of the shots' impact effects.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 
@@ -221,8 +221,8 @@ CAvpDiamante* PlMgr_GetDiamantePtr();
 // A scene from a data item of the bank; an empty scene when the item is missing, null
 // without memory. The caller owns it.
 CellSprite::CScene* PlMgr_NewScene(int bank, int item);
-// Also declared with the frame's later managers, whose stand-in host answers them
-// while no player manager exists.
+// The later managers' host (game/frame/standin/LaterMgrHost.h) answers these while no
+// player manager exists.
 int PlMgr_GetNowPlayer(unsigned kind);
 int PlMgr_GetPlayerLife();
 void PlMgr_SendMessage(int player, int type, int value, int extra);

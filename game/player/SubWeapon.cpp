@@ -4,21 +4,23 @@
 #include <cmath>
 #include <new>
 
-#include "game/collision/BgColliMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/PauseMgr.h"
-#include "game/frame/SoundMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/frame/standin/BossMgrStandIn.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
@@ -188,7 +190,7 @@ void new_SubWeaponMgr(MlTask* parent)
 {
     LaterMgrHost()->Created("new_SubWeaponMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (LaterMgrHost_IsStandIn())
+    if (!LaterMgrHost_IsTestHost())
         new (std::nothrow) CSubWeaponMgr(parent);
 }
 

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/CharaColli.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/CharaColli.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 #include "task/MlTask.h"

@@ -1,10 +1,10 @@
 #include "game/screen/BootSprite.h"
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/CsPlayer.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "game/screen/ScreenCommon.h"
 #include "kf_varn/KfMath.h"
 

@@ -3,7 +3,7 @@
 // in, and the choices of item and animation bank that depend on the cabinet.
 #pragma once
 
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/mode/ModeCtrl.h"
 
 #include <new>
 

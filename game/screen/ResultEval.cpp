@@ -1,7 +1,7 @@
 #include "game/screen/ResultEval.h"
 
-#include "game/frame/GameMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/mode/GameMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 

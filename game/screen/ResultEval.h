@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 
 // The stage evaluation of one player.
 struct TRESULTPLAYERINFO {

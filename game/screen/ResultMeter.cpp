@@ -1,9 +1,9 @@
 #include "game/screen/ResultMeter.h"
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/screen/ResultEval.h"
 #include "game/screen/ScreenCommon.h"

@@ -6,7 +6,7 @@
 // A meter writes its sounds into its screen's pending-sound field.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 struct TRESULTPLAYERINFO;

@@ -7,7 +7,7 @@
 // timer stands still while the game is paused.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "game/screen/ResultEval.h"
 #include "game/screen/ResultMeter.h"
 #include "task/MlTask.h"

@@ -1,7 +1,7 @@
 #include "game/screen/ScreenCommon.h"
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/SubTitleMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/ui/SubTitleMgr.h"
 
 namespace {
 

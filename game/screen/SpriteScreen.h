@@ -5,7 +5,7 @@
 // the bank is freed when they go.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 class HyTexture;

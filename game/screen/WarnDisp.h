@@ -4,7 +4,7 @@
 // error screen shows the animation of g_JvsErrNo and never leaves its mode.
 #pragma once
 
-#include "game/frame/CsPlayer.h"
+#include "game/frame/shared/CsPlayer.h"
 #include "task/MlTask.h"
 
 class HyTexture;

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as a background collision item: the payload of an "HBCL" data
 // container of a loaded bank, built through the three creators (static, static with
 // instances and a turn, moving), then met by a few segment and sweep tests of each form
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzChunk.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Bank files of untrusted bytes through the data manager's step machine, as the job
 // queue runs it: the first byte picks the bank (an ordinary bank, a common-texture
 // bank, banks with VMDL texture rows), the rest is the file. The file is read by the
@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/MyApp.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystem.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform contentkit_figure
+// fuzz-libs: game_code mistrel graphics nn system kf_varn string task hsl board nnlib platform contentkit_figure
 // fuzz-sources: tools/contentkit/CkEffect.cpp tools/contentkit/CkLabel.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, whose trunk is started on the module
@@ -33,7 +33,7 @@
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "nn/SpkBase.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as a bank's "ABDA" and "ABRS" items, loaded into effect data sets
 // through the data manager's accessors, with every module class of the game
 // registered (GL calls recorded and dropped): a set that owns its trunks, then a mode-0
@@ -21,8 +21,8 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/CategoryTable.h"
 #include "game/effect/EffectNeighbours.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkHeap.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame mistrel graphics nn system kf_varn string task hsl board nnlib platform
+// fuzz-libs: game_code mistrel graphics nn system kf_varn string task hsl board nnlib platform
 // Effect data from untrusted bytes played as trunks: each trunk of the "ABDA" chunk
 // (and one index past them) is started with the probes and every module class of the
 // game registered (GL calls recorded and dropped) and run for eight frames of passes, with the branch operations, list switches, a restart

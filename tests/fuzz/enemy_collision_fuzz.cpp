@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Untrusted bytes as an enemy collision item: the payload of an "HCCL" data container of
 // a loaded bank, loaded into the cache under an enemy number, its shapes built on a
 // few-node pose (and without a model), then met by one scan with a shot through the
@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CamMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

@@ -1,4 +1,4 @@
-// fuzz-libs: game_frame
+// fuzz-libs: game_code
 // Subtitle font items from untrusted bytes: each input is the item a bank hands
 // over (with its length) for the scene font; it is set up, every message it holds is
 // put on screen and drawn into a render environment over the quiet GL table, and
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <memory>
 
-#include "game/frame/SubTitleMgr.h"
-#include "game/frame/UiHost.h"
+#include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"

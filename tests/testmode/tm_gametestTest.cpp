@@ -3,8 +3,8 @@
 // tree driven frame by frame through a recording drawer.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "platform/PlSystem.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_modectrl.h"

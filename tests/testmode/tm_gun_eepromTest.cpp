@@ -5,8 +5,8 @@
 // idle step does.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/SimBoard.h"

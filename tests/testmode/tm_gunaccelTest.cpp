@@ -2,8 +2,8 @@
 // clamp, the peak marker's hold, and GUN SPEED CHECK's entry and live readings.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "platform/PlSystem.h"
 #include "testmode/tm_gametest.h"

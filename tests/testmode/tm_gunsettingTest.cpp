@@ -2,8 +2,8 @@
 // CALIBRATION SETTING menu behind the top menu's link.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "platform/PlSimCabinet.h"
 #include "platform/PlSystem.h"

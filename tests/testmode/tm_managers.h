@@ -3,8 +3,8 @@
 // cabinet context before ConfigMgr_DeviceStart.
 #pragma once
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 

@@ -4,7 +4,7 @@
 // atlas made here, read through the board-file path under a private state folder.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "platform/PlSystem.h"
 #include "tests/fixtures/TempDir.h"
 #include "testmode/tm_orvodraw.h"

@@ -3,8 +3,8 @@
 // operator leaves through EXIT.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"

@@ -3,7 +3,7 @@
 // through EXIT; the stored settings then hold the three readings.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
 #include "tests/fixtures/UserEepImage.h"

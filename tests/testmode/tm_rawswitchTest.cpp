@@ -2,7 +2,7 @@
 // channels in board order, and the system switches from either board.
 #include <gtest/gtest.h>
 
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "testmode/tm_rawswitch.h"
 #include "tests/testmode/tm_managers.h"
 

@@ -4,8 +4,8 @@
 // back from what the board was sent.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "platform/PlSimBoard.h"
 #include "system/iz_timer.h"
 #include "system/varn/iz_arcadeserver.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "board/am_credit.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "menus/TCL_DATA.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/SimBoard.h"
 #include "tests/fixtures/TclRecordingDraw.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/collision/EnemyColliData.h"
+#include "game/player/collision/EnemyColliData.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "tools/contentkit/CkManifest.h"
 
-#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/data/DataBankTypeTable.h"
 
 #include <algorithm>
 #include <cstdarg>

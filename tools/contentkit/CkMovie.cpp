@@ -1,6 +1,6 @@
 #include "tools/contentkit/CkMovie.h"
 
-#include "game/frame/SfdNameTbl.h"
+#include "game/frame/movie/SfdNameTbl.h"
 
 std::string CkMoviePath(const CkMovieDesc& desc)
 {

@@ -1,6 +1,6 @@
 #include "tools/contentkit/CkTree.h"
 
-#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "system/IzChunk.h"
 #include "system/IzError.h"
 #include "system/IzIZCA.h"

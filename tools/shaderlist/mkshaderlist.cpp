@@ -11,8 +11,8 @@
 //    within the standard configuration, until the list is full.
 // Every key is decoded with the model renderer's own functions and checked against the
 // standard configuration; a key that fails stops the build.
-#include "game/frame/DataBankTypeTable.h"
-#include "game/frame/ShaderFlagTbl.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/render/ShaderFlagTbl.h"
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
@@ -282,7 +282,7 @@ int main(int argc, char** argv)
         return 1;
     }
     fprintf(f, "// Written by mkshaderlist at build time; edit tools/shaderlist/mkshaderlist.cpp instead.\n"
-               "#include \"game/frame/ShaderMgr.h\"\n\n"
+               "#include \"game/frame/render/ShaderMgr.h\"\n\n"
                "const uint32_t initialShaderListTable[SHADER_INITIAL_LIST_NUM][2] = {\n");
     for (size_t i = 0; i < rows.size(); ++i)
         fprintf(f, "    {0x%08Xu, 0x%08Xu}, // %3zu%s\n", unsigned(rows[i].low), unsigned(rows[i].high), i,

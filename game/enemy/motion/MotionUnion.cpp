@@ -3,8 +3,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "game/collision/AttackColliMgr.h"
 #include "game/enemy/motion/MotionUnion.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/GameMath.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/GameMath.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

@@ -15,11 +15,11 @@
 #include <memory>
 #include <vector>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/Corvenna.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/Corvenna.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/effect/AcrPlayMgr.h"
-#include "game/frame/SoundMgr.h"
-#include "game/frame/SubTitleMgr.h"
+#include "game/frame/sound/SoundMgr.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

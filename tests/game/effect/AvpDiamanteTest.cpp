@@ -7,7 +7,7 @@
 #include <set>
 
 #include "game/effect/CategoryTable.h"
-#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "graphics/HyModel.h"
 #include "nn/SpkEssence.h"
 #include "utility/mistrel/AckDataInst.h"

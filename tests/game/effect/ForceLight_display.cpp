@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/effect/SpkGameSpangle.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkSortManager.h"
 #include "nnlib/DrawObj/nnDrawObject.h"

@@ -4,7 +4,7 @@
 // display size of its parameter (a resolution row), with the scene drawn at full size.
 #pragma once
 
-#include "tests/game/light/SceneDisplayKit.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include "game/effect/PEffectMgr.h"
 #include "tests/game/effect/PostEffectScene.h"

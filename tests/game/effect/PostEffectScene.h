@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/frame/EnvMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyPrimitive.h"
 
 namespace post_effect_scene {

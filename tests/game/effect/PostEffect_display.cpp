@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "game/frame/GlareMgr.h"
+#include "game/frame/render/GlareMgr.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 

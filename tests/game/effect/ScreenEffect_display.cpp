@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/effect/SpkGameSpangle.h"
-#include "game/frame/ShaderMgr.h"
+#include "game/frame/render/ShaderMgr.h"
 #include "nn/SpkBufferManager.h"
 #include "nn/SpkCamera.h"
 #include "nn/SpkEnv.h"

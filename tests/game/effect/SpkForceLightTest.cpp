@@ -1,7 +1,7 @@
 // The force-light node against the light manager's character light: the renderer's
 // ambient colour and light 0 after the node's draw, with light 0 of scene 2 on and
 // off, and nothing done without the manager.
-#include "tests/game/light/SceneKit.h"
+#include "tests/game/frame/render/light/SceneKit.h"
 
 #include <cmath>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "game/effect/SpkGameSpangle.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "nnlib/Light/nnLight.h"
 #include "tests/fixtures/NnGlRecorder.h"
 

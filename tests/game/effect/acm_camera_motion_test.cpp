@@ -5,7 +5,7 @@
 
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
-#include "tests/game/camera/CamTestKit.h"
+#include "tests/game/frame/camera/CamTestKit.h"
 #include "tests/utility/mistrel/momentum/AcmMotionKit.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "game/effect/AcvMgr.h"
 #include "game/effect/PEffectMgr.h"
 #include "game/effect/SpkGameSpangle.h"
-#include "game/frame/FogMgr.h"
-#include "game/frame/GlareMgr.h"
-#include "game/frame/LightMgr.h"
-#include "game/frame/ShadowMgr.h"
+#include "game/frame/render/FogMgr.h"
+#include "game/frame/render/GlareMgr.h"
+#include "game/frame/render/LightMgr.h"
+#include "game/frame/render/ShadowMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyLight.h"
@@ -25,7 +25,7 @@
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/game/effect/SceneStateKit.h"
-#include "tests/game/light/SceneKit.h"
+#include "tests/game/frame/render/light/SceneKit.h"
 #include "tests/utility/mistrel/momentum/AcmFixture.h"
 
 namespace {

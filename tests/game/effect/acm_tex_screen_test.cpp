@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/Resolution.h"
+#include "game/frame/app/Resolution.h"
 #include "nn/SpkEnv.h"
 #include "tests/game/effect/ScreenEffectKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureFixture.h"

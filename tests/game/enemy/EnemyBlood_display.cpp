@@ -5,8 +5,8 @@
 
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/EnemyKit.h"

@@ -2,8 +2,8 @@
 // shows where it stands and nowhere else, and a hidden enemy draws nothing.
 #include <algorithm>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkFigure.h"

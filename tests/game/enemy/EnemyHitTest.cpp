@@ -8,9 +8,9 @@
 
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/ZakoBase.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/Player.h"
 #include "tests/fixtures/GameMgrBoard.h"
 #include "tests/fixtures/RecordingSoundMgr.h"

@@ -4,10 +4,10 @@
 // steps and deferred placement.
 #include <cmath>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "tests/game/enemy/EnemyKit.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/CamCtrlMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/enemy/EnemyKit.h"
 

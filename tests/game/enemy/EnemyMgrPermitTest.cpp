@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tools/contentkit/CkBgCollision.h"
 
 using namespace enemykit;

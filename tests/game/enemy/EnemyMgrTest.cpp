@@ -7,10 +7,10 @@
 
 #include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyNeighbours.h"
-#include "game/frame/CamCtrlNeighbours.h"
-#include "game/frame/PauseMgr.h"
+#include "game/frame/camera/CamCtrlNeighbours.h"
+#include "game/frame/app/PauseMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 
 using namespace enemykit;

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "game/effect/EffectNeighbours.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/ZellRandom.h"
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyModel.h"

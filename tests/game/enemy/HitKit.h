@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/collision/CharaColli.h"
-#include "game/frame/LaterMgrs.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/player/collision/CharaColli.h"
 
 // A shot of player 0 on part code 0 along +z at the origin, with the part's blood and
 // no hit sound, changed call by call: HitMsg().Part(3).Owner(1).Se(2).

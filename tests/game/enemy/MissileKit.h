@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "game/collision/AttackColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoMissiles.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
 #include "utility/mistrel/AckTrunk.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "game/enemy/motion/MotionUnion.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "nnlib/Math/nnMotion.h"

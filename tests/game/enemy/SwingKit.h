@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/enemy/motion/SwingJoint.h"
-#include "tests/game/collision/CharaColliKit.h"
 #include "tests/game/enemy/MotionKit.h"
+#include "tests/game/player/collision/CharaColliKit.h"
 
 namespace swingkit {
 

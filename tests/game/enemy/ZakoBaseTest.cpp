@@ -7,14 +7,16 @@
 #include <cmath>
 #include <memory>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
-#include "game/frame/ModeCtrl.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyMatrixShot.h"
+#include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZakoKit.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 
 using namespace enemykit;
 using namespace zakokit;

@@ -1,9 +1,9 @@
 // A zako of the generated figure (bank 193) drawn in the game scene over the stand-in
 // stage's floor: its shadow model adds to the picture near the floor and not 30 units
 // up or with the shadow turned off.
-#include "game/collision/BgColliMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/ZakoKit.h"
 #include "tools/contentkit/CkBgCollision.h"

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/collision/CharaColli.h"
 #include "game/enemy/ZakoHuman.h"
 #include "game/enemy/ZakoHumanStandIn.h"
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CharaColli.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"

@@ -9,11 +9,11 @@
 #include <functional>
 #include <memory>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/CollisionFile.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tools/contentkit/CkEnemyCollision.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "game/collision/BgColliMgr.h"
 #include "game/enemy/ZakoBase.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/DataMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkBgCollision.h"

@@ -10,8 +10,8 @@
 #include <functional>
 #include <set>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "graphics/HyModel.h"
 
 using humankit::Stream;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/GunMgr.h"
 #include "tests/fixtures/GameMgrBoard.h"
 

@@ -1,8 +1,8 @@
 // The game's per-frame gun step (the test program has none).
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/JvsMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/GunMgrHost.h"
 #include "kf_varn/KfMath.h"

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <iterator>
 
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
 #include "game/player/PlayerEffect.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"

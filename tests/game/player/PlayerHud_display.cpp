@@ -4,16 +4,16 @@
 // nothing of the HUD lands in the corner the credit display covers.
 // The collision headers before the display kit's X11 ones, whose macros clash with
 // their names (the folder's display files build as one).
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 
 #include <algorithm>
 #include <string>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/LightMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/render/LightMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"

@@ -5,22 +5,22 @@
 // object 5 on the floor, object 6 on the left wall.
 // The collision headers before the display kit's X11 ones, whose macros clash with
 // their names.
-#include "game/collision/AttackColliMgr.h"
-#include "game/collision/BgColliMgr.h"
-#include "tests/game/light/SceneDisplayKit.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "game/frame/DataMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/JobMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkManifest.h"

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "board/am_credit.h"
-#include "game/collision/AttackColliMgr.h"
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/CreditMgr.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/LaterMgrs.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 
 // Sub-weapon creation answered as set, the throws kept.

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/CamCtrlMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/GameMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/GunMgrHost.h"
 #include "game/player/Player.h"

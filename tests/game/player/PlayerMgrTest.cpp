@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "game/frame/CreditMgr.h"
-#include "game/frame/LaterMgrs.h"
-#include "game/player/Difficulty.h"
+#include "game/enemy/Difficulty.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/player/PlayerMgr.h"
 
 namespace {
 

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/GameStandIns.h"
-#include "game/frame/EnvMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/LaterMgrHost.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"

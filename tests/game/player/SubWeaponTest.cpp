@@ -10,10 +10,10 @@
 #include <array>
 #include <cstring>
 
-#include "game/collision/BgColliMgr.h"
-#include "game/collision/CollisionFile.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/player/SubWeapon.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tools/contentkit/CkBgCollision.h"

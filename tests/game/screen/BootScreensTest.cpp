@@ -8,14 +8,14 @@
 // and markers.
 #include <gtest/gtest.h>
 
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/CreditMgr.h"
-#include "game/frame/DataMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JvsMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/ModeCtrl.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/CreditMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/shared/JvsMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "game/screen/SpriteScreen.h"
 #include "game/screen/WarnDisp.h"
 #include "graphics/HySystem.h"
@@ -24,7 +24,7 @@
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cellsprite/CellSpritePlayer.h"
-#include "game/frame/ConfigMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/screen/ResultMeter.h"
 #include "game/screen/ResultScreen.h"
 #include "tools/contentkit/CkResult.h"

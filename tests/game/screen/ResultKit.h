@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "game/frame/ZellRandom.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/player/Player.h"
 #include "game/screen/ResultEval.h"
 

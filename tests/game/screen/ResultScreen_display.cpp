@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/CamMgr.h"
-#include "game/frame/ConfigMgr.h"
-#include "game/frame/EnvMgr.h"
-#include "game/frame/FrameRateMgr.h"
-#include "game/frame/JobMgr.h"
-#include "game/frame/MyApp.h"
-#include "game/frame/Resolution.h"
-#include "game/frame/UiGameHost.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/MyApp.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/ui/UiGameHost.h"
 #include "game/screen/ResultScreen.h"
 #include "nn/SpkBase.h"
 #include "platform/PlSystem.h"
@@ -34,7 +34,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/game/data/DataBankHost.h"
+#include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/IzIZCA.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkDblk.h"
@@ -16,10 +17,9 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkAudio.h"
-#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 

@@ -5,7 +5,7 @@
 // counts, and the movie's own tone in the mix.
 #include "tests/fixtures/NnGlPbuffer.h"
 
-#include "game/frame/SfdNameTbl.h"
+#include "game/frame/movie/SfdNameTbl.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HyTextureSystem.h"
 #include "platform/PlSfd.h"

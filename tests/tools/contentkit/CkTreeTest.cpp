@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/frame/DataBankTypeTable.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/CkAfs.h"

@@ -1,0 +1,204 @@
+#include "game/frame/standin/EventMgrStandIn.h"
+
+#include "game/enemy/EnemyMgr.h"
+#include "game/enemy/ZakoHumanStandIn.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/ModeStandIns.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/player/GunMgr.h"
+#include "game/player/PlayerMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
+
+#include <cstdio>
+#include <new>
+
+CStageStandIn* g_pStageStandIn = nullptr;
+
+namespace {
+
+// The stand-in stage's scenery: its bank, and the collision mesh among its items.
+constexpr int kSceneryBank = 110;
+constexpr int kSceneryMesh = 6;
+constexpr int kSceneryObject = 0;
+// The hit shapes of zako type 0 on the zako figure, as the event script sets them.
+constexpr int kZakoCollisionItem = 7;
+constexpr int kZakoType = 0;
+constexpr int kGameCamera = 5;
+
+// From the room's open end, a little above a standing player's eyes, toward the
+// middle of its back wall: floor, water channel, both side walls and the back wall
+// are in view, and the empty space above the back wall shows past it.
+void PoseGameCamera()
+{
+    HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera);
+    if (!camera)
+        return;
+    camera->SetPosition(0.0f, 8.0f, 8.0f);
+    camera->SetTarget(0.0f, 4.0f, -60.0f);
+    camera->SetUpVector(0.0f, 1.0f, 0.0f);
+    // The camera controller re-poses its camera every frame from its fixed pose; it
+    // is handed this one to hold.
+    if (pCamCtrlMgr && pCamCtrlMgr->m_Camera == camera && pCamCtrlMgr->m_Work == &pCamCtrlMgr->m_MainWork &&
+        pCamCtrlMgr->m_MainWork.mode == CAMCTRL_MODE_FIX)
+        pCamCtrlMgr->GetCamPosAndQuaternion(&pCamCtrlMgr->m_MainWork.savedPos, &pCamCtrlMgr->m_MainWork.savedRot);
+}
+
+} // namespace
+
+// ---- Stage ----
+
+CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
+    : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Hold(0), m_Timer(0.0f)
+{
+    // A button already held when the stage starts is no press.
+    for (int p = 0; p < 2; ++p)
+        m_TriggerWas[p] = GunMgr_GetSWOn(uint8_t(p), 0);
+    g_pStageStandIn = this;
+    // The scenery's bank is a mode bank: a game over frees it with the others.
+    m_MeshMade = 0;
+    m_ZakoMade = 0;
+    m_pScenery = nullptr;
+    PoseGameCamera();
+    if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
+        g_pJobMgr->ReqEntryDataBank(kSceneryBank, 0, unsigned(DataMgr_GetDataBankBind(kSceneryBank)));
+}
+
+CStageStandIn::~CStageStandIn()
+{
+    if (m_pScenery)
+        m_pScenery->Destroy();
+    if (g_pStageStandIn == this)
+        g_pStageStandIn = nullptr;
+}
+
+// In the event manager's place: the camera's rail or offset motion (a throw's, for
+// one) moves on once a frame before anything reads it, or it never ends.
+void CStageStandIn::Pre()
+{
+    if (g_CPauseMgr.GetLevel() == 0)
+        CamCtrlMgr_ExecCamMotionFrame();
+}
+
+void CStageStandIn::Main()
+{
+    // The floor and walls are solid to the camera and every query once the bank is in,
+    // and the zako can be hit: without their hit shapes every shot passes through them.
+    if (!m_MeshMade) {
+        m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
+        if (m_MeshMade)
+            CCollisionFileManage::Create(kSceneryBank, kZakoCollisionItem, kZakoType);
+    }
+    // The first zako stand on the floor once it is solid; tried once, so that a zako
+    // that cannot be made is not made and deleted again every frame.
+    if (m_MeshMade && !m_ZakoMade && pEnemyMgr) {
+        m_ZakoMade = 1;
+        // The fight: the camera keeps its place and turns toward the zako, as a stage's
+        // script locks it on its enemies; the manager grants push-downs and throws only
+        // to a locked camera. It falls back to its fixed pose when none is left.
+        if (ZakoHumanStandIn_CreateStageZako() > 0 && pCamCtrlMgr)
+            pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
+    }
+    if (m_Hold || g_CPauseMgr.GetLevel() != 0)
+        return;
+    // The trigger shoots; the sub-weapon button clears the stage.
+    bool pressed = false;
+    for (int p = 0; p < 2; ++p) {
+        const int on = GunMgr_GetSWOn(uint8_t(p), 0);
+        pressed = pressed || (on && !m_TriggerWas[p]);
+        m_TriggerWas[p] = on;
+    }
+    if (pressed) {
+        GmMgr_NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
+        Kill();
+        return;
+    }
+    m_Timer += FrameRateMgr_GetDiffByVcntf();
+    if (m_Timer >= GAMESTANDIN_STAGE_TIME) {
+        m_Timer = 0.0f;
+        // In the enemies' place: every player in play takes a hit, and players who run
+        // out of life offer the continue themselves. Without players the stage offers it.
+        if (pPlayerMgr)
+            PlMgr_DamagePlayer(2, 0);
+        else
+            GmMgr_NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
+    }
+}
+
+// The copy follows the bank: made once the bank is in, let go when the bank is freed
+// or holds another model, so that it never draws a model the bank has released.
+void CStageStandIn::KeepScenery()
+{
+    const HyObject3D* source = DataMgr_GetObject3D(kSceneryBank, kSceneryObject);
+    if (m_pScenery && (!source || m_pScenery->m_model != source->m_model)) {
+        m_pScenery->Destroy();
+        m_pScenery = nullptr;
+    }
+    if (!m_pScenery && source)
+        m_pScenery = DataMgr_DuplicateObject3D(kSceneryBank, kSceneryObject);
+}
+
+void CStageStandIn::Draw()
+{
+    KeepScenery();
+    const int was = EnvMgr_GetCurrEnv();
+    if (m_pScenery) {
+        if (HyEnv* env = EnvMgr_SetEnv(ENVMGR_GAME_ENV)) {
+            // The environment's current matrix is whatever the last draw there left
+            // (an impact leaves its mark's placement): the room stands at the origin.
+            KfMatrixNNGL unit;
+            KfUnitMatrix(&unit);
+            env->SetCurrentMatrix(&unit);
+            m_pScenery->Draw();
+            EnvMgr_SetEnv(was);
+        }
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
+    ModeStandIn_DrawName(text);
+}
+
+void StageStandIn_Start(int stage, int scene)
+{
+    StageStandIn_Stop();
+    if (pGameMgr)
+        new (std::nothrow) CStageStandIn(pGameMgr, stage, scene);
+}
+
+void StageStandIn_Stop()
+{
+    if (!g_pStageStandIn)
+        return;
+    g_pStageStandIn->Kill();
+    g_pStageStandIn = nullptr;
+}
+
+void StageStandIn_Hold(int hold)
+{
+    if (g_pStageStandIn)
+        g_pStageStandIn->m_Hold = hold;
+}
+
+// ---- The event manager's free functions, through the host ----
+
+void new_EvtMgr(MlTask* parent) { LaterMgrHost()->Created("new_EvtMgr", parent); }
+
+void CLaterMgrHost::SetEventTable(int stage, int scene) { StageStandIn_Start(stage, scene); }
+void CLaterMgrHost::ClearEventTable() { StageStandIn_Stop(); }
+void CLaterMgrHost::SetActiveWait(int wait) { StageStandIn_Hold(wait); }
+
+void EvtMgr_SetEventTable(int stage, int scene) { LaterMgrHost()->SetEventTable(stage, scene); }
+void EvtMgr_ClearEventTable() { LaterMgrHost()->ClearEventTable(); }
+void EvtMgr_SetActiveWait(int wait) { LaterMgrHost()->SetActiveWait(wait); }
+void EvtMgr_EventSkip() { LaterMgrHost()->Called("EvtMgr_EventSkip"); }

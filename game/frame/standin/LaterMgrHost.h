@@ -1,0 +1,44 @@
+// The host the game manager's manager set-up goes through. Every factory of a per-mode
+// gameplay manager reports to it (a test installs a host that records the calls and
+// stands in for the managers), and it answers for the managers a run goes without:
+// those a test host leaves out, and those still to come, whose neutral answers and
+// null factories are the stand-ins beside this file (EventMgrStandIn, CheckPointMgrStandIn,
+// ArticleMgrStandIn, BgMgrStandIn, BossMgrStandIn).
+#pragma once
+
+class MlTask;
+class CCsTextureCrops;
+struct KfVectorNNGL;
+
+class CLaterMgrHost {
+public:
+    virtual ~CLaterMgrHost() = default;
+    // A factory or a reset ran (name as called).
+    virtual void Created(const char*, MlTask*) {}
+    virtual void Called(const char*) {}
+    // Boss manager: the running fight script's step, 0 outside boss fights.
+    virtual int BossStageState() { return 0; }
+    // Player manager: players in game by kind (0 only player 1, 1 only player 2, 2
+    // both, -1 none), summed life, hold mode, the sprite crops, a message, modes.
+    virtual int NowPlayer(unsigned) { return -1; }
+    virtual int PlayerLife() { return 0; }
+    virtual int IsHoldMode() { return 0; }
+    virtual CCsTextureCrops* SpriteCrops() { return nullptr; }
+    virtual void PlayerMessage(int, int, int, int) {}
+    // Event manager: start the stage's script, stop every script, hold (1) or let go
+    // (0) the active script context. The defaults run the stand-in stage
+    // (EventMgrStandIn.cpp).
+    virtual void SetEventTable(int stage, int scene);
+    virtual void ClearEventTable();
+    virtual void SetActiveWait(int wait);
+    // Sub-weapon manager: answers a grenade thrown while no manager exists (1 when
+    // made); the stand-in makes none.
+    virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }
+};
+
+// The installed host, never null; installing null puts the default back.
+CLaterMgrHost* LaterMgrHost();
+void LaterMgrHost_Install(CLaterMgrHost* host);
+// A test has installed a host of its own: the factories of the managers that exist
+// then make nothing (game/player/PlayerMgr.cpp makes the player manager only without one).
+bool LaterMgrHost_IsTestHost();

@@ -1,0 +1,27 @@
+// Stand-ins for the screens of a game whose own code comes later: the stage-result,
+// game-over, ending and player-ranking screens. Each shows its name and, after 600
+// frame units, tells the game manager its end as the real screen does (messages 9, 7,
+// 10 and 11), then ends. Landing a screen replaces its creator here.
+#pragma once
+
+#include "task/MlTask.h"
+
+constexpr float GAMESTANDIN_SCREEN_TIME = 600.0f;
+
+// A screen: its name, then its message to the game manager, after which it ends.
+class CGameScreenStandIn : public MlTask {
+public:
+    CGameScreenStandIn(MlTask* parent, const char* name, int message);
+    void Main() override;
+    void Draw() override;
+
+    const char* m_Name;
+    int m_Message;
+    float m_Timer;
+};
+
+// The screens, as children of `parent`; null when the allocation fails.
+MlTask* New_ResultScreen(MlTask* parent);
+MlTask* New_GameOver(MlTask* parent);
+MlTask* New_Ending(MlTask* parent);
+MlTask* New_PlayerRanking(MlTask* parent);

@@ -1,0 +1,168 @@
+// The stand-in mode screens made by the game's own mode table (the boot screens are
+// real now: tests/game/screen): each ends its mode
+// after the time of the screen it stands for (frame units of the frame step, or
+// frames), with the next mode by the table's walk; the frame step is 2 here, so units
+// and frames part ways.
+#include <gtest/gtest.h>
+
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/mode/ModeStandIns.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "platform/PlSystem.h"
+#include "system/iz_timer.h"
+#include "task/MlTask.h"
+#include "tests/fixtures/TempDir.h"
+
+namespace {
+
+class ModeStandInsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlSetRoot(dir.path().c_str());
+        PlSetClock(&clock);
+        IzTimerInitialize(nullptr);
+        PlSetMemswapCollector([](int) { return 0; });
+        ConfigMgr_Init(640, 480);
+        FrameRateMgr_Init(&FRAMERATE_GAME_CONFIG);
+        clock.AdvanceMicro(10 * FRAMERATE_TICK_USEC);
+        FrameRateMgr_ExecServer();
+        tasks = new MlTaskSystem;
+        ctrl = new CModeCtrl(tasks, MainModeInitFuncTbl, 0);
+        // No power-on here: the next change makes its mode at once.
+        ctrl->m_pModeTask->Kill();
+        ctrl->m_pModeTask = nullptr;
+    }
+    void TearDown() override
+    {
+        DeleteMainMode();
+        delete tasks;
+        FrameRateMgr_Finish();
+        ConfigMgr_Finish();
+        PlSetMemswapCollector(nullptr);
+        PlSetClock(nullptr);
+        PlSetRoot(nullptr);
+    }
+    // A frame that took 10 ticks: a frame step of 2 unless the bounds say less.
+    void Frame()
+    {
+        tasks->ExecPre();
+        tasks->ExecMain();
+        tasks->ExecDraw();
+        tasks->ExecPost();
+        tasks->ExecCleanUp();
+        clock.AdvanceMicro(10 * FRAMERATE_TICK_USEC);
+        FrameRateMgr_ExecServer();
+    }
+    // Enters `mode` and counts the frames, the creation frame first, until the mode
+    // asks for its next one (0 when it did not within `limit`).
+    int FramesInMode(int mode, int limit)
+    {
+        ctrl->SetNextMode(mode);
+        while (ctrl->m_ReqChange)
+            Frame();
+        EXPECT_EQ(mode, GetMainMode());
+        for (int frames = 2; frames <= limit; ++frames) {
+            Frame();
+            if (ctrl->m_ReqChange)
+                return frames;
+        }
+        return 0;
+    }
+
+    TempDir dir;
+    PlManualClock clock;
+    MlTaskSystem* tasks = nullptr;
+    CModeCtrl* ctrl = nullptr;
+};
+
+TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
+{
+    struct {
+        int mode;
+        int frames; // 0: never
+        int next;
+    } cases[] = {
+        {MAINMODE_ADVER, 302, MAINMODE_TITLE},        // 600 units
+        {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
+        {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
+        {MAINMODE_RANKING, 302, MAINMODE_ADVER},
+        {MAINMODE_TITLE, 0, 0},                       // its banks never come in here
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode);
+        // The rating and logo screens leave the logo marker; each case starts without.
+        PlRemoveFile("/var/tmp/warning");
+        PlRemoveFile("/var/tmp/mwlogo");
+        EXPECT_EQ(k.frames, FramesInMode(k.mode, 3000));
+        if (k.frames) {
+            EXPECT_EQ(k.next, ctrl->m_NextMode);
+        }
+        ASSERT_NE(nullptr, ctrl->m_pModeTask);
+        // Once done it keeps asking until the change takes it away.
+        if (k.frames) {
+            ctrl->m_ReqChange = 0;
+            tasks->ExecMain();
+            tasks->ExecPost();
+            EXPECT_EQ(1, ctrl->m_ReqChange);
+        }
+    }
+}
+
+TEST_F(ModeStandInsTest, TutorialHoldsTheFrameStepAtOne)
+{
+    ctrl->SetNextMode(MAINMODE_TUTORIAL);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(5u, pFrameRateMgr->m_MaxTicks);
+    EXPECT_FLOAT_EQ(1.0f, FrameRateMgr_GetDiffByVcntf());
+    // The next mode change puts the start bounds back.
+    ctrl->SetNextMode(MAINMODE_DEMO);
+    for (int i = 0; i < 4; ++i)
+        Frame();
+    EXPECT_EQ(20u, pFrameRateMgr->m_MaxTicks);
+    EXPECT_FLOAT_EQ(2.0f, FrameRateMgr_GetDiffByVcntf());
+}
+
+TEST_F(ModeStandInsTest, BootScreensLeaveTheirMarkersWhenTheyStart)
+{
+    ASSERT_EQ(0, IsWarningModeDone());
+    ctrl->SetNextMode(MAINMODE_WARNING);
+    Frame();
+    EXPECT_EQ(1, IsWarningModeDone());
+    EXPECT_EQ(0, IsLogoModeDone());
+    for (int mode : {MAINMODE_RATING_GO, MAINMODE_LOGO}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        PlRemoveFile("/var/tmp/mwlogo");
+        ctrl->SetNextMode(mode);
+        Frame();
+        Frame();
+        EXPECT_EQ(mode, GetMainMode());
+        EXPECT_EQ(1, IsLogoModeDone());
+    }
+}
+
+TEST_F(ModeStandInsTest, DemoNumberRotatesWhileADemoRuns)
+{
+    EXPECT_EQ(-1, DemoMgr_GetDemoNo());
+    int seen[3];
+    for (int& no : seen) {
+        ctrl->SetNextMode(MAINMODE_DEMO);
+        Frame();
+        Frame();
+        no = DemoMgr_GetDemoNo();
+        ctrl->SetNextMode(MAINMODE_RANKING);
+        Frame();
+        EXPECT_EQ(-1, DemoMgr_GetDemoNo()) << "gone with the demo";
+    }
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    EXPECT_NE(seen[0], seen[2]);
+    for (int no : seen) {
+        EXPECT_GE(no, 0);
+        EXPECT_LE(no, 2);
+    }
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+// The configuration manager's tests against the test program's build.
+#include "tests/game/frame/shared/ConfigMgrTest.cpp"

@@ -1,2 +1,0 @@
-// The configuration manager's tests against the test program's build.
-#include "tests/game/frame/ConfigMgrTest.cpp"

@@ -1,2 +1,0 @@
-// The credit and audio-archive managers against the test program's build.
-#include "tests/game/frame/CreditMgrTest.cpp"

@@ -1,2 +1,0 @@
-// The I/O manager's tests against the test program's build.
-#include "tests/game/frame/JvsMgrTest.cpp"

@@ -1,2 +1,0 @@
-// The system-switch readers against the test program's build.
-#include "tests/game/frame/SysSwitchTest.cpp"
