@@ -1,4 +1,4 @@
-// bench-libs: game_frame test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
+// bench-libs: game_code test_fixtures contentkit X11::X11 OpenGL::GLX OpenGL::GL
 //
 // A front-end screen's frame under llvmpipe (run under Xvfb; skipped without an X
 // display), on a 640 x 480 pbuffer, each iteration ending in glFinish: the stage

@@ -338,3 +338,5 @@ void CResultScreen::Draw()
     DrawMoved(m_TitleSprite, 0.0f);
     DrawMoved(m_StageSprite, 0.0f);
 }
+
+MlTask* New_ResultScreen(MlTask* parent) { return parent ? new (std::nothrow) CResultScreen(parent) : nullptr; }

@@ -33,6 +33,7 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/screen/ResultScreen.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"

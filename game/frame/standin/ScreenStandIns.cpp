@@ -31,7 +31,6 @@ void CGameScreenStandIn::Main()
 
 void CGameScreenStandIn::Draw() { ModeStandIn_DrawName(m_Name); }
 
-MlTask* New_ResultScreen(MlTask* parent) { return NewScreen(parent, "RESULT", GMMGR_MSG_STAGE_DONE); }
 MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
 MlTask* New_Ending(MlTask* parent) { return NewScreen(parent, "ENDING", GMMGR_MSG_ENDING_DONE); }
 MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }

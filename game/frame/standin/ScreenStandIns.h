@@ -1,7 +1,8 @@
-// Stand-ins for the screens of a game whose own code comes later: the stage-result,
-// game-over, ending and player-ranking screens. Each shows its name and, after 600
-// frame units, tells the game manager its end as the real screen does (messages 9, 7,
-// 10 and 11), then ends. Landing a screen replaces its creator here.
+// Stand-ins for the screens of a game whose own code comes later: the game-over,
+// ending and player-ranking screens. Each shows its name and, after 600 frame units,
+// tells the game manager its end as the real screen does (messages 7, 10 and 11), then
+// ends. Landing a screen replaces its creator here (the stage result's is
+// game/screen/ResultScreen.h).
 #pragma once
 
 #include "task/MlTask.h"
@@ -21,7 +22,6 @@ public:
 };
 
 // The screens, as children of `parent`; null when the allocation fails.
-MlTask* New_ResultScreen(MlTask* parent);
 MlTask* New_GameOver(MlTask* parent);
 MlTask* New_Ending(MlTask* parent);
 MlTask* New_PlayerRanking(MlTask* parent);
