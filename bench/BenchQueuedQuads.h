@@ -9,11 +9,14 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <benchmark/benchmark.h>
+
 #include <vector>
 
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HyTexture.h"
+#include "bench/BenchPbuffer.h"
 #include "tests/fixtures/HyQueuedQuads.h"
 
 struct RecordedQuad {
@@ -85,4 +88,22 @@ inline void BenchPlainQuads(const std::vector<RecordedQuad>& quads, int width, i
     }
     if (open)
         glEnd();
+}
+
+// The plain side's benchmark loop: the quads drawn and finished each iteration, the
+// lit pixels and the quad count as counters, skipped with the reason on a GL error.
+inline void BenchRunPlainQuads(benchmark::State& state, const std::vector<RecordedQuad>& quads, int width,
+                               int height)
+{
+    state.counters["quads"] = double(quads.size());
+    BenchClearFrame();
+    BenchPlainQuads(quads, width, height);
+    state.counters["lit"] = BenchLitPixels();
+    for (auto _ : state) {
+        BenchClearFrame();
+        BenchPlainQuads(quads, width, height);
+        glFinish();
+    }
+    if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
+        state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
 }

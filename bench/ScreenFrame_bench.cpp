@@ -206,17 +206,7 @@ void BM_GlSameScreenQuads(benchmark::State& state)
         f.Frame();
         const std::vector<RecordedQuad> quads = BenchQueuedQuads(f.env);
         f.NextFrame();
-        state.counters["quads"] = double(quads.size());
-        BenchClearFrame();
-        BenchPlainQuads(quads, kWidth, kHeight);
-        state.counters["lit"] = BenchLitPixels();
-        for (auto _ : state) {
-            BenchClearFrame();
-            BenchPlainQuads(quads, kWidth, kHeight);
-            glFinish();
-        }
-        if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
+        BenchRunPlainQuads(state, quads, kWidth, kHeight);
     });
 }
 BENCHMARK(BM_GlSameScreenQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -224,17 +224,7 @@ void BM_GlSameQuads(benchmark::State& state)
         ui.Frame();
         const std::vector<RecordedQuad> quads = ui.Queued();
         ui.NextFrame();
-        state.counters["quads"] = double(quads.size());
-        BenchClearFrame();
-        BenchPlainQuads(quads, kWidth, kHeight);
-        state.counters["lit"] = BenchLitPixels();
-        for (auto _ : state) {
-            BenchClearFrame();
-            BenchPlainQuads(quads, kWidth, kHeight);
-            glFinish();
-        }
-        if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
+        BenchRunPlainQuads(state, quads, kWidth, kHeight);
     });
 }
 BENCHMARK(BM_GlSameQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();

@@ -9,38 +9,22 @@
 // and compared with the atlas.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/MyApp.h"
-#include "game/frame/app/Resolution.h"
-#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/render/EnvMgr.h"
-#include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/ui/UiGameHost.h"
 #include "game/screen/ResultScreen.h"
-#include "nn/SpkBase.h"
-#include "platform/PlSystem.h"
-#include "system/iz_timer.h"
 #include "task/MlTask.h"
-#include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tests/fixtures/TempDir.h"
-#include "tests/game/frame/data/DataBankHost.h"
+#include "tests/game/screen/ScreenDisplayKit.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
-
-alignas(32) unsigned char g_ResultArena[4u << 20];
 
 // The bank file and its atlas, made once for the whole program.
 const std::string& ResultBankBytes()
@@ -53,11 +37,6 @@ const CkPicture& ResultAtlas()
     static const CkPicture atlas = CkResultAtlas();
     return atlas;
 }
-
-struct ResultScreenSize {
-    unsigned width, height;
-    unsigned resolutionType;
-};
 
 // Player 0: stage rank 1, one life, score 1234567; player 1: stage rank 4, no life,
 // score 50. The ranks of the figures as given.
@@ -77,49 +56,27 @@ TRESULTPLAYERINFO Shown(int player)
     return i;
 }
 
-class ResultScreenDisplay : public ::testing::TestWithParam<ResultScreenSize> {
+class ResultScreenDisplay : public ScreenDisplayTest {
 protected:
     void SetUp() override
     {
-        const ResultScreenSize s = GetParam();
-        PlSetRoot(state.path().c_str());
-        PlSetClock(&clock);
-        IzTimerInitialize(nullptr);
-        PlSetMemswapCollector([](int) { return 0; });
-        ConfigMgr_Init(s.width, s.height);
-        SetResolutionType(s.resolutionType);
+        OpenDisplay();
         // A frame step of 1 that the test holds (no pacing).
         savedRate = pFrameRateMgr;
         rate.m_StepF = 1.0f;
         pFrameRateMgr = &rate;
-        ASSERT_TRUE(window.Open(int(s.width), int(s.height)));
-        SpkInitCorvennaSystem(g_ResultArena, sizeof g_ResultArena);
-        EnvMgrInit();
-        CamMgrInit();
         // The 2-D layer's camera, as the mode controller binds it.
         g_CamMgr->SetCam(EnvMgr_GetEnvPtr(RESULT_ENV), RESULT_ENV);
-        banks.Open(false);
         banks.WriteBytes(CK_RESULT_BANK, ResultBankBytes());
-        UiHost_Install(&uiHost);
         tasks = new MlTaskSystem;
         root = new MlTask(tasks);
     }
     void TearDown() override
     {
         delete tasks;
-        UiHost_Install(nullptr);
-        banks.Close();
-        CamMgrExit();
-        EnvMgrExit();
-        SpkExitCorvennaSystem();
-        window.Close();
         pFrameRateMgr = savedRate;
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
         ExtraServerExecTimes = 0;
-        PlSetMemswapCollector(nullptr);
-        PlSetClock(nullptr);
-        PlSetRoot(nullptr);
+        CloseDisplay();
     }
     void Logic(bool draw)
     {
@@ -144,21 +101,9 @@ protected:
         EXPECT_TRUE(screen->IsReady());
         while (screen->m_Timer < time)
             Logic(false);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearFrame();
         Logic(true);
-        g_EnvMgr->RenderEnv(RESULT_ENV);
-        glFinish();
-        const ResultScreenSize s = GetParam();
-        std::vector<uint8_t> rows(size_t(s.width) * s.height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, GLsizei(s.width), GLsizei(s.height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        HySystemEndFrame();
-        HySystemBeginFrame();
-        std::vector<uint8_t> top(rows.size());
-        for (unsigned y = 0; y < s.height; ++y)
-            std::copy_n(&rows[size_t(s.height - 1 - y) * s.width * 3], s.width * 3, &top[size_t(y) * s.width * 3]);
-        return top;
+        return ReadBack(RESULT_ENV);
     }
     bool Wide() const { return GetParam().width == 1280; }
     // The top-left corner of a scene's cell as drawn, moved by (dx, dy).
@@ -202,11 +147,6 @@ protected:
         return &frame[(y * GetParam().width + x) * 3];
     }
 
-    TempDir state;
-    PlManualClock clock;
-    HyWindowFramework window;
-    DataBankHost banks;
-    CUiGameHost uiHost;
     CFrameRateMgr rate;
     CFrameRateMgr* savedRate = nullptr;
     MlTaskSystem* tasks = nullptr;
@@ -219,12 +159,6 @@ TEST_P(ResultScreenDisplay, PanelsRanksAndDigitsShowAtTheirPlaces)
     const bool wide = Wide();
     const ResultLayout& l = Result_Layout();
     const std::vector<uint8_t> frame = ShowAt(300.0f);
-    if (const char* dump = std::getenv("RESULT_DUMP")) {
-        FILE* f = std::fopen((std::string(dump) + std::to_string(GetParam().width) + ".ppm").c_str(), "wb");
-        std::fprintf(f, "P6 %u %u 255\n", GetParam().width, GetParam().height);
-        std::fwrite(frame.data(), 1, frame.size(), f);
-        std::fclose(f);
-    }
     SCOPED_TRACE(testing::Message() << GetParam().width << "x" << GetParam().height);
     auto bank = [&](int w, int other) { return wide ? w : other; };
     // Each cell as the screen's banks say, against a neighbour a character or two apart.
@@ -276,10 +210,6 @@ TEST_P(ResultScreenDisplay, PanelsRanksAndDigitsShowAtTheirPlaces)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cabinets, ResultScreenDisplay,
-                         ::testing::Values(ResultScreenSize{640, 480, 1}, ResultScreenSize{1280, 768, 13}),
-                         [](const ::testing::TestParamInfo<ResultScreenSize>& i) {
-                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cabinets, ResultScreenDisplay, ScreenDisplayCabinets(), ScreenDisplayName);
 
 } // namespace
