@@ -107,3 +107,25 @@ inline void BenchRunPlainQuads(benchmark::State& state, const std::vector<Record
     if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
         state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
 }
+
+// The queued side's benchmark loop over a layer with Frame() (its frame work and draw,
+// rendered; true when the render ran) and NextFrame(): a first frame whose quads in
+// `env` must number at least `least` (else skipped with `why`), then one frame an
+// iteration, the quad count and the lit pixels as counters.
+template <class Layer>
+void BenchRunQueuedFrames(benchmark::State& state, Layer& layer, const HyEnv* env, size_t least, const char* why)
+{
+    bool drawn = layer.Frame();
+    const size_t quads = BenchQueuedQuads(env).size();
+    state.counters["quads"] = double(quads);
+    state.counters["lit"] = BenchLitPixels();
+    layer.NextFrame();
+    if (!BenchRequire(state, quads < least || !drawn, why))
+        return;
+    for (auto _ : state) {
+        drawn &= layer.Frame();
+        layer.NextFrame();
+    }
+    if (BenchRequire(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
+        state.SetItemsProcessed(state.iterations() * int64_t(quads));
+}

@@ -183,19 +183,7 @@ constexpr size_t kSprites = 2 + 2 * (4 + 1 + 5 + 7 + 3);
 void BM_ResultScreenFrame(benchmark::State& state)
 {
     WithResultFrame(state, [&](ResultFrame& f) {
-        bool drawn = f.Frame();
-        const size_t quads = BenchQueuedQuads(f.env).size();
-        state.counters["quads"] = double(quads);
-        state.counters["lit"] = BenchLitPixels();
-        f.NextFrame();
-        if (!BenchRequire(state, quads != kSprites || !drawn, "the screen did not queue its sprites"))
-            return;
-        for (auto _ : state) {
-            drawn &= f.Frame();
-            f.NextFrame();
-        }
-        if (BenchRequire(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads));
+        BenchRunQueuedFrames(state, f, f.env, kSprites, "the screen did not queue its sprites");
     });
 }
 BENCHMARK(BM_ResultScreenFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();

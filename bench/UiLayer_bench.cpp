@@ -199,21 +199,9 @@ template <class Body> void WithUiLayer(benchmark::State& state, Body body)
 
 void BM_UiLayerFrame(benchmark::State& state)
 {
+    // 299 + 149 characters and 16 sprite players of two casts.
     WithUiLayer(state, [&](UiLayer& ui) {
-        bool drawn = ui.Frame();
-        const size_t quads = ui.Queued().size();
-        state.counters["quads"] = double(quads);
-        state.counters["lit"] = BenchLitPixels();
-        ui.NextFrame();
-        // 299 + 149 characters and 16 sprite players of two casts.
-        if (!BenchRequire(state, quads < 299 + 149 + 32 || !drawn, "the layer queued too little"))
-            return;
-        for (auto _ : state) {
-            drawn &= ui.Frame();
-            ui.NextFrame();
-        }
-        if (BenchRequire(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads));
+        BenchRunQueuedFrames(state, ui, ui.env, 299 + 149 + 32, "the layer queued too little");
     });
 }
 BENCHMARK(BM_UiLayerFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
