@@ -368,6 +368,19 @@ int HyTextureSystemSetLoadBackGroundCopy(int on) { return SetSwitch(&HyTextureSy
 
 int HyTextureSystemGetLoadBackGroundCopy() { return GetSwitch(&HyTextureSystem::m_loadBackGroundCopy); }
 
+int HyTextureSystemIsLoadingFrom(const void* bytes, size_t length)
+{
+    HyTextureSystem* s = _hy_texture_current_system;
+    const auto* begin = static_cast<const uint8_t*>(bytes);
+    for (HyTextureUnit* u = s ? s->m_queueHead : nullptr; u != nullptr; u = u->m_loadNext) {
+        const auto* p = static_cast<const uint8_t*>(u->m_pending);
+        if (p != nullptr && !u->m_pendingOwned && p >= begin && p < begin + length) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 int HyTextureSystemGetServerBusy()
 {
     HyTextureSystem* s = _hy_texture_current_system;

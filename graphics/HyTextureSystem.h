@@ -111,6 +111,9 @@ int HyTextureSystemSetLoadBackGroundCopy(int on);
 int HyTextureSystemGetLoadBackGroundCopy();
 int HyTextureSystemGetServerBusy();
 int HyTextureSystemLoadBackGroundFlush();
+// 1 while a unit waiting for the background upload will read its image from the
+// `length` bytes at `bytes` (a unit that took a copy of its own reads none of them).
+int HyTextureSystemIsLoadingFrom(const void* bytes, size_t length);
 
 IzHeap* HyTextureSystemHeapGet();
 void* HyTextureSystemHeapAlloc(unsigned int size);

@@ -30,6 +30,15 @@ void SpkInitCorvennaSystem(void* block, unsigned int size)
     // The heap object itself lives outside the block, so all of the block is
     // available to what the layer makes.
     _gpSpkHeap = new (std::nothrow) SpkHeap(block, size, 32);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer does not see inside the caller's block: a block is filled as it
+    // is freed, so that a read of something already freed finds the fill (words that
+    // address nothing of the program's) rather than what the block held.
+    if (_gpSpkHeap) {
+        _gpSpkHeap->m_fill_mode = IZ_HEAP_FILL_ON_FREE;
+        _gpSpkHeap->m_fill_pattern = 0xDD;
+    }
+#endif
     _spkHeapSystemInit();
     _spkHeapSetGlobal(_gpSpkHeap);
     SpkBase::_pHeap = _gpSpkHeap;

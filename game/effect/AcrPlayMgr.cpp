@@ -35,23 +35,8 @@ const ACR_SOUND_PAIR* FindPair(const ACR_SOUND_PAIR (&table)[N], int index)
 
 void ShowSubtitle(int index)
 {
-    if (index / 1000000 != kSubtitleCategory || !pSubTitleMgr)
-        return;
-    for (int i = 0; i < SUBTITLE_BUFFERS; ++i) {
-        CSubTitleMgr::TEXT_BUF& b = pSubTitleMgr->m_text[i];
-        if (b.active)
-            continue;
-        b.active = 1;
-        b.fontNo = 0;
-        b.textNo = index % 1000000 / 1000;
-        b.time = float(index % 1000);
-        b.delay = 0.0f;
-        b.voice = -1;
-        b.font = pSubTitleMgr->m_font[0];
-        if (i == 0)
-            pSubTitleMgr->SetText(&b);
-        return;
-    }
+    if (index / 1000000 == kSubtitleCategory)
+        STMgr_EntryText(0, index % 1000000 / 1000, float(index % 1000), 0.0f, -1);
 }
 
 } // namespace

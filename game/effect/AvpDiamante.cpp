@@ -229,6 +229,18 @@ void CAvpDiamante::SolveVirtualResource()
 
 void CAvpDiamante::Release()
 {
+    // The trunks go first: a module may hand the set's essences back to its leaf as
+    // it is deleted (a texture swap gives the leaf its own texture again), so the
+    // essences must still live then.
+    if (m_ownsTrunks && m_trunks) {
+        for (uint32_t i = 0; i < m_trunkNum; ++i) {
+            delete m_trunks[i];
+            m_trunks[i] = nullptr;
+        }
+        _spkFree(m_trunks);
+    }
+    m_trunks = nullptr;
+    m_trunkNum = 0;
     for (int i = 0; i < AVP_ESSENCE_MAX; ++i) {
         SpkEssenceBase* e = m_essence[i];
         if (!e)
@@ -251,15 +263,6 @@ void CAvpDiamante::Release()
         delete e;
         m_essence[i] = nullptr;
     }
-    if (m_ownsTrunks && m_trunks) {
-        for (uint32_t i = 0; i < m_trunkNum; ++i) {
-            delete m_trunks[i];
-            m_trunks[i] = nullptr;
-        }
-        _spkFree(m_trunks);
-    }
-    m_trunks = nullptr;
-    m_trunkNum = 0;
     delete m_dataInst;
     m_dataInst = nullptr;
     m_chunk = nullptr;

@@ -107,21 +107,7 @@ void AskLynch(CEnemyBase* e, int slot)
         e->SetMode(ENEMYMODE_Wait);
 }
 
-void EnterSubtitle(const SSubTitleText& t)
-{
-    if (!pSubTitleMgr)
-        return;
-    for (CSubTitleMgr::TEXT_BUF& b : pSubTitleMgr->m_text)
-        if (!b.active) {
-            b.fontNo = t.font;
-            b.textNo = t.text;
-            b.time = t.time;
-            b.delay = 0.0f;
-            b.voice = t.voice;
-            pSubTitleMgr->SetText(&b);
-            return;
-        }
-}
+void EnterSubtitle(const SSubTitleText& t) { STMgr_EntryText(t.font, t.text, t.time, 0.0f, t.voice); }
 
 } // namespace
 

@@ -21,6 +21,7 @@
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/PlayerTalk.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
@@ -72,6 +73,8 @@ constexpr float kThrowPowerMax = 60.0f;
 constexpr float kGrenadeTime = 60.0f;
 constexpr float kGrenadeRelease = 43.0f;
 constexpr float kTalkTime = 60.0f;
+// Frames a talk line stays on the screen.
+constexpr float kTalkShowTime = 60.0f;
 constexpr float kMuzzleDistance = 200.0f;
 constexpr float kHandDistance = 200.0f;
 
@@ -384,7 +387,6 @@ void CPlayer::Init()
     m_GunBlocked = 0;
     m_LastTalk = PLAYER_TALK_NONE;
     m_TalkLine = 0;
-    m_TalkDelay = 0.0f;
     KfUnitMatrix(&m_MuzzleMatrix);
     m_ShotOrigin = Vec(0, 0, 0);
     m_ShotDir = Vec(0, 0, -1);
@@ -541,8 +543,7 @@ void CPlayer::RunState(int pause)
         default:
             return;
         }
-        // Continue init stops for good when everybody is out (all went to 10).
-        if (m_State == before || (before == PLSTATE_CONTINIT && m_State == PLSTATE_GAMECONTINIT))
+        if (m_State == before)
             return;
     }
 }
@@ -1401,22 +1402,25 @@ void CPlayer::GetPlayerShot2DPosition(float* x, float* y, unsigned int* shot, un
 
 namespace {
 
-// Lines per talk kind and the slot that remembers the last choice (-1: none kept).
+// Lines per talk kind, the slot that remembers the last choice (-1: none kept), the
+// delay and the table of the kind's lines (PlayerTalkTables).
 struct TalkKind {
     int lines;
     int slot;
     float delay;
+    int table;
 };
 TalkKind TalkOf(int kind)
 {
     switch (kind) {
-    case PLTALK_SWSHOT: return {3, 0, 0.0f};
-    case PLTALK_SWSUCCESS: return {4, 1, 0.0f};
-    case PLTALK_SWFAILED: return {4, 2, 0.0f};
-    case PLTALK_CATCH: return {3, 3, 30.0f};
-    case PLTALK_CATCHBOSS1: return {2, 4, 30.0f};
-    case PLTALK_DAMAGE: return {1, -1, 0.0f};
-    default: return {1, -1, 30.0f}; // the boss-3 line, and the boss-2 line for the rest
+    case PLTALK_SWSHOT: return {3, 0, 0.0f, 0};
+    case PLTALK_SWSUCCESS: return {4, 1, 0.0f, 1};
+    case PLTALK_SWFAILED: return {4, 2, 0.0f, 2};
+    case PLTALK_CATCH: return {3, 3, 30.0f, 3};
+    case PLTALK_CATCHBOSS1: return {2, 4, 30.0f, 4};
+    case PLTALK_CATCHBOSS3: return {1, -1, 30.0f, 6};
+    case PLTALK_DAMAGE: return {1, -1, 0.0f, 7};
+    default: return {1, -1, 30.0f, 5}; // the boss-2 line
     }
 }
 
@@ -1445,7 +1449,9 @@ void CPlayer::TalkPlayer(int kind)
     }
     m_LastTalk = kind;
     m_TalkLine = line;
-    m_TalkDelay = t.delay;
+    const PlayerTalkTable& table = PlayerTalkTables[t.table];
+    const int at = (m_No == 0 ? 0 : 1) * table.lines + line;
+    STMgr_EntryText(1, table.text[at], kTalkShowTime, t.delay, table.voice[at]);
 }
 
 // ---- Stage sprites ----

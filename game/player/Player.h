@@ -235,7 +235,6 @@ public:
     int m_LastTalkChoice[PLAYER_TALK_CHOICES];
     int m_LastTalk; // kind of the last line said
     int m_TalkLine;  // its line in the kind's table
-    float m_TalkDelay;
     IzCollisionLine m_ShotLine;
     IzCollisionLine m_ProbeLine;
     int m_GunBlocked; // the gun-state sprite shows the block

@@ -909,7 +909,6 @@ int CPlayerMgr::StartPushDown(int kind, float time, float growth, float gauge, f
     m_GaugeMax = maximum;
     m_ShakeTotal[0] = m_ShakeTotal[1] = 0.0f;
     m_GaugeInput = 0;
-    SetShakeSprite();
     return 1;
 }
 

@@ -145,9 +145,8 @@ bool BuildRecord(int32_t index, const Texts& t);
 
 // A profile that did not build borrows the program of the nearest simpler one that
 // is registered: shadow maps go first, then fragment point lights, then fragment
-// parallel lights. With nothing left to take away it borrows the fixed profile's
-// program, or stays at program 0; either way the builders move on rather than
-// trying the same record again.
+// parallel lights. With nothing left to take away, the build stops at this record
+// (false).
 bool FallBack(int32_t index, const Texts& t)
 {
     NNS_SHADER_MANAGER* rec = &nngShaderManager[index];
@@ -162,29 +161,22 @@ bool FallBack(int32_t index, const Texts& t)
         else if (p.fragParallelLight > 0)
             --p.fragParallelLight;
         else
-            break;
+            return false;
         const int32_t j = FindAny(nnGetShaderName(&p));
         if (j < 0)
             continue;
         // A simpler profile still waiting its turn is built now, so the program
-        // borrowed is a real one.
-        if (nngShaderManager[j].program == 0 && j >= nngBuildShaderCurrentNum)
-            BuildRecord(j, t);
+        // borrowed is a real one; when it stops the build, so does this record.
+        if (nngShaderManager[j].program == 0 && !BuildRecord(j, t))
+            return false;
         memcpy(rec, &nngShaderManager[j], sizeof *rec);
-        rec->name = own;
-        return rec->program != 0;
-    }
-    const int32_t fixed = FindAny(nngFixedShaderName);
-    if (fixed >= 0 && fixed != index && nngShaderManager[fixed].program != 0) {
-        memcpy(rec, &nngShaderManager[fixed], sizeof *rec);
         rec->name = own;
         return true;
     }
-    rec->program = 0;
-    return false;
 }
 
-// True when the record ends with a program of its own or a borrowed one.
+// True when the record ends with a program of its own or a borrowed one; false when
+// the build stops at it.
 bool BuildRecord(int32_t index, const Texts& t)
 {
     if (CompileAndLink(&nngShaderManager[index], t))
@@ -199,12 +191,12 @@ void SortAndMirror(int32_t count)
         nngShaderNameList[i] = nngShaderManager[i].name;
 }
 
-// Leaves the error texts on the header of a record that stayed without a program,
-// or empties them when every record got one.
-void FinishTexts(const Texts& t, bool failed, NNS_SHADER_NAME failedKey)
+// A build that stopped leaves the error texts on the failing record's header; a
+// finished one empties them.
+void FinishTexts(const Texts& t, const NNS_SHADER_MANAGER* stoppedAt)
 {
-    if (failed) {
-        WriteHeaders(t, failedKey);
+    if (stoppedAt) {
+        WriteHeaders(t, stoppedAt->name);
         nngErrVtxShaderSource = t.vertex;
         nngErrFragShaderSource = t.fragment;
     } else {
@@ -252,19 +244,19 @@ int32_t nnBuildShaderGL(void* work, const char* vertexSource, int32_t vertexLeng
     const Texts t = Prepare(work, vertexSource, vertexLength, fragmentSource, fragmentLength);
     nngErrVtxShaderSource = t.vertex;
     nngErrFragShaderSource = t.fragment;
-    bool failed = false;
-    NNS_SHADER_NAME failedKey{};
     for (int32_t i = nngBuildShaderCurrentNum; i < nngShaderCurrentNum; ++i) {
         if (nngShaderManager[i].program != 0)
             continue;
+        // A record with nothing to fall back to stops the build: nothing more counts
+        // as built and the records keep their order; the programs made so far stay.
         if (!BuildRecord(i, t)) {
-            failed = true;
-            failedKey = nngShaderManager[i].name;
+            FinishTexts(t, &nngShaderManager[i]);
+            return 0;
         }
     }
     nngBuildShaderCurrentNum = nngShaderCurrentNum;
     SortAndMirror(nngShaderCurrentNum);
-    FinishTexts(t, failed, failedKey);
+    FinishTexts(t, nullptr);
     return 0;
 }
 
@@ -274,16 +266,18 @@ int32_t nnBuild1ShaderGL(void* work, const char* vertexSource, int32_t vertexLen
     if (nngBuildShaderCurrentNum >= nngShaderCurrentNum)
         return 0;
     const int32_t i = nngBuildShaderCurrentNum;
-    bool failed = false;
     Texts t{};
     if (nngShaderManager[i].program == 0) {
         t = Prepare(work, vertexSource, vertexLength, fragmentSource, fragmentLength);
-        failed = !BuildRecord(i, t);
+        // A stop leaves the record waiting: the next call tries it again.
+        if (!BuildRecord(i, t)) {
+            FinishTexts(t, &nngShaderManager[i]);
+            return 0;
+        }
     }
-    const NNS_SHADER_NAME key = nngShaderManager[i].name;
     ++nngBuildShaderCurrentNum;
     SortAndMirror(nngBuildShaderCurrentNum);
-    FinishTexts(t, failed, key);
+    FinishTexts(t, nullptr);
     return 0;
 }
 
@@ -307,7 +301,8 @@ void nnReleaseShaderGL()
 
 void nnClearShaderProfilesGL()
 {
-    // A pending record may hold a program built early as another's fallback.
+    // A pending record may hold a program built early as another's fallback, or
+    // before a build stopped.
     for (int32_t i = nngBuildShaderCurrentNum; i < nngShaderCurrentNum; ++i) {
         const uint32_t program = nngShaderManager[i].program;
         if (program != 0 && !UsedBy(program, 0, nngBuildShaderCurrentNum) &&

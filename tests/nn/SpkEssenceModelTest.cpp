@@ -326,11 +326,13 @@ TEST_F(SpkEssenceModelTest, BuildModeZeroBuildsTheNewProfilesFromTheRegisteredSo
     EXPECT_GT(Pending(), 0);
 
     // Mode 0 with it: everything pending is built before the attach returns.
+    nnSetGlTable(&NnGlCompilingTable());
     SpkTransferAttachData(&sources.record, "STD_SHADER_DATA_BUFF", 0, 0);
     NnSpChunk third(NnImageOf(MorphCube));
     auto* built = new SpkEssenceModel;
     ASSERT_EQ(built->AttachChunkData(third.chunk()), 1);
     EXPECT_EQ(Pending(), 0);
+    nnSetGlTable(&nn_gl_recorder::kTable);
     delete waiting;
     delete skipped;
     delete built;

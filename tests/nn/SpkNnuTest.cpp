@@ -489,11 +489,12 @@ TEST_F(SpkNnShaderTest, PendingProgramsAreBuiltFromTheRegisteredSourcesOnlyInMod
     EXPECT_EQ(CompileCalls(gl), 0);
     SpkSetBuildShaderSynchMode(0);
     const int pending = nnGetCurrentShaderProfileNumberGL();
+    nnSetGlTable(&NnGlCompilingTable());
     EXPECT_EQ(_spkBuildPendingShaders(), 1);
-    // The recorded compiles fail, so each record also tries the simpler ones.
-    EXPECT_GE(CompileCalls(gl), pending);
+    EXPECT_EQ(2 * pending, CompileCalls(gl)) << "both shaders of every profile";
     int built = 0, registered = 0;
     EXPECT_EQ(nnaGetShaderBuildNum(&built, &registered), 0);
+    nnSetGlTable(&nn_gl_recorder::kTable);
     SpkExitCorvennaSystem();
 }
 

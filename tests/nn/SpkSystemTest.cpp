@@ -92,6 +92,24 @@ TEST_F(SpkSystemTest, EverythingTheLayerMakesLiesInTheCallersBlock)
     EXPECT_EQ(SpkBase::_pHeap, nullptr);
 }
 
+// In the sanitizer build the layer's heap fills a block as it is freed, so that a
+// read of something already freed finds the fill, not what the block held.
+TEST_F(SpkSystemTest, FreedBlocksAreFilledInTheSanitizerBuild)
+{
+    auto* p = static_cast<uint8_t*>(SpkHeapAlloc(64, 0));
+    ASSERT_NE(nullptr, p);
+    std::memset(p, 0x11, 64);
+    SpkHeapFree(p, 0);
+#if defined(__SANITIZE_ADDRESS__)
+    ASSERT_EQ(IZ_HEAP_FILL_ON_FREE, _gpSpkHeap->m_fill_mode);
+    ASSERT_NE(0x11, _gpSpkHeap->m_fill_pattern);
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(_gpSpkHeap->m_fill_pattern, p[i]) << i;
+#else
+    EXPECT_EQ(0u, _gpSpkHeap->m_fill_mode) << "nothing to pay for outside it";
+#endif
+}
+
 TEST_F(SpkSystemTest, StartAndExitAreGuardedAndRepeatable)
 {
     SpkHeap* heap = _gpSpkHeap;

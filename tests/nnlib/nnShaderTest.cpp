@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -633,7 +634,9 @@ TEST_F(Shader, SearchAgreesWithLowerBound)
 }
 
 // A refused profile with two shadow maps and two fragment point lights tries one
-// shadow map, none, then one point light, none, and borrows the first registered.
+// shadow map, none, then one point light, none, and borrows the first registered
+// (built first when it waits, and refused in its turn it steps down the same way);
+// when no step reaches a profile that builds, the build stops at it (-1).
 TEST_F(Shader, FallbackStepsDownInOrder)
 {
     NNS_SHADER_PROFILE start;
@@ -652,10 +655,10 @@ TEST_F(Shader, FallbackStepsDownInOrder)
     };
     struct Case {
         std::vector<NNS_SHADER_PROFILE> registered;  // besides the start
-        int expected;  // index into registered; -1 the fixed program
+        int expected;  // index into registered; -1 the build stops
     };
     const Case cases[] = {
-        {{with(1, 2, 1), with(0, 2, 1), with(0, 1, 1)}, 0},
+        {{with(1, 2, 1), with(0, 2, 1), with(0, 1, 1)}, -1}, // each refused in turn
         {{with(0, 0, 1), with(0, 1, 1), with(0, 2, 1)}, 2},
         {{with(0, 0, 1), with(0, 1, 1)}, 1},
         {{with(0, 0, 0), with(0, 0, 1)}, 1},
@@ -675,10 +678,14 @@ TEST_F(Shader, FallbackStepsDownInOrder)
         BuildAll();
         const NNS_SHADER_NAME k = nnGetShaderName(&start);
         const NNS_SHADER_MANAGER* m = nnSearchShaderManager(k.low, k.high);
+        if (cases[c].expected < 0) {
+            EXPECT_EQ(nullptr, m) << c;
+            EXPECT_EQ(0, nngBuildShaderCurrentNum) << c;
+            EXPECT_NE(nullptr, nnGetErrorVertexShaderSourceGL()) << c;
+            continue;
+        }
         ASSERT_NE(nullptr, m) << c;
-        NNS_SHADER_NAME want = nngFixedShaderName;
-        if (cases[c].expected >= 0)
-            want = nnGetShaderName(&cases[c].registered[size_t(cases[c].expected)]);
+        const NNS_SHADER_NAME want = nnGetShaderName(&cases[c].registered[size_t(cases[c].expected)]);
         const NNS_SHADER_MANAGER* w = nnSearchShaderManager(want.low, want.high);
         ASSERT_NE(nullptr, w) << c;
         EXPECT_EQ(w->program, m->program) << "case " << c;
@@ -687,55 +694,98 @@ TEST_F(Shader, FallbackStepsDownInOrder)
     }
 }
 
-// A record with no simpler profile and no fixed program stays at program 0 with
-// the error texts on its define block; the one-per-call builder still moves on, so
-// a loop that builds until nothing is pending ends.
-TEST_F(Shader, NoFallbackLeavesProgramZeroAndMovesOn)
+// A record that fails with nothing left to step down to stops the build there: the
+// records keep their order and their programs, nothing counts as built, and the error
+// texts hold the failing record's define block. The next build tries the same record
+// again without compiling the others anew; the one-per-call builder does not move on.
+TEST_F(Shader, NoFallbackStopsTheBuildInTableOrder)
 {
-    FakeCompiler::Refuse = [](const std::string&) { return true; };
     NNS_SHADER_PROFILE p;
     nnInitShaderProfileGL(&p);
     p.texOpacity = 1;
     p.shadowMap = 1;
-    ASSERT_GT(nnRegistShaderProfileGL(&p), 0);
+    ASSERT_EQ(7, nnRegistShaderProfileGL(&p));
+    NNS_SHADER_PROFILE later;
+    nnInitShaderProfileGL(&later);
+    later.texAdd = 1;
+    ASSERT_EQ(8, nnRegistShaderProfileGL(&later));
+    std::vector<uint64_t> order;
+    for (int32_t i = 0; i < nngShaderCurrentNum; ++i)
+        order.push_back(Key64(nngShaderManager[i].name));
+    const auto inOrder = [&] {
+        std::vector<uint64_t> now;
+        for (int32_t i = 0; i < nngShaderCurrentNum; ++i)
+            now.push_back(Key64(nngShaderManager[i].name));
+        return now == order;
+    };
+    ASSERT_FALSE(std::is_sorted(order.begin(), order.end())) << "the registration order differs from key order";
+
+    FakeCompiler::Refuse = [](const std::string& t) {
+        return t.find("#define NNGLD_OPT_TEX_OPACITY ( 0)") != std::string::npos;
+    };
+    BuildAll();
+    EXPECT_EQ(0, nngBuildShaderCurrentNum);
+    EXPECT_EQ(8, nnaGetShaderBuildNum(nullptr, nullptr));
+    EXPECT_TRUE(inOrder());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_NE(0u, nngShaderManager[i].program) << "built before the stop: " << i;
+    EXPECT_EQ(0u, nngShaderManager[6].program);
+    EXPECT_EQ(0u, nngShaderManager[7].program) << "after the stop: not tried";
+    const NNS_SHADER_NAME k = nnGetShaderName(&p);
+    EXPECT_EQ(nullptr, nnSearchShaderManager(k.low, k.high));
+    EXPECT_EQ(nullptr, nnSearchShaderManager(nngFixedShaderName.low, nngFixedShaderName.high))
+        << "nothing counts as built";
+    ASSERT_NE(nullptr, nnGetErrorVertexShaderSourceGL());
+    std::string text = nnGetErrorVertexShaderSourceGL();
+    EXPECT_NE(std::string::npos, text.find("#define NNGLD_OPT_TEX_OPACITY ( 0)"));
+    EXPECT_NE(std::string::npos, text.find("#define NNGLD_OPT_TEX_SHADOW ( 1)"));
+    EXPECT_EQ(text.substr(0, NND_SHADER_HEADER_SIZE),
+              std::string(nnGetErrorFragmentShaderSourceGL()).substr(0, NND_SHADER_HEADER_SIZE));
+    // Every object made for the failed record was deleted again.
+    EXPECT_EQ(0u, nnGetErrorShaderProgramObjectGL());
+
+    // Again: only the failing record is compiled (its vertex shader, refused).
+    FakeCompiler::compiles = 0;
+    BuildAll();
+    EXPECT_EQ(1, FakeCompiler::compiles);
+    EXPECT_EQ(0, nngBuildShaderCurrentNum);
+    EXPECT_TRUE(inOrder());
+
+    // One per call: the records built before the stop count one a call, then the
+    // failing one is tried at every call and the builder does not move past it.
+    FakeCompiler::compiles = 0;
     const char vs[] = "vs";
     const char fs[] = "fs";
     std::vector<char> work(size_t(nnCalcBuildShaderWorkBufferSizeGL(2, 2)));
-    int calls = 0;
-    while (nnaGetShaderBuildNum(nullptr, nullptr) > 0 && calls < 100) {
+    for (int call = 0; call < 20; ++call)
         nnBuild1ShaderGL(work.data(), vs, 2, fs, 2);
-        ++calls;
-    }
-    EXPECT_EQ(7, calls);
-    const NNS_SHADER_NAME k = nnGetShaderName(&p);
-    const NNS_SHADER_MANAGER* m = nnSearchShaderManager(k.low, k.high);
-    ASSERT_NE(nullptr, m);
-    EXPECT_EQ(0u, m->program);
-    ASSERT_NE(nullptr, nnGetErrorVertexShaderSourceGL());
-    const std::string text = nnGetErrorVertexShaderSourceGL();
-    EXPECT_NE(std::string::npos, text.find("#define NNGLD_OPT_TEX_OPACITY ( 0)"));
+    EXPECT_EQ(6, nngBuildShaderCurrentNum);
+    EXPECT_EQ(14, FakeCompiler::compiles);
+    EXPECT_EQ(Key64(k), Key64(nngShaderManager[6].name));
+    EXPECT_EQ(Key64(nnGetShaderName(&later)), Key64(nngShaderManager[7].name));
+    EXPECT_NE(nullptr, nnSearchShaderManager(nngFixedShaderName.low, nngFixedShaderName.high));
+    EXPECT_EQ(nullptr, nnSearchShaderManager(k.low, k.high));
+    text = nnGetErrorVertexShaderSourceGL();
     EXPECT_EQ(std::string("vs"), text.substr(NND_SHADER_HEADER_SIZE));
-    EXPECT_EQ(text.substr(0, NND_SHADER_HEADER_SIZE),
-              std::string(nnGetErrorFragmentShaderSourceGL()).substr(0, NND_SHADER_HEADER_SIZE));
-    EXPECT_EQ(0u, nnGetErrorShaderProgramObjectGL());
-    // Every object made was deleted again.
-    EXPECT_EQ(Count("glCreateProgramObjectARB") + Count("glCreateShaderObjectARB"),
-              Count("glDeleteObjectARB"));
 
-    // All at once: the same, and the fixed program is borrowed when it exists.
-    FakeCompiler::Refuse = [](const std::string& t) {
-        return t.find("NNGLD_OPT_TEX_OPACITY ( 0)") != std::string::npos;
-    };
-    Configure(16);
-    ASSERT_GT(nnRegistShaderProfileGL(&p), 0);
+    // Once it compiles the build runs through and sorts.
+    FakeCompiler::Refuse = [](const std::string&) { return false; };
     BuildAll();
-    m = nnSearchShaderManager(k.low, k.high);
-    const NNS_SHADER_MANAGER* fixed = nnSearchShaderManager(nngFixedShaderName.low, nngFixedShaderName.high);
-    ASSERT_NE(nullptr, m);
-    ASSERT_NE(nullptr, fixed);
-    EXPECT_NE(0u, fixed->program);
-    EXPECT_EQ(fixed->program, m->program);
+    EXPECT_EQ(8, nngBuildShaderCurrentNum);
+    EXPECT_NE(nullptr, nnSearchShaderManager(k.low, k.high));
     EXPECT_EQ(nullptr, nnGetErrorVertexShaderSourceGL());
+    std::vector<uint64_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(sorted[size_t(i)], Key64(nngShaderNameList[i])) << i;
+    // Every object made on the way was deleted, but the eight programs kept.
+    std::set<uint32_t> kept;
+    for (int32_t i = 0; i < 8; ++i)
+        kept.insert(nngShaderManager[i].program);
+    EXPECT_EQ(8u, kept.size());
+    EXPECT_EQ(0u, kept.count(0));
+    EXPECT_EQ(Count("glCreateProgramObjectARB") + Count("glCreateShaderObjectARB"),
+              Count("glDeleteObjectARB") + int(kept.size()));
 }
 
 // Preset sources replace the builders' arguments; the work buffer layout is the

@@ -139,8 +139,9 @@ TEST(nnShaderDisplay, LargestProfileIsAlsoGlsl120)
 }
 
 // With the variant that refuses shadow maps: two shadow maps step down to the
-// registered profile without them; a profile whose only simpler forms are not
-// registered borrows the fixed profile's program, and the build finishes.
+// registered profile without them (built early for it); a profile whose only simpler
+// form is not registered stops the one-per-call build, which tries it again at every
+// call until that form is registered.
 TEST(nnShaderDisplay, FailingVariantFallsBackToSimplerProfiles)
 {
     NnGlPbuffer gl(8, 8);
@@ -164,27 +165,39 @@ TEST(nnShaderDisplay, FailingVariantFallsBackToSimplerProfiles)
     const std::string vs = NnFailingVertexSource();
     const std::string fs = NnFailingFragmentSource();
     std::vector<char> work(size_t(nnCalcBuildShaderWorkBufferSizeGL(int32_t(vs.size()), int32_t(fs.size()))));
-    // One per call, as at power-on: it ends once nothing is pending.
-    int calls = 0;
-    while (nnaGetShaderBuildNum(nullptr, nullptr) > 0 && calls < 20) {
-        nnBuild1ShaderGL(work.data(), vs.data(), int32_t(vs.size()), fs.data(), int32_t(fs.size()));
-        ++calls;
-    }
-    EXPECT_EQ(nnGetCurrentShaderProfileNumberGL(), calls);
-
+    auto build = [&](int calls) {
+        for (int i = 0; i < calls; ++i)
+            nnBuild1ShaderGL(work.data(), vs.data(), int32_t(vs.size()), fs.data(), int32_t(fs.size()));
+    };
     auto rec = [](const NNS_SHADER_PROFILE& p) {
         const NNS_SHADER_NAME k = nnGetShaderName(&p);
         return nnSearchShaderManager(k.low, k.high);
     };
-    ASSERT_NE(nullptr, rec(plain));
+    // One per call, as at power-on: the defaults and the shadowed profile, then the
+    // stop at the lonely one however often it is called.
+    build(20);
+    EXPECT_EQ(7, nngBuildShaderCurrentNum);
+    EXPECT_EQ(2, nnaGetShaderBuildNum(nullptr, nullptr));
     ASSERT_NE(nullptr, rec(shadowed));
+    EXPECT_NE(0u, rec(shadowed)->program);
+    EXPECT_EQ(nullptr, rec(lonely));
+    EXPECT_EQ(nullptr, rec(plain)) << "built early, but waiting behind the stop";
+    ASSERT_NE(nullptr, nnGetErrorVertexShaderSourceGL());
+    EXPECT_NE(std::string::npos, std::string(nnGetErrorVertexShaderSourceGL()).find("#define NNGLD_OPT_TEX_ADD ( 2)"));
+
+    // Its simpler form registered, it borrows that one's program and the build ends.
+    NNS_SHADER_PROFILE unshadowed = lonely;
+    unshadowed.shadowMap = 0;
+    ASSERT_GT(nnRegistShaderProfileGL(&unshadowed), 0);
+    build(3);
+    EXPECT_EQ(0, nnaGetShaderBuildNum(nullptr, nullptr));
+    ASSERT_NE(nullptr, rec(plain));
     ASSERT_NE(nullptr, rec(lonely));
-    const NNS_SHADER_MANAGER* fixed = nnSearchShaderManager(nngFixedShaderName.low, nngFixedShaderName.high);
-    ASSERT_NE(nullptr, fixed);
+    ASSERT_NE(nullptr, rec(unshadowed));
     EXPECT_NE(0u, rec(plain)->program);
-    EXPECT_NE(fixed->program, rec(plain)->program);
     EXPECT_EQ(rec(plain)->program, rec(shadowed)->program);
-    EXPECT_EQ(fixed->program, rec(lonely)->program);
+    EXPECT_EQ(rec(unshadowed)->program, rec(lonely)->program);
+    EXPECT_NE(rec(plain)->program, rec(lonely)->program);
     EXPECT_EQ(nullptr, nnGetErrorVertexShaderSourceGL());
     nnReleaseShaderGL();
 }

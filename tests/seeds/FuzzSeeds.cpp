@@ -235,12 +235,15 @@ std::vector<uint8_t> TexFileEntry(uint8_t flags, const std::string& name, const 
 
 // The effect-data target: a mode byte, the ABDA chunk's length (u16), the ABDA chunk,
 // the ABRS chunk.
-std::vector<uint8_t> EffectChunks(uint8_t mode, const CkEffectData& data, const CkEffectResources& resources) {
-    const std::string abda = CkWriteEffectData(data), abrs = CkWriteEffectResources(resources);
+std::vector<uint8_t> EffectBytes(uint8_t mode, const std::string& abda, const std::string& abrs) {
     std::vector<uint8_t> out = {mode, uint8_t(abda.size()), uint8_t(abda.size() >> 8)};
     out.insert(out.end(), abda.begin(), abda.end());
     out.insert(out.end(), abrs.begin(), abrs.end());
     return out;
+}
+
+std::vector<uint8_t> EffectChunks(uint8_t mode, const CkEffectData& data, const CkEffectResources& resources) {
+    return EffectBytes(mode, CkWriteEffectData(data), CkWriteEffectResources(resources));
 }
 
 CkEffectResources DdsAndVirtual() {
@@ -265,6 +268,71 @@ CkEffectData MessageTrunks() {
     CkEffectData d;
     d.trunks = {CkTrunkSlot{t, 0}, CkTrunkSlot{CkEmptyTrunk(), 0}};
     return d;
+}
+
+uint32_t WordOf(const std::string& bytes, uint32_t at) {
+    uint32_t w = 0;
+    std::memcpy(&w, bytes.data() + at, 4);
+    return w;
+}
+
+void SetWordOf(std::string& bytes, uint32_t at, uint32_t w) { std::memcpy(bytes.data() + at, &w, 4); }
+
+// The stand-in trunks whose POF0 list also names `extra` (the words the kernel reads
+// as values, or a word of the list's own chunk), or names its first word twice.
+std::vector<uint8_t> Pof0Seed(const std::vector<uint32_t>& extra, bool twice) {
+    const std::string abda = CkWriteEffectData(StandIns());
+    std::vector<uint32_t> words = CkPof0Words(abda);
+    for (uint32_t w : extra)
+        words.push_back(w == 0 ? WordOf(abda, 0x18) + 4 : w);
+    return EffectBytes(0, CkRelistPof0(abda, words, twice), CkWriteEffectResources(DdsAndVirtual()));
+}
+
+// The sample data laid out so that its chunk ends in a byte that is not 0 (a list
+// code; the list's length grows with the branch's chains), and the listed word of
+// its node name.
+std::string SampleEndingInACode(uint32_t* nameWord) {
+    std::string abda;
+    for (int chains = 0; chains < 8; ++chains) {
+        CkEffectData d = CkSampleEffectData();
+        for (int k = 0; k < chains; ++k)
+            d.trunks[0].trunk->branches[0].chains.push_back(CkBranchChain{0, 0, 0});
+        abda = CkWriteEffectData(d);
+        if (abda.back() != '\0')
+            break;
+    }
+    for (uint32_t w : CkPof0Words(abda))
+        if (abda.compare(WordOf(abda, w), 8, std::string("Bone_03", 8)) == 0)
+            *nameWord = w;
+    return abda;
+}
+
+// A node name that starts on the chunk's last byte: no zero ends it.
+std::vector<uint8_t> UnterminatedNameSeed() {
+    uint32_t name = 0;
+    std::string abda = SampleEndingInACode(&name);
+    SetWordOf(abda, name, uint32_t(abda.size() - 1));
+    return EffectBytes(0, abda, CkWriteEffectResources(DdsAndVirtual()));
+}
+
+// Resources whose header counts more entries than the chunk holds (`count`), or whose
+// first resource chunk's size runs past the end.
+std::vector<uint8_t> ResourceSeed(bool count) {
+    std::string abrs = CkWriteEffectResources(DdsAndVirtual());
+    const uint32_t size = uint32_t(abrs.size());
+    if (count)
+        SetWordOf(abrs, 0x14, size / 8);
+    else
+        SetWordOf(abrs, WordOf(abrs, 0x1C) + 4, size);
+    return EffectBytes(0, CkWriteEffectData(StandIns()), abrs);
+}
+
+// The re-solve mode on a solved chunk: the four bytes after the ABDA chunk choose the
+// word changed (its index) and the offset it is made to name (plus 64).
+std::vector<uint8_t> ResolveSeed(const std::string& abda, uint32_t word, uint32_t target) {
+    const uint32_t at = word / 4, value = target + 64;
+    const std::string tail = {char(at), char(at >> 8), char(value), char(value >> 8)};
+    return EffectBytes(2, abda, tail);
 }
 
 CkEffectResources VirtualIds() {
@@ -1041,6 +1109,21 @@ const ByteSeed kByteSeeds[] = {
     {"effect_data_fuzz", "sample", [] { return EffectChunks(0, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "sample-head-resolve", [] { return EffectChunks(3 | 16, CkSampleEffectData(), DdsAndVirtual()); }},
     {"effect_data_fuzz", "stand-ins", [] { return EffectChunks(1, StandIns(), CkEffectResources{}); }},
+    {"effect_data_fuzz", "pof0-names-the-trunk-count", [] { return Pof0Seed({0x14}, false); }},
+    {"effect_data_fuzz", "pof0-names-a-word-twice", [] { return Pof0Seed({}, true); }},
+    {"effect_data_fuzz", "pof0-names-its-own-chunk", [] { return Pof0Seed({0}, false); }},
+    {"effect_data_fuzz", "unterminated-node-name", UnterminatedNameSeed},
+    {"effect_data_fuzz", "resource-count-past-the-end", [] { return ResourceSeed(true); }},
+    {"effect_data_fuzz", "resource-chunk-past-the-end", [] { return ResourceSeed(false); }},
+    {"effect_data_fuzz", "resolve-trunk-outside", [] {
+         const std::string abda = CkWriteEffectData(StandIns());
+         return ResolveSeed(abda, 0x20, uint32_t(abda.size()));
+     }},
+    {"effect_data_fuzz", "resolve-name-off-the-word-grid", [] {
+         uint32_t name = 0;
+         const std::string abda = SampleEndingInACode(&name);
+         return ResolveSeed(abda, name, WordOf(abda, name) + 1);
+     }},
     {"effect_set_fuzz", "stand-ins", [] { return EffectChunks(0x17, StandIns(), DdsAndVirtual()); }},
     {"effect_set_fuzz", "messages-looping", [] { return EffectChunks(0x0F, MessageTrunks(), VirtualIds()); }},
     {"effect_module_fuzz", "translate-normal", [] { return TranslateSeed(0, 0, 0); }},

@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkEffect.h"
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <map>
@@ -28,10 +29,10 @@ CkBlock& CkBlock::Raw(const std::string& b)
     return *this;
 }
 
-CkBlock& CkBlock::Reference(CkBlockPtr to)
+CkBlock& CkBlock::Reference(CkBlockPtr to, uint32_t into)
 {
     if (to) {
-        refs.push_back(Ref{uint32_t(bytes.size()), std::move(to)});
+        refs.push_back(Ref{uint32_t(bytes.size()), std::move(to), into});
     }
     return U32(0);
 }
@@ -85,7 +86,7 @@ CkBlockPtr SubChunk(const char (&tag)[5], const CkBlock& record)
     CkBlock b;
     b.bytes = Head(tag, uint32_t(kHeadSize + record.bytes.size() - 8)) + record.bytes;
     for (const CkBlock::Ref& r : record.refs) {
-        b.refs.push_back(CkBlock::Ref{r.at + kHeadSize, r.to});
+        b.refs.push_back(CkBlock::Ref{r.at + kHeadSize, r.to, r.into});
     }
     return b.Done();
 }
@@ -141,7 +142,7 @@ CkBlockPtr Branch(const CkBranch& br)
     CkBlock b;
     b.U32(br.flags).I32(br.id).F32(br.radius).F32(br.farDistance).F32(br.delay).F32(br.length);
     b.U32(br.coordinateMode).U32(br.coordinateBranch).I32(br.node);
-    b.Reference(br.nodeName.empty() ? nullptr : CkText(br.nodeName));
+    b.Reference(br.nodeName.empty() ? nullptr : CkText(std::string(br.nodeNameAt, ' ') + br.nodeName), br.nodeNameAt);
     b.U32(br.nodeRotation).I32(br.messageA).I32(br.messageB);
     b.List(Blocks(br.chains, Chain));
     b.U32(br.priority).I32(br.loop);
@@ -215,9 +216,44 @@ private:
     std::unique_ptr<SpkHeap> m_heap;
 };
 
+// The POF0 list of the words at `words` of the chunk at `base`, each holding the
+// address it stands for (the writer turns them into offsets); empty when the writer
+// refuses one.
+std::string Pof0List(uint8_t* base, const std::vector<uint32_t>& words)
+{
+    ListHeap heap(words.size());
+    SpChunkAddress address(reinterpret_cast<SpChunk*>(base));
+    for (uint32_t word : words) {
+        if (!address.AttachOffsetAddressEx(word)) {
+            return std::string();
+        }
+    }
+    const unsigned int listSize = address.GetSSpke();
+    std::vector<uint32_t> out(listSize / 4 + 1, 0);
+    if (words.empty()) {
+        // An empty list: its length word alone.
+        out[0] = 4;
+    } else if (!address.Out(out.data())) {
+        return std::string();
+    }
+    return std::string(reinterpret_cast<const char*>(out.data()), out[0]);
+}
+
+// The chunk's first `pof0` bytes, then the POF0 chunk holding `list`; the head's size
+// word (total - 16) and `pof0Word` (the POF0 chunk's offset) are filled in.
+std::string WithPof0(const uint8_t* base, uint32_t pof0, const std::string& list, uint32_t pof0Word)
+{
+    std::string out(reinterpret_cast<const char*>(base), pof0);
+    out += Head("POF0", uint32_t(kHeadSize + list.size() - 8)) + list;
+    const uint32_t total = uint32_t(out.size());
+    const uint32_t size = total - kHeadSize;
+    std::memcpy(out.data() + 4, &size, 4);
+    std::memcpy(out.data() + pof0Word, &pof0, 4);
+    return out;
+}
+
 // The chunk: the root block (whose first 16 bytes are the head), every block it
-// reaches, then the POF0 chunk; the root's words 4 (total - 16) and `pof0Word` (the
-// POF0 chunk's offset) are filled in.
+// reaches, then the POF0 chunk at the offset stored at `pof0Word`.
 std::string WriteChunk(const CkBlock& root, const std::map<const CkBlock*, bool>& chunks, uint32_t pof0Word)
 {
     Layout layout;
@@ -229,37 +265,26 @@ std::string WriteChunk(const CkBlock& root, const std::map<const CkBlock*, bool>
     for (const CkBlock* b : layout.order) {
         std::memcpy(base + layout.at[b], b->bytes.data(), b->bytes.size());
     }
-    std::string list;
-    {
-        ListHeap heap(layout.refs);
-        SpChunkAddress address(reinterpret_cast<SpChunk*>(base));
-        for (const CkBlock* b : layout.order) {
-            for (const CkBlock::Ref& r : b->refs) {
-                const uint32_t word = layout.at[b] + r.at;
-                const uint32_t pointer = uint32_t(reinterpret_cast<uintptr_t>(base)) + layout.at[r.to.get()];
-                std::memcpy(base + word, &pointer, 4);
-                if (!address.AttachOffsetAddressEx(word)) {
-                    return std::string();
-                }
-            }
+    std::vector<uint32_t> words;
+    for (const CkBlock* b : layout.order) {
+        for (const CkBlock::Ref& r : b->refs) {
+            const uint32_t word = layout.at[b] + r.at;
+            const uint32_t pointer = uint32_t(reinterpret_cast<uintptr_t>(base)) + layout.at[r.to.get()] + r.into;
+            std::memcpy(base + word, &pointer, 4);
+            words.push_back(word);
         }
-        const unsigned int listSize = address.GetSSpke();
-        std::vector<uint32_t> words(listSize / 4 + 1, 0);
-        if (layout.refs == 0) {
-            // An empty list: its length word alone.
-            words[0] = 4;
-        } else if (!address.Out(words.data())) {
-            return std::string();
-        }
-        list.assign(reinterpret_cast<const char*>(words.data()), words[0]);
     }
-    std::string out(reinterpret_cast<const char*>(base), pof0);
-    out += Head("POF0", uint32_t(kHeadSize + list.size() - 8)) + list;
-    const uint32_t total = uint32_t(out.size());
-    const uint32_t size = total - kHeadSize;
-    std::memcpy(out.data() + 4, &size, 4);
-    std::memcpy(out.data() + pof0Word, &pof0, 4);
-    return out;
+    const std::string list = Pof0List(base, words);
+    return list.empty() ? std::string() : WithPof0(base, pof0, list, pof0Word);
+}
+
+uint32_t WordAt(const std::string& bytes, uint32_t at)
+{
+    uint32_t w = 0;
+    if (uint64_t(at) + 4 <= bytes.size()) {
+        std::memcpy(&w, bytes.data() + at, 4);
+    }
+    return w;
 }
 
 CkItem Item(const char (&tag)[5], const std::string& bytes)
@@ -362,6 +387,66 @@ std::string CkWriteEffectResources(const CkEffectResources& resources)
         root.Reference(chunk).U32(r.virtualId);
     }
     return WriteChunk(root, chunks, 0x18);
+}
+
+std::vector<uint32_t> CkPof0Words(const std::string& chunk)
+{
+    std::vector<uint32_t> words;
+    const uint32_t pof0 = WordAt(chunk, 0x18);
+    const uint32_t at = pof0 + WordAt(chunk, pof0 + 8);
+    const uint32_t length = WordAt(chunk, at);
+    if (uint64_t(at) + length > chunk.size()) {
+        return words;
+    }
+    const auto* b = reinterpret_cast<const uint8_t*>(chunk.data());
+    uint32_t position = 0;
+    for (uint32_t i = at + 4; i < at + length && (b[i] & 0xC0) != 0;) {
+        const uint32_t bytes = (b[i] & 0xC0) == 0xC0 ? 4 : (b[i] & 0xC0) == 0x80 ? 2 : 1;
+        uint32_t step = b[i] & 0x3F;
+        for (uint32_t k = 1; k < bytes && i + k < at + length; ++k) {
+            step = step << 8 | b[i + k];
+        }
+        i += bytes;
+        position += step * 4;
+        words.push_back(position);
+    }
+    return words;
+}
+
+std::string CkRelistPof0(const std::string& chunk, std::vector<uint32_t> words, bool repeatFirst)
+{
+    // The records and the POF0 chunk's head, whose words a list may name too.
+    const uint32_t pof0 = WordAt(chunk, 0x18);
+    const uint32_t held = pof0 + kHeadSize;
+    if (held > chunk.size()) {
+        return std::string();
+    }
+    std::sort(words.begin(), words.end());
+    std::vector<uint32_t> buffer(held / 4 + 1, 0);
+    uint8_t* base = reinterpret_cast<uint8_t*>(buffer.data());
+    std::memcpy(base, chunk.data(), held);
+    for (uint32_t w : words) {
+        if (w % 4 != 0 || w + 4 > held) {
+            return std::string();
+        }
+        const uint32_t pointer = uint32_t(reinterpret_cast<uintptr_t>(base)) + WordAt(chunk, w);
+        std::memcpy(base + w, &pointer, 4);
+    }
+    std::string list = Pof0List(base, words);
+    if (list.size() < 5) {
+        return std::string();
+    }
+    if (repeatFirst) {
+        // A code of step 0 after the first: the first word again.
+        const uint8_t first = uint8_t(list[4]);
+        const size_t codes = list.find('\0', 4) == std::string::npos ? list.size() : list.find('\0', 4);
+        std::string body = list.substr(4, codes - 4);
+        body.insert((first & 0xC0) == 0xC0 ? 4 : (first & 0xC0) == 0x80 ? 2 : 1, 1, char(0x40));
+        body.resize((body.size() + 3) / 4 * 4, '\0');
+        const uint32_t length = uint32_t(4 + body.size());
+        list = std::string(reinterpret_cast<const char*>(&length), 4) + body;
+    }
+    return WithPof0(base, pof0, list, 0x18);
 }
 
 CkItem CkEffectDataItem(const CkEffectData& data) { return Item("ABDA", CkWriteEffectData(data)); }

@@ -27,6 +27,7 @@ struct CkBlock {
     struct Ref {
         uint32_t at;   // byte offset of the reference word in `bytes`
         CkBlockPtr to; // never null
+        uint32_t into = 0; // byte of `to` the reference names (0: its start)
     };
     std::string bytes;
     std::vector<Ref> refs;
@@ -35,8 +36,9 @@ struct CkBlock {
     CkBlock& I32(int32_t v);
     CkBlock& F32(float v);
     CkBlock& Raw(const std::string& b);
-    // A reference word: 0 for null, else the block's offset (and a POF0 entry).
-    CkBlock& Reference(CkBlockPtr to);
+    // A reference word: 0 for null, else the block's offset (and a POF0 entry), plus
+    // `into` bytes when the reference names a byte inside the block.
+    CkBlock& Reference(CkBlockPtr to, uint32_t into = 0);
     // A count and a reference to a table of references to the items (0 when empty):
     // the form of every list in effect data (key lists, entry lists).
     CkBlock& List(const std::vector<CkBlockPtr>& items);
@@ -100,6 +102,8 @@ struct CkBranch {
     uint32_t coordinateMode = 0, coordinateBranch = 0;
     int32_t node = -1;
     std::string nodeName; // empty: a zero reference
+    // Bytes before the name in its block: a name that need not start on a word.
+    uint32_t nodeNameAt = 0;
     uint32_t nodeRotation = 0;
     int32_t messageA = 0, messageB = 0;
     std::vector<CkBranchChain> chains;
@@ -175,6 +179,14 @@ CkTrunk CkTexturedLeafTrunk(uint32_t texture);
 // The chunk bytes; empty when the POF0 list could not be made.
 std::string CkWriteEffectData(const CkEffectData& data);
 std::string CkWriteEffectResources(const CkEffectResources& resources);
+// The words an effect chunk's POF0 list names, in order (decoded as the relocation
+// walks it).
+std::vector<uint32_t> CkPof0Words(const std::string& chunk);
+// The chunk with its POF0 list written anew for `words` (each keeps its value; one
+// holding 0 is left out), naming the first of them a second time when
+// `repeatFirst`: lists no writer makes, for the tests and fuzz seeds of the reader's
+// checks. Words may lie in the records or in the POF0 chunk's head; empty for others.
+std::string CkRelistPof0(const std::string& chunk, std::vector<uint32_t> words, bool repeatFirst = false);
 // The same as bank items.
 CkItem CkEffectDataItem(const CkEffectData& data);
 CkItem CkEffectResourceItem(const CkEffectResources& resources);

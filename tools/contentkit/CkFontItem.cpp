@@ -1,5 +1,7 @@
 #include "tools/contentkit/CkFontItem.h"
 
+#include "game/player/PlayerTalk.h"
+
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkMbun.h"
@@ -24,6 +26,20 @@ CkItem BlockItem(const char (&tag)[5], const FtBytes& block, size_t headerSize)
 
 } // namespace
 
+namespace {
+
+// The players' talk line that text `n` stands in for ("P1 SW shot 1"), or nothing.
+std::string TalkLabel(int n)
+{
+    for (const PlayerTalkTable& t : PlayerTalkTables)
+        for (int i = 0; i < 2 * t.lines; ++i)
+            if (t.text[i] == n)
+                return "P" + std::to_string(i / t.lines + 1) + " " + t.label + " " + std::to_string(i % t.lines + 1);
+    return std::string();
+}
+
+} // namespace
+
 std::vector<std::vector<uint16_t>> CkSubtitleLines(int language, int count)
 {
     std::vector<std::vector<uint16_t>> lines;
@@ -31,6 +47,9 @@ std::vector<std::vector<uint16_t>> CkSubtitleLines(int language, int count)
         std::string text = "line " + std::to_string(n);
         if (n == 1)
             text += "\nline 1b";
+        const std::string talk = TalkLabel(n);
+        if (!talk.empty())
+            text += ": " + talk;
         if (language == 0)
             text += " せりふ";
         std::vector<uint16_t> line = CkMbunLine(text);

@@ -19,8 +19,9 @@ constexpr int CK_FONT_CELL = 40;
 constexpr uint32_t CK_FONT_BUCKETS = 31;
 
 // The texts of a subtitle table: `count` lines "line n", each starting with the
-// byte-order mark; line 1 holds one line feed ("line 1", LF, "line 1b"). Language 0
-// adds kana ("せりふ") to every line.
+// byte-order mark; line 1 holds one line feed ("line 1", LF, "line 1b"); a line that
+// stands in for a player's talk line names it ("line 20: P1 SW shot 1",
+// game/player/PlayerTalk.h). Language 0 adds kana ("せりふ") to every line.
 std::vector<std::vector<uint16_t>> CkSubtitleLines(int language, int count);
 
 // The characters the lines draw (the mark and line feeds are not drawn), ascending.

@@ -103,8 +103,9 @@ public:
         return Word(m_base, at);
     }
 
-    // The target of the reference at `at` (kNone for none), its `need` bytes inside.
-    uint32_t Ref(uint32_t at, uint64_t need)
+    // The target of the reference at `at` (kNone for none), its `need` bytes inside,
+    // on a multiple of `align` bytes.
+    uint32_t Ref(uint32_t at, uint64_t need, uint32_t align = 4)
     {
         if (!Inside(at, 4)) {
             Fail();
@@ -125,7 +126,7 @@ public:
             }
             return kNone;
         }
-        if (target % 4 != 0 || !Inside(target, need)) {
+        if (target % align != 0 || !Inside(target, need)) {
             Fail();
             return kNone;
         }
@@ -189,7 +190,8 @@ public:
 
     void Branch(uint32_t b)
     {
-        const uint32_t name = Ref(b + offsetof(_acdBranchControl, nodeName), 1);
+        // A name is a string, read byte by byte: it may start at any byte.
+        const uint32_t name = Ref(b + offsetof(_acdBranchControl, nodeName), 1, 1);
         if (name != kNone && !std::memchr(m_base + name, 0, m_size - name)) {
             Fail();
         }

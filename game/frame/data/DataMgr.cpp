@@ -436,7 +436,8 @@ int CDataManager::DoAJob_Entry02_02()
         _unloadEntry(m_BankNo);
     else
         SetState(e, DATABANK_STATE_LOADED);
-    // Every object keeps its own copy of its chunk: the file is not needed any more.
+    // The objects keep copies of their chunks; what still reads the file is the
+    // texture queue (see _releaseBuffer).
     _releaseBuffer();
     m_Step = 5;
     return 1;
@@ -668,8 +669,17 @@ void CDataManager::_loadFailed(const char* why)
 
 void CDataManager::_releaseBuffer()
 {
-    if (m_pBuffer)
-        IzHeapFree(m_pBuffer, 0);
+    if (!m_pBuffer)
+        return;
+    // A texture queued for the background upload without a copy of its own (the
+    // manager runs the texture server with background copy off) reads its image from
+    // the file itself: it is uploaded before the file goes. The load waits for the
+    // queue before it ends, so normally nothing waits here; this keeps the file safe
+    // when copying was switched on meanwhile or the manager ends while a load runs.
+    // Each pass takes the queue's head off, so the queue runs out.
+    while (HyTextureSystemIsLoadingFrom(m_pBuffer, m_BufferSize))
+        HyTextureSystemServerExecute();
+    IzHeapFree(m_pBuffer, 0);
     m_pBuffer = nullptr;
     m_BufferSize = 0;
 }

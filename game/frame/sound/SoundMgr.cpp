@@ -319,7 +319,8 @@ void SoundMgr_ClearOnGame()
 
 int SoundMgr_SePlay(int id, float arg) { return pSoundMgr ? pSoundMgr->SePlay(id, arg) : 0; }
 int SoundMgr_SeStart(int handle, int id, float arg) { return pSoundMgr ? pSoundMgr->SeStart(handle, id, arg) : 0; }
-int SoundMgr_SeGetPlyHandle() { return pSoundMgr ? pSoundMgr->SeGetPlyHandle() : 0; }
+// Without a manager there is no player to reserve (0 would be resident handle 0).
+int SoundMgr_SeGetPlyHandle() { return pSoundMgr ? pSoundMgr->SeGetPlyHandle() : -1; }
 
 void SoundMgr_SeFreePlyHandle(int handle)
 {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "game/frame/app/Resolution.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/shared/UiHost.h"
 #include "graphics/HyEnv.h"
@@ -108,7 +109,7 @@ void CFont::TextInit(int, int)
         return;
     m_text->Color(7);
     unsigned w, h;
-    UiHost()->SpriteResolution(&w, &h);
+    GetSpriteResolution(&w, &h);
     const float s = float(w) / 1024.0f;
     const int size = int(40.0f * s);
     m_text->SetFontSize(unsigned(m_language ? size / 2 : size), unsigned(size));
@@ -185,13 +186,27 @@ int CSubTitleMgr::InitTextWindow(int font, int, int, float, float)
         return 0;
     f->TextInit(50, 6);
     unsigned w, h;
-    UiHost()->SpriteResolution(&w, &h);
+    GetSpriteResolution(&w, &h);
     f->m_x = 0;
     f->m_y = 0.8f * float(h);
     return f->m_text ? 1 : 0;
 }
 
 int CSubTitleMgr::IsEntryText() const { return m_text[0].active ? 1 : 0; }
+
+int CSubTitleMgr::EntryText(int fontNo, int textNo, float time, float delay, int voice)
+{
+    for (int i = 0; i < SUBTITLE_BUFFERS; ++i) {
+        TEXT_BUF& b = m_text[i];
+        if (b.active)
+            continue;
+        b = {1, fontNo, textNo, time, delay, voice, m_font[fontNo == 1 ? 1 : 0]};
+        if (i == 0 && delay <= 0.0f)
+            SetText(&b);
+        return i;
+    }
+    return -1;
+}
 
 void CSubTitleMgr::SetText(TEXT_BUF* b)
 {
@@ -203,7 +218,7 @@ void CSubTitleMgr::SetText(TEXT_BUF* b)
         if (b->textNo >= 0 && b->textNo < font->GetMaxLine()) {
             const uint16_t* text = MlTextGetTextPtr(font->m_table, b->textNo, font->m_tableLength);
             unsigned w, h;
-            UiHost()->SpriteResolution(&w, &h);
+            GetSpriteResolution(&w, &h);
             if (font->m_text && text) {
                 font->m_text->Print(text);
                 font->m_text->Centering(int(w) - 2 * int(font->m_x), 0);
@@ -292,3 +307,8 @@ void STMgr_Restore()
 }
 
 int STMgr_IsEntryText() { return pSubTitleMgr ? pSubTitleMgr->IsEntryText() : 0; }
+
+int STMgr_EntryText(int fontNo, int textNo, float time, float delay, int voice)
+{
+    return pSubTitleMgr ? pSubTitleMgr->EntryText(fontNo, textNo, time, delay, voice) : -1;
+}

@@ -76,6 +76,11 @@ public:
     // Font 0 or 1 only; 1 when its text block was made.
     int InitTextWindow(int font, int columns, int lines, float x, float y);
     int IsEntryText() const;
+    // Fills the first free entry with text `textNo` of font `fontNo` (1, else 0) for
+    // `time` frames after `delay` frames, with voice `voice` (-1 none), and shows it
+    // at once when it is the first entry and has no delay. The entry's index, or -1
+    // when all ten are taken.
+    int EntryText(int fontNo, int textNo, float time, float delay, int voice);
     void SetText(TEXT_BUF* buffer);
 
     CFont* m_font[2];
@@ -89,3 +94,5 @@ void STMgr_Setup(int bank, int item);
 void STMgr_Restore();
 void STMgr_Clear();
 int STMgr_IsEntryText();
+// CSubTitleMgr::EntryText; -1 without the manager.
+int STMgr_EntryText(int fontNo, int textNo, float time, float delay, int voice);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/effect/AcrPlayMgr.h"
+#include "game/effect/AcvMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/CategoryTable.h"
 #include "game/effect/EffectElement.h"
@@ -32,6 +33,10 @@
 #include "kf_varn/KfMath.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkEssenceTexture.h"
+#include "nn/SpkPrimitive.h"
+#include "nn/SpkServer.h"
+#include "system/IzHeap.h"
+#include "tests/game/effect/ScreenEffectKit.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -67,19 +72,39 @@ protected:
     void OpenCameras() override { frame.Open(false); }
     void CloseCameras() override { frame.Close(); }
 
-    // Bank 60 as generated, its resources 3 replaced by the virtual ids given.
-    void LoadCommonBank(const std::vector<uint32_t>& ids = {})
+    // Bank 60 as generated, its resources 3 replaced by the virtual ids given (and its
+    // effect data 1 by `data` when given).
+    void LoadCommonBank(const std::vector<uint32_t>& ids = {}, const CkEffectData* data = nullptr)
     {
         CkBank bank = CkCommonBank();
         CkEffectResources r;
         for (uint32_t id : ids)
             r.resources.push_back({std::string(), id});
         bank.lists[0][kVirtualAbrs] = CkEffectResourceItem(r);
+        if (data)
+            bank.lists[0][kAbda] = CkEffectDataItem(*data);
         // Through a flush, whose server pass finishes the texture uploads the load waits on.
         frame.data.Write(kEffectBank, CkBankLists(bank, kEffectBank));
         frame.data.Load(kEffectBank);
         g_pJobMgr->Flush();
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(kEffectBank));
+    }
+
+    // Effect data 1 played over resources `abrs` at (x, y) in front of the camera, in
+    // environment 5, as play 1 of a new play manager.
+    int PlayEffect(int abrs, float x, float y)
+    {
+        new_AcrPlayMgr(frame.ModeTask());
+        SAcrPlayCreateParam p{};
+        p.id = 1;
+        p.bank = kEffectBank;
+        p.abdaItem = kAbda;
+        p.abrsItem = abrs;
+        p.env = 5;
+        p.pos[0] = x;
+        p.pos[1] = y;
+        p.pos[2] = -kDistance;
+        return AcrPlyMgr_CreateAcrPlay(&p);
     }
 
     // Mean of the red, green and blue values in a square around the point.
@@ -184,17 +209,7 @@ TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
     pReflectMgr->m_Work[2] = pReflectMgr->m_Work[1];
     pReflectMgr->m_Work[2].env = 1;
     pReflectMgr->m_Work[2].aspectCamera = 0;
-    new_AcrPlayMgr(frame.ModeTask());
-    SAcrPlayCreateParam p{};
-    p.id = 1;
-    p.bank = kEffectBank;
-    p.abdaItem = kAbda;
-    p.abrsItem = kAbrs;
-    p.env = 5;
-    p.pos[0] = 1.5f;
-    p.pos[1] = -1.0f;
-    p.pos[2] = -kDistance;
-    ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
+    ASSERT_EQ(1, PlayEffect(kAbrs, 1.5f, -1.0f));
     ASSERT_NE(nullptr, pAcrPlayMgr->m_slot[0]);
     const size_t trunks = pAcrPlayMgr->m_slot[0]->m_set->m_trunkNum;
     EXPECT_EQ(3u, trunks);
@@ -222,6 +237,90 @@ TEST_F(EffectDisplay, APlaysQuadShowsWherePlacedAndInActiveReflections)
     frame.Frame(true);
     EXPECT_EQ(trunks, QueuedLayers(5).size());
     Render();
+}
+
+// The primitive leaves of the default spangle server made as ones that note, for
+// each essence they are given, whether its spangle-heap block was in use and its tag
+// at that moment (as a model leaf reads it), while the object lives.
+class NotingPrimitive : public SpkNNSpanglePrimitive {
+public:
+    struct Given {
+        SpkEssenceBase* essence;
+        int block; // _izHeapGetBlockStatus: 2 in use
+        uint32_t tag;
+    };
+    static inline std::vector<Given> given;
+    static SpkSpangleBase* Make() { return new NotingPrimitive; }
+    int AttachResource(SpkEssenceBase* e) override
+    {
+        given.push_back({e, e ? _izHeapGetBlockStatus(e) : 0, e ? e->m_tag : 0});
+        return SpkNNSpanglePrimitive::AttachResource(e);
+    }
+};
+
+class NotingPrimitives {
+public:
+    NotingPrimitives()
+    {
+        NotingPrimitive::given.clear();
+        for (auto* n = _gpDefSpangleServer->m_buckets.head[8 % SPK_SERVER_BUCKETS]; n; n = n->next)
+            if (n->id == 8)
+                node_ = n;
+        if (node_) {
+            saved_ = node_->factory;
+            node_->factory = NotingPrimitive::Make;
+        }
+    }
+    ~NotingPrimitives()
+    {
+        if (node_)
+            node_->factory = saved_;
+    }
+    bool ok() const { return node_ != nullptr; }
+
+private:
+    _spkServerNode<SpkSpangleSetup>* node_ = nullptr;
+    SpkSpangleSetup saved_ = nullptr;
+};
+
+// A play whose textured leaf swaps a virtual texture of its set for a spangle
+// buffer's, killed while the copy is on the leaf: the leaf gets its own texture back
+// while the set's essence still lives (the trunks go before the essences).
+TEST_F(EffectDisplay, AKilledPlaysTextureSwapGivesTheLeafBackALiveTexture)
+{
+    CkTrunk t = CkTexturedLeafTrunk(0);
+    t.length = -1;
+    CkMomentumList swaps;
+    swaps.momentums = {CkMomentum{0, 810003, 0, 0.0f, -1.0f, CkTextureSwapBlock(0, 0, 7)}};
+    t.branches[0].leaves[0].momentumLists = {swaps};
+    CkEffectData d;
+    d.trunks = {CkTrunkSlot{t, 0}};
+    LoadCommonBank({80010000u}, &d);
+    ASSERT_EQ(1, _acvAttachAllSystemMomentums(modules_));
+    NotingPrimitives noting;
+    ASSERT_TRUE(noting.ok());
+    ScreenBufferList buffer(7, 1, 0);
+    ASSERT_EQ(1, PlayEffect(kVirtualAbrs, 0.0f, 0.0f));
+    CAvpDiamante* set = pAcrPlayMgr->m_slot[0]->m_set;
+    ASSERT_EQ(SpkMakeTag("NLTL"), set->m_kind[0]);
+    SpkEssenceBase* own = set->m_essence[0];
+    ASSERT_NE(nullptr, own);
+    ASSERT_EQ(SPK_TAG_ESSENCE_TEXTURE, own->m_tag);
+    frame.Frame(true);
+    Render();
+    ASSERT_FALSE(NotingPrimitive::given.empty());
+    EXPECT_NE(own, NotingPrimitive::given.back().essence) << "the copy is on the leaf";
+
+    NotingPrimitive::given.clear();
+    ASSERT_EQ(1, AcrPlyMgr_KillAcrPlayFromID(1));
+    frame.Frame(true);
+    Render();
+    ASSERT_EQ(nullptr, pAcrPlayMgr->m_slot[0]);
+    ASSERT_EQ(1u, NotingPrimitive::given.size()) << "the own texture given back, once";
+    const NotingPrimitive::Given& back = NotingPrimitive::given[0];
+    EXPECT_EQ(own, back.essence);
+    EXPECT_EQ(2, back.block) << "a block of the spangle heap in use";
+    EXPECT_EQ(SPK_TAG_ESSENCE_TEXTURE, back.tag);
 }
 
 TEST_F(EffectDisplay, AnElementFollowsItsMatrixFadesOutAndChoosesLightAndLayer)

@@ -8,6 +8,7 @@
 
 #include "game/enemy/Difficulty.h"
 #include "game/frame/app/ZellRandom.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "tools/contentkit/CkBgCollision.h"
 
@@ -381,6 +382,38 @@ TEST_F(EnemyPermitTest, DirectCatchAndCatch)
     Delete(e);
     EXPECT_EQ(0, mgr->m_bDirectCatch) << "the catcher's end cancels its catch";
     EXPECT_EQ(nullptr, mgr->m_pDirectCatcher);
+}
+
+// The catcher with event identifier 62 queues the catch's two subtitles (texts 10
+// and 11 of font 0, 120 frames each): the first shows at once, the second waits.
+TEST_F(EnemyPermitTest, TheScriptedCatcherQueuesItsSubtitles)
+{
+    new_SubTitleMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pSubTitleMgr);
+    for (int id : {7, 62}) {
+        SCOPED_TRACE(id);
+        Fresh();
+        STMgr_Clear();
+        KitZako* catcher = Zako(At(0, 0, 30), ZAKO_REPEL_NONE, 0, id);
+        ASSERT_NE(nullptr, catcher);
+        catcher->m_bJumping = 1;
+        ASSERT_EQ(1, EnemyMgr_GetCatchPermission(catcher));
+        const CSubTitleMgr::TEXT_BUF* text = pSubTitleMgr->m_text;
+        if (id != 62) {
+            EXPECT_EQ(0, text[0].active);
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(1, text[i].active) << i;
+            EXPECT_EQ(0, text[i].fontNo) << i;
+            EXPECT_EQ(10 + i, text[i].textNo) << i;
+            EXPECT_FLOAT_EQ(120.0f, text[i].time) << i;
+            EXPECT_EQ(-1, text[i].voice) << i;
+        }
+        EXPECT_EQ(0, text[2].active);
+        EXPECT_EQ(1, STMgr_IsEntryText());
+    }
+    STMgr_Clear();
 }
 
 TEST_F(EnemyPermitTest, PushDown)

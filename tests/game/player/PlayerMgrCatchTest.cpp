@@ -72,7 +72,7 @@ TEST_F(PlayerMgrCatchTest, CatchGaugesRefusalsCameraAndTalk)
     }
 
     // While a push-down runs a catch is refused.
-    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f));
     EXPECT_EQ(0, Catch(0, kGaugeClassZombie, 1.0f, 0.0f));
     EXPECT_EQ(0, PlMgr_IsCatched());
 }
@@ -190,7 +190,7 @@ TEST_F(PlayerMgrCatchTest, ABossCatchCountsShakesOnlyWhileItsScriptAllows)
 TEST_F(PlayerMgrCatchTest, PushDownStartsKeepEachStartersValues)
 {
     CPlayerMgr* mgr = Make();
-    EXPECT_EQ(0, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f)) << "nobody plays";
+    EXPECT_EQ(0, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f)) << "nobody plays";
     mgr->m_pPlayer[0]->m_State = PLSTATE_PLAY;
     struct Case {
         const char* what;
@@ -204,8 +204,8 @@ TEST_F(PlayerMgrCatchTest, PushDownStartsKeepEachStartersValues)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mgr->m_ShakeTotal[0] = 3.0f;
-        ASSERT_EQ(1, mgr->StartPushDown(c.kind, c.time, 1.0f, 5.0f, 10.0f));
-        EXPECT_EQ(0, mgr->StartPushDown(0x100, 1.0f, 2.0f, 1.0f, 2.0f)) << "one at a time";
+        ASSERT_EQ(1, PushDown(mgr, c.kind, c.time, 1.0f, 5.0f, 10.0f));
+        EXPECT_EQ(0, PushDown(mgr, 0x100, 1.0f, 2.0f, 1.0f, 2.0f)) << "one at a time";
         EXPECT_EQ(1, PlMgr_IsPushDowned());
         EXPECT_EQ(c.kind, PlMgr_GetCatchType());
         EXPECT_FLOAT_EQ(c.time, mgr->m_CatchTimeLeft);
@@ -224,7 +224,7 @@ TEST_F(PlayerMgrCatchTest, EnemiesPushTheGaugeFullIntoAPushDownAttack)
 {
     ASSERT_EQ(1, LoadEffectBank());
     CPlayerMgr* mgr = MakePlaying(1);
-    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f));
     double gauge = 5.0, growth = 1.0;
     int frames = 0;
     while (PlMgr_IsPushDowned() && frames < 20) {
@@ -276,7 +276,7 @@ TEST_F(PlayerMgrCatchTest, EnemiesPushTheGaugeFullIntoAPushDownAttack)
 TEST_F(PlayerMgrCatchTest, ShakingFreeOfAPushDownAndThePushersGivingUp)
 {
     CPlayerMgr* mgr = MakePlaying(1);
-    ASSERT_EQ(1, mgr->StartPushDown(0x700 | PLCATCH_FAIL_EVENT, 0.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700 | PLCATCH_FAIL_EVENT, 0.0f, 1.0f, 5.0f, 10.0f));
     Shake(0, true);
     double gauge = 5.0;
     int frames = 0;
@@ -296,7 +296,7 @@ TEST_F(PlayerMgrCatchTest, ShakingFreeOfAPushDownAndThePushersGivingUp)
 
     // With no zako pushing any more an ordinary push-down ends as escaped.
     enemies.log.clear();
-    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f));
     enemies.pushDown = 0;
     Frame();
     EXPECT_EQ(0, PlMgr_IsPushDowned());
@@ -310,7 +310,7 @@ TEST_F(PlayerMgrCatchTest, AScriptedPushDownPushesByItsTimer)
     CPlayerMgr* mgr = MakePlaying(1);
     enemies.pushDown = 0; // no zako: the script alone decides
     const int kind = 1600 | PLCATCH_OWNER_SCRIPT;
-    ASSERT_EQ(1, mgr->StartPushDown(kind, 120.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, kind, 120.0f, 1.0f, 5.0f, 10.0f));
     const double eventRate = 6.0; // game difficulty 8
     double gauge = 5.0, growth = 1.0;
     float left = 120.0f;
@@ -341,7 +341,7 @@ TEST_F(PlayerMgrCatchTest, AScriptedPushDownPushesByItsTimer)
     EXPECT_EQ(0, mgr->m_PushDownAttack);
 
     // Shaking counts while its time runs and is ignored once it has run out.
-    ASSERT_EQ(1, mgr->StartPushDown(kind, 120.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, kind, 120.0f, 1.0f, 5.0f, 10.0f));
     EXPECT_EQ(1, PlMgr_InputSwing(0, 1.0f));
     mgr->m_CatchTimeLeft = 0.0f;
     EXPECT_EQ(0, PlMgr_InputSwing(0, 1.0f));
@@ -357,7 +357,7 @@ TEST_F(PlayerMgrCatchTest, AGaugeOfMaximumZeroCountsAsFull)
     EXPECT_EQ(1, PlMgr_InputSwing(0, 1.0f));
     EXPECT_EQ(0, PlMgr_IsCatched()) << "an empty gauge is shaken free at once";
 
-    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 0.0f, 0.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 0.0f, 0.0f));
     EXPECT_FLOAT_EQ(1.0f, PlMgr_GetPushDownRate());
     Frame();
     EXPECT_EQ(0, PlMgr_IsPushDowned());

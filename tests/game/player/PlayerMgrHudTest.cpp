@@ -4,6 +4,7 @@
 // without a manager.
 #include "tests/game/player/PlayerMgrKit.h"
 
+#include "game/enemy/EnemyMgr.h"
 #include "game/player/PlayerEffect.h"
 
 namespace {
@@ -99,7 +100,7 @@ TEST_F(PlayerMgrHudTest, PushDownEndsShowTheirBanksBeforeTheHudGoes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         enemies.pushDownAttack = 0;
-        ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+        ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f));
         EXPECT_EQ(0, Shows(mgr->m_Spr[PLSPR_SHAKE_SCREEN])) << "prompt picture 0x700";
         EXPECT_EQ(4, Shows(mgr->m_Spr[PLSPR_GAUGE]));
         EXPECT_EQ(3, Shows(mgr->m_Spr[PLSPR_TIME_BAR]));
@@ -115,6 +116,35 @@ TEST_F(PlayerMgrHudTest, PushDownEndsShowTheirBanksBeforeTheHudGoes)
         EXPECT_EQ(0, mgr->m_CatchShown);
         Frames(2); // the push-down attack, if any, ends with no enemy in it
     }
+}
+
+// A push-down's shake prompt is started by whoever starts the push-down (the enemy
+// manager here, an event script elsewhere); filling the held-player record alone
+// starts nothing, so the prompt starts once.
+TEST_F(PlayerMgrHudTest, APushDownsPromptIsStartedByItsStarterOnly)
+{
+    pConfigMgr->m_ScreenRatio = 2;
+    CPlayerMgr* mgr = MakePlaying(1);
+    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+    EXPECT_EQ(1, mgr->m_PushDown);
+    EXPECT_EQ(0, mgr->m_CatchShown);
+    EXPECT_EQ(0, mgr->m_CatchHudKind);
+    mgr->CancelPushDownPlayer(1);
+    Frames(130);
+    ASSERT_EQ(0, mgr->m_PushDown);
+    ASSERT_EQ(0, mgr->m_CatchShown);
+
+    enemies.pushDownAttack = 0;
+    CEnemyMgrNeighbours starter;
+    starter.StartPushDown();
+    EXPECT_EQ(1, mgr->m_PushDown);
+    EXPECT_EQ(1, mgr->m_CatchShown);
+    EXPECT_EQ(2, mgr->m_CatchHudKind);
+    EXPECT_EQ(0, Shows(mgr->m_Spr[PLSPR_SHAKE_SCREEN]));
+    EXPECT_EQ(4, Shows(mgr->m_Spr[PLSPR_GAUGE]));
+    EXPECT_EQ(5, mgr->m_Spr[PLSPR_SHAKE_PROMPT].m_nextAnimBank);
+    mgr->CancelPushDownPlayer(1);
+    Frames(130);
 }
 
 TEST_F(PlayerMgrHudTest, HoldBannerAndSkipPrompt)
@@ -236,7 +266,7 @@ TEST_F(PlayerMgrNumbers, NumbersOutsideZeroToTwoAreRefused)
 TEST_F(PlayerMgrNumbers, InitClearsTheSituationsAndAnEndlessShake)
 {
     CPlayerMgr* mgr = MakePlaying(1);
-    ASSERT_EQ(1, mgr->StartPushDown(0x700, 0.0f, 1.0f, 5.0f, 10.0f));
+    ASSERT_EQ(1, PushDown(mgr, 0x700, 0.0f, 1.0f, 5.0f, 10.0f));
     Frame();
     ASSERT_EQ(CAMCTRL_SHAKE_ENDLESS, pCamCtrlMgr->m_Work->shakeDuration);
     KfVectorNNGL at{}, up{};

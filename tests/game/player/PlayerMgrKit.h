@@ -106,6 +106,15 @@ protected:
             p->m_ProtectTimer = 0.0f;
         return mgr;
     }
+    // A push-down as its starters (the enemy manager, an event) begin one: the
+    // manager's record, then the shake prompt when the manager took it.
+    static int PushDown(CPlayerMgr* mgr, int kind, float time, float growth, float gauge, float maximum)
+    {
+        const int took = mgr->StartPushDown(kind, time, growth, gauge, maximum);
+        if (took)
+            mgr->SetShakeSprite();
+        return took;
+    }
     // A game manager in its play state that is never stepped.
     void GameInPlay()
     {

@@ -6,15 +6,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/standin/EventMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyScreen.h"
 #include "nnlib/System/nnSystem.h"
+#include "tests/fixtures/UiItemHost.h"
+#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkResident.h"
 
 namespace {
 
@@ -93,13 +99,15 @@ TEST_F(PlayerTest, TheLastLifeLostLeadsToTheRightCountdown)
         p->m_Life = 1;
         p->m_ProtectTimer = 0.0f;
         ASSERT_EQ(1, p->DamagePlayer(0, 0));
-        Frames(2);
+        // One frame: continue init hands over at once, through the game's
+        // continue init to its wait when everybody is out.
+        Frame();
         EXPECT_EQ(c.state, p->m_State);
         EXPECT_EQ(c.life, p->m_Life);
         EXPECT_EQ(c.phase, game->m_Phase) << "message 3 only when everybody is out";
         EXPECT_EQ(c.mode == 8 ? 0 : 1, p->m_OneCoin);
         if (c.state == PLSTATE_CONT) {
-            EXPECT_FLOAT_EQ(PLAYER_CONTINUE_TIME - 2.0f, p->m_ContinueTimer);
+            EXPECT_FLOAT_EQ(PLAYER_CONTINUE_TIME - 1.0f, p->m_ContinueTimer);
         }
     }
     frame.SetMode(8);
@@ -723,8 +731,7 @@ TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)
     CPlayer* p = Playing(mgr, 0);
     struct Kind {
         int kind, lines;
-        float delay;
-    } kinds[] = {{0, 3, 0.0f}, {1, 4, 0.0f}, {2, 4, 0.0f}, {3, 3, 30.0f}, {4, 2, 30.0f}};
+    } kinds[] = {{0, 3}, {1, 4}, {2, 4}, {3, 3}, {4, 2}};
     for (const Kind& k : kinds) {
         SCOPED_TRACE(k.kind);
         int last = -1;
@@ -740,12 +747,10 @@ TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)
         }
         for (int n : seen)
             EXPECT_GT(n, 0) << "every line comes up";
-        EXPECT_EQ(k.delay, p->m_TalkDelay);
     }
     // The boss-2 and boss-3 lines forget the boss-1 choice.
     p->TalkPlayer(6);
     EXPECT_EQ(-1, p->m_LastTalkChoice[4]);
-    EXPECT_EQ(30.0f, p->m_TalkDelay);
     p->TalkPlayer(4);
     p->TalkPlayer(5);
     EXPECT_EQ(-1, p->m_LastTalkChoice[4]);
@@ -770,6 +775,98 @@ TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)
     p->m_State = PLSTATE_CONT;
     p->TalkPlayer(0);
     EXPECT_EQ(PLAYER_TALK_NONE, p->m_LastTalk);
+}
+
+// A line goes into the subtitle manager's first free entry for 60 frames with its
+// delay and voice, its text the stand-in line the font labels with its table, player
+// and line. While that entry stands no line is said and nothing is drawn from the
+// integer stream, however often the player is asked in the window.
+TEST_F(PlayerTest, TalkFillsTheSubtitleQueueAndKeepsQuietWhileItsTextStands)
+{
+    CPlayerMgr* mgr = Fresh();
+    Playing(mgr, 0);
+    CPlayer* p = Playing(mgr, 1);
+    new_SubTitleMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pSubTitleMgr);
+    const CSubTitleMgr::TEXT_BUF& front = pSubTitleMgr->m_text[0];
+
+    // Sixty calls in one frame: one draw.
+    const uint64_t start = _kf_random_seed_int;
+    KfRandomI(3);
+    const uint64_t once = _kf_random_seed_int;
+    KfRandomSeedI(start);
+    for (int i = 0; i < 60; ++i)
+        p->TalkPlayer(PLTALK_SWSHOT);
+    EXPECT_EQ(once, _kf_random_seed_int);
+    EXPECT_EQ(1, STMgr_IsEntryText());
+    EXPECT_EQ(1, front.active);
+    EXPECT_EQ(0, pSubTitleMgr->m_text[1].active);
+    EXPECT_FLOAT_EQ(60.0f, front.time);
+    EXPECT_FLOAT_EQ(0.0f, front.delay);
+    // Until its time is up.
+    Frames(59);
+    uint64_t before = _kf_random_seed_int;
+    p->TalkPlayer(PLTALK_SWSHOT);
+    EXPECT_EQ(before, _kf_random_seed_int);
+    Frame();
+    EXPECT_EQ(0, STMgr_IsEntryText());
+    before = _kf_random_seed_int;
+    p->TalkPlayer(PLTALK_SWSHOT);
+    EXPECT_NE(before, _kf_random_seed_int);
+    EXPECT_EQ(1, STMgr_IsEntryText());
+
+    // Every table: its line's text and voice, and the delay of the catch lines.
+    struct Kind {
+        int kind, life;
+        const char* label;
+        float delay;
+    } kinds[] = {{0, 3, "SW shot", 0},         {1, 3, "SW success", 0},    {2, 3, "SW failed", 0},
+                 {3, 3, "catch", 30},          {4, 3, "boss 1 catch", 30}, {5, 3, "boss 2 catch", 30},
+                 {6, 3, "boss 3 catch", 30},   {7, 3, "boss 2 catch", 30}, {10, 2, "hit warning", 0},
+                 {10, 1, "hit warning", 0}};
+    const std::vector<std::vector<uint16_t>> lines = CkSubtitleLines(0, CK_SUBTITLE_LINES);
+    std::set<int> texts, voiceIds;
+    UiItemHost voices; // records the streams started
+    UiHost_Install(&voices);
+    for (const Kind& k : kinds) {
+        for (CPlayer* who : mgr->m_pPlayer) {
+            SCOPED_TRACE(testing::Message() << "kind " << k.kind << " player " << int(who->m_No));
+            STMgr_Clear();
+            voices.streams.clear();
+            who->m_Life = k.life;
+            who->TalkPlayer(k.kind);
+            ASSERT_EQ(1, front.active);
+            EXPECT_EQ(1, front.fontNo) << "the resident subtitle font";
+            EXPECT_FLOAT_EQ(60.0f, front.time);
+            EXPECT_FLOAT_EQ(k.delay, front.delay);
+            ASSERT_GE(front.textNo, 0);
+            ASSERT_LT(front.textNo, CK_SUBTITLE_LINES);
+            std::string text; // the line's ASCII
+            for (uint16_t c : lines[size_t(front.textNo)])
+                if (c > 0 && c < 0x80)
+                    text.push_back(char(c));
+            const std::string label = "P" + std::to_string(who->m_No + 1) + " " + k.label + " " +
+                                      std::to_string(who->m_TalkLine + 1);
+            EXPECT_NE(std::string::npos, text.find(label)) << text;
+            // Shown at once, its voice has started; a delayed line keeps it.
+            int voice = front.voice;
+            if (k.delay == 0) {
+                ASSERT_EQ(1u, voices.streams.size());
+                EXPECT_EQ(1, voices.streams[0].first) << "the voice channel";
+                voice = voices.streams[0].second;
+                EXPECT_EQ(-1, front.voice);
+            } else {
+                EXPECT_TRUE(voices.streams.empty());
+            }
+            EXPECT_EQ(1, voice >> 16) << "voice.afs";
+            EXPECT_LT(voice & 0xFFFF, 220);
+            texts.insert(front.textNo);
+            voiceIds.insert(voice);
+        }
+    }
+    EXPECT_EQ(texts.size(), voiceIds.size()) << "a voice of its own for every line";
+    STMgr_Clear();
+    UiHost_Install(nullptr);
 }
 
 // The stand-in stage, in the enemies' place, hurts every player in play each 1800

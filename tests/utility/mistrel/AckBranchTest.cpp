@@ -251,11 +251,13 @@ TEST_F(AckTrunkRun, BranchPlacement)
         const char* nodeName;
         uint32_t rotation;
         float x, y;
+        uint32_t nameAt = 0;
     };
     const Case cases[] = {
         {"no coordinate mode", 0, 0, 3, "", 0, 0, 0},
         {"node 3 position", 1, 0, 3, "", 0, 0, 30},
         {"node by name", 1, 0, 3, "Node6", 1, 0, 60},
+        {"node by a name off the word grid", 1, 0, 3, "Node6", 1, 0, 60, 3},
         {"no node", 1, 0, -1, "", 0, 0, 0},
         {"a node the object lacks", 1, 0, 12, "", 0, 0, 0},
         {"first leaf of branch 0", 2, 0, -1, "", 0, 4, 0},
@@ -270,6 +272,7 @@ TEST_F(AckTrunkRun, BranchPlacement)
         follower.coordinateBranch = c.target;
         follower.node = c.node;
         follower.nodeName = c.nodeName;
+        follower.nodeNameAt = c.nameAt;
         follower.nodeRotation = c.rotation;
         ASSERT_EQ(1, Play(AckTrunkOf({leader, follower})));
         Frames(3);

@@ -212,6 +212,41 @@ TEST(AckSolveChunk, DamagedRecordsAreRefusedUntouched)
     }
 }
 
+// A node name is a reference to a string, which may start at any byte: the effect
+// solves and the name reads whole. A name outside the chunk, or one that runs to the
+// chunk's end without its zero, is refused.
+TEST(AckSolveChunk, NodeNamesMayStartAtAnyByte)
+{
+    for (uint32_t at : {0u, 1u, 2u, 3u, 5u}) {
+        SCOPED_TRACE(at);
+        CkEffectData d = CkSampleEffectData();
+        d.trunks[0].trunk->branches[0].nodeNameAt = at;
+        AckHeldChunk c(CkWriteEffectData(d));
+        _acdHeader* h = nullptr;
+        const std::string log = Captured([&] { h = AckSolveChunkABDA(c.Chunk()); });
+        ASSERT_NE(nullptr, h) << log;
+        const _acdBranchControl* b = AckGetTrunkData(h, 0)->branches[0];
+        EXPECT_EQ(at % 4, c.Offset(b->nodeName) % 4);
+        EXPECT_STREQ("Bone_03", b->nodeName);
+    }
+    const std::string bytes = CkWriteEffectData(CkSampleEffectData());
+    AckHeldChunk map(bytes);
+    ASSERT_NE(nullptr, AckSolveChunkABDA(map.Chunk()));
+    const uint32_t name = map.Offset(AckGetTrunkData(reinterpret_cast<_acdHeader*>(map.Chunk()), 0)->branches[0]) + 0x24;
+    {
+        AckHeldChunk c(bytes);
+        c.SetWord(name, c.Size() + 1);
+        ExpectDamaged(c, "an unaligned name outside");
+    }
+    {
+        // The last byte, made a letter: nothing follows it in the chunk.
+        AckHeldChunk c(bytes);
+        c.Bytes()[c.Size() - 1] = 'x';
+        c.SetWord(name, c.Size() - 1);
+        ExpectDamaged(c, "a name without its end");
+    }
+}
+
 // Resource lists: the entry table, each resource chunk's head and the bytes its
 // size word gives an essence must lie inside.
 TEST(AckSolveChunk, DamagedResourceListsAreRefusedUntouched)

@@ -294,11 +294,13 @@ void _acmParticleBillboardND::_ParticleMainExec(_stParticleND* q, float dt)
         q->angle = VelocityAngle(q->velocity, p.rotation == 1);
     }
     uint32_t color = RecordColor(&q->colorAge, dt);
-    // Only a life that counts down fades: an immortal particle's life is never
-    // tested and would scale its alpha by whatever it was drawn as.
-    if (mortal && q->life < p.fade) {
-        const uint32_t alpha = uint32_t(nnTruncateToInt(double(float(color & 0xFFu) * q->life / p.fade)));
-        color = (color & ~0xFFu) | (alpha & 0xFFu);
+    // Every particle whose life is below the fade time fades, an immortal one by the
+    // life it was drawn with (which never runs down). A life below 0 gives no alpha
+    // rather than a negative one.
+    if (q->life < p.fade) {
+        const float alpha = float(color & 0xFFu) * q->life / p.fade;
+        const uint32_t a = !(alpha > 0.0f) ? 0u : alpha >= 255.0f ? 255u : uint32_t(nnTruncateToInt(double(alpha)));
+        color = (color & ~0xFFu) | a;
     }
     const SpVector& pull = m_pull[q->slot];
     const SpVector position = AcmVec(q->position.x + pull.x, q->position.y + pull.y, q->position.z + pull.z);

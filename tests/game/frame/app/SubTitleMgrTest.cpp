@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/app/Resolution.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyFont.h"
@@ -35,6 +36,8 @@ protected:
     {
         HyQueueFramework::SetUp();
         ASSERT_TRUE(ft.ok());
+        // A 640 x 480 display unless a test picks another row.
+        eCurrentResolution = 1;
         UiHost_Install(&host);
         item = SfFontItem(ft, kTexts);
         ASSERT_FALSE(item.empty());
@@ -56,6 +59,7 @@ protected:
             HySystemBeginFrame();
         }
         HyQueueFramework::TearDown();
+        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
     }
     CSubTitleMgr* Make()
     {
@@ -95,21 +99,27 @@ protected:
     MlTask root{&tasks};
 };
 
+// The 2-D layout comes from the framework's own resolution (no configuration manager
+// here: the display's row), whatever the UI host answers; the row the program starts
+// with (1280 x 768) needs nothing of the program's start-up.
 TEST_F(Subtitles, TheTextWindowIsSizedByLayoutAndLanguage)
 {
     struct Case {
-        unsigned width, height;
+        uint32_t row;
         int language;
         int charW, charH, spacing, columns;
+        float y;
     };
     const Case cases[] = {
-        {1280, 720, 1, 25, 50, 45, 100}, {640, 480, 0, 25, 25, 22, 50}, {1024, 768, 0, 40, 40, 36, 50},
-        {1360, 768, 1, 26, 53, 47, 100},
+        {14, 1, 25, 50, 45, 100, 576.0f}, {1, 0, 25, 25, 22, 50, 384.0f},       {10, 0, 40, 40, 36, 50, 614.4f},
+        {20, 1, 26, 53, 47, 100, 614.4f}, {RESOLUTION_INITIAL_TYPE, 0, 50, 50, 45, 50, 614.4f},
     };
+    // A host that would answer another layout.
+    host.width = 800;
+    host.height = 600;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << " language " << c.language);
-        host.width = c.width;
-        host.height = c.height;
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " language " << c.language);
+        eCurrentResolution = c.row;
         host.language = c.language;
         CSubTitleMgr* mgr = Make();
         ASSERT_NE(nullptr, mgr);
@@ -120,7 +130,7 @@ TEST_F(Subtitles, TheTextWindowIsSizedByLayoutAndLanguage)
         EXPECT_EQ(c.spacing, f->m_text->m_marginY);
         EXPECT_EQ(c.columns, f->m_text->m_width);
         EXPECT_EQ(6, f->m_text->m_lines);
-        EXPECT_FLOAT_EQ(0.8f * float(c.height), f->m_y);
+        EXPECT_FLOAT_EQ(c.y, f->m_y);
         EXPECT_EQ(c.language, f->m_language);
         EXPECT_EQ(c.language ? 1 : 4, f->GetMaxLine()) << "item 70 for a language other than 0";
         EXPECT_EQ(nullptr, mgr->m_font[0]->m_text) << "font 0 waits for its scene's data";

@@ -88,6 +88,17 @@ protected:
             host.Load(bank);
         g_pJobMgr->Flush();
     }
+    // A load of `bank` run up to its first step of making objects, which is taken.
+    void LoadIntoObjects(int bank)
+    {
+        host.Load(bank);
+        // Up to the container set-up the file server alone is needed.
+        while (g_pDataMgr->m_Step != 3) {
+            ASSERT_EQ(2, g_pJobMgr->DoAJob());
+            IzFileServerExecute();
+        }
+        ASSERT_EQ(2, g_pJobMgr->DoAJob());
+    }
     static HyObject3D* Object(int bank, int index) { return DataMgr_GetObject3D(bank, index); }
     static const DATABANKOBJ3D& Slot(int bank, int index) { return DataBankEntryInfo[bank].obj3d[index]; }
 
@@ -242,13 +253,7 @@ TEST_F(DataBankDisplay, AFailingModelUnloadsTheWholeBank)
 TEST_F(DataBankDisplay, ATextureChunkWaitsForTheBusyTextureServer)
 {
     host.Write(3, {{Archive(2, 1), CkItem("HCCL", "x"), Archive(2, 7)}});
-    host.Load(3);
-    // Up to the container set-up the file server alone is needed.
-    while (g_pDataMgr->m_Step != 3) {
-        ASSERT_EQ(2, g_pJobMgr->DoAJob());
-        IzFileServerExecute();
-    }
-    ASSERT_EQ(2, g_pJobMgr->DoAJob());
+    LoadIntoObjects(3);
     ASSERT_EQ(1, HyTextureSystemGetServerBusy()) << "the first archive is queued for upload";
     EXPECT_EQ(2, g_pDataMgr->m_DataNo) << "the next archive waits; the container does not";
     for (int i = 0; i < 3; ++i) {
@@ -266,6 +271,27 @@ TEST_F(DataBankDisplay, ATextureChunkWaitsForTheBusyTextureServer)
     g_pJobMgr->Flush();
     EXPECT_EQ(1, DataMgr_IsLoadDataBank(3));
     EXPECT_EQ(DataMgr_GetTexture(3, 2), DataBankCommonTextureTbl[3]) << "the last archive fills the slot";
+}
+
+// A texture queued for the background upload without a copy reads the bank file
+// itself: the file outlives it, also when copying is switched on while it waits (so
+// the load no longer waits for the queue).
+TEST_F(DataBankDisplay, QueuedTexturesKeepTheBankFileTheyReadFrom)
+{
+    host.Write(3, {{Archive(2, 1), CkItem("HCCL", "x")}});
+    LoadIntoObjects(3);
+    ASSERT_EQ(1, HyTextureSystemGetServerBusy()) << "the archive waits for its upload";
+    ASSERT_EQ(1, HyTextureSystemSetLoadBackGroundCopy(1));
+    host.Steps();
+    EXPECT_EQ(1, DataMgr_IsLoadDataBank(3));
+    EXPECT_EQ(0, HyTextureSystemGetServerBusy()) << "nothing waits on the file once it is gone";
+    HyTexture* archive = DataMgr_GetTexture(3, 0);
+    ASSERT_NE(nullptr, archive);
+    EXPECT_EQ(archive, DataBankCommonTextureTbl[3]);
+    ASSERT_EQ(2, archive->m_unitCount);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(1, archive->m_units[i]->m_loaded) << "uploaded from the file before it went: " << i;
+    HyTextureSystemSetLoadBackGroundCopy(0);
 }
 
 TEST_F(DataBankDisplay, EveryGeneratedBankLoadsInOneFlush)

@@ -405,6 +405,7 @@ TEST_F(SoundMgrTest, FinishDestroysEveryUsedPlayerAndShutsTheKitDown)
         EXPECT_EQ(0, ArAdxHandleCheck(ch));
     g_kit.log.clear();
     EXPECT_EQ(0, SoundMgr_SePlay(0x10001, 0.0f));
+    EXPECT_EQ(-1, SoundMgr_SeGetPlyHandle()) << "no player to reserve (0 is resident handle 0)";
     SoundMgr_ExecServer();
     SoundMgr_ClearOnGame();
     EXPECT_TRUE(g_kit.log.empty()) << "without the manager nothing reaches the kit";

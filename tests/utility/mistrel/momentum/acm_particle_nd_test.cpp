@@ -183,19 +183,38 @@ TEST_F(NodeParticleTest, VelocityFactor)
     }
 }
 
-// A life minimum below 0 keeps particles until the window closes, unfaded; a mortal
-// particle's alpha falls over the fade time (halved with half of it left) and it dies
-// when its life runs out.
+// A life minimum below 0 keeps particles until the window closes; their life never
+// runs down, so one drawn with a life below the fade time keeps the alpha that life
+// gives it (none at all for a life below 0, whose product would be negative). A
+// mortal particle's alpha falls over the fade time (halved with half of it left) and
+// it dies when its life runs out.
 TEST_F(NodeParticleTest, ImmortalAndFading)
 {
-    CkNodeParticle immortal = Still({Node(0)});
-    immortal.life[0] = immortal.life[1] = -1;
-    immortal.fade = 10;
-    ASSERT_NE(nullptr, Make(kND, CkNodeParticleBlock(immortal)));
-    for (int f = 0; f < 200; ++f) {
-        const auto r = Records(Frame());
-        ASSERT_EQ(1u, r.size()) << f;
-        ASSERT_EQ(0xFFu, r[0].color & 0xFF) << f;
+    struct Immortal {
+        float lifeMax; // the minimum is -1
+        float life;    // drawn as set below
+        uint32_t alpha;
+    } immortals[] = {{-1, -1, 0}, {30, 4, 102}, {30, 20, 255}, {30, 0.5f, 12}, {30, -0.5f, 0}};
+    for (const Immortal& c : immortals) {
+        SCOPED_TRACE(c.life);
+        CkNodeParticle immortal = Still({Node(0)});
+        immortal.life[0] = -1;
+        immortal.life[1] = c.lifeMax;
+        immortal.fade = 10;
+        ASSERT_NE(nullptr, Make(kND, CkNodeParticleBlock(immortal)));
+        for (int f = 0; f < 200; ++f) {
+            const auto r = Records(Frame());
+            ASSERT_EQ(1u, r.size()) << f;
+            ASSERT_NE(nullptr, Nd()->m_active);
+            if (f == 0) {
+                // Whatever the range gave, the particle is made to have this life.
+                Nd()->m_active->life = c.life;
+                continue;
+            }
+            ASSERT_EQ(c.life, Nd()->m_active->life) << "an immortal life does not run down";
+            ASSERT_EQ(c.alpha, r[0].color & 0xFF) << f;
+            ASSERT_EQ(0xFFFFFF00u, r[0].color & 0xFFFFFF00u) << "only alpha fades";
+        }
     }
 
     CkNodeParticle fading = Still({Node(0)});

@@ -356,7 +356,9 @@ TEST_F(ShaderMgrDisplay, MissingEmptyAndBrokenPairsGiveZeroWithTheirMessages)
 }
 
 // Without the standard sources every profile fails: the missing files are named once
-// and the power-on still runs to its end.
+// and the power-on still runs to its end. The first profile has nothing simpler to
+// borrow from, so every build stops there: nothing counts as built (draws fall back
+// to program 0) and the records keep their table order.
 TEST_F(ShaderMgrDisplay, MissingStandardSourcesAreNamedOnceAndTheListStillRuns)
 {
     TempDir empty;
@@ -374,6 +376,24 @@ TEST_F(ShaderMgrDisplay, MissingStandardSourcesAreNamedOnceAndTheListStillRuns)
     EXPECT_GE(registered, SHADER_INITIAL_LIST_NUM);
     for (int32_t i = 0; i < registered; ++i)
         EXPECT_EQ(0u, nngShaderManager[i].program) << "profile " << i << " built from no source";
+    EXPECT_EQ(0, nngBuildShaderCurrentNum);
+    EXPECT_EQ(registered, Pending());
+    EXPECT_EQ(nullptr, nnSearchShaderManager(nngFixedShaderName.low, nngFixedShaderName.high));
+    // The defaults, then the list's rows as registered (a row equal to a default once).
+    std::set<uint64_t> seen;
+    int32_t at = 0;
+    for (; at < registered && at < 6; ++at)
+        seen.insert(uint64_t(nngShaderManager[at].name.high) << 32 | nngShaderManager[at].name.low);
+    for (int row = 0; row < SHADER_INITIAL_LIST_NUM; ++row) {
+        const uint32_t* r = initialShaderListTable[row];
+        if (!seen.insert(uint64_t(r[1]) << 32 | r[0]).second)
+            continue;
+        ASSERT_LT(at, registered);
+        EXPECT_EQ(r[0], nngShaderManager[at].name.low) << "row " << row;
+        EXPECT_EQ(r[1], nngShaderManager[at].name.high) << "row " << row;
+        ++at;
+    }
+    EXPECT_EQ(registered, at);
 }
 
 } // namespace
