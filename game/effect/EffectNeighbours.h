@@ -1,8 +1,8 @@
-// What effect holders and plays ask of managers that are still to come: the event
-// manager's variables, the enemy manager's effect sets, the owning enemy's pose and
-// the boss fight script's end and its stage parameters. The enemy manager answers
-// for its sets; until the others are wired in, a neutral set answers: no running
-// event, the fight script running, no boss stage. A motion controller handed in is asked itself, and so is an
+// What effect holders and plays ask of other managers: the event manager's variables,
+// the enemy manager's effect sets, the owning enemy's pose and the boss fight script's
+// end and its stage parameters. The event manager answers for its variables (none
+// without it) and the enemy manager for its sets; until the boss manager is wired in,
+// a neutral answer stands for it: the fight script running, no boss stage. A motion controller handed in is asked itself, and so is an
 // owner that is an enemy (any other owner has the unit pose). Tests install a
 // scripted set.
 #pragma once
@@ -19,10 +19,10 @@ class CEffectNeighbours {
 public:
     virtual ~CEffectNeighbours() = default;
 
-    // Event manager: the number of variables of the running event (0 without a
-    // manager or a running event), and writing one of them.
-    virtual int EventVarNum() { return 0; }
-    virtual void SetEventVar(int, int) {}
+    // Event manager: the number of variables of the current script context (0
+    // without a manager), and writing one of them.
+    virtual int EventVarNum();
+    virtual void SetEventVar(int index, int value);
 
     // Enemy manager: its effect data set number `bank` (EnemyMgr_GetDiamante; null
     // without the manager).

@@ -2,8 +2,8 @@
 // small interface. The default set answers from the enemy manager as its free
 // functions do (without it: no enemy catches, throws or lynches, the push-down
 // counts are -1, so an enemies' push-down or push-down attack ends at the next
-// step); until the others are wired in, no fight script lets a boss catch be
-// escaped, and messages and event words go nowhere. Tests install a recording set
+// step) and writes its event words into the event manager's script; until the others
+// are wired in, no fight script lets a boss catch be escaped, and messages go nowhere. Tests install a recording set
 // of their own.
 #pragma once
 
@@ -35,8 +35,9 @@ public:
     // Article manager: a message to the prop with the given id.
     virtual void MessageArticle(int, int, int) {}
 
-    // Event manager: sets one word of the event script (291 escaped, 292 failed).
-    virtual void SetEventWord(int) {}
+    // Event manager: sets the route word of the event script, variable 1 of its
+    // current context (291 escaped, 292 failed); nothing without the manager.
+    virtual void SetEventWord(int word);
 };
 
 // Never null: the neutral set while none is installed.

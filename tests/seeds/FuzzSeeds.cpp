@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/stage/events/EventCommands.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/AdxStream.h"
@@ -26,6 +30,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
@@ -1300,6 +1305,101 @@ static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out)
     }
 }
 
+// The script assembler's target: the game's stand-in script sources as they are, and
+// one script holding a record of every form of the command table (each argument a
+// value of its kind), written as its listing.
+static void AddEventScriptSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
+    const char* const name = "event_asm_fuzz";
+    if (!target.empty() && target != name) return;
+    std::vector<std::filesystem::path> paths;
+    for (const auto& entry : std::filesystem::directory_iterator(VARN_EVENT_SCRIPT_DIR)) {
+        if (entry.path().extension() == ".evs") paths.push_back(entry.path());
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::filesystem::path& p : paths) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        out.push_back({name, p.stem().string(), std::vector<uint8_t>(s.begin(), s.end())});
+    }
+    CkEventScript every;
+    every.name = "every_form";
+    const auto add = [&](int32_t code, const EventForm& form) {
+        int top = 63;
+        while ((form.counts >> top & 1) == 0) --top;
+        every.words.push_back(code);
+        every.words.push_back(top);
+        for (int i = 0; i < top; ++i) {
+            const char kind = EventArgKind(form, i);
+            const float f = kind == 'a' ? -0.7853982f : 1.5f + float(i);
+            int32_t w = int32_t(i);
+            switch (kind) {
+            case 'k': w = form.selector; break;
+            case 'o': w = i % 2 != 0 ? kEventKeywordOn : kEventKeywordOff; break;
+            case 'b': w = 291; break;
+            case 'z': w = 297; break;
+            case 'l': w = 268; break;
+            case 's': w = 279; break;
+            case 'd': w = 317; break;
+            case 'r': w = 318; break;
+            case 'f': case 'a': std::memcpy(&w, &f, 4); break;
+            default: break;
+            }
+            every.words.push_back(w);
+        }
+    };
+    every.labels = {{0, 0}, {1, 0}, {2, 0}};
+    for (int32_t code = 0; code < kEventCodeCount; ++code) {
+        const EventCommandRow& row = kEventCommands[code];
+        if (row.use != EventCodeUse::Command || code == 0 || code == 3 || code == 59) continue;
+        if (row.forms == nullptr) add(code, row.form);
+        for (int i = 0; i < row.formCount; ++i) add(code, row.forms[i]);
+    }
+    every.words.insert(every.words.end(), {3, 0});
+    const std::string listing = CkEventListing(every);
+    out.push_back({name, "every-form", std::vector<uint8_t>(listing.begin(), listing.end())});
+}
+
+// The interpreter's target: scripts from source as words behind the two header bytes
+// (frames and step; the record label 2 marks), each passing the script check.
+static void AddEventWordsSeeds(const std::string& target, std::vector<FuzzSeed>& out, std::vector<std::string>& errors) {
+    const char* const name = "event_script_fuzz";
+    if (!target.empty() && target != name) return;
+    struct {
+        const char* name;
+        uint8_t head[2];
+        const char* source;
+    } scripts[] = {
+        {"advertise", {0x4F, 0}, "label 0\nlabel 1\nlabel 2\nSELECTINIT 4\nWAIT 269, 6, 1\nFINISH\n"},
+        {"flow", {0x1F, 1},
+         "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nSETVAR 0, 5\nIF 270, 0, 5\nSETVAR 1, 1\nELSEIF 270, 0, 4\n"
+         "SETVAR 1, 2\nELSE\nSETVAR 1, 3\nENDIF\nLOOP\nIF 270, 2, 3\nSETVAR 3, 1\nELSE\nWAIT 269, 1, 0\n"
+         "SETVAR 2, 3\nLOOPEND\nENDIF\nEND\n"},
+        {"waits", {0x2F, 0},
+         "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nWAIT 261, 268\nWAIT 262, 1\nWAIT 263, 1\nWAIT 264, 0, 0.5\n"
+         "WAIT 265, 0\nWAIT 267, 10, 0.5, 40.0\nWAIT 269, 2, 0\nWAIT 273, 279, 3\nWAIT 273, 280, 3\n"
+         "WAIT 274\nWAIT 275\nWAIT 276, 3, 0, 0.5\nWAIT 277, 0\nWAITCAMFRAME -1\nSETVAR 4, 1\nWAIT 270, 4\nEND\n"},
+        {"conditions", {0x0F, 2},
+         "label 0\nlabel 1\nSTAGEBANKLOAD 0, 1\nJOBFLUSH\nlabel 2\nSCENEINIT 0\nDECIDEENDINGPATTERN\nIF 316\n"
+         "SETVAR 0, 1\nENDIF\nIF 319, 0\nIF 320, 0\nIF 321, 8, 4\nIF 322, 1\nIF 323, 2, 1\nIF 324, 1\n"
+         "IF 325\nSETVAR 1, 1\nENDIF\nSETCREDITDISP on\nSETFRAMERATE 5, 20\nSETEXTRASERVEREXEC 0\n"
+         "ATTACKLOCK\nATTACKUNLOCK\nDIFFICULTYMARK\nLASTBOSS\nALLCLEAR\nCAMMODE 9, on\nFINISH\n"},
+    };
+    for (const auto& s : scripts) {
+        CkEventScript script;
+        std::string faults;
+        if (!CkAssembleEventScript(s.source, script, faults)) {
+            errors.push_back(std::string(name) + "/seed-" + s.name + ": " + faults);
+            continue;
+        }
+        std::vector<uint8_t> bytes(s.head, s.head + 2);
+        const uint8_t* w = reinterpret_cast<const uint8_t*>(script.words.data());
+        bytes.insert(bytes.end(), w, w + script.words.size() * 4);
+        out.push_back({name, s.name, bytes});
+    }
+}
+
 std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::string>& errors) {
     std::vector<FuzzSeed> out;
     for (const Seed& s : kSeeds) {
@@ -1323,5 +1423,7 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
         out.push_back({s.target, s.name, s.write()});
     }
     AddMovieSeeds(target, out);
+    AddEventScriptSeeds(target, out);
+    AddEventWordsSeeds(target, out, errors);
     return out;
 }

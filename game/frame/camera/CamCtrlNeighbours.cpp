@@ -6,6 +6,7 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/events/EvtMgr.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL* from, const KfVector
     *contact = CBgColliMgr::GetPosSphere();
     return 1;
 }
-int CamCtrlNeighbours::GetEventMode() { return 0; }
+int CamCtrlNeighbours::GetEventMode() { return EvtMgr_GetEventMode(); }
 
 CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours; }
 void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours) { g_Neighbours = neighbours ? neighbours : &g_Neutral; }

@@ -1,8 +1,8 @@
 // What the camera controller asks of the enemy, player, background-collision and
 // event managers, in one small interface. The default set answers from the enemy
 // manager (without it: no enemies, counts as its free functions give, nearest
-// distance 1.0e8), the background collision meshes and the player manager; the event
-// manager is still to come, so the event runs.
+// distance 1.0e8), the background collision meshes, the player manager and the event
+// manager (without it the script runs).
 // Tests install a scripted set of their own.
 #pragma once
 
@@ -65,7 +65,8 @@ public:
     virtual int CheckSweptSphere(const KfVectorNNGL* from, const KfVectorNNGL* to, float radius,
                                  KfVectorNNGL* contact);
 
-    // Event manager: 1 once the event script has ended.
+    // Event manager: the current script context's mode word (EvtMgr_GetEventMode), 1
+    // once its script has finished or while it is held.
     virtual int GetEventMode();
 };
 

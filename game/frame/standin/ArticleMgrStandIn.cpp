@@ -4,6 +4,12 @@
 
 void new_ArticleMgr(MlTask* parent) { LaterMgrHost()->Created("new_ArticleMgr", parent); }
 
+int ArticleMgr_KillArticleAll()
+{
+    LaterMgrHost()->Called("ArticleMgr_KillArticleAll");
+    return 0;
+}
+
 namespace {
 
 CArticleMgrHost s_articleStandIn;

@@ -12,6 +12,8 @@ class MlTask;
 struct KfVectorNNGL;
 
 void new_ArticleMgr(MlTask* parent);
+// Every live article vanishes: reported to the host; 0, there is none.
+int ArticleMgr_KillArticleAll();
 
 class CArticleMgrHost {
 public:

@@ -8,6 +8,10 @@ struct KfRotationWIN;
 struct KfVectorNNGL;
 
 void new_BgMgr(MlTask* parent);
+// The background's effects with the id (-1 all) end; the background's models and
+// collision go. Reported to the host; 1.
+int BgMgr_ClearBgMistrela(int id);
+int BgMgr_SetBgClear();
 
 // Effect `number` of the background manager's effect data at a placement; 0 without
 // the manager.

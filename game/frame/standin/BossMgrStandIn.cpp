@@ -7,6 +7,7 @@
 void new_BossMgr(MlTask* parent) { LaterMgrHost()->Created("new_BossMgr", parent); }
 
 int BossMgr_GetBossStageState() { return LaterMgrHost()->BossStageState(); }
+void BossMgr_FinishBossStage() { LaterMgrHost()->Called("BossMgr_FinishBossStage"); }
 
 int BossMgr_IsBossStageEnd() { return EffectNeighbours()->IsBossStageEnd(); }
 int BossMgr_GetBossStage() { return EffectNeighbours()->BossStage(); }

@@ -18,6 +18,8 @@ void new_BossMgr(MlTask* parent);
 
 // The running fight script's step, 0 outside boss fights.
 int BossMgr_GetBossStageState();
+// Ends the running fight script: reported to the host.
+void BossMgr_FinishBossStage();
 // 1 once the boss fight script has ended; the running boss stage's number (-1 without
 // a boss manager), and its parameter `id` written to `out` (untouched without a stage).
 int BossMgr_IsBossStageEnd();

@@ -2,13 +2,14 @@
 // gameplay manager reports to it (a test installs a host that records the calls and
 // stands in for the managers), and it answers for the managers a run goes without:
 // those a test host leaves out, and those still to come, whose neutral answers and
-// null factories are the stand-ins beside this file (EventMgrStandIn, CheckPointMgrStandIn,
-// ArticleMgrStandIn, BgMgrStandIn, BossMgrStandIn).
+// null factories are the stand-ins beside this file (ArticleMgrStandIn, BgMgrStandIn,
+// BossMgrStandIn, ScreenStandIns).
 #pragma once
 
 class MlTask;
 class CCsTextureCrops;
 struct KfVectorNNGL;
+struct TPLRANKPLAYERINFO;
 
 class CLaterMgrHost {
 public:
@@ -25,12 +26,9 @@ public:
     virtual int IsHoldMode() { return 0; }
     virtual CCsTextureCrops* SpriteCrops() { return nullptr; }
     virtual void PlayerMessage(int, int, int, int) {}
-    // Event manager: start the stage's script, stop every script, hold (1) or let go
-    // (0) the active script context. The defaults run the stand-in stage
-    // (EventMgrStandIn.cpp).
-    virtual void SetEventTable(int stage, int scene);
-    virtual void ClearEventTable();
-    virtual void SetActiveWait(int wait);
+    // The whole-game evaluation of a player (CalcPlayerRankingInfo); the stand-in
+    // leaves every field 0: nobody took part.
+    virtual void PlayerRankingInfo(TPLRANKPLAYERINFO* out, int player);
     // Sub-weapon manager: answers a grenade thrown while no manager exists (1 when
     // made); the stand-in makes none.
     virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }

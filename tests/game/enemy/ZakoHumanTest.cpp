@@ -11,9 +11,10 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -700,6 +701,8 @@ protected:
             bank.lists[0][size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(bank));
         attack = new CAttackColliMgr(frame.ModeTask());
+        // The event manager beside it, as in a game: it moves the camera's motions on.
+        new CEvtMgr(frame.ModeTask());
         stage = new CStageStandIn(frame.ModeTask(), 0, 0);
         frame.Frame();
     }
@@ -756,8 +759,8 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
         EXPECT_EQ(ENEMYMODE_Walk, handedTo[k]) << "zako " << k;
 }
 
-// In the event manager's place the stage moves the camera's motion on once a frame:
-// the offset motion a throw starts runs to its end and hands the camera on.
+// The event manager moves the camera's motion on once a frame: the offset motion a
+// throw starts runs to its end and hands the camera on.
 TEST_F(StandInStageTest, AThrowsCameraMotionRunsToItsEnd)
 {
     constexpr int kCameraBank = 61;

@@ -14,7 +14,7 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyTextureSystem.h"

@@ -11,7 +11,7 @@
 
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyCamera.h"

@@ -300,7 +300,9 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
     EXPECT_EQ(0, CountIn(out, "glLinkErr")) << out;
     const std::vector<int> modes = ModeLines(out);
     ASSERT_LE(8u, modes.size()) << out;
+    // The attract play (1) ends only when its script reports its end.
     EXPECT_EQ((std::vector<int>{9, 10, 1, 2, 5, 6, 7, 1}), std::vector<int>(modes.begin(), modes.begin() + 8));
+    EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
     // The title's own banks live and die with it.
     const std::string title = out.substr(out.find("=== [2]"), out.find("=== [5]") - out.find("=== [2]"));
     for (const char* line : {"entry : logo", "entry : title", "free : logo", "free : title"})

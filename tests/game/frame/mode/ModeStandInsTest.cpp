@@ -5,14 +5,18 @@
 // and frames part ways.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/shared/ConfigMgr.h"
+#include "game/stage/events/EvtMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/CkEventScript.h"
 
 namespace {
 
@@ -84,7 +88,7 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
         int frames; // 0: never
         int next;
     } cases[] = {
-        {MAINMODE_ADVER, 302, MAINMODE_TITLE},        // 600 units
+        {MAINMODE_ADVER, 302, MAINMODE_TITLE},        // its script: 600 units
         {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
         {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
         {MAINMODE_RANKING, 302, MAINMODE_ADVER},
@@ -162,6 +166,42 @@ TEST_F(ModeStandInsTest, DemoNumberRotatesWhileADemoRuns)
     for (int no : seen) {
         EXPECT_GE(no, 0);
         EXPECT_LE(no, 2);
+    }
+}
+
+// The advertise runs the extra script on the mode's own managers and ends when the
+// script reports its end, not on a time of its own: a shorter script ends it sooner, a
+// script that never finishes never.
+TEST_F(ModeStandInsTest, TheAdvertiseEndsWhenItsScriptFinishes)
+{
+    struct {
+        const char* script;
+        int frames; // 0: never
+    } cases[] = {
+        {"SELECTINIT 4\nWAIT 269, 20, 1\nFINISH\n", 12},
+        {"SELECTINIT 4\nWAIT 269, 20, 1\nEND\n", 0},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.script);
+        CkEventScript script;
+        std::string errors;
+        ASSERT_TRUE(CkAssembleEventScript(std::string("label 0\nlabel 1\nlabel 2\n") + k.script, script, errors))
+            << errors;
+        const EventTableRow row = {script.words.data(), script.labels.data(), int32_t(script.labels.size())};
+        const EventTableRow* stages[kEventStageTables] = {};
+        const int32_t rows[kEventStageTables] = {};
+        const EventTableRow extra[kExtraEventRows] = {row, row, row};
+        const SEventTables tables = {stages, rows, extra};
+        EvtMgr_InstallTables(&tables);
+        EXPECT_EQ(k.frames, FramesInMode(MAINMODE_ADVER, 400));
+        ASSERT_NE(nullptr, pEvtMgr) << "the mode's managers";
+        EXPECT_EQ(EVENT_KIND_ADVERTISE, pEvtMgr->m_Main.kind);
+        EXPECT_EQ(k.frames ? 1 : 0, Advertise_Finish_flag);
+        ctrl->SetNextMode(MAINMODE_RANKING);
+        Frame();
+        Frame();
+        EXPECT_EQ(nullptr, pEvtMgr) << "gone with the mode";
+        EvtMgr_InstallTables(nullptr);
     }
 }
 

@@ -12,7 +12,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"

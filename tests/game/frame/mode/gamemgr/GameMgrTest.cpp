@@ -31,10 +31,9 @@
 #include "game/frame/standin/ArticleMgrStandIn.h"
 #include "game/frame/standin/BgMgrStandIn.h"
 #include "game/frame/standin/BossMgrStandIn.h"
-#include "game/frame/standin/CheckPointMgrStandIn.h"
-#include "game/frame/standin/EventMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/frame/ui/UiGameHost.h"
@@ -44,6 +43,8 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/events/CheckPointMgr.h"
+#include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -75,9 +76,6 @@ public:
     int IsHoldMode() override { return hold; }
     CCsTextureCrops* SpriteCrops() override { return crops; }
     void PlayerMessage(int a, int b, int c, int d) override { Note(Text("PlayerMessage %g %g %g %g", a, b, c, d)); }
-    void SetEventTable(int stage, int scene) override { Note(Text("SetEventTable %g %g", stage, scene)); }
-    void ClearEventTable() override { Note("ClearEventTable"); }
-    void SetActiveWait(int wait) override { Note(Text("ActiveWait %g", wait)); }
     // Enters the real managers created under the parent since the last note.
     void CatchUp()
     {
@@ -172,6 +170,9 @@ protected:
         Frame();
         return game;
     }
+    // The event manager, which the test's host does not make; with it the stand-in
+    // stage comes with the stage's script.
+    static CEvtMgr* Events(MlTask* parent) { return new CEvtMgr(parent); }
     void Frame()
     {
         tasks.ExecPre();
@@ -349,7 +350,10 @@ TEST_F(GameMgrTest, TheDifficultyRisesEvery2700UnitsByPlayersAndLife)
 
 TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
 {
+    CEvtMgr* events = Events(&root);
     CGameMgr* game = Start();
+    Frame(); // the script's first frame: its scene starts
+    ASSERT_NE(nullptr, events->m_Main.record) << "stage 1's script runs";
     EXPECT_EQ(0, PauseLevel());
     game->NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
     later.log.clear();
@@ -359,7 +363,8 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_FLOAT_EQ(900.0f, game->m_ContinueCount);
     EXPECT_EQ(1, game->m_CountShown);
     EXPECT_EQ(1, GmMgr_CanStartPlayer());
-    EXPECT_EQ((std::vector<std::string>{"ActiveWait 1"}), later.log);
+    EXPECT_TRUE(later.log.empty());
+    EXPECT_EQ(1, EvtMgr_GetEventMode()) << "the script held";
 
     // Pause level 2 is the countdown's own: the manager goes on; 3 stops it.
     Frames(400);
@@ -390,13 +395,15 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_EQ(GMMGR_PHASE_GAMEOVER, game->m_Phase);
     EXPECT_EQ(0, PauseLevel());
     EXPECT_EQ(0, GmMgr_CanStartPlayer());
-    EXPECT_TRUE(later.Has("ClearEventTable"));
+    EXPECT_EQ(nullptr, events->m_Main.record) << "the scripts were stopped";
+    EXPECT_EQ(nullptr, g_pStageStandIn);
     ASSERT_NE(nullptr, Screen());
     EXPECT_STREQ("GAME OVER", Screen()->m_Name);
 }
 
 TEST_F(GameMgrTest, AContinueResumesThePlayAndTellsThePlayersAndTheScript)
 {
+    Events(&root);
     CGameMgr* game = Start();
     game->NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
     Frames(100);
@@ -406,7 +413,8 @@ TEST_F(GameMgrTest, AContinueResumesThePlayAndTellsThePlayersAndTheScript)
     EXPECT_EQ(0, PauseLevel());
     EXPECT_EQ(0, game->m_CountShown);
     EXPECT_EQ(5, game->m_Difficulty);
-    EXPECT_EQ((std::vector<std::string>{"ActiveWait 0", "PlayerMessage 2 13 0 0"}), later.log);
+    EXPECT_EQ((std::vector<std::string>{"PlayerMessage 2 13 0 0"}), later.log);
+    EXPECT_EQ(0, EvtMgr_GetEventMode()) << "the script goes on";
 }
 
 TEST_F(GameMgrTest, TheCountdownSpriteFollowsTheCountThenPlaysGameOverAndClosing)
@@ -484,13 +492,17 @@ TEST_F(GameMgrTest, TheSpriteSceneComesFromItsBankAndGameOverFreesTheModeBanks)
 
 TEST_F(GameMgrTest, TheFirstFrameSetsUpTheManagersAndStartsStageOne)
 {
+    CEvtMgr* events = Events(&root);
     auto* game = new CGameMgr(&root);
     game->m_Stage = 3;
     Frame();
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
     EXPECT_EQ(0, game->m_Stage);
-    ASSERT_FALSE(later.log.empty());
-    EXPECT_EQ("SetEventTable 0 0", later.log.back());
+    EXPECT_EQ(0, events->m_SceneIndex);
+    EXPECT_EQ(EVENT_SCENEINIT, events->m_Main.record->code) << "stage 1's script started at label 2";
+    ASSERT_NE(nullptr, g_pStageStandIn);
+    EXPECT_EQ(0, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
     EXPECT_EQ(game, pCamCtrlMgr->GetParent());
     EXPECT_EQ(nullptr, game->m_pCountScene); // no player manager, no sprite
 }
@@ -536,6 +548,7 @@ TEST_F(GameMgrTest, GameInitMgrCreatesTheManagersInItsFixedOrder)
 
 TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToTheEnding)
 {
+    Events(&root);
     CGameMgr* game = Start();
     game->m_Stage = 2;
     game->m_SavedDifficulty = 6;
@@ -556,7 +569,9 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     EXPECT_EQ(GMMGR_PHASE_STAGE_INIT, game->m_Phase);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    EXPECT_EQ("SetEventTable 3 0", later.log.back());
+    ASSERT_NE(nullptr, g_pStageStandIn);
+    EXPECT_EQ(3, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
 
     game->m_Stage = 5;
     later.log.clear();
@@ -568,9 +583,11 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     EXPECT_STREQ("ENDING", Screen()->m_Name);
 }
 
+// The ending runs its script (600 frame units, then its end), the others their time.
 TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
 {
     CGameMgr* game = Start();
+    Events(game);
     game->m_Stage = 5;
     game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
     Frame();
@@ -686,6 +703,14 @@ TEST_F(StageStandInTest, AHeldButtonIsNoPressASubWeaponPressClearsTheStageATrigg
     Trigger(1, 1);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "a trigger pull is a shot";
+    // A held script holds the stage.
+    EvtMgr_SetActiveWait(1);
+    SubWeapon(1, 1);
+    Frame();
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
+    SubWeapon(1, 0);
+    Frame();
+    EvtMgr_SetActiveWait(0);
     SubWeapon(1, 1);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
@@ -707,10 +732,11 @@ TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
     EXPECT_EQ(PLSTATE_GAMECONTINIT, p->m_State);
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE, game->m_Phase);
-    EXPECT_EQ(1, g_pStageStandIn->m_Hold);
+    ASSERT_NE(nullptr, pEvtMgr);
+    EXPECT_EQ(1, EvtMgr_GetEventMode()) << "the script held";
     p->m_State = PLSTATE_CHARAINIT; // it paid the continue
     game->NotifyMessage(GMMGR_MSG_CONTINUE);
-    EXPECT_EQ(0, g_pStageStandIn->m_Hold);
+    EXPECT_EQ(0, EvtMgr_GetEventMode());
     SubWeapon(1, 1); // player 0's joining clears its own record
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);

@@ -1,4 +1,4 @@
-#include "game/frame/standin/EventMgrStandIn.h"
+#include "game/frame/standin/StageStandIn.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHumanStandIn.h"
@@ -11,11 +11,11 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/EvtMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
@@ -60,7 +60,7 @@ void PoseGameCamera()
 // ---- Stage ----
 
 CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
-    : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Hold(0), m_Timer(0.0f)
+    : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Timer(0.0f)
 {
     // A button already held when the stage starts is no press.
     for (int p = 0; p < 2; ++p)
@@ -83,14 +83,6 @@ CStageStandIn::~CStageStandIn()
         g_pStageStandIn = nullptr;
 }
 
-// In the event manager's place: the camera's rail or offset motion (a throw's, for
-// one) moves on once a frame before anything reads it, or it never ends.
-void CStageStandIn::Pre()
-{
-    if (g_CPauseMgr.GetLevel() == 0)
-        CamCtrlMgr_ExecCamMotionFrame();
-}
-
 void CStageStandIn::Main()
 {
     // The floor and walls are solid to the camera and every query once the bank is in,
@@ -110,7 +102,7 @@ void CStageStandIn::Main()
         if (ZakoHumanStandIn_CreateStageZako() > 0 && pCamCtrlMgr)
             pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
     }
-    if (m_Hold || g_CPauseMgr.GetLevel() != 0)
+    if (EvtMgr_GetEventMode() != 0 || g_CPauseMgr.GetLevel() != 0)
         return;
     // The trigger shoots; the sub-weapon button clears the stage.
     bool pressed = false;
@@ -183,22 +175,3 @@ void StageStandIn_Stop()
     g_pStageStandIn->Kill();
     g_pStageStandIn = nullptr;
 }
-
-void StageStandIn_Hold(int hold)
-{
-    if (g_pStageStandIn)
-        g_pStageStandIn->m_Hold = hold;
-}
-
-// ---- The event manager's free functions, through the host ----
-
-void new_EvtMgr(MlTask* parent) { LaterMgrHost()->Created("new_EvtMgr", parent); }
-
-void CLaterMgrHost::SetEventTable(int stage, int scene) { StageStandIn_Start(stage, scene); }
-void CLaterMgrHost::ClearEventTable() { StageStandIn_Stop(); }
-void CLaterMgrHost::SetActiveWait(int wait) { StageStandIn_Hold(wait); }
-
-void EvtMgr_SetEventTable(int stage, int scene) { LaterMgrHost()->SetEventTable(stage, scene); }
-void EvtMgr_ClearEventTable() { LaterMgrHost()->ClearEventTable(); }
-void EvtMgr_SetActiveWait(int wait) { LaterMgrHost()->SetActiveWait(wait); }
-void EvtMgr_EventSkip() { LaterMgrHost()->Called("EvtMgr_EventSkip"); }

@@ -1,0 +1,44 @@
+// The stand-in stage: the stage's content while the scripts cannot yet place scenery,
+// zako and camera. It starts with a stage's script and stops with it (EvtMgr_SetEventTable
+// and EvtMgr_ClearEventTable), holds while the script's context is held, shows its name
+// and ends as a stage does: it clears on a sub-weapon button press (message 8; the
+// trigger shoots) and every 1800 frame units hurts the players in play, whose running
+// out offers the continue (without a player manager it offers it itself, message 3).
+#pragma once
+
+#include "task/MlTask.h"
+
+class HyObject3D;
+
+constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
+
+// The stage: runs while the script context is not held (EvtMgr_GetEventMode) and
+// nothing is paused. It loads the stand-in scenery's bank (110), makes its collision
+// mesh, draws its model in the game scene and poses the game camera to look into it;
+// once the floor is solid it gives zako type 0 its hit shapes, creates the stage's
+// three zako and locks the camera on them. The event manager moves the camera's
+// motions on.
+class CStageStandIn : public MlTask {
+public:
+    CStageStandIn(MlTask* parent, int stage, int scene);
+    ~CStageStandIn() override;
+    void Main() override;
+    void Draw() override;
+
+    int m_Stage;
+    int m_Scene;
+    float m_Timer;
+    int m_TriggerWas[2]; // the sub-weapon button as last seen
+    int m_MeshMade; // bank 110's collision mesh 6 exists
+    int m_ZakoMade; // the stage's zako were asked for
+    HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
+
+private:
+    void KeepScenery();
+};
+
+extern CStageStandIn* g_pStageStandIn;
+
+// A stage under the game manager (nothing without one); stopped.
+void StageStandIn_Start(int stage, int scene);
+void StageStandIn_Stop();

@@ -1,0 +1,264 @@
+// The event manager: the task that steps the running event script once a frame. Every
+// stage scene, the tutorial, the attract loop's advertise sequence and the ending run
+// from scripts built into the program image (EventData.h); the manager walks their
+// records in place. A command either finishes, and the next record runs in the same
+// frame, or it waits, and the same record runs again next frame. Two script contexts:
+// the main one and a second one that carries on the outgoing scene's script while a
+// scene change cross-fades.
+#pragma once
+
+#include <cstdint>
+
+#include "game/stage/events/EventData.h"
+#include "task/MlTask.h"
+
+// The codes the interpreter itself knows by number (names and argument forms of the
+// whole set: EventCommands.h).
+enum : int32_t {
+    EVENT_HALT = 0,
+    EVENT_SCENEINIT = 1,
+    EVENT_SELECTINIT = 2,
+    EVENT_END = 3,
+    EVENT_SCENECHANGE = 57,
+    EVENT_FINISH = 59,
+    EVENT_WAIT = 60,
+    EVENT_IF = 70,
+    EVENT_ELSEIF = 71,
+    EVENT_ELSE = 72,
+    EVENT_ENDIF = 73,
+    EVENT_LOOP = 74,
+    EVENT_LOOPEND = 75,
+    EVENT_CODE_COUNT = 139,
+};
+
+// Argument values 256 and up that this manager's commands read.
+enum EventKeyword : int32_t {
+    EVKW_ON = 258,
+    EVKW_WAIT_DATA = 261,       // wait kinds 261..277
+    EVKW_WAIT_TELOP = 262,
+    EVKW_WAIT_ACRPLAY = 263,
+    EVKW_WAIT_ZAKO_BOSS = 264,
+    EVKW_WAIT_ZAKO = 265,
+    EVKW_WAIT_ATTACKLOCK = 267,
+    EVKW_WAIT_FRAMES = 269,
+    EVKW_VAR = 270,             // a wait kind and a condition kind
+    EVKW_WAIT_BOSS_STEP = 271,
+    EVKW_WAIT_BOSS_END = 272,
+    EVKW_WAIT_CATCH = 273,
+    EVKW_WAIT_CAM_INTERP = 274,
+    EVKW_WAIT_PLAYERS = 275,
+    EVKW_WAIT_FRAMES_ZAKO = 276,
+    EVKW_WAIT_MOVIE = 277,
+    EVKW_CATCH_EFFECT_LOOPS = 278,
+    EVKW_CATCH_FRAMES = 279,
+    EVKW_CATCH_CAM_FRAME = 280,
+    EVKW_IF_CATCH_GAUGE = 316,
+    EVKW_IF_LANGUAGE = 319,
+    EVKW_IF_REGION = 320,
+    EVKW_IF_DIFFICULTY = 321,
+    EVKW_IF_BLOOD = 322,
+    EVKW_IF_PLAYER_PARAM = 323,
+    EVKW_IF_ENDING = 324,
+    EVKW_IF_ONE_COIN = 325,
+};
+
+// The kind word of a context: what a scene change and EVENT_FINISH do.
+enum EventScriptKind : int32_t {
+    EVENT_KIND_STAGE = 0, // also the tutorial
+    EVENT_KIND_GAMEOVER = 1,
+    EVENT_KIND_ADVERTISE = 4,
+    EVENT_KIND_ENDING = 5,
+};
+
+constexpr int EVTMGR_VAR_NUM = 10;
+// The skip flag once a branch of the current IF block has run: the later branches are
+// stepped over as under a false condition.
+constexpr int32_t EVTMGR_SKIP_DONE = 2;
+constexpr int EVTMGR_LOOP_SOUNDS = 10;
+constexpr int32_t EVTMGR_VAR_UNSET = -99;
+// Variable 1: the route branch (291, 292, 293) the world writes for the script.
+constexpr int EVTMGR_VAR_ROUTE = 1;
+constexpr float EVTMGR_TIMER_OFF = -99.0f;
+// More records than all the scripts hold together: a frame that runs this many has
+// met a loop whose waits were all stepped over.
+constexpr int EVTMGR_RECORDS_PER_FRAME = 100000;
+
+struct SEventLoopSound {
+    int32_t handle; // -1 free
+    int32_t id;
+};
+
+// The prop being assembled from entries (ARTICLECREATEMULTI .. END).
+struct SEventMultiCreate {
+    int32_t id;
+    int32_t kind;
+    int32_t bank;
+    int32_t item;
+    int32_t count;
+    const EventRecord* first;
+};
+
+struct SEventContext {
+    int32_t mode; // 0 running, 1 finished: the interpreter does nothing
+    int32_t kind; // EventScriptKind
+    const EventRecord* record; // the record to run next; null: no script
+    float frameCounter;
+    float waitTimer;       // the timed waits'; EVTMGR_TIMER_OFF when none runs
+    float attackLockTimer; // frames left of a wait-267 attack lock; EVTMGR_TIMER_OFF: none
+    int32_t skip;          // records are stepped over under a false condition
+    const EventRecord* loopMark;
+    SEventLoopSound loopSound[EVTMGR_LOOP_SOUNDS];
+    SEventMultiCreate multi;
+    int32_t var[EVTMGR_VAR_NUM]; // EVTMGR_VAR_UNSET: unset
+};
+static_assert(sizeof(SEventContext) == 176, "a context is 176 bytes with 32-bit pointers");
+
+class CEvtMgr;
+// A command: argc the record's count, args its first argument (null for a negative
+// count), skipping 1 in the run-ahead of a cut-scene skip. 1: finished (the handler
+// moved the record on); 0: stays on the record.
+using EventHandler = int (CEvtMgr::*)(int argc, const int32_t* args, unsigned int skipping);
+
+class CEvtMgr : public MlTask {
+public:
+    explicit CEvtMgr(MlTask* parent);
+    ~CEvtMgr() override;
+
+    void Pre() override;
+    void Main() override;
+    void Draw() override;
+
+    // The label argument is not read: a stage script always starts at label 2.
+    int SetEventTable(int stage, int scene, int label = 2);
+    int SetExtraEventTable(int row);
+    int ClearEventTable();
+    int MainProc();
+    int PreProc();
+    int GetSceneId(int* scene, int* position);
+
+    // The current context's variables: writes outside 0..9 are dropped, reads there
+    // answer EVTMGR_VAR_UNSET.
+    void SetVar(int index, int32_t value);
+    int32_t GetVar(int index) const;
+
+    // ---- Commands ----
+    int EVENT_SCENEINIT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SELECTINIT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ALLCLEAR_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DATABANKLOAD_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DATABANKFREE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_STAGEBANKLOAD_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_JOBFLUSH_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETVAR_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DIFFICULTYMARK_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LASTBOSS_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_WAIT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ATTACKLOCK_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ATTACKUNLOCK_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_IF_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_WAITCAMFRAME_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETFRAMERATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETEXTRASERVEREXEC_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETCREDITDISP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SHOWSERIALID_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DECIDEENDINGPATTERN_func(int argc, const int32_t* args, unsigned int skipping);
+
+    // The command of a code: null for a code without command (and outside 0..138).
+    static EventHandler Handler(int32_t code);
+
+    // ---- Fields ----
+    SEventContext* m_pCurrent; // the main context, except while the second is stepped
+    SEventContext m_Main;
+    SEventContext m_Second;
+    int32_t m_CrossFade;
+    float m_CrossFadeLeft;
+    int32_t m_Fade;
+    int32_t m_FadeKind; // 0 to black, 1 from black, 2 to white, 3 from white
+    float m_FadeLeft;
+    float m_FadeDuration;
+    int32_t m_SceneIndex; // of the main script; -1 until one is set
+    const EventRecord* m_pLabel0; // the main script's label-0 record
+    // The record last reported as stopping its frame, so that a script parked on a
+    // code without command says so once, not every frame; and the unbuilt codes
+    // already reported, one bit a code.
+    const EventRecord* m_pReported;
+    uint32_t m_UnbuiltReported[(EVENT_CODE_COUNT + 31) / 32];
+
+private:
+    // Moves the current context past the record it is on; 1.
+    int Advance();
+    void Enter(const EventRecord* record);
+    void OnSecond(int (CEvtMgr::*step)());
+    int WaitCatch(int argc, const int32_t* args);
+    void ClearScriptObjects(bool wholeTable);
+    void StopLoopSounds();
+    int Condition(int argc, const int32_t* args, int* result);
+    void ReportStop(const EventRecord* record, const char* why);
+    // ExtraServerExecTimes and the back colour, written in the one source that takes
+    // the X11 headers with them: their macros clash with names of the command table
+    // and of the collision data.
+    static void SetExtraServerExec(int rounds);
+    static void SetClearBackColor();
+
+    // Flow control and the codes the interpreter runs itself.
+    int Halt(int argc, const int32_t* args, unsigned int skipping);
+    int Finish(int argc, const int32_t* args, unsigned int skipping);
+    int ElseIf(int argc, const int32_t* args, unsigned int skipping);
+    int Else(int argc, const int32_t* args, unsigned int skipping);
+    int EndIf(int argc, const int32_t* args, unsigned int skipping);
+    int Loop(int argc, const int32_t* args, unsigned int skipping);
+    int LoopEnd(int argc, const int32_t* args, unsigned int skipping);
+    // Codes without command whose records are stepped over.
+    int StepOver(int argc, const int32_t* args, unsigned int skipping);
+    // Commands of the camera, light, sound, prop, enemy and scene-change sets that
+    // this build does not carry yet: stepped over with one line a code.
+    int StepOverUnbuilt(int argc, const int32_t* args, unsigned int skipping);
+
+    static const EventHandler s_Handlers[];
+};
+
+extern CEvtMgr* pEvtMgr;
+
+// Set by EVENT_FINISH of an advertise (kind 4) and an ending (kind 5) script; the
+// advertise and ending screens clear them when they start.
+extern int Advertise_Finish_flag;
+extern int Ending_Finish_flag;
+// The ending the players earned (EVENT_DECIDEENDINGPATTERN): 0 to 3.
+extern int g_iEndingPattern;
+
+// The rows of the extra table.
+enum { EVENT_EXTRA_TUTORIAL = 0, EVENT_EXTRA_ADVERTISE = 1, EVENT_EXTRA_ENDING = 2 };
+
+// Makes the event manager under the mode's task (nothing under a test's host).
+void new_EvtMgr(MlTask* parent);
+// The stage's script starts at its label 2 (the stand-in stage with it); nothing
+// without the manager.
+void EvtMgr_SetEventTable(int stage, int scene);
+// ClearEventTable on pEvtMgr (and the stand-in stage stops); 0 without the manager.
+int EvtMgr_ClearEventTable();
+// The mode word of the current context: 1 holds the script, 0 lets it go on.
+void EvtMgr_SetActiveWait(int wait);
+// What the advertise, tutorial and ending screens do: every script stopped, the extra
+// script of the row started at its label 0 and running.
+void EvtMgr_StartExtraScript(int row);
+// The cut-scene skip comes with the scene changes: until then the players' request
+// is only reported to the later managers' host, and refused (0).
+int EvtMgr_EventSkip();
+// The current context's mode word; 0 without the manager.
+int EvtMgr_GetEventMode();
+// GetSceneId on pEvtMgr; 0 without it.
+int EvtMgr_GetSceneId(int* scene, int* position);
+
+// The script tables the managers read: the program's own unless others are installed
+// (null puts the program's back).
+struct SEventTables {
+    const EventTableRow* const* stage; // kEventStageTables scene tables
+    const int32_t* rows;                // their row counts
+    const EventTableRow* extra;         // kExtraEventRows rows
+};
+void EvtMgr_InstallTables(const SEventTables* tables);
+
+struct GameStageBankRow;
+// Queues the loads of the row's banks that share a part bit with the mask and are not
+// loaded, then a memory reclaim; the number of loads queued.
+int EvtMgr_StageBankLoad(const GameStageBankRow& row, int mask);

@@ -1,0 +1,120 @@
+// fuzz-libs: game_code contentkit_base
+// Script words that the build's script check accepts, run by the event manager on a
+// bare task tree with the camera controller and the enemy manager: entered as a stage
+// script (label 2) or as an extra script (label 0) and stepped for a bounded number of
+// frames. The words sit in a heap block of their own size, so that the interpreter
+// reading past the script is caught; every frame has to end.
+//
+// Input: a byte (bits 0-3 frames to run less one, bits 4-5 the frame step 0.5, 1, 2.5
+// or 4, bit 6 an extra script), a byte giving the record that label 2 marks, then the
+// words (little-endian).
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/stage/events/EvtMgr.h"
+#include "graphics/HyObjectManager.h"
+#include "system/IzError.h"
+#include "task/MlTask.h"
+#include "tools/contentkit/CkEventScript.h"
+
+namespace {
+
+MlTaskSystem* s_tasks = nullptr;
+MlTask* s_mode = nullptr;
+CFrameRateMgr s_rate;
+
+void Quiet(const char*) {}
+
+bool Start()
+{
+    _hyObjectManagerOpenLibrary();
+    _hyObjectManagerInit(nullptr);
+    DataMgr_Init();
+    IzErrorSetOutputCallback(&Quiet);
+    IzErrorSetOutputMode(IZ_ERROR_OUTPUT_CALLBACK);
+    CamMgrInit();
+    pFrameRateMgr = &s_rate;
+    s_tasks = new MlTaskSystem;
+    s_mode = new MlTask(s_tasks);
+    new_CamCtrlMgr(s_mode);
+    new CEnemyMgr(s_mode);
+    return pCamCtrlMgr && pEnemyMgr;
+}
+
+// The offsets at which records start, in order.
+std::vector<int32_t> RecordStarts(const std::vector<int32_t>& words)
+{
+    std::vector<int32_t> starts;
+    for (size_t at = 0; at + 2 <= words.size();) {
+        starts.push_back(int32_t(at));
+        const int32_t count = words[at + 1];
+        if (count < 0 || size_t(count) > words.size() - at - 2)
+            break;
+        at += 2 + size_t(count);
+    }
+    return starts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool ready = Start();
+    if (!ready)
+        __builtin_trap();
+    if (size < 2 + 8)
+        return 0;
+    const int frames = 1 + (data[0] & 15);
+    static const float kSteps[4] = {0.5f, 1.0f, 2.5f, 4.0f};
+    const float step = kSteps[(data[0] >> 4) & 3];
+    const bool extra = (data[0] & 0x40) != 0;
+    std::vector<int32_t> words((size - 2) / 4);
+    std::memcpy(words.data(), data + 2, words.size() * 4);
+    const std::vector<int32_t> starts = RecordStarts(words);
+    if (starts.empty())
+        return 0;
+    const EventLabel labels[3] = {{0, 0}, {1, 0}, {2, starts[data[1] % starts.size()]}};
+    if (!CkCheckEventWords(words.data(), words.size(), labels, 3, 1).empty())
+        return 0;
+
+    // The script in a block of exactly its size; every table row is this script.
+    int32_t* script = new int32_t[words.size()];
+    std::memcpy(script, words.data(), words.size() * 4);
+    const EventTableRow row = {script, labels, 3};
+    const EventTableRow* stage[kEventStageTables];
+    int32_t rows[kEventStageTables];
+    for (int i = 0; i < kEventStageTables; ++i) {
+        stage[i] = &row;
+        rows[i] = 1;
+    }
+    const EventTableRow extraRows[kExtraEventRows] = {row, row, row};
+    const SEventTables tables = {stage, rows, extraRows};
+    EvtMgr_InstallTables(&tables);
+
+    s_rate.m_StepF = step;
+    auto* evt = new CEvtMgr(s_mode);
+    if (extra)
+        evt->SetExtraEventTable(int(data[1]) % kExtraEventRows);
+    else
+        evt->SetEventTable(0, 0);
+    for (int i = 0; i < frames; ++i) {
+        s_tasks->ExecPre();
+        s_tasks->ExecMain();
+        s_tasks->ExecPost();
+        s_tasks->ExecCleanUp();
+    }
+    delete evt;
+    s_tasks->ExecCleanUp();
+    EvtMgr_InstallTables(nullptr);
+    delete[] script;
+    Advertise_Finish_flag = 0;
+    Ending_Finish_flag = 0;
+    return 0;
+}

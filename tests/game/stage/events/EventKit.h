@@ -1,0 +1,138 @@
+// What the event manager's tests stand on: scripts assembled from source and installed
+// as the tables the manager reads, the fake game frame with the manager under its mode
+// task, and a host that records the stand-ins of the managers still to come.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "game/frame/app/MyApp.h"
+#include "game/frame/app/ZellRandom.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/standin/ScreenStandIns.h"
+#include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/FakeGameFrame.h"
+#include "tools/contentkit/CkEventScript.h"
+
+// A script whose three labels stand at its start.
+inline std::string EvBody(const std::string& records) { return "label 0\nlabel 1\nlabel 2\n" + records; }
+
+// Scripts from source as script tables: every stage table holds the scripts in the
+// order added (scene = index), and the extra table's rows are the first three.
+class EventScripts {
+public:
+    // The script's index; fails the test on a source fault. `check` 0 takes scripts the
+    // build would refuse.
+    int Add(const std::string& source, bool check = true)
+    {
+        CkEventScript s;
+        std::string errors;
+        EXPECT_TRUE(CkAssembleEventScript(source, s, errors, check)) << errors << source;
+        scripts_.push_back(s);
+        Build();
+        return int(scripts_.size()) - 1;
+    }
+    const EventRecord* Record(int script, int word) const
+    {
+        return reinterpret_cast<const EventRecord*>(scripts_[size_t(script)].words.data() + word);
+    }
+    const SEventTables* Tables() const { return &tables_; }
+    // The word offset of a record of script 0 (-1 for null).
+    int Offset(const EventRecord* r, int script = 0) const
+    {
+        return r ? int(reinterpret_cast<const int32_t*>(r) - scripts_[size_t(script)].words.data()) : -1;
+    }
+
+private:
+    void Build()
+    {
+        rows_.clear();
+        for (const CkEventScript& s : scripts_)
+            rows_.push_back({s.words.data(), s.labels.data(), int32_t(s.labels.size())});
+        for (int i = 0; i < kEventStageTables; ++i) {
+            stage_[i] = rows_.data();
+            counts_[i] = int32_t(rows_.size());
+        }
+        for (int i = 0; i < kExtraEventRows; ++i)
+            extra_[i] = rows_[std::min(size_t(i), rows_.size() - 1)];
+        tables_ = {stage_, counts_, extra_};
+    }
+
+    std::deque<CkEventScript> scripts_; // stays in place as scripts are added
+    std::vector<EventTableRow> rows_;
+    const EventTableRow* stage_[kEventStageTables] = {};
+    int32_t counts_[kEventStageTables] = {};
+    EventTableRow extra_[kExtraEventRows] = {};
+    SEventTables tables_ = {};
+};
+
+// The managers still to come, as the event manager calls them.
+class EventLater : public CLaterMgrHost {
+public:
+    void Called(const char* name) override { calls.push_back(name); }
+    int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
+    int BossStageState() override { return bossState; }
+    void PlayerRankingInfo(TPLRANKPLAYERINFO* out, int player) override
+    {
+        *out = TPLRANKPLAYERINFO{};
+        if (player == 0 || player == 1)
+            *out = ranking[player];
+    }
+
+    std::vector<std::string> calls;
+    TPLRANKPLAYERINFO ranking[2] = {};
+    int players[2] = {-1, -1};
+    int bossState = 0;
+};
+
+// The manager under the fake frame's mode task, reading the kit's scripts; every
+// global it or its commands touch is put back at the end.
+class EventFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frame.Open();
+        LaterMgrHost_Install(&later);
+        seed_ = ZellRandomSeedI(0);
+        evt = new CEvtMgr(frame.ModeTask());
+    }
+    void TearDown() override
+    {
+        frame.Close();
+        EXPECT_EQ(nullptr, pEvtMgr);
+        EvtMgr_InstallTables(nullptr);
+        LaterMgrHost_Install(nullptr);
+        Advertise_Finish_flag = 0;
+        Ending_Finish_flag = 0;
+        g_iEndingPattern = 0;
+        ExtraServerExecTimes = 0;
+        ZellRandomSeedI(seed_);
+    }
+    // Adds a script and installs the tables.
+    int Script(const std::string& source, bool check = true)
+    {
+        const int i = scripts.Add(source, check);
+        EvtMgr_InstallTables(scripts.Tables());
+        return i;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame.Frame();
+    }
+    SEventContext& Main() { return evt->m_Main; }
+    // Where the main context stands in script 0, in words (-1: no record).
+    int At(int script = 0) { return scripts.Offset(evt->m_Main.record, script); }
+
+    FakeGameFrame frame;
+    EventLater later;
+    EventScripts scripts;
+    CEvtMgr* evt = nullptr;
+
+private:
+    uint64_t seed_ = 0;
+};
