@@ -19,10 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/shared/CreditMgr.h"
+#include "bench/BenchPbuffer.h"
+#include "bench/BenchQueuedQuads.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/frame/ui/SubTitleMgr.h"
+#include "game/frame/shared/CreditMgr.h"
 #include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPrimitive.h"
 #include "graphics/HySystem.h"
@@ -30,13 +32,11 @@
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/CsSceneBytes.h"
-#include "tools/contentkit/CkDds.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tests/fixtures/HyQueuedQuads.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "text/MlText.h"
-#include "bench/BenchPbuffer.h"
+#include "tools/contentkit/CkDds.h"
 
 namespace {
 
@@ -73,18 +73,6 @@ public:
     std::string font;
     HyTexture* texture = nullptr;
 };
-
-struct RecordedQuad {
-    GLuint texture;
-    KfTextureVertex v[4];
-};
-
-void ClearFrame()
-{
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
 
 // The UI layer set up over the framework: the subtitle manager with both fonts'
 // blocks full, and the credit manager with both players' panels shown.
@@ -159,7 +147,7 @@ public:
     // The UI layer's frame work and draw, rendered.
     bool Frame()
     {
-        ClearFrame();
+        BenchClearFrame();
         for (int p = 0; p < 2; ++p) {
             for (CCsPlayer* each : {credit->m_PromptSlot[p], &credit->m_Group[CREDITMGR_GROUP_PANEL][p]}) {
                 each->NextFrameSkip(1);
@@ -181,22 +169,7 @@ public:
         HySystemBeginFrame();
     }
     // The quads queued in the current frame, with their textures' GL names.
-    std::vector<RecordedQuad> Queued() const
-    {
-        std::vector<RecordedQuad> out;
-        for (const HyQueuedUnit& q : HyQueuedUnits(env)) {
-            const _NNS_TEXINFO* info = q.unit->texture.main ? q.unit->texture.main->_getTexInfo() : nullptr;
-            for (int first = 0; first + 4 <= q.unit->count; first += 4) {
-                RecordedQuad r{info ? GLuint(info->texture) : 0u, {}};
-                for (int k = 0; k < 4; ++k) {
-                    const HyPrimitivePoolTexture& p = q.v[first + k];
-                    r.v[k] = {p.x, p.y, p.z, p.u, p.v, p.rgba >> 8 | p.rgba << 24};
-                }
-                out.push_back(r);
-            }
-        }
-        return out;
-    }
+    std::vector<RecordedQuad> Queued() const { return BenchQueuedQuads(env); }
 
     HySystemConfigure config{};
     void* block = nullptr;
@@ -209,47 +182,6 @@ public:
     CSubTitleMgr* subtitles = nullptr;
     CCreditMgr* credit = nullptr;
 };
-
-// The recorded quads as plain GL: pixel coordinates, the texture of each run bound,
-// modulated by the vertex colours, alpha-blended.
-void PlainQuads(const std::vector<RecordedQuad>& quads)
-{
-    glUseProgram(0);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, kWidth, kHeight, 0, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    static const int kOrder[4] = {0, 1, 3, 2};
-    GLuint bound = ~0u;
-    bool open = false;
-    for (const RecordedQuad& q : quads) {
-        if (q.texture != bound) {
-            if (open)
-                glEnd();
-            glBindTexture(GL_TEXTURE_2D, q.texture);
-            bound = q.texture;
-            glBegin(GL_QUADS);
-            open = true;
-        }
-        for (int k : kOrder) {
-            const KfTextureVertex& p = q.v[k];
-            glColor4ub(GLubyte(p.color >> 16), GLubyte(p.color >> 8), GLubyte(p.color), GLubyte(p.color >> 24));
-            glTexCoord2f(p.u, p.v);
-            glVertex3f(p.x, p.y, 0);
-        }
-    }
-    if (open)
-        glEnd();
-}
 
 template <class Body> void WithUiLayer(benchmark::State& state, Body body)
 {
@@ -267,21 +199,9 @@ template <class Body> void WithUiLayer(benchmark::State& state, Body body)
 
 void BM_UiLayerFrame(benchmark::State& state)
 {
+    // 299 + 149 characters and 16 sprite players of two casts.
     WithUiLayer(state, [&](UiLayer& ui) {
-        bool drawn = ui.Frame();
-        const size_t quads = ui.Queued().size();
-        state.counters["quads"] = double(quads);
-        state.counters["lit"] = BenchLitPixels();
-        ui.NextFrame();
-        // 299 + 149 characters and 16 sprite players of two casts.
-        if (!BenchRequire(state, quads < 299 + 149 + 32 || !drawn, "the layer queued too little"))
-            return;
-        for (auto _ : state) {
-            drawn &= ui.Frame();
-            ui.NextFrame();
-        }
-        if (BenchRequire(state, !drawn || glGetError() != GL_NO_ERROR, "Render failed or GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads));
+        BenchRunQueuedFrames(state, ui, ui.env, 299 + 149 + 32, "the layer queued too little");
     });
 }
 BENCHMARK(BM_UiLayerFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -292,17 +212,7 @@ void BM_GlSameQuads(benchmark::State& state)
         ui.Frame();
         const std::vector<RecordedQuad> quads = ui.Queued();
         ui.NextFrame();
-        state.counters["quads"] = double(quads.size());
-        ClearFrame();
-        PlainQuads(quads);
-        state.counters["lit"] = BenchLitPixels();
-        for (auto _ : state) {
-            ClearFrame();
-            PlainQuads(quads);
-            glFinish();
-        }
-        if (BenchRequire(state, glGetError() != GL_NO_ERROR, "GL error"))
-            state.SetItemsProcessed(state.iterations() * int64_t(quads.size()));
+        BenchRunPlainQuads(state, quads, kWidth, kHeight);
     });
 }
 BENCHMARK(BM_GlSameQuads)->Unit(benchmark::kMicrosecond)->UseRealTime();

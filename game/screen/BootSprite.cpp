@@ -5,13 +5,14 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CsPlayer.h"
+#include "game/screen/ScreenCommon.h"
 #include "kf_varn/KfMath.h"
 
 #include <new>
 
 int BootScreen_TextureByLanguage() { return ConfigMgr_GetLanguage() == 0 ? 13 : 14; }
 
-int BootScreen_AnimBankByRatio() { return ConfigMgr_GetScreenRatio() == 2 ? 0 : 1; }
+int BootScreen_AnimBankByRatio() { return Screen_Bank(0, 1); }
 
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank)

@@ -27,6 +27,7 @@
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "utility/mistrel/AckData.h"
 
@@ -35,6 +36,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -462,36 +464,68 @@ void CheckHudBank(const std::vector<IzChunk*>& items, const char* path, std::vec
     static_assert(CK_HUD_LAST_ANIM_BANK < CK_SCENE_BANKS, "every scene has the banks the HUD plays");
 }
 
-// Bank 67's shape: its tags by item, and each scene's bank n showing the crop of its
-// own crop table that carries its label (picture 0), which the crop table holds.
-void CheckLogoBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+// A labelled sprite bank's shape: its tags by item, and each scene's face pattern n
+// showing the crop that carries its label (picture 0), which the scene's crop table
+// holds.
+struct LabelledSprites {
+    int items;
+    std::function<const char*(int item)> tag;
+    int scenes;
+    std::function<int(int scene)> cropsItem;
+    std::function<int(int scene)> patterns;
+    std::function<int(int scene, int pattern)> cropId;
+};
+
+void CheckLabelledSprites(const LabelledSprites& bank, const std::vector<IzChunk*>& items, const char* path,
+                          std::vector<std::string>* problems)
 {
-    for (int i = 0; i < CK_LOGO_ITEMS; ++i) {
-        const char* want = i < CK_LOGO_SCENES ? "HCSC" : i < CK_LOGO_TEXTURE_LANGUAGE0 ? "HCSA" : "HTEX";
+    for (int i = 0; i < bank.items; ++i) {
+        const char* want = bank.tag(i);
         if (i >= int(items.size()) || !items[size_t(i)] || !TagIs(items[size_t(i)], want)) {
             problems->push_back(CkLine("%s: item %d is not %s", path, i, want));
             return;
         }
     }
-    for (int s = 0; s < CK_LOGO_SCENES; ++s) {
+    for (int s = 0; s < bank.scenes; ++s) {
         IzChunk* sceneItem = items[size_t(s)];
-        IzChunk* cropItem = items[size_t(CkLogoCropsItem(s))];
+        IzChunk* cropItem = items[size_t(bank.cropsItem(s))];
         CellSprite::CScene scene(Data(sceneItem), sceneItem->dataSize);
         CellSprite::CTexCrops crops(Data(cropItem), cropItem->dataSize);
         const CellSprite::CFamily* family = scene.GetFamily(0);
         const CellSprite::CFace* face = family ? family->GetFaceList()->GetFace(0) : nullptr;
         const CellSprite::CCropList* list = crops.GetCropList(0);
-        for (int n = 0; n < CK_SCENE_BANKS; ++n) {
+        for (int n = 0; n < bank.patterns(s); ++n) {
             const CellSprite::TPATTERN* pattern = face ? face->GetPatternList()->GetPattern(n) : nullptr;
             if (!pattern || !list || list->GetPictureID() != 0 || pattern->pictureId != 0 ||
-                pattern->cropId != CkLogoCropId(s, n) || !list->GetCropFromID(pattern->cropId)) {
-                problems->push_back(CkLine("%s: scene %d: bank %d does not show crop %d of item %d", path, s, n,
-                                           CkLogoCropId(s, n), CkLogoCropsItem(s)));
+                pattern->cropId != bank.cropId(s, n) || !list->GetCropFromID(pattern->cropId)) {
+                problems->push_back(CkLine("%s: scene %d: pattern %d does not show crop %d of item %d", path, s, n,
+                                           bank.cropId(s, n), bank.cropsItem(s)));
                 break;
             }
         }
     }
 }
+
+// Bank 67: ten scenes over three crop tables, four atlases.
+const LabelledSprites kLogoSprites = {
+    CK_LOGO_ITEMS,
+    [](int i) { return i < CK_LOGO_SCENES ? "HCSC" : i < CK_LOGO_TEXTURE_LANGUAGE0 ? "HCSA" : "HTEX"; },
+    CK_LOGO_SCENES,
+    CkLogoCropsItem,
+    [](int) { return CK_SCENE_BANKS; },
+    CkLogoCropId,
+};
+
+// Bank 71: twelve scenes over one crop table; the digit scene has its digits and
+// blank after its bank cells.
+const LabelledSprites kResultSprites = {
+    CK_RESULT_ITEMS,
+    [](int i) { return i < CK_RESULT_SCENES ? "HCSC" : i == CK_RESULT_CROPS_ITEM ? "HCSA" : "HTEX"; },
+    CK_RESULT_SCENES,
+    [](int) { return CK_RESULT_CROPS_ITEM; },
+    [](int s) { return s == CK_RESULT_DIGIT_SCENE ? CK_RESULT_BLANK_PATTERN + 1 : CK_SCENE_BANKS; },
+    CkResultCropId,
+};
 
 } // namespace
 
@@ -608,7 +642,9 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckEnemyModels(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
-        CheckLogoBank(items, path, problems);
+        CheckLabelledSprites(kLogoSprites, items, path, problems);
+    if (bank == CK_RESULT_BANK)
+        CheckLabelledSprites(kResultSprites, items, path, problems);
     if (bank == 60)
         CheckLabelledEffectSet(items, CK_EFFECT_BIG_SET, CK_EFFECT_BIG_SET + 3, path, problems);
     // The zako figure bank, written whole, carries type 0's effect set after its

@@ -35,6 +35,8 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   lists; effect data has a trunk at least, bank 60's big set its full count, each
 //   of its trunks a leaf naming the resource of its own number in list 5;
 // - bank 61 holds the HUD's scenes, crop table (54) and texture (57);
+// - the labelled sprite banks 67 and 71 hold their scenes, crop tables and atlases by
+//   item, each scene's face patterns showing the crops of their own labels;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
 //   67 lines or more, with a glyph for every character the table draws;
 // - a sound package ("HSND" as item 0) is one the cue players' reader opens;

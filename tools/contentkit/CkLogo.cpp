@@ -120,16 +120,7 @@ Dblk::Scene CkLogoScene(int scene)
 Dblk::TexCrops CkLogoCrops(int cropsItem)
 {
     const CkPictureLayout atlas = CkLogoAtlasLayout(cropsItem);
-    Dblk::CropList list;
-    list.pictureId = 0;
-    list.textureName = "logo";
-    for (uint32_t k = 0; k < atlas.Cells(); ++k) {
-        const CkCellRect r = CkCellArea(atlas, k);
-        list.crops.push_back({int(k), r.left, r.top, r.right, r.bottom});
-    }
-    Dblk::TexCrops crops;
-    crops.lists.push_back(list);
-    return crops;
+    return CkCellCrops("logo", int(atlas.Cells()), [&](int k) { return CkCellArea(atlas, uint32_t(k)); });
 }
 
 CkBank CkLogoBank()

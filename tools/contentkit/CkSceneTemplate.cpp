@@ -37,11 +37,16 @@ Dblk::Scene CkSceneTemplate(float x, float y)
 Dblk::TexCrops CkCropTemplate()
 {
     const CkPictureLayout atlas = CkAtlasLayout();
+    return CkCellCrops("atlas", CK_SCENE_BANKS, [&](int k) { return CkCellArea(atlas, uint32_t(k)); });
+}
+
+Dblk::TexCrops CkCellCrops(const char* textureName, int count, const std::function<CkCellRect(int)>& areaOf)
+{
     Dblk::CropList list;
     list.pictureId = 0;
-    list.textureName = "atlas";
-    for (int k = 0; k < CK_SCENE_BANKS; ++k) {
-        const CkCellRect r = CkCellArea(atlas, uint32_t(k));
+    list.textureName = textureName;
+    for (int k = 0; k < count; ++k) {
+        const CkCellRect r = areaOf(k);
         list.crops.push_back({k, r.left, r.top, r.right, r.bottom});
     }
     Dblk::TexCrops crops;

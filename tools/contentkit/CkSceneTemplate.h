@@ -8,6 +8,9 @@
 #pragma once
 
 #include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/CkLabel.h"
+
+#include <functional>
 
 constexpr int CK_SCENE_BANKS = 96;
 constexpr int CK_SCENE_FRAMES = 60;
@@ -17,6 +20,10 @@ constexpr Dblk::Rgba CK_SCENE_DIMMED = {192, 192, 192, 255};
 
 Dblk::Scene CkSceneTemplate(float x = 0, float y = 0);
 Dblk::TexCrops CkCropTemplate();
+
+// One crop list for picture 0 of a labelled atlas: crop k (k below `count`) cuts the
+// rectangle areaOf(k).
+Dblk::TexCrops CkCellCrops(const char* textureName, int count, const std::function<CkCellRect(int)>& areaOf);
 
 // The blocks as bank items carry them.
 std::string CkSceneBlock(float x = 0, float y = 0);

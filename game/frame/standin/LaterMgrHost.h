@@ -9,7 +9,6 @@
 class MlTask;
 class CCsTextureCrops;
 struct KfVectorNNGL;
-struct TPLRANKPLAYERINFO;
 
 class CLaterMgrHost {
 public:
@@ -26,9 +25,6 @@ public:
     virtual int IsHoldMode() { return 0; }
     virtual CCsTextureCrops* SpriteCrops() { return nullptr; }
     virtual void PlayerMessage(int, int, int, int) {}
-    // The whole-game evaluation of a player (CalcPlayerRankingInfo); the stand-in
-    // leaves every field 0: nobody took part.
-    virtual void PlayerRankingInfo(TPLRANKPLAYERINFO* out, int player);
     // Sub-weapon manager: answers a grenade thrown while no manager exists (1 when
     // made); the stand-in makes none.
     virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }

@@ -47,13 +47,7 @@ void CEndingStandIn::Main()
     Kill();
 }
 
-MlTask* New_ResultScreen(MlTask* parent) { return NewScreen(parent, "RESULT", GMMGR_MSG_STAGE_DONE); }
 MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
 MlTask* New_Ending(MlTask* parent) { return parent ? new (std::nothrow) CEndingStandIn(parent) : nullptr; }
 MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }
 
-void Result_SetPlayerRank() { LaterMgrHost()->Called("Result_SetPlayerRank"); }
-
-void CalcPlayerRankingInfo(TPLRANKPLAYERINFO* out, int player) { LaterMgrHost()->PlayerRankingInfo(out, player); }
-
-void CLaterMgrHost::PlayerRankingInfo(TPLRANKPLAYERINFO* out, int) { *out = TPLRANKPLAYERINFO{}; }

@@ -24,6 +24,7 @@
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/screen/ResultEval.h"
 #include "graphics/HySystem.h"
 
 #include <algorithm>

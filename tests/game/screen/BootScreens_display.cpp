@@ -7,34 +7,21 @@
 // or paper and compared with the atlas.
 #include <gtest/gtest.h>
 
-#include <GL/gl.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/Resolution.h"
-#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
-#include "game/frame/render/EnvMgr.h"
-#include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/ui/UiGameHost.h"
 #include "game/screen/BootSprite.h"
-#include "nn/SpkBase.h"
-#include "platform/PlSystem.h"
-#include "system/iz_timer.h"
 #include "task/MlTask.h"
-#include "tests/fixtures/HyWindowFramework.h"
-#include "tests/fixtures/TempDir.h"
-#include "tests/game/frame/data/DataBankHost.h"
+#include "tests/fixtures/LabelPixels.h"
+#include "tests/game/screen/ScreenDisplayKit.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
-
-alignas(32) unsigned char g_Arena[4u << 20];
 
 // The bank file, written once for the whole program (its atlases take a while).
 const std::string& LogoBankBytes()
@@ -43,32 +30,15 @@ const std::string& LogoBankBytes()
     return bytes;
 }
 
-struct Screen {
-    unsigned width, height;
-    unsigned resolutionType;
-};
-
-class BootScreensDisplay : public ::testing::TestWithParam<Screen> {
+class BootScreensDisplay : public ScreenDisplayTest {
 protected:
     void SetUp() override
     {
-        const Screen s = GetParam();
-        PlSetRoot(state.path().c_str());
-        PlSetClock(&clock);
-        IzTimerInitialize(nullptr);
-        PlSetMemswapCollector([](int) { return 0; });
-        ConfigMgr_Init(s.width, s.height);
-        SetResolutionType(s.resolutionType);
+        OpenDisplay();
         FrameRateMgr_Init(&FRAMERATE_GAME_CONFIG);
         clock.AdvanceMicro(5 * FRAMERATE_TICK_USEC);
         FrameRateMgr_ExecServer();
-        ASSERT_TRUE(window.Open(int(s.width), int(s.height)));
-        SpkInitCorvennaSystem(g_Arena, sizeof g_Arena);
-        EnvMgrInit();
-        CamMgrInit();
-        banks.Open(false);
         banks.WriteBytes(CK_LOGO_BANK, LogoBankBytes());
-        UiHost_Install(&uiHost);
         tasks = new MlTaskSystem;
         ctrl = new CModeCtrl(tasks, MainModeInitFuncTbl, 0);
         ctrl->m_pModeTask->Kill();
@@ -78,18 +48,8 @@ protected:
     {
         DeleteMainMode();
         delete tasks;
-        UiHost_Install(nullptr);
-        banks.Close();
-        CamMgrExit();
-        EnvMgrExit();
-        SpkExitCorvennaSystem();
-        window.Close();
         FrameRateMgr_Finish();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        PlSetMemswapCollector(nullptr);
-        PlSetClock(nullptr);
-        PlSetRoot(nullptr);
+        CloseDisplay();
     }
     void Logic()
     {
@@ -110,63 +70,26 @@ protected:
             Logic();
         // Textures go up through the texture server, which the flush runs.
         g_pJobMgr->Flush();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        ClearFrame();
         Logic();
-        g_EnvMgr->RenderEnv(BOOTSCREEN_ENV);
-        glFinish();
-        const Screen s = GetParam();
-        std::vector<uint8_t> rows(size_t(s.width) * s.height * 3);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, GLsizei(s.width), GLsizei(s.height), GL_RGB, GL_UNSIGNED_BYTE, rows.data());
-        HySystemEndFrame(); // the next frame starts with empty queues
-        HySystemBeginFrame();
-        std::vector<uint8_t> top(rows.size());
-        for (unsigned y = 0; y < s.height; ++y)
-            std::copy_n(&rows[size_t(s.height - 1 - y) * s.width * 3], s.width * 3, &top[size_t(y) * s.width * 3]);
-        return top;
+        return ReadBack(BOOTSCREEN_ENV);
     }
 
-    TempDir state;
-    PlManualClock clock;
-    HyWindowFramework window;
-    DataBankHost banks;
-    CUiGameHost uiHost;
     MlTaskSystem* tasks = nullptr;
     CModeCtrl* ctrl = nullptr;
 };
 
-// Texels of the cell of (scene, bank) in the atlas that read as ink on the frame
-// differently from the atlas: the pixel over each texel's middle is ink when it is
-// nearer the label's ink than its paper.
+// The ink of the cell of (scene, bank) read back against the atlas's.
 int InkMismatches(const std::vector<uint8_t>& frame, unsigned width, int left, int top, const CkPicture& atlas,
                   const CkPictureLayout& layout, int crop, CkRgba paper)
 {
-    const CkRgba ink = CkInkColour(paper);
-    const CkCellRect cell = CkCellArea(layout, uint32_t(crop));
-    const int scale = int(CK_LOGO_MAGNIFY);
-    auto distance = [](const uint8_t* p, CkRgba c) {
-        return std::abs(p[0] - c.r) + std::abs(p[1] - c.g) + std::abs(p[2] - c.b);
-    };
-    auto isInk = [&](CkRgba t) {
-        const uint8_t texel[3] = {t.r, t.g, t.b};
-        return distance(texel, ink) < distance(texel, paper);
-    };
-    int mismatches = 0;
-    // The frame's outer texels blend with the black around the cell: they are left out.
-    for (uint32_t ty = 1; ty + 1 < cell.h; ++ty)
-        for (uint32_t tx = 1; tx + 1 < cell.w; ++tx) {
-            const size_t x = size_t(left + int(tx) * scale + scale / 2), y = size_t(top + int(ty) * scale + scale / 2);
-            const uint8_t* p = &frame[(y * width + x) * 3];
-            const bool drawnInk = distance(p, ink) < distance(p, paper);
-            mismatches += drawnInk != isInk(atlas.At(cell.x + tx, cell.y + ty));
-        }
-    return mismatches;
+    return LabelInkMismatches(frame, width, float(left), float(top), CK_LOGO_MAGNIFY, atlas,
+                              CkCellArea(layout, uint32_t(crop)), paper);
 }
 
 TEST_P(BootScreensDisplay, WarningAndLogoShowTheirLabelledCellInTheBankOfTheRatio)
 {
-    const Screen s = GetParam();
+    const ScreenDisplaySize s = GetParam();
     const bool wide = s.width == 1280;
     struct {
         int mode, scene, texture;
@@ -209,10 +132,6 @@ TEST_P(BootScreensDisplay, WarningAndLogoShowTheirLabelledCellInTheBankOfTheRati
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cabinets, BootScreensDisplay,
-                         ::testing::Values(Screen{640, 480, 1}, Screen{1280, 768, 13}),
-                         [](const ::testing::TestParamInfo<Screen>& i) {
-                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Cabinets, BootScreensDisplay, ScreenDisplayCabinets(), ScreenDisplayName);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/IzIZCA.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkDblk.h"
@@ -16,10 +17,10 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkAudio.h"
-#include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
@@ -59,6 +60,18 @@ std::vector<std::vector<CkItem>> LogoBank(const Dblk::Scene& scene9 = CkLogoScen
         items.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
     for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t < CK_LOGO_ITEMS; ++t)
         items.push_back(Archive(1));
+    return {items};
+}
+
+// Bank 71 as the kit writes it, a small archive in place of its atlas; `digits`
+// replaces the score digit's scene.
+std::vector<std::vector<CkItem>> ResultBank(const Dblk::Scene& digits = CkResultScene(CK_RESULT_DIGIT_SCENE))
+{
+    std::vector<CkItem> items;
+    for (int s = 0; s < CK_RESULT_SCENES; ++s)
+        items.emplace_back("HCSC", Dblk::WriteScene(s == CK_RESULT_DIGIT_SCENE ? digits : CkResultScene(s)).Bytes());
+    items.emplace_back("HCSA", Dblk::WriteTexCrops(CkResultCrops()).Bytes());
+    items.push_back(Archive(1));
     return {items};
 }
 
@@ -150,6 +163,12 @@ std::vector<FaultCase> Faults()
         borrowedCells.families[0].faces[0].patterns[size_t(n)].second = uint16_t(CkLogoCropId(4, n));
     std::vector<std::vector<CkItem>> cropsAsScene = LogoBank();
     cropsAsScene[0][11] = CkItem("HCSC", Dblk::WriteScene(CkLogoScene(5)).Bytes());
+    // The score digit's digits showing the panel's cells; the result bank without atlas.
+    Dblk::Scene panelDigits = CkResultScene(CK_RESULT_DIGIT_SCENE);
+    for (int p = CK_RESULT_DIGIT_PATTERN; p <= CK_RESULT_BLANK_PATTERN; ++p)
+        panelDigits.families[0].faces[0].patterns[size_t(p)].second = uint16_t(CkResultCellOf(10, p - 90));
+    std::vector<std::vector<CkItem>> noAtlas = ResultBank();
+    noAtlas[0].pop_back();
     // Player walks: motion 1 at motion 0's speed; motion 0 turning node 0 under the root.
     std::vector<CkItem> offSpeed = playerBank(13, {12, 13});
     offSpeed[3] = CkItem("HMOT", CkWalkMotionImage(41, 120, CkWalkSpeed(0), NN_MOTION_PLAY_REPEAT));
@@ -234,7 +253,10 @@ std::vector<FaultCase> Faults()
          "shape 0 on node 60 of 52"},
         {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
         {"logo bank: the warning showing another scene's cells", 67, LogoBank(borrowedCells),
-         "scene 9: bank 0 does not show crop 96 of item 12"},
+         "scene 9: pattern 0 does not show crop 96 of item 12"},
+        {"result bank without its atlas", 71, noAtlas, "item 13 is not HTEX"},
+        {"result bank: the digits showing the panel's cells", 71, ResultBank(panelDigits),
+         "scene 9: pattern 96 does not show crop 1152 of item 12"},
         {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
@@ -285,6 +307,7 @@ TEST(CkContentCheck, ResidentBanksPass)
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
+    banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];

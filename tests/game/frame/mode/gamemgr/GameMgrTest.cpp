@@ -2,7 +2,8 @@
 // by a recording host: the messages by phase with the difficulty tables and bounds,
 // the difficulty's rise, the continue countdown and its sprite, the phase entries,
 // the manager set-up's order, the free functions without a manager, and the
-// stand-in stage and screens that carry a game from start to game over.
+// stand-in stage and screens and the stage result screen that carry a game from start
+// to game over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,12 +44,14 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
+#include "tools/contentkit/CkResult.h"
 
 namespace {
 
@@ -190,6 +193,14 @@ protected:
     {
         for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext())
             if (auto* s = dynamic_cast<CGameScreenStandIn*>(t); s && !s->IsKilled())
+                return s;
+        return nullptr;
+    }
+    // The stage result screen under the game manager, or null.
+    CResultScreen* ResultScreen() const
+    {
+        for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext())
+            if (auto* s = dynamic_cast<CResultScreen*>(t); s && !s->IsKilled())
                 return s;
         return nullptr;
     }
@@ -546,11 +557,23 @@ TEST_F(GameMgrTest, GameInitMgrCreatesTheManagersInItsFixedOrder)
     tasks.ExecCleanUp();
 }
 
-TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToTheEnding)
+// The stage result screen over bank 71's scenes and crops as the kit writes them (no
+// atlas here): the game stays in its result phase until the bank is in and the screen
+// has run 900 units, the job queue stepped once a frame as the game steps it; then
+// the next stage starts. The last stage goes straight to the ending.
+TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageGoesStraightToTheEnding)
 {
     Events(&root);
+    DataBankHost banks;
+    banks.Open(false);
+    std::vector<CkItem> sprites;
+    for (int s = 0; s < CK_RESULT_SCENES; ++s)
+        sprites.push_back(CkSceneItem(Dblk::WriteScene(CkResultScene(s)).Bytes()));
+    sprites.push_back(CkCropsItem(Dblk::WriteTexCrops(CkResultCrops()).Bytes()));
+    banks.Write(CK_RESULT_BANK, {sprites});
+
     CGameMgr* game = Start();
-    game->m_Stage = 2;
+    game->m_Stage = 0;
     game->m_SavedDifficulty = 6;
     game->m_Difficulty = 12;
     game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
@@ -558,19 +581,30 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
     EXPECT_EQ(6, game->m_Difficulty);
     EXPECT_TRUE(later.Has("PlMgr_SetResultMode"));
-    ASSERT_NE(nullptr, Screen());
-    EXPECT_STREQ("RESULT", Screen()->m_Name);
+    CResultScreen* screen = ResultScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(0, screen->m_Stage);
+    // Without its bank it waits, however long.
+    Frames(1000);
+    EXPECT_FALSE(screen->IsReady());
+    EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
 
-    // The screen counts from the frame it was made in; its end starts stage 4 in the
-    // frame after.
-    Frames(int(GAMESTANDIN_SCREEN_TIME) - 1);
-    EXPECT_EQ(nullptr, Screen());
-    EXPECT_EQ(3, game->m_Stage);
-    EXPECT_EQ(GMMGR_PHASE_STAGE_INIT, game->m_Phase);
-    Frame();
+    // With the queue stepped: ready, then 900 units later message 9 starts stage 2.
+    int frames = 0;
+    while (ResultScreen() && frames < 2000) {
+        if (JobMgr_GetNumQueuedJob() > 0)
+            banks.Steps();
+        Frame();
+        ++frames;
+    }
+    EXPECT_EQ(nullptr, ResultScreen());
+    EXPECT_EQ(1 + 901, frames) << "the frame that builds it, then a timer above 900";
+    EXPECT_TRUE(later.Has("PlMgr_ResetResultMode"));
+    // The screen's Pre tells it; the manager's Main of the same frame starts the stage.
+    EXPECT_EQ(1, game->m_Stage);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
     ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(3, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
     EXPECT_EQ(0, g_pStageStandIn->m_Scene);
 
     game->m_Stage = 5;
@@ -579,8 +613,12 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultAndTheLastStageGoesStraightToThe
     Frame();
     EXPECT_EQ(GMMGR_PHASE_ENDING, game->m_Phase);
     EXPECT_FALSE(later.Has("PlMgr_SetResultMode"));
+    EXPECT_EQ(nullptr, ResultScreen());
     ASSERT_NE(nullptr, Screen());
     EXPECT_STREQ("ENDING", Screen()->m_Name);
+    root.KillFamily();
+    tasks.ExecCleanUp();
+    banks.Close();
 }
 
 // The ending runs its script (600 frame units, then its end), the others their time.
