@@ -35,7 +35,7 @@ alignas(32) unsigned char g_Arena[4u << 20];
 
 constexpr int kWidth = kBenchWindowWidth, kHeight = kBenchWindowHeight;
 
-void FullQuad()
+[[maybe_unused]] void FullQuad()
 {
     glBegin(GL_TRIANGLE_STRIP);
     glTexCoord2f(0, 1);
@@ -130,7 +130,7 @@ struct GameWindow {
     GameWindow& operator=(const GameWindow&) = delete;
 };
 
-GLhandleARB Program(const char* name)
+[[maybe_unused]] GLhandleARB Program(const char* name)
 {
     const CkShaderPair* pair = CkFindShaderPair(name);
     GLhandleARB program = glCreateProgramObjectARB();
@@ -145,7 +145,7 @@ GLhandleARB Program(const char* name)
     return program;
 }
 
-GLuint Target(int w, int h)
+[[maybe_unused]] GLuint Target(int w, int h)
 {
     GLuint t = 0;
     glGenTextures(1, &t);

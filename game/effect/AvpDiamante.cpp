@@ -92,10 +92,25 @@ CAvpDiamante::CAvpDiamante(int ownsTrunks)
 
 CAvpDiamante::~CAvpDiamante() { Release(); }
 
-void CAvpDiamante::Load(int bank, int abdaItem, int abrsItem)
+int CAvpDiamante::HasItems(int bank, int abdaItem, int abrsItem)
+{
+    uint32_t extent = 0;
+    return ItemChunk(bank, abdaItem, DATAKIND_ABDA, &extent) && ItemChunk(bank, abrsItem, DATAKIND_ABRS, &extent);
+}
+
+int AvpDiamante_LoadSet(CAvpDiamante* set, int bank, int abdaItem, int abrsItem, int standardTable)
+{
+    if (!set || !DataMgr_IsLoadDataBank(bank) || !CAvpDiamante::HasItems(bank, abdaItem, abrsItem))
+        return 0;
+    set->Load(bank, abdaItem, abrsItem, standardTable);
+    return set->m_ready ? 1 : 0;
+}
+
+void CAvpDiamante::Load(int bank, int abdaItem, int abrsItem, int standardTable)
 {
     // Model essences made below register their shader profiles with the standard table.
-    HyNnSetShaderFlagTable(ShaderFlagTblList[1]);
+    if (standardTable)
+        HyNnSetShaderFlagTable(ShaderFlagTblList[1]);
     Release();
     uint32_t abdaSize = 0, abrsSize = 0;
     const IzChunk* abda = ItemChunk(bank, abdaItem, DATAKIND_ABDA, &abdaSize);
@@ -139,7 +154,8 @@ void CAvpDiamante::Load(int bank, int abdaItem, int abrsItem)
         m_ready = 1;
         m_loopCount = 0;
     }
-    HyNnSetShaderFlagTable(zellDefaultDrawObjShaderFlagTbl);
+    if (standardTable)
+        HyNnSetShaderFlagTable(zellDefaultDrawObjShaderFlagTbl);
 }
 
 SpkEssenceBase* CAvpDiamante::MakeEssence(int kind, int bank, int item)

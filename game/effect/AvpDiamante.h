@@ -25,9 +25,10 @@ public:
     explicit CAvpDiamante(int ownsTrunks);
     virtual ~CAvpDiamante();
 
-    // Loads from items of one bank. A failed load prints a line and leaves the set
-    // empty and not ready.
-    void Load(int bank, int abdaItem, int abrsItem);
+    // Loads from items of one bank, the model builder's standard shader-flag table in
+    // force while the set's essences are made (when `standardTable`). A failed load
+    // prints a line and leaves the set empty and not ready.
+    void Load(int bank, int abdaItem, int abrsItem, int standardTable = 1);
     void Release();
     void SolveVirtualResource();
 
@@ -47,7 +48,17 @@ public:
     int32_t m_ownsTrunks;
     int32_t m_loopCount;
 
+    // Non-zero when the bank holds an "ABDA" chunk at abdaItem and an "ABRS" chunk at
+    // abrsItem, each whole within its item.
+    static int HasItems(int bank, int abdaItem, int abrsItem);
+
 private:
     // The essence for one table entry of the kind, or null (item missing, no memory).
     SpkEssenceBase* MakeEssence(int kind, int bank, int item);
 };
+
+// The loader the stage's managers share: the set loaded from a loaded bank's effect
+// data and resource items (see CAvpDiamante::Load); 1 when it is ready, 0 when the
+// bank is not loaded or either item is missing (the set then left as it was) or the
+// data is refused (the set left empty).
+int AvpDiamante_LoadSet(CAvpDiamante* set, int bank, int abdaItem, int abrsItem, int standardTable);

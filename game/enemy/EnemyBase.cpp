@@ -9,7 +9,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
-#include "game/frame/standin/ArticleMgrStandIn.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"
@@ -31,7 +31,8 @@ template <class Row> int TableRow(const Row (&table)[ENEMY_TYPE_NUM], int type)
 
 // The stage whose shutter props hold the enemies waiting behind them.
 constexpr int kShutterStage = 3;
-constexpr int kShutterPropKind = 209;
+// The stage's shutter: the article with this id answers parameter 1, whether it is open.
+constexpr int kShutterArticleId = 209;
 // Elsewhere an enemy counts as before the shutter beyond this depth.
 constexpr float kBeforeShutterZ = -710.0f;
 // A rider this far below the camera has been carried out of the scene.
@@ -410,7 +411,7 @@ void CEnemyBase::EnemyMain()
 
     if (m_bShutterTest) {
         if (GmMgr_GetStageNo() == kShutterStage)
-            ArticleMgr_GetParamOfKind(kShutterPropKind, 1, &m_Pos, &m_ShutterOpened);
+            ArticleMgr_GetParamFromID(kShutterArticleId, 1, &m_Pos, &m_ShutterOpened);
         else
             m_bBeforeShutter = m_Pos.z > kBeforeShutterZ ? 1 : 0;
     }

@@ -13,12 +13,11 @@
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
-#include "graphics/HyAttribute.h"
-#include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
 
 CEnemyMgr* pEnemyMgr = nullptr;
@@ -321,15 +320,7 @@ void CEnemyMgr::SetCatchCameraMotion(int a, int b, float x)
 
 void CEnemyMgr::SetEnemyTextureLODBias(unsigned on)
 {
-    HyEnv* env = _hy_env_current;
-    HyAttribute* a = env ? env->GetAttribute() : nullptr;
-    if (!a)
-        return;
-    if (on)
-        m_SavedTextureLODBias = a->textureLODBias;
-    env->_stackAttribute();
-    if ((a = env->GetAttribute()))
-        a->textureLODBias = on ? m_TextureLODBias : m_SavedTextureLODBias;
+    EnvMgr_BracketTextureLODBias(on, m_TextureLODBias, &m_SavedTextureLODBias);
 }
 
 int CEnemyMgr::SetTaigunSE(int kind, float time)

@@ -13,7 +13,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/camera/CamMgr.h"
-#include "game/frame/standin/ArticleMgrStandIn.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/stage/articles/ArticleMount.h"
 #include "graphics/HyCamera.h"
@@ -33,7 +33,8 @@ constexpr int kQuarterTurn = 16384;
 constexpr int kGameCamera = 5;
 // The node the type tables' centre stands for when it is not the position.
 constexpr int kCentreNode = 29;
-constexpr int kVehiclePropKind = 276;
+// The players' car: the article with this id answers parameter 4, its heading.
+constexpr int kVehicleArticleId = 276;
 constexpr int kForwardStep = 864;
 constexpr float kFar = 1e8f;
 
@@ -312,7 +313,7 @@ int CEnemyBase::TurnToPlayerForward(int, int, float factor)
     KfVectorNNGL pos;
     GetPos(pos);
     int32_t heading = 0;
-    ArticleMgr_GetParamOfKind(kVehiclePropKind, 4, &pos, &heading);
+    ArticleMgr_GetParamFromID(kVehicleArticleId, 4, &pos, &heading);
     heading += m_FacingSide == 0 ? kQuarterTurn : -kQuarterTurn;
     KfVectorNNGL d = eye - pos;
     d.w = 0.0f;

@@ -2,8 +2,9 @@
 // small interface. The default set answers from the enemy manager as its free
 // functions do (without it: no enemy catches, throws or lynches, the push-down
 // counts are -1, so an enemies' push-down or push-down attack ends at the next
-// step) and writes its event words into the event manager's script; until the others
-// are wired in, no fight script lets a boss catch be escaped, and messages go nowhere. Tests install a recording set
+// step), writes its event words into the event manager's script and sends article
+// messages through the article manager (nowhere without it); until the others are
+// wired in, no fight script lets a boss catch be escaped. Tests install a recording set
 // of their own.
 #pragma once
 
@@ -32,8 +33,9 @@ public:
     // Boss manager: the fight script lets the players shake free of its catch.
     virtual int CanBossCatchCancel() { return 0; }
 
-    // Article manager: a message to the prop with the given id.
-    virtual void MessageArticle(int, int, int) {}
+    // Article manager: a message to every prop with the given id
+    // (ArticleMgr_MessageArticleFromID).
+    virtual void MessageArticle(int id, int message, int value);
 
     // Event manager: sets the route word of the event script, variable 1 of its
     // current context (291 escaped, 292 failed); nothing without the manager.

@@ -1131,6 +1131,8 @@ const ByteSeed kByteSeeds[] = {
      }},
     {"effect_set_fuzz", "stand-ins", [] { return EffectChunks(0x17, StandIns(), DdsAndVirtual()); }},
     {"effect_set_fuzz", "messages-looping", [] { return EffectChunks(0x0F, MessageTrunks(), VirtualIds()); }},
+    {"article_effect_set_fuzz", "stand-ins", [] { return EffectChunks(0x0B, StandIns(), DdsAndVirtual()); }},
+    {"article_effect_set_fuzz", "messages", [] { return EffectChunks(0x05, MessageTrunks(), VirtualIds()); }},
     {"effect_module_fuzz", "translate-normal", [] { return TranslateSeed(0, 0, 0); }},
     {"effect_module_fuzz", "translate-add", [] { return TranslateSeed(1, 0, 1); }},
     {"effect_module_fuzz", "translate-accel", [] { return TranslateSeed(2, 0, 3); }},

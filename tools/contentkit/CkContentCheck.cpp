@@ -580,7 +580,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
             IzChunk* c = items[size_t(i)];
             if (!c)
                 continue;
-            if (TagIs(c, "HMDL") || TagIs(c, "VMDL") || TagIs(c, "HMOT") || TagIs(c, "HCAM")) {
+            if (TagIs(c, "HMDL") || TagIs(c, "VMDL") || TagIs(c, "HMOT") || TagIs(c, "HCAM") || TagIs(c, "HMMT") ||
+                TagIs(c, "HMRT")) {
                 if (nnCheckBinImageResult(Data(c), c->dataSize) != NND_BINCHECK_OK) {
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
@@ -645,6 +646,16 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLabelledSprites(kLogoSprites, items, path, problems);
     if (bank == CK_RESULT_BANK)
         CheckLabelledSprites(kResultSprites, items, path, problems);
+    // The prop markers draw the primitive bank's 3D object 5, a one-node box (a bank
+    // without models is a placeholder).
+    if (bank == CK_PRIMITIVE_BANK && !ModelChunks(items).empty()) {
+        const std::vector<IzChunk*> models = ModelChunks(items);
+        IzChunk* marker =
+            int(models.size()) > CK_PRIMITIVE_MARKER_OBJECT ? models[size_t(CK_PRIMITIVE_MARKER_OBJECT)] : nullptr;
+        if (!marker || ModelNodes(Data(marker), marker->dataSize) != CK_PRIMITIVE_BOX_NODES)
+            problems->push_back(CkLine("%s: 3D object %d, the markers' model, is not a box of %d node", path,
+                                       CK_PRIMITIVE_MARKER_OBJECT, CK_PRIMITIVE_BOX_NODES));
+    }
     if (bank == 60)
         CheckLabelledEffectSet(items, CK_EFFECT_BIG_SET, CK_EFFECT_BIG_SET + 3, path, problems);
     // The zako figure bank, written whole, carries type 0's effect set after its

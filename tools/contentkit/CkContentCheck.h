@@ -16,8 +16,10 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 
 // `container` is a relocated bank (chunk-array reader initialised); `path` names it in
 // the lines. Rules:
-// - model, motion and camera items ("HMDL", "VMDL", "HMOT", "HCAM") pass the model
-//   checker; motions last 120 frames or more;
+// - model, motion, camera and morph items ("HMDL", "VMDL", "HMOT", "HCAM", "HMMT",
+//   "HMRT") pass the model checker; motions and cameras last 120 frames or more;
+// - bank 69's 3D object 5, the prop markers' model, is a one-node box (unless the
+//   bank has no models);
 // - texture items ("HTEX", "HDDM") are archives whose every texture is a DDS image
 //   the loaders take;
 // - scenes ("HCSC") read whole with 96 animation banks, each ending on a frame of its

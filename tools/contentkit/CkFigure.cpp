@@ -2,6 +2,7 @@
 
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkResident.h"
 
 #include "game/enemy/ZnAllTables.h"
 
@@ -282,6 +283,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(60, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_STAGE01_SHELL_KINDS; ++i)
         out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
+    for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
+        out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
     for (const CkFigureBankDesc& d : CkResidentFigures())
         for (int nodes : d.nodesPerModel)
             out.emplace_back(d.bank, nodes);

@@ -74,7 +74,31 @@ CkBank CkHudSpriteBank() { return CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES); 
 
 CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
 
-CkBank CkPrimitiveBank() { return CkBank{69, {{CkTextureItem("HTEX", 69, 0, 1, CkSmallLayout())}}, {}}; }
+// The bank's own picture has the bank's first colour; the boxes the next ones.
+CkRgba CkPrimitiveBoxColour(int object) { return CkBankColour(CK_PRIMITIVE_BANK, object + 1); }
+
+CkPicture CkPrimitiveBoxPicture(int object)
+{
+    const CkPictureLayout layout = CkSmallLayout();
+    const CkRgba paper = CkPrimitiveBoxColour(object);
+    const std::string label = std::to_string(CK_PRIMITIVE_BANK) + "/" + std::to_string(object);
+    return CkLabelledCells(
+        layout, layout.Cells(), [&](uint32_t) { return label; }, [&](uint32_t) { return paper; }, paper);
+}
+
+CkBank CkPrimitiveBank()
+{
+    std::vector<CkItem> list = {CkTextureItem("HTEX", CK_PRIMITIVE_BANK, 0, 1, CkSmallLayout())};
+    std::vector<CkPicture> pictures;
+    for (int k = 0; k < CK_PRIMITIVE_BOXES; ++k) {
+        list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_PRIMITIVE_BOX_NODES, {}, 0.6f}));
+        pictures.push_back(CkPrimitiveBoxPicture(k));
+    }
+    list.emplace_back("HTEX", CkTextureArchive(pictures));
+    for (int k = 0; k < CK_PRIMITIVE_BOXES; ++k)
+        list.push_back(CkTextureTableItem(uint32_t(k)));
+    return CkBank{CK_PRIMITIVE_BANK, {list}, {}};
+}
 
 const std::vector<int> CK_VR_ROW_BANK7 = {21, 31, 36, 37, 39, 41, 43};
 

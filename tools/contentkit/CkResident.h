@@ -35,9 +35,21 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
 // bank 31.
 CkBank CkCreditBank();
 
-// Common texture bank 0, the primitive bank 69.
+// Common texture bank 0, the primitive bank 69. Bank 69: its picture (item 0), then
+// one-node boxes as 3D objects 0 to CK_PRIMITIVE_MARKER_OBJECT (items 1 to 6; the
+// game counts a bank's objects over its model items, and draws object 5 as the prop
+// markers' model), their archive (item 7) with object k's picture, every cell
+// labelled "69/k" on a colour of its own (CkPrimitiveBoxColour), and one texture
+// table per box.
+constexpr int CK_PRIMITIVE_BANK = 69;
+constexpr int CK_PRIMITIVE_MARKER_OBJECT = 5;
+constexpr int CK_PRIMITIVE_BOXES = CK_PRIMITIVE_MARKER_OBJECT + 1;
+constexpr int CK_PRIMITIVE_BOX_ITEM = 1;
+constexpr int CK_PRIMITIVE_BOX_NODES = 1;
 CkBank CkCommonTextureBank();
 CkBank CkPrimitiveBank();
+CkRgba CkPrimitiveBoxColour(int object);
+CkPicture CkPrimitiveBoxPicture(int object);
 
 // Texture item per "VMDL" model of bank 7, in model order (the loader's assignment
 // row for that bank): each names an "HDDM" item of the bank.

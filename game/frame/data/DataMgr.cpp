@@ -802,6 +802,16 @@ HyTexture* DataMgr_GetTexture(int bank, int item)
     return TypedItem<HyTexture>(bank, item, DATAKIND_HTEX, DATAKIND_HTSF, DATAKIND_HTTB, DATAKIND_HDDM);
 }
 
+HyMorphMotion* DataMgr_GetMorphMotion(int bank, int item)
+{
+    return TypedItem<HyMorphMotion>(bank, item, DATAKIND_HMMT);
+}
+
+HyMorphTarget* DataMgr_GetMorphTarget(int bank, int item)
+{
+    return TypedItem<HyMorphTarget>(bank, item, DATAKIND_HMRT);
+}
+
 CDataContainer* DataMgr_GetContainer(int bank, int item, int kind)
 {
     switch (kind) {

@@ -14,6 +14,8 @@ class HyMotion;
 class HyTexture;
 class HyCameraMotion;
 class HyLightMotion;
+class HyMorphMotion;
+class HyMorphTarget;
 class HyObject3D;
 class CDataContainer;
 class IzFile;
@@ -229,6 +231,8 @@ HyMotion* DataMgr_GetMaterialMotion(int bank, int item);     // HMAT
 HyCameraMotion* DataMgr_GetCameraMotion(int bank, int item); // HCAM
 HyLightMotion* DataMgr_GetLightMotion(int bank, int item);   // HLIT
 HyTexture* DataMgr_GetTexture(int bank, int item);           // HTEX, HTSF, HTTB or HDDM
+HyMorphMotion* DataMgr_GetMorphMotion(int bank, int item);   // HMMT
+HyMorphTarget* DataMgr_GetMorphTarget(int bank, int item);   // HMRT
 // A container item (HCCL, HBCL, ABDA, ABRS, HCSA, HCSC, HNFN, HSND) of exactly `kind`.
 CDataContainer* DataMgr_GetContainer(int bank, int item, int kind);
 

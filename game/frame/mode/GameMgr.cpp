@@ -21,7 +21,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/ArticleMgrStandIn.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
 #include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/ScreenStandIns.h"

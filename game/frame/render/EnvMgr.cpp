@@ -2,6 +2,7 @@
 
 #include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamMgr.h"
+#include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPBuffer.h"
 #include "graphics/HyScreen.h"
@@ -303,4 +304,17 @@ CUIRenderEnv::CUIRenderEnv()
 {
     if (g_CamMgr && g_EnvMgr)
         g_CamMgr->SetCam(g_EnvMgr->GetEnvPtr(ENVMGR_UI_TOP_ENV), ENVMGR_UI_TOP_ENV);
+}
+
+void EnvMgr_BracketTextureLODBias(unsigned on, float bias, float* saved)
+{
+    HyEnv* env = _hy_env_current;
+    HyAttribute* a = env ? env->GetAttribute() : nullptr;
+    if (!a)
+        return;
+    if (on)
+        *saved = a->textureLODBias;
+    env->_stackAttribute();
+    if ((a = env->GetAttribute()))
+        a->textureLODBias = on ? bias : *saved;
 }

@@ -71,6 +71,10 @@ int EnvMgr_ClearRenderTex(int i);
 HyTextureSurface* EnvMgr_GetRenderTex(int i);
 void EnvMgr_InitGameScreenMag();
 int EnvMgr_GetCurrEnv();
+// Brackets an owner's draws with its texture LOD bias in the current environment's
+// draw attribute (made private first): on keeps the bias there in *saved and writes
+// `bias`; off writes *saved back. Nothing without a current environment.
+void EnvMgr_BracketTextureLODBias(unsigned on, float bias, float* saved);
 // Moves environment 16's display rectangle by (dx, dy); the moves add up. 0 when
 // environment 16 has no screen.
 int EnvMgr_SetUIEnvOffset(float dx, float dy);

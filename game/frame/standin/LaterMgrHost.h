@@ -2,8 +2,8 @@
 // gameplay manager reports to it (a test installs a host that records the calls and
 // stands in for the managers), and it answers for the managers a run goes without:
 // those a test host leaves out, and those still to come, whose neutral answers and
-// null factories are the stand-ins beside this file (ArticleMgrStandIn, BgMgrStandIn,
-// BossMgrStandIn, ScreenStandIns).
+// null factories are the stand-ins beside this file (BgMgrStandIn, BossMgrStandIn,
+// ScreenStandIns).
 #pragma once
 
 class MlTask;

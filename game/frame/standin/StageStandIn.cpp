@@ -15,6 +15,8 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/player/item/Item00.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
@@ -36,6 +38,31 @@ constexpr int kSceneryObject = 0;
 constexpr int kZakoCollisionItem = 7;
 constexpr int kZakoType = 0;
 constexpr int kGameCamera = 5;
+// The stage's item box: the shells' effect data set among the scenery bank's items, and
+// one box of the first shell kind (3D object 1, the one after the scenery's) holding a
+// life, on the far floor beyond the water, before the middle of the view, as a script
+// places it.
+constexpr int kShellSetData = 15;
+constexpr int kShellSetResource = 16;
+constexpr int kBoxArticleId = 1;
+constexpr int kBoxShellKind = 1;
+constexpr float kBoxPos[3] = {1.0f, 0.0f, -27.0f};
+
+int PlaceItemBox()
+{
+    SArticleCreateParam r{};
+    r.id = kBoxArticleId;
+    r.kind = ARTICLE_KIND_ITEM00;
+    r.variant = (kBoxShellKind + 1) << 8 | ITEM_LIFE;
+    for (int k = 0; k < 3; ++k)
+        r.pos[k] = kBoxPos[k];
+    r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
+    r.modelBank = kSceneryBank;
+    r.modelItem = kBoxShellKind;
+    r.motionBank = r.motionItem = -1;
+    r.startFrame = -1.0f;
+    return ArticleMgr_CreateArticle(&r);
+}
 
 // From the room's open end, a little above a standing player's eyes, toward the
 // middle of its back wall: floor, water channel, both side walls and the back wall
@@ -69,6 +96,7 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     // The scenery's bank is a mode bank: a game over frees it with the others.
     m_MeshMade = 0;
     m_ZakoMade = 0;
+    m_BoxMade = 0;
     m_pScenery = nullptr;
     PoseGameCamera();
     if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
@@ -101,6 +129,13 @@ void CStageStandIn::Main()
         // to a locked camera. It falls back to its fixed pose when none is left.
         if (ZakoHumanStandIn_CreateStageZako() > 0 && pCamCtrlMgr)
             pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
+    }
+    // The item box stands on the floor too, its shell playing the stage's shell set;
+    // tried once, as the zako are.
+    if (m_MeshMade && !m_BoxMade && pArticleMgr) {
+        m_BoxMade = 1;
+        ArticleMgr_SetMistrelaData(kSceneryBank, kShellSetData, kShellSetResource);
+        PlaceItemBox();
     }
     if (EvtMgr_GetEventMode() != 0 || g_CPauseMgr.GetLevel() != 0)
         return;

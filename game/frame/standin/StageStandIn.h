@@ -16,7 +16,8 @@ constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
 // nothing is paused. It loads the stand-in scenery's bank (110), makes its collision
 // mesh, draws its model in the game scene and poses the game camera to look into it;
 // once the floor is solid it gives zako type 0 its hit shapes, creates the stage's
-// three zako and locks the camera on them. The event manager moves the camera's
+// three zako and locks the camera on them, and loads the bank's item-box shell effects
+// into the article manager and places one item box on the floor. The event manager moves the camera's
 // motions on.
 class CStageStandIn : public MlTask {
 public:
@@ -31,6 +32,7 @@ public:
     int m_TriggerWas[2]; // the sub-weapon button as last seen
     int m_MeshMade; // bank 110's collision mesh 6 exists
     int m_ZakoMade; // the stage's zako were asked for
+    int m_BoxMade; // the stage's item box was asked for
     HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
 
 private:

@@ -4,6 +4,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -35,21 +36,74 @@ CArticleBase::~CArticleBase()
         *m_ppSlot = nullptr;
 }
 
-void CArticleBase::Draw()
+void CArticleBase::CalcMatrix(KfMatrixNNGL* out, bool withScale) const
 {
-    if (!IsDone() || !m_pObj)
+    KfUnitMatrix(out);
+    KfTranslateMatrix(out, out, &m_Pos);
+    KfRotateMatrixXYZ(out, out, m_Rot.x, m_Rot.y, m_Rot.z);
+    if (withScale)
+        nnScaleMatrix(out, out, m_Scale.x, m_Scale.y, m_Scale.z);
+}
+
+void CArticleBase::Draw() { DrawCore(m_pObj, ARTICLE_LIGHT_SCENE, ARTICLE_ENV_SCENE); }
+
+void CArticleBase::DrawCore(HyObject3D* model, int lightScene, int env)
+{
+    if (!IsDone() || !model)
         return;
-    HyEnv* env = EnvMgr_SetEnv(SceneEnv());
-    if (!env)
+    HyEnv* e = EnvMgr_SetEnv(m_bCurrentScene ? env : ARTICLE_ENV_FADING);
+    if (!e)
+        return;
+    if (pArticleMgr)
+        pArticleMgr->SetArticleTextureLODBias(1);
+    KfMatrixNNGL m;
+    CalcMatrix(&m);
+    e->SetCurrentMatrix(&m);
+    LightMgr_SetLightScene(lightScene);
+    ShadowMgr_SetShadowCast(e);
+    model->Draw();
+    ShadowMgr_ClearShadowCast(e);
+    if (pArticleMgr)
+        pArticleMgr->SetArticleTextureLODBias(0);
+}
+
+void CArticleBase::DrawMultiMotion(HyObject3D* model, const KfMatrixNNGL* matrices, int count,
+                                   const HyMotion** motions, float* frames, int, int)
+{
+    if (!IsDone() || !model || count <= 0)
+        return;
+    HyEnv* e = EnvMgr_SetEnv(SceneEnv());
+    if (!e)
         return;
     KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    KfTranslateMatrix(&m, &m, &m_Pos);
-    KfRotateMatrixXYZ(&m, &m, m_Rot.x, m_Rot.y, m_Rot.z);
-    nnScaleMatrix(&m, &m, m_Scale.x, m_Scale.y, m_Scale.z);
-    env->SetCurrentMatrix(&m);
-    LightMgr_SetLightScene(ARTICLE_LIGHT_SCENE);
-    ShadowMgr_SetShadowCast(env);
-    m_pObj->Draw();
-    ShadowMgr_ClearShadowCast(env);
+    CalcMatrix(&m);
+    e->SetCurrentMatrix(&m);
+    LightMgr_SetLightScene(ARTICLE_LIGHT_SCENE_MOTION);
+    ShadowMgr_SetShadowCast(e);
+    model->DrawMultiMotion(matrices, count, motions, frames);
+    ShadowMgr_ClearShadowCast(e);
+}
+
+int CArticleBase::ChangeModel(int item)
+{
+    if (item >= DataMgr_GetDataNum(m_ModelBank))
+        return 0;
+    // The new model is made before the old one goes, so that a place of the bank that
+    // holds no model leaves the article as it was.
+    HyObject3D* model = DataMgr_DuplicateObject3D(m_ModelBank, item);
+    if (!model)
+        return 0;
+    if (m_pObj)
+        m_pObj->Destroy();
+    m_pObj = model;
+    m_ModelItem = item;
+    return 1;
+}
+
+float Article_StepFrame(float frame, float step, float start, float last, bool hold)
+{
+    frame += step;
+    if (frame >= last)
+        frame = hold ? last - 1.0f : start;
+    return frame;
 }

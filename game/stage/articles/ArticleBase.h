@@ -9,6 +9,7 @@
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 
+class HyMotion;
 class HyObject3D;
 
 // The creation record the event script fills, in its field order.
@@ -34,7 +35,10 @@ constexpr int ARTICLE_KIND_ITEM00 = 20;
 // Render environments of the game scene and of the outgoing scene of a cross-fade.
 constexpr int ARTICLE_ENV_SCENE = 5;
 constexpr int ARTICLE_ENV_FADING = 4;
+// Light scenes: the base draw's, the motion and character articles', the placed props'.
 constexpr int ARTICLE_LIGHT_SCENE = 4;
+constexpr int ARTICLE_LIGHT_SCENE_MOTION = 2;
+constexpr int ARTICLE_LIGHT_SCENE_PROP = 1;
 
 class CArticleBase : public MlTask {
 public:
@@ -49,6 +53,24 @@ public:
     virtual void Message(int, int) {}
     virtual void GetParam(int, void*, void*) {}
     virtual void SetParam(int, void*) {}
+
+    // A model under the article's matrix, lit by a light scene, queued into a render
+    // environment with shadows cast and the article texture bias; while this article
+    // belongs to the outgoing scene of a cross-fade, into that scene's environment
+    // whatever environment is asked for. Nothing without the done bit or a model.
+    void DrawCore(HyObject3D* model, int lightScene, int env);
+    void DrawCore(int lightScene, int env) { DrawCore(m_pObj, lightScene, env); }
+    // One entry of many instances, each posed by its own motion and frame, under the
+    // article's matrix (light scene 2, the scene's environment, shadows cast, no
+    // texture bias). The two trailing words are not read.
+    void DrawMultiMotion(HyObject3D* model, const KfMatrixNNGL* matrices, int count, const HyMotion** motions,
+                         float* frames, int, int);
+    // Another model of the article's bank. 0, and the old model kept, for an item past
+    // the bank's count or one that gives no model.
+    int ChangeModel(int item);
+
+    // translation(position) x rotation XYZ(rotation), then x scale(scale) when asked.
+    void CalcMatrix(KfMatrixNNGL* out, bool withScale = true) const;
 
     // The environment the article draws into: the game scene's, or the outgoing
     // scene's while a cross-fade takes this article's scene away.
@@ -66,3 +88,8 @@ public:
     KfRotationWIN m_Rot;
     KfVectorNNGL m_Scale;
 };
+
+// Frames of a motion (or a morph motion) stepped by a prop: `frame` moved on by `step`
+// and, once it reaches `last`, held at last - 1 (hold) or restarted at `start` with the
+// excess dropped.
+float Article_StepFrame(float frame, float step, float start, float last, bool hold);

@@ -1,4 +1,5 @@
 // Stopping a script: what the scripts made is cleared, in the order the managers need.
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
 
 #include "game/effect/AcrPlayMgr.h"
@@ -11,7 +12,6 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/ArticleMgrStandIn.h"
 #include "game/frame/standin/BgMgrStandIn.h"
 #include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/ui/SubTitleMgr.h"

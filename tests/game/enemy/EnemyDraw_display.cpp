@@ -23,7 +23,6 @@ protected:
         if (HasFatalFailure())
             return;
         EnemyNeighbours_Install(&mgr);
-        articles.Install();
         const CkFigureBankDesc zako = CkResidentFigures()[0];
         ASSERT_EQ(kZakoFigureBank, zako.bank);
         // Through a flush, whose server pass finishes the texture uploads the load waits on.
@@ -36,7 +35,6 @@ protected:
     {
         EffectSceneDisplay::TearDown();
         EnemyNeighbours_Install(nullptr);
-        ArticleMgrHost_Install(nullptr);
     }
     // The game frame brings the camera manager.
     void OpenCameras() override { frame.Open(false); }
@@ -59,7 +57,6 @@ protected:
 
     FakeGameFrame frame;
     RecordingEnemyMgr mgr;
-    FakeArticleMgr articles;
     std::vector<std::string> log;
 };
 

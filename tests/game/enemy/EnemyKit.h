@@ -171,13 +171,12 @@ protected:
     {
         frame.Open();
         EnemyNeighbours_Install(&mgr);
-        articles.Install();
+        articles.Install(frame.ModeTask());
     }
     void TearDown() override
     {
         frame.Close(); // the enemies are tasks under the mode task
         EnemyNeighbours_Install(nullptr);
-        ArticleMgrHost_Install(nullptr);
     }
 
     RecordingEnemy* Make(const SEnemyCreateParam& record)

@@ -20,7 +20,6 @@ protected:
         if (HasFatalFailure())
             return;
         EnemyNeighbours_Install(&mgr);
-        articles.Install();
         const CkFigureBankDesc zako = CkResidentFigures()[0];
         frame.data.Write(zakokit::kZakoBank, CkBankLists(CkFigureBank(zako), zakokit::kZakoBank));
         frame.data.Load(zakokit::kZakoBank);
@@ -40,7 +39,6 @@ protected:
     {
         EffectSceneDisplay::TearDown();
         EnemyNeighbours_Install(nullptr);
-        ArticleMgrHost_Install(nullptr);
         CBgColliMgr::DestroyBgCollisionAll();
     }
     void OpenCameras() override { frame.Open(false); }
@@ -74,7 +72,6 @@ protected:
 
     FakeGameFrame frame;
     RecordingEnemyMgr mgr;
-    FakeArticleMgr articles;
     CZakoBase* slot = nullptr;
 };
 

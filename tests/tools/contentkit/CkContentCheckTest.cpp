@@ -226,6 +226,12 @@ std::vector<FaultCase> Faults()
     NnWriteMotion(sinkingImage, "NLMO", sinking);
     std::vector<std::vector<CkItem>> sunkDeath = CkBankLists(reactions, 210);
     sunkDeath[0][131] = CkItem("HMOT", CkImageBytes(sinkingImage));
+    // Bank 69 with its last box (and table) left out, or that box made of two nodes.
+    std::vector<std::vector<CkItem>> fiveBoxes = CkPrimitiveBank().lists;
+    fiveBoxes[0].erase(fiveBoxes[0].begin() + 13);
+    fiveBoxes[0].erase(fiveBoxes[0].begin() + 6);
+    std::vector<std::vector<CkItem>> twoNodeMarker = CkPrimitiveBank().lists;
+    twoNodeMarker[0][6] = CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}));
     return {
         {"an attack that walks", 193, walkingAttack,
          "item 18: the human zako states' in-place motion travels along the floor"},
@@ -261,6 +267,8 @@ std::vector<FaultCase> Faults()
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
         {"collision in bank 69", 69, {{CkItem("HBCL", collision)}}, "keys of moving meshes"},
+        {"the markers' box missing", 69, fiveBoxes, "3D object 5, the markers' model, is not a box of 1 node"},
+        {"the markers' box of two nodes", 69, twoNodeMarker, "3D object 5, the markers' model"},
         {"collision as bank 0's item 0", 0, {{CkItem("HBCL", collision)}}, "the failure value"},
         {"scene without bank 95", 61, {{CkItem("HCSC", Dblk::WriteScene(shortScene).Bytes())}}, "95 animation banks"},
         {"crop 40 missing", 61, {{CkItem("HCSA", Dblk::WriteTexCrops(fewCrops).Bytes())}}, "no crop 40"},

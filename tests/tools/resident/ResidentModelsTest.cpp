@@ -11,6 +11,7 @@
 
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
+#include "graphics/HyMorph.h"
 #include "graphics/HyNnObject.h"
 #include "graphics/HyObjectManager.h"
 #include "graphics/HySystem.h"
@@ -22,6 +23,7 @@
 #include "tests/tools/resident/ReadBank.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkMorph.h"
 #include "tools/contentkit/CkResident.h"
 
 namespace {
@@ -79,7 +81,8 @@ protected:
                     EXPECT_GT(object->nodes[n].radius, 0.0f) << "item " << i << " node " << n;
                     EXPECT_FLOAT_EQ(CK_BOX_HALF, object->nodes[n].boxSize.x) << "item " << i << " node " << n;
                 }
-                EXPECT_GT(object->radius, 1.0f);
+                // A figure of several nodes reaches past its root's box.
+                EXPECT_GT(object->radius, object->nodeCount > 1 ? 1.0f : 2 * CK_BOX_HALF - 1e-6f);
                 ASSERT_NE(nullptr, model->GetNnTexFileList());
                 EXPECT_EQ(1, model->GetNnTexFileList()->count);
                 model->Destroy();
@@ -354,3 +357,75 @@ TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
 }
 
 }  // namespace
+
+// Bank 69: its picture, six one-node boxes (3D objects 0 to 5, the prop markers draw
+// object 5), their archive with each box's picture and one table per box choosing it.
+TEST_F(ResidentModels, PrimitiveBankHoldsTheMarkersBoxAsObject5)
+{
+    ReadBank bank(CkPrimitiveBank(), CK_PRIMITIVE_BANK);
+    ASSERT_TRUE(bank.ok());
+    const std::vector<IzChunk*> items = bank.Items();
+    ASSERT_EQ(14u, items.size());
+    for (int i = 0; i < 14; ++i)
+        EXPECT_EQ(i == 0 || i == 7 ? "HTEX" : i <= 6 ? "HMDL" : "HTTB", ItemTag(items[size_t(i)])) << "item " << i;
+    std::vector<int> nodes;
+    std::vector<float> ends;
+    ReadModels(bank, &nodes, &ends);
+    EXPECT_EQ(std::vector<int>(CK_PRIMITIVE_BOXES, CK_PRIMITIVE_BOX_NODES), nodes);
+    const std::vector<SpkDdsImage> base = Images(items[7]);
+    ASSERT_EQ(size_t(CK_PRIMITIVE_BOXES), base.size());
+    for (int k = 0; k < CK_PRIMITIVE_BOXES; ++k) {
+        ExpectPicture(base[size_t(k)], CkPrimitiveBoxPicture(k), "69/" + std::to_string(k));
+        uint32_t words[2];
+        memcpy(words, ItemData(items[size_t(8 + k)]), 8);
+        EXPECT_EQ(1u, words[0]);
+        EXPECT_EQ(uint32_t(k), words[1]) << "box " << k << " shows its own picture";
+    }
+    const CkRgba marker = CkPrimitiveBoxColour(CK_PRIMITIVE_MARKER_OBJECT);
+    for (int k = 0; k < CK_PRIMITIVE_BOXES; ++k)
+        EXPECT_EQ(k == CK_PRIMITIVE_MARKER_OBJECT, CkPrimitiveBoxColour(k) == marker) << "colours apart";
+    EXPECT_FALSE(CkBankColour(CK_PRIMITIVE_BANK) == marker) << "and apart from the bank's picture";
+}
+
+// The kit's morph items read back through the framework's morph containers: the
+// target list sets up a morph of the figure it was made for, and the morph motion's
+// weight track blends it in over the motion.
+TEST_F(ResidentModels, KitMorphItemsReadBackThroughTheMorphContainers)
+{
+    const CkFigureDesc figure{3, {}, 0.6f};
+    const NnObjectDesc object = CkBoxFigure(figure);
+    const CkItem targets = CkMorphTargetItem({CkShiftTarget(object, 0, 5, 0), CkShiftTarget(object, 1, 0, 0)});
+    const CkItem motion = CkMorphMotionItem(10, 70, {{1, {{10, 0}, {40, 1}, {70, 0.5f}}}});
+    EXPECT_EQ("HMRT", targets.Tag());
+    EXPECT_EQ("HMMT", motion.Tag());
+    auto words = [](const std::string& bytes) {
+        std::vector<uint32_t> w(bytes.size() / 4 + 1);
+        memcpy(w.data(), bytes.data(), bytes.size());
+        return w;
+    };
+    std::vector<uint32_t> modelFile = words(CkModelImage(figure)), targetFile = words(targets.payload),
+                          motionFile = words(motion.payload);
+    for (const CkItem* item : {&targets, &motion})
+        EXPECT_EQ(NND_BINCHECK_OK, nnCheckBinImageResult(reinterpret_cast<const uint8_t*>(item->payload.data()),
+                                                         uint32_t(item->payload.size())));
+    auto* model = new HyModel(modelFile.data(), 1, unsigned(modelFile.size() * 4));
+    auto* target = new HyMorphTarget(targetFile.data(), unsigned(targets.payload.size()));
+    auto* morph = new HyMorphMotion(motionFile.data(), unsigned(motion.payload.size()));
+    ASSERT_EQ(1, target->m_valid);
+    ASSERT_EQ(1, morph->m_valid);
+    EXPECT_EQ(2, target->GetTargetList()->count);
+    EXPECT_FLOAT_EQ(70.0f, morph->GetMaxMotionFrame());
+    morph->SetNnObj(model->GetNnObject());
+    ASSERT_EQ(1, morph->SetTarget(target)) << "the targets fit the figure's vertex lists";
+    EXPECT_EQ(2, morph->GetTargetCount());
+    struct Case {
+        float frame, weight;
+    };
+    for (const Case& c : {Case{10, 0}, Case{25, 0.5f}, Case{40, 1}, Case{55, 0.75f}, Case{70, 0.5f}}) {
+        model->GetNnObjectWrapper()->CalcMorphMotion(morph, c.frame, nullptr);
+        EXPECT_FLOAT_EQ(0.0f, morph->m_handle.blend_rates[0]) << c.frame;
+        EXPECT_NEAR(c.weight, morph->m_handle.blend_rates[1], 1e-5f) << c.frame;
+    }
+    for (HyContainer* c : std::initializer_list<HyContainer*>{morph, target, model})
+        c->Destroy();
+}

@@ -158,18 +158,20 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
     }
 }
 
-// The common and primitive banks: one texture archive each, bank 0's with two textures.
+// The common and primitive banks: a texture archive first, bank 0's with two textures
+// and nothing else (bank 69's markers' boxes follow its archive).
 TEST(ResidentTextures, CommonAndPrimitiveArchives)
 {
     struct Case {
         CkBank bank;
         int textures;
+        size_t items;
     };
-    for (const Case& c : {Case{CkCommonTextureBank(), 2}, Case{CkPrimitiveBank(), 1}}) {
+    for (const Case& c : {Case{CkCommonTextureBank(), 2, 1}, Case{CkPrimitiveBank(), 1, 14}}) {
         ReadBank read(c.bank, c.bank.number);
         ASSERT_TRUE(read.ok());
         const std::vector<IzChunk*> items = read.Items();
-        ASSERT_EQ(1u, items.size());
+        ASSERT_EQ(c.items, items.size());
         ASSERT_EQ("HTEX", ItemTag(items[0]));
         const std::vector<SpkDdsImage> images = Images(items[0]);
         ASSERT_EQ(size_t(c.textures), images.size());

@@ -1,6 +1,6 @@
 // The item boxes' rig: the players' rig (both players in play, the attack collision
-// manager stepped by hand), the recording article manager with the two effect data
-// sets the boxes play from, boxes made as the article manager would, and shots and
+// manager stepped by hand), the article manager with the two effect data sets the
+// boxes play from, boxes made as the article manager would, and shots and
 // explosions resolved through the attack scan.
 #pragma once
 
@@ -35,17 +35,14 @@ protected:
     void SetUp() override
     {
         PlayerRig::SetUp();
-        articles.Install();
+        articles.Install(frame.ModeTask());
         mgr = MakePlaying(3);
     }
-    void TearDown() override
-    {
-        itemSet.Release();
-        shellSet.Release();
-        PlayerRig::TearDown();
-    }
+    // The article manager's effect data sets, the items' and the shells'.
+    CAvpDiamante& ItemSet() { return articles.Set(0); }
+    CAvpDiamante& ShellSet() { return articles.Set(1); }
 
-    // Both effect data sets loaded and given to the article manager.
+    // Both effect data sets of the article manager loaded.
     void LoadSets(bool items = true, bool shells = true)
     {
         std::vector<int> shellIds = CK_ITEMBOX_SHELL_BRANCHES;
@@ -62,14 +59,12 @@ protected:
                                         {kShellSetRes, CkEffectResourceItem(picture)},
                                     })));
         if (items) {
-            itemSet.Load(kEffectBank, kItemSetData, kItemSetRes);
-            ASSERT_EQ(1, itemSet.m_ready);
-            articles.sets[0] = &itemSet;
+            ItemSet().Load(kEffectBank, kItemSetData, kItemSetRes);
+            ASSERT_EQ(1, ItemSet().m_ready);
         }
         if (shells) {
-            shellSet.Load(kEffectBank, kShellSetData, kShellSetRes);
-            ASSERT_EQ(1, shellSet.m_ready);
-            articles.sets[1] = &shellSet;
+            ShellSet().Load(kEffectBank, kShellSetData, kShellSetRes);
+            ASSERT_EQ(1, ShellSet().m_ready);
         }
     }
 
@@ -122,7 +117,6 @@ protected:
     int Items(int player, int row) const { return mgr->m_pPlayer[player]->m_Items[row]; }
 
     FakeArticleMgr articles;
-    CAvpDiamante itemSet{0}, shellSet{0};
     CArticleBase* slot = nullptr;
     CPlayerMgr* mgr = nullptr;
 };

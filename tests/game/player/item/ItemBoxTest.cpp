@@ -156,7 +156,7 @@ TEST_F(ItemBoxTest, TheLiftRunsOnTheShellDataOrTheBoxStandsOpenAtOnce)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.shellData << " " << c.item);
-        articles.sets[1] = nullptr;
+        ShellSet().Release();
         if (c.shellData)
             LoadSets(false, true);
         CITEM00* box = Box(ParamOf(2, c.item), P(0, 1, 0));
@@ -180,7 +180,7 @@ TEST_F(ItemBoxTest, TheLiftRunsOnTheShellDataOrTheBoxStandsOpenAtOnce)
         EXPECT_EQ(c.shellData ? 1 : 0, shell->m_ppNodeEffect[0] != nullptr) << "break effects only with data";
         box->Kill();
         Frame();
-        shellSet.Release();
+        ShellSet().Release();
     }
 }
 

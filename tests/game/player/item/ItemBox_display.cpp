@@ -22,7 +22,7 @@ protected:
         EffectSceneDisplay::SetUp();
         if (HasFatalFailure())
             return;
-        articles.Install();
+        articles.Install(frame.ModeTask());
         CkBank stage = CkStage01Bank();
         CkStage01AddItemBoxes(&stage);
         for (const CkBank& bank : {CkCommonBank(), stage}) {

@@ -23,12 +23,10 @@ protected:
             if (i < CK_STAGE01_COLLISION || (i >= CK_STAGE01_SHELL_MODELS && i < CK_STAGE01_SHELL_SET))
                 list[size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(stage));
-        itemSet.Load(kEffectBank, 0, 3);
-        shellSet.Load(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1);
-        ASSERT_EQ(1, itemSet.m_ready);
-        ASSERT_EQ(1, shellSet.m_ready);
-        articles.sets[0] = &itemSet;
-        articles.sets[1] = &shellSet;
+        ItemSet().Load(kEffectBank, 0, 3);
+        ShellSet().Load(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1);
+        ASSERT_EQ(1, ItemSet().m_ready);
+        ASSERT_EQ(1, ShellSet().m_ready);
     }
 };
 

@@ -31,7 +31,7 @@ TEST_F(ItemTest, ScoreItemsPayTheirRowToTheCollectorWithOrWithoutEffects)
     };
     const Case cases[] = {{3, 0, 200}, {4, 1, 400}, {5, 2, 600}, {6, 3, 800}, {8, 5, 1000}, {9, 6, 2000}};
     for (bool data : {true, false}) {
-        articles.sets[0] = nullptr;
+        ItemSet().Release();
         if (data)
             LoadSets(true, false);
         for (const Case& c : cases) {
@@ -57,7 +57,7 @@ TEST_F(ItemTest, ScoreItemsPayTheirRowToTheCollectorWithOrWithoutEffects)
             box->Kill();
             Frame();
         }
-        itemSet.Release();
+        ItemSet().Release();
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(ItemTest, LifeAndGrenadePayOnlyWhenTheirFlightEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << " player " << c.player);
-        articles.sets[0] = nullptr;
+        ItemSet().Release();
         if (c.data)
             LoadSets(true, false);
         CPlayer* p = mgr->m_pPlayer[c.player];
@@ -104,7 +104,7 @@ TEST_F(ItemTest, LifeAndGrenadePayOnlyWhenTheirFlightEnds)
         EXPECT_EQ(c.item == ITEM_GRENADE ? paid : 0, p->m_Grenades);
         box->Kill();
         Frame();
-        itemSet.Release();
+        ItemSet().Release();
     }
 }
 

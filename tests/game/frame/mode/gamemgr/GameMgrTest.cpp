@@ -29,7 +29,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/shared/CreditMgr.h"
-#include "game/frame/standin/ArticleMgrStandIn.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
 #include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"

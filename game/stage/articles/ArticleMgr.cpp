@@ -1,0 +1,249 @@
+#include "game/stage/articles/ArticleMgr.h"
+
+#include <cstdint>
+#include <new>
+
+#include "game/effect/AvpDiamante.h"
+#include "game/frame/standin/LaterMgrHost.h"
+#include "game/player/PlayerMgrNeighbours.h"
+#include "game/frame/render/EnvMgr.h"
+#include "game/player/item/Item00.h"
+#include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/MountObj.h"
+#include "kf_varn/KfMath.h"
+
+CArticleMgr* pArticleMgr = nullptr;
+
+namespace {
+
+template <class T> CArticleBase* Make(MlTask* parent, SArticleCreateParam* record, CArticleBase** slot)
+{
+    return new (std::nothrow) T(parent, record, slot);
+}
+
+} // namespace
+
+CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record, CArticleBase** slot)
+{
+    switch (record->kind) {
+    case ARTICLE_KIND_PRIMITIVEPUT: return Make<CPRIMITIVEPUT>(parent, record, slot);
+    case ARTICLE_KIND_PUT01: return Make<CPUT01>(parent, record, slot);
+    case ARTICLE_KIND_MOT00: return Make<CMOT00>(parent, record, slot);
+    case ARTICLE_KIND_MOT00_M: return Make<CMOT00_M>(parent, record, slot);
+    case ARTICLE_KIND_DOOR00: return Make<CDOOR00>(parent, record, slot);
+    case ARTICLE_KIND_MOTDOOR00: return Make<CMOTDOOR00>(parent, record, slot);
+    case ARTICLE_KIND_MMTDOOR00: return Make<CMMTDOOR00>(parent, record, slot);
+    case ARTICLE_KIND_MOTBG0001: return Make<CMOTBG0001>(parent, record, slot);
+    case ARTICLE_KIND_ITEM00: return Make<CITEM00>(parent, record, slot);
+    default: return nullptr;
+    }
+}
+
+CArticleMgr::CArticleMgr(MlTask* parent)
+    : MlTask(parent), m_pArticle{}, m_pMount{}, m_pDiamante{}, m_TextureLODBias(ARTICLEMGR_TEXTURE_LOD_BIAS),
+      m_SavedTextureLODBias(0.0f)
+{
+    pArticleMgr = this;
+    for (CAvpDiamante*& set : m_pDiamante)
+        if ((set = new (std::nothrow) CAvpDiamante(0)))
+            set->m_loop = 0;
+    // The common set is built under whatever shader-flag table is in force.
+    AvpDiamante_LoadSet(m_pDiamante[0], ARTICLEMGR_COMMON_BANK, ARTICLEMGR_COMMON_DATA, ARTICLEMGR_COMMON_RESOURCE, 0);
+}
+
+CArticleMgr::~CArticleMgr()
+{
+    for (CAvpDiamante*& set : m_pDiamante) {
+        delete set;
+        set = nullptr;
+    }
+    if (pArticleMgr == this)
+        pArticleMgr = nullptr;
+}
+
+int CArticleMgr::CreateArticle(SArticleCreateParam* record)
+{
+    int slot = 0;
+    while (slot < ARTICLEMGR_ARTICLE_MAX && m_pArticle[slot])
+        ++slot;
+    if (slot == ARTICLEMGR_ARTICLE_MAX || record->kind > ARTICLE_KIND_MAX)
+        return 0;
+    m_pArticle[slot] = ArticleMgr_NewArticle(this, record, &m_pArticle[slot]);
+    return m_pArticle[slot] ? 1 : 0;
+}
+
+int CArticleMgr::SetMistrelaData(int bank, int dataItem, int resourceItem)
+{
+    return AvpDiamante_LoadSet(m_pDiamante[1], bank, dataItem, resourceItem, 1);
+}
+
+void CArticleMgr::SetArticleTextureLODBias(unsigned on)
+{
+    EnvMgr_BracketTextureLODBias(on, m_TextureLODBias, &m_SavedTextureLODBias);
+}
+
+void CArticleMgr::AddMountObject(CMountObj* mount)
+{
+    for (CMountObj*& slot : m_pMount)
+        if (!slot) {
+            slot = mount;
+            return;
+        }
+}
+
+void CArticleMgr::DelMountObject(CMountObj* mount)
+{
+    for (CMountObj*& slot : m_pMount)
+        if (slot == mount) {
+            slot = nullptr;
+            return;
+        }
+}
+
+CMountObj* CArticleMgr::GetMountObject(int number) const
+{
+    for (CMountObj* mount : m_pMount)
+        if (mount && mount->MountNumber() == number)
+            return mount;
+    return nullptr;
+}
+
+int CArticleMgr::MessageRandom(int id, int count, int message, int value)
+{
+    const int m = ForEachWithId(id, false, [](CArticleBase*) {});
+    if (m == 0)
+        return 0;
+    // At most one flag per slot, so the flags need no allocation that could fail.
+    uint8_t chosen[ARTICLEMGR_ARTICLE_MAX] = {};
+    if (count >= m) {
+        for (int k = 0; k < m; ++k)
+            chosen[k] = 1;
+    } else if (count > 0) {
+        int set = 0;
+        for (int draws = 0; set < count && draws < ARTICLEMGR_RANDOM_DRAWS; ++draws) {
+            const int k = KfRandomI(m);
+            if (!chosen[k]) {
+                chosen[k] = 1;
+                ++set;
+            }
+        }
+    }
+    int k = 0;
+    ForEachWithId(id, false, [&](CArticleBase* a) {
+        if (chosen[k++])
+            a->Message(message, value);
+    });
+    return 1;
+}
+
+void CArticleMgr::StartCrossFade()
+{
+    ForEachWithId(0, true, [](CArticleBase* a) { a->m_bCurrentScene = 0; });
+}
+
+void CArticleMgr::FinishCrossFade()
+{
+    ForEachWithId(0, true, [](CArticleBase* a) {
+        if (!a->m_bCurrentScene)
+            a->Kill();
+    });
+}
+
+// ---- Free functions ----
+
+void new_ArticleMgr(MlTask* parent)
+{
+    LaterMgrHost()->Created("new_ArticleMgr", parent);
+    if (!LaterMgrHost_IsTestHost())
+        new (std::nothrow) CArticleMgr(parent);
+}
+
+int ArticleMgr_CreateArticle(SArticleCreateParam* record)
+{
+    return pArticleMgr && record ? pArticleMgr->CreateArticle(record) : 0;
+}
+
+int ArticleMgr_KillArticleAll()
+{
+    return pArticleMgr && pArticleMgr->ForEachWithId(0, true, [](CArticleBase* a) { a->Vanish(); }) ? 1 : 0;
+}
+
+int ArticleMgr_KillArticleFromID(int id)
+{
+    return pArticleMgr && pArticleMgr->ForEachWithId(id, false, [](CArticleBase* a) { a->Vanish(); }) ? 1 : 0;
+}
+
+int ArticleMgr_MessageArticleFromID(int id, int message, int value)
+{
+    return pArticleMgr &&
+                   pArticleMgr->ForEachWithId(id, false, [=](CArticleBase* a) { a->Message(message, value); })
+               ? 1
+               : 0;
+}
+
+int ArticleMgr_MessageArticleFromIDRandom(int id, int count, int message, int value)
+{
+    return pArticleMgr ? pArticleMgr->MessageRandom(id, count, message, value) : 0;
+}
+
+int ArticleMgr_SetParamFromID(int id, int param, void* data)
+{
+    return pArticleMgr && pArticleMgr->ForEachWithId(id, false, [=](CArticleBase* a) { a->SetParam(param, data); })
+               ? 1
+               : 0;
+}
+
+int ArticleMgr_GetParamFromID(int id, int param, void* point, void* answer)
+{
+    return pArticleMgr &&
+                   pArticleMgr->ForEachWithId(id, false, [=](CArticleBase* a) { a->GetParam(param, point, answer); })
+               ? 1
+               : 0;
+}
+
+int ArticleMgr_SetMistrelaData(int bank, int dataItem, int resourceItem)
+{
+    return pArticleMgr ? pArticleMgr->SetMistrelaData(bank, dataItem, resourceItem) : 0;
+}
+
+void ArticleMgr_StartCrossFade()
+{
+    if (pArticleMgr)
+        pArticleMgr->StartCrossFade();
+}
+
+void ArticleMgr_FinishCrossFade()
+{
+    if (pArticleMgr)
+        pArticleMgr->FinishCrossFade();
+}
+
+void ArticleMgr_AddMountObject(CMountObj* mount)
+{
+    if (pArticleMgr)
+        pArticleMgr->AddMountObject(mount);
+}
+
+void ArticleMgr_DelMountObject(CMountObj* mount)
+{
+    if (pArticleMgr)
+        pArticleMgr->DelMountObject(mount);
+}
+
+CIArticle_Mount* ArticleMgr_GetMountObject(int number)
+{
+    return pArticleMgr ? pArticleMgr->GetMountObject(number) : nullptr;
+}
+
+CAvpDiamante* ArticleMgr_GetMistrelaData(int set)
+{
+    if (!pArticleMgr || set < 0 || set > 1)
+        return nullptr;
+    CAvpDiamante* d = pArticleMgr->m_pDiamante[set];
+    return d && d->m_ready ? d : nullptr;
+}
+
+void CPlayerMgrNeighbours::MessageArticle(int id, int message, int value)
+{
+    ArticleMgr_MessageArticleFromID(id, message, value);
+}

@@ -1,0 +1,306 @@
+// Articles drawn in the game scene over the primitive bank the content kit writes
+// (its 3D object 5, the markers' box, shows "69/5" on a colour of its own): the
+// markers and the multi-instance prop read back where they stand, an article of the
+// outgoing scene queues into environment 4 through every base draw, and the article
+// texture bias brackets each draw.
+#include <cstring>
+#include <functional>
+
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
+
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/ArticlePut.h"
+#include "graphics/HyAttribute.h"
+#include "graphics/HyObject3D.h"
+#include "graphics/HyScreen.h"
+#include "graphics/HyTextureSystem.h"
+#include "kf_varn/KfMath.h"
+#include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+using namespace scene_display;
+
+constexpr int kMotionBank = 111;
+// How far in front of the camera the articles stand.
+constexpr float kDistance = 10.0f;
+
+struct Rgb {
+    int r, g, b;
+};
+
+class ArticleDisplay : public SceneDisplay {
+protected:
+    void SetUp() override
+    {
+        SceneDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
+        NnMotionDesc still{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_CLAMP, 0, 30, {}};
+        NnImageBuilder b;
+        NnWriteMotion(b, "NLMO", still);
+        const CkBank motions{kMotionBank, {{CkItem("HMOT", CkImageBytes(b))}}, {}};
+        for (const CkBank& bank : {CkPrimitiveBank(), motions})
+            data_.Write(std::string(DataBankTypeTable[bank.number].name) + ".bnk",
+                        CkWriteBank(CkBankLists(bank, bank.number)));
+        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.path() + "/").c_str(), IZFS_ACCESS_STDIO));
+        JobMgr_Init();
+        DataMgr_Init();
+        for (int bank : {CK_PRIMITIVE_BANK, kMotionBank}) {
+            g_pJobMgr->ReqEntryDataBank(bank, 0, unsigned(DataMgr_GetDataBankBind(bank)));
+            g_pJobMgr->Flush();
+            ASSERT_EQ(1, DataMgr_IsLoadDataBank(bank)) << bank;
+        }
+        HyTextureSystemLoadBackGroundFlush();
+        HyCamera* camera = CamMgr_GetCameraPtr(ARTICLE_ENV_SCENE);
+        camera->SetPosition(0, 0, 0);
+        camera->SetTarget(0, 0, -1);
+        camera->SetUpVector(0, 1, 0);
+        mgr = new CArticleMgr(root);
+    }
+    void TearDown() override
+    {
+        delete tasks; // the articles let their models go before the banks do
+        tasks = nullptr;
+        if (g_pJobMgr) {
+            g_pJobMgr->ReqFreeAllDataBank();
+            g_pJobMgr->Flush();
+        }
+        DataMgr_Finish();
+        JobMgr_Finish();
+        IzFileServerUnassign("data+");
+        SceneDisplay::TearDown();
+    }
+
+    SArticleCreateParam At(int kind, float x, float y, float z = -kDistance)
+    {
+        SArticleCreateParam r{};
+        r.id = 1;
+        r.kind = kind;
+        r.pos[0] = x, r.pos[1] = y, r.pos[2] = z;
+        r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
+        r.modelBank = CK_PRIMITIVE_BANK;
+        r.modelItem = CK_PRIMITIVE_MARKER_OBJECT;
+        r.motionBank = r.motionItem = -1;
+        r.startFrame = -1.0f;
+        return r;
+    }
+    CArticleBase* Make(SArticleCreateParam r)
+    {
+        EXPECT_EQ(1, mgr->CreateArticle(&r));
+        CArticleBase* last = nullptr;
+        for (CArticleBase* a : mgr->m_pArticle)
+            if (a)
+                last = a;
+        return last;
+    }
+    // Screen pixel (y down) of a point at depth kDistance in front of the camera.
+    static void Project(float x, float y, int* px, int* py)
+    {
+        EnvMgr_SetEnv(ARTICLE_ENV_SCENE);
+        KfVectorNNGL p;
+        p.Set(x, y, -kDistance);
+        p.w = 1.0f;
+        float sx = 0, sy = 0;
+        CamMgr_GetCameraPtr(ARTICLE_ENV_SCENE)->CalculateProjection(nullptr, &p, &sx, &sy, nullptr);
+        *px = int(sx), *py = int(sy);
+    }
+    // The share of pixels in a square of half side r around (cx, cy) near the colour.
+    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
+    {
+        int near = 0, all = 0;
+        for (int y = cy - r; y <= cy + r; ++y)
+            for (int x = cx - r; x <= cx + r; ++x) {
+                if (x < 0 || y < 0 || x >= kWidth || y >= kHeight)
+                    continue;
+                const uint8_t* p = SceneDisplay::At(px, x, y);
+                ++all;
+                near += std::abs(p[0] - c.r) <= tolerance && std::abs(p[1] - c.g) <= tolerance &&
+                        std::abs(p[2] - c.b) <= tolerance;
+            }
+        return all ? float(near) / float(all) : 0.0f;
+    }
+    static Rgb BoxColour(int object)
+    {
+        const CkRgba c = CkPrimitiveBoxColour(object);
+        return Rgb{c.r, c.g, c.b};
+    }
+    // Entries queued into environment `env` since the environments were last emptied.
+    static int Queued(int env) { return EnvMgr_GetEnvPtr(env)->m_main.used; }
+    static void Clear()
+    {
+        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
+            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
+    }
+
+    CArticleMgr* mgr = nullptr;
+    TempDir data_;
+};
+
+} // namespace
+
+TEST_F(ArticleDisplay, TheMarkersShowTheirBoxWhereTheyStandWhateverTheirOwnModel)
+{
+    SArticleCreateParam put = At(ARTICLE_KIND_PUT01, -2.0f, 0.0f);
+    put.modelBank = kMotionBank; // no model there: the marker is drawn all the same
+    Make(put);
+    CArticleBase* prim = Make(At(ARTICLE_KIND_PRIMITIVEPUT, 2.0f, 0.0f));
+    prim->m_status &= ~IZ_STATUS_DONE; // nor does the done bit matter
+    prim->m_bCurrentScene = 0;         // nor the scene
+    const std::vector<uint8_t> px = Frame();
+    for (float x : {-2.0f, 2.0f}) {
+        SCOPED_TRACE(x);
+        int cx = 0, cy = 0;
+        Project(x, 0.0f, &cx, &cy);
+        EXPECT_GT(Share(px, cx, cy, 2, BoxColour(CK_PRIMITIVE_MARKER_OBJECT), 24), 0.5f) << "the 69/5 box";
+        EXPECT_LT(Share(px, cx, cy, 2, BoxColour(0), 24), 0.1f) << "not object 0";
+    }
+    int cx = 0, cy = 0;
+    Project(0.0f, 0.0f, &cx, &cy);
+    EXPECT_LT(Share(px, cx, cy, 3, BoxColour(CK_PRIMITIVE_MARKER_OBJECT), 24), 0.1f) << "nothing between";
+}
+
+TEST_F(ArticleDisplay, TheMultiInstancePropDrawsEveryInstanceInOneEntry)
+{
+    // Three entry records: code, 14 arguments (mode, unused, place, turn, scale, motion).
+    auto f = [](float v) {
+        int32_t w;
+        std::memcpy(&w, &v, sizeof w);
+        return w;
+    };
+    std::vector<int32_t> words;
+    for (float x : {-3.0f, 0.0f, 3.0f})
+        for (int32_t w : {0x2A, 14, 0, 0, f(x), f(1.5f), f(0), f(0), f(0), f(0), f(1), f(1), f(1), kMotionBank, 0, 0})
+            words.push_back(w);
+    SArticleCreateParam r = At(ARTICLE_KIND_MOT00_M, 0.0f, -1.5f);
+    r.instanceNum = 3;
+    r.instances = words.data();
+    CArticleBase* prop = Make(r);
+    ASSERT_EQ(3, static_cast<CMOT00_M*>(prop)->m_InstNum);
+    Frame(); // the first frame builds the model's buffers
+    Clear();
+    prop->Draw();
+    EXPECT_EQ(1, Queued(ARTICLE_ENV_SCENE)) << "one entry";
+    Clear();
+    const std::vector<uint8_t> px = Frame();
+    for (float x : {-3.0f, 0.0f, 3.0f}) {
+        SCOPED_TRACE(x);
+        int cx = 0, cy = 0;
+        Project(x, 0.0f, &cx, &cy);
+        EXPECT_GT(Share(px, cx, cy, 2, BoxColour(CK_PRIMITIVE_MARKER_OBJECT), 24), 0.5f);
+    }
+    int cx = 0, cy = 0;
+    Project(1.5f, 0.0f, &cx, &cy);
+    EXPECT_LT(Share(px, cx, cy, 2, BoxColour(CK_PRIMITIVE_MARKER_OBJECT), 24), 0.1f) << "between the instances";
+}
+
+TEST_F(ArticleDisplay, AnArticleOfTheOutgoingSceneQueuesIntoEnvironment4)
+{
+    CArticleBase* a = Make(At(ARTICLE_KIND_MOT00, 0.0f, 0.0f));
+    ASSERT_NE(nullptr, a->m_pObj);
+    const HyMotion* motions[1] = {DataMgr_GetMotion(kMotionBank, 0)};
+    KfMatrixNNGL unit;
+    KfUnitMatrix(&unit);
+    float frames[1] = {0.0f};
+    struct Step {
+        const char* what;
+        std::function<void()> draw;
+        int requested;
+    };
+    const Step steps[] = {
+        {"Draw", [&] { a->CArticleBase::Draw(); }, ARTICLE_ENV_SCENE},
+        {"DrawCore 5", [&] { a->DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE); }, ARTICLE_ENV_SCENE},
+        {"DrawCore 6", [&] { a->DrawCore(a->m_pObj, ARTICLE_LIGHT_SCENE_PROP, 6); }, 6},
+        {"DrawMultiMotion", [&] { a->DrawMultiMotion(a->m_pObj, &unit, 1, motions, frames, 0, 0); }, ARTICLE_ENV_SCENE},
+    };
+    for (int scene : {1, 0}) {
+        if (scene == 0)
+            ArticleMgr_StartCrossFade();
+        ASSERT_EQ(scene, a->m_bCurrentScene);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(std::string(s.what) + " scene " + std::to_string(scene));
+            Clear();
+            s.draw();
+            const int env = scene ? s.requested : ARTICLE_ENV_FADING;
+            for (int other : {ARTICLE_ENV_FADING, ARTICLE_ENV_SCENE, 6})
+                EXPECT_EQ(other == env ? 1 : 0, Queued(other)) << other;
+        }
+    }
+    // Without the done bit none of them draws.
+    a->m_status &= ~IZ_STATUS_DONE;
+    Clear();
+    for (const Step& s : steps)
+        s.draw();
+    for (int env : {ARTICLE_ENV_FADING, ARTICLE_ENV_SCENE, 6})
+        EXPECT_EQ(0, Queued(env));
+    Clear();
+}
+
+TEST_F(ArticleDisplay, TheArticleBiasBracketsADrawAndPutsTheEnvironmentsBiasBack)
+{
+    HyEnv* env = EnvMgr_SetEnv(ARTICLE_ENV_SCENE);
+    ASSERT_NE(nullptr, env);
+    env->_stackAttribute();
+    env->GetAttribute()->textureLODBias = 0.25f;
+    mgr->SetArticleTextureLODBias(1);
+    EXPECT_FLOAT_EQ(ARTICLEMGR_TEXTURE_LOD_BIAS, env->GetAttribute()->textureLODBias);
+    EXPECT_FLOAT_EQ(0.25f, mgr->m_SavedTextureLODBias);
+    mgr->SetArticleTextureLODBias(0);
+    EXPECT_FLOAT_EQ(0.25f, env->GetAttribute()->textureLODBias);
+
+    CArticleBase* a = Make(At(ARTICLE_KIND_MOT00, 0.0f, 0.0f));
+    a->DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
+    EXPECT_FLOAT_EQ(0.25f, env->GetAttribute()->textureLODBias) << "as it was after the draw";
+    EXPECT_FLOAT_EQ(0.25f, mgr->m_SavedTextureLODBias);
+    Clear();
+}
+
+TEST_F(ArticleDisplay, ARenderTextureArticleSetsUpItsEnvironmentsAndLetsThemGo)
+{
+    SArticleCreateParam r = At(ARTICLE_KIND_MOT00, 0.0f, 0.0f);
+    CArticleBase* slot = nullptr;
+    auto* monitor = new CArticleRenderTex(root, &r, &slot, 512, 512, 256, 128, 1.3333334f, 0, 1, -1);
+    for (int env : {0, 1}) {
+        SCOPED_TRACE(env);
+        HyScreen* screen = EnvMgr_GetEnvPtr(env)->m_screen;
+        ASSERT_NE(nullptr, screen);
+        float x0, y0, x1, y1, cx, cy;
+        screen->GetRect(&x0, &y0, &x1, &y1);
+        EXPECT_EQ((std::vector<float>{0, 0, 512, 512}), (std::vector<float>{x0, y0, x1, y1}));
+        screen->GetCenter(&cx, &cy);
+        EXPECT_FLOAT_EQ(256.0f, cx);
+        EXPECT_FLOAT_EQ(256.0f, cy);
+        screen->GetCenter2D(&cx, &cy);
+        EXPECT_FLOAT_EQ(256.0f, cx);
+        HyCamera* camera = CamMgr_GetCameraPtr(env);
+        KfVectorNNGL eye, target;
+        camera->GetPosition(&eye);
+        camera->GetTarget(&target);
+        EXPECT_FLOAT_EQ(200.0f, eye.z);
+        EXPECT_FLOAT_EQ(0.0f, target.z);
+        EXPECT_FLOAT_EQ(1.3333334f, camera->GetNNAspect());
+        HyTextureSurface* surface = EnvMgr_GetRenderTex(env);
+        ASSERT_NE(nullptr, surface);
+    }
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(2)) << "the third environment is none";
+    delete monitor;
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(0));
+    EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(1));
+}
+
+TEST_F(ArticleDisplay, TheInertDoorNeverDraws)
+{
+    CArticleBase* door = Make(At(ARTICLE_KIND_DOOR00, 0.0f, 0.0f));
+    ASSERT_NE(nullptr, door->m_pObj) << "it has a model";
+    EXPECT_EQ(door->m_pObj, door->GetObj(7));
+    EXPECT_EQ(1, door->GetNumObjs());
+    Clear();
+    door->Draw();
+    EXPECT_EQ(0, Queued(ARTICLE_ENV_SCENE));
+}
