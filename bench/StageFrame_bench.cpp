@@ -1,16 +1,19 @@
 // bench-libs: game_code test_fixtures contentkit GTest::gtest
 //
-// One frame of a busy stage: 64 stand-in zako (type 0) on the generated figure banks
-// 193 and 210, a quarter of them entering as the stand-in stage's do (dropping from
-// above, walking in, standing in a pose; put back into their entrance once it is
-// over), the others half walking up and half attacking, each snapping to the floor
-// and probing the walls with its six spheres every frame, in a room of background
-// collision (a floor, and a wall beside the left column); two players in play with
-// the trigger held, shooting and sending their aim probes into the crowd every frame
-// (shot and probe timers cleared), the attack scan in the Post phase; and the 64
-// projectile slots in flight far out (their frame alone is Missile_bench's).
+// One frame of a busy stage: 64 zako on the generated figure banks 193, 196, 208 and
+// 210, a quarter of them entering as the stand-in stage's do (dropping from above,
+// walking in, standing in a pose; put back into their entrance once it is over), the
+// others half walking up and half attacking, each snapping to the floor and probing
+// the walls with its six spheres every frame, in a room of background collision (a
+// floor, and a wall beside the left column); two players in play with the trigger
+// held, shooting and sending their aim probes into the crowd every frame (shot and
+// probe timers cleared), the attack scan in the Post phase; and the 64 projectile
+// slots in flight far out (their frame alone is Missile_bench's).
+// The crowd is the ZN behaviour classes' (basic zombies, type 0, with a quarter of
+// ZN11A, type 15, walking up and striking in their own states), or the bare ZN family
+// the stand-in zako was before them (every shared state, none of a class's own).
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
-// this measures); the run without players shows the crowd's own share.
+// this measures); the runs without players show the crowd's own share.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,14 +22,16 @@
 #include "bench/MissileVolley.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
-#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/standin/StageStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "tests/game/enemy/ZakoHumanKit.h"
+#include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN11A.h"
+#include "tests/game/enemy/ZnZakoKit.h"
 
 namespace {
 
@@ -36,7 +41,22 @@ constexpr int kRow = 8;
 constexpr int kEnteringEvery = 4;
 
 bool Entering(int i) { return i % kEnteringEvery == kEnteringEvery - 1; }
-int Busy(int i) { return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK; }
+// A quarter of the classes' crowd is ZN11A.
+bool Zn11A(int i) { return i % kEnteringEvery == 1; }
+// Walking up or attacking: the shared states of the bare family, else the class's own.
+int Busy(int i, bool classes)
+{
+    if (!classes)
+        return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
+    if (Zn11A(i))
+        return i % 8 < 4 ? ZN11A_APPROACH : ZN11A_ATTACK;
+    return i % 2 ? ZN00A_APPROACH : ZN00A_ATTACK;
+}
+int BusyMode(int state)
+{
+    return state == ZXALL_APPROACH || state == ZN00A_APPROACH || state == ZN11A_APPROACH ? ENEMYMODE_Walk
+                                                                                        : ENEMYMODE_Attack;
+}
 
 struct Stage {
     FakeGameFrame frame;
@@ -44,12 +64,19 @@ struct Stage {
     std::vector<CZakoHuman*> zako;
     std::vector<SEnemyCreateParam> records;
     bool ok = false;
+    EnemyZakoFactory saved = nullptr;
 
-    Stage()
+    explicit Stage(bool classes)
     {
         frame.Open();
         frame.SetMode(MAINMODE_GAME);
-        ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(2));
+        // The bare family in type 0's place, for the figure before the classes.
+        if (!classes)
+            saved = EnemyMgr_SetZakoFactory(0, &znkit::MakeBareZn);
+        ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(1)) &&
+             frame.LoadBank(humankit::FigureBank(2));
+        for (const CkFigureBankDesc& d : CkZnClassFigures())
+            ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
         const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
         ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
         ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
@@ -62,16 +89,16 @@ struct Stage {
         new_EnemyMgr(mode);
         const KfVectorNNGL origin = humankit::At(0, 0, 0);
         CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
-        SEnemyCreateParam entrances[ZAKO_STANDIN_STAGE_COUNT];
-        ZakoHumanStandIn_StageRecords(entrances);
+        SEnemyCreateParam entrances[STAGESTANDIN_ZAKO_COUNT];
+        StageStandIn_ZakoRecords(entrances);
         for (int i = 0; i < kZako && ok; ++i) {
             SEnemyCreateParam r{};
             if (Entering(i))
-                r = entrances[(i / kEnteringEvery) % ZAKO_STANDIN_STAGE_COUNT];
+                r = entrances[(i / kEnteringEvery) % STAGESTANDIN_ZAKO_COUNT];
             r.m_EventId = 7;
-            r.m_Type = 0;
+            r.m_Type = classes && Zn11A(i) ? 15 : 0;
             if (!Entering(i))
-                r.m_InitState = Busy(i);
+                r.m_InitState = Busy(i, classes);
             r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
             r.m_Pos[2] = -20.0f - 4.0f * float(i / kRow);
             records.push_back(r);
@@ -96,6 +123,8 @@ struct Stage {
     {
         frame.Close();
         CBgColliMgr::DestroyBgCollisionAll();
+        if (saved)
+            EnemyMgr_SetZakoFactory(0, saved);
     }
 
     // Keeps the crowd entering, walking and attacking: a zako that left its state, or
@@ -115,7 +144,7 @@ struct Stage {
                 z->m_Rot.y = r.m_Rot[1];
                 z->m_Mode = ENEMYMODE_None;
             } else {
-                z->m_Mode = i % 2 ? ENEMYMODE_Walk : ENEMYMODE_Attack;
+                z->m_Mode = BusyMode(state);
             }
             z->m_ReqState = state;
             z->m_ReqLevel = STATELV_DEAD;
@@ -123,10 +152,11 @@ struct Stage {
     }
 };
 
-// Argument: 1 with the two players firing, 0 without them.
+// Arguments: 1 with the two players firing, 0 without them; 1 the classes' crowd, 0
+// the bare family's.
 void BM_StageFrame(benchmark::State& state)
 {
-    Stage s;
+    Stage s(state.range(1) != 0);
     if (!s.ok) {
         state.SkipWithError("the stage could not be set up");
         return;
@@ -159,6 +189,13 @@ void BM_StageFrame(benchmark::State& state)
     state.counters["projectiles flying"] = double(EnemyMgr_GetNumMissileCnt());
     BenchPercentOfFrame(state);
 }
-BENCHMARK(BM_StageFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK(BM_StageFrame)
+    ->ArgNames({"players", "classes"})
+    ->Args({1, 1})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "game/enemy/EnemyMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <new>
@@ -8,7 +9,6 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
-#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/ZellRandom.h"
@@ -18,14 +18,27 @@
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
+#include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN11A.h"
+#include "graphics/HyAttribute.h"
+#include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
 
 CEnemyMgr* pEnemyMgr = nullptr;
 
 namespace {
 
-// Type 0 is the human stand-in until the types' own classes come.
-EnemyZakoFactory s_zakoFactory[ENEMYMGR_ZAKO_TYPES] = {&ZakoHumanStandIn_Create};
+// The types whose classes have landed; the others create nothing.
+std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
+    std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> f{};
+    f[0] = &Zn_Create<CZN00AAI>;
+    f[1] = &Zn_Create<CZN00BAI>;
+    f[2] = &Zn_Create<CZN00ZAI>;
+    f[15] = &Zn_Create<CZN11AAI>;
+    f[16] = &Zn_Create<CZN11BAI>;
+    f[17] = &Zn_Create<CZN11XAI>;
+    return f;
+}();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
 
 CEnemyMgrNeighbours s_neutral;

@@ -194,6 +194,10 @@ public:
     void SetLandHeight(float v) { SetFamilyFloat(2, v); }
     int32_t& StepFlag(int n) { return m_FamilyWords[2 + n]; }  // n = 1, 2, 3
 
+    // The manager's walk permission ahead, `factor` times the two radii clear
+    // (refused without a manager).
+    int MayWalk(float factor = 1.0f);
+
 protected:
     float FamilyFloat(int i) const;
     void SetFamilyFloat(int i, float v);
@@ -202,8 +206,6 @@ protected:
     // The bands of the attack distance: backs off or picks the next attack; 1 when
     // the zako was inside the attack distance.
     int ChooseByDistance();
-    // The manager's walk permission (refused without a manager).
-    int MayWalk();
     // LYNCH before the beating: frozen once, released in front of the camera; true
     // when the release starts the beating.
     bool LynchHold(int halfAngle, bool resumes);

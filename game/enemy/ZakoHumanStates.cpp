@@ -94,7 +94,10 @@ int CZakoHuman::ChooseByDistance()
     return 0;
 }
 
-int CZakoHuman::MayWalk() { return pEnemyMgr && pEnemyMgr->GetWalkPermission(this, 0, 1.0f) ? 1 : 0; }
+int CZakoHuman::MayWalk(float factor)
+{
+    return pEnemyMgr && pEnemyMgr->GetWalkPermission(this, WALKPERMISSION_AHEAD, factor) ? 1 : 0;
+}
 
 // ---- 0 WAIT ----
 

@@ -412,6 +412,31 @@ struct SZnMotionNeed {
 // uses), in bank then motion order. Fills up to `capacity`; answers the full count.
 inline int ZnAll_MotionNeeds(SZnMotionNeed* out, int capacity);
 
+// A list of needs being gathered: a motion named again keeps the larger frame count
+// and carries its root when any use needs it.
+inline void ZnMotionNeed_Add(std::vector<SZnMotionNeed>& needs, int bank, int motion, int frames, bool root)
+{
+    for (SZnMotionNeed& n : needs) {
+        if (n.m_Bank == bank && n.m_Motion == motion) {
+            n.m_Frames = std::max(n.m_Frames, frames);
+            n.m_bRoot |= root ? 1 : 0;
+            return;
+        }
+    }
+    needs.push_back(SZnMotionNeed{bank, motion, frames, root ? 1 : 0});
+}
+// The gathered list in bank then motion order, up to `capacity` of it into `out`;
+// answers the full count.
+inline int ZnMotionNeed_Put(std::vector<SZnMotionNeed>& needs, SZnMotionNeed* out, int capacity)
+{
+    std::sort(needs.begin(), needs.end(), [](const SZnMotionNeed& a, const SZnMotionNeed& b) {
+        return a.m_Bank != b.m_Bank ? a.m_Bank < b.m_Bank : a.m_Motion < b.m_Motion;
+    });
+    for (size_t k = 0; k < needs.size() && int(k) < capacity; ++k)
+        out[k] = needs[k];
+    return int(needs.size());
+}
+
 // ---- Bodies of the readers (inline: the content tools read the tables without the
 // game library) ----
 
@@ -708,14 +733,7 @@ inline int ZnAll_MotionNeeds(SZnMotionNeed* out, int capacity)
 {
     std::vector<SZnMotionNeed> needs;
     auto need = [&](int bank, int motion, int frames, bool root) {
-        for (SZnMotionNeed& n : needs) {
-            if (n.m_Bank == bank && n.m_Motion == motion) {
-                n.m_Frames = std::max(n.m_Frames, frames);
-                n.m_bRoot |= root ? 1 : 0;
-                return;
-            }
-        }
-        needs.push_back(SZnMotionNeed{bank, motion, frames, root ? 1 : 0});
+        ZnMotionNeed_Add(needs, bank, motion, frames, root);
     };
     // Every step of every state, with and without a delay and for each variant; the
     // frames a step must reach: one frame in for a landing, else the first frame.
@@ -758,10 +776,5 @@ inline int ZnAll_MotionNeeds(SZnMotionNeed* out, int capacity)
     for (int16_t m : g_ZnCorpseMotion)
         need(ZNALL_BANK, m, 1, false);
 
-    std::sort(needs.begin(), needs.end(), [](const SZnMotionNeed& a, const SZnMotionNeed& b) {
-        return a.m_Bank != b.m_Bank ? a.m_Bank < b.m_Bank : a.m_Motion < b.m_Motion;
-    });
-    for (size_t k = 0; k < needs.size() && int(k) < capacity; ++k)
-        out[k] = needs[k];
-    return int(needs.size());
+    return ZnMotionNeed_Put(needs, out, capacity);
 }

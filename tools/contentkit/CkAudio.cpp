@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kMusicSlots = 32;
-constexpr int kEffectPackages = 24;
+constexpr int kEffectPackages = 27;
 constexpr int kEffectSlot0 = kMusicSlots;
 constexpr int kVoiceSlot0 = kEffectSlot0 + 8 * kEffectPackages;
 constexpr int kVoiceSlots = 256;
@@ -96,6 +96,7 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
+        {98, 26, {0, 1, 2, 3}, -1},
     };
     std::vector<CkSoundPackage> out;
     for (const auto& l : layout) {

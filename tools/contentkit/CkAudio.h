@@ -6,9 +6,9 @@
 // of 10 Hz steps, f = 100 Hz + 10 Hz × slot, the slots laid out so that nothing
 // shares one:
 //   music   (partition 0, file n < 32):   slot n                      100 .. 410 Hz
-//   effects (package k < 24, cue c):      slot 32 + 8 k + (c mod 8)   420 .. 2330 Hz
-//   voices  (partition 1, file n < 256):  slot 224 + n                2340 .. 4890 Hz
-//   movies  (group 0, movie n < 80):      slot 480 + n                4900 .. 5690 Hz
+//   effects (package k < 27, cue c):      slot 32 + 8 k + (c mod 8)   420 .. 2570 Hz
+//   voices  (partition 1, file n < 256):  slot 248 + n                2580 .. 5130 Hz
+//   movies  (group 0, movie n < 80):      slot 504 + n                5140 .. 5930 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -49,8 +49,8 @@ std::string CkMakeVoiceArchive();
 // The sound-effect packages of the resident and first stage banks, each the "VCUE"
 // payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
-// tables' cues 10001 and 11018; any other cue of package 1 plays the default) and 89
-// (package 17: cues 0 to 3). Every cue is a 0.15 s mono tone at its effect pitch.
+// tables' cues 10001 and 11018; any other cue of package 1 plays the default), 89
+// (package 17: cues 0 to 3) and 98 (package 26: cues 0 to 3). Every cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

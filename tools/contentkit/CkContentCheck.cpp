@@ -131,7 +131,10 @@ float F32(const uint8_t* p)
 void CheckFigureWalks(int bank, const std::vector<IzChunk*>& items, const char* path,
                       std::vector<std::string>* problems)
 {
-    for (const CkFigureBankDesc& d : CkResidentFigures()) {
+    std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    for (const CkFigureBankDesc& d : CkZnClassFigures())
+        figures.push_back(d);
+    for (const CkFigureBankDesc& d : figures) {
         if (d.bank != bank)
             continue;
         const int models = int(d.nodesPerModel.size());
@@ -917,13 +920,17 @@ void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char*
 {
     if (std::none_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "HMOT"); }))
         return;
-    std::vector<int> judged;
+    std::vector<int> judged, missing;
     for (const CkMotionNeed& n : CkZakoStateMotions()) {
         if (n.bank != bank)
             continue;
         IzChunk* c = n.item < int(items.size()) ? items[size_t(n.item)] : nullptr;
         if (!c || !TagIs(c, "HMOT")) {
-            problems->push_back(CkLine("%s: item %d: no motion where the %s states play one", path, n.item, n.family));
+            // Once for a motion several families play.
+            if (std::find(missing.begin(), missing.end(), n.item) == missing.end())
+                problems->push_back(
+                    CkLine("%s: item %d: no motion where the %s states play one", path, n.item, n.family));
+            missing.push_back(n.item);
             continue;
         }
         // An image the model checker refuses is reported as such already.

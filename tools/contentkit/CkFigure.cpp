@@ -5,6 +5,7 @@
 #include "tools/contentkit/CkResident.h"
 
 #include "game/enemy/ZnAllTables.h"
+#include "game/zako_zn/ZnClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Math/nnMotion.h"
@@ -274,6 +275,21 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
     return figures;
 }
 
+std::vector<CkFigureBankDesc> CkZnClassFigures()
+{
+    constexpr int kZako = CK_ZAKO_FIGURE_NODES;
+    // Type 1 shows models 0-3 of its bank, type 2 models 0 and 4, types 15-17 models
+    // 0-2 of theirs; type 15's motions follow its three models.
+    std::vector<CkFigureBankDesc> figures = {
+        {194, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {195, std::vector<int>(5, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {208, std::vector<int>(3, kZako), 0, {}, {48}, {}, NN_MOTION_PLAY_CLAMP},
+        {209, std::vector<int>(3, kZako), 0, {}, {49}, {}, NN_MOTION_PLAY_CLAMP},
+    };
+    CkAddZnAllMotions(figures);
+    return figures;
+}
+
 std::vector<std::pair<int, int>> CkGeneratedFigures()
 {
     std::vector<std::pair<int, int>> out;
@@ -285,9 +301,10 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
-    for (const CkFigureBankDesc& d : CkResidentFigures())
-        for (int nodes : d.nodesPerModel)
-            out.emplace_back(d.bank, nodes);
+    for (const std::vector<CkFigureBankDesc>& set : {CkResidentFigures(), CkZnClassFigures()})
+        for (const CkFigureBankDesc& d : set)
+            for (int nodes : d.nodesPerModel)
+                out.emplace_back(d.bank, nodes);
     for (const CkProjectileBankDesc& d : CkProjectileBanks())
         for (int nodes : CkProjectileFigure(d).nodesPerModel)
             out.emplace_back(d.bank, nodes);
@@ -315,13 +332,28 @@ constexpr RootUseRow kRootUses[] = {
     // (approach, backing off as it plays backwards, the push-down walk).
     {193, 18, 18, 1, CK_ROOT_IN_PLACE},
     {193, 19, 19, 1, CK_ROOT_TRAVELS},
+    // The basic zombie's own: the waits that break into a dash and the run of the
+    // scripted dash travel; the grab from under a table and the players breaking free
+    // of it stand.
+    {193, 11, 13, 1, CK_ROOT_TRAVELS},
+    {193, 14, 17, 1, CK_ROOT_IN_PLACE},
+    {193, 20, 20, 1, CK_ROOT_TRAVELS},
     {193, 21, 21, 1, CK_ROOT_TRAVELS},
     {193, 22, 23, 1, CK_ROOT_IN_PLACE},
     {193, 25, 25, 1, CK_ROOT_IN_PLACE},
     {193, 36, 36, 1, CK_ROOT_IN_PLACE},
     {193, 37, 37, 1, CK_ROOT_TRAVELS},
-    // Bank 196: the wait behind a panel two panel entrances borrow.
+    // Bank 196: ZN11X's two strikes; the wait behind a panel two panel entrances
+    // borrow; the short dashes.
+    {196, 17, 18, 1, CK_ROOT_IN_PLACE},
     {196, 38, 38, 1, CK_ROOT_IN_PLACE},
+    {196, 42, 43, 1, CK_ROOT_TRAVELS},
+    // Bank 208, ZN11A's own: the holding poses and the lunge stand; the run and the
+    // grab's leap travel; the hold and the idle stand; the walk travels.
+    {208, 4, 6, 1, CK_ROOT_IN_PLACE},
+    {208, 8, 9, 1, CK_ROOT_TRAVELS},
+    {208, 10, 13, 1, CK_ROOT_IN_PLACE},
+    {208, 14, 14, 1, CK_ROOT_TRAVELS},
     // Bank 210, the ZN entrances: posed waits; coming out from behind a panel; rising
     // from the ground; the home jumps; cell idles and the ways out of the cells;
     // commuters walking into view and the stretch; shutter waits and the bursts out;
@@ -365,6 +397,9 @@ constexpr RootUseRow kRootUses[] = {
     // The throw, the lynches, the push-down; the panel waits; the grab thrown off; on
     // the bonnet; writhing, drunk, leaning and sick; the strolls.
     {210, 211, 220, 1, CK_ROOT_IN_PLACE},
+    // The ZN classes' shared run and idle.
+    {210, 221, 221, 1, CK_ROOT_TRAVELS},
+    {210, 234, 234, 1, CK_ROOT_IN_PLACE},
     {210, 223, 223, 1, CK_ROOT_IN_PLACE},
     {210, 225, 225, 1, CK_ROOT_IN_PLACE},
     {210, 228, 230, 1, CK_ROOT_IN_PLACE},
@@ -416,15 +451,27 @@ std::vector<CkMotionNeed> CkHumanZakoMotions()
     return out;
 }
 
+namespace {
+
+// The needs of a reader of the ZN tables (the shared states' or the classes').
+std::vector<SZnMotionNeed> ZnNeeds(int (*read)(SZnMotionNeed*, int))
+{
+    std::vector<SZnMotionNeed> needs(size_t(read(nullptr, 0)));
+    read(needs.data(), int(needs.size()));
+    return needs;
+}
+
+} // namespace
+
 std::vector<CkMotionNeed> CkZakoStateMotions()
 {
     std::vector<CkMotionNeed> out = CkHumanZakoMotions();
-    std::vector<SZnMotionNeed> zn(size_t(ZnAll_MotionNeeds(nullptr, 0)));
-    ZnAll_MotionNeeds(zn.data(), int(zn.size()));
     // The ZN tables give the frame the motion must reach; a motion of whole frames runs
     // past the one before it.
-    for (const SZnMotionNeed& n : zn)
+    for (const SZnMotionNeed& n : ZnNeeds(&ZnAll_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN"});
+    for (const SZnMotionNeed& n : ZnNeeds(&ZnClass_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN class"});
     return out;
 }
 
@@ -432,8 +479,9 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
 
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
 {
-    std::vector<SZnMotionNeed> needs(size_t(ZnAll_MotionNeeds(nullptr, 0)));
-    ZnAll_MotionNeeds(needs.data(), int(needs.size()));
+    std::vector<SZnMotionNeed> needs = ZnNeeds(&ZnAll_MotionNeeds);
+    for (const SZnMotionNeed& n : ZnNeeds(&ZnClass_MotionNeeds))
+        needs.push_back(n);
     for (CkFigureBankDesc& d : figures) {
         const int models = int(d.nodesPerModel.size());
         for (const SZnMotionNeed& n : needs) {

@@ -165,14 +165,21 @@ CkRootUse CkZakoRootUse(int bank, int item);
 // What the shared human states play of the figure banks: bank 193's locomotion and
 // grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();
-// Both families' needs, the human zako's then the ZN family's (banks 196 and 210).
+// Both families' needs, the human zako's then the ZN family's (banks 196 and 210) and
+// the ZN behaviour classes' (banks 193, 196, 208 and 210).
 std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
-// Banks 196 and 210 hold every motion the ZN family's states name (game/enemy/
-// ZnAllTables.h), each at least as long as the frames the states reach in it: the
-// resident descriptions grow their motion counts and lengths to fit.
+// The figure banks hold every motion the ZN family's states and behaviour classes name
+// (game/enemy/ZnAllTables.h, game/zako_zn/ZnClassTables.h), each at least as long as
+// the frames the states reach in it: the descriptions grow their motion counts and
+// lengths to fit.
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
+// The ZN behaviour classes' own figure banks, loaded by the stages that use the types:
+// 194 and 195 (the models of types 1 and 2, which move with bank 193's motions), 208
+// (type 15's models and the motions of types 15-17, mild twin 48) and 209 (the models
+// of types 16 and 17, mild twin 49).
+std::vector<CkFigureBankDesc> CkZnClassFigures();
 
 // --- The zako projectiles' banks ---
 

@@ -1,7 +1,6 @@
 #include "game/frame/standin/StageStandIn.h"
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -82,7 +81,56 @@ void PoseGameCamera()
         pCamCtrlMgr->GetCamPosAndQuaternion(&pCamCtrlMgr->m_MainWork.savedPos, &pCamCtrlMgr->m_MainWork.savedRot);
 }
 
+// The stand-in stage's room: floor at y 0, walls 20 high at x -30 and 30 and z -60,
+// open above; its camera stands at (0, 8, 8) looking down -z. The three zako enter as
+// the family's scripted zako do.
+struct SStageZako {
+    int32_t m_State;
+    float m_Pos[3];
+    int32_t m_Yaw;
+    float m_AppearDelay;
+};
+constexpr SStageZako kStageZako[STAGESTANDIN_ZAKO_COUNT] = {
+    // Hangs above the far floor, near the top of the view, then drops.
+    {ZNALL_APPEAR_TENJO_01, {-12.0f, 26.0f, -50.0f}, 0, 120.0f},
+    // Walks in from beyond the right edge of the view, across the room.
+    {ZNALL_TSUUKIN_R_01, {26.0f, 0.0f, -30.0f}, 49152, 120.0f},
+    // Stands in its pose until it notices the players. The whole room lies within the
+    // noticing distance of the fixed camera, so its delay holds it.
+    {ZNALL_WAIT_NOTICE_FRONT, {0.0f, 0.0f, -40.0f}, 0, 300.0f},
+};
+
 } // namespace
+
+// ---- The stage's zako ----
+
+void StageStandIn_ZakoRecords(SEnemyCreateParam* records)
+{
+    for (int i = 0; i < STAGESTANDIN_ZAKO_COUNT; ++i) {
+        SEnemyCreateParam& r = records[i];
+        r = SEnemyCreateParam{};
+        const SStageZako& z = kStageZako[i];
+        r.m_EventId = 7;
+        r.m_Type = kZakoType;
+        r.m_InitState = z.m_State;
+        // No grab; each may lead a push-down or throw the players.
+        r.m_CreateFlag = ENEMY_CF_NO_CATCH | ENEMY_CF_MAY_THROW;
+        for (int k = 0; k < 3; ++k)
+            r.m_Pos[k] = z.m_Pos[k];
+        r.m_Rot[1] = z.m_Yaw;
+        r.m_AppearDelay = z.m_AppearDelay;
+    }
+}
+
+int StageStandIn_CreateZako()
+{
+    SEnemyCreateParam records[STAGESTANDIN_ZAKO_COUNT];
+    StageStandIn_ZakoRecords(records);
+    int made = 0;
+    for (SEnemyCreateParam& r : records)
+        made += EnemyMgr_CreateZako(&r) ? 1 : 0;
+    return made;
+}
 
 // ---- Stage ----
 
@@ -127,7 +175,7 @@ void CStageStandIn::Main()
         // The fight: the camera keeps its place and turns toward the zako, as a stage's
         // script locks it on its enemies; the manager grants push-downs and throws only
         // to a locked camera. It falls back to its fixed pose when none is left.
-        if (ZakoHumanStandIn_CreateStageZako() > 0 && pCamCtrlMgr)
+        if (StageStandIn_CreateZako() > 0 && pCamCtrlMgr)
             pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
     }
     // The item box stands on the floor too, its shell playing the stage's shell set;

@@ -9,6 +9,7 @@
 #include "task/MlTask.h"
 
 class HyObject3D;
+struct SEnemyCreateParam;
 
 constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
 
@@ -40,6 +41,16 @@ private:
 };
 
 extern CStageStandIn* g_pStageStandIn;
+
+// The stage's three zako, as its script would make them: basic zombies (type 0) of
+// event id 7 entering as the family's scripted zako do (one hangs above the far floor
+// and drops, one walks in from beyond the right edge of the view, one stands in its
+// pose until its delay ends), none that grabs, each allowed to push the players down
+// or throw them. The first fills STAGESTANDIN_ZAKO_COUNT records; the second asks the
+// enemy manager for them and answers how many it made.
+constexpr int STAGESTANDIN_ZAKO_COUNT = 3;
+void StageStandIn_ZakoRecords(SEnemyCreateParam* records);
+int StageStandIn_CreateZako();
 
 // A stage under the game manager (nothing without one); stopped.
 void StageStandIn_Start(int stage, int scene);

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "game/enemy/ZakoHuman.h"
-#include "game/enemy/ZakoHumanStandIn.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
@@ -41,16 +40,18 @@ struct Stream {
     float Unit() { return float(Next()) * 0x1p-31f; }
 };
 
-// The figure bank of `index` in the resident list, its pictures left out.
-inline CkBank FigureBank(int index)
+// A figure bank as the tree writes it, its pictures left out.
+inline CkBank FigureBankOf(const CkFigureBankDesc& d)
 {
-    const CkFigureBankDesc d = CkResidentFigures()[size_t(index)];
     CkBank bank = CkFigureBank(d);
     bank.lists[0].erase(bank.lists[0].begin() + std::ptrdiff_t(d.nodesPerModel.size()) + d.motions,
                         bank.lists[0].end());
     bank.variants.clear();
     return bank;
 }
+
+// The figure bank of `index` in the resident list, its pictures left out.
+inline CkBank FigureBank(int index) { return FigureBankOf(CkResidentFigures()[size_t(index)]); }
 
 inline CkBgcItem FloorAndWall()
 {
@@ -153,10 +154,11 @@ protected:
     }
 
     // A human zako through the manager, at a place, in a state, with an appearance
-    // delay.
-    CZakoHuman* Human(const KfVectorNNGL& at, int state = ZXALL_WAIT, uint32_t flags = 0, float appearDelay = 0.0f)
+    // delay; of type 0 unless another is named.
+    CZakoHuman* Human(const KfVectorNNGL& at, int state = ZXALL_WAIT, uint32_t flags = 0, float appearDelay = 0.0f,
+                      int type = emgrkit::kZakoType, int eventId = 7)
     {
-        SEnemyCreateParam r = emgrkit::Record(emgrkit::kZakoType, flags);
+        SEnemyCreateParam r = emgrkit::Record(type, flags, eventId);
         r.m_InitState = state;
         r.m_AppearDelay = appearDelay;
         r.m_Pos[0] = at.x;

@@ -15,6 +15,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/EvtMgr.h"
+#include "game/zako_zn/ZN00A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -650,9 +651,9 @@ TEST_F(ZakoHumanStateTest, NoShadowNoZako)
         EXPECT_EQ(nullptr, slot);
 }
 
-// Type 0 is the stand-in: the stand-in stage's three zako come through the manager's
-// factory in their entrance states, each playing its entrance from its first frame:
-// hanging to drop, walking in, standing in its pose.
+// The stand-in stage's three zako come through the manager's factory as basic zombies
+// in their entrance states, each playing its entrance from its first frame: hanging to
+// drop, walking in, standing in its pose.
 TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
 {
     struct Row {
@@ -661,17 +662,17 @@ TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
         int yaw;
         float delay;
     };
-    const Row rows[ZAKO_STANDIN_STAGE_COUNT] = {
+    const Row rows[STAGESTANDIN_ZAKO_COUNT] = {
         {ZNALL_APPEAR_TENJO_01, 201, -12.0f, 26.0f, -50.0f, 0, 120.0f},
         {ZNALL_TSUUKIN_R_01, 59, 26.0f, 0.0f, -30.0f, 49152, 120.0f},
         {ZNALL_WAIT_NOTICE_FRONT, 77, 0.0f, 0.0f, -40.0f, 0, 300.0f},
     };
     EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako);
-    ASSERT_EQ(ZAKO_STANDIN_STAGE_COUNT, ZakoHumanStandIn_CreateStageZako());
-    for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+    ASSERT_EQ(STAGESTANDIN_ZAKO_COUNT, StageStandIn_CreateZako());
+    for (int i = 0; i < STAGESTANDIN_ZAKO_COUNT; ++i) {
         const Row& r = rows[i];
         SCOPED_TRACE(r.state);
-        auto* z = dynamic_cast<CZakoHumanStandIn*>(mgr->m_pZako[i]);
+        auto* z = dynamic_cast<CZN00AAI*>(mgr->m_pZako[i]);
         ASSERT_NE(nullptr, z);
         EXPECT_EQ(7, z->m_EventId);
         EXPECT_EQ(0, z->m_Type);
@@ -684,7 +685,7 @@ TEST_F(ZakoHumanStateTest, StandInStageCreatesThreeEnteringZako)
         EXPECT_EQ(r.delay, z->m_AppearDelay);
         EXPECT_EQ(3, z->m_Category);
     }
-    EXPECT_EQ(nullptr, mgr->m_pZako[ZAKO_STANDIN_STAGE_COUNT]);
+    EXPECT_EQ(nullptr, mgr->m_pZako[STAGESTANDIN_ZAKO_COUNT]);
 }
 
 // The stand-in stage as the game runs it: bank 110 as generated (its models left out:
@@ -734,8 +735,8 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
     bool walkerSeen = false;
     float lowest = dropper->m_Pos.y;
     int frames = 0;
-    for (; frames < 900 && (dropper->m_State >= ZNALL_APPEAR_ACRYL_L_01 || walker->m_State >= ZNALL_APPEAR_ACRYL_L_01 ||
-                            idler->m_State >= ZNALL_APPEAR_ACRYL_L_01);
+    auto entering = [](const CZakoHuman* z) { return ZnAll_Group(z->m_State) != ZNGROUP_NONE; };
+    for (; frames < 900 && (entering(dropper) || entering(walker) || entering(idler));
          ++frames) {
         frame.Frame();
         const float t = dropper->m_LifeTimer;
@@ -749,7 +750,7 @@ TEST_F(StandInStageTest, TheZakoEnterThenWalkUp)
         lowest = std::min(lowest, dropper->m_Pos.y);
         walkerSeen = walkerSeen || walker->IsInScreen(1.0f);
         for (int k = 0; k < 3; ++k)
-            if (handedTo[k] < 0 && all[k]->m_State < ZNALL_APPEAR_ACRYL_L_01)
+            if (handedTo[k] < 0 && !entering(all[k]))
                 handedTo[k] = all[k]->m_Mode;
     }
     EXPECT_LT(frames, 900) << "all three have entered";
@@ -785,9 +786,9 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
 {
     CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
     ASSERT_NE(nullptr, z);
-    for (int i = 0; i < 600 && z->m_State != ZXALL_APPROACH; ++i)
+    for (int i = 0; i < 600 && z->m_State != ZN00A_APPROACH; ++i)
         frame.Frame();
-    ASSERT_EQ(ZXALL_APPROACH, z->m_State);
+    ASSERT_EQ(ZN00A_APPROACH, z->m_State);
     std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
     ASSERT_NE(nullptr, set) << "no hit shapes: every shot passes through";
     const tagHitPart* head = nullptr;
@@ -830,7 +831,7 @@ TEST_F(StandInStageTest, TheStreamsChooseBetweenPushDownAndThrowAndAnotherJoinsA
         int chosen = -1;
         for (int f = 0; f < 3000 && chosen < 0; ++f) {
             frame.Frame();
-            for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+            for (int i = 0; i < STAGESTANDIN_ZAKO_COUNT; ++i) {
                 const CZakoBase* z = mgr->m_pZako[i];
                 ASSERT_NE(nullptr, z) << "none is shot";
                 if (z->m_Mode == ENEMYMODE_Pushdown || z->m_Mode == ENEMYMODE_Throw)
@@ -855,7 +856,7 @@ TEST_F(StandInStageTest, TheStreamsChooseBetweenPushDownAndThrowAndAnotherJoinsA
         EXPECT_EQ(1, leader->m_bPushDown);
         int joined = 0;
         for (int f = 0; f < 600 && joined == 0; ++f) {
-            for (int i = 0; i < ZAKO_STANDIN_STAGE_COUNT; ++i) {
+            for (int i = 0; i < STAGESTANDIN_ZAKO_COUNT; ++i) {
                 const CZakoBase* z = mgr->m_pZako[i];
                 if (z != leader && (z->m_Mode == ENEMYMODE_Pushdown_walk || z->m_Mode == ENEMYMODE_Pushdown))
                     ++joined;

@@ -1,6 +1,7 @@
-// What the ZN zako tests stand on: the human zako's rig with type 0 the ZN stand-in
-// (which starts its initial state as it is made), ZN zako made through the manager
-// or without one, a push-down in progress to join, and headings in double precision.
+// What the ZN zako tests stand on: the human zako's rig with type 0 a bare ZN zako
+// (the family's shared states and nothing of a type class, its initial state started
+// as it is made, as the type classes do), ZN zako made through the manager or without
+// one, a push-down in progress to join, and headings in double precision.
 #pragma once
 
 #include "tests/game/enemy/ZakoHumanKit.h"
@@ -36,6 +37,20 @@ inline double YawDiff(double a, double b)
     return d;
 }
 
+// A ZN zako with no states of its own: every shared human and ZN state runs.
+class BareZnZako : public CZakoHumanZN {
+public:
+    BareZnZako(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot) : CZakoHumanZN(parent, record, slot)
+    {
+        Switch_Init();
+    }
+};
+
+inline CZakoBase* MakeBareZn(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
+{
+    return new BareZnZako(parent, record, slot);
+}
+
 } // namespace znkit
 
 class ZnZakoTest : public ZakoHumanTest {
@@ -43,7 +58,7 @@ protected:
     void SetUp() override
     {
         ZakoHumanTest::SetUp();
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &znkit::MakeBareZn);
         Frames(1);  // the camera controller takes the camera
     }
 
@@ -60,7 +75,7 @@ protected:
         r.m_Pos[0] = at.x;
         r.m_Pos[1] = at.y;
         r.m_Pos[2] = at.z;
-        return static_cast<CZakoHumanZN*>(ZakoHumanStandIn_Create(frame.ModeTask(), &r, nullptr));
+        return static_cast<CZakoHumanZN*>(znkit::MakeBareZn(frame.ModeTask(), &r, nullptr));
     }
     // Deletes the manager with its zako and makes a new one: the next row of a table
     // starts afresh.

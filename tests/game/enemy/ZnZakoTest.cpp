@@ -691,7 +691,7 @@ TEST_F(ZnZakoTest, ApproachJoinsAPushDown)
         EXPECT_EQ(r.wantMode, z->m_Mode);
         EXPECT_EQ(r.wantState, z->m_ReqState);
         EXPECT_EQ(r.wantPlace, z->m_PushDownPosNo);
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &znkit::MakeBareZn);
         FreshManager();
     }
 }
@@ -717,7 +717,7 @@ TEST_F(ZnZakoTest, CreationNeedsTheReflection)
     EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &humankit::MakeHuman);
     ASSERT_EQ(1, mgr->CreateZako(&r)) << "the bare human zako needs no reflection";
     Delete(mgr->m_pZako[0]);
-    EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &ZakoHumanStandIn_Create);
+    EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &znkit::MakeBareZn);
     EXPECT_EQ(0, mgr->CreateZako(&r));
     for (CZakoBase* slot : mgr->m_pZako)
         EXPECT_EQ(nullptr, slot);

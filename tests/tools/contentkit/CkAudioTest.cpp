@@ -49,7 +49,7 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
     };
     // The whole layout: music files, every package's eight cue slots, voice files, movies.
     std::vector<Source> layout = {{CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256}, {CK_TONE_MOVIE, 0, 80}};
-    for (int k = 0; k < 24; ++k)
+    for (int k = 0; k < 27; ++k)
         layout.push_back({CK_TONE_EFFECT, k, 8});
     std::set<double> seen;
     for (const Source& s : layout)
@@ -64,7 +64,8 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         EXPECT_GE(*std::next(it) - *it, 10.0 - 1e-9) << *it;
     // A cue takes its slot from its number modulo 8: the cues the game plays keep apart.
     EXPECT_EQ(CkToneHz(CK_TONE_EFFECT, 1, 0x275E), CkToneHz(CK_TONE_EFFECT, 1, 0x275E % 8));
-    const int gameCues[][2] = {{0, 1}, {0, 2}, {1, 0}, {1, 0x275E}, {1, 10001}, {1, 11018}, {17, 0}, {17, 1}, {17, 2}, {17, 3}};
+    const int gameCues[][2] = {{0, 1},  {0, 2},  {1, 0},  {1, 0x275E}, {1, 10001}, {1, 11018}, {17, 0},
+                               {17, 1}, {17, 2}, {17, 3}, {26, 0},    {26, 1},    {26, 2},    {26, 3}};
     std::set<double> cues;
     for (const auto& c : gameCues)
         EXPECT_TRUE(cues.insert(CkToneHz(CK_TONE_EFFECT, c[0], c[1])).second) << c[0] << " " << c[1];
@@ -73,7 +74,7 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         CkToneSource source;
         int group, index;
     } outside[] = {{CK_TONE_STREAM, 2, 0}, {CK_TONE_STREAM, -1, 0}, {CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256},
-                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 24, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1},
+                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 27, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1},
                    {CK_TONE_MOVIE, 1, 72},  {CK_TONE_MOVIE, 0, 80},  {CK_TONE_MOVIE, 0, -1}};
     for (const auto& o : outside)
         EXPECT_EQ(0.0, CkToneHz(o.source, o.group, o.index)) << o.source << " " << o.group << " " << o.index;
@@ -217,6 +218,7 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
+        {98, 26, {0, 1, 2, 3}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
     ASSERT_EQ(std::size(expected), packages.size());

@@ -232,7 +232,19 @@ std::vector<FaultCase> Faults()
     fiveBoxes[0].erase(fiveBoxes[0].begin() + 6);
     std::vector<std::vector<CkItem>> twoNodeMarker = CkPrimitiveBank().lists;
     twoNodeMarker[0][6] = CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}));
+    // The ZN classes' motions: the grab from under a table ending before its guards come
+    // down from frame 248, the wait-and-dash before they come down above frame 320 (each
+    // also before the near end that would move the zombie on first).
+    std::vector<std::vector<CkItem>> shortTableGrab = CkBankLists(zakoBank, 193);
+    shortTableGrab[0][17] = CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 260, 0.0f, NN_MOTION_PLAY_CLAMP));
+    std::vector<std::vector<CkItem>> shortDash = CkBankLists(zakoBank, 193);
+    shortDash[0][11] =
+        CkItem("HMOT", CkWalkMotionImage(CK_ZAKO_FIGURE_NODES, 340, CkWalkSpeed(6), NN_MOTION_PLAY_CLAMP));
     return {
+        {"a grab under a table ending before its guards come down", 193, shortTableGrab,
+         "item 17: the ZN class states' motion ends at 260, before they pass frame 274"},
+        {"a wait and dash ending before its guards come down", 193, shortDash,
+         "item 11: the ZN class states' motion ends at 340, before they pass frame 346"},
         {"an attack that walks", 193, walkingAttack,
          "item 18: the human zako states' in-place motion travels along the floor"},
         {"a death that walks", 210, walkingDeath, "item 125: the human zako states' death does not fall to the floor"},
@@ -311,6 +323,8 @@ TEST(CkContentCheck, ResidentBanksPass)
                                  CkSpriteBank(61, 53, 3, {}), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
                                  CkStage01Bank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
+        banks.push_back(CkFigureBank(d));
+    for (const CkFigureBankDesc& d : CkZnClassFigures())
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});

@@ -298,10 +298,12 @@ TEST_F(ResidentModels, PlayerBanksHoldTheGameOverWalksAndFalls)
 // frame.
 TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
 {
-    const std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    for (const CkFigureBankDesc& d : CkZnClassFigures())
+        figures.push_back(d);
     const std::vector<CkMotionNeed> needs = CkZakoStateMotions();
     int seen[4] = {};
-    for (int bankNo : {193, 196, 210}) {
+    for (int bankNo : {193, 196, 208, 210}) {
         const auto desc = std::find_if(figures.begin(), figures.end(),
                                        [&](const CkFigureBankDesc& d) { return d.bank == bankNo; });
         ASSERT_NE(figures.end(), desc);

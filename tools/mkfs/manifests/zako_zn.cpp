@@ -1,0 +1,17 @@
+// The ZN behaviour classes' own figure banks, which the stages load for the types they
+// create: the models of the basic zombie's variants (194, 195) and the figures and
+// motions of the zombies ZN11A, ZN11B and ZN11X (208, 209).
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+void AppendZakoZn(CkManifest& into)
+{
+    for (const CkFigureBankDesc& figure : CkZnClassFigures())
+        into.banks.push_back(CkFigureBank(figure));
+}
+
+const CkManifestEntry kEntry("zako_zn", &AppendZakoZn);
+
+} // namespace
