@@ -1,9 +1,9 @@
 #include "game/effect/AcrBase.h"
 
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/BossMgrStandIn.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

@@ -1,8 +1,6 @@
 // What effect holders and plays ask of other managers: the event manager's variables,
-// the enemy manager's effect sets, the owning enemy's pose and the boss fight script's
-// end and its stage parameters. The event manager answers for its variables (none
-// without it) and the enemy manager for its sets; until the boss manager is wired in,
-// a neutral answer stands for it: the fight script running, no boss stage. A motion controller handed in is asked itself, and so is an
+// the enemy manager's effect sets and the owning enemy's pose. The event manager answers
+// for its variables (none without it) and the enemy manager for its sets. A motion controller handed in is asked itself, and so is an
 // owner that is an enemy (any other owner has the unit pose). Tests install a
 // scripted set.
 #pragma once
@@ -40,13 +38,6 @@ public:
     virtual void EnemyBasePos(MlTask*, KfVectorNNGL* out);
     virtual void EnemyRotation(MlTask*, KfRotationWIN* out);
     virtual CMotionUnion* EnemyMotion(MlTask*);
-
-    // Boss manager: 1 once the boss fight script has ended (BossMgr_IsBossStageEnd).
-    virtual int IsBossStageEnd() { return 0; }
-    // The running boss stage's number (-1 without a boss manager), and its parameter
-    // `id` written to `out` (untouched without a stage).
-    virtual int BossStage() { return -1; }
-    virtual void BossStageParam(int, void*) {}
 };
 
 // Never null: the neutral set while none is installed.
@@ -55,6 +46,3 @@ CEffectNeighbours* EffectNeighbours();
 void EffectNeighbours_Install(CEffectNeighbours* neighbours);
 
 CAvpDiamante* EnemyMgr_GetDiamante(int bank);
-// The boss manager's free functions that answer through this set (BossMgr_IsBossStageEnd,
-// BossMgr_GetBossStage, BossMgr_GetBossStageParam) are its stand-in's, in
-// game/frame/standin/BossMgrStandIn.h.

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "game/effect/EffectNeighbours.h"
-#include "game/frame/standin/BossMgrStandIn.h"
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkSpangleBase.h"
 

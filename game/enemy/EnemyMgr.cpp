@@ -220,7 +220,7 @@ CEnemyMgr::~CEnemyMgr()
         if (z)
             z->m_ppOwnerSlot = nullptr;
     if (m_pBoss)
-        m_pBoss->m_ppOwnerSlot = nullptr;
+        m_pBoss->m_ppBossSlot = nullptr;
 }
 
 void new_EnemyMgr(MlTask* parent)

@@ -39,7 +39,6 @@ CZakoEffects g_DefaultZakoEffects;
 CZakoEffects* g_pZakoEffects = &g_DefaultZakoEffects;
 
 constexpr int32_t kZakoCategory = 2;
-constexpr int32_t kBossCategory = 1;
 
 constexpr float kProbeDist = 18.0f;
 constexpr float kNoFloor = -10000.0f;
@@ -697,18 +696,4 @@ void CZakoBase::CalcWaterEffect()
     }
     ZakoEffects()->CreateEffect(kWaterEffectSet, trunk, &m, 0);
     m_LastRipplePos = m_Pos;
-}
-
-// ---- Bosses ----
-
-CBossBase::CBossBase(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
-    : CEnemyBase(parent, param), m_ppOwnerSlot(slot)
-{
-    m_Category = kBossCategory;
-}
-
-CBossBase::~CBossBase()
-{
-    if (m_ppOwnerSlot)
-        *m_ppOwnerSlot = nullptr;
 }

@@ -1,6 +1,6 @@
-// The base of every zako (ordinary enemy) and of every boss: what they keep of the
-// enemy manager (the address of the manager's slot that holds them, emptied when
-// they are destroyed, so that no slot ever names a deleted enemy).
+// The base of every zako (ordinary enemy): what it keeps of the enemy manager (the
+// address of the manager's slot that holds it, emptied when it is destroyed, so that
+// no slot ever names a deleted enemy).
 //
 // CZakoBase adds what all zako share: HP scaled by difficulty, body parts that show
 // damage grades, a logical bone table that maps the behaviours' bone numbers to the
@@ -179,14 +179,6 @@ public:
     KfVectorNNGL m_BombVec{};   // the knock-back of the death
     int32_t m_bDeadEffectStart = 0;
     // ---- end of hits, damage and death ----
-};
-
-class CBossBase : public CEnemyBase {
-public:
-    CBossBase(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);
-    ~CBossBase() override;
-
-    CBossBase** m_ppOwnerSlot;
 };
 
 // Push-apart kinds of the family word.

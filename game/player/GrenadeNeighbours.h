@@ -1,7 +1,7 @@
 // What the grenade asks of the stage-1 boss and the background manager, in one small
 // interface. Until those land there is no stage-1 boss (nothing swallows a grenade, its
 // mouth is at the origin) and no background effect starts; their free functions
-// answer through this set (game/frame/standin/BossMgrStandIn.cpp and BgMgrStandIn.cpp).
+// answer through this set (game/frame/standin/St1BossStandIn.cpp and BgMgrStandIn.cpp).
 // Tests install a recording set.
 #pragma once
 

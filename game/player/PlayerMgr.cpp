@@ -1,6 +1,7 @@
 #include "game/player/PlayerMgr.h"
 
 #include "cellsprite/CellSpriteScene.h"
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/Difficulty.h"
 #include "game/frame/app/FrameRateMgr.h"
@@ -879,7 +880,7 @@ int CPlayerMgr::InputSwing(int player, float strength)
     if (!ValidPlayer(player) || !(m_Catched || m_PushDown) || !m_GaugeInput)
         return 0;
     const int owner = Owner(m_CatchKind);
-    if (m_Catched && owner == PLCATCH_OWNER_BOSS && !N()->CanBossCatchCancel())
+    if (m_Catched && owner == PLCATCH_OWNER_BOSS && !BossMgr_CanBossCatchCancel())
         return 0;
     if (m_PushDown && owner == PLCATCH_OWNER_SCRIPT && m_CatchTime > 0.0f && m_CatchTimeLeft <= 0.0f)
         return 0;

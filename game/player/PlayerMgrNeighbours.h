@@ -1,11 +1,10 @@
-// What the player manager asks of the enemy, boss, article and event managers, in one
+// What the player manager asks of the enemy, article and event managers, in one
 // small interface. The default set answers from the enemy manager as its free
 // functions do (without it: no enemy catches, throws or lynches, the push-down
 // counts are -1, so an enemies' push-down or push-down attack ends at the next
 // step), writes its event words into the event manager's script and sends article
-// messages through the article manager (nowhere without it); until the others are
-// wired in, no fight script lets a boss catch be escaped. Tests install a recording set
-// of their own.
+// messages through the article manager (nowhere without it). Tests install a recording
+// set of their own.
 #pragma once
 
 class CPlayerMgrNeighbours {
@@ -29,9 +28,6 @@ public:
     // the zako behaviours still to come; until then PushDownEnd(1) has already
     // turned every pusher into a push-down attacker.
     virtual void GrantPushDownAttack() {}
-
-    // Boss manager: the fight script lets the players shake free of its catch.
-    virtual int CanBossCatchCancel() { return 0; }
 
     // Article manager: a message to every prop with the given id
     // (ArticleMgr_MessageArticleFromID).

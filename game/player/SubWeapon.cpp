@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
@@ -16,8 +17,8 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/standin/St1BossStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"

@@ -29,7 +29,6 @@
 #include <vector>
 
 #include "game/effect/AcvMgr.h"
-#include "game/effect/EffectNeighbours.h"
 #include "game/effect/acm_camera_motion.h"
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
@@ -46,6 +45,7 @@
 #include "nn/SpkSortManager.h"
 #include "nn/SpkSpangleBase.h"
 #include "nnlib/Fog/nnFog.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tests/game/effect/AcmMotionKit.h"
@@ -321,18 +321,14 @@ struct RibbonLeaf {
         float GetMotionFrame(unsigned int) override { return float(frame % 8); }
         int frame = 0;
     };
-    class Boss : public CEffectNeighbours {
-    public:
-        int BossStage() override { return 2; }
-        void BossStageParam(int, void* out) override { std::memcpy(out, &hold, 4); }
-        int32_t hold = 0;
-    };
     void Start()
     {
         for (const AcmModuleClass& c : kAcmBlurBeltClasses) g_ids.push_back(c.getId());
         for (const AcmModuleClass& c : kAcmRibbonClasses) g_ids.push_back(c.getId());
         nodes = new Nodes;
-        EffectNeighbours_Install(&boss);
+        // A boss manager running a stage-2 fight whose script answers the hold.
+        if (ScriptedBossStage* script = fight.Start(new MlTask(&bossTasks)))
+            script->getParam = [this](int, void* out) { std::memcpy(out, &hold, 4); };
     }
     static bool Has(uint32_t id) { return id == 120 || id == 5031 || id == 5032; }
     // The particle leaf's texture in slot 0; the two nodes back at their first frame.
@@ -340,11 +336,13 @@ struct RibbonLeaf {
     {
         g_particles.Use(inst);
         nodes->frame = 0;
-        boss.hold = emission & 1;
+        hold = emission & 1;
         return nodes;
     }
     Nodes* nodes = nullptr;
-    Boss boss;
+    MlTaskSystem bossTasks;
+    FakeBossFight fight{2};
+    int32_t hold = 0;
 };
 RibbonLeaf g_ribbons;
 

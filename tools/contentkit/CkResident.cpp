@@ -68,6 +68,10 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     // Shared: the information caption, banners, the catch gauge and its prompts.
     {8, 288, 32}, {17, 288, 56}, {38, 288, 80}, {39, 288, 176}, {40, 288, 200},
     {41, 288, 224}, {42, 288, 248}, {35, 288, 440},
+    // A boss's gauges, left of the middle column: life frame, cancel-line marker, life
+    // bar, cancel frame, cancel bar. Its point markers (6, 7) stay at the origin: the
+    // boss moves them to where its model is on screen.
+    {4, 184, 32}, {3, 184, 56}, {2, 184, 80}, {1, 184, 104}, {0, 184, 128},
 };
 
 CkBank CkHudSpriteBank() { return CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES); }

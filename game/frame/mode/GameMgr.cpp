@@ -1,5 +1,6 @@
 #include "game/frame/mode/GameMgr.h"
 
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/PEffectMgr.h"
 #include "game/enemy/EnemyEffect.h"
@@ -23,7 +24,6 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"

@@ -2,7 +2,7 @@
 // gameplay manager reports to it (a test installs a host that records the calls and
 // stands in for the managers), and it answers for the managers a run goes without:
 // those a test host leaves out, and those still to come, whose neutral answers and
-// null factories are the stand-ins beside this file (BgMgrStandIn, BossMgrStandIn,
+// null factories are the stand-ins beside this file (BgMgrStandIn, St1BossStandIn,
 // ScreenStandIns).
 #pragma once
 
@@ -16,8 +16,6 @@ public:
     // A factory or a reset ran (name as called).
     virtual void Created(const char*, MlTask*) {}
     virtual void Called(const char*) {}
-    // Boss manager: the running fight script's step, 0 outside boss fights.
-    virtual int BossStageState() { return 0; }
     // Player manager: players in game by kind (0 only player 1, 1 only player 2, 2
     // both, -1 none), summed life, hold mode, the sprite crops, a message, modes.
     virtual int NowPlayer(unsigned) { return -1; }

@@ -19,7 +19,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"

@@ -13,7 +13,7 @@
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"

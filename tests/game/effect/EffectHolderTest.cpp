@@ -17,6 +17,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkNnObject.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {
@@ -291,9 +292,14 @@ TEST_F(EffectHolderTest, BossEffectsDieAfterTheirLifeOrWithTheFightScript)
     EXPECT_TRUE(timed->IsKilled() || frame.ModeTask()->GetChild() == untimed) << "elapsed reached 30";
     EXPECT_EQ(untimed, frame.ModeTask()->GetChild());
     ExpectAt(untimed->m_trunk->m_trunkStatus.root, 0, 0, 0);
-    neighbours.bossEnd = 1;
+    // The fight runs on; the holder goes once its script has ended.
+    FakeBossFight fight;
+    ASSERT_NE(nullptr, fight.Start(frame.ModeTask()));
     frame.Frame();
-    EXPECT_EQ(nullptr, frame.ModeTask()->GetChild());
+    EXPECT_EQ(untimed, frame.ModeTask()->GetChild());
+    BossMgr_BossStageEnd();
+    frame.Frame();
+    EXPECT_EQ(static_cast<MlTask*>(pBossMgr), frame.ModeTask()->GetChild()) << "the holder is gone";
 }
 
 TEST_F(EffectHolderTest, CoordinateHoldersCancelTheNodeOffsetByMode)

@@ -51,7 +51,6 @@ public:
     void EnemyBasePos(MlTask*, KfVectorNNGL* out) override { *out = base; }
     void EnemyRotation(MlTask*, KfRotationWIN* out) override { *out = rot; }
     CMotionUnion* EnemyMotion(MlTask*) override { return nullptr; }
-    int IsBossStageEnd() override { return bossEnd; }
 
     int eventVars = 0;
     CAvpDiamante* enemySet = nullptr;
@@ -61,7 +60,6 @@ public:
     KfMatrixNNGL world{};
     KfVectorNNGL base{};
     KfRotationWIN rot{};
-    int bossEnd = 0;
     std::vector<std::string> log;
 };
 

@@ -2,36 +2,20 @@
 // second blur belt's length pass (and that it otherwise lays the library belt's
 // ribbon), and the scratch's ring, seeded random spread and length jitter, texture
 // coordinates by travelled length, write-index wrap and boss-stage hold through a
-// scripted neighbour.
+// boss manager running a test script.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "game/effect/EffectNeighbours.h"
 #include "kf_varn/KfMath.h"
+#include "task/MlTask.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/game/effect/RibbonKit.h"
 #include "tests/utility/mistrel/momentum/AcmRibbonFixture.h"
 
 namespace {
-
-// The boss manager as the scratch asks it; every parameter request recorded with the
-// word it came in with.
-class RibbonBossNeighbours : public CEffectNeighbours {
-public:
-    int BossStage() override { return stage; }
-    void BossStageParam(int id, void* out) override
-    {
-        int32_t in;
-        std::memcpy(&in, out, 4);
-        asked.push_back({id, in});
-        std::memcpy(out, &param, 4);
-    }
-    int stage = -1;
-    int32_t param = 0;
-    std::vector<std::pair<int, int32_t>> asked;
-};
 
 class RibbonTest : public AcmRibbonTest {
 protected:
@@ -39,12 +23,6 @@ protected:
     {
         AcmRibbonTest::SetUp();
         ASSERT_EQ(1, AcmAttachRibbonModules(server_));
-        EffectNeighbours_Install(&boss_);
-    }
-    void TearDown() override
-    {
-        EffectNeighbours_Install(nullptr);
-        AcmRibbonTest::TearDown();
     }
     static CkBlurBelt RibbonBelt(int divisions, int uvMode, float lengthScale)
     {
@@ -66,8 +44,6 @@ protected:
         KfRandomSeed(saved);
         return r;
     }
-
-    RibbonBossNeighbours boss_;
 };
 
 // With 5 pairs (10 vertices): walking the B edge from the oldest end, vertices n and
@@ -289,23 +265,36 @@ TEST_F(RibbonTest, ScratchHeldByTheBossStage)
         s.bossParam = c.bossParam;
         _acmScratch* m = MakeRibbon<_acmScratch>(5032, CkScratchBlock(s));
         ASSERT_NE(nullptr, m);
-        boss_ = RibbonBossNeighbours{};
+        // Every parameter request recorded with the word it came in with.
+        std::vector<std::pair<int, int32_t>> asked;
+        int32_t param = 0;
+        MlTaskSystem tasks; // the boss manager's, gone at the end of the case
+        FakeBossFight fight(c.stage < 0 ? 0 : c.stage);
         PlaceNode(0, {0, 0, 0});
         EXPECT_EQ(2u, Strip(Step()).size());
         PlaceNode(0, {1, 0, 0});
         EXPECT_EQ(4u, Strip(Step()).size());
-        boss_.stage = c.stage;
-        boss_.param = c.param;
+        if (c.stage >= 0) {
+            ScriptedBossStage* script = fight.Start(new MlTask(&tasks));
+            ASSERT_NE(nullptr, script);
+            script->getParam = [&](int id, void* out) {
+                int32_t in;
+                std::memcpy(&in, out, 4);
+                asked.push_back({id, in});
+                std::memcpy(out, &param, 4);
+            };
+        }
+        param = c.param;
         for (int j = 0; j < 2; ++j) {
             PlaceNode(0, {2.0 + j, 0, 0});
             EXPECT_EQ(c.held ? 4u : 6u + 2u * unsigned(j), Strip(Step()).size()) << j;
         }
-        EXPECT_EQ(c.asked ? 2u : 0u, boss_.asked.size());
-        for (const auto& [id, word] : boss_.asked) {
+        EXPECT_EQ(c.asked ? 2u : 0u, asked.size());
+        for (const auto& [id, word] : asked) {
             EXPECT_EQ(7, id);
             EXPECT_EQ(0, word);
         }
-        boss_.param = 0;
+        param = 0;
         EXPECT_EQ(c.held ? 6u : 10u, Strip(Step()).size()) << "grows again once let go";
         EXPECT_FALSE(m->Disabled());
     }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/fixtures/FakeBossStage.h"
+
 namespace {
 
 constexpr int kGaugeClassZombie = 11;
@@ -174,10 +176,13 @@ TEST_F(PlayerMgrCatchTest, ABossCatchCountsShakesOnlyWhileItsScriptAllows)
 {
     CPlayerMgr* mgr = MakePlaying(1);
     ASSERT_EQ(1, Catch(PLCATCH_OWNER_BOSS, kGaugeClassZombie, 1.0f, 0.0f));
-    enemies.bossCancel = 0;
-    EXPECT_EQ(0, PlMgr_InputSwing(0, 1.0f));
+    EXPECT_EQ(0, PlMgr_InputSwing(0, 1.0f)) << "no boss manager";
+    FakeBossFight fight;
+    ScriptedBossStage* script = fight.Start(frame.ModeTask());
+    ASSERT_NE(nullptr, script);
+    EXPECT_EQ(0, PlMgr_InputSwing(0, 1.0f)) << "a step that does not let go";
     EXPECT_FLOAT_EQ(10.0f, mgr->m_Gauge);
-    enemies.bossCancel = 1;
+    script->canCatchCancel = 1;
     EXPECT_EQ(1, PlMgr_InputSwing(0, 1.0f));
     EXPECT_FLOAT_EQ(10.0f - 1.2f, mgr->m_Gauge) << "one player shakes at 1.2";
     EXPECT_FALSE(Logged("Article 77 16 100")) << "no prop in this catch";

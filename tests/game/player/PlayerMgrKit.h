@@ -41,14 +41,13 @@ public:
     void ReleaseCatched() override { log.push_back("ReleaseCatched"); }
     void PushDownEnd(int pushedDown) override { log.push_back("PushDownEnd " + std::to_string(pushedDown)); }
     void GrantPushDownAttack() override { log.push_back("GrantPushDownAttack"); }
-    int CanBossCatchCancel() override { return bossCancel; }
     void MessageArticle(int id, int message, int value) override
     {
         log.push_back("Article " + std::to_string(id) + " " + std::to_string(message) + " " + std::to_string(value));
     }
     void SetEventWord(int word) override { log.push_back("Event " + std::to_string(word)); }
 
-    int catchEnd = 0, pushDown = 1, pushDownAttack = 1, throwing = 0, lynch = 0, bossCancel = 1;
+    int catchEnd = 0, pushDown = 1, pushDownAttack = 1, throwing = 0, lynch = 0;
     std::vector<std::string> log;
 };
 

@@ -15,6 +15,7 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tests/fixtures/DoubleVec.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -44,31 +45,16 @@ D3 GD(const KfVectorNNGL& v) { return {v.x, v.y, v.z}; }
                                          << b.y << ", " << b.z << ")";
 }
 
-// The later managers as the grenade asks them: the boss fight's step, and the
-// player messages (there is no player manager on this rig unless a test makes one).
+// The later managers as the grenade asks them: the player messages (there is no
+// player manager on this rig unless a test makes one).
 class GrenadeStageHost : public GrenadeHost {
 public:
-    int BossStageState() override { return bossStep; }
     void PlayerMessage(int player, int type, int value, int extra) override
     {
         messages.push_back({player, type, value, extra});
     }
 
-    int bossStep = 0;
     std::vector<std::array<int, 4>> messages;
-};
-
-// The boss stage whose parameter 1 is its moving frame.
-class GrenadeBossStage : public ScriptedEffectNeighbours {
-public:
-    void BossStageParam(int id, void* out) override
-    {
-        if (id == 1 && moving)
-            std::memcpy(out, &platform, sizeof platform);
-    }
-
-    int moving = 0;
-    KfMatrixNNGL platform{};
 };
 
 // A character's capsule that keeps what it hears.
@@ -104,7 +90,6 @@ protected:
         new_BgColliMgr(frame.ModeTask());
         CCollisionFileManage::DestroyAll();
         LaterMgrHost_Install(&stage);
-        EffectNeighbours_Install(&bossStage);
         sound.Open();
         LoadStage();
         mgr = new CSubWeaponMgr(frame.ModeTask());
@@ -200,8 +185,23 @@ protected:
         return n;
     }
 
+    // The boss fight's step (0: no fight runs), run by a boss manager with a test
+    // script whose parameter 1 is its moving frame while `moving` is set.
+    void BossStep(int step)
+    {
+        ScriptedBossStage* script = fight.AtStep(frame.ModeTask(), step);
+        ASSERT_EQ(step != 0, script != nullptr);
+        if (script)
+            script->getParam = [this](int id, void* out) {
+                if (id == 1 && moving)
+                    std::memcpy(out, &platform, sizeof platform);
+            };
+    }
+
     GrenadeStageHost stage;
-    GrenadeBossStage bossStage;
+    FakeBossFight fight;
+    int moving = 0;
+    KfMatrixNNGL platform{};
     RecordingSoundMgr sound;
     CSubWeaponMgr* mgr = nullptr;
     IzCollisionLine shot{};
@@ -625,7 +625,7 @@ TEST_F(SubWeaponTest, TheStageOneBossSwallowsItWhileItsFightStepAllowsAndItGoesO
         frame.bossBg.st1Boss = c.boss;
         frame.bossBg.swallow = 1;
         frame.bossBg.mouth = GV(510.0f, 120.0f, -40.0f);
-        stage.bossStep = c.step;
+        BossStep(c.step);
         Aim(0, 0xC000, 0x8000);
         Step();
         CSubWeapon* g = Throw(kOpenAir, GV(0.0f, 0.2f, 0.0f, 0.0f), 1);
@@ -698,9 +698,9 @@ TEST_F(SubWeaponTest, TheShadowLiesOnTheGroundWithinThirtyUnitsAndFadesWithHeigh
 TEST_F(SubWeaponTest, InTheSecondStagesBossFightItMovesWithTheBossStagesFrame)
 {
     game->m_Stage = 1;
-    stage.bossStep = 1;
-    bossStage.moving = 1;
-    KfUnitMatrix(&bossStage.platform);
+    BossStep(1);
+    moving = 1;
+    KfUnitMatrix(&platform);
     CSubWeapon* world = Throw(kOpenAir, GV(0, 0, 0, 0), 1);
     CSubWeapon* framed = Throw(GV(520.0f, 100.0f, 0.0f), GV(0, 0, 0, 0), 0);
     ASSERT_NE(nullptr, world);
@@ -709,8 +709,8 @@ TEST_F(SubWeaponTest, InTheSecondStagesBossFightItMovesWithTheBossStagesFrame)
     ASSERT_EQ(1, framed->m_Work.bPlatform);
     framed->m_Work.gravity = GV(0, 0, 0, 0);
     const KfVectorNNGL at = framed->m_Work.pos.m_Pos;
-    bossStage.platform.m[12] = 2.0f;
-    bossStage.platform.m[13] = -1.0f;
+    platform.m[12] = 2.0f;
+    platform.m[13] = -1.0f;
     Step();
     // In the camera's frame only its previous position moves with the lift.
     EXPECT_TRUE(GNear(framed->m_Work.pos.m_Pos, GD(at), 1e-4));

@@ -31,7 +31,6 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/frame/standin/BgMgrStandIn.h"
-#include "game/frame/standin/BossMgrStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/standin/StageStandIn.h"
@@ -48,6 +47,7 @@
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
@@ -62,7 +62,7 @@ std::string Text(const char* format, double a, double b = 0, double c = 0, doubl
     return buffer;
 }
 
-// Answers for the player, boss and event managers, and a log of every call: the
+// Answers for the player and event managers, and a log of every call: the
 // factories and resets by name, with the managers that already exist as tasks of the
 // parent entered where they appeared, so the log shows the whole creation order.
 class RecordingLater : public CLaterMgrHost {
@@ -73,7 +73,6 @@ public:
         Note(name);
     }
     void Called(const char* name) override { Note(name); }
-    int BossStageState() override { return boss; }
     int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
     int PlayerLife() override { return life; }
     int IsHoldMode() override { return hold; }
@@ -125,7 +124,6 @@ public:
         return false;
     }
 
-    int boss = 0;
     int players[2] = {0, 0}; // by kind: only player 1 in game
     int life = 0;
     int hold = 0;
@@ -205,11 +203,19 @@ protected:
         return nullptr;
     }
     static uint16_t PauseLevel() { return g_CPauseMgr.GetLevel(); }
+    // The boss fight's step (0: no fight runs), as a boss manager running a test
+    // script answers it.
+    void BossStep(int step)
+    {
+        ScriptedBossStage* script = fight.AtStep(&root, step);
+        ASSERT_EQ(step != 0, script != nullptr);
+    }
 
     MlTaskSystem tasks;
     MlTask root{&tasks};
     CFrameRateMgr rate;
     RecordingLater later;
+    FakeBossFight fight;
 };
 
 TEST_F(GameMgrTest, MessagesByPhaseKeepTheDifficultyInItsBounds)
@@ -260,7 +266,7 @@ TEST_F(GameMgrTest, MessagesByPhaseKeepTheDifficultyInItsBounds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         later.players[0] = c.players;
-        later.boss = c.boss;
+        BossStep(c.boss);
         game.m_Phase = c.phase;
         game.m_Stage = c.stage;
         game.m_Difficulty = c.difficulty;
@@ -348,7 +354,7 @@ TEST_F(GameMgrTest, TheDifficultyRisesEvery2700UnitsByPlayersAndLife)
         later.players[0] = c.players;
         later.life = c.life;
         later.hold = c.hold;
-        later.boss = c.boss;
+        BossStep(c.boss);
         game->m_Difficulty = c.difficulty;
         game->m_DifficultyTimer = 0.0f;
         Frames(674);
