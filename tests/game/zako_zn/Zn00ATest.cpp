@@ -304,7 +304,7 @@ TEST_F(ZnClassTest, VariantsTakeTheirOwnRows)
 TEST_F(ZnClassTest, RidersWalkOffWhenTheMountLetsGo)
 {
     FakeArticleMgr articles;
-    articles.Install();
+    articles.Install(frame.ModeTask());
     FakeArticleMgr::Mount& escalator = articles.AddMount(4);
     const uint32_t riding = ENEMY_CF_MOUNT | ENEMY_CF_MOUNT_ALIGHT_AT_END;
     SEnemyCreateParam r = emgrkit::Record(0, riding);
