@@ -279,8 +279,9 @@ TEST_F(HyNnObjectSetup, RegistersProfilesByTheTableAndBuildsByTheMode)
     EXPECT_GT(Registered(shader), shaderOne) << "kept for an object drawn with a GPU palette";
 
     // Mode 1 leaves the build to later; mode 0 builds new profiles at once, and only
-    // when the count changed.
+    // when the count changed. Every compile succeeds, so every build finishes.
     NnGlRecorder gl;
+    nnSetGlTable(&NnGlCompilingTable());
     std::string vs = nngStdShaderVertexSource, fs = nngStdShaderFragmentSource;
     ASSERT_EQ(0, HyNNLoadStandardShaderSource(vs.data(), unsigned(vs.size()), fs.data(), unsigned(fs.size())));
     nnClearShaderProfilesGL();

@@ -136,7 +136,9 @@ TEST_F(HyNnStandardShaderTest, FailedAllocationsKeepTheEarlierState)
 
 TEST_F(HyNnStandardShaderTest, BuildAllOrOnePerCall)
 {
-    // Nothing loaded: nothing is built and the profiles wait.
+    // Nothing loaded: nothing is built and the profiles wait. Every compile succeeds:
+    // a profile that cannot build stops the build, which is not what is tested here.
+    nnSetGlTable(&NnGlCompilingTable());
     Configure(64);
     const int registered = nnGetCurrentShaderProfileNumberGL();
     ASSERT_GT(registered, 2);

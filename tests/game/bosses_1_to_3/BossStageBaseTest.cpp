@@ -138,6 +138,9 @@ TEST_F(BossStageTest, UpdateLoopIdSwapsTheIdsAndClearsTheScenerysOfTheNewCurrent
         p.mode = 2;
         ASSERT_EQ(1, AcrPlyMgr_CreateAcrPlay(&p));
     }
+    // The scenery's props of both segments.
+    for (int id : {BOSSSTAGE_LOOP_ID_A, BOSSSTAGE_LOOP_ID_B})
+        articles.AddProp({id, [](int, const KfVectorNNGL*, void*) {}});
     ScriptedBossStage* s = Make(ST01AINIT);
     ASSERT_EQ(BOSSSTAGE_LOOP_ID_A, s->m_NowLoopID);
     articles.log.clear();
@@ -150,7 +153,7 @@ TEST_F(BossStageTest, UpdateLoopIdSwapsTheIdsAndClearsTheScenerysOfTheNewCurrent
     EXPECT_EQ(BOSSSTAGE_LOOP_ID_A, s->m_NowLoopID);
     EXPECT_EQ(BOSSSTAGE_LOOP_ID_B, s->m_OldLoopID);
     EXPECT_EQ(1, AcrPlyMgr_IsEndTheID(BOSSSTAGE_LOOP_ID_A));
-    EXPECT_EQ((Lines{"KillArticleFromID 321", "KillArticleFromID 320"}), articles.log);
+    EXPECT_EQ((Lines{"Vanish 321", "Vanish 320"}), articles.log);
 }
 
 TEST_F(BossStageTest, AStepThatNeverMovesOnIsCutOffEachFrameAndReportedOnce)

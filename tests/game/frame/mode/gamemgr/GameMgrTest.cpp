@@ -773,7 +773,7 @@ TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
     p->m_State = PLSTATE_CONTINIT; // its last life just lost
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE_INIT, game->m_Phase);
-    EXPECT_EQ(PLSTATE_GAMECONTINIT, p->m_State);
+    EXPECT_EQ(PLSTATE_GAMECONT, p->m_State) << "handed on to its wait in the same frame";
     Frame();
     EXPECT_EQ(GMMGR_PHASE_CONTINUE, game->m_Phase);
     ASSERT_NE(nullptr, pEvtMgr);
