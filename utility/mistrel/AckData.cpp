@@ -268,10 +268,12 @@ bool WalkABDA(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0
 bool WalkABRS(const SpChunk* chunk, uint32_t size, bool relocated, uint32_t pof0)
 {
     return WalkTable(chunk, size, relocated, pof0, offsetof(_abrHeader, entries),
-                     [](Walk& w, const uint8_t* base, uint32_t c) {
+                     [](Walk& w, const uint8_t*, uint32_t c) {
                          // An essence reads its chunk as far as the head's size word says
-                         // (the size after the tag and size words).
-                         if (!w.Inside(uint64_t(c) + 8, Word(base, c + 4))) {
+                         // (the size after the tag and size words); a listed size word
+                         // would grow by the base address when the chunk is relocated.
+                         const uint32_t bytes = w.Value(c + 4);
+                         if (!w.Ok() || !w.Inside(uint64_t(c) + 8, bytes)) {
                              w.Fail();
                          }
                      });

@@ -28,6 +28,20 @@ void ExpectDamaged(AckHeldChunk& c, const char* name, bool resources = false)
     EXPECT_EQ(before, c.words) << name;
 }
 
+// Rewrites the chunk's relocation list, whose length word is at `list`, to name
+// `words` (ascending, each within 63 words of the one before) with one-byte codes.
+void ListWords(AckHeldChunk& c, uint32_t list, const std::vector<uint32_t>& words)
+{
+    ASSERT_LE(words.size() + 4, c.Word(list));
+    uint32_t previous = 0;
+    uint32_t i = list + 4;
+    for (uint32_t w : words) {
+        ASSERT_LT((w - previous) / 4, 64u);
+        c.Bytes()[i++] = uint8_t(0x40 | (w - previous) / 4);
+        previous = w;
+    }
+}
+
 // Kit-made data solves by its head's extent, relocates once and answers its records.
 TEST(AckSolveChunk, KitDataRoundTripsThroughTheAccessors)
 {
@@ -264,6 +278,9 @@ TEST(AckSolveChunk, DamagedResourceListsAreRefusedUntouched)
         {"chunk head outside", [](AckHeldChunk& c) { c.SetWord(0x24, c.Size() - 8); }},
         {"chunk size past the end", [](AckHeldChunk& c) { c.SetWord(c.Word(0x24) + 4, c.Size()); }},
         {"virtual entry given an unlisted offset", [](AckHeldChunk& c) { c.SetWord(0x1C, 0x20); }},
+        // Relocated, the size word would reach far past the chunk.
+        {"chunk size word listed",
+         [](AckHeldChunk& c) { ListWords(c, c.Word(0x18) + 16, {0x24, c.Word(0x24) + 4}); }},
     };
     for (const Case& k : cases) {
         AckHeldChunk c(bytes);
@@ -295,13 +312,8 @@ TEST(AckSolveChunk, ListsNamingNonReferencesAreRefused)
         AckHeldChunk c(CkWriteEffectData(d));
         const uint32_t list = c.Word(0x18) + 16;
         ASSERT_EQ(8u, c.Word(list)) << k.name;
-        uint32_t previous = 0;
-        uint32_t i = list + 4;
-        for (uint32_t w : k.words(list)) {
-            ASSERT_LT((w - previous) / 4, 64u) << k.name;
-            c.Bytes()[i++] = uint8_t(0x40 | (w - previous) / 4);
-            previous = w;
-        }
+        SCOPED_TRACE(k.name);
+        ListWords(c, list, k.words(list));
         ExpectDamaged(c, k.name);
     }
 }
