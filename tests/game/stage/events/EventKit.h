@@ -1,6 +1,7 @@
 // What the event manager's tests stand on: scripts assembled from source and installed
 // as the tables the manager reads, the fake game frame with the manager under its mode
-// task, and a host that records the stand-ins of the managers still to come.
+// task, a host that records the stand-ins of the managers still to come, and what a
+// scene leaves under the real article and boss managers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/FakeArticleMgr.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkEventScript.h"
 
@@ -75,18 +78,43 @@ class EventLater : public CLaterMgrHost {
 public:
     void Called(const char* name) override { calls.push_back(name); }
     int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
-    int BossStageState() override { return bossState; }
-    void PlayerRankingInfo(TPLRANKPLAYERINFO* out, int player) override
-    {
-        *out = TPLRANKPLAYERINFO{};
-        if (player == 0 || player == 1)
-            *out = ranking[player];
-    }
 
     std::vector<std::string> calls;
-    TPLRANKPLAYERINFO ranking[2] = {};
     int players[2] = {-1, -1};
-    int bossState = 0;
+};
+
+// What a scene leaves for the clean-ups to take down: a prop placed through the real
+// article manager and a fight script running under the real boss manager, both made
+// under `parent`. The script logs into `log` (its "Kill" lands among the host's calls).
+class SceneLeftovers {
+public:
+    // Neither of the boss stage's loop ids: only a clean-up of every article takes it.
+    static constexpr int kPropId = 7;
+
+    SceneLeftovers(MlTask* parent, std::vector<std::string>& log)
+    {
+        articles.Install(parent);
+        articles.AddProp({kPropId, [](int, const KfVectorNNGL*, void*) {}});
+        prop = articles.mgr->m_pArticle[0];
+        EXPECT_NE(nullptr, prop);
+        ScriptedBossStage::sink = &log;
+        script = fight.Start(parent);
+        EXPECT_NE(nullptr, script);
+        EXPECT_NE(0, BossMgr_GetBossStageState());
+    }
+    // After the clean-up and a frame of the tree: the prop deleted, the fight gone.
+    void ExpectCleared()
+    {
+        for (CArticleBase* slot : articles.mgr->m_pArticle)
+            EXPECT_EQ(nullptr, slot);
+        EXPECT_EQ(nullptr, pBossMgr->m_pScript);
+        EXPECT_EQ(0, BossMgr_GetBossStageState());
+    }
+
+    FakeArticleMgr articles;
+    FakeBossFight fight;
+    CArticleBase* prop = nullptr;
+    ScriptedBossStage* script = nullptr;
 };
 
 // The manager under the fake frame's mode task, reading the kit's scripts; every

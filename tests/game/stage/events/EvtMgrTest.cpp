@@ -259,8 +259,9 @@ TEST_F(EvtMgrTest, AFinishedContextDoesNothingUntilItsModeWordIsCleared)
     EXPECT_EQ(1, Main().var[0]);
 }
 
-// Every step of the clean-up reaches its manager; the managers still to come are
-// called in their places of the order.
+// Every step of the clean-up reaches its manager: the real article and boss managers
+// lose what the scene left, the background manager still to come is called in its
+// places of the order.
 TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
 {
     Script(EvBody("SCENEINIT 0\nSETVAR 0, 3\nWAIT 270, 9\nEND\n"));
@@ -270,6 +271,7 @@ TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
     ASSERT_NE(nullptr, pCamCtrlMgr);
     ASSERT_NE(nullptr, pEnemyMgr);
     pCamCtrlMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+    SceneLeftovers left(frame.ModeTask(), later.calls);
     Frames(3);
     pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_MOTION, 0, 0.0f);
     EnemyMgr_AttackLock();
@@ -277,6 +279,7 @@ TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
     Main().waitTimer = 12.0f;
     later.calls.clear();
     EXPECT_EQ(1, evt->ClearEventTable());
+    EXPECT_TRUE(left.prop->IsKilled());
     EXPECT_EQ(nullptr, Main().record);
     EXPECT_EQ(0.0f, Main().frameCounter);
     EXPECT_EQ(1, Main().skip) << "flags, timers and variables stay";
@@ -284,9 +287,10 @@ TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
     EXPECT_EQ(3, Main().var[0]);
     EXPECT_EQ(CAMCTRL_MODE_NONE, pCamCtrlMgr->m_MainWork.mode);
     EXPECT_EQ(0, pEnemyMgr->m_bAttackLock);
-    EXPECT_EQ((std::vector<std::string>{"ArticleMgr_KillArticleAll", "BgMgr_ClearBgMistrela", "BossMgr_FinishBossStage",
-                                        "BgMgr_SetBgClear"}),
-              later.calls);
+    // The fight's script logs its Kill among the background manager's calls.
+    EXPECT_EQ((std::vector<std::string>{"BgMgr_ClearBgMistrela", "Kill", "BgMgr_SetBgClear"}), later.calls);
+    frame.Frame();
+    left.ExpectCleared();
 }
 
 TEST_F(EvtMgrTest, PauseStopsTheScriptItsTimersAndTheFrameCounter)

@@ -1,25 +1,32 @@
 // The conditions and the wait that ask the player manager, over the player manager's
-// own rig: which players play, their catch-gauge shares, items and one-coin flags.
+// own rig: which players play, their catch-gauge shares, items and one-coin flags; and
+// the ending decision over the stage evaluation's rig, from the players' own counters.
 #include "tests/game/player/PlayerMgrKit.h"
 
+#include <array>
+#include <map>
+#include <set>
 #include <string>
 
 #include "game/stage/events/EvtMgr.h"
+#include "tests/game/screen/ResultKit.h"
 #include "tools/contentkit/CkEventScript.h"
 
 namespace {
 
-class EvtPlayersTest : public PlayerMgrRig {
+// An event manager beside the rig's game manager, running single records.
+template <class Rig> class EventOnRig : public Rig {
 protected:
     void SetUp() override
     {
-        PlayerMgrRig::SetUp();
-        evt = new CEvtMgr(&side);
+        Rig::SetUp();
+        evt = new CEvtMgr(&this->side);
     }
     void TearDown() override
     {
         delete evt;
-        PlayerMgrRig::TearDown();
+        g_iEndingPattern = 0;
+        Rig::TearDown();
     }
     // Runs a one-record script through its command; the record's skip flag result for
     // IF (1 true, 0 false), else the command's answer.
@@ -41,6 +48,8 @@ protected:
 private:
     std::vector<int32_t> words_;
 };
+
+using EvtPlayersTest = EventOnRig<PlayerMgrRig>;
 
 // Player 0 holds the larger share (ties are his) unless only player 1 plays; with only
 // player 0 playing the condition holds whatever the shares.
@@ -110,6 +119,107 @@ TEST_F(EvtPlayersTest, Wait275HoldsTheRailWhileAPlayerIsInHisContinue)
     mgr->m_pPlayer[1]->m_State = PLSTATE_PLAY;
     EXPECT_EQ(1, Run("WAIT 275"));
     EXPECT_EQ(1.0f, pCamCtrlMgr->m_MainWork.railSpeed);
+}
+
+// The ending, decided at the end of the last stage: the stage is evaluated first (its
+// rank stored for those in game), then a player in game of the two best grades makes
+// it 2 or 3 by one draw of the integer stream; else the summed whole-game score's last
+// digit, 0 or 3, makes it 1, any other 0. A player in his continue, or waiting, takes
+// no part: neither his score nor his grade counts.
+class EvtEndingTest : public EventOnRig<ResultRig> {
+protected:
+    static constexpr int kLastStage = 5;
+    static constexpr int kLastStageRank = 2;
+
+    // A player in game, in his continue or waiting, whose whole-game total and grade
+    // come from his counters: the total is stage 0's score, the grade the stored ranks
+    // of stages 0-4 with the last stage's 6 points (its counters below grade it 2).
+    // A waiting player's figures all read 0: total 0, every stage rank 0, grade 0.
+    enum Kind { kPlays, kContinues, kWaits };
+    struct Player {
+        Kind kind;
+        int total, grade;
+    };
+    void Give(int player, const Player& p)
+    {
+        // Stored ranks of stages 0-4 by grade, of 10, 8, 6, 4, 2 or 1 points each (a
+        // stage never evaluated, 6, none); grades from 55, 49, 42, 35, 28, 21, 14.
+        static const std::map<int, std::array<int, 5>> kRanks = {
+            {0, {0, 0, 0, 0, 0}}, // 50 + 6
+            {1, {0, 0, 0, 0, 2}}, // 46 + 6
+            {3, {0, 0, 0, 3, 5}}, // 35 + 6
+            {4, {0, 0, 3, 6, 6}}, // 24 + 6
+            {5, {0, 0, 6, 6, 6}}, // 20 + 6
+            {7, {6, 6, 6, 6, 6}}, // 0 + 6
+        };
+        const std::array<int, 5>& r = kRanks.at(p.grade);
+        P(player)->m_State = p.kind == kWaits ? PLSTATE_WAIT : p.kind == kContinues ? PLSTATE_CONT : PLSTATE_PLAY;
+        // In game, the last stage is still to be evaluated; one in his continue was
+        // graded on it before.
+        const int last = p.kind == kPlays ? RESULT_STAGE_UNRATED : kLastStageRank;
+        SetStoredRanks(player, {r[0], r[1], r[2], r[3], r[4], last, RESULT_STAGE_UNRATED});
+        SetHeld(player, 0, 0);
+        for (int s = 0; s < PLAYER_STAGES; ++s)
+            P(player)->m_Counter[kRowScore][s] = 0;
+        P(player)->m_Counter[kRowScore][0] = p.total;
+        // The last stage: 70 percent and an eight-fold headshot (8 + 8 points) with no
+        // score (1 point) grade it 2 for one player or two.
+        int(&rows)[PLAYER_COUNTER_KINDS][PLAYER_STAGES] = P(player)->m_Counter;
+        rows[kRowShots][kLastStage] = 100;
+        rows[kRowHits][kLastStage] = 70;
+        rows[kRowKill + 5][kLastStage] = 1;
+    }
+};
+
+TEST_F(EvtEndingTest, DecideEndingPatternByGradesOrTheScoresLastDigit)
+{
+    struct {
+        const char* what;
+        Player p0, p1;
+        int pattern; // -1: drawn
+    } cases[] = {
+        {"nobody in game: 0 ends in 0", {kContinues, 1234, 0}, {kWaits, 0, 0}, 1},
+        {"ends in 3", {kPlays, 1233, 3}, {kWaits, 0, 0}, 1},
+        {"ends in 4", {kPlays, 1234, 3}, {kWaits, 0, 0}, 0},
+        {"both: 1231", {kPlays, 1230, 5}, {kPlays, 1, 4}, 0},
+        {"player 1 in his continue: neither score nor grade", {kPlays, 1230, 5}, {kContinues, 3, 0}, 1},
+        {"grade 1 of player 1", {kPlays, 1235, 7}, {kPlays, 5, 1}, -1},
+        {"grade 0 of player 0", {kPlays, 12, 0}, {kPlays, 0, 7}, -1},
+    };
+    Play(3);
+    SetStage(kLastStage);
+    std::set<int> seen;
+    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << k.what);
+            Give(0, k.p0);
+            Give(1, k.p1);
+            ZellRandomSeedI(seed);
+            uint64_t stream = seed;
+            const int drawn = 2 + int(ZellRandomStep(&stream) % 2u);
+            EXPECT_EQ(1, Run("DECIDEENDINGPATTERN"));
+            EXPECT_EQ(k.pattern < 0 ? drawn : k.pattern, g_iEndingPattern);
+            EXPECT_EQ(k.pattern < 0 ? stream : seed, _zell_random_seed_int) << "one draw, or none";
+            seen.insert(g_iEndingPattern);
+            // The command evaluated the last stage for those in game (their rank stored
+            // there), and the players' figures are the ones the table means.
+            const Player* given[2] = {&k.p0, &k.p1};
+            for (int p = 0; p < 2; ++p) {
+                SCOPED_TRACE(testing::Message() << "player " << p);
+                if (given[p]->kind == kWaits)
+                    continue;
+                EXPECT_EQ(kLastStageRank, StoredRank(p, kLastStage));
+                TPLRANKPLAYERINFO info{};
+                CalcPlayerRankingInfo(&info, p);
+                EXPECT_EQ(given[p]->kind == kPlays ? 1 : 0, info.active);
+                EXPECT_EQ(given[p]->total, info.totalScore);
+                EXPECT_EQ(given[p]->grade, info.grade);
+            }
+            EXPECT_EQ(1, Run("IF 324, " + std::to_string(g_iEndingPattern)));
+            EXPECT_EQ(0, Run("IF 324, " + std::to_string(g_iEndingPattern + 1)));
+        }
+    }
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), seen) << "the seeds draw both";
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 // skipping forms; and the scene start, data-bank and system commands.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "game/enemy/EnemyMgr.h"
@@ -293,10 +292,19 @@ TEST_F(EvtWaitTest, TheOtherWaitsFinishOnTheirManagersAnswer)
     evt->SetVar(4, 0);
     EXPECT_EQ(1, Run(var)) << "any value";
     EXPECT_EQ(0, Run(One("WAIT 270, 12"))) << "outside 0..9 reads as unset";
+    // The boss stage wait asks the boss manager for its fight's step: none without a
+    // manager, none without a fight, none once the fight is finished.
     const int boss = One("WAIT 271");
-    EXPECT_EQ(0, Run(boss));
-    later.bossState = 3;
-    EXPECT_EQ(1, Run(boss));
+    EXPECT_EQ(0, Run(boss)) << "no boss manager";
+    {
+        FakeBossFight fight;
+        new CBossMgr(frame.ModeTask());
+        EXPECT_EQ(0, Run(boss)) << "no fight";
+        ASSERT_NE(nullptr, fight.AtStep(frame.ModeTask(), 3));
+        EXPECT_EQ(1, Run(boss)) << "at step 3";
+        EXPECT_EQ(nullptr, fight.AtStep(frame.ModeTask(), 0));
+        EXPECT_EQ(0, Run(boss)) << "finished";
+    }
     const int interp = One("WAIT 274");
     Camera().interpolating = 1;
     EXPECT_EQ(0, Run(interp));
@@ -384,7 +392,9 @@ TEST_F(EvtWaitTest, SkippingFormsOfTheWaits)
         {"WAIT 271", 0},    {"WAIT 272", 0},       {"WAIT 273, 278, 1, 2", 0}, {"WAIT 274", 0},
         {"WAIT 275", 0},    {"WAIT 269, 50, 0", 1}, {"WAIT 276, 50, 0", 1},
     };
-    later.bossState = 0;
+    // A fight past its start: the skipping boss waits stop the skip all the same.
+    FakeBossFight fight;
+    ASSERT_NE(nullptr, fight.AtStep(frame.ModeTask(), 3));
     Camera().interpolating = 1;
     for (const auto& k : cases) {
         SCOPED_TRACE(k.record);
@@ -431,15 +441,17 @@ TEST_F(EvtWaitTest, SceneInitResetsTheScenesWordsAndAllClearTheStage)
     EXPECT_EQ(1, enemies->m_bBeforeShutterMoveOK);
 
     Zako();
+    SceneLeftovers left(frame.ModeTask(), later.calls);
     CameraMode(CAMCTRL_MODE_MOTION);
     later.calls.clear();
     EXPECT_EQ(1, Run(One("ALLCLEAR")));
+    EXPECT_TRUE(left.prop->IsKilled());
+    EXPECT_EQ((std::vector<std::string>{"BgMgr_ClearBgMistrela", "Kill"}), later.calls)
+        << "the fight finished after the background's effects; no background clear: the record stays";
     frame.Frame();
     EXPECT_EQ(0, enemies->NumPresent());
     EXPECT_EQ(CAMCTRL_MODE_NONE, Camera().mode);
-    EXPECT_EQ((std::vector<std::string>{"ArticleMgr_KillArticleAll", "BgMgr_ClearBgMistrela", "BossMgr_FinishBossStage"}),
-              later.calls)
-        << "no background clear: the record stays";
+    left.ExpectCleared();
 }
 
 TEST_F(EvtWaitTest, SystemCommandsSetTheirWords)
@@ -513,55 +525,6 @@ TEST_F(EvtWaitTest, StageBankLoadQueuesTheBanksOfTheMasksParts)
     frame.data.Steps();
     EXPECT_EQ(1, Run(One("STAGEBANKLOAD 7")));
     EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
-}
-
-// The ending: a player of the two best grades among those who took part makes it 2 or
-// 3 by one draw of the integer stream; else the summed score's last digit, 0 or 3,
-// makes it 1, any other 0.
-TEST_F(EvtWaitTest, DecideEndingPatternByGradesOrTheScoresLastDigit)
-{
-    struct {
-        int active0, score0, grade0;
-        int active1, score1, grade1;
-        int pattern; // -1: drawn
-    } cases[] = {
-        {0, 0, 0, 0, 0, 0, 1},           // nobody: 0 ends in 0
-        {1, 1233, 3, 0, 0, 0, 1},        // ends in 3
-        {1, 1234, 3, 0, 0, 0, 0},
-        {1, 1230, 5, 1, 1, 4, 0},        // 1231
-        {1, 1230, 5, 0, 3, 0, 1},        // player 1 takes no part: neither score nor grade
-        {1, 1235, 7, 1, 5, 1, -1},       // grade 1 of player 1
-        {1, 12, 0, 1, 0, 7, -1},         // grade 0 of player 0
-    };
-    const int decide = One("DECIDEENDINGPATTERN");
-    std::set<int> seen;
-    for (uint64_t seed : {1u, 2u, 3u, 4u}) {
-        for (const auto& k : cases) {
-            SCOPED_TRACE(testing::Message() << "seed " << seed << ": " << k.score0 << " " << k.score1);
-            later.ranking[0] = {};
-            later.ranking[1] = {};
-            later.ranking[0].active = k.active0;
-            later.ranking[0].totalScore = k.score0;
-            later.ranking[0].grade = k.grade0;
-            later.ranking[1].active = k.active1;
-            later.ranking[1].totalScore = k.score1;
-            later.ranking[1].grade = k.grade1;
-            later.calls.clear();
-            ZellRandomSeedI(seed);
-            uint64_t stream = seed;
-            const int drawn = 2 + int(ZellRandomStep(&stream) % 2u);
-            EXPECT_EQ(1, Run(decide));
-            EXPECT_EQ(k.pattern < 0 ? drawn : k.pattern, g_iEndingPattern);
-            EXPECT_EQ(k.pattern < 0 ? stream : seed, _zell_random_seed_int) << "one draw, or none";
-            EXPECT_EQ(std::vector<std::string>{"Result_SetPlayerRank"}, later.calls);
-            seen.insert(g_iEndingPattern);
-            Run(One("IF 324, " + std::to_string(g_iEndingPattern)));
-            EXPECT_EQ(0, Main().skip);
-            Run(One("IF 324, " + std::to_string(g_iEndingPattern + 1)));
-            EXPECT_EQ(1, Main().skip);
-        }
-    }
-    EXPECT_EQ((std::set<int>{0, 1, 2, 3}), seen) << "the seeds draw both";
 }
 
 } // namespace
