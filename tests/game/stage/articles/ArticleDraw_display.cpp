@@ -2,8 +2,8 @@
 // (its 3D object 5, the markers' box, shows "69/5" on a colour of its own): the
 // markers and the multi-instance prop read back where they stand, an article of the
 // outgoing scene queues into environment 4 through every base draw, the article
-// texture bias brackets each draw, and a cut-scene figure's held model goes to its
-// hand node.
+// texture bias brackets each draw, the props draw again for the reflections that take
+// them, and a cut-scene figure's held model goes to its hand node.
 #include <algorithm>
 #include <functional>
 
@@ -12,6 +12,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
+#include "game/frame/render/ReflectMgr.h"
 #include "game/stage/articles/ArticleCharacter.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
@@ -305,6 +306,57 @@ TEST_F(ArticleDisplay, ARenderTextureArticleSetsUpItsEnvironmentsAndLetsThemGo)
     delete monitor;
     EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(0));
     EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(1));
+}
+
+// Reflections by their flag word: bit value 2 takes the doors and the day and night
+// prop, drawn into the reflection's own environment; bit value 4 takes the
+// multi-instance prop, whose second entry goes to the scene's environment as every
+// multi-instance entry does. A reflection not drawn this frame takes nothing.
+TEST_F(ArticleDisplay, PropsDrawAgainForTheReflectionsThatTakeThem)
+{
+    auto* reflect = new CReflectMgr(root);
+    struct Slot {
+        int env, flags, draw;
+    };
+    const Slot slots[REFLECTMGR_SLOT_COUNT] = {{6, 2, 1}, {7, 4, 1}, {8, 6, 0}};
+    for (int i = 0; i < REFLECTMGR_SLOT_COUNT; ++i) {
+        CReflectMgr::REFLECT_WORK& w = reflect->m_Work[i];
+        w.active = 1, w.draw = slots[i].draw, w.env = slots[i].env, w.aspectCamera = slots[i].flags;
+    }
+    CkEventScript script;
+    std::string errors;
+    ASSERT_TRUE(CkAssembleEventScript("ARTICLEMULTIENTRY 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " +
+                                          std::to_string(kMotionBank) + ", 0, 0",
+                                      script, errors, false))
+        << errors;
+    SArticleCreateParam multi = At(ARTICLE_KIND_MOT00_M, 0.0f, 0.0f);
+    multi.instanceNum = 1;
+    multi.instances = script.words.data();
+    struct Case {
+        const char* what;
+        SArticleCreateParam record;
+        int scene, reflection6, reflection7;
+    };
+    const Case cases[] = {
+        {"motion door", At(ARTICLE_KIND_MOTDOOR00, 0.0f, 0.0f), 1, 1, 0},
+        {"day and night prop", At(ARTICLE_KIND_MOTBG0001, 0.0f, 0.0f), 1, 1, 0},
+        {"multi-instance prop", multi, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CArticleBase* prop = Make(c.record);
+        Clear();
+        prop->Draw();
+        EXPECT_EQ(c.scene, Queued(ARTICLE_ENV_SCENE));
+        EXPECT_EQ(c.reflection6, Queued(6));
+        EXPECT_EQ(c.reflection7, Queued(7));
+        EXPECT_EQ(0, Queued(8));
+        prop->Kill();
+    }
+    for (CReflectMgr::REFLECT_WORK& w : reflect->m_Work)
+        w = CReflectMgr::REFLECT_WORK{};
+    delete reflect;
+    Clear();
 }
 
 TEST_F(ArticleDisplay, TheInertDoorNeverDraws)
