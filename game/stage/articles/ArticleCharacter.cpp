@@ -155,10 +155,14 @@ void CArticleCharacter::Draw(int env)
         return;
     HyObject3D* held = DataMgr_GetObject3D(ARTICLE_HELD_BANK, m_HeldModel == 1 ? 3 : 1);
     KfMatrixNNGL* node = m_pMatrixShot ? HyMatrixShotGetMatrix(m_pMatrixShot, ARTICLE_HELD_NODE) : nullptr;
-    if (!held || !node || !EnvMgr_SetEnv(m_bCurrentScene ? env : ARTICLE_ENV_FADING))
+    HyEnv* e = held && node ? EnvMgr_SetEnv(m_bCurrentScene ? env : ARTICLE_ENV_FADING) : nullptr;
+    if (!e)
         return;
     KfMatrixNNGL place, m;
     CalcMatrix(&place, false);
     ArticleCharacter_HeldMatrix(&m, &place, node);
-    held->Draw(&m);
+    // The hold's matrix is a whole world placement: it replaces the figure's scaled
+    // one that DrawCore left current rather than going on top of it.
+    e->SetCurrentMatrix(&m);
+    held->Draw();
 }

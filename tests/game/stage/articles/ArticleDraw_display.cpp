@@ -1,9 +1,10 @@
 // Articles drawn in the game scene over the primitive bank the content kit writes
 // (its 3D object 5, the markers' box, shows "69/5" on a colour of its own): the
 // markers and the multi-instance prop read back where they stand, an article of the
-// outgoing scene queues into environment 4 through every base draw, and the article
-// texture bias brackets each draw.
-#include <cstring>
+// outgoing scene queues into environment 4 through every base draw, the article
+// texture bias brackets each draw, the props draw again for the reflections that take
+// them, and a cut-scene figure's held model goes to its hand node.
+#include <algorithm>
 #include <functional>
 
 #include "tests/game/frame/render/light/SceneDisplayKit.h"
@@ -11,14 +12,19 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
+#include "game/frame/render/ReflectMgr.h"
+#include "game/stage/articles/ArticleCharacter.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "graphics/HyAttribute.h"
+#include "graphics/HyMatrixShot.h"
+#include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyScreen.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkResident.h"
@@ -139,6 +145,15 @@ protected:
             EnvMgr_GetEnvPtr(i)->_cleanupEntry();
     }
 
+    void LoadBank(int number, std::vector<CkItem> items)
+    {
+        const CkBank bank{number, {std::move(items)}, {}};
+        data_.Write(std::string(DataBankTypeTable[number].name) + ".bnk", CkWriteBank(CkBankLists(bank, number)));
+        g_pJobMgr->ReqEntryDataBank(number, 0, unsigned(DataMgr_GetDataBankBind(number)));
+        g_pJobMgr->Flush();
+        ASSERT_EQ(1, DataMgr_IsLoadDataBank(number)) << number;
+    }
+
     CArticleMgr* mgr = nullptr;
     TempDir data_;
 };
@@ -168,16 +183,15 @@ TEST_F(ArticleDisplay, TheMarkersShowTheirBoxWhereTheyStandWhateverTheirOwnModel
 
 TEST_F(ArticleDisplay, TheMultiInstancePropDrawsEveryInstanceInOneEntry)
 {
-    // Three entry records: code, 14 arguments (mode, unused, place, turn, scale, motion).
-    auto f = [](float v) {
-        int32_t w;
-        std::memcpy(&w, &v, sizeof w);
-        return w;
-    };
-    std::vector<int32_t> words;
-    for (float x : {-3.0f, 0.0f, 3.0f})
-        for (int32_t w : {0x2A, 14, 0, 0, f(x), f(1.5f), f(0), f(0), f(0), f(0), f(1), f(1), f(1), kMotionBank, 0, 0})
-            words.push_back(w);
+    // Three entry records as the script assembler writes them.
+    std::string source;
+    for (const char* x : {"-3.0", "0.0", "3.0"})
+        source += std::string("ARTICLEMULTIENTRY 0, 0, ") + x + ", 1.5, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " +
+                  std::to_string(kMotionBank) + ", 0, 0\n";
+    CkEventScript script;
+    std::string errors;
+    ASSERT_TRUE(CkAssembleEventScript(source, script, errors, false)) << errors;
+    std::vector<int32_t>& words = script.words;
     SArticleCreateParam r = At(ARTICLE_KIND_MOT00_M, 0.0f, -1.5f);
     r.instanceNum = 3;
     r.instances = words.data();
@@ -294,6 +308,57 @@ TEST_F(ArticleDisplay, ARenderTextureArticleSetsUpItsEnvironmentsAndLetsThemGo)
     EXPECT_EQ(nullptr, EnvMgr_GetRenderTex(1));
 }
 
+// Reflections by their flag word: bit value 2 takes the doors and the day and night
+// prop, drawn into the reflection's own environment; bit value 4 takes the
+// multi-instance prop, whose second entry goes to the scene's environment as every
+// multi-instance entry does. A reflection not drawn this frame takes nothing.
+TEST_F(ArticleDisplay, PropsDrawAgainForTheReflectionsThatTakeThem)
+{
+    auto* reflect = new CReflectMgr(root);
+    struct Slot {
+        int env, flags, draw;
+    };
+    const Slot slots[REFLECTMGR_SLOT_COUNT] = {{6, 2, 1}, {7, 4, 1}, {8, 6, 0}};
+    for (int i = 0; i < REFLECTMGR_SLOT_COUNT; ++i) {
+        CReflectMgr::REFLECT_WORK& w = reflect->m_Work[i];
+        w.active = 1, w.draw = slots[i].draw, w.env = slots[i].env, w.aspectCamera = slots[i].flags;
+    }
+    CkEventScript script;
+    std::string errors;
+    ASSERT_TRUE(CkAssembleEventScript("ARTICLEMULTIENTRY 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " +
+                                          std::to_string(kMotionBank) + ", 0, 0",
+                                      script, errors, false))
+        << errors;
+    SArticleCreateParam multi = At(ARTICLE_KIND_MOT00_M, 0.0f, 0.0f);
+    multi.instanceNum = 1;
+    multi.instances = script.words.data();
+    struct Case {
+        const char* what;
+        SArticleCreateParam record;
+        int scene, reflection6, reflection7;
+    };
+    const Case cases[] = {
+        {"motion door", At(ARTICLE_KIND_MOTDOOR00, 0.0f, 0.0f), 1, 1, 0},
+        {"day and night prop", At(ARTICLE_KIND_MOTBG0001, 0.0f, 0.0f), 1, 1, 0},
+        {"multi-instance prop", multi, 2, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CArticleBase* prop = Make(c.record);
+        Clear();
+        prop->Draw();
+        EXPECT_EQ(c.scene, Queued(ARTICLE_ENV_SCENE));
+        EXPECT_EQ(c.reflection6, Queued(6));
+        EXPECT_EQ(c.reflection7, Queued(7));
+        EXPECT_EQ(0, Queued(8));
+        prop->Kill();
+    }
+    for (CReflectMgr::REFLECT_WORK& w : reflect->m_Work)
+        w = CReflectMgr::REFLECT_WORK{};
+    delete reflect;
+    Clear();
+}
+
 TEST_F(ArticleDisplay, TheInertDoorNeverDraws)
 {
     CArticleBase* door = Make(At(ARTICLE_KIND_DOOR00, 0.0f, 0.0f));
@@ -303,4 +368,69 @@ TEST_F(ArticleDisplay, TheInertDoorNeverDraws)
     Clear();
     door->Draw();
     EXPECT_EQ(0, Queued(ARTICLE_ENV_SCENE));
+}
+
+// A cut-scene figure holds bank 221's item 3 (selector 1) or item 1 (selector 2) at
+// its node 40: placed by the figure's position and turn, not its scale, and not
+// placed twice over the figure's own draw.
+TEST_F(ArticleDisplay, TheFigureHoldsBank221sModelAtItsHandNode)
+{
+    constexpr int kFigureBank = 117, kHeldBank = 221, kHandNode = 40;
+    LoadBank(kFigureBank, {CkItem("HMDL", CkModelImage(CkFigureDesc{kHandNode + 1, {}, 0.6f}))});
+    std::vector<CkItem> held;
+    for (int nodes = 1; nodes <= 4; ++nodes)
+        held.push_back(CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})));
+    LoadBank(kHeldBank, held);
+    if (HasFatalFailure())
+        return;
+    SArticleCreateParam r = At(ARTICLE_KIND_MOT00, 1.0f, -0.5f);
+    r.modelBank = kFigureBank;
+    r.modelItem = 0;
+    r.motionBank = kMotionBank;
+    r.motionItem = 0;
+    r.rot[1] = 16384;
+    r.scale[0] = r.scale[1] = r.scale[2] = 2.0f;
+    CArticleBase** slot = std::find(std::begin(mgr->m_pArticle), std::end(mgr->m_pArticle), nullptr);
+    auto* figure = new CArticleCharacter(mgr, &r, slot);
+    *slot = figure;
+    figure->Main(); // poses the figure into its matrix shot
+    KfMatrixNNGL* hand = HyMatrixShotGetMatrix(figure->m_pMatrixShot, kHandNode);
+    ASSERT_NE(nullptr, hand);
+    // Where the held model's origin and its x axis must go: position, turn, the hand
+    // node, the hold's offset and its turn (a quarter about x, a half about y).
+    KfMatrixNNGL place, at;
+    KfUnitMatrix(&place);
+    KfTranslateMatrix(&place, &place, &figure->m_Pos);
+    KfRotateMatrixXYZ(&place, &place, 0, 16384, 0);
+    nnMultiplyMatrix(&at, &place, hand);
+    KfVectorNNGL origin, xAxis;
+    origin.Set(0.9318f, 0.0f, 0.1141f);
+    origin.w = 1.0f;
+    KfCalcPoint(&origin, &at, &origin);
+    xAxis.Set(-1.0f, 0.0f, 0.0f);
+    xAxis.w = 0.0f;
+    KfCalcVector(&xAxis, &at, &xAxis);
+
+    struct Case {
+        int selector, item; // -1: no held model
+    };
+    for (const Case& c : {Case{0, -1}, Case{1, 3}, Case{2, 1}, Case{3, -1}}) {
+        SCOPED_TRACE(c.selector);
+        figure->Message(ARTICLE_MSG_HELD_MODEL, c.selector);
+        Clear();
+        figure->Draw(ARTICLE_ENV_SCENE);
+        const HyEnvQueue& q = EnvMgr_GetEnvPtr(ARTICLE_ENV_SCENE)->m_main;
+        ASSERT_EQ(c.item < 0 ? 1 : 2, q.used);
+        if (c.item < 0)
+            continue;
+        const HyEnvEntry& e = q.entries[1];
+        EXPECT_EQ(DataMgr_GetObject3D(kHeldBank, c.item)->m_model,
+                  static_cast<const HyEnvEntryModel*>(e.work->data)->model);
+        const KfMatrixNNGL& m = e.matrix->model;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((&origin.x)[i], m.m[12 + i], 1e-4f) << "origin " << i;
+            EXPECT_NEAR((&xAxis.x)[i], m.m[i], 1e-4f) << "x axis " << i;
+        }
+    }
+    Clear();
 }

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,13 +33,6 @@ inline SArticleCreateParam Record(int kind, int id = 1, int variant = 0, int par
     r.motionBank = r.motionItem = -1;
     r.startFrame = -1.0f;
     return r;
-}
-
-inline int32_t FloatWord(float f)
-{
-    int32_t w;
-    std::memcpy(&w, &f, sizeof w);
-    return w;
 }
 
 // Items of a bank: `models` kit figures (object k at item k) of `nodes` nodes, then

@@ -13,6 +13,7 @@
 #include "nnlib/Math/nnMotion.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/stage/articles/ArticleKit.h"
+#include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkMorph.h"
 
 // The framework's lower services (graphics/HySystem.h, whose Xlib macros the
@@ -21,7 +22,6 @@ void _hySystemInstallLowerServices();
 void _hySystemClearLowerServices();
 
 using articlekit::BankItems;
-using articlekit::FloatWord;
 using articlekit::Record;
 
 namespace {
@@ -433,47 +433,35 @@ TEST_F(PropTest, TheMotionPropLoopsHoldsOrWaitsByVariant)
 
 namespace {
 
-// Entry records as the script lays them out: code, argument count, the arguments.
-struct EntryScript {
-    std::vector<int32_t> words;
-    void Entry(int mode, float x, float y, float z, float rotY, float scale, int bank, int item, int startFrame,
-               int args = MOT00M_ENTRY_ARGS)
-    {
-        const std::vector<int32_t> all = {mode,
-                                          0,
-                                          FloatWord(x),
-                                          FloatWord(y),
-                                          FloatWord(z),
-                                          FloatWord(0),
-                                          FloatWord(rotY),
-                                          FloatWord(0),
-                                          FloatWord(scale),
-                                          FloatWord(scale),
-                                          FloatWord(scale),
-                                          bank,
-                                          item,
-                                          startFrame};
-        words.push_back(0x2A);
-        words.push_back(args);
-        words.insert(words.end(), all.begin(), all.begin() + std::min<size_t>(size_t(args), all.size()));
-    }
-};
+// Entry records as the script assembler lays them out: code, argument count, the
+// arguments (mode, an unread word, place, turn in radians, scale, motion, first frame).
+std::vector<int32_t> AssembledEntries(const std::string& source)
+{
+    CkEventScript script;
+    std::string errors;
+    EXPECT_TRUE(CkAssembleEventScript(source, script, errors, false)) << errors;
+    return script.words;
+}
 
 } // namespace
 
 TEST_F(PropTest, TheMultiInstancePropPlacesOneInstancePerWholeEntryRecord)
 {
     ASSERT_EQ(1, frame.LoadBank(kDoorBank, {PropModel(), StillMotion(0, 30), StillMotion(10, 50)}));
-    EntryScript s;
-    s.Entry(0, 1, 2, 3, 0, 1, kDoorBank, 1, 5);
-    s.Entry(50, -4, 0, 8, 3.1415927f / 2, 2, kDoorBank, 2, 40);
-    s.Entry(0, 9, 9, 9, 0, 1, kDoorBank, 1, 0, 13); // one argument short
-    s.Entry(7, 0, 6, 0, 0, 1, kDoorBank, 0, 12);    // item 0 is no motion
+    const std::string bank = std::to_string(kDoorBank);
+    std::vector<int32_t> words = AssembledEntries(
+        "ARTICLEMULTIENTRY 0, 0, 1.0, 2.0, 3.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " + bank + ", 1, 5\n"
+        "ARTICLEMULTIENTRY 50, 0, -4.0, 0.0, 8.0, 0.0, deg(90), 0.0, 2.0, 2.0, 2.0, " + bank + ", 2, 40\n"
+        // one argument short
+        "ARTICLEMULTIENTRY 0, 0, 9.0, 9.0, 9.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " + bank + ", 1\n"
+        // item 0 is no motion
+        "ARTICLEMULTIENTRY 7, 0, 0.0, 6.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, " + bank + ", 0, 12\n");
+    ASSERT_EQ(4u * 2 + 4 * MOT00M_ENTRY_ARGS - 1, words.size());
     SArticleCreateParam r = Record(ARTICLE_KIND_MOT00_M, 1);
     r.modelBank = kDoorBank;
     r.modelItem = 0;
     r.instanceNum = 4;
-    r.instances = s.words.data();
+    r.instances = words.data();
     ASSERT_EQ(1, ArticleMgr_CreateArticle(&r));
     CMOT00_M* prop = static_cast<CMOT00_M*>(Newest());
     ASSERT_EQ(3, prop->m_InstNum);
@@ -501,7 +489,7 @@ TEST_F(PropTest, TheMultiInstancePropPlacesOneInstancePerWholeEntryRecord)
     EXPECT_EQ(frames.back(), std::vector<float>(prop->m_pInstFrame, prop->m_pInstFrame + 3));
 
     // Without records, or with a count and no records: no instances.
-    for (void* records : {static_cast<void*>(nullptr), static_cast<void*>(s.words.data())}) {
+    for (void* records : {static_cast<void*>(nullptr), static_cast<void*>(words.data())}) {
         SArticleCreateParam none = Record(ARTICLE_KIND_MOT00_M, 2);
         none.instanceNum = records ? 0 : 3;
         none.instances = records;
