@@ -202,6 +202,28 @@ protected:
                 return s;
         return nullptr;
     }
+    // Bank 71 as the content kit writes it: the result screen's scenes and crops.
+    static void WriteResultBank(DataBankHost& banks)
+    {
+        std::vector<CkItem> sprites;
+        for (int s = 0; s < CK_RESULT_SCENES; ++s)
+            sprites.push_back(CkSceneItem(Dblk::WriteScene(CkResultScene(s)).Bytes()));
+        sprites.push_back(CkCropsItem(Dblk::WriteTexCrops(CkResultCrops()).Bytes()));
+        banks.Write(CK_RESULT_BANK, {sprites});
+    }
+    // Frames, the job queue stepped each, until the result screen has gone (at most
+    // `limit`); the number run.
+    int FramesThroughResult(DataBankHost& banks, int limit)
+    {
+        int frames = 0;
+        while (ResultScreen() && frames < limit) {
+            if (JobMgr_GetNumQueuedJob() > 0)
+                banks.Steps();
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
     static uint16_t PauseLevel() { return g_CPauseMgr.GetLevel(); }
     // The boss fight's step (0: no fight runs), as a boss manager running a test
     // script answers it.
@@ -572,11 +594,7 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     Events(&root);
     DataBankHost banks;
     banks.Open(false);
-    std::vector<CkItem> sprites;
-    for (int s = 0; s < CK_RESULT_SCENES; ++s)
-        sprites.push_back(CkSceneItem(Dblk::WriteScene(CkResultScene(s)).Bytes()));
-    sprites.push_back(CkCropsItem(Dblk::WriteTexCrops(CkResultCrops()).Bytes()));
-    banks.Write(CK_RESULT_BANK, {sprites});
+    WriteResultBank(banks);
 
     CGameMgr* game = Start();
     game->m_Stage = 0;
@@ -596,13 +614,7 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
 
     // With the queue stepped: ready, then 900 units later message 9 starts stage 2.
-    int frames = 0;
-    while (ResultScreen() && frames < 2000) {
-        if (JobMgr_GetNumQueuedJob() > 0)
-            banks.Steps();
-        Frame();
-        ++frames;
-    }
+    const int frames = FramesThroughResult(banks, 2000);
     EXPECT_EQ(nullptr, ResultScreen());
     EXPECT_EQ(1 + 901, frames) << "the frame that builds it, then a timer above 900";
     EXPECT_TRUE(later.Has("PlMgr_ResetResultMode"));
@@ -759,6 +771,41 @@ TEST_F(StageStandInTest, AHeldButtonIsNoPressASubWeaponPressClearsTheStageATrigg
     Frame();
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
     EXPECT_EQ(nullptr, g_pStageStandIn);
+}
+
+// End to end: the press that clears the stand-in stage brings the stage result, which
+// grades the player in game and hands over to the next stage's stand-in.
+TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
+{
+    DataBankHost banks;
+    banks.Open(false);
+    WriteResultBank(banks);
+    CGameMgr* game = Start();
+    ASSERT_NE(nullptr, g_pStageStandIn);
+    EXPECT_EQ(0, g_pStageStandIn->m_Stage);
+    ASSERT_NE(nullptr, pPlayerMgr);
+    pPlayerMgr->m_pPlayer[0]->m_State = PLSTATE_PLAY;
+    SubWeapon(0, 1);
+    for (int i = 0; i < 10 && !ResultScreen(); ++i)
+        Frame();
+    SubWeapon(0, 0);
+    CResultScreen* screen = ResultScreen();
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(nullptr, g_pStageStandIn);
+    EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
+    EXPECT_EQ(0, screen->m_Stage);
+    EXPECT_EQ(1, screen->m_Info[0].active) << "the player in game is graded";
+    EXPECT_EQ(0, screen->m_Info[1].active);
+    EXPECT_EQ(screen->m_Info[0].stageRank, pPlayerMgr->GetPlayerParam(0, PLPARAM_STAGE_RANK, 0, 0));
+    EXPECT_EQ(1 + 901, FramesThroughResult(banks, 2000));
+    EXPECT_EQ(nullptr, ResultScreen());
+    EXPECT_EQ(1, game->m_Stage);
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
+    ASSERT_NE(nullptr, g_pStageStandIn);
+    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
+    root.KillFamily();
+    tasks.ExecCleanUp();
+    banks.Close();
 }
 
 // With the player manager there, the continue comes from the players running out (the
