@@ -18,7 +18,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/ui/SubTitleMgr.h"
