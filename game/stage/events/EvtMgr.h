@@ -162,6 +162,19 @@ public:
     int EVENT_SETCREDITDISP_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SHOWSERIALID_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_DECIDEENDINGPATTERN_func(int argc, const int32_t* args, unsigned int skipping);
+    // Background models, layouts, effects and collision (EvtCmdBackground.cpp).
+    int EVENT_BGCLEAR_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGREFLECTMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGCHANGETEXMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSETMISTRELADATA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGADDMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGCLEARMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSORTGROUP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CREATEBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYBGCOLLISIONALL_func(int argc, const int32_t* args, unsigned int skipping);
 
     // The command of a code: null for a code without command (and outside 0..138).
     static EventHandler Handler(int32_t code);

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// Before X11's headers (MyApp.h), whose macros clash with the command table's names.
+#include "game/stage/events/EventCommands.h"
+
 #include "game/frame/app/MyApp.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/standin/LaterMgrHost.h"

@@ -1,0 +1,190 @@
+// The scenery commands over the real background manager: each record's arguments as
+// the manager receives them, the optional ones by argument count, a layout row placed
+// for type 2, effects added and cleared by id or all, background collision made and
+// destroyed; a skipped scene runs them all the same.
+#include "game/player/collision/BgColliMgr.h"
+#include "game/stage/background/BgSetTable.h"
+#include "tests/game/stage/events/EventKit.h"
+#include "tools/contentkit/CkBgCollision.h"
+
+namespace {
+
+// Item 0 a collision mesh, items 1 and 2 the effect set (one endless trunk).
+constexpr int kSceneryBank = 126;
+
+class EvtBackgroundTest : public EventFrameTest {
+protected:
+    void SetUp() override
+    {
+        EventFrameTest::SetUp();
+        CkBgcPart part;
+        part.strips.push_back(CkBgcPlainStrip({{-1, 0, -1}, {-1, 0, 1}, {1, 0, -1}, {1, 0, 1}}));
+        CkBgcItem mesh;
+        mesh.groups.push_back({part});
+        CkBgcFitBounds(mesh);
+        ASSERT_EQ(1, frame.LoadBank(kSceneryBank, {CkItem("HBCL", CkBgCollisionBytes(mesh)),
+                                                   CkEffectDataItem(EffectKitData({EffectKitTrunk(-1.0f)})),
+                                                   CkEffectResourceItem(CkEffectResources{})}));
+        CBgColliMgr::DestroyBgCollisionAll();
+        bg = new CBgMgr(frame.ModeTask());
+        bg->m_flags |= ML_TASK_FLAG_SKIP_DRAW;
+    }
+    void TearDown() override
+    {
+        BgSetTableList[0] = savedRow_;
+        CBgColliMgr::DestroyBgCollisionAll();
+        AddBgList.clear();
+        EventFrameTest::TearDown();
+    }
+    // One record run directly, as the interpreter runs it; its result. Unchecked: a
+    // record the assembler's checks refuse, as other tools may write it.
+    int Command(const std::string& record, unsigned skipping = 0, bool checked = true)
+    {
+        const int s = checked ? Script(EvBody(record + "\nEND\n")) : Script(record + "\nEND\n", false);
+        const EventRecord* r = scripts.Record(s, 0);
+        evt->m_pCurrent->record = r;
+        return (evt->*CEvtMgr::Handler(r->code))(r->count, r->Args(), skipping);
+    }
+    const CBgMgr::BgModelData* Last() const
+    {
+        const CBgMgr::BgModelData* last = nullptr;
+        for (const CBgMgr::BgModelData& m : bg->m_Model)
+            if (m.use)
+                last = &m;
+        return last;
+    }
+    int Effects() const
+    {
+        return int(std::count_if(std::begin(bg->m_Trunk), std::end(bg->m_Trunk),
+                                 [](const CBgMgr::BgTrunkData& t) { return t.trunk != nullptr; }));
+    }
+
+    CBgMgr* bg = nullptr;
+    const BgSetTable savedRow_ = BgSetTableList[0];
+};
+
+} // namespace
+
+// Position below 5 arguments, rotation below 8 and scroll speeds below 10 default to 0;
+// the angles are radians. Reflection models go to pass 1, textured ones keep their
+// speeds; a skipped scene places them all the same.
+TEST_F(EvtBackgroundTest, ModelRecordsFillTheirSlotsByArgumentCount)
+{
+    struct Case {
+        const char* record;
+        int pass;
+        float x, y, z;
+        int rx, ry, rz;
+        int scroll;
+        float u, v;
+    } cases[] = {
+        {"BGMODEL 50, 1", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"BGMODEL 50, 1, 1.0, 2.0, -3.5", 0, 1, 2, -3.5f, 0, 0, 0, 0, 0, 0},
+        {"BGMODEL 50, 1, 1.0, 2.0, -3.5, 1.5707964, 0.0, -3.1415927", 0, 1, 2, -3.5f, 16384, 0, -32768, 0, 0, 0},
+        {"BGMODEL 50, 1, 1.0, 2.0, -3.5, 0.0, 0.0, 0.0, 0.25, 0.0", 0, 1, 2, -3.5f, 0, 0, 0, 1, 0.25f, 0},
+        {"BGREFLECTMODEL 50, 1", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"BGREFLECTMODEL 50, 1, 4.0, 5.0, 6.0", 1, 4, 5, 6, 0, 0, 0, 0, 0, 0},
+        {"BGCHANGETEXMODEL 50, 1, 0, 4, 0.0, 0.5", 0, 0, 0, 0, 0, 0, 0, 1, 0, 0.5f},
+        {"BGCHANGETEXMODEL 50, 1, 0, 4, 0.0, 0.5, 7.0, 8.0, 9.0", 0, 7, 8, 9, 0, 0, 0, 1, 0, 0.5f},
+    };
+    for (unsigned skipping : {0u, 1u})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.record << " skipping " << skipping);
+            ASSERT_EQ(1, Command(c.record, skipping));
+            const CBgMgr::BgModelData* m = Last();
+            ASSERT_NE(nullptr, m);
+            EXPECT_EQ(50, m->bank);
+            EXPECT_EQ(1, m->item);
+            EXPECT_EQ(c.pass, m->pass);
+            EXPECT_EQ(c.x, m->pos.x);
+            EXPECT_EQ(c.y, m->pos.y);
+            EXPECT_EQ(c.z, m->pos.z);
+            EXPECT_EQ(c.rx, m->rot.x);
+            EXPECT_EQ(c.ry, m->rot.y);
+            EXPECT_EQ(c.rz, m->rot.z);
+            EXPECT_EQ(c.scroll, m->uvScroll);
+            if (c.scroll) {
+                EXPECT_EQ(c.u, bg->m_UvSpeed[0]);
+                EXPECT_EQ(c.v, bg->m_UvSpeed[1]);
+            }
+            EXPECT_EQ(1, Command("BGCLEAR", skipping));
+            EXPECT_EQ(nullptr, Last());
+        }
+    ASSERT_EQ(1, Command("BGSORTGROUP 300"));
+    EXPECT_EQ(300, bg->m_ModelLayer);
+}
+
+// A row goes down for type 2: a breakable part's models and its collision, no article;
+// the offset is the origin below 4 arguments.
+TEST_F(EvtBackgroundTest, BgSetPlacesARowForTypeTwoAtTheOffset)
+{
+    static const BgSetEntry row[] = {
+        {BGSET_PART, 50, 2, 9, 1, 0, 0, {1.0f, 0.0f, 0.0f}, {0, 0, 0}, 0},
+        {BGSET_PART_COLLISION, kSceneryBank, 0, 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0},
+    };
+    BgSetTableList[0] = {row, 2};
+    ASSERT_EQ(1, Command("BGSET 0, 10.0, 20.0, 30.0"));
+    ASSERT_NE(nullptr, Last());
+    EXPECT_EQ(BGMGR_PASS_REFLECT, Last()->pass) << "the part's pair of models";
+    EXPECT_EQ(11.0f, Last()->pos.x);
+    EXPECT_EQ(30.0f, Last()->pos.z);
+    ASSERT_EQ(1u, AddBgList.size());
+    EXPECT_EQ(1u, CBgColliMgr::ms_pList.count(AddBgList[0]));
+    ASSERT_EQ(1, Command("BGCLEAR"));
+    EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+    ASSERT_EQ(1, Command("BGSET 0"));
+    EXPECT_EQ(1.0f, Last()->pos.x);
+    EXPECT_EQ(1, Command("BGSET 26")) << "a row of unauthored entries";
+}
+
+TEST_F(EvtBackgroundTest, EffectsAreAddedFromTheSetAndClearedByIdOrAll)
+{
+    ASSERT_EQ(1, Command("BGADDMISTRELA 4, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0"));
+    EXPECT_EQ(0, Effects()) << "no data yet";
+    ASSERT_EQ(1, Command("BGSETMISTRELADATA 126, 1, 2"));
+    ASSERT_EQ(1, bg->m_pDiamante->m_ready);
+    ASSERT_EQ(1, Command("BGADDMISTRELA 4, 0, 1.0, 2.0, 3.0, 0.0, 3.1415927, 0.0"));
+    ASSERT_EQ(1, Effects());
+    const CBgMgr::BgTrunkData& t = bg->m_Trunk[0];
+    EXPECT_EQ(4, t.id);
+    EXPECT_EQ(1.0f, t.matrix.m[12]);
+    EXPECT_EQ(3.0f, t.matrix.m[14]);
+    EXPECT_NEAR(-1.0, t.matrix.m[0], 1e-6) << "half a turn about y";
+    struct Case {
+        const char* record;
+        bool checked;
+        int left;
+    } cases[] = {
+        {"BGCLEARMISTRELA 5", true, 3},     // another id
+        {"BGCLEARMISTRELA 4", true, 2},     // that id
+        {"BGCLEARMISTRELA 4, 5", false, 0}, // two arguments: all
+        {"BGCLEARMISTRELA", true, 0},       // none: all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.record);
+        while (Effects() < 3)
+            ASSERT_EQ(1, Command(Effects() == 0 ? "BGADDMISTRELA 4, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0"
+                                                : "BGADDMISTRELA 6, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0"));
+        ASSERT_EQ(1, Command(c.record, 0, c.checked));
+        EXPECT_EQ(c.left, Effects());
+    }
+}
+
+TEST_F(EvtBackgroundTest, CollisionRecordsMakeAndDestroyMeshesByBankAndItem)
+{
+    ASSERT_EQ(1, Command("CREATEBGCOLLISION 126, 0"));
+    ASSERT_EQ(1u, CBgColliMgr::ms_pList.size());
+    ASSERT_EQ(1, Command("DESTROYBGCOLLISION 126, 0"));
+    EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+    ASSERT_EQ(1, Command("CREATEBGCOLLISION 126, 0, 0.0, 5.0, 0.0", 1));
+    ASSERT_EQ(1u, CBgColliMgr::ms_pList.size());
+    // The mesh stands where the record puts it: a point 5 above the floor's height.
+    KfVectorNNGL probe;
+    probe.Set(0.0f, 10.0f, 0.0f);
+    probe.w = 1.0f;
+    float height = 0.0f;
+    ASSERT_EQ(1, CBgColliMgr::GetHeight(&height, &probe, COLORDER_03));
+    EXPECT_NEAR(5.0, height, 1e-5);
+    ASSERT_EQ(1, Command("DESTROYBGCOLLISIONALL"));
+    EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+}
