@@ -175,6 +175,16 @@ public:
     int EVENT_CREATEBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_DESTROYBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_DESTROYBGCOLLISIONALL_func(int argc, const int32_t* args, unsigned int skipping);
+    // Effect plays, check points, collision shapes and the sub-weapon (EvtCmdScene.cpp).
+    int EVENT_EFFECTMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_EFFECTCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_EFFECTDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETENEMYCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETSUBWEAPONCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENABLESUBWEAPON_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PASSCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETSUBCHECKPOINTCOUNT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PASSSUBCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
 
     // The command of a code: null for a code without command (and outside 0..138).
     static EventHandler Handler(int32_t code);

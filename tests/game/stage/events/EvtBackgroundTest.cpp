@@ -1,11 +1,21 @@
-// The scenery commands over the real background manager: each record's arguments as
-// the manager receives them, the optional ones by argument count, a layout row placed
-// for type 2, effects added and cleared by id or all, background collision made and
-// destroyed; a skipped scene runs them all the same.
+// The scene-population commands over the real managers: each record's arguments as
+// the background manager receives them, the optional ones by argument count, a layout
+// row placed for type 2, effects added and cleared by id or all, background collision
+// made and destroyed; effect plays, check points, collision shapes and the sub-weapon.
+// A skipped scene runs them all the same.
+#include "game/effect/AcrPlayMgr.h"
+#include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/background/BgSetTable.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkResident.h"
+
+// X11's macro of that name (through the event kit) would hide the collision files' own.
+#undef DestroyAll
 
 namespace {
 
@@ -187,4 +197,93 @@ TEST_F(EvtBackgroundTest, CollisionRecordsMakeAndDestroyMeshesByBankAndItem)
     EXPECT_NEAR(5.0, height, 1e-5);
     ASSERT_EQ(1, Command("DESTROYBGCOLLISIONALL"));
     EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+}
+
+// Effect plays of their own set: the record's fields, the loop keyword and environment
+// by argument count; messages freeze and free the plays of an id; destroy by id or all.
+TEST_F(EvtBackgroundTest, EffectPlayRecordsCreateSteerAndDestroyPlays)
+{
+    new CAcrPlayMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pAcrPlayMgr);
+    struct Case {
+        const char* record;
+        int loop, env;
+    } cases[] = {
+        {"EFFECTCREATE 7, 126, 1, 2", 0, 5},
+        {"EFFECTCREATE 7, 126, 1, 2, 258", 1, 5},
+        {"EFFECTCREATE 8, 126, 1, 2, 259, 4", 0, 4},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].record);
+        ASSERT_EQ(1, Command(cases[i].record, unsigned(i % 2)));
+        CAcrPlayBase* p = pAcrPlayMgr->m_slot[i];
+        ASSERT_NE(nullptr, p);
+        EXPECT_EQ(i == 2 ? 8 : 7, p->m_param.id);
+        EXPECT_EQ(0, p->m_param.mode);
+        EXPECT_EQ(kSceneryBank, p->m_param.bank);
+        EXPECT_EQ(1, p->m_param.abdaItem);
+        EXPECT_EQ(2, p->m_param.abrsItem);
+        EXPECT_EQ(nullptr, p->m_param.set);
+        EXPECT_EQ(0, p->m_param.trunk);
+        EXPECT_EQ(cases[i].loop, p->m_param.loop);
+        EXPECT_EQ(cases[i].env, p->m_param.env);
+        EXPECT_EQ(0.0f, p->m_param.pos[0]);
+        EXPECT_EQ(0, p->m_param.rot[1]);
+    }
+    CAcrPlayBase* first = pAcrPlayMgr->m_slot[0];
+    CAcrPlayBase* other = pAcrPlayMgr->m_slot[2];
+    ASSERT_EQ(1, Command("EFFECTMESSAGE 7, 0"));
+    EXPECT_EQ(1, first->m_param.frozen);
+    EXPECT_EQ(0, other->m_param.frozen);
+    ASSERT_EQ(1, Command("EFFECTMESSAGE 7, 1, 0"));
+    EXPECT_EQ(0, first->m_param.frozen);
+    ASSERT_EQ(1, Command("EFFECTDESTROY 7"));
+    EXPECT_EQ(nullptr, pAcrPlayMgr->m_slot[0]);
+    EXPECT_EQ(nullptr, pAcrPlayMgr->m_slot[1]);
+    EXPECT_EQ(other, pAcrPlayMgr->m_slot[2]);
+    ASSERT_EQ(1, Command("EFFECTDESTROY -1"));
+    EXPECT_EQ(nullptr, pAcrPlayMgr->m_slot[2]);
+}
+
+// A check point outside 0..39 (which only an unchecked record can carry) marks nothing.
+TEST_F(EvtBackgroundTest, CheckPointRecordsMarkPointsAndCountSubPoints)
+{
+    new CCheckPointMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, pCheckPointMgr);
+    ASSERT_EQ(1, Command("PASSCHECKPOINT 39", 1));
+    EXPECT_EQ(1, pCheckPointMgr->m_Pass[39]);
+    for (const char* bad : {"PASSCHECKPOINT 40", "PASSCHECKPOINT -1"}) {
+        SCOPED_TRACE(bad);
+        ASSERT_EQ(1, Command(bad, 0, false));
+    }
+    int marked = 0;
+    for (int32_t p : pCheckPointMgr->m_Pass)
+        marked += p;
+    EXPECT_EQ(1, marked);
+    ASSERT_EQ(1, Command("SETSUBCHECKPOINTCOUNT 4"));
+    ASSERT_EQ(1, Command("PASSSUBCHECKPOINT"));
+    EXPECT_EQ(4, pCheckPointMgr->m_SubCount);
+    EXPECT_EQ(1, pCheckPointMgr->m_SubPassed);
+}
+
+TEST_F(EvtBackgroundTest, CollisionShapeRecordsRegisterAndTheSubWeaponComesBack)
+{
+    CkBank bank = CkStage01Bank();
+    for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        bank.lists[0][size_t(i)] = CkEmptyItem();
+    ASSERT_EQ(1, frame.LoadBank(bank));
+    CCollisionFileManage::DestroyAll();
+    int count = 0;
+    ASSERT_EQ(1, Command("SETENEMYCOLLISION 110, 7, 0"));
+    EXPECT_NE(nullptr, CCollisionFileManage::GetPtr(0, &count));
+    EXPECT_GT(count, 0);
+    ASSERT_EQ(1, Command("SETSUBWEAPONCOLLISION 110, 8, 256"));
+    EXPECT_NE(nullptr, CCollisionFileManage::GetPtr(256, &count));
+    EXPECT_EQ(1, count);
+    CCollisionFileManage::DestroyAll();
+
+    CSubWeaponMgr* sw = new CSubWeaponMgr(frame.ModeTask());
+    sw->m_bDisable = 1;
+    ASSERT_EQ(1, Command("ENABLESUBWEAPON"));
+    EXPECT_EQ(0, sw->m_bDisable);
 }
