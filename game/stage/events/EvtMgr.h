@@ -185,6 +185,18 @@ public:
     int EVENT_PASSCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SETSUBCHECKPOINTCOUNT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_PASSSUBCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    // Props and the boss fight scripts (EvtCmdProps.cpp).
+    int EVENT_BOSSSTAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSSTAGEPARAM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLESETPARAM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMESSAGERANDOM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLESETITEMMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATEMULTI_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATEMULTIEND_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMULTIENTRY_func(int argc, const int32_t* args, unsigned int skipping);
 
     // The command of a code: null for a code without command (and outside 0..138).
     static EventHandler Handler(int32_t code);

@@ -1,9 +1,12 @@
 // The scene-population commands over the real managers: each record's arguments as
 // the background manager receives them, the optional ones by argument count, a layout
 // row placed for type 2, effects added and cleared by id or all, background collision
-// made and destroyed; effect plays, check points, collision shapes and the sub-weapon.
+// made and destroyed; effect plays, check points, collision shapes and the sub-weapon;
+// props with their multi-instance template and the boss fight scripts.
 // A skipped scene runs them all the same.
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
+#include "game/frame/mode/GameMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
@@ -286,4 +289,82 @@ TEST_F(EvtBackgroundTest, CollisionShapeRecordsRegisterAndTheSubWeaponComesBack)
     sw->m_bDisable = 1;
     ASSERT_EQ(1, Command("ENABLESUBWEAPON"));
     EXPECT_EQ(0, sw->m_bDisable);
+}
+
+// A prop record's fields in order (angles from radians, no motion below 18 arguments);
+// destroy by id or all; the multi-instance template counts its entry records and
+// points at the first, and its end makes one prop of the template.
+TEST_F(EvtBackgroundTest, PropRecordsCreateAddressAndCountMultiInstanceEntries)
+{
+    CArticleMgr* articles = new CArticleMgr(frame.ModeTask());
+    ASSERT_EQ(1, Command("ARTICLECREATE 12, 0, 3, 4, 1.0, 2.0, 3.0, 0.0, 1.5707964, 0.0, 1.0, 2.0, 0.5, 50, -1"));
+    CArticleBase* a = articles->m_pArticle[0];
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(12, a->m_Id);
+    EXPECT_EQ(0, a->m_Kind);
+    EXPECT_EQ(4, a->m_Param);
+    EXPECT_EQ(3.0f, a->m_Pos.z);
+    EXPECT_EQ(16384, a->m_Rot.y);
+    EXPECT_EQ(2.0f, a->m_Scale.y);
+    EXPECT_EQ(0.5f, a->m_Scale.z);
+    EXPECT_EQ(50, a->m_ModelBank);
+    EXPECT_EQ(-1, a->m_ModelItem);
+    ASSERT_EQ(1, Command("ARTICLECREATE 13, 0, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 50, -1, 60, 2, 15", 1));
+    ASSERT_NE(nullptr, articles->m_pArticle[1]);
+    EXPECT_EQ(13, articles->m_pArticle[1]->m_Id);
+    ASSERT_EQ(1, Command("ARTICLEDESTROY 12"));
+    EXPECT_TRUE(a->IsKilled());
+    EXPECT_FALSE(articles->m_pArticle[1]->IsKilled());
+    ASSERT_EQ(1, Command("ARTICLEDESTROY -1"));
+    EXPECT_TRUE(articles->m_pArticle[1]->IsKilled());
+    frame.Frame();
+
+    const int s = Script(EvBody("ARTICLECREATEMULTI 21, 0, 50, -1\n"
+                                "ARTICLEMULTIENTRY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11\n"
+                                "ARTICLEMULTIENTRY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14\n"
+                                "ARTICLECREATEMULTIEND\nEND\n"));
+    const EventRecord* r = scripts.Record(s, 0);
+    for (int i = 0; i < 3; ++i) {
+        evt->m_pCurrent->record = r;
+        ASSERT_EQ(1, (evt->*CEvtMgr::Handler(r->code))(r->count, r->Args(), 0));
+        r = r->Next();
+    }
+    const SEventMultiCreate& t = evt->m_pCurrent->multi;
+    EXPECT_EQ(21, t.id);
+    EXPECT_EQ(0, t.kind);
+    EXPECT_EQ(50, t.bank);
+    EXPECT_EQ(-1, t.item);
+    EXPECT_EQ(2, t.count);
+    ASSERT_EQ(scripts.Record(s, 0)->Next(), t.first) << "the record after the template";
+    EXPECT_EQ(11, t.first->count);
+    EXPECT_EQ(14, t.first->Next()->count) << "the entries lie one after another";
+    evt->m_pCurrent->record = r;
+    ASSERT_EQ(1, (evt->*CEvtMgr::Handler(r->code))(r->count, r->Args(), 0));
+    int made = 0;
+    for (CArticleBase* p : articles->m_pArticle)
+        if (p) {
+            ++made;
+            EXPECT_EQ(21, p->m_Id);
+            EXPECT_EQ(50, p->m_ModelBank);
+            EXPECT_EQ(1.0f, p->m_Scale.x);
+            EXPECT_EQ(0.0f, p->m_Pos.x);
+        }
+    EXPECT_EQ(1, made);
+}
+
+// 287 starts the fight of the game's stage, 288 asks for its next block, 289 ends it.
+TEST_F(EvtBackgroundTest, BossStageRecordsStartStepAndFinishTheFight)
+{
+    std::vector<std::string> log;
+    FakeBossFight fight(GmMgr_GetStageNo());
+    new CBossMgr(frame.ModeTask());
+    ScriptedBossStage::sink = &log;
+    ASSERT_EQ(1, Command("BOSSSTAGE 287"));
+    ASSERT_NE(nullptr, pBossMgr->m_pScript);
+    EXPECT_NE(0, BossMgr_GetBossStageState());
+    ASSERT_EQ(1, Command("BOSSSTAGEPARAM 4096, 3", 1));
+    ASSERT_EQ(1, Command("BOSSSTAGE 289"));
+    EXPECT_EQ(1, int(std::count(log.begin(), log.end(), "Kill")));
+    frame.Frame();
+    EXPECT_EQ(0, BossMgr_GetBossStageState());
 }
