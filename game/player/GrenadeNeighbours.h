@@ -1,7 +1,6 @@
-// What the grenade asks of the stage-1 boss and the background manager, in one small
-// interface. Until those land there is no stage-1 boss (nothing swallows a grenade, its
-// mouth is at the origin) and no background effect starts; their free functions
-// answer through this set (game/frame/standin/St1BossStandIn.cpp and BgMgrStandIn.cpp).
+// What the grenade asks of the stage-1 boss, in one small interface. Until it lands
+// there is no stage-1 boss (nothing swallows a grenade, its mouth is at the origin);
+// its free functions answer through this set (game/frame/standin/St1BossStandIn.cpp).
 // Tests install a recording set.
 #pragma once
 
@@ -15,9 +14,6 @@ public:
     virtual int St1BossIsEatSubweapon(float, int, unsigned) { return 0; }
     // The stage-1 boss's mouth; (0, 0, 0, 1) without that boss.
     virtual KfVectorNNGL St1BossMouthPos();
-    // Effect `number` of the background manager's effect data at a placement; 0
-    // without manager, data or free slot.
-    virtual int AddBgMistrela(int, int, const KfVectorNNGL*, const KfRotationWIN*) { return 0; }
 };
 
 // Never null: the neutral set while none is installed.

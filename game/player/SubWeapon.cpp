@@ -16,7 +16,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/St1BossStandIn.h"
 #include "game/player/GunMgr.h"

@@ -23,7 +23,7 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"

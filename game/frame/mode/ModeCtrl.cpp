@@ -10,6 +10,7 @@
 #include "game/frame/shared/SysSwitch.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/stage/background/BgMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyDPrint.h"
 #include "graphics/HyEnv.h"
@@ -257,7 +258,12 @@ int CModeCtrl::ModeControl()
         if (m_Mode >= 0 && m_Mode < MAINMODE_NUM && m_pTbl && m_pTbl[m_Mode].func)
             m_pTbl[m_Mode].func();
     }
-    // The background manager's per-mode settings go back here once it exists.
+    // A ranking screen's or a fight's settings do not carry over into the next mode.
+    if (pBgMgr) {
+        BgMgr_SetBgTextureLODBiasParam(0.0f);
+        pBgMgr->SetBgSortGroup(BGMGR_MODEL_LAYER);
+        pBgMgr->SetBgAcrSortGroup(BGMGR_EFFECT_LAYER);
+    }
     return 1;
 }
 

@@ -63,3 +63,15 @@ int ReflectMgr_ChangeReflectParam(ReflectPlane* plane, int slot);
 int ReflectMgr_FinishReflect(int slot);
 int ReflectMgr_SetReflectDrawFlag(int slot, unsigned on);
 int ReflectMgr_IsReflect(int slot, int* env, int* aspectCamera, ReflectPlane* plane);
+
+// `draw(env)` for every active reflection slot, in slot order, whose drawing flags
+// (the second value IsReflect answers) have `bit` set: the passes a scenery owner
+// draws its reflected copies in.
+template <class F> void ReflectMgr_ForEachActive(int bit, F draw)
+{
+    for (int slot = 0; slot < REFLECTMGR_SLOT_COUNT; ++slot) {
+        int env = -1, flags = 0;
+        if (ReflectMgr_IsReflect(slot, &env, &flags, nullptr) && (flags & bit))
+            draw(env);
+    }
+}

@@ -9,18 +9,15 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeStandIns.h"
-#include "game/frame/render/EnvMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyCamera.h"
-#include "graphics/HyEnv.h"
-#include "graphics/HyObject3D.h"
-#include "kf_varn/KfMath.h"
 
 #include <cstdio>
 #include <new>
@@ -145,7 +142,6 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     m_MeshMade = 0;
     m_ZakoMade = 0;
     m_BoxMade = 0;
-    m_pScenery = nullptr;
     PoseGameCamera();
     if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
         g_pJobMgr->ReqEntryDataBank(kSceneryBank, 0, unsigned(DataMgr_GetDataBankBind(kSceneryBank)));
@@ -153,14 +149,13 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
 
 CStageStandIn::~CStageStandIn()
 {
-    if (m_pScenery)
-        m_pScenery->Destroy();
     if (g_pStageStandIn == this)
         g_pStageStandIn = nullptr;
 }
 
 void CStageStandIn::Main()
 {
+    PlaceScenery();
     // The floor and walls are solid to the camera and every query once the bank is in,
     // and the zako can be hit: without their hit shapes every shot passes through them.
     if (!m_MeshMade) {
@@ -211,34 +206,21 @@ void CStageStandIn::Main()
     }
 }
 
-// The copy follows the bank: made once the bank is in, let go when the bank is freed
-// or holds another model, so that it never draws a model the bank has released.
-void CStageStandIn::KeepScenery()
+// The scenery stands in the background manager, which draws it while the bank holds it:
+// placed once the bank is in, and again whenever a clear of the background (the
+// scene's SCENEINIT) took it away.
+void CStageStandIn::PlaceScenery()
 {
-    const HyObject3D* source = DataMgr_GetObject3D(kSceneryBank, kSceneryObject);
-    if (m_pScenery && (!source || m_pScenery->m_model != source->m_model)) {
-        m_pScenery->Destroy();
-        m_pScenery = nullptr;
-    }
-    if (!m_pScenery && source)
-        m_pScenery = DataMgr_DuplicateObject3D(kSceneryBank, kSceneryObject);
+    if (!pBgMgr || !DataMgr_IsLoadDataBank(kSceneryBank))
+        return;
+    for (const CBgMgr::BgModelData& m : pBgMgr->m_Model)
+        if (m.use && m.bank == kSceneryBank && m.item == kSceneryObject)
+            return;
+    BgMgr_AddBgModel(kSceneryBank, kSceneryObject, nullptr, nullptr, 0.0f, 0.0f);
 }
 
 void CStageStandIn::Draw()
 {
-    KeepScenery();
-    const int was = EnvMgr_GetCurrEnv();
-    if (m_pScenery) {
-        if (HyEnv* env = EnvMgr_SetEnv(ENVMGR_GAME_ENV)) {
-            // The environment's current matrix is whatever the last draw there left
-            // (an impact leaves its mark's placement): the room stands at the origin.
-            KfMatrixNNGL unit;
-            KfUnitMatrix(&unit);
-            env->SetCurrentMatrix(&unit);
-            m_pScenery->Draw();
-            EnvMgr_SetEnv(was);
-        }
-    }
     char text[32];
     std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
     ModeStandIn_DrawName(text);

@@ -8,14 +8,13 @@
 
 #include "task/MlTask.h"
 
-class HyObject3D;
 struct SEnemyCreateParam;
 
 constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
 
 // The stage: runs while the script context is not held (EvtMgr_GetEventMode) and
 // nothing is paused. It loads the stand-in scenery's bank (110), makes its collision
-// mesh, draws its model in the game scene and poses the game camera to look into it;
+// mesh, places its model 0 with the background manager and poses the game camera to look into it;
 // once the floor is solid it gives zako type 0 its hit shapes, creates the stage's
 // three zako and locks the camera on them, and loads the bank's item-box shell effects
 // into the article manager and places one item box on the floor. The event manager moves the camera's
@@ -34,10 +33,9 @@ public:
     int m_MeshMade; // bank 110's collision mesh 6 exists
     int m_ZakoMade; // the stage's zako were asked for
     int m_BoxMade; // the stage's item box was asked for
-    HyObject3D* m_pScenery; // our copy of bank 110's object 0 while the bank holds it
 
 private:
-    void KeepScenery();
+    void PlaceScenery();
 };
 
 extern CStageStandIn* g_pStageStandIn;

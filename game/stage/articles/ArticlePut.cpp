@@ -31,16 +31,6 @@ void PushEnemyBias(unsigned on)
         pEnemyMgr->SetEnemyTextureLODBias(on);
 }
 
-// Each reflection slot that is active and lets props of `bit` draw into it.
-template <class F> void ForEachReflection(int bit, F draw)
-{
-    for (int slot = 0; slot < REFLECTMGR_SLOT_COUNT; ++slot) {
-        int env = -1, flags = 0;
-        if (ReflectMgr_IsReflect(slot, &env, &flags, nullptr) && (flags & bit))
-            draw(env);
-    }
-}
-
 // A quad whose corners are given in the space of one of the model's nodes.
 struct NodeQuad {
     int node;
@@ -241,7 +231,7 @@ void CMOT00_M::Draw()
     PushEnemyBias(0);
     // The reflections get the same entry once more (it goes to the scene's environment
     // as every multi-instance entry does).
-    ForEachReflection(ARTICLE_REFLECT_MULTI,
+    ReflectMgr_ForEachActive(ARTICLE_REFLECT_MULTI,
                       [&](int) { DrawMultiMotion(m_pObj, m_pInstMatrix, m_InstNum, motions, m_pInstFrame, 0, 0); });
 }
 
@@ -312,7 +302,7 @@ void CMOTDOOR00::Message(int message, int)
 void CMOTDOOR00::Draw()
 {
     DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
-    ForEachReflection(ARTICLE_REFLECT_DOOR, [&](int env) { DrawCore(ARTICLE_LIGHT_SCENE_PROP, env); });
+    ReflectMgr_ForEachActive(ARTICLE_REFLECT_DOOR, [&](int env) { DrawCore(ARTICLE_LIGHT_SCENE_PROP, env); });
 }
 
 // ---- CMMTDOOR00 ----
@@ -409,5 +399,5 @@ void CMOTBG0001::Draw()
                 break;
             }
     DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
-    ForEachReflection(ARTICLE_REFLECT_DOOR, [&](int env) { DrawCore(ARTICLE_LIGHT_SCENE_PROP, env); });
+    ReflectMgr_ForEachActive(ARTICLE_REFLECT_DOOR, [&](int env) { DrawCore(ARTICLE_LIGHT_SCENE_PROP, env); });
 }

@@ -2,6 +2,9 @@
 // variables, data-bank loading and the system settings.
 #include "game/stage/events/EvtMgr.h"
 
+// Before X11's headers (graphics/HySystem.h), whose macros clash with the command table's names.
+#include "game/stage/events/EventArgs.h"
+
 #include "game/effect/AcrPlayMgr.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyMgr.h"
@@ -18,7 +21,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/ui/SubTitleMgr.h"
@@ -34,18 +37,8 @@ int g_iEndingPattern = 0;
 
 namespace {
 
-// Argument i, or `fallback` when the record is shorter.
-int32_t Arg(int argc, const int32_t* args, int i, int32_t fallback = 0) { return i < argc ? args[i] : fallback; }
-
-float ArgF(int argc, const int32_t* args, int i, float fallback)
-{
-    if (i >= argc)
-        return fallback;
-    float f;
-    static_assert(sizeof f == sizeof args[i]);
-    __builtin_memcpy(&f, &args[i], sizeof f);
-    return f;
-}
+using evtarg::Arg;
+using evtarg::ArgF;
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 

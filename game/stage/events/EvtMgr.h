@@ -162,6 +162,41 @@ public:
     int EVENT_SETCREDITDISP_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SHOWSERIALID_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_DECIDEENDINGPATTERN_func(int argc, const int32_t* args, unsigned int skipping);
+    // Background models, layouts, effects and collision (EvtCmdBackground.cpp).
+    int EVENT_BGCLEAR_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGREFLECTMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGCHANGETEXMODEL_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSETMISTRELADATA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGADDMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGCLEARMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGSORTGROUP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CREATEBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYBGCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYBGCOLLISIONALL_func(int argc, const int32_t* args, unsigned int skipping);
+    // Effect plays, check points, collision shapes and the sub-weapon (EvtCmdScene.cpp).
+    int EVENT_EFFECTMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_EFFECTCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_EFFECTDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETENEMYCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETSUBWEAPONCOLLISION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENABLESUBWEAPON_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PASSCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETSUBCHECKPOINTCOUNT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PASSSUBCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    // Props and the boss fight scripts (EvtCmdProps.cpp).
+    int EVENT_BOSSSTAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSSTAGEPARAM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLESETPARAM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMESSAGERANDOM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLESETITEMMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATEMULTI_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLECREATEMULTIEND_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ARTICLEMULTIENTRY_func(int argc, const int32_t* args, unsigned int skipping);
 
     // The command of a code: null for a code without command (and outside 0..138).
     static EventHandler Handler(int32_t code);

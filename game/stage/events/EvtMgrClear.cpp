@@ -12,7 +12,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"

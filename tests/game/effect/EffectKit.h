@@ -114,11 +114,14 @@ inline std::vector<CkItem> EffectKitItems(const std::vector<std::pair<int, CkIte
     return list;
 }
 
-class EffectTest : public ::testing::Test {
-protected:
+// The spangle layer started over a private arena with the kit's essence factory and
+// the probe modules as default servers, for trunks to start and run; Close puts every
+// default back.
+class EffectKitLibrary {
+public:
     static constexpr unsigned int kArenaSize = 8u << 20;
 
-    void SetUp() override
+    void Open()
     {
         SpkInitCorvennaSystem(arena_, kArenaSize);
         g_effectKitEssences = 0;
@@ -128,6 +131,28 @@ protected:
         SpkSetDefaultEssenceServer(essences_);
         ASSERT_TRUE(servers_.Make(1024));
         AckSetDefaultMomentumServer(servers_.modules);
+    }
+    void Close()
+    {
+        AckEraseDefaultMomentumServer();
+        servers_.Destroy();
+        SpkEraseDefaultEssenceServer();
+        delete essences_;
+        essences_ = nullptr;
+        SpkExitCorvennaSystem();
+    }
+
+private:
+    AckProbeServers servers_;
+    SpkEssenceServer* essences_ = nullptr;
+    alignas(32) static inline unsigned char arena_[kArenaSize];
+};
+
+class EffectTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        library.Open();
         frame.Open();
         EffectNeighbours_Install(&neighbours);
     }
@@ -135,16 +160,10 @@ protected:
     {
         frame.Close();
         EffectNeighbours_Install(nullptr);
-        AckEraseDefaultMomentumServer();
-        servers_.Destroy();
-        SpkEraseDefaultEssenceServer();
-        delete essences_;
-        SpkExitCorvennaSystem();
+        library.Close();
     }
 
     FakeGameFrame frame;
     ScriptedEffectNeighbours neighbours;
-    AckProbeServers servers_;
-    SpkEssenceServer* essences_ = nullptr;
-    alignas(32) static inline unsigned char arena_[kArenaSize];
+    EffectKitLibrary library;
 };

@@ -14,6 +14,7 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/stage/background/BgMgr.h"
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
@@ -462,10 +463,31 @@ TEST_F(SubWeaponTest, EachMaterialBouncesByItsRowAndASecondContactWithinTwoFrame
 
 TEST_F(SubWeaponTest, WaterStopsItAndItGoesOffWithinTwentyFramesWithTheSecondStagesEffects)
 {
+    // The background manager with a set of endless trunks up to the water blast's.
+    constexpr int kBgEffectBank = 126;
+    std::vector<CkTrunk> trunks(SW_BG_EFFECT_WATER_BLAST + 1, EffectKitTrunk(-1.0f));
+    ASSERT_EQ(1, frame.LoadBank(kBgEffectBank, {CkEffectDataItem(EffectKitData(trunks)),
+                                                CkEffectResourceItem(CkEffectResources{})}));
+    CBgMgr* bg = new CBgMgr(frame.ModeTask());
+    ASSERT_EQ(1, BgMgr_SetMistrelaData(kBgEffectBank, 0, 1));
+    // The background's effects in slot order: trunk index and placement.
+    auto bgEffects = [bg]() {
+        std::vector<std::pair<int, KfVectorNNGL>> out;
+        for (const CBgMgr::BgTrunkData& t : bg->m_Trunk)
+            if (t.trunk) {
+                EXPECT_EQ(0, t.id);
+                KfVectorNNGL at;
+                KfGetMatrixTranslation(&at, &t.matrix);
+                out.push_back({int(t.trunk->m_index), at});
+                EXPECT_EQ(1.0f, t.matrix.m[0]) << "no turn";
+                EXPECT_EQ(1.0f, t.matrix.m[5]);
+            }
+        return out;
+    };
     for (int stageNo : {0, 1}) {
         SCOPED_TRACE(stageNo);
         game->m_Stage = stageNo;
-        frame.bossBg.Reset();
+        BgMgr_ClearBgMistrela(-1);
         stage.messages.clear();
         // Over the generated room's water channel (its surface half a unit down).
         CSubWeapon* g = Throw(GV(0.0f, 2.0f, -20.0f), GV(0.0f, -0.2f, 0.0f, 0.0f), 1);
@@ -483,13 +505,11 @@ TEST_F(SubWeaponTest, WaterStopsItAndItGoesOffWithinTwentyFramesWithTheSecondSta
         EXPECT_FLOAT_EQ(SW_SHORT_FUSE - 1.0f, g->m_Work.fuse) << "cut to 20, then the landing step's own";
         EXPECT_EQ(std::vector<int>{0x1277F}, RecordingSoundMgr::Cues());
         const size_t splashes = stageNo == 1 ? 1u : 0u;
-        ASSERT_EQ(splashes, frame.bossBg.bgEffects.size());
+        const auto splashed = bgEffects();
+        ASSERT_EQ(splashes, splashed.size());
         if (stageNo == 1) {
-            const RecordingBossBg::BgEffect& e = frame.bossBg.bgEffects[0];
-            EXPECT_EQ(0, e.tag);
-            EXPECT_EQ(SW_BG_EFFECT_SPLASH, e.number);
-            EXPECT_NEAR(-0.4, e.position.y, 1e-5) << "on the surface, raised by 0.1";
-            EXPECT_TRUE(e.rotation.x == 0 && e.rotation.y == 0 && e.rotation.z == 0);
+            EXPECT_EQ(SW_BG_EFFECT_SPLASH, splashed[0].first);
+            EXPECT_NEAR(-0.4, splashed[0].second.y, 1e-5) << "on the surface, raised by 0.1";
         }
 
         // Sinking on, it bounces no more and goes off when the short fuse runs out.
@@ -505,10 +525,11 @@ TEST_F(SubWeaponTest, WaterStopsItAndItGoesOffWithinTwentyFramesWithTheSecondSta
         EXPECT_EQ(19, more) << "20 frames from the landing step";
         EXPECT_EQ(std::vector<int>{SW_SE_EXPLODE_WATER}, RecordingSoundMgr::Cues());
         EXPECT_EQ(1, Messages(SW_PLAYER_MESSAGE_SHAKE));
-        ASSERT_EQ(2 * splashes, frame.bossBg.bgEffects.size());
+        const auto blasted = bgEffects();
+        ASSERT_EQ(2 * splashes, blasted.size());
         if (stageNo == 1) {
-            EXPECT_EQ(SW_BG_EFFECT_WATER_BLAST, frame.bossBg.bgEffects[1].number);
-            EXPECT_TRUE(GNear(frame.bossBg.bgEffects[1].position, GD(frame.bossBg.bgEffects[0].position), 0.0));
+            EXPECT_EQ(SW_BG_EFFECT_WATER_BLAST, blasted[1].first);
+            EXPECT_TRUE(GNear(blasted[1].second, GD(blasted[0].second), 0.0));
         }
         EXPECT_EQ(stageNo == 1 ? 0 : 1, g->m_bAcrOn) << "the second stage's water shows no explosion effect";
         SWMgr_Init();

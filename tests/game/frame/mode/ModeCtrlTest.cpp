@@ -1,6 +1,7 @@
 // The mode controller on a manual clock with recording mode creators: the next-mode
 // walk by row, region and marker files, the two frames of a change, requests, the
-// frame limit, the test switch by mode and the hidden code.
+// frame limit, the background manager's settings at a change, the test switch by mode
+// and the hidden code.
 #include <gtest/gtest.h>
 
 #include "game/frame/app/MyApp.h"
@@ -9,6 +10,7 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/stage/background/BgMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "system/varn/iz_arcadeserver.h"
@@ -310,6 +312,41 @@ TEST_F(ModeCtrlTest, FrameLimitEndsTheModeAtExactlyItsCount)
     for (int post = 0; post < 3000; ++post)
         tasks->ExecPost();
     EXPECT_EQ(0, ctrl->m_ReqChange);
+}
+
+// Both steps of a change leave a background manager with bias 0.0 and layers 127 and
+// 128, whatever the mode before set.
+TEST_F(ModeCtrlTest, EachStepOfAChangePutsTheBackgroundsBiasAndLayersBack)
+{
+    CModeCtrl* ctrl = Start();
+    ChangeTo(ctrl, MAINMODE_RANKING);
+    auto settle = [](CBgMgr* bg) {
+        BgMgr_SetBgTextureLODBiasParam(-1.0f);
+        bg->SetBgSortGroup(9);
+        bg->m_EffectLayer = 3;
+    };
+    auto expectReset = [](CBgMgr* bg) {
+        EXPECT_EQ(0.0f, bg->m_TextureLODBias);
+        EXPECT_EQ(BGMGR_MODEL_LAYER, bg->m_ModelLayer);
+        EXPECT_EQ(BGMGR_EFFECT_LAYER, bg->m_EffectLayer);
+    };
+    CBgMgr* ranking = new CBgMgr(ctrl->m_pModeTask);
+    settle(ranking);
+    ctrl->SetNextMode(MAINMODE_DEMO);
+    ctrl->ModeControl();
+    ASSERT_EQ(nullptr, ctrl->m_pModeTask) << "the step that ends the mode";
+    expectReset(ranking);
+    tasks->ExecCleanUp();
+    EXPECT_EQ(nullptr, pBgMgr);
+
+    CBgMgr* kept = new CBgMgr(ctrl);
+    settle(kept);
+    ctrl->ModeControl();
+    ASSERT_EQ(MAINMODE_DEMO, GetMainMode()) << "the step that makes the next";
+    expectReset(kept);
+    kept->Kill();
+    tasks->ExecCleanUp();
+    EXPECT_EQ(nullptr, pBgMgr);
 }
 
 TEST_F(ModeCtrlTest, TestSwitchEndsTheGameInEveryModeButPowerOn)

@@ -1,9 +1,10 @@
 // The stand-in stage's scenery on a real display: with the camera controller made
 // first, as a game makes it, the stage poses the game camera into bank 110's room
-// and, once the bank is loaded, draws model 0 in the game scene. Points inside each
-// piece are drawn where camera 5 projects them, a shot from the eye through each one
-// meets the stage's collision mesh there, and the space above the back wall stays
-// empty. Freeing the bank or ending the stage takes the picture away.
+// and, once the bank is loaded, places model 0 with the background manager, which draws
+// it in the game scene. Points inside each piece are drawn where camera 5 projects
+// them, a shot from the eye through each one meets the stage's collision mesh there,
+// and the space above the back wall stays empty. Freeing the bank takes the picture
+// away until it is back; a clear of the background has the stage place it again.
 #include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/standin/StageStandIn.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/background/BgMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
@@ -52,7 +54,7 @@ protected:
     }
     void TearDown() override
     {
-        delete tasks; // the stage releases its copy before its bank goes
+        delete tasks; // the managers go before the bank
         tasks = nullptr;
         CBgColliMgr::DestroyBgCollisionAll();
         if (g_pJobMgr) {
@@ -128,8 +130,15 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
 {
     new_CamCtrlMgr(root);
     ASSERT_NE(nullptr, pCamCtrlMgr);
+    CBgMgr* bg = new CBgMgr(root);
     new CStageStandIn(root, 0, 0);
     ASSERT_NE(nullptr, g_pStageStandIn);
+    auto placed = [bg]() {
+        int n = 0;
+        for (const CBgMgr::BgModelData& m : bg->m_Model)
+            n += m.use && m.bank == CK_STAGE01_BANK && m.item == CK_STAGE01_MODEL && m.pass == BGMGR_PASS_MAIN;
+        return n;
+    };
     const std::vector<Probe> probes = Probes();
     // Space above the back wall, which the camera sees past it.
     const KfVectorNNGL empty[] = {P(-20, 28, -60), P(0, 30, -60), P(20, 28, -60)};
@@ -149,19 +158,22 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     Frame();
     HyTextureSystemLoadBackGroundFlush();
     const std::vector<uint8_t> px = Frame();
-    ASSERT_NE(nullptr, g_pStageStandIn->m_pScenery);
+    ASSERT_EQ(1, placed());
 
     KfVectorNNGL eye;
     CamMgr_GetCameraPtr(5)->GetPosition(&eye);
     EXPECT_NEAR(8.0f, eye.y, 1e-4) << "the controller holds the stage's pose";
     EXPECT_NEAR(8.0f, eye.z, 1e-4);
     int seen = 0;
+    int seenAt[2] = {-1, -1};
     for (const Probe& p : probes) {
         SCOPED_TRACE(p.piece);
         int x, y;
         if (!Project(p.at, &x, &y))
             continue;
         ++seen;
+        if (!Dark(At(px, x, y)))
+            seenAt[0] = x, seenAt[1] = y;
         // The same place is solid: the shot from the eye through it ends there.
         const KfVectorNNGL beyond = eye + (p.at - eye) * 1.5f;
         IzCollisionLine shot;
@@ -199,16 +211,24 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     g_pJobMgr->ReqFreeDataBank(CK_STAGE01_BANK, 0);
     g_pJobMgr->Flush();
     blank(Frame(), "after the bank is freed");
-    EXPECT_EQ(nullptr, g_pStageStandIn->m_pScenery);
+    EXPECT_EQ(1, placed()) << "the slot waits for the bank";
     Load(CK_STAGE01_BANK);
     LoadAll();
     Frame();
-    EXPECT_NE(nullptr, g_pStageStandIn->m_pScenery);
+    HyTextureSystemLoadBackGroundFlush();
+    EXPECT_FALSE(Dark(At(Frame(), seenAt[0], seenAt[1]))) << "back with the bank";
 
+    // A clear of the background (a scene's start) takes it; the stage places it again.
+    EXPECT_EQ(1, BgMgr_SetBgClear());
+    EXPECT_EQ(0, placed());
+    Frame();
+    EXPECT_EQ(1, placed());
+    // Ended, the stage leaves its scenery to the script's clear of the background.
     g_pStageStandIn->Kill();
     tasks->ExecCleanUp();
     EXPECT_EQ(nullptr, g_pStageStandIn);
-    blank(Frame(), "after the stage ends");
+    EXPECT_EQ(1, BgMgr_SetBgClear());
+    blank(Frame(), "after the stage ends and the background is cleared");
 }
 
 } // namespace

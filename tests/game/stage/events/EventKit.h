@@ -1,7 +1,8 @@
 // What the event manager's tests stand on: scripts assembled from source and installed
 // as the tables the manager reads, the fake game frame with the manager under its mode
-// task, a host that records the stand-ins of the managers still to come, and what a
-// scene leaves under the real article and boss managers.
+// task over a started effect library, a host that records the stand-ins of the
+// managers still to come, and what a scene leaves under the real article, boss and
+// background managers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,11 +12,17 @@
 #include <string>
 #include <vector>
 
+// Before X11's headers (MyApp.h), whose macros clash with the command table's names.
+#include "game/stage/events/EventCommands.h"
+
 #include "game/frame/app/MyApp.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
+#include "game/effect/AvpDiamante.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/game/effect/EffectKit.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/FakeGameFrame.h"
@@ -117,12 +124,56 @@ public:
     ScriptedBossStage* script = nullptr;
 };
 
+// What a scene leaves of the background: the real manager under `parent` with a model
+// in a slot and an endless background effect of id 3, whose trunk logs "BgTrunk
+// deleted" into `log` when the manager lets it go.
+class SceneBackground {
+public:
+    static constexpr int kBank = 126;
+
+    class LoggingTrunk : public CTrunk {
+    public:
+        explicit LoggingTrunk(std::vector<std::string>& log) : log_(log) {}
+        ~LoggingTrunk() override { log_.push_back("BgTrunk deleted"); }
+
+    private:
+        std::vector<std::string>& log_;
+    };
+
+    SceneBackground(FakeGameFrame& frame, MlTask* parent, std::vector<std::string>& log)
+    {
+        EXPECT_EQ(1, frame.LoadBank(kBank, {CkEffectDataItem(EffectKitData({EffectKitTrunk(-1.0f)})),
+                                            CkEffectResourceItem(CkEffectResources{})}));
+        mgr = new CBgMgr(parent);
+        EXPECT_EQ(1, BgMgr_SetMistrelaData(kBank, 0, 1));
+        EXPECT_EQ(1, BgMgr_AddBgModel(kBank, 5, nullptr, nullptr, 0.0f, 0.0f));
+        LoggingTrunk* trunk = new LoggingTrunk(log);
+        EXPECT_EQ(1, trunk->Start(mgr->m_pDiamante->m_dataInst, 0, nullptr, mgr->m_pDiamante->m_momServer,
+                                  mgr->m_pDiamante->m_lightServer));
+        mgr->m_Trunk[0].id = 3;
+        mgr->m_Trunk[0].trunk = trunk;
+    }
+    int Models() const
+    {
+        return int(std::count_if(std::begin(mgr->m_Model), std::end(mgr->m_Model),
+                                 [](const CBgMgr::BgModelData& m) { return m.use != 0; }));
+    }
+    int Effects() const
+    {
+        return int(std::count_if(std::begin(mgr->m_Trunk), std::end(mgr->m_Trunk),
+                                 [](const CBgMgr::BgTrunkData& t) { return t.trunk != nullptr; }));
+    }
+
+    CBgMgr* mgr = nullptr;
+};
+
 // The manager under the fake frame's mode task, reading the kit's scripts; every
 // global it or its commands touch is put back at the end.
 class EventFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        library.Open();
         frame.Open();
         LaterMgrHost_Install(&later);
         seed_ = ZellRandomSeedI(0);
@@ -131,6 +182,7 @@ protected:
     void TearDown() override
     {
         frame.Close();
+        library.Close();
         EXPECT_EQ(nullptr, pEvtMgr);
         EvtMgr_InstallTables(nullptr);
         LaterMgrHost_Install(nullptr);
@@ -156,6 +208,7 @@ protected:
     // Where the main context stands in script 0, in words (-1: no record).
     int At(int script = 0) { return scripts.Offset(evt->m_Main.record, script); }
 
+    EffectKitLibrary library;
     FakeGameFrame frame;
     EventLater later;
     EventScripts scripts;

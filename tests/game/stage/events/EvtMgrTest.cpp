@@ -219,6 +219,7 @@ TEST_F(EvtMgrTest, FinishReportsByTheScriptsKind)
         {5, GMMGR_PHASE_PLAY, GMMGR_PHASE_PLAY, 1, 0, 1},
         {3, GMMGR_PHASE_PLAY, GMMGR_PHASE_PLAY, 0, 0, 0},
     };
+    new CBgMgr(frame.ModeTask());
     for (const auto& k : cases) {
         SCOPED_TRACE(k.kind);
         const int s = Script(EvBody("SELECTINIT " + std::to_string(k.kind) + "\nSETVAR 0, 1\nFINISH\n"));
@@ -227,6 +228,7 @@ TEST_F(EvtMgrTest, FinishReportsByTheScriptsKind)
         game->m_Phase = k.phaseBefore;
         ASSERT_EQ(1, evt->SetEventTable(0, s));
         later.calls.clear();
+        ASSERT_EQ(1, BgMgr_AddBgModel(1, 0, nullptr, nullptr, 0.0f, 0.0f));
         frame.Frame();
         EXPECT_EQ(nullptr, Main().record);
         EXPECT_EQ(k.mode, Main().mode);
@@ -235,8 +237,7 @@ TEST_F(EvtMgrTest, FinishReportsByTheScriptsKind)
         EXPECT_EQ(k.advertise, Advertise_Finish_flag);
         EXPECT_EQ(k.ending, Ending_Finish_flag);
         EXPECT_EQ(1, Main().var[0]) << "variables stay";
-        EXPECT_EQ(1, int(std::count(later.calls.begin(), later.calls.end(), "BgMgr_SetBgClear")))
-            << "cleared once";
+        EXPECT_EQ(0, pBgMgr->m_Model[0].use) << "the background cleared";
     }
     delete game;
 }
@@ -260,8 +261,7 @@ TEST_F(EvtMgrTest, AFinishedContextDoesNothingUntilItsModeWordIsCleared)
 }
 
 // Every step of the clean-up reaches its manager: the real article and boss managers
-// lose what the scene left, the background manager still to come is called in its
-// places of the order.
+// lose what the scene left, the background's effects go before the fight's script.
 TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
 {
     Script(EvBody("SCENEINIT 0\nSETVAR 0, 3\nWAIT 270, 9\nEND\n"));
@@ -272,7 +272,9 @@ TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
     ASSERT_NE(nullptr, pEnemyMgr);
     pCamCtrlMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
     SceneLeftovers left(frame.ModeTask(), later.calls);
+    SceneBackground bg(frame, frame.ModeTask(), later.calls);
     Frames(3);
+    ASSERT_EQ(1, bg.Effects());
     pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_MOTION, 0, 0.0f);
     EnemyMgr_AttackLock();
     Main().skip = 1;
@@ -287,8 +289,10 @@ TEST_F(EvtMgrTest, ClearEventTableStopsTheScriptAndClearsWhatScriptsMadeInOrder)
     EXPECT_EQ(3, Main().var[0]);
     EXPECT_EQ(CAMCTRL_MODE_NONE, pCamCtrlMgr->m_MainWork.mode);
     EXPECT_EQ(0, pEnemyMgr->m_bAttackLock);
-    // The fight's script logs its Kill among the background manager's calls.
-    EXPECT_EQ((std::vector<std::string>{"BgMgr_ClearBgMistrela", "Kill", "BgMgr_SetBgClear"}), later.calls);
+    // The fight's script logs its Kill after the background effect's trunk went.
+    EXPECT_EQ((std::vector<std::string>{"BgTrunk deleted", "Kill"}), later.calls);
+    EXPECT_EQ(0, bg.Effects());
+    EXPECT_EQ(0, bg.Models());
     frame.Frame();
     left.ExpectCleared();
 }

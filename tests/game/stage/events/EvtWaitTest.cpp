@@ -442,12 +442,15 @@ TEST_F(EvtWaitTest, SceneInitResetsTheScenesWordsAndAllClearTheStage)
 
     Zako();
     SceneLeftovers left(frame.ModeTask(), later.calls);
+    SceneBackground bg(frame, frame.ModeTask(), later.calls);
     CameraMode(CAMCTRL_MODE_MOTION);
     later.calls.clear();
     EXPECT_EQ(1, Run(One("ALLCLEAR")));
     EXPECT_TRUE(left.prop->IsKilled());
-    EXPECT_EQ((std::vector<std::string>{"BgMgr_ClearBgMistrela", "Kill"}), later.calls)
-        << "the fight finished after the background's effects; no background clear: the record stays";
+    EXPECT_EQ((std::vector<std::string>{"BgTrunk deleted", "Kill"}), later.calls)
+        << "the fight finished after the background's effects";
+    EXPECT_EQ(0, bg.Effects());
+    EXPECT_EQ(1, bg.Models()) << "no background clear: the record stays";
     frame.Frame();
     EXPECT_EQ(0, enemies->NumPresent());
     EXPECT_EQ(CAMCTRL_MODE_NONE, Camera().mode);

@@ -30,7 +30,7 @@
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
-#include "game/frame/standin/BgMgrStandIn.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/standin/StageStandIn.h"
@@ -446,6 +446,7 @@ TEST_F(GameMgrTest, AContinueResumesThePlayAndTellsThePlayersAndTheScript)
     CGameMgr* game = Start();
     game->NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
     Frames(100);
+    later.CatchUp(); // the managers the first frames made are not the continue's
     later.log.clear();
     game->NotifyMessage(GMMGR_MSG_CONTINUE);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
