@@ -29,6 +29,8 @@ HyContainer::~HyContainer()
     // The copy goes back through the manager that is current now, which is the one
     // that made it: there is only ever one.
     if (HyObjectManager* manager = _hy_object_manager) {
+        if (manager == m_manager)
+            manager->_forgetContainer(this);
         manager->_freeChunk(m_chunk);
         m_chunk = nullptr;
     } else {

@@ -81,6 +81,18 @@ void HyObjectManager::_destroyContainer(HyContainer* container)
     container->m_listState = HY_CONTAINER_DESTROYED;
 }
 
+void HyObjectManager::_forgetContainer(HyContainer* container)
+{
+    if (container->m_listState == HY_CONTAINER_LIVE)
+        IzClientUnlink(m_live, container);
+    else if (container->m_listState == HY_CONTAINER_DESTROYED)
+        IzClientUnlink(m_destroyed, container);
+    else
+        return;
+    container->m_listState = HY_CONTAINER_UNLISTED;
+    --m_containerCount;
+}
+
 void* HyObjectManager::_allocBuffer(unsigned int size)
 {
     return m_heap ? m_heap->Alloc(size, 0) : IzHeapAlloc(size, 0);

@@ -18,6 +18,9 @@ public:
 
     void _addContainer(HyContainer* container);
     void _destroyContainer(HyContainer* container);
+    // A container deleted while still listed (one made on the stack, or deleted without
+    // Destroy) leaves its list, so that no neighbour keeps a link to it.
+    void _forgetContainer(HyContainer* container);
     // A copy of a chunk, bounded by `length` bytes unless it is 0; null after a
     // notification: `badData` when the stored sizes leave the length (the kind's own
     // bad-data code; 21 for a container of no kind), 21 when memory is short.

@@ -140,6 +140,30 @@ TEST_F(HyObjectManagerFrames, ContainersAreDeletedAtTheFrameEndTheirDelaySays)
     EXPECT_TRUE(notes.Take().empty());
 }
 
+// A container deleted while listed (made on the stack, or a destroyed one deleted
+// before the server came to it) leaves its list: its neighbours are unlinked later
+// without writing into it, and the count stays true.
+TEST_F(HyObjectManagerFrames, ContainersDeletedWhileListedLeaveTheirLists)
+{
+    auto* older = new HyCountingContainer(counts, nullptr, 0, 0);
+    {
+        HyCountingContainer onStack(counts, nullptr, 0, 0);
+        auto* newer = new HyCountingContainer(counts, nullptr, 0, 5);
+        newer->Destroy();
+        delete newer;
+        EXPECT_EQ(nullptr, _hy_object_manager->m_destroyed);
+        EXPECT_EQ(&onStack, _hy_object_manager->m_live);
+        EXPECT_EQ(2u, _hy_object_manager->m_containerCount);
+    }
+    EXPECT_EQ(older, _hy_object_manager->m_live);
+    EXPECT_EQ(nullptr, older->m_prev) << "no link back to the container that went";
+    EXPECT_EQ(1u, _hy_object_manager->m_containerCount);
+    older->Destroy();
+    _hyObjectManagerServer();
+    EXPECT_EQ(0u, _hy_object_manager->m_containerCount);
+    EXPECT_TRUE(notes.Take().empty());
+}
+
 TEST_F(HyObjectManagerFrames, FinishingRunsDownTheDestroyedAndReportsLiveLeftovers)
 {
     auto* slow = new HyCountingContainer(counts, nullptr, 0, 3);

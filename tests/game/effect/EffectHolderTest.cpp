@@ -22,6 +22,16 @@
 
 namespace {
 
+// Whether `task` is still among the children of `parent`: a task that ended is deleted
+// at the end of its frame, so it is compared, never read.
+bool IsChildOf(const MlTask* parent, const MlTask* task)
+{
+    for (const MlTask* c = parent->GetChild(); c; c = c->GetNext())
+        if (c == task)
+            return true;
+    return false;
+}
+
 
 void ExpectAt(const NNS_MATRIX& m, float x, float y, float z)
 {
@@ -46,6 +56,10 @@ protected:
     }
     void TearDown() override
     {
+        // The plays still running end before the set they read goes, as a mode's
+        // effects end before its banks are freed.
+        frame.ModeTask()->KillChild();
+        frame.Frame();
         set.Release();
         EffectTest::TearDown();
     }
@@ -139,7 +153,7 @@ TEST_F(EffectHolderTest, EffectTasksEndWithTheirTrunkAndMatrixTasksFollowTheirCo
     Frames(9);
     EXPECT_FALSE(task->IsKilled());
     frame.Frame();
-    EXPECT_TRUE(task->IsKilled() || frame.ModeTask()->GetChild() == copy) << "the 10-frame trunk ended";
+    EXPECT_FALSE(IsChildOf(frame.ModeTask(), task)) << "the 10-frame trunk ended";
     EXPECT_EQ(copy, frame.ModeTask()->GetChild());
 }
 
@@ -232,7 +246,7 @@ TEST_F(EffectHolderTest, PlayersFollowTheirOwnerAndEndWithTheirTrunk)
     auto* failed = new CEffectPlayer(frame.ModeTask(), 2, 0, &m, 0); // the enemy manager has no set 2
     EXPECT_EQ(0, failed->m_element.m_running);
     frame.Frame();
-    EXPECT_TRUE(failed->IsKilled() || frame.ModeTask()->GetChild() == placed);
+    EXPECT_FALSE(IsChildOf(frame.ModeTask(), failed));
     ExpectAt(placed->m_element.m_trunk->m_trunkStatus.root, 1, 1, 1);
     EXPECT_NEAR(1.0f - 1.0f / 60.0f, placed->m_element.m_trunk->m_trunkStatus.color.b, 1e-6f);
     EXPECT_FLOAT_EQ(1.0f, placed->m_element.m_trunk->m_elapsed) << "the post step ran in the main phase";
@@ -289,7 +303,7 @@ TEST_F(EffectHolderTest, BossEffectsDieAfterTheirLifeOrWithTheFightScript)
     EXPECT_FALSE(timed->IsKilled());
     EXPECT_FLOAT_EQ(28.0f, timed->m_elapsed);
     frame.Frame();
-    EXPECT_TRUE(timed->IsKilled() || frame.ModeTask()->GetChild() == untimed) << "elapsed reached 30";
+    EXPECT_FALSE(IsChildOf(frame.ModeTask(), timed)) << "elapsed reached 30";
     EXPECT_EQ(untimed, frame.ModeTask()->GetChild());
     ExpectAt(untimed->m_trunk->m_trunkStatus.root, 0, 0, 0);
     // The fight runs on; the holder goes once its script has ended.
