@@ -111,9 +111,7 @@ void CEnemyMgrNeighbours::StartPushDown()
     if (!pCamCtrlMgr)
         return;
     pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_PUSHDOWN, 0, 10.0f);
-    KfVectorNNGL amplitude;
-    amplitude.Set(0.0f, -0.5f, 1.0f);
-    amplitude.w = 0.0f;
+    KfVectorNNGL amplitude = KfDirection(0.0f, -0.5f, 1.0f);
     pCamCtrlMgr->SetShake(&amplitude, 10.0f, 1024, 2, 0.0f);
 }
 

@@ -75,21 +75,11 @@ float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 int Owner(int kind) { return kind & PLCATCH_OWNER_MASK; }
 bool ValidPlayer(int player) { return player >= 0 && player <= 2; }
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 0.0f;
-    return v;
-}
-
 void Shake(float x, float y, float z, float duration, int speed, int type, float rate)
 {
     if (!pCamCtrlMgr)
         return;
-    const KfVectorNNGL amplitude = Vec(x, y, z);
+    const KfVectorNNGL amplitude = KfDirection(x, y, z);
     pCamCtrlMgr->SetShake(&amplitude, duration, speed, type, rate);
 }
 
@@ -562,7 +552,7 @@ int CPlayerMgr::GetPlayerPosition(KfVectorNNGL* out, int player, float scale, un
         CamCtrlMgr_GetCamPosition(out);
         return 1;
     }
-    KfVectorNNGL local = Vec(0.0f, 0.0f, 0.0f);
+    KfVectorNNGL local = KfDirection(0.0f, 0.0f, 0.0f);
     if (GetNowPlayer(0) == 2 || force)
         local.x = (player == 0 ? -5.0f : 5.0f) * scale;
     local.w = 1.0f;
