@@ -16,6 +16,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/Player.h"
@@ -32,10 +33,9 @@ CPlayerMgr* pPlayerMgr = nullptr;
 
 namespace {
 
-CPlayerMgrNeighbours s_neutral;
-CPlayerMgrNeighbours* s_neighbours = &s_neutral;
+CSeam<CPlayerMgrNeighbours> s_neighbours;
 
-CPlayerMgrNeighbours* N() { return s_neighbours; }
+CPlayerMgrNeighbours* N() { return s_neighbours.Get(); }
 
 constexpr int kModeTutorial = 5;
 constexpr int kModeDemo = 6;
@@ -123,8 +123,8 @@ CellSprite::CScene* PlMgr_NewScene(int bank, int item)
                  : new (std::nothrow) CellSprite::CScene();
 }
 
-CPlayerMgrNeighbours* PlayerMgrNeighbours() { return s_neighbours; }
-void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+CPlayerMgrNeighbours* PlayerMgrNeighbours() { return s_neighbours.Get(); }
+void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 // ---- Creation ----
 

@@ -9,6 +9,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShadowMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
@@ -33,8 +34,7 @@ constexpr int kGunTurnY = 7437;
 constexpr int kGunTurnX = 57053;
 constexpr float kPhaseStep = 0.005f;
 
-LightMgrPlayers g_NoPlayers;
-LightMgrPlayers* g_Players = &g_NoPlayers;
+CSeam<LightMgrPlayers> g_Players;
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
@@ -131,7 +131,7 @@ int LightMgrPlayers::GetPlayerShotVector(KfVectorNNGL* first, KfVectorNNGL* seco
     return pPlayerMgr ? pPlayerMgr->GetPlayerShotVector(first, second, third, fourth, player) : 0;
 }
 
-void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players = players ? players : &g_NoPlayers; }
+void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players.Install(players); }
 
 CLightMgr::CLightMgr(MlTask* parent) : MlTask(parent)
 {
