@@ -66,6 +66,15 @@ inline KfVectorNNGL KfPoint(float x, float y, float z)
     return v;
 }
 
+// A direction: x, y, z with w 0.
+inline KfVectorNNGL KfDirection(float x, float y, float z)
+{
+    KfVectorNNGL v;
+    v.Set(x, y, z);
+    v.w = 0.0f;
+    return v;
+}
+
 // 16 floats, column-major, translation in elements 12..14.
 struct KfMatrixNNGL : NNS_MATRIX {};
 

@@ -110,7 +110,7 @@ void CAvpDiamante::Load(int bank, int abdaItem, int abrsItem, int standardTable)
 {
     // Model essences made below register their shader profiles with the standard table.
     if (standardTable)
-        HyNnSetShaderFlagTable(ShaderFlagTblList[1]);
+        HyNnSetShaderFlagTable(ShaderFlagTbl_STANDARD);
     Release();
     uint32_t abdaSize = 0, abrsSize = 0;
     const IzChunk* abda = ItemChunk(bank, abdaItem, DATAKIND_ABDA, &abdaSize);

@@ -3,6 +3,7 @@
 #include "game/enemy/EnemyBase.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/motion/MotionUnion.h"
+#include "game/frame/shared/Seam.h"
 #include "graphics/HyModel.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkMath.h"
@@ -55,13 +56,12 @@ CMotionUnion* CEffectNeighbours::EnemyMotion(MlTask* owner) { return AsEnemy(own
 
 namespace {
 
-CEffectNeighbours s_neutral;
-CEffectNeighbours* s_neighbours = &s_neutral;
+CSeam<CEffectNeighbours> s_neighbours;
 
 } // namespace
 
-CEffectNeighbours* EffectNeighbours() { return s_neighbours; }
-void EffectNeighbours_Install(CEffectNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+CEffectNeighbours* EffectNeighbours() { return s_neighbours.Get(); }
+void EffectNeighbours_Install(CEffectNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 CAvpDiamante* CEffectNeighbours::EnemyDiamante(int bank) { return pEnemyMgr ? pEnemyMgr->GetDiamante(bank) : nullptr; }
 

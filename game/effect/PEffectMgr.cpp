@@ -10,13 +10,11 @@
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/Resolution.h"
-#include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/GlareMgr.h"
 #include "game/frame/render/ShaderMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
-#include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnGL.h"
 
@@ -54,27 +52,10 @@ CPEffectMgr::CPEffectMgr(MlTask* parent) : MlTask(parent)
 {
     unsigned displayWidth, displayHeight;
     GetResolution(&displayWidth, &displayHeight);
+    // The last pass lands on the screen.
     for (int i = 0; i < 3; ++i) {
         const int e = PEFFECTMGR_FIRST_ENV + i;
-        float w = float(PEFFECTMGR_TARGET_SIZE), h = float(PEFFECTMGR_TARGET_SIZE);
-        if (e != kScreenEnv) {
-            if (g_EnvMgr)
-                g_EnvMgr->SetRenderTex(e, PEFFECTMGR_TARGET_SIZE, PEFFECTMGR_TARGET_SIZE, 0);
-        } else {
-            // The last pass lands on the screen.
-            EnvMgr_ClearRenderTex(e);
-            w = float(displayWidth), h = float(displayHeight);
-        }
-        if (HyEnv* env = EnvMgr_GetEnvPtr(e); env && env->m_screen) {
-            env->m_screen->SetRect(0.0f, 0.0f, w, h);
-            env->m_screen->SetAspect(w, h);
-            env->m_screen->SetCenter(w * 0.5f, h * 0.5f);
-            env->m_screen->SetCenter2D(w * 0.5f, h * 0.5f);
-        }
-        // Camera number 7 + i, whichever environment it is bound to; the passes draw
-        // screen quads, so its aspect changes nothing they show.
-        if (HyCamera* camera = CamMgr_GetCameraPtr(e))
-            camera->SetNNAspect(w / h);
+        EnvMgr_SetUpPassEnv(e, PEFFECTMGR_TARGET_SIZE, e == kScreenEnv);
     }
     for (HyPrimitiveShader& p : pass)
         HyPrimitiveShaderDefault(&p);
@@ -112,15 +93,7 @@ CPEffectMgr::~CPEffectMgr()
 void CPEffectMgr::CalcCommonParam()
 {
     float w, h;
-    HyEnv* game = EnvMgr_GetEnvPtr(ENVMGR_GAME_ENV);
-    if (game && game->m_screen) {
-        w = game->m_screen->GetWidth();
-        h = game->m_screen->GetHeight();
-    } else {
-        unsigned dw, dh;
-        GetResolution(&dw, &dh);
-        w = float(dw), h = float(dh);
-    }
+    EnvMgr_GetSceneSize(&w, &h);
     const NnGlTable& gl = nnGetGlTable();
     auto locate = [&](const HyPrimitiveShader& p, const char* name) {
         return p.program > 0 ? gl.GetUniformLocationARB(GLhandleARB(p.program), name) : -1;

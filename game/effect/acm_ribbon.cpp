@@ -121,7 +121,7 @@ void _acmScratch::ExecCallingNow(SpMatrix* matrix, float)
         }
     }
     SpMatrix use;
-    AcmBranchUseMatrix(this, &use, matrix);
+    AcmCoordinateBase(&use, this, matrix);
     SpVector a, b;
     AcmNodePoint(m_branchStatus->coordinate, use, 0, p.offsetA, &a);
     AcmNodePoint(m_branchStatus->coordinate, use, 0, p.offsetB, &b);

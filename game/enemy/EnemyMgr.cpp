@@ -14,6 +14,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
@@ -41,8 +42,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
 }();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
 
-CEnemyMgrNeighbours s_neutral;
-CEnemyMgrNeighbours* s_neighbours = &s_neutral;
+CSeam<CEnemyMgrNeighbours> s_neighbours;
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
@@ -111,9 +111,7 @@ void CEnemyMgrNeighbours::StartPushDown()
     if (!pCamCtrlMgr)
         return;
     pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_PUSHDOWN, 0, 10.0f);
-    KfVectorNNGL amplitude;
-    amplitude.Set(0.0f, -0.5f, 1.0f);
-    amplitude.w = 0.0f;
+    KfVectorNNGL amplitude = KfDirection(0.0f, -0.5f, 1.0f);
     pCamCtrlMgr->SetShake(&amplitude, 10.0f, 1024, 2, 0.0f);
 }
 
@@ -134,8 +132,8 @@ int CEnemyMgrNeighbours::MissilePos(CMissile* missile, KfVectorNNGL* out)
     return 1;
 }
 
-CEnemyMgrNeighbours* EnemyMgrNeighbours() { return s_neighbours; }
-void EnemyMgrNeighbours_Install(CEnemyMgrNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+CEnemyMgrNeighbours* EnemyMgrNeighbours() { return s_neighbours.Get(); }
+void EnemyMgrNeighbours_Install(CEnemyMgrNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 EnemyZakoFactory EnemyMgr_SetZakoFactory(int type, EnemyZakoFactory make)
 {

@@ -59,20 +59,12 @@ bool CamModeLocks()
     return mode == CAMCTRL_MODE_ENMLOCK || mode == CAMCTRL_MODE_MOTION_ENMLOCK;
 }
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 1.0f;
-    return v;
-}
-
 float Length(const KfVectorNNGL& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // Unit vector of (x, 0, z); zero stays zero.
 KfVectorNNGL Flat(const KfVectorNNGL& v)
 {
-    KfVectorNNGL f = Vec(v.x, 0.0f, v.z);
+    KfVectorNNGL f = KfPoint(v.x, 0.0f, v.z);
     const float l = Length(f);
     if (l > 0.0f) {
         f.x /= l;
@@ -123,8 +115,8 @@ int CEnemyMgr::GetWalkPermission(CEnemyBase* enemy, int direction, float factor)
     KfVectorNNGL here;
     enemy->GetPos(here);
     const int yaw = enemy->m_Rot.y;
-    const KfVectorNNGL f = Vec(KfSin(yaw), 0.0f, KfCos(yaw));
-    const KfVectorNNGL s = Vec(KfSin(yaw + 0x4000), 0.0f, KfCos(yaw + 0x4000));
+    const KfVectorNNGL f = KfPoint(KfSin(yaw), 0.0f, KfCos(yaw));
+    const KfVectorNNGL s = KfPoint(KfSin(yaw + 0x4000), 0.0f, KfCos(yaw + 0x4000));
     const float ahead = KfSin(0x3000);
     const float behind = KfSin(0xB000);
     for (CZakoBase* z : m_pZako) {
@@ -397,7 +389,7 @@ static KfVectorNNGL LynchPlace(const KfVectorNNGL& centre, int j, int a)
 {
     const float* row = g_LynchPosTbl[j];
     const float sa = KfSin(a), ca = KfCos(a);
-    return Vec(centre.x + sa * row[2] + ca * row[0], centre.y, centre.z + ca * row[2] - sa * row[0]);
+    return KfPoint(centre.x + sa * row[2] + ca * row[0], centre.y, centre.z + ca * row[2] - sa * row[0]);
 }
 
 int CEnemyMgr::LetsLynch(CEnemyBase* enemy, int type)
@@ -428,7 +420,7 @@ int CEnemyMgr::LetsLynch(CEnemyBase* enemy, int type)
     default: break;
     }
     m_NumLynchPerson = places;
-    KfVectorNNGL leader = Vec(p.x + d.x * distance, b.y + rise, p.z + d.z * distance);
+    KfVectorNNGL leader = KfPoint(p.x + d.x * distance, b.y + rise, p.z + d.z * distance);
     enemy->SetBasePosQuick(leader);
     m_LynchCenter = leader;
     AskLynch(enemy, 0);
@@ -438,7 +430,7 @@ int CEnemyMgr::LetsLynch(CEnemyBase* enemy, int type)
             const KfVectorNNGL q = LynchPlace(m_LynchCenter, j, yaw + 0x8000);
             IzCollisionLine line;
             line.origin = p;
-            line.direction = Vec(q.x - p.x, q.y + kLynchLineRise - p.y, q.z - p.z);
+            line.direction = KfPoint(q.x - p.x, q.y + kLynchLineRise - p.y, q.z - p.z);
             line.direction.w = 0.0f;
             if (CBgColliMgr::CheckCollision(&line, 0, COLORDER_01, 0))
                 continue;
@@ -484,7 +476,7 @@ int CEnemyMgr::LetsLynchForPush(CEnemyBase* enemy, int)
     const KfVectorNNGL b = enemy->m_Pos;
     const int yaw = KfArcTan2(b.x - p.x, b.z - p.z);
     const KfVectorNNGL d = Flat(b - p);
-    KfVectorNNGL leader = Vec(p.x + d.x * 14.5f, b.y, p.z + d.z * 14.5f);
+    KfVectorNNGL leader = KfPoint(p.x + d.x * 14.5f, b.y, p.z + d.z * 14.5f);
     m_NumLynchPerson = 3;
     m_LynchCenter = leader;
     enemy->SetBasePosQuick(leader);

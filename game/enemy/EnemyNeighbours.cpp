@@ -1,6 +1,7 @@
 #include "game/enemy/EnemyNeighbours.h"
 
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/shared/Seam.h"
 
 int CEnemyNeighbours::IsBeforeShutterMoveOK() { return pEnemyMgr ? pEnemyMgr->m_bBeforeShutterMoveOK : 1; }
 int CEnemyNeighbours::IsAttackLock() { return pEnemyMgr ? pEnemyMgr->m_bAttackLock : 0; }
@@ -52,13 +53,12 @@ CEnemyBase* CEnemyNeighbours::Zako(int slot)
 
 namespace {
 
-CEnemyNeighbours s_neutral;
-CEnemyNeighbours* s_neighbours = &s_neutral;
+CSeam<CEnemyNeighbours> s_neighbours;
 
 } // namespace
 
-CEnemyNeighbours* EnemyNeighbours() { return s_neighbours; }
-void EnemyNeighbours_Install(CEnemyNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+CEnemyNeighbours* EnemyNeighbours() { return s_neighbours.Get(); }
+void EnemyNeighbours_Install(CEnemyNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 int EnemyMgr_IsBeforeShutterMoveOK() { return s_neighbours->IsBeforeShutterMoveOK(); }
 int EnemyMgr_IsAttackLock() { return s_neighbours->IsAttackLock(); }

@@ -16,6 +16,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
@@ -88,13 +89,12 @@ CAvpDiamante* CMissileNeighbours::EffectSet(int set)
 
 namespace {
 
-CMissileNeighbours s_default;
-CMissileNeighbours* s_neighbours = &s_default;
+CSeam<CMissileNeighbours> s_neighbours;
 
 } // namespace
 
-CMissileNeighbours* MissileNeighbours() { return s_neighbours; }
-void MissileNeighbours_Install(CMissileNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_default; }
+CMissileNeighbours* MissileNeighbours() { return s_neighbours.Get(); }
+void MissileNeighbours_Install(CMissileNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 // ---- Helpers ----
 

@@ -16,6 +16,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -35,8 +36,7 @@ MlTask* CZakoEffects::CreateEffect(int set, int trunk, KfMatrixNNGL* matrix, int
 
 namespace {
 
-CZakoEffects g_DefaultZakoEffects;
-CZakoEffects* g_pZakoEffects = &g_DefaultZakoEffects;
+CSeam<CZakoEffects> g_pZakoEffects;
 
 constexpr int32_t kZakoCategory = 2;
 
@@ -111,9 +111,9 @@ bool InRipplingMode(int mode)
 
 } // namespace
 
-CZakoEffects* ZakoEffects() { return g_pZakoEffects; }
+CZakoEffects* ZakoEffects() { return g_pZakoEffects.Get(); }
 
-void ZakoEffects_Install(CZakoEffects* effects) { g_pZakoEffects = effects ? effects : &g_DefaultZakoEffects; }
+void ZakoEffects_Install(CZakoEffects* effects) { g_pZakoEffects.Install(effects); }
 
 // ---- Creation ----
 

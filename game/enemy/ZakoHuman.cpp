@@ -13,6 +13,7 @@
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -51,8 +52,7 @@ bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
 class CNeutralHumanNeighbours : public CZakoHumanNeighbours {};
-CNeutralHumanNeighbours s_neutral;
-CZakoHumanNeighbours* s_neighbours = &s_neutral;
+CSeam<CZakoHumanNeighbours, CNeutralHumanNeighbours> s_neighbours;
 
 } // namespace
 
@@ -85,18 +85,16 @@ void CZakoHumanNeighbours::Shake(float y, float duration, int type)
 {
     if (!pCamCtrlMgr)
         return;
-    KfVectorNNGL amplitude;
-    amplitude.Set(0.0f, y, 0.0f);
-    amplitude.w = 0.0f;
+    KfVectorNNGL amplitude = KfDirection(0.0f, y, 0.0f);
     pCamCtrlMgr->SetShake(&amplitude, duration, 0, type, 0.0f);
 }
 
 void CZakoHumanNeighbours::SePlay(int id) { SoundMgr_SePlay(id, 0.0f); }
 
-CZakoHumanNeighbours* ZakoHumanNeighbours() { return s_neighbours; }
+CZakoHumanNeighbours* ZakoHumanNeighbours() { return s_neighbours.Get(); }
 void ZakoHumanNeighbours_Install(CZakoHumanNeighbours* neighbours)
 {
-    s_neighbours = neighbours ? neighbours : &s_neutral;
+    s_neighbours.Install(neighbours);
 }
 
 // ---- Creation ----

@@ -15,14 +15,7 @@
 
 namespace {
 
-KfVectorNNGL Direction(float x, float y, float z)
-{
-    KfVectorNNGL v = KfPoint(x, y, z);
-    v.w = 0.0f;
-    return v;
-}
-
-KfVectorNNGL Scaled(const KfVectorNNGL& v, float s) { return Direction(v.x * s, v.y * s, v.z * s); }
+KfVectorNNGL Scaled(const KfVectorNNGL& v, float s) { return KfDirection(v.x * s, v.y * s, v.z * s); }
 
 void SetCapsule(CMissile& m, KfVectorNNGL a, KfVectorNNGL b, float radius)
 {
@@ -43,7 +36,7 @@ KfVectorNNGL RandomAxis()
     const float x = ZellRandomF();
     const float y = ZellRandomF();
     const float z = ZellRandomF();
-    KfVectorNNGL v = Direction(x, y, z);
+    KfVectorNNGL v = KfDirection(x, y, z);
     KfNormalizeVector(&v, &v);
     return v;
 }
@@ -54,7 +47,7 @@ KfVectorNNGL RandomTumble()
     const float x = ZellRandomF();
     const float y = ZellRandomF();
     const float z = ZellRandomF();
-    return Direction(0.4f * x - 0.2f, y, 0.4f * z - 0.2f);
+    return KfDirection(0.4f * x - 0.2f, y, 0.4f * z - 0.2f);
 }
 
 void CameraMatrix(KfMatrixNNGL* out)
@@ -86,7 +79,7 @@ void FaceCamera(CMissile& m, KfMatrixNNGL* stuck, int bothPositive, int yOnly, i
     const int angle = Missile_FacingAngle(m.m_Rot, bothPositive, yOnly, zOnly);
     if (angle) {
         KfQuaternionNNGL turn;
-        const KfVectorNNGL xAxis = Direction(1.0f, 0.0f, 0.0f);
+        const KfVectorNNGL xAxis = KfDirection(1.0f, 0.0f, 0.0f);
         KfCreateQuaternion(&turn, &xAxis, angle);
         KfMulQuaternion(&m.m_Rot, &m.m_Rot, &turn);
     }
@@ -108,7 +101,7 @@ void StickToScreen(CMissile& m, const KfMatrixNNGL& stuck)
 bool IsShot(const HitMsgParam* msg) { return msg->m_MsgKind == HITMSG_SHOT && msg->m_PartCode != -1; }
 
 KfVectorNNGL HitPos(const HitMsgParam* msg) { return KfPoint(msg->m_Pos[0], msg->m_Pos[1], msg->m_Pos[2]); }
-KfVectorNNGL HitNormal(const HitMsgParam* msg) { return Direction(msg->m_Norm[0], msg->m_Norm[1], msg->m_Norm[2]); }
+KfVectorNNGL HitNormal(const HitMsgParam* msg) { return KfDirection(msg->m_Norm[0], msg->m_Norm[1], msg->m_Norm[2]); }
 
 constexpr int kBloodKind = 13;
 constexpr float kRemoveAfter = 30.0f;
@@ -289,7 +282,7 @@ void CMissileGasTank::Break()
     blast.center = m_BlastCentre;
     blast.radius = m_BlastRadius;
     n->AttackAfterLoop(m_LastShooter, blast);
-    n->Shake(Direction(0.0f, 3.0f, 0.0f), kShakeFrames, kShakeType);
+    n->Shake(KfDirection(0.0f, 3.0f, 0.0f), kShakeFrames, kShakeType);
 }
 
 void CMissileGasTank::MissileMain()
@@ -329,14 +322,14 @@ CMissileAxe::CMissileAxe(MlTask* parent) : CMissile(parent, 1, 20, 1, 204, 3, 0,
 {
     SetCapsule(*this, KfPoint(0.0f, 2.0f, 0.0f), KfPoint(0.0f, 0.5f, 0.0f), 1.0f);
     m_ReleasePos = KfPoint(0.0f, 1.0f, 0.0f);
-    m_Velocity = Direction(0.0f, 0.0f, 0.0f);
+    m_Velocity = KfDirection(0.0f, 0.0f, 0.0f);
     KfSetQuaternion(&m_ReleaseRot, 0.0f, 0.0f, 0.0f, 1.0f);
     KfUnitMatrix(&m_StuckMatrix);
     m_CamPos = KfPoint(0.0f, 0.0f, 0.0f);
     m_bCameraRelative = 0;
     m_DeadTimer = 0.0f;
     m_FlightTime = kNoFlightEnd;
-    m_SpinAxis = Direction(0.0f, 0.0f, 0.0f);
+    m_SpinAxis = KfDirection(0.0f, 0.0f, 0.0f);
     m_SpinRate = 0.0f;
     m_pTrail = nullptr;
 }
@@ -360,7 +353,7 @@ void CMissileAxe::SetFree(KfVectorNNGL* velocity, float distance, int cameraRela
         KfCalcVector(&m_Velocity, &camera, &m_Velocity);
         m_Velocity.w = 0.0f;
     }
-    m_SpinAxis = Direction(1.0f, 0.1f, 0.0f);
+    m_SpinAxis = KfDirection(1.0f, 0.1f, 0.0f);
     m_SpinRate = 40.0f;
     m_FlightTime = 2.0f * distance / (KfGetVectorScalar(&m_Velocity) + 0.00001f);
     Missile_DeleteTrunk(m_pTrail);
@@ -493,9 +486,9 @@ void CMissileAxe::Kill()
 CMissileLaser::CMissileLaser(MlTask* parent, int hitPoints) : CMissile(parent, hitPoints, 20, 1, 226, 2, 0, 9.0f)
 {
     SetCapsule(*this, KfPoint(0.0f, 0.0f, 2.0f), KfPoint(0.0f, 0.0f, -2.0f), 1.0f);
-    m_Velocity = Direction(0.0f, 0.0f, 0.0f);
+    m_Velocity = KfDirection(0.0f, 0.0f, 0.0f);
     KfUnitMatrix(&m_StuckMatrix);
-    m_SpinAxis = Direction(0.0f, 0.0f, 0.0f);
+    m_SpinAxis = KfDirection(0.0f, 0.0f, 0.0f);
     m_SpinRate = 0.0f;
     m_DeadTimer = 0.0f;
     m_FlightTime = kNoFlightEnd;
@@ -509,7 +502,7 @@ void CMissileLaser::SetFree(KfVectorNNGL* velocity, unsigned reverse)
     m_State = MISSILE_FLYING;
     m_Velocity = *velocity;
     m_Velocity.w = 0.0f;
-    m_SpinAxis = Direction(0.0f, 1.0f, 0.0f);
+    m_SpinAxis = KfDirection(0.0f, 1.0f, 0.0f);
     m_SpinRate = reverse ? -40.0f : 40.0f;
     CEffectElement& e = m_Element[0];
     if (e.m_trunk && e.m_execEnable)
@@ -555,7 +548,7 @@ int CMissileLaser::DamagePl()
         m_SpinRate = 8.0f;
         m_HitPoint = 0.0f;
         m_SpinAxis = RandomAxis();
-        m_Velocity = Direction(0.0f, 0.0f, 0.0f);
+        m_Velocity = KfDirection(0.0f, 0.0f, 0.0f);
     }
     FaceCamera(*this, &m_StuckMatrix, 0x4000, 0x8000, 0xA000);
     return 1;
@@ -634,13 +627,13 @@ CMissileThrown::CMissileThrown(MlTask* parent, int hitPoints, int score, int ban
     : CMissile(parent, hitPoints, score, 1, bank, item, 1, 12.0f)
 {
     m_ReleasePos = KfPoint(0.0f, 0.0f, 0.0f);
-    m_Velocity = Direction(0.0f, 0.0f, 0.0f);
+    m_Velocity = KfDirection(0.0f, 0.0f, 0.0f);
     KfSetQuaternion(&m_ReleaseRot, 0.0f, 0.0f, 0.0f, 1.0f);
     m_Time = 0.0f;
     m_DeadTimer = 0.0f;
     m_FlightTime = kNoFlightEnd;
     m_HeightA = m_HeightB = 0.0f;
-    m_SpinAxis = Direction(0.0f, 1.0f, 0.0f);
+    m_SpinAxis = KfDirection(0.0f, 1.0f, 0.0f);
     m_pBreakEffect = nullptr;
     KfUnitMatrix(&m_BreakMatrix);
     m_pBroken = DataMgr_DuplicateObject3D(bank, brokenItem);

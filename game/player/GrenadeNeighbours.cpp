@@ -1,5 +1,7 @@
 #include "game/player/GrenadeNeighbours.h"
 
+#include "game/frame/shared/Seam.h"
+
 KfVectorNNGL CGrenadeNeighbourHost::St1BossMouthPos()
 {
     KfVectorNNGL v;
@@ -10,10 +12,9 @@ KfVectorNNGL CGrenadeNeighbourHost::St1BossMouthPos()
 
 namespace {
 
-CGrenadeNeighbourHost s_grenadeStandIn;
-CGrenadeNeighbourHost* s_grenadeHost = &s_grenadeStandIn;
+CSeam<CGrenadeNeighbourHost> s_grenadeHost;
 
 } // namespace
 
-CGrenadeNeighbourHost* GrenadeNeighbours() { return s_grenadeHost; }
-void GrenadeNeighbours_Install(CGrenadeNeighbourHost* host) { s_grenadeHost = host ? host : &s_grenadeStandIn; }
+CGrenadeNeighbourHost* GrenadeNeighbours() { return s_grenadeHost.Get(); }
+void GrenadeNeighbours_Install(CGrenadeNeighbourHost* host) { s_grenadeHost.Install(host); }

@@ -1,6 +1,7 @@
 #include "game/player/GunMgr.h"
 
 #include "game/frame/shared/JvsMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/GunMgrHost.h"
 #include "kf_varn/KfMath.h"
 #include "system/IzError.h"
@@ -14,8 +15,7 @@ GunDemoRecord demorecbuf[GUNMGR_DEMO_SLOTS];
 
 namespace {
 
-CGunMgrHost s_NeutralHost;
-CGunMgrHost* s_Host = &s_NeutralHost;
+CSeam<CGunMgrHost> s_Host;
 
 // Main modes the gun step treats apart, and the tutorial's recording slot.
 constexpr int kModeTutorial = 5;
@@ -87,12 +87,10 @@ void SetOutputBits(uint8_t bit0, uint8_t bit1, unsigned int on0, unsigned int on
 
 CGunMgrHost* GunMgr_SetHost(CGunMgrHost* host)
 {
-    CGunMgrHost* before = s_Host == &s_NeutralHost ? nullptr : s_Host;
-    s_Host = host ? host : &s_NeutralHost;
-    return before;
+    return s_Host.Install(host);
 }
 
-CGunMgrHost* GunMgr_GetHost() { return s_Host; }
+CGunMgrHost* GunMgr_GetHost() { return s_Host.Get(); }
 
 void CGunMgr::Init(INPUT_SET* record)
 {
@@ -160,7 +158,7 @@ void CGunMgr::DemoModeChg()
 
 void CGunMgr::MainProc(INPUT_SET* r, unsigned char player)
 {
-    CGunMgrHost& host = *s_Host;
+    CGunMgrHost& host = *s_Host.Get();
     const int mode = host.GetMainMode();
     const int shotBefore = r->shotOn;
     const int swBefore = r->swOn;
@@ -269,7 +267,7 @@ void CGunMgr::MainProc(INPUT_SET* r, unsigned char player)
 
 void CGunMgr::Main()
 {
-    CGunMgrHost& host = *s_Host;
+    CGunMgrHost& host = *s_Host.Get();
     DemoModeChg();
     MainProc(&m_Input[0], 0);
     MainProc(&m_Input[1], 1);

@@ -179,27 +179,17 @@ bool Tutorial() { return GetMainMode() == kModeTutorial; }
 
 void Saturating(int& counter) { counter = std::min(counter + 1, kCounterCap); }
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 0.0f;
-    return v;
-}
-
 KfVectorNNGL Normalised(float x, float y, float z)
 {
     const float n = std::sqrt(x * x + y * y + z * z);
-    return n > 0.0f ? Vec(x / n, y / n, z / n) : Vec(0.0f, 0.0f, 0.0f);
+    return n > 0.0f ? KfDirection(x / n, y / n, z / n) : KfDirection(0.0f, 0.0f, 0.0f);
 }
 
 void Shake(float x, float y, float z, float duration, int speed, int type)
 {
     if (!pCamCtrlMgr)
         return;
-    const KfVectorNNGL amplitude = Vec(x, y, z);
+    const KfVectorNNGL amplitude = KfDirection(x, y, z);
     pCamCtrlMgr->SetShake(&amplitude, duration, speed, type, 0.0f);
 }
 
@@ -388,8 +378,8 @@ void CPlayer::Init()
     m_LastTalk = PLAYER_TALK_NONE;
     m_TalkLine = 0;
     KfUnitMatrix(&m_MuzzleMatrix);
-    m_ShotOrigin = Vec(0, 0, 0);
-    m_ShotDir = Vec(0, 0, -1);
+    m_ShotOrigin = KfDirection(0, 0, 0);
+    m_ShotDir = KfDirection(0, 0, -1);
     m_CameraDir = m_MirrorDir = m_WideDir = m_ShotDir;
     m_ShotLine = {m_ShotOrigin, m_ShotDir};
     m_ProbeLine = m_ShotLine;
@@ -802,7 +792,7 @@ void CPlayer::Shot()
     KfVectorNNGL d = m_CameraDir;
     GetTarget(m_No, kHudEnv, kUiCamera, nullptr, nullptr, nullptr, nullptr, &d);
     KfUnitMatrix(&m_MuzzleMatrix);
-    const KfVectorNNGL at = Vec(kMuzzleDistance * d.x, kMuzzleDistance * d.y, kMuzzleDistance * d.z + kMuzzleDistance);
+    const KfVectorNNGL at = KfDirection(kMuzzleDistance * d.x, kMuzzleDistance * d.y, kMuzzleDistance * d.z + kMuzzleDistance);
     KfSetMatrixTranslation(&m_MuzzleMatrix, &at);
 }
 
@@ -963,7 +953,7 @@ void CPlayer::ShotSW()
     // A steep aim throws along the world direction, otherwise along the camera's view.
     const bool world = m_ShotDir.y >= 0.7f || m_ShotDir.y <= -0.7f;
     const KfVectorNNGL& d = world ? m_ShotDir : m_CameraDir;
-    const KfVectorNNGL target = Vec(m_ShotOrigin.x + d.x * 500.0f, m_ShotOrigin.y + d.y * 500.0f,
+    const KfVectorNNGL target = KfDirection(m_ShotOrigin.x + d.x * 500.0f, m_ShotOrigin.y + d.y * 500.0f,
                                     m_ShotOrigin.z + d.z * 500.0f);
     KfVectorNNGL start = m_ShotOrigin;
     if (pPlayerMgr)
@@ -1364,7 +1354,7 @@ int CPlayer::GetTarget(int player, int env, int camera, KfVectorNNGL* origin, Kf
     KfMatrixNNGL view;
     if (!CamCtrlMgr_GetCamMatrix(&view))
         return 0;
-    const KfVectorNNGL zero = Vec(0.0f, 0.0f, 0.0f);
+    const KfVectorNNGL zero = KfDirection(0.0f, 0.0f, 0.0f);
     KfSetMatrixTranslation(&view, &zero);
     KfMatrixNNGL rotation;
     nnInvertMatrix(&rotation, &view);
@@ -1557,7 +1547,7 @@ void CPlayer::DrawScore()
         d.CalcScene(false);
         KfMatrixNNGL m;
         KfUnitMatrix(&m);
-        const KfVectorNNGL at = Vec(-gap * float(k + 1), 0.0f, 0.0f);
+        const KfVectorNNGL at = KfDirection(-gap * float(k + 1), 0.0f, 0.0f);
         KfSetMatrixTranslation(&m, &at);
         d.Draw(&m);
     }
@@ -1585,7 +1575,7 @@ void CPlayer::AcrMain()
         KfUnitMatrix(&root);
         if (CamCtrlMgr_GetCamMatrix(&view))
             nnInvertMatrix(&root, &view);
-        KfVectorNNGL offset = Vec(0.0f, 0.0f, -kHandDistance);
+        KfVectorNNGL offset = KfDirection(0.0f, 0.0f, -kHandDistance);
         if (m_GrenadePhase != 0 && m_ReloadTimer <= 0.0f) {
             offset.x += 2.0f * m_CameraDir.x;
             offset.y += 2.0f * m_CameraDir.y;

@@ -16,6 +16,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/Player.h"
@@ -32,10 +33,9 @@ CPlayerMgr* pPlayerMgr = nullptr;
 
 namespace {
 
-CPlayerMgrNeighbours s_neutral;
-CPlayerMgrNeighbours* s_neighbours = &s_neutral;
+CSeam<CPlayerMgrNeighbours> s_neighbours;
 
-CPlayerMgrNeighbours* N() { return s_neighbours; }
+CPlayerMgrNeighbours* N() { return s_neighbours.Get(); }
 
 constexpr int kModeTutorial = 5;
 constexpr int kModeDemo = 6;
@@ -75,21 +75,11 @@ float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 int Owner(int kind) { return kind & PLCATCH_OWNER_MASK; }
 bool ValidPlayer(int player) { return player >= 0 && player <= 2; }
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 0.0f;
-    return v;
-}
-
 void Shake(float x, float y, float z, float duration, int speed, int type, float rate)
 {
     if (!pCamCtrlMgr)
         return;
-    const KfVectorNNGL amplitude = Vec(x, y, z);
+    const KfVectorNNGL amplitude = KfDirection(x, y, z);
     pCamCtrlMgr->SetShake(&amplitude, duration, speed, type, rate);
 }
 
@@ -133,8 +123,8 @@ CellSprite::CScene* PlMgr_NewScene(int bank, int item)
                  : new (std::nothrow) CellSprite::CScene();
 }
 
-CPlayerMgrNeighbours* PlayerMgrNeighbours() { return s_neighbours; }
-void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours) { s_neighbours = neighbours ? neighbours : &s_neutral; }
+CPlayerMgrNeighbours* PlayerMgrNeighbours() { return s_neighbours.Get(); }
+void PlayerMgrNeighbours_Install(CPlayerMgrNeighbours* neighbours) { s_neighbours.Install(neighbours); }
 
 // ---- Creation ----
 
@@ -562,7 +552,7 @@ int CPlayerMgr::GetPlayerPosition(KfVectorNNGL* out, int player, float scale, un
         CamCtrlMgr_GetCamPosition(out);
         return 1;
     }
-    KfVectorNNGL local = Vec(0.0f, 0.0f, 0.0f);
+    KfVectorNNGL local = KfDirection(0.0f, 0.0f, 0.0f);
     if (GetNowPlayer(0) == 2 || force)
         local.x = (player == 0 ? -5.0f : 5.0f) * scale;
     local.w = 1.0f;

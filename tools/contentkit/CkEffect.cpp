@@ -890,6 +890,27 @@ void Pairs(CkBlock& b, const float (*ranges)[2], int n)
     }
 }
 
+// The look's first run in a particle block: size, size curve, colour mode and blend.
+void LookSize(CkBlock& b, const CkParticleLook& l)
+{
+    Pairs(b, &l.width, 1);
+    Pairs(b, &l.height, 1);
+    b.I32(l.keepAspect).I32(l.sizeMode).Reference(SizeKeys(l.sizeKeys)).I32(l.sizeLoop);
+    b.I32(l.colorMode).I32(l.blend);
+}
+
+// Its second run: the colour curve and the texture sheet.
+void LookSheet(CkBlock& b, const CkParticleLook& l, bool withDirection)
+{
+    b.Reference(ColorKeys(l.colorKeys)).I32(l.colorLoop);
+    b.I32(l.sheet).I32(l.textureIndex).U32(l.surface).F32(l.frameTime).I32(l.patternLoop);
+    b.I32(l.columns).I32(l.rows).I32(l.startPattern).I32(l.endPattern);
+    if (withDirection) {
+        b.I32(l.patternDirection);
+    }
+    b.I32(l.randomStart);
+}
+
 } // namespace
 
 CkBlockPtr CkParticleBlock(uint32_t id, const CkParticle& p)
@@ -904,19 +925,16 @@ CkBlockPtr CkParticleBlock(uint32_t id, const CkParticle& p)
     }
     b.I32(p.shape).I32(p.coordinate).F32(p.origin[0]).F32(p.origin[1]).F32(p.origin[2]).I32(p.cameraOrigin);
     b.F32(p.radius).F32(p.box[0]).F32(p.box[1]).F32(p.box[2]);
-    Pairs(b, &p.width, 1);
-    Pairs(b, &p.height, 1);
-    b.I32(p.keepAspect).I32(p.sizeMode).Reference(SizeKeys(p.sizeKeys)).I32(p.sizeLoop);
-    b.I32(p.colorMode).I32(p.blend).I32(p.poolSize).F32(p.interval).I32(p.perEmission);
+    LookSize(b, p);
+    b.I32(p.poolSize).F32(p.interval).I32(p.perEmission);
     b.I32(p.limitMode).F32(p.limitValue);
     Pairs(b, &p.angle, 1);
     b.I32(p.rotation).I32(p.velocityMode);
     Pairs(b, p.velocity, 3);
     Pairs(b, &p.speed, 1);
     Pairs(b, p.accel, 3);
-    b.I32(p.lifeMode).F32(p.lifeValue).F32(p.prewarm).Reference(ColorKeys(p.colorKeys)).I32(p.colorLoop);
-    b.I32(p.sheet).I32(p.textureIndex).I32(p.surface).F32(p.frameTime).I32(p.patternLoop);
-    b.I32(p.columns).I32(p.rows).I32(p.startPattern).I32(p.endPattern).I32(p.patternDirection).I32(p.randomStart);
+    b.I32(p.lifeMode).F32(p.lifeValue).F32(p.prewarm);
+    LookSheet(b, p, true);
     return b.Done();
 }
 
@@ -925,19 +943,16 @@ CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p)
     CkBlock b;
     b.I32(p.shape);
     Pairs(b, &p.decay, 1);
-    Pairs(b, &p.width, 1);
-    Pairs(b, &p.height, 1);
-    b.I32(p.keepAspect).I32(p.sizeMode).Reference(SizeKeys(p.sizeKeys)).I32(p.sizeLoop);
-    b.I32(p.colorMode).I32(p.blend).I32(p.poolSize).F32(p.interval).I32(p.limitMode).F32(p.limitValue);
+    LookSize(b, p);
+    b.I32(p.poolSize).F32(p.interval).I32(p.limitMode).F32(p.limitValue);
     Pairs(b, &p.angle, 1);
     b.I32(p.rotation).I32(p.velocityMode);
     Pairs(b, p.velocity, 3);
     Pairs(b, p.accel, 3);
     b.F32(p.velocityRate).I32(p.velocityClamp);
     Pairs(b, &p.life, 1);
-    b.F32(p.fade).F32(p.prewarm).Reference(ColorKeys(p.colorKeys)).I32(p.colorLoop);
-    b.I32(p.sheet).I32(p.textureIndex).I32(p.surface).F32(p.frameTime).I32(p.patternLoop);
-    b.I32(p.columns).I32(p.rows).I32(p.startPattern).I32(p.endPattern).I32(p.randomStart);
+    b.F32(p.fade).F32(p.prewarm);
+    LookSheet(b, p, false);
     std::vector<CkBlockPtr> nodes;
     for (const CkParticleNode& n : p.nodes) {
         CkBlock r;
@@ -1211,18 +1226,15 @@ CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s)
     CkBlock b;
     b.U32(s.pathMode).F32(s.start).I32(s.count[0]).I32(s.count[1]).I32(s.node);
     b.F32(s.offset[0]).F32(s.offset[1]).F32(s.offset[2]);
-    Pairs(b, &s.width, 1);
-    Pairs(b, &s.height, 1);
-    b.I32(s.keepAspect).I32(s.sizeMode).Reference(SizeKeys(s.sizeKeys)).I32(s.sizeLoop);
-    b.I32(s.colorMode).I32(s.blend).I32(s.poolSize).I32(s.limitMode).F32(s.limitValue);
+    LookSize(b, s);
+    b.I32(s.poolSize).I32(s.limitMode).F32(s.limitValue);
     Pairs(b, &s.angle, 1);
     b.I32(s.rotation).I32(s.velocityMode);
     Pairs(b, s.velocity, 3);
     Pairs(b, &s.speed, 1);
     Pairs(b, s.accel, 3);
-    b.I32(s.lifeMode).F32(s.lifeValue).Reference(ColorKeys(s.colorKeys)).I32(s.colorLoop);
-    b.I32(s.sheet).I32(s.textureIndex).U32(s.surface).F32(s.frameTime).I32(s.patternLoop);
-    b.I32(s.columns).I32(s.rows).I32(s.startPattern).I32(s.endPattern).I32(s.patternDirection).I32(s.randomStart);
+    b.I32(s.lifeMode).F32(s.lifeValue);
+    LookSheet(b, s, true);
     return b.Done();
 }
 

@@ -430,17 +430,10 @@ struct CkColorKey {
     float r = 1.0f, g = 1.0f, b = 1.0f, a = 1.0f;
 };
 
-// The block of the billboard emitters: Ex (id 101) writes every field, PV (id 103)
-// leaves out the billboard type and the orientation ranges.
-struct CkParticle {
-    int32_t billboard = 0;                  // Ex only
-    float direction[3][2] = {};             // Ex only
-    int32_t shape = 0;
-    int32_t coordinate = 0;                 // Ex: 1 bakes the emitter; PV: coordinate mode
-    float origin[3] = {};
-    int32_t cameraOrigin = 0;
-    float radius = 0.0f;
-    float box[3] = {};
+// How a particle looks, the same fields in every particle block (the billboard and node
+// emitters, the sparkling tail): its size and size curve, colour curve, blend and
+// texture sheet. The node emitter's block has no pattern direction.
+struct CkParticleLook {
     float width[2] = {1.0f, 1.0f};
     float height[2] = {1.0f, 1.0f};
     int32_t keepAspect = 0;
@@ -449,6 +442,30 @@ struct CkParticle {
     int32_t sizeLoop = 0;
     int32_t colorMode = 0;
     int32_t blend = 3;
+    std::vector<CkColorKey> colorKeys = std::vector<CkColorKey>(1); // one white key
+    int32_t colorLoop = 0;
+    int32_t sheet = 0;
+    int32_t textureIndex = 0;
+    uint32_t surface = 0;
+    float frameTime = 1.0f;
+    int32_t patternLoop = 0;
+    int32_t columns = 1, rows = 1;
+    int32_t startPattern = 0, endPattern = 0;
+    int32_t patternDirection = 0;          // 0 counting up, 1 counting down
+    int32_t randomStart = 0;
+};
+
+// The block of the billboard emitters: Ex (id 101) writes every field, PV (id 103)
+// leaves out the billboard type and the orientation ranges.
+struct CkParticle : CkParticleLook {
+    int32_t billboard = 0;                  // Ex only
+    float direction[3][2] = {};             // Ex only
+    int32_t shape = 0;
+    int32_t coordinate = 0;                 // Ex: 1 bakes the emitter; PV: coordinate mode
+    float origin[3] = {};
+    int32_t cameraOrigin = 0;
+    float radius = 0.0f;
+    float box[3] = {};
     int32_t poolSize = 16;
     float interval = 1.0f;
     int32_t perEmission = 1;
@@ -463,17 +480,6 @@ struct CkParticle {
     int32_t lifeMode = 0;
     float lifeValue = 60.0f;
     float prewarm = 0.0f;
-    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
-    int32_t colorLoop = 0;
-    int32_t sheet = 0;
-    int32_t textureIndex = 0;
-    int32_t surface = 0;
-    float frameTime = 1.0f;
-    int32_t patternLoop = 0;
-    int32_t columns = 1, rows = 1;
-    int32_t startPattern = 0, endPattern = 0;
-    int32_t patternDirection = 0;          // 0 counting up, 1 counting down
-    int32_t randomStart = 0;
 };
 // Null for an id other than 101 and 103.
 CkBlockPtr CkParticleBlock(uint32_t id, const CkParticle& p);
@@ -489,17 +495,9 @@ struct CkParticleNode {
 };
 
 // The block of the node emitter (id 106).
-struct CkNodeParticle {
+struct CkNodeParticle : CkParticleLook {
     int32_t shape = 0;
     float decay[2] = {};
-    float width[2] = {1.0f, 1.0f};
-    float height[2] = {1.0f, 1.0f};
-    int32_t keepAspect = 0;
-    int32_t sizeMode = 0;
-    std::vector<CkSizeKey> sizeKeys;
-    int32_t sizeLoop = 0;
-    int32_t colorMode = 0;
-    int32_t blend = 3;
     int32_t poolSize = 16;
     float interval = 1.0f;
     int32_t limitMode = 0;
@@ -514,16 +512,6 @@ struct CkNodeParticle {
     float life[2] = {60.0f, 60.0f};
     float fade = 0.0f;
     float prewarm = 0.0f;
-    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
-    int32_t colorLoop = 0;
-    int32_t sheet = 0;
-    int32_t textureIndex = 0;
-    int32_t surface = 0;
-    float frameTime = 1.0f;
-    int32_t patternLoop = 0;
-    int32_t columns = 1, rows = 1;
-    int32_t startPattern = 0, endPattern = 0;
-    int32_t randomStart = 0;
     std::vector<CkParticleNode> nodes;
 };
 CkBlockPtr CkNodeParticleBlock(const CkNodeParticle& p);
@@ -779,20 +767,12 @@ struct CkBillboardTail {
 CkBlockPtr CkBillboardTailBlock(const CkBillboardTail& t);
 
 // The block of the sparkling tail (id 105); keys as the particle emitters'.
-struct CkSparklingTail {
+struct CkSparklingTail : CkParticleLook {
     uint32_t pathMode = 0;                  // 0 straight, 1 Bezier, 2 spline
     float start = 0.0f;
     int32_t count[2] = {1, 1};
     int32_t node = -1;
     float offset[3] = {};
-    float width[2] = {1.0f, 1.0f};
-    float height[2] = {1.0f, 1.0f};
-    int32_t keepAspect = 0;
-    int32_t sizeMode = 0;
-    std::vector<CkSizeKey> sizeKeys;
-    int32_t sizeLoop = 0;
-    int32_t colorMode = 0;
-    int32_t blend = 3;
     int32_t poolSize = 16;
     int32_t limitMode = 0;
     float limitValue = 0.0f;
@@ -804,17 +784,6 @@ struct CkSparklingTail {
     float accel[3][2] = {};
     int32_t lifeMode = 0;
     float lifeValue = 60.0f;
-    std::vector<CkColorKey> colorKeys = {CkColorKey{}};
-    int32_t colorLoop = 0;
-    int32_t sheet = 0;
-    int32_t textureIndex = 0;
-    uint32_t surface = 0;
-    float frameTime = 1.0f;
-    int32_t patternLoop = 0;
-    int32_t columns = 1, rows = 1;
-    int32_t startPattern = 0, endPattern = 0;
-    int32_t patternDirection = 0;
-    int32_t randomStart = 0;
 };
 CkBlockPtr CkSparklingTailBlock(const CkSparklingTail& s);
 

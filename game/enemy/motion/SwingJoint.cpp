@@ -19,16 +19,6 @@ constexpr float kJointRadius = 0.01f;
 // What a push out of a solid part leaves of the velocity.
 constexpr float kBounce = 0.3f;
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x;
-    v.y = y;
-    v.z = z;
-    v.w = 0.0f;
-    return v;
-}
-
 KfVectorNNGL Point(const KfMatrixNNGL* m, const KfVectorNNGL& p)
 {
     KfVectorNNGL out;
@@ -48,7 +38,7 @@ float Length(const KfVectorNNGL& v) { return std::sqrt(v.x * v.x + v.y * v.y + v
 KfVectorNNGL ToLength(const KfVectorNNGL& v, float length)
 {
     const float l = Length(v);
-    return l > 0.0f ? v * (length / l) : Vec(0.0f, 0.0f, 0.0f);
+    return l > 0.0f ? v * (length / l) : KfDirection(0.0f, 0.0f, 0.0f);
 }
 
 // a clamped into [lo, hi] around the wrap of 16-bit angles: past the maximum means
@@ -124,7 +114,7 @@ CSwingObject::CSwingObject(HyObject3D* object, float a, float massDivisor, float
     : CSwingBase(a, massDivisor, c, damping), m_pObject(object), m_fLength(length), m_nAngleX(0), m_nAngleZ(0),
       m_nMinX(minX), m_nMaxX(maxX), m_nMinZ(minZ), m_nMaxZ(maxZ)
 {
-    m_Hang = Vec(0.0f, -3.0f, 0.0f);
+    m_Hang = KfDirection(0.0f, -3.0f, 0.0f);
 }
 
 void CSwingObject::PreCalc(KfMatrixNNGL* pivot)
@@ -147,14 +137,14 @@ void CSwingObject::Calc(KfMatrixNNGL* pivot)
     const int hitX = ClampAngle(&ax, m_nMinX, m_nMaxX);
     const int hitZ = ClampAngle(&az, m_nMinZ, m_nMaxZ);
     if (hitX || hitZ) {
-        rod = Rotated(ax, 0, az, Vec(0.0f, -m_fLength, 0.0f));
+        rod = Rotated(ax, 0, az, KfDirection(0.0f, -m_fLength, 0.0f));
         m_Velocity.Init();
     }
     m_nAngleX = ax;
     m_nAngleZ = az;
     m_Hang = rod;
     const KfVectorNNGL current = Point(pivot, rod);
-    const KfVectorNNGL rest = Point(pivot, Vec(0.0f, -m_fLength, 0.0f));
+    const KfVectorNNGL rest = Point(pivot, KfDirection(0.0f, -m_fLength, 0.0f));
     CSwingBase::Calc(&current, &rest);
 }
 
@@ -164,7 +154,7 @@ CJoint::CJoint(HyNnMatrixShot* shot, int frameNode, int jointNode, float length,
       m_nMin2(min2), m_nMax2(max2), m_nTwist(0), m_nRest1(0), m_nRest2(0)
 {
     KfUnitMatrix(&m_Bone);
-    m_Tip = Vec(length, 0.0f, 0.0f);
+    m_Tip = KfDirection(length, 0.0f, 0.0f);
 }
 
 namespace {
@@ -173,7 +163,7 @@ float NodeDistance(const HyNnMatrixShot* shot, int a, int b)
 {
     const float* p = shot->nodes[a].m;
     const float* q = shot->nodes[b].m;
-    return Length(Vec(q[12] - p[12], q[13] - p[13], q[14] - p[14]));
+    return Length(KfDirection(q[12] - p[12], q[13] - p[13], q[14] - p[14]));
 }
 
 } // namespace
@@ -194,7 +184,7 @@ void CJoint::FrameWorld(KfMatrixNNGL* rotation, KfVectorNNGL* jointPos, const Kf
     jointPos->w = 0.0f;
 }
 
-void CJoint::RestTip(KfVectorNNGL* out) const { *out = Rotated(0, m_nRest1, m_nRest2, Vec(m_fLength, 0.0f, 0.0f)); }
+void CJoint::RestTip(KfVectorNNGL* out) const { *out = Rotated(0, m_nRest1, m_nRest2, KfDirection(m_fLength, 0.0f, 0.0f)); }
 
 void CJoint::GetPos(KfVectorNNGL* out, KfMatrixNNGL* base)
 {
@@ -231,7 +221,7 @@ int CJoint::Calc(unsigned, KfVectorNNGL* side)
     const int hit2 = ClampAngle(&d2, m_nMin2, m_nMax2);
     const int hit = hit1 | hit2;
     if (hit)
-        m_Tip = Rotated(0, m_nRest1 + d1, m_nRest2 + d2, Vec(m_fLength, 0.0f, 0.0f));
+        m_Tip = Rotated(0, m_nRest1 + d1, m_nRest2 + d2, KfDirection(m_fLength, 0.0f, 0.0f));
     const KfMatrixNNGL frame = RotationOf(m_pShot->nodes[m_nFrame]);
     const KfVectorNNGL model = Turn(&frame, m_Tip);
     GetAngleZY(model.x, model.y, model.z, &first, &second);
@@ -251,7 +241,7 @@ int CJoint::Calc(unsigned, KfVectorNNGL* side)
 void CJoint::InitDefPos()
 {
     const KfMatrixNNGL& node = m_pShot->nodes[m_nJoint];
-    const KfVectorNNGL xAxis = Vec(node.m[0], node.m[1], node.m[2]);
+    const KfVectorNNGL xAxis = KfDirection(node.m[0], node.m[1], node.m[2]);
     const KfMatrixNNGL frameInv = Inverse(&m_pShot->nodes[m_nFrame]);
     const KfVectorNNGL local = Turn(&frameInv, ToLength(xAxis, m_fLength));
     int first, second;
@@ -264,11 +254,11 @@ void CJoint::InitDefPos()
     // unrolled frame along its X axis: cheap, and exact at 0, 90 and 180 degrees.
     int a1, a2;
     GetAngleZY(xAxis.x, xAxis.y, xAxis.z, &a1, &a2);
-    const KfVectorNNGL g = Rotated(0, a1, a2, Vec(0.0f, 1.0f, 0.0f));
-    const KfVectorNNGL s = ToLength(Vec(node.m[4], node.m[5], node.m[6]), 1.0f);
+    const KfVectorNNGL g = Rotated(0, a1, a2, KfDirection(0.0f, 1.0f, 0.0f));
+    const KfVectorNNGL s = ToLength(KfDirection(node.m[4], node.m[5], node.m[6]), 1.0f);
     const float c = g.x * s.x + g.y * s.y + g.z * s.z;
     int twist = int(0x4000 - c * 0x4000);
-    const KfVectorNNGL cross = Vec(g.y * s.z - g.z * s.y, g.z * s.x - g.x * s.z, g.x * s.y - g.y * s.x);
+    const KfVectorNNGL cross = KfDirection(g.y * s.z - g.z * s.y, g.z * s.x - g.x * s.z, g.x * s.y - g.y * s.x);
     if (cross.x * xAxis.x + cross.y * xAxis.y + cross.z * xAxis.z < 0.0f)
         twist = -twist;
     m_nTwist = twist;
@@ -370,7 +360,7 @@ CFollowBone::CFollowBone() : m_nUnused(0), m_nNode(0), m_fRate(0.1f), m_pParent(
 {
     KfSetQuaternion(&m_Now, 0.0f, 0.0f, 0.0f, 1.0f);
     m_Aim = m_Rest = m_Now;
-    m_RestOffset = Vec(1.0f, 0.0f, 0.0f);
+    m_RestOffset = KfDirection(1.0f, 0.0f, 0.0f);
     m_RestOffset.w = 1.0f;
     KfUnitMatrix(&m_Result);
 }
@@ -378,7 +368,7 @@ CFollowBone::CFollowBone() : m_nUnused(0), m_nNode(0), m_fRate(0.1f), m_pParent(
 void CFollowBone::SetDefault(const KfMatrixNNGL& local)
 {
     KfMatrixToQuaternion(&m_Rest, &local);
-    m_RestOffset = Vec(local.m[12], local.m[13], local.m[14]);
+    m_RestOffset = KfDirection(local.m[12], local.m[13], local.m[14]);
     m_RestOffset.w = 1.0f;
 }
 

@@ -22,12 +22,6 @@
 int ExtraServerExecTimes = 0;
 uint64_t ExecServerPrevTimer = 0;
 
-namespace {
-
-// The slow servers run at most once per this many microseconds, wherever the block runs.
-constexpr uint32_t kSlowServerUsec = 8000;
-
-} // namespace
 
 void DisplayMainPre() { nnGetGlTable().Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT); }
 
@@ -59,16 +53,23 @@ int AppMain()
 
 int DisplayMainPost() { return CheckScreenMode(); }
 
+bool AppSlowServerDue()
+{
+    const uint64_t now = IzTimerGetCount();
+    // The low 32 bits of the microseconds, unsigned, as the gate has always compared.
+    if (uint32_t(IzTimerCountToMicro(now - ExecServerPrevTimer)) <= APP_SLOW_SERVER_USEC)
+        return false;
+    ExecServerPrevTimer = now;
+    return true;
+}
+
 void AppServerExec()
 {
     HyTextureSystemServerExecute();
     IzFileServerExecute();
     IzAdxSystemExecute();
     ArServerExecute();
-    const uint64_t now = IzTimerGetCount();
-    // The low 32 bits of the microseconds, unsigned, as the gate has always compared.
-    if (uint32_t(IzTimerCountToMicro(now - ExecServerPrevTimer)) > kSlowServerUsec) {
-        ExecServerPrevTimer = now;
+    if (AppSlowServerDue()) {
         JvsMgr_ExecServer();
         ConfigMgr_ExecServer();
         CreditMgr_ExecServer();

@@ -59,9 +59,14 @@ void AppFrameProcess();
 void DisplayMainPre();
 int AppMain();
 int DisplayMainPost();
-// The texture, file, archive and audio servers, and every 8000 microseconds
-// (measured from ExecServerPrevTimer, which every caller shares) the I/O,
-// configuration, credit and sound managers' servers.
+// The slow servers (the I/O, configuration, credit and sound managers') run at most
+// once per this many microseconds, wherever the server block runs.
+constexpr uint32_t APP_SLOW_SERVER_USEC = 8000;
+// True, restarting the wait, when APP_SLOW_SERVER_USEC have passed since
+// ExecServerPrevTimer, which every caller shares.
+bool AppSlowServerDue();
+// The texture, file, archive and audio servers, and when AppSlowServerDue the slow
+// servers.
 void AppServerExec();
 int ShaderMgrExec();
 void AfsMgr_ServerExecute();

@@ -4,14 +4,14 @@
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/events/EvtMgr.h"
 
 namespace {
 
-CamCtrlNeighbours g_Neutral;
-CamCtrlNeighbours* g_Neighbours = &g_Neutral;
+CSeam<CamCtrlNeighbours> g_Neighbours;
 
 } // namespace
 
@@ -106,5 +106,5 @@ int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL* from, const KfVector
 }
 int CamCtrlNeighbours::GetEventMode() { return EvtMgr_GetEventMode(); }
 
-CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours; }
-void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours) { g_Neighbours = neighbours ? neighbours : &g_Neutral; }
+CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours.Get(); }
+void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours) { g_Neighbours.Install(neighbours); }

@@ -39,8 +39,6 @@ namespace {
 // A load step makes objects from at most this much chunk data, so that a bank
 // loading one step a frame keeps the frame going.
 constexpr uint32_t kStepBytes = 1u << 20;
-// The manager servers run at most once per this many microseconds, wherever they run.
-constexpr uint32_t kSlowServerUsec = 8000;
 constexpr unsigned long long kPrepareDrawFlags = 0x10000;
 
 int KindOfTag(const IzChunk* chunk) { return DataMgr_KindOfTag(reinterpret_cast<const char*>(chunk->id)); }
@@ -627,11 +625,8 @@ void CDataManager::_prepareObject3D()
         IzFileServerExecute();
         IzAdxSystemExecute();
         ArServerExecute();
-        const uint64_t now = IzTimerGetCount();
-        if (uint32_t(IzTimerCountToMicro(now - ExecServerPrevTimer)) > kSlowServerUsec) {
-            ExecServerPrevTimer = now;
+        if (AppSlowServerDue())
             SoundMgr_ExecServer();
-        }
         if (HyTextureSystemGetLoadBackGroundEnable() && HyTextureSystemGetLoadBackGroundCopy())
             continue;
         HyObject3D* object = e.obj3d[k].object;

@@ -9,6 +9,7 @@
 #include "game/frame/render/ShaderMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/JvsMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "graphics/HyDPrint.h"
 #include "graphics/HyNnTex.h"
@@ -56,8 +57,7 @@ void CPowerOnHost::Print(int x, int y, const char* text) { KfPrint(x, y, "%s", t
 
 namespace {
 
-CPowerOnHost s_OwnHost;
-CPowerOnHost* s_Host = &s_OwnHost;
+CSeam<CPowerOnHost> s_Host;
 
 // When step 2 began waiting for the JVS side (0: not waiting), and whether the long
 // wait has been reported.
@@ -100,7 +100,7 @@ void RequestResidentBanks()
 
 } // namespace
 
-void PowerOn_SetHost(CPowerOnHost* host) { s_Host = host ? host : &s_OwnHost; }
+void PowerOn_SetHost(CPowerOnHost* host) { s_Host.Install(host); }
 
 int AppPowerOnInitExec(int step)
 {

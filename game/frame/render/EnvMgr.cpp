@@ -3,6 +3,7 @@
 #include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamMgr.h"
 #include "graphics/HyAttribute.h"
+#include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyPBuffer.h"
 #include "graphics/HyScreen.h"
@@ -286,6 +287,44 @@ void EnvMgr_InitGameScreenMag()
 }
 
 int EnvMgr_GetCurrEnv() { return g_EnvMgr ? g_EnvMgr->m_Current : 0; }
+
+void EnvMgr_GetSceneSize(float* width, float* height)
+{
+    HyEnv* game = EnvMgr_GetEnvPtr(ENVMGR_GAME_ENV);
+    if (game && game->m_screen) {
+        *width = game->m_screen->GetWidth();
+        *height = game->m_screen->GetHeight();
+    } else {
+        unsigned dw, dh;
+        GetResolution(&dw, &dh);
+        *width = float(dw), *height = float(dh);
+    }
+}
+
+void EnvMgr_SetUpPassEnv(int e, int targetSize, bool toScreen)
+{
+    float w = float(targetSize), h = float(targetSize);
+    if (!toScreen) {
+        if (g_EnvMgr)
+            g_EnvMgr->SetRenderTex(e, targetSize, targetSize, 0);
+    } else {
+        EnvMgr_ClearRenderTex(e);
+        unsigned dw, dh;
+        GetResolution(&dw, &dh);
+        w = float(dw), h = float(dh);
+    }
+    HyEnv* env = EnvMgr_GetEnvPtr(e);
+    if (HyScreen* screen = env ? env->m_screen : nullptr) {
+        screen->SetRect(0.0f, 0.0f, w, h);
+        screen->SetAspect(w, h);
+        screen->SetCenter(w * 0.5f, h * 0.5f);
+        screen->SetCenter2D(w * 0.5f, h * 0.5f);
+    }
+    // Camera number `e`, whichever environment it is bound to; the passes draw screen
+    // quads, so its aspect changes nothing they show.
+    if (HyCamera* camera = CamMgr_GetCameraPtr(e))
+        camera->SetNNAspect(w / h);
+}
 
 int EnvMgr_SetUIEnvOffset(float dx, float dy)
 {

@@ -75,6 +75,13 @@ int EnvMgr_GetCurrEnv();
 // draw attribute (made private first): on keeps the bias there in *saved and writes
 // `bias`; off writes *saved back. Nothing without a current environment.
 void EnvMgr_BracketTextureLODBias(unsigned on, float bias, float* saved);
+// The size the game scene is drawn at: the game environment's screen, or the display
+// without it. The post passes scale their steps by it.
+void EnvMgr_GetSceneSize(float* width, float* height);
+// Points a post pass's environment (and the camera of the same number) at its target:
+// a square render texture of `targetSize`, or the screen (at the display's size) for
+// the last pass.
+void EnvMgr_SetUpPassEnv(int env, int targetSize, bool toScreen);
 // Moves environment 16's display rectangle by (dx, dy); the moves add up. 0 when
 // environment 16 has no screen.
 int EnvMgr_SetUIEnvOffset(float dx, float dy);

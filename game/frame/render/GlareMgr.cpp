@@ -9,12 +9,9 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/Resolution.h"
-#include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShaderMgr.h"
-#include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
-#include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnGL.h"
 
@@ -60,29 +57,9 @@ CGlareMgr::CGlareMgr(MlTask* parent) : MlTask(parent)
 {
     unsigned displayWidth, displayHeight;
     GetResolution(&displayWidth, &displayHeight);
-    for (int i = 0; i < GLAREMGR_PASS_COUNT; ++i) {
-        const int e = GLAREMGR_FIRST_ENV + i;
-        float w = float(GLAREMGR_TARGET_SIZE), h = float(GLAREMGR_TARGET_SIZE);
-        if (i < GLAREMGR_PASS_COUNT - 1) {
-            if (g_EnvMgr)
-                g_EnvMgr->SetRenderTex(e, GLAREMGR_TARGET_SIZE, GLAREMGR_TARGET_SIZE, 0);
-        } else {
-            // The composition renders to the screen.
-            EnvMgr_ClearRenderTex(e);
-            w = float(displayWidth), h = float(displayHeight);
-        }
-        HyEnv* env = EnvMgr_GetEnvPtr(e);
-        if (HyScreen* screen = env ? env->m_screen : nullptr) {
-            screen->SetRect(0.0f, 0.0f, w, h);
-            screen->SetAspect(w, h);
-            screen->SetCenter(w * 0.5f, h * 0.5f);
-            screen->SetCenter2D(w * 0.5f, h * 0.5f);
-        }
-        // Camera number 10 + i, which is not the camera bound to the environment; the
-        // passes draw screen quads, so its aspect changes nothing.
-        if (HyCamera* camera = CamMgr_GetCameraPtr(e))
-            camera->SetNNAspect(w / h);
-    }
+    // The composition renders to the screen.
+    for (int i = 0; i < GLAREMGR_PASS_COUNT; ++i)
+        EnvMgr_SetUpPassEnv(GLAREMGR_FIRST_ENV + i, GLAREMGR_TARGET_SIZE, i == GLAREMGR_PASS_COUNT - 1);
     GlareMgr_PassQuad(m_QuadTarget, float(GLAREMGR_TARGET_SIZE), float(GLAREMGR_TARGET_SIZE));
     GlareMgr_PassQuad(m_QuadScreen, float(displayWidth), float(displayHeight));
     m_On = 0;
@@ -157,15 +134,7 @@ void CGlareMgr::SmoothChangeParam(const GlareParam* target, float frames)
 void CGlareMgr::CalcCommonParam()
 {
     float w, h;
-    HyEnv* game = EnvMgr_GetEnvPtr(ENVMGR_GAME_ENV);
-    if (game && game->m_screen) {
-        w = game->m_screen->GetWidth();
-        h = game->m_screen->GetHeight();
-    } else {
-        unsigned dw, dh;
-        GetResolution(&dw, &dh);
-        w = float(dw), h = float(dh);
-    }
+    EnvMgr_GetSceneSize(&w, &h);
     // The horizontal step is divided by the aspect ratio so that the blur is round on
     // the screen.
     const float aspect = w / h;

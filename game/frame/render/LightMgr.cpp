@@ -9,6 +9,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShadowMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
@@ -20,14 +21,6 @@
 CLightMgr* pLightMgr = nullptr;
 
 namespace {
-
-KfVectorNNGL Vec3(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 0.0f;
-    return v;
-}
 
 constexpr int kGameEnv = ENVMGR_GAME_ENV;
 constexpr int kExtraSlot = 4;
@@ -41,8 +34,7 @@ constexpr int kGunTurnY = 7437;
 constexpr int kGunTurnX = 57053;
 constexpr float kPhaseStep = 0.005f;
 
-LightMgrPlayers g_NoPlayers;
-LightMgrPlayers* g_Players = &g_NoPlayers;
+CSeam<LightMgrPlayers> g_Players;
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
@@ -99,7 +91,7 @@ KfVectorNNGL InterDirection(const CLightMgr::LIGHT_INTER* inter, float s)
     KfSetQuaternion(&a, inter->fromDir.x, inter->fromDir.y, inter->fromDir.z, 1.0f);
     KfSetQuaternion(&b, inter->toDir.x, inter->toDir.y, inter->toDir.z, 1.0f);
     KfGetQuaternionSlerp(&q, &a, &b, s);
-    KfVectorNNGL d = Vec3(q.x, q.y, q.z);
+    KfVectorNNGL d = KfDirection(q.x, q.y, q.z);
     d.w = 0.0f;
     KfNormalizeVector(&d, &d);
     return d;
@@ -139,7 +131,7 @@ int LightMgrPlayers::GetPlayerShotVector(KfVectorNNGL* first, KfVectorNNGL* seco
     return pPlayerMgr ? pPlayerMgr->GetPlayerShotVector(first, second, third, fourth, player) : 0;
 }
 
-void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players = players ? players : &g_NoPlayers; }
+void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players.Install(players); }
 
 CLightMgr::CLightMgr(MlTask* parent) : MlTask(parent)
 {
@@ -443,8 +435,8 @@ void CLightMgr::SetLightUniform2(float x, float y, float z, float w, float frame
     }
     inter.fromColor = KfColorNNGL{m_Uniform2[0], m_Uniform2[1], m_Uniform2[2], 0.0f};
     inter.toColor = KfColorNNGL{x, y, z, 0.0f};
-    inter.fromDir = Vec3(m_Uniform2[3], 0.0f, 0.0f);
-    inter.toDir = Vec3(w, 0.0f, 0.0f);
+    inter.fromDir = KfDirection(m_Uniform2[3], 0.0f, 0.0f);
+    inter.toDir = KfDirection(w, 0.0f, 0.0f);
     inter.time = 0.0f;
     inter.duration = frames;
     inter.active = 1;
@@ -574,7 +566,7 @@ int CLightMgr::ExtraDirection(LIGHT_SET* e, KfVectorNNGL* out)
         e->extraState.word = int32_t(packed);
         KfRotateMatrixZ(&m, &m, int(lower));
         KfRotateMatrixY(&m, &m, int(upper));
-        const KfVectorNNGL ahead = Vec3(0, 0, -1);
+        const KfVectorNNGL ahead = KfDirection(0, 0, -1);
         KfCalcPoint(out, &m, &ahead);
         return 1;
     }
@@ -589,7 +581,7 @@ int CLightMgr::ExtraDirection(LIGHT_SET* e, KfVectorNNGL* out)
         KfRotateMatrixY(&m, &m, yaw);
         KfRotateMatrixX(&m, &m, kTiltX);
         KfRotateMatrixY(&m, &m, kTiltY);
-        const KfVectorNNGL ahead = Vec3(0, 0, -1);
+        const KfVectorNNGL ahead = KfDirection(0, 0, -1);
         KfCalcPoint(out, &m, &ahead);
     };
     switch (kind) {
@@ -633,7 +625,7 @@ int CLightMgr::ExtraDirection(LIGHT_SET* e, KfVectorNNGL* out)
         KfRotateMatrixY(&m, &m, kGunTurnY);
         KfRotateMatrixX(&m, &m, f);
         KfRotateMatrixX(&m, &m, kGunTurnX);
-        const KfVectorNNGL forward = Vec3(0, 0, 1);
+        const KfVectorNNGL forward = KfDirection(0, 0, 1);
         KfCalcVector(out, &m, &forward);
         return 1;
     }

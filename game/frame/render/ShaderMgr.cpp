@@ -26,8 +26,6 @@ constexpr const char* kShaderAssign = "shader+";
 constexpr const char* kStdVertexFile = "std.dat0";
 constexpr const char* kStdFragmentFile = "std.dat1";
 constexpr const char* kStdShaderRecordName = "STD_SHADER_DATA_BUFF";
-// ShaderFlagTblList's standard table: the one the spangle runtime registers models with.
-constexpr int kStandardFlagTable = 1;
 
 // What the spangle runtime reads under kStdShaderRecordName; its three buffers stay
 // allocated while it is registered.
@@ -191,7 +189,7 @@ int NNInitStandardShader()
     HyNnSetShaderFragmentLightNum(1, 0);
     nnSetUserUniformGL(1, 1.0f, 1.0f, 1.0f, 1.0f);
     nnSetUserUniformGL(2, 1.0f, 1.0f, 1.0f, 4.0f);
-    SpkSetShaderRegistDrawObj(ShaderFlagTblList[kStandardFlagTable]);
+    SpkSetShaderRegistDrawObj(ShaderFlagTbl_STANDARD);
     return 1;
 }
 

@@ -18,14 +18,6 @@ float g_shadowOffset = -15.0f;
 
 namespace {
 
-KfVectorNNGL Vec3(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.Set(x, y, z);
-    v.w = 0.0f;
-    return v;
-}
-
 constexpr int kGameCamera = 5;
 constexpr int kFirstMapEnv = 2;
 // The kind-0 light camera looks at a point this far ahead of the game camera from
@@ -38,7 +30,7 @@ bool ValidMap(int map) { return map >= 0 && map < SHADOWMGR_MAP_COUNT; }
 
 KfVectorNNGL Cross(const KfVectorNNGL& a, const KfVectorNNGL& b)
 {
-    return Vec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+    return KfDirection(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
 float Length(const KfVectorNNGL& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
@@ -59,9 +51,9 @@ KfVectorNNGL UpVector(const KfVectorNNGL& a, const KfVectorNNGL& b)
     if (l > 1e-6f * Length(a) * Length(b))
         return c * (1.0f / l);
     const bool alongY = std::fabs(b.y) >= std::fabs(b.x) && std::fabs(b.y) >= std::fabs(b.z);
-    const KfVectorNNGL p = Cross(b, alongY ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
+    const KfVectorNNGL p = Cross(b, alongY ? KfDirection(1, 0, 0) : KfDirection(0, 1, 0));
     const float pl = Length(p);
-    return pl > 0.0f ? p * (1.0f / pl) : Vec3(0, 1, 0);
+    return pl > 0.0f ? p * (1.0f / pl) : KfDirection(0, 1, 0);
 }
 
 void PoseLightCamera(HyCamera* cam, const KfVectorNNGL& position, const KfVectorNNGL& target,

@@ -1,12 +1,13 @@
 #include "game/frame/shared/UiHost.h"
 
+#include "game/frame/shared/Seam.h"
+
 namespace {
 
-CUiHost g_neutral;
-CUiHost* g_host = &g_neutral;
+CSeam<CUiHost> g_host;
 
 } // namespace
 
-CUiHost* UiHost() { return g_host; }
+CUiHost* UiHost() { return g_host.Get(); }
 
-void UiHost_Install(CUiHost* host) { g_host = host ? host : &g_neutral; }
+void UiHost_Install(CUiHost* host) { g_host.Install(host); }

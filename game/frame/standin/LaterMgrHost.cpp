@@ -1,12 +1,13 @@
 #include "game/frame/standin/LaterMgrHost.h"
 
+#include "game/frame/shared/Seam.h"
+
 namespace {
 
-CLaterMgrHost s_defaultHost;
-CLaterMgrHost* s_laterHost = &s_defaultHost;
+CSeam<CLaterMgrHost> s_laterHost;
 
 } // namespace
 
-CLaterMgrHost* LaterMgrHost() { return s_laterHost; }
-bool LaterMgrHost_IsTestHost() { return s_laterHost != &s_defaultHost; }
-void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost = host ? host : &s_defaultHost; }
+CLaterMgrHost* LaterMgrHost() { return s_laterHost.Get(); }
+bool LaterMgrHost_IsTestHost() { return s_laterHost.IsInstalled(); }
+void LaterMgrHost_Install(CLaterMgrHost* host) { s_laterHost.Install(host); }

@@ -8,6 +8,7 @@
 
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/shared/Seam.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -20,8 +21,7 @@ std::vector<CIzFloat32Distance> CAttackColliMgr::m_DMSVsJointList;
 
 namespace {
 
-CAttackColliPlayerSide s_noPlayerSide;
-CAttackColliPlayerSide* s_playerSide = &s_noPlayerSide;
+CSeam<CAttackColliPlayerSide> s_playerSide;
 
 constexpr int kPlayerMessageHit = 9;
 constexpr float kProbeRadius = 8.0f;
@@ -133,8 +133,8 @@ void CAttackColliPlayerSide::ShotTrail(const KfVectorNNGL& origin, const KfVecto
     PlayerEffect_ShotTrail(origin, dir);
 }
 
-void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side) { s_playerSide = side ? side : &s_noPlayerSide; }
-CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide() { return s_playerSide; }
+void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side) { s_playerSide.Install(side); }
+CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide() { return s_playerSide.Get(); }
 
 // ---- Requests ----
 

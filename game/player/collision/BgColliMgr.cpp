@@ -16,13 +16,6 @@ CBgColliMgr* CBgColliMgr::ms_pCBgColliMgr = nullptr;
 
 namespace {
 
-KfVectorNNGL Vec4(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1.0f;
-    return v;
-}
-
 // Builds the mesh of the item through M, or refuses it with one line: nothing of a
 // damaged item is built, so nothing half-built can be registered.
 std::unique_ptr<CBgColliSub> BuildFromItem(int bank, int item, const KfMatrixNNGL* m)
@@ -43,7 +36,7 @@ std::unique_ptr<CBgColliSub> BuildFromItem(int bank, int item, const KfMatrixNNG
 
 void StaticMatrix(KfMatrixNNGL* m, const KfVectorNNGL* position, int rotY)
 {
-    KfVectorNNGL at = position ? *position : Vec4(0, 0, 0);
+    KfVectorNNGL at = position ? *position : KfPoint(0, 0, 0);
     KfUnitMatrix(m);
     KfTranslateMatrix(m, m, &at);
     KfRotateMatrixY(m, m, rotY);
@@ -125,7 +118,7 @@ int BgColliAddTriangle(CMeshDevide* part, const KfVectorNNGL& a, const KfVectorN
     // poison every test that reads it.
     if (!(length >= FLT_MIN) || !std::isfinite(length))
         return 0;
-    t.m_Norm = Vec4(n.x / length, n.y / length, n.z / length);
+    t.m_Norm = KfPoint(n.x / length, n.y / length, n.z / length);
     t.m_Norm.w = 0.0f;
     const float lo[3] = {std::fmin(std::fmin(a.x, b.x), c.x), std::fmin(std::fmin(a.y, b.y), c.y),
                          std::fmin(std::fmin(a.z, b.z), c.z)};
@@ -142,7 +135,7 @@ int BgColliAddTriangle(CMeshDevide* part, const KfVectorNNGL& a, const KfVectorN
 
 CBgColliSub::CBgColliSub()
 {
-    m_Center = Vec4(0, 0, 0);
+    m_Center = KfPoint(0, 0, 0);
     KfUnitMatrix(&m_Matrix);
 }
 
@@ -165,7 +158,7 @@ int CBgColliSub::rrrDrawObjectInitialPose(const void* data, uint32_t size, const
         KfVectorNNGL w[3]{};
         void Header(const float* c, float r)
         {
-            const KfVectorNNGL at = Vec4(c[0], c[1], c[2]);
+            const KfVectorNNGL at = KfPoint(c[0], c[1], c[2]);
             KfCalcPoint(&sub->m_Center, m, &at);
             sub->m_Radius = r;
         }
@@ -175,19 +168,19 @@ int CBgColliSub::rrrDrawObjectInitialPose(const void* data, uint32_t size, const
             part = sub->m_Parts.back().get();
             material = mat;
             if (sphere) {
-                const KfVectorNNGL at = Vec4(sphere[0], sphere[1], sphere[2]);
+                const KfVectorNNGL at = KfPoint(sphere[0], sphere[1], sphere[2]);
                 KfCalcPoint(&part->m_Center, m, &at);
                 part->m_Radius = sphere[3];
                 part->m_AllTest = 0;
             } else {
-                part->m_Center = Vec4(0, 0, 0);
+                part->m_Center = KfPoint(0, 0, 0);
                 part->m_Radius = 0.0f;
                 part->m_AllTest = 1;
             }
         }
         void Point(int entry, const BgColliPoint& p)
         {
-            const KfVectorNNGL in = Vec4(p.x, p.y, p.z);
+            const KfVectorNNGL in = KfPoint(p.x, p.y, p.z);
             KfVectorNNGL mapped;
             KfCalcPoint(&mapped, m, &in);
             PushWindow(w, mapped);
@@ -314,7 +307,7 @@ void QuadCollisionAdd(const KfMatrixNNGL* matrix, const IzVectorXYZ* p0, const I
     const IzVectorXYZ* in[4] = {p0, p1, p2, p3};
     KfVectorNNGL corners[4];
     for (int i = 0; i < 4; ++i)
-        corners[i] = Vec4(in[i]->x, in[i]->y, in[i]->z);
+        corners[i] = KfPoint(in[i]->x, in[i]->y, in[i]->z);
     KfCalcPoints(corners, matrix, corners, 4);
 
     auto sub = std::make_unique<CBgColliSub>();
@@ -322,7 +315,7 @@ void QuadCollisionAdd(const KfMatrixNNGL* matrix, const IzVectorXYZ* p0, const I
     sub->m_NoPartSphere = 1;
     sub->m_Parts.push_back(std::make_unique<CMeshDevide>());
     CMeshDevide* part = sub->m_Parts.back().get();
-    part->m_Center = Vec4(0, 0, 0);
+    part->m_Center = KfPoint(0, 0, 0);
     for (const KfVectorNNGL& p : corners)
         sub->AddMeshVtx(part, &p, material);
     CBgColliMgr::ms_pList[BGCOLLI_KEY_QUAD + n] = std::move(sub);

@@ -27,13 +27,6 @@ constexpr float kFloatSurfaceDrop = 2.0f;
 constexpr int kSpinStep = 910; // 5 degrees
 constexpr int kShellLightScene = 1;
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1.0f;
-    return v;
-}
-
 // The x and y angles of the floating cube are each turned by a whole number of
 // degrees from -4 to +3, truncated to angle units.
 int RandomTilt() { return (KfRandomI(8) - 4) * 8192 / 45; }
@@ -186,12 +179,12 @@ CItemBoxParts::CItemBoxParts(CITEM00* owner)
       m_NodeNum(0), m_ppNodeEffect(nullptr), m_pNodeMatrix(nullptr), m_bHitThisFrame(0), m_LastHitter(-1), m_Hits(0),
       m_FrameCount(KfRandomI(60))
 {
-    m_Capsule.p0 = Vec(0, 0, 0);
-    m_Capsule.p1 = Vec(0, 0.1f, 0);
+    m_Capsule.p0 = KfPoint(0, 0, 0);
+    m_Capsule.p1 = KfPoint(0, 0.1f, 0);
     m_Capsule.radius = 1.0f;
     KfUnitMatrix(&m_ShakeMatrix);
-    m_ShakeOffset = Vec(0, 0, 0);
-    m_ShakeVelocity = Vec(0, 0, 0);
+    m_ShakeOffset = KfPoint(0, 0, 0);
+    m_ShakeVelocity = KfPoint(0, 0, 0);
     m_bDisable = 1;
 }
 
@@ -255,8 +248,8 @@ void CItemBoxParts::ColliHitMsg(HitMsgParam* msg)
     m_LastHitter = msg->m_Owner;
     if ((m_LastHitter == 0 || m_LastHitter == 1) && pPlayerMgr)
         pPlayerMgr->SendMessage(m_LastHitter, 9, 0, 0);
-    m_ShakeOffset = Vec(0, 0, 0);
-    m_ShakeVelocity = Vec(0, KfRandom(0.6f) - 0.3f, 0);
+    m_ShakeOffset = KfPoint(0, 0, 0);
+    m_ShakeVelocity = KfPoint(0, KfRandom(0.6f) - 0.3f, 0);
 }
 
 void CItemBoxParts::PlaceCapsule(const KfVectorNNGL& p, float radius)
@@ -353,7 +346,7 @@ CItemBoxEnclosure::CItemBoxEnclosure(CITEM00* owner)
 {
     KfUnitMatrix(&m_PlaceMatrix);
     KfUnitMatrix(&m_InnerBaseMatrix);
-    m_Explosion.center = Vec(0, 0, 0);
+    m_Explosion.center = KfPoint(0, 0, 0);
     m_Explosion.radius = 0.0f;
 }
 
@@ -402,13 +395,13 @@ void CItemBoxEnclosure::Init(int kind, CAvpDiamante* data, CIArticle_Mount* moun
 void CItemBoxEnclosure::SetCollision()
 {
     const SItemEnclosureRow& r = *m_pRow;
-    KfVectorNNGL a = Vec(r.a[0], r.a[1], r.a[2]), pa;
+    KfVectorNNGL a = KfPoint(r.a[0], r.a[1], r.a[2]), pa;
     KfCalcPoint(&pa, &m_PlaceMatrix, &a);
     if (r.capsuleMode == 1) {
         PlaceCapsule(pa, r.radius);
         return;
     }
-    KfVectorNNGL b = Vec(r.b[0], r.b[1], r.b[2]), pb;
+    KfVectorNNGL b = KfPoint(r.b[0], r.b[1], r.b[2]), pb;
     KfCalcPoint(&pb, &m_PlaceMatrix, &b);
     PlaceCapsule(pa, pb, r.radius);
 }

@@ -41,16 +41,9 @@ constexpr int kSeBusHorn = 0x12790;
 // The player manager's ItemTable rows the score items send.
 constexpr int kScoreRow[ITEMBOX_ITEMS] = {-1, -1, -1, 0, 1, 2, 3, 4, 5, 6, 7};
 
-KfVectorNNGL Vec(float x, float y, float z)
-{
-    KfVectorNNGL v;
-    v.x = x, v.y = y, v.z = z, v.w = 1.0f;
-    return v;
-}
-
 KfVectorNNGL At(const KfMatrixNNGL& m, float x, float y, float z)
 {
-    KfVectorNNGL p = Vec(x, y, z), out;
+    KfVectorNNGL p = KfPoint(x, y, z), out;
     KfCalcPoint(&out, &m, &p);
     return out;
 }
@@ -90,7 +83,7 @@ CItemBoxInner::CItemBoxInner(CITEM00* owner)
       m_pFrogMotion(nullptr), m_BusGround(0.0f), m_BusParam{0, 0, 0, 0, 0}, m_bMoved(0), m_bFirstFlyDraw(1)
 {
     KfUnitMatrix(&m_ItemMatrix);
-    m_MagPos = Vec(0, 0, 0);
+    m_MagPos = KfPoint(0, 0, 0);
     for (KfVectorNNGL& t : m_MagTrail)
         t = m_MagPos;
     m_MagStep = m_MagPos;
@@ -355,7 +348,7 @@ void CItemBoxInner::Calc_Magician(int first)
         m_MagHops = 0;
         m_MagVertical = 0;
         m_MagHorizontal = KfRandomI(2);
-        m_MagStep = Vec(0, 0, 0);
+        m_MagStep = KfPoint(0, 0, 0);
         m_MagResting = 1;
         m_MagTimer = 0;
         return;
@@ -383,7 +376,7 @@ void CItemBoxInner::Calc_Magician(int first)
         } else {
             const float h = m_MagHorizontal ? -2.5f : 2.5f;
             const float v = m_MagVertical ? -3.75f : 3.75f;
-            const KfVectorNNGL local = Vec(h / 15.0f, v / 15.0f, 0.0f);
+            const KfVectorNNGL local = KfPoint(h / 15.0f, v / 15.0f, 0.0f);
             KfCalcVector(&m_MagStep, &m_ItemMatrix, &local);
             if (m_MagHops & 1) {
                 m_MagHops = 0;
@@ -409,11 +402,11 @@ void CItemBoxInner::Calc_Bus(int first)
         m_BusGround = ground.y;
         KfGetMatrixTranslation(&m_BusPos, &m_ItemMatrix);
         m_BusPos.w = 1.0f;
-        m_BusTarget = Vec(FloatOf(m_BusParam[0]), FloatOf(m_BusParam[1]), FloatOf(m_BusParam[2]));
+        m_BusTarget = KfPoint(FloatOf(m_BusParam[0]), FloatOf(m_BusParam[1]), FloatOf(m_BusParam[2]));
         const float time = FloatOf(m_BusParam[3]);
         const float k = time != 0.0f ? 1.0f / time : 0.1f;
         KfVectorNNGL v =
-            Vec((m_BusTarget.x - m_BusPos.x) * k, (m_BusTarget.y - m_BusPos.y) * k, (m_BusTarget.z - m_BusPos.z) * k);
+            KfPoint((m_BusTarget.x - m_BusPos.x) * k, (m_BusTarget.y - m_BusPos.y) * k, (m_BusTarget.z - m_BusPos.z) * k);
         KfMatrixNNGL r;
         KfUnitMatrix(&r);
         KfRotateMatrixY(&r, &r, KfArcTan2(v.x, v.z));
@@ -421,7 +414,7 @@ void CItemBoxInner::Calc_Bus(int first)
         CopyRotation(&m_ItemMatrix, r);
         m_BusRotation = m_ItemMatrix;
         KfNormalizeVector(&v, &v);
-        m_BusVelocity = Vec(v.x * 0.1f, 1.0f, v.z * 0.1f);
+        m_BusVelocity = KfPoint(v.x * 0.1f, 1.0f, v.z * 0.1f);
         return;
     }
     if (m_bHitThisFrame)

@@ -42,19 +42,6 @@ SpVector BlurVec(float x, float y, float z)
 
 } // namespace
 
-void AcmBranchUseMatrix(const _ackMomBase* module, SpMatrix* out, const SpMatrix* leaf)
-{
-    const _acdBranchControl* branch = module->m_dataInst ? module->m_dataInst->m_curBranch : nullptr;
-    const uint32_t mode = branch ? branch->coordinateMode : 0;
-    if (mode == 1 && module->m_trunkStatus) {
-        SpkMatrixCopy(out, &module->m_trunkStatus->root);
-    } else if (mode == 2 && leaf) {
-        SpkMatrixCopy(out, leaf);
-    } else {
-        SpkMatrixUnit(out);
-    }
-}
-
 int AcmNodePoint(SpkSpangleBase* coordinate, const SpMatrix& use, int32_t node, const float offset[3], SpVector* out)
 {
     SpMatrix n, w;
@@ -233,7 +220,7 @@ void _acmBlurBelt::_GetNodeWorldPos2(const SpMatrix* matrix, SpVector* a, SpVect
 {
     const _acmBlurBeltParam& p = P();
     SpMatrix use;
-    AcmBranchUseMatrix(this, &use, matrix);
+    AcmCoordinateBase(&use, this, matrix);
     SpkSpangleBase* coordinate = m_branchStatus->coordinate;
     AcmNodePoint(coordinate, use, p.edge[0].node, p.edge[0].offset, a);
     AcmNodePoint(coordinate, use, p.edge[1].node < 0 ? p.edge[0].node : p.edge[1].node, p.edge[1].offset, b);

@@ -13,6 +13,7 @@
 #include "nn/SpkPrimitive.h"
 #include "system/IzInterpolation.h"
 #include "utility/mistrel/momentum/acm_status.h"
+#include "utility/mistrel/momentum/acm_tail_node.h"
 
 // One edge of the ribbon.
 struct _acmBlurBeltEdge {
@@ -47,11 +48,8 @@ static_assert(offsetof(_acmBlurBeltParam, edge[1]) == 0x50);
 static_assert(offsetof(_acmBlurBeltParam, colorMode) == 0x7C);
 static_assert(offsetof(_acmBlurBeltParam, approach) == 0x80);
 
-// The frame a branch's coordinate mode places node points in: the trunk's root
-// matrix (1), the leaf matrix (2) or the world (any other mode).
-void AcmBranchUseMatrix(const _ackMomBase* module, SpMatrix* out, const SpMatrix* leaf);
 // The world point at `offset` in the frame of `node` of the branch's coordinate
-// object, under the use matrix; 0 (and the use matrix's origin) when the object
+// object, under the use matrix (AcmCoordinateBase); 0 (and the use matrix's origin) when the object
 // lacks the node.
 int AcmNodePoint(SpkSpangleBase* coordinate, const SpMatrix& use, int32_t node, const float offset[3], SpVector* out);
 // The fade rate in alpha units per time unit that takes `alpha` (0..1) to 0 within

@@ -294,7 +294,7 @@ uint32_t _acmLineEx::_getLineColor(float age) const
     }
     _acmParticleBase::Common c = m_common;
     c.colorMode = 0;
-    return ParticleColor(c, age, &one);
+    return _getParticleColor(c, age, &one);
 }
 
 void _acmLineEx::_deleteCheck()

@@ -114,42 +114,48 @@ bool _acmParticleBase::StartTexture(int32_t index)
     return true;
 }
 
+bool _acmParticleBase::_CreateSplineObject(const Common& c)
+{
+    const uint32_t n = KeyNum(c.sizeKeys);
+    if (n == 2) {
+        const _acmSizeKey& k0 = Key<_acmSizeKey>(c.sizeKeys, 0);
+        const _acmSizeKey& k1 = Key<_acmSizeKey>(c.sizeKeys, 1);
+        m_sizeLength = k0.time + k1.time;
+        // A second key at time 0 gives a flat line, not a division by zero.
+        m_slope[0] = k1.time != 0.0f ? (k1.x - k0.x) / k1.time : 0.0f;
+        m_slope[1] = k1.time != 0.0f ? (k1.y - k0.y) / k1.time : 0.0f;
+        return true;
+    }
+    if (n < 2) {
+        Fail();
+        return false;
+    }
+    auto* keys = static_cast<IzInterpolationKBSpline::Key*>(_spkAlloc(n * sizeof(IzInterpolationKBSpline::Key)));
+    void* memory = _spkAlloc(sizeof(IzInterpolationKBSpline));
+    m_spline = memory ? new (memory) IzInterpolationKBSpline() : nullptr;
+    float at = 0.0f;
+    for (uint32_t i = 0; keys && i < n; ++i) {
+        const _acmSizeKey& k = Key<_acmSizeKey>(c.sizeKeys, i);
+        at += k.time;
+        IzInterpolationKBSpline::SetKey(&keys[i], at, k.x, k.y, 0.0f, k.shape[0], k.shape[1], k.shape[2], k.shape[3],
+                                        k.shape[4]);
+    }
+    m_sizeLength = at;
+    const int made = keys && m_spline && m_spline->Create(keys, int(n));
+    if (keys) {
+        _spkFree(keys);
+    }
+    if (!made) {
+        Fail();
+        return false;
+    }
+    return true;
+}
+
 bool _acmParticleBase::StartCurves(const Common& c)
 {
-    if (c.sizeMode != 0) {
-        const uint32_t n = KeyNum(c.sizeKeys);
-        if (n == 2) {
-            const _acmSizeKey& k0 = Key<_acmSizeKey>(c.sizeKeys, 0);
-            const _acmSizeKey& k1 = Key<_acmSizeKey>(c.sizeKeys, 1);
-            m_sizeLength = k0.time + k1.time;
-            // A second key at time 0 gives a flat line, not a division by zero.
-            m_slope[0] = k1.time != 0.0f ? (k1.x - k0.x) / k1.time : 0.0f;
-            m_slope[1] = k1.time != 0.0f ? (k1.y - k0.y) / k1.time : 0.0f;
-        } else {
-            if (n < 2) {
-                Fail();
-                return false;
-            }
-            auto* keys = static_cast<IzInterpolationKBSpline::Key*>(_spkAlloc(n * sizeof(IzInterpolationKBSpline::Key)));
-            void* memory = _spkAlloc(sizeof(IzInterpolationKBSpline));
-            m_spline = memory ? new (memory) IzInterpolationKBSpline() : nullptr;
-            float at = 0.0f;
-            for (uint32_t i = 0; keys && i < n; ++i) {
-                const _acmSizeKey& k = Key<_acmSizeKey>(c.sizeKeys, i);
-                at += k.time;
-                IzInterpolationKBSpline::SetKey(&keys[i], at, k.x, k.y, 0.0f, k.shape[0], k.shape[1], k.shape[2],
-                                                k.shape[3], k.shape[4]);
-            }
-            m_sizeLength = at;
-            const int made = keys && m_spline && m_spline->Create(keys, int(n));
-            if (keys) {
-                _spkFree(keys);
-            }
-            if (!made) {
-                Fail();
-                return false;
-            }
-        }
+    if (c.sizeMode != 0 && !_CreateSplineObject(c)) {
+        return false;
     }
     const uint32_t n = KeyNum(c.colorKeys);
     if (n == 0) {
@@ -209,9 +215,7 @@ void _acmParticleBase::SizeScale(const Common& c, float* age, float dt, float* s
         *age = c.sizeLoop == 1 ? 0.0f : m_sizeLength;
     }
     if (KeyNum(c.sizeKeys) == 2) {
-        const _acmSizeKey& k0 = Key<_acmSizeKey>(c.sizeKeys, 0);
-        *sx = m_slope[0] * *age + k0.x;
-        *sy = m_slope[1] * *age + k0.y;
+        _GetLinearScale(c, *age, sx, sy);
     } else if (m_spline) {
         float z;
         m_spline->GetPosition(sx, sy, &z, *age);
@@ -220,7 +224,14 @@ void _acmParticleBase::SizeScale(const Common& c, float* age, float dt, float* s
     }
 }
 
-void _acmParticleBase::WrapColorAge(const Common& c, float* age) const
+void _acmParticleBase::_GetLinearScale(const Common& c, float age, float* sx, float* sy) const
+{
+    const _acmSizeKey& k0 = Key<_acmSizeKey>(c.sizeKeys, 0);
+    *sx = m_slope[0] * age + k0.x;
+    *sy = m_slope[1] * age + k0.y;
+}
+
+void _acmParticleBase::_CheckColorFrame(const Common& c, float* age) const
 {
     if (c.colorLoop != 0 && m_colorLength > 0.0001f) {
         if (*age >= m_colorLength) {
@@ -239,7 +250,7 @@ uint32_t _acmParticleBase::MaterialColor() const
     return m_leafStatus && m_leafStatus->spangle ? AcmPackColor(m_leafStatus->spangle->m_materialColor) : 0xFFFFFFFFu;
 }
 
-uint32_t _acmParticleBase::ParticleColor(const Common& c, float age, const SpColorReal* initial) const
+uint32_t _acmParticleBase::_getParticleColor(const Common& c, float age, const SpColorReal* initial) const
 {
     const uint32_t n = KeyNum(c.colorKeys);
     SpColorReal col;
@@ -280,7 +291,7 @@ uint32_t _acmParticleBase::ParticleColor(const Common& c, float age, const SpCol
     return AcmPackColor(col);
 }
 
-void _acmParticleBase::PatternRect(int n, float uv[4]) const
+void _acmParticleBase::_setUVParam(int n, float uv[4]) const
 {
     const int c = n % m_columns, r = n / m_columns;
     uv[0] = float(c) * m_invColumns;
@@ -289,7 +300,7 @@ void _acmParticleBase::PatternRect(int n, float uv[4]) const
     uv[3] = float(r + 1) * m_invRows;
 }
 
-int _acmParticleBase::NextPattern(const Common& c, int n) const
+int _acmParticleBase::_SetPatternAnimation(const Common& c, int n) const
 {
     const bool loop = c.patternLoop != 0;
     const int start = c.startPattern, end = c.endPattern, num = m_patternNum;
@@ -315,7 +326,7 @@ void _acmParticleBase::StartPattern(const Common& c, bool random, int32_t startP
 {
     // The pattern is drawn before the timer: the order the random stream is read in.
     if (random) {
-        *pattern = RandomPattern(c);
+        *pattern = _getRandomPattern(c);
         *timer = SpkRandom(frameTime);
     } else {
         *pattern = startPattern;
@@ -323,7 +334,7 @@ void _acmParticleBase::StartPattern(const Common& c, bool random, int32_t startP
     }
 }
 
-int _acmParticleBase::RandomPattern(const Common& c) const
+int _acmParticleBase::_getRandomPattern(const Common& c) const
 {
     const int start = c.startPattern, end = c.endPattern, num = m_patternNum;
     // A range that holds no pattern (the node emitter's start above its end) keeps
@@ -342,7 +353,7 @@ int _acmParticleBase::RandomPattern(const Common& c) const
     }
 }
 
-int _acmParticleBase::VelocityAngle(const SpVector& v, bool arccos) const
+int _acmParticleBase::_Vector2Angle(const SpVector& v, bool arccos) const
 {
     const float a = v.x * m_right.x + v.y * m_right.y + v.z * m_right.z;
     const float b = v.x * m_up.x + v.y * m_up.y + v.z * m_up.z;
@@ -402,11 +413,11 @@ void _acmParticleBase::SheetStep(int32_t* pattern, float* timer, float dt, float
     }
     if (*timer <= dt) {
         *timer = m_common.frameTime;
-        *pattern = NextPattern(m_common, *pattern);
+        *pattern = _SetPatternAnimation(m_common, *pattern);
     } else {
         *timer -= dt;
     }
-    PatternRect(*pattern, uv);
+    _setUVParam(*pattern, uv);
 }
 
 uint32_t _acmParticleBase::RecordColor(float* colorAge, float dt) const
@@ -415,10 +426,10 @@ uint32_t _acmParticleBase::RecordColor(float* colorAge, float dt) const
         return MaterialColor();
     }
     *colorAge += dt;
-    WrapColorAge(m_common, colorAge);
+    _CheckColorFrame(m_common, colorAge);
     const _acmColorKey& k = Key<_acmColorKey>(m_common.colorKeys, 0);
     const SpColorReal first = {k.r, k.g, k.b, k.a};
-    return ParticleColor(m_common, *colorAge, &first);
+    return _getParticleColor(m_common, *colorAge, &first);
 }
 
 void _acmParticleBase::DrawRecords(_spkPrimitiveParticle* records, uint32_t count, _spkPrimEntryParticle* entry)
@@ -693,7 +704,7 @@ int _acmParticleBillboardEx::_CreateParticle(_stParticle* q, const SpMatrix* emi
     q->angle = AcmDegreeToAngle(AcmTableLerp(p.angle));
     q->patternTimer = p.randomStart ? SpkRandom(p.frameTime) : p.frameTime;
     if (p.sheet == 1) {
-        q->pattern = p.randomStart ? RandomPattern(m_common) : p.startPattern;
+        q->pattern = p.randomStart ? _getRandomPattern(m_common) : p.startPattern;
     } else {
         q->pattern = 0;
     }
@@ -786,15 +797,15 @@ void _acmParticleBillboardEx::_ParticleMainExec(_stParticle* q, float dt, const 
         SpkMatrixMul(&m, &m_orientations[q->index]);
     }
     if (p.rotation >= 2) {
-        q->angle = VelocityAngle(q->velocity, p.rotation == 2);
+        q->angle = _Vector2Angle(q->velocity, p.rotation == 2);
         SpkMatrixRotateZ(&m, q->angle);
     }
     if (_CheckDelete(q, dt)) {
         return;
     }
     q->colorAge += dt;
-    WrapColorAge(m_common, &q->colorAge);
-    const uint32_t color = p.colorMode == 1 ? MaterialColor() : ParticleColor(m_common, q->colorAge, &m_initial);
+    _CheckColorFrame(m_common, &q->colorAge);
+    const uint32_t color = p.colorMode == 1 ? MaterialColor() : _getParticleColor(m_common, q->colorAge, &m_initial);
     if (!m_vertices) {
         return;
     }

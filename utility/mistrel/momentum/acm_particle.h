@@ -214,6 +214,9 @@ protected:
     bool StartSheet(const Common& c, int direction);
     bool StartTexture(int32_t index);
     bool StartCurves(const Common& c);
+    // The size curve: two slopes for two keys, a key spline for more (the sparkling
+    // tail's _CreateScaleSplineObject).
+    bool _CreateSplineObject(const Common& c);
     // Pool-size records of `bytes` each from the spangle heap; null (and failed) for
     // a size below 1, one that overflows or one the heap cannot give.
     void* Allocate(int32_t count, unsigned int bytes);
@@ -223,20 +226,22 @@ protected:
     // The scale of the size curve at an age that moves on by dt (wrapped or held at
     // the curve's length).
     void SizeScale(const Common& c, float* age, float dt, float* sx, float* sy) const;
+    // The scale of a two-key size curve at an age.
+    void _GetLinearScale(const Common& c, float age, float* sx, float* sy) const;
     // Wraps (looping, length above 0.0001) or holds a colour age at the curve length.
-    void WrapColorAge(const Common& c, float* age) const;
-    // The packed colour of an age by the colour mode; `initial` stands for a single
-    // key (Ex keeps it packed and unpacked, PV and ND take the first key).
-    uint32_t ParticleColor(const Common& c, float age, const SpColorReal* initial) const;
+    void _CheckColorFrame(const Common& c, float* age) const;
+    // The packed colour of an age by the colour mode (Ex's _GetParticleColor); `initial`
+    // stands for a single key (Ex keeps it packed and unpacked, PV and ND take the first key).
+    uint32_t _getParticleColor(const Common& c, float age, const SpColorReal* initial) const;
     uint32_t MaterialColor() const;
-    // The UV rectangle of a pattern.
-    void PatternRect(int n, float uv[4]) const;
+    // The UV rectangle of a pattern (Ex's _SetUVParam).
+    void _setUVParam(int n, float uv[4]) const;
     // The next pattern in the order.
-    int NextPattern(const Common& c, int n) const;
-    int RandomPattern(const Common& c) const;
+    int _SetPatternAnimation(const Common& c, int n) const;
+    int _getRandomPattern(const Common& c) const;
     // The angle of a velocity on the screen: arccos of the turned direction, or the
     // table's approximation.
-    int VelocityAngle(const SpVector& v, bool arccos) const;
+    int _Vector2Angle(const SpVector& v, bool arccos) const;
     // The primitive spangle of the leaf, null for any other drawable.
     SpkSpanglePrimitive* Primitive() const;
     void ReleaseCurves();

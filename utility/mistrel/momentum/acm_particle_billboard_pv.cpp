@@ -213,7 +213,7 @@ void _acmParticleBillboardPV::_ParticleMainExec(_stParticlePV* q, const SpMatrix
     sy *= m_scale[1];
     AcmMove(&q->velocity, &q->position, q->accel, dt);
     if (p.rotation > 0) {
-        q->angle = VelocityAngle(q->velocity, p.rotation == 1);
+        q->angle = _Vector2Angle(q->velocity, p.rotation == 1);
     }
     if (_CheckDelete(q, dt)) {
         return;

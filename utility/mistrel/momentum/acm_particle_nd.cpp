@@ -291,7 +291,7 @@ void _acmParticleBillboardND::_ParticleMainExec(_stParticleND* q, float dt)
         _AddNodeMove(q);
     }
     if (p.rotation > 0) {
-        q->angle = VelocityAngle(q->velocity, p.rotation == 1);
+        q->angle = _Vector2Angle(q->velocity, p.rotation == 1);
     }
     uint32_t color = RecordColor(&q->colorAge, dt);
     // Every particle whose life is below the fade time fades, an immortal one by the

@@ -59,15 +59,21 @@ void _acmSparklingTail::ExecCalling1st(SpMatrix*, float)
     m_surface = uint32_t(p.surface);
     // Path modes the data does not name run straight, as mode 0.
     m_pathNum = p.pathMode == 1 ? 3 : p.pathMode == 2 ? kMaxPath : 2;
-    for (int i = 0; i < kMaxPath; ++i) {
-        m_keyTimes[i] = float(i) * kPathKeyStep;
-    }
+    _CreatePointSplineObject();
+    // The scale curve (_CreateScaleSplineObject) and the colour curve.
     if (!StartCurves(m_common)) {
         _Release();
         return;
     }
     m_invColumns = 1.0f / float(m_columns);
     m_invRows = 1.0f / float(m_rows);
+}
+
+void _acmSparklingTail::_CreatePointSplineObject()
+{
+    for (int i = 0; i < kMaxPath; ++i) {
+        m_keyTimes[i] = float(i) * kPathKeyStep;
+    }
 }
 
 void _acmSparklingTail::ExecCallingNow(SpMatrix* matrix, float dt)
@@ -288,7 +294,7 @@ void _acmSparklingTail::_ParticleMainExec(_stParticlePV* q, float dt)
     }
     const uint32_t color = RecordColor(&q->colorAge, dt);
     if (p.rotation > 0) {
-        q->angle = VelocityAngle(q->velocity, p.rotation == 1);
+        q->angle = _Vector2Angle(q->velocity, p.rotation == 1);
     }
     if (!AcmWriteRecord(&m_records[m_recordNum], q->position, color, q->width * sx, q->height * sy, uv, q->angle,
                         m_surface)) {

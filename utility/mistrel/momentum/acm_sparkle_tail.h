@@ -101,6 +101,8 @@ private:
     void _ParticleMainExec(_stParticlePV* p, float dt);
     int _CheckDelete(_stParticlePV* p, float dt);
     void _GetLinearPoint(SpVector* out, float f) const;
+    // The key times of the five-position path spline.
+    void _CreatePointSplineObject();
     // The frame's particles along the path.
     void Emit(int32_t count);
     void _Release();

@@ -8,7 +8,8 @@
 #include "utility/mistrel/AckMomBase.h"
 
 // The matrix a node is converted over, by the branch's coordinate mode: 1 the trunk's
-// root, 2 the leaf's matrix (identity without one), any other mode the identity.
+// root, 2 the leaf's matrix (identity without one), any other mode the identity. The
+// node emitter's, the blur belts' and the scratch's _GetUseMatrix.
 void AcmCoordinateBase(SpMatrix* out, const _ackMomBase* module, const SpMatrix* leaf);
 
 // The node's translation plus its rotation applied to `offset`, the node converted

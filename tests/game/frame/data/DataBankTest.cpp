@@ -170,8 +170,8 @@ TEST_F(DataBankLoad, QueriesAnswerOutsideTheirRange)
     EXPECT_EQ(0, m.GetDataNum(116));
     EXPECT_EQ(0, m.GetDataBankBind(116));
     EXPECT_EQ(3, m.GetDataBankType(116));
-    EXPECT_EQ(ShaderFlagTblList[0], m.GetShaderDrawObjFlagTbl(69));
-    EXPECT_EQ(ShaderFlagTblList[1], m.GetShaderDrawObjFlagTbl(116));
+    EXPECT_EQ(ShaderFlagTbl_LOW, m.GetShaderDrawObjFlagTbl(69));
+    EXPECT_EQ(ShaderFlagTbl_STANDARD, m.GetShaderDrawObjFlagTbl(116));
 }
 
 TEST_F(DataBankLoad, AnEmptyBankLoadsWithEmptyTables)

@@ -129,7 +129,7 @@ TEST_F(ShaderMgrDisplay, InitConfiguresTheRendererAndFinishUndoesIt)
     EXPECT_EQ(0, Pending()) << "the renderer's default profiles are built at once";
     EXPECT_EQ(1u, HyNnGetBuildShaderSynchMode());
     EXPECT_EQ(zellDefaultDrawObjShaderFlagTbl, HyNnGetShaderFlagTable());
-    EXPECT_EQ(ShaderFlagTblList[1], SpkGetShaderRegistDrawObj());
+    EXPECT_EQ(ShaderFlagTbl_STANDARD, SpkGetShaderRegistDrawObj());
     const float uniform1[4] = {1.0f, 1.0f, 1.0f, 1.0f}, uniform2[4] = {1.0f, 1.0f, 1.0f, 4.0f};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(uniform1[i], nngUserUniform[1][i]);
