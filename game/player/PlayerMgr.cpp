@@ -190,6 +190,9 @@ CPlayerMgr::~CPlayerMgr()
         delete p;
         p = nullptr;
     }
+    // The effect tasks under the manager end their trunks now, while the effect set
+    // they read is still there (the base destructor would end them after it).
+    KillChild();
     if (pPlayerMgr == this)
         pPlayerMgr = nullptr;
     for (CCsPlayer& s : m_Spr)
