@@ -41,6 +41,7 @@
 #include "tools/contentkit/CkFreeTypeFont.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
+#include "bench/BenchHyFramework.h"
 #include "bench/BenchPbuffer.h"
 
 namespace {
@@ -97,33 +98,10 @@ constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
 
 const BenchGlContext* Context() { return BenchPbuffer(); }
 
-// The framework started over the context with the game's configuration, one render
-// environment current, a frame begun, and an orthographic projection over the
-// display for GL and the 2D placement.
-struct Framework {
-    explicit Framework(const BenchGlContext& gl)
-    {
-        config = HyGameConfigure(kWidth, kHeight);
-        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
-        ok = HySystemInit(gl.display, gl.pbuffer, gl.context, &config, block) == 1;
-        if (!ok)
-            return;
-        env = new HyEnv(16, 4);
-        _hy_env_current = env;
-        HySystemBeginFrame();
-        glViewport(0, 0, kWidth, kHeight);
-        HyProjectDisplay(kHyDisplayOrtho, kWidth, kHeight);
-    }
-    ~Framework()
-    {
-        if (!ok)
-            return;
-        delete env;
-        _hy_env_current = nullptr;
-        HySystemEndFrame();
-        HySystemFinish();
-        IzHeapFree(block, 0);
-    }
+// The framework over the context (16 entries in its environment), with the steps the
+// benches take between frames.
+struct Framework : BenchHyFramework {
+    explicit Framework(const BenchGlContext& gl) : BenchHyFramework(gl, kWidth, kHeight, 16), ok(started) {}
     void NextFrame()
     {
         HySystemEndFrame();
@@ -138,10 +116,7 @@ struct Framework {
             s->Destroy();
     }
 
-    HySystemConfigure config{};
-    void* block = nullptr;
-    HyEnv* env = nullptr;
-    bool ok = false;
+    const bool ok;
 };
 
 bool RequireLit(benchmark::State& state)

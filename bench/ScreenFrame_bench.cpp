@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHyFramework.h"
 #include "bench/BenchPbuffer.h"
 #include "bench/BenchQueuedQuads.h"
 #include "game/frame/app/FrameRateMgr.h"
@@ -63,20 +64,12 @@ TRESULTPLAYERINFO Counting(int player)
 
 // The result screen over the framework, its bank loaded through the data manager,
 // both players shown and held mid-count.
-class ResultFrame {
+class ResultFrame : public BenchHyFramework {
 public:
-    explicit ResultFrame(const BenchGlContext& gl)
+    explicit ResultFrame(const BenchGlContext& gl) : BenchHyFramework(gl, kWidth, kHeight, 512)
     {
-        config = HyGameConfigure(kWidth, kHeight);
-        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
-        ok = HySystemInit(gl.display, gl.pbuffer, gl.context, &config, block) == 1;
-        if (!ok)
+        if (!started)
             return;
-        env = new HyEnv(512, 4);
-        _hy_env_current = env;
-        HySystemBeginFrame();
-        glViewport(0, 0, kWidth, kHeight);
-        HyProjectDisplay(kHyDisplayOrtho, kWidth, kHeight);
         ConfigMgr_Init(kWidth, kHeight);
         rate.m_StepF = 1.0f;
         pFrameRateMgr = &rate;
@@ -97,27 +90,20 @@ public:
     }
     ~ResultFrame()
     {
-        if (!block)
+        if (!screen)
             return;
-        if (ok || screen) {
-            root.KillFamily();
-            tasks.ExecCleanUp();
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-            DataMgr_Finish();
-            JobMgr_Finish();
-            IzFileServerUnassign("data+");
-            IzFileServerFinish();
-            UiHost_Install(nullptr);
-            pFrameRateMgr = nullptr;
-            ConfigMgr_Finish();
-            ExtraServerExecTimes = 0;
-            delete env;
-            _hy_env_current = nullptr;
-            HySystemEndFrame();
-            HySystemFinish();
-        }
-        IzHeapFree(block, 0);
+        root.KillFamily();
+        tasks.ExecCleanUp();
+        g_pJobMgr->ReqFreeAllDataBank();
+        g_pJobMgr->Flush();
+        DataMgr_Finish();
+        JobMgr_Finish();
+        IzFileServerUnassign("data+");
+        IzFileServerFinish();
+        UiHost_Install(nullptr);
+        pFrameRateMgr = nullptr;
+        ConfigMgr_Finish();
+        ExtraServerExecTimes = 0;
     }
     // One frame of the screen's tasks at the held time, drawn when asked.
     void Step(bool draw)
@@ -153,10 +139,7 @@ public:
         HySystemBeginFrame();
     }
 
-    HySystemConfigure config{};
-    void* block = nullptr;
-    HyEnv* env = nullptr;
-    bool ok = false;
+    bool ok = false; // the framework up and the screen ready
     CFrameRateMgr rate;
     CUiGameHost host;
     TempDir dir;

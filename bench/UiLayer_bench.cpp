@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchHyFramework.h"
 #include "bench/BenchPbuffer.h"
 #include "bench/BenchQueuedQuads.h"
 #include "game/frame/data/DataMgr.h"
@@ -76,20 +77,12 @@ public:
 
 // The UI layer set up over the framework: the subtitle manager with both fonts'
 // blocks full, and the credit manager with both players' panels shown.
-class UiLayer {
+class UiLayer : public BenchHyFramework {
 public:
-    explicit UiLayer(const BenchGlContext& gl)
+    explicit UiLayer(const BenchGlContext& gl) : BenchHyFramework(gl, kWidth, kHeight, 256), ok(started)
     {
-        config = HyGameConfigure(kWidth, kHeight);
-        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
-        ok = HySystemInit(gl.display, gl.pbuffer, gl.context, &config, block) == 1;
         if (!ok)
             return;
-        env = new HyEnv(256, 4);
-        _hy_env_current = env;
-        HySystemBeginFrame();
-        glViewport(0, 0, kWidth, kHeight);
-        HyProjectDisplay(kHyDisplayOrtho, kWidth, kHeight);
 
         const std::vector<uint8_t> image = dds::Image(64, 64, 1, dds::MaskFormats()[7], 5);
         textureImage.assign(image.begin(), image.end());
@@ -138,11 +131,6 @@ public:
         UiHost_Install(nullptr);
         if (host.texture)
             host.texture->Destroy();
-        delete env;
-        _hy_env_current = nullptr;
-        HySystemEndFrame();
-        HySystemFinish();
-        IzHeapFree(block, 0);
     }
     // The UI layer's frame work and draw, rendered.
     bool Frame()
@@ -171,10 +159,7 @@ public:
     // The quads queued in the current frame, with their textures' GL names.
     std::vector<RecordedQuad> Queued() const { return BenchQueuedQuads(env); }
 
-    HySystemConfigure config{};
-    void* block = nullptr;
-    HyEnv* env = nullptr;
-    bool ok = false;
+    const bool ok;
     BenchHost host;
     std::vector<uint8_t> textureImage;
     MlTaskSystem tasks;
