@@ -109,27 +109,56 @@ const EventHandler CEvtMgr::s_Handlers[] = {
     /*  16 */ EVT_CMD(BGADDMISTRELA),
     /*  17 */ EVT_CMD(BGCLEARMISTRELA),
     /*  18 */ EVT_CMD(BGSORTGROUP),
-    /*  19 */ EVT_UNBUILT4,
+    /*  19 */ EVT_CMD(REFLECTSTART),
+    /*  20 */ EVT_CMD(REFLECTFINISH),
+    /*  21 */ EVT_CMD(REFLECTPARAM),
+    /*  22 */ EVT_CMD(REFLECTDRAW),
     /*  23 */ nullptr,
     /*  24 */ EVT_CMD(EFFECTMESSAGE),
     /*  25 */ EVT_CMD(EFFECTCREATE),
     /*  26 */ EVT_CMD(EFFECTDESTROY),
-    /*  27 */ EVT_UNBUILT4, EVT_UNBUILT, EVT_UNBUILT, EVT_UNBUILT,
+    /*  27 */ EVT_CMD(AMBIENTSET),
+    /*  28 */ EVT_CMD(LIGHTSET),
+    /*  29 */ EVT_CMD(LIGHTUNIFORM),
+    /*  30 */ EVT_CMD(LIGHTUNIFORMINTER),
+    /*  31 */ EVT_CMD(FOGSET),
+    /*  32 */ EVT_CMD(FOGOFF),
+    /*  33 */ EVT_CMD(SUBTITLESETUP),
     /*  34 */ &CEvtMgr::StepOver,
-    /*  35 */ EVT_UNBUILT4, EVT_UNBUILT4, EVT_UNBUILT,
+    /*  35 */ EVT_CMD(SUBTITLE),
+    /*  36 */ EVT_CMD(SUBTITLERESTORE),
+    /*  37 */ EVT_CMD(HOLDSTART),
+    /*  38 */ EVT_CMD(HOLDEND),
+    /*  39 */ EVT_CMD(SELECTSTART),
+    /*  40 */ EVT_CMD(SELECTEND),
+    /*  41 */ EVT_CMD(SWTALKSTART),
+    /*  42 */ EVT_CMD(SWTALKEND),
+    /*  43 */ EVT_CMD(STAGESPRITESET),
     /*  44 */ nullptr, nullptr,
     /*  46 */ EVT_CMD(SETVAR),
-    /*  47 */ EVT_UNBUILT4, EVT_UNBUILT, EVT_UNBUILT,
+    /*  47 */ EVT_CMD(CAMMOTION),
+    /*  48 */ EVT_CMD(CAMMODE),
+    /*  49 */ EVT_CMD(CAMSHAKE),
+    /*  50 */ EVT_CMD(CAMCHANGEFRAME),
+    /*  51 */ EVT_CMD(CAMMOTIONFRAME),
+    /*  52 */ EVT_CMD(CAMENEMY),
     /*  53 */ EVT_CMD(DIFFICULTYMARK),
     /*  54 */ EVT_CMD(LASTBOSS),
     /*  55 */ EVT_CMD(BOSSSTAGE),
     /*  56 */ EVT_CMD(BOSSSTAGEPARAM),
-    /*  57 */ EVT_UNBUILT, EVT_UNBUILT,
+    /*  57 */ &CEvtMgr::SceneChange,
+    /*  58 */ EVT_CMD(NEXTSCENE),
     /*  59 */ &CEvtMgr::Finish,
     /*  60 */ EVT_CMD(WAIT),
     /*  61 */ EVT_CMD(ATTACKLOCK),
     /*  62 */ EVT_CMD(ATTACKUNLOCK),
-    /*  63 */ EVT_UNBUILT4, EVT_UNBUILT, EVT_UNBUILT, EVT_UNBUILT,
+    /*  63 */ EVT_CMD(CATCHPLAYER),
+    /*  64 */ EVT_CMD(RELEASEPLAYER),
+    /*  65 */ EVT_CMD(SWINGRATE),
+    /*  66 */ EVT_CMD(PUSHDOWNPLAYER),
+    /*  67 */ EVT_CMD(DAMAGEPLAYER),
+    /*  68 */ EVT_CMD(PLAYERMSG10),
+    /*  69 */ EVT_CMD(PLAYERMSG11),
     /*  70 */ EVT_CMD(IF),
     /*  71 */ &CEvtMgr::ElseIf,
     /*  72 */ &CEvtMgr::Else,
@@ -146,10 +175,20 @@ const EventHandler CEvtMgr::s_Handlers[] = {
     /*  91 */ EVT_CMD(ARTICLECREATEMULTI),
     /*  92 */ EVT_CMD(ARTICLECREATEMULTIEND),
     /*  93 */ EVT_CMD(ARTICLEMULTIENTRY),
-    /*  94 */ EVT_UNBUILT4, EVT_UNBUILT, EVT_UNBUILT, EVT_UNBUILT,
+    /*  94 */ EVT_CMD(TELOPCREATE),
+    /*  95 */ EVT_CMD(TELOPDESTROY),
+    /*  96 */ EVT_CMD(SOUNDREQUEST),
+    /*  97 */ EVT_CMD(BGMREQUEST),
+    /*  98 */ EVT_CMD(BGMSTOP),
+    /*  99 */ EVT_CMD(LOOPSOUNDREQUEST),
+    /* 100 */ EVT_CMD(LOOPSOUNDSTOP),
     /* 101 */ nullptr,
     /* 102 */ EVT_CMD(WAITCAMFRAME),
-    /* 103 */ EVT_UNBUILT4, EVT_UNBUILT,
+    /* 103 */ EVT_CMD(WHITEOUT),
+    /* 104 */ EVT_CMD(WHITEIN),
+    /* 105 */ EVT_CMD(BLACKOUT),
+    /* 106 */ EVT_CMD(BLACKIN),
+    /* 107 */ EVT_CMD(FADEOFF),
     /* 108 */ EVT_CMD(CREATEBGCOLLISION),
     /* 109 */ EVT_CMD(DESTROYBGCOLLISION),
     /* 110 */ EVT_CMD(DESTROYBGCOLLISIONALL),
@@ -158,17 +197,28 @@ const EventHandler CEvtMgr::s_Handlers[] = {
     /* 113 */ EVT_CMD(SETSUBWEAPONCOLLISION),
     /* 114 */ &CEvtMgr::StepOver,
     /* 115 */ EVT_CMD(ENABLESUBWEAPON),
-    /* 116 */ EVT_UNBUILT4, EVT_UNBUILT4,
+    /* 116 */ EVT_CMD(SCREENEFFECTON),
+    /* 117 */ EVT_CMD(SCREENEFFECTOFF),
+    /* 118 */ EVT_CMD(SCREENEFFECTONINTER),
+    /* 119 */ EVT_CMD(SCREENEFFECTOFFINTER),
+    /* 120 */ EVT_CMD(SHADOWON),
+    /* 121 */ EVT_CMD(SHADOWOFF),
+    /* 122 */ EVT_UNBUILT, EVT_UNBUILT,
     /* 124 */ EVT_CMD(PASSCHECKPOINT),
     /* 125 */ EVT_CMD(SETSUBCHECKPOINTCOUNT),
     /* 126 */ EVT_CMD(PASSSUBCHECKPOINT),
-    /* 127 */ EVT_UNBUILT,
+    /* 127 */ EVT_CMD(SETTEXTURELODBIAS),
     /* 128 */ EVT_CMD(SETFRAMERATE),
     /* 129 */ EVT_CMD(SETEXTRASERVEREXEC),
     /* 130 */ EVT_CMD(SETCREDITDISP),
     /* 131 */ EVT_CMD(SHOWSERIALID),
     /* 132 */ EVT_CMD(DECIDEENDINGPATTERN),
-    /* 133 */ EVT_UNBUILT4, EVT_UNBUILT, EVT_UNBUILT,
+    /* 133 */ EVT_CMD(MOVIELOAD),
+    /* 134 */ EVT_CMD(MOVIELOADNEXT),
+    /* 135 */ EVT_CMD(MOVIEPLAY),
+    /* 136 */ EVT_CMD(MOVIEPAUSE),
+    /* 137 */ EVT_CMD(MOVIERELEASE),
+    /* 138 */ EVT_CMD(EFFECTOFF),
 };
 
 #undef EVT_CMD
@@ -227,8 +277,11 @@ void CEvtMgr::Main()
         return;
     MainProc();
     // Read again: the main script may have started the cross-fade a moment ago.
-    if (m_CrossFade)
+    if (m_CrossFade) {
         OnSecond(&CEvtMgr::MainProc);
+        CrossFadeStep();
+    }
+    FadeMain();
 }
 
 // The outgoing scene's script, with its camera: the controller's second work.
@@ -243,8 +296,7 @@ void CEvtMgr::OnSecond(int (CEvtMgr::*step)())
         pCamCtrlMgr->SetMainWork(1);
 }
 
-// The screen fades draw here once the scene changes carry them.
-void CEvtMgr::Draw() {}
+void CEvtMgr::Draw() { FadeDraw(); }
 
 int CEvtMgr::PreProc()
 {
@@ -265,27 +317,52 @@ int CEvtMgr::MainProc()
             c->attackLockTimer = EVTMGR_TIMER_OFF;
         }
     }
+    RunRecords(0);
+    return 1;
+}
+
+void CEvtMgr::RunRecords(unsigned int skipping)
+{
+    // The LOOP the skip passed last: coming back to it means a loop whose waits all
+    // finish at once in their skipping form, which would spin to the record bound.
+    const EventRecord* loopPassed = nullptr;
     for (int run = 0; run < EVTMGR_RECORDS_PER_FRAME; ++run) {
         // A command may have replaced the context's record or the contexts' contents.
-        c = m_pCurrent;
+        SEventContext* c = m_pCurrent;
         const EventRecord* r = c->record;
         if (!r)
-            return 1;
+            return;
         const int32_t code = r->code;
         if (c->skip && code != EVENT_SCENECHANGE && (code < EVENT_IF || code > EVENT_ENDIF)) {
             c->record = r->Next();
             continue;
         }
+        if (skipping) {
+            // The cut scene ends here; the interpreter runs these next frame.
+            if (code == EVENT_HALT || code == EVENT_END || code == EVENT_ALLCLEAR || code == EVENT_SCENECHANGE ||
+                code == EVENT_FINISH)
+                return;
+            if (code == EVENT_LOOP) {
+                if (r == loopPassed)
+                    return;
+                loopPassed = r;
+            }
+        }
         const EventHandler handler = Handler(code);
         if (!handler) {
             ReportStop(r, "a code without command");
-            return 1;
+            return;
         }
-        if (!(this->*handler)(r->count, r->Args(), 0))
-            return 1;
+        if (!(this->*handler)(r->count, r->Args(), skipping))
+            return;
+        // HOLDEND gives the players back and ends the skip on itself: the
+        // interpreter runs it once more next frame.
+        if (skipping && code == EVENT_HOLDEND) {
+            c->record = r;
+            return;
+        }
     }
     ReportStop(m_pCurrent->record, "too many records in one frame");
-    return 1;
 }
 
 void CEvtMgr::ReportStop(const EventRecord* record, const char* why)
@@ -492,7 +569,7 @@ void EvtMgr_StartExtraScript(int row)
 int EvtMgr_EventSkip()
 {
     LaterMgrHost()->Called("EvtMgr_EventSkip");
-    return 0;
+    return pEvtMgr ? pEvtMgr->EventSkip() : 0;
 }
 
 int EvtMgr_GetEventMode() { return pEvtMgr ? pEvtMgr->m_pCurrent->mode : 0; }

@@ -19,7 +19,10 @@ enum : int32_t {
     EVENT_SCENEINIT = 1,
     EVENT_SELECTINIT = 2,
     EVENT_END = 3,
+    EVENT_ALLCLEAR = 4,
+    EVENT_HOLDEND = 38,
     EVENT_SCENECHANGE = 57,
+    EVENT_NEXTSCENE = 58,
     EVENT_FINISH = 59,
     EVENT_WAIT = 60,
     EVENT_IF = 70,
@@ -34,6 +37,7 @@ enum : int32_t {
 // Argument values 256 and up that this manager's commands read.
 enum EventKeyword : int32_t {
     EVKW_ON = 258,
+    EVKW_OFF = 259,
     EVKW_WAIT_DATA = 261,       // wait kinds 261..277
     EVKW_WAIT_TELOP = 262,
     EVKW_WAIT_ACRPLAY = 263,
@@ -52,7 +56,36 @@ enum EventKeyword : int32_t {
     EVKW_CATCH_EFFECT_LOOPS = 278,
     EVKW_CATCH_FRAMES = 279,
     EVKW_CATCH_CAM_FRAME = 280,
+    EVKW_CAMFRAME_AT = 280,     // EVENT_CAMMOTIONFRAME: to a frame
+    EVKW_CAMFRAME_LAST = 281,   //   to the motion's last frame
+    EVKW_CAMENEMY_ROTLIMIT = 282,
+    EVKW_CAMENEMY_SPEED = 283,
+    EVKW_CAMENEMY_LENGTH = 284,
+    EVKW_CAMENEMY_LOOKBOSS = 285,
+    EVKW_CAMENEMY_TARGET = 286,
+    EVKW_BRANCH_ALWAYS = 290,   // scene changes: 290 always, 291..293 on variable 1
+    EVKW_BRANCH_FIRST = 291,
+    EVKW_BRANCH_LAST = 293,
+    EVKW_HARD_CUT = 294,
+    EVKW_LIGHT_OFF = 299,       // EVENT_LIGHTSET kinds 299..307
+    EVKW_LIGHT_PARALLEL = 300,
+    EVKW_LIGHT_ANGLES = 301,
+    EVKW_LIGHT_PARALLEL_EASED = 302,
+    EVKW_LIGHT_ANGLES_EASED = 303,
+    EVKW_LIGHT_POINT = 304,
+    EVKW_LIGHT_MOTION = 305,
+    EVKW_LIGHT_EXTRA = 306,
+    EVKW_LIGHT_MOTION_KIND = 307,
+    EVKW_UNIFORM_1 = 308,
+    EVKW_UNIFORM_2 = 309,
+    EVKW_SCREEN_GLARE = 310,
+    EVKW_SCREEN_MONO = 311,
+    EVKW_LODBIAS_BG = 312,
+    EVKW_LODBIAS_ENEMY = 313,
     EVKW_IF_CATCH_GAUGE = 316,
+    EVKW_SWING_VALUE = 316,     // EVENT_SWINGRATE sources 316..318, destinations 317, 318
+    EVKW_SWING_VAR3 = 317,
+    EVKW_SWING_PLAYERS = 318,
     EVKW_IF_LANGUAGE = 319,
     EVKW_IF_REGION = 320,
     EVKW_IF_DIFFICULTY = 321,
@@ -82,6 +115,12 @@ constexpr float EVTMGR_TIMER_OFF = -99.0f;
 // More records than all the scripts hold together: a frame that runs this many has
 // met a loop whose waits were all stepped over.
 constexpr int EVTMGR_RECORDS_PER_FRAME = 100000;
+// A scene cross-fade lasts this many frame-step units.
+constexpr float EVTMGR_CROSSFADE_FRAMES = 120.0f;
+// The screen fades draw in this UI environment.
+constexpr int EVTMGR_FADE_ENV = 16;
+constexpr float EVTMGR_FADE_DEPTH = -1.51f;
+enum EventFadeKind : int32_t { EVTFADE_TO_BLACK = 0, EVTFADE_FROM_BLACK = 1, EVTFADE_TO_WHITE = 2, EVTFADE_FROM_WHITE = 3 };
 
 struct SEventLoopSound {
     int32_t handle; // -1 free
@@ -113,6 +152,26 @@ struct SEventContext {
 };
 static_assert(sizeof(SEventContext) == 176, "a context is 176 bytes with 32-bit pointers");
 
+// The other managers' side of a scene hand-over and of an event skip's end, in one
+// place so that their order is kept. The default calls the managers (each step a no-op
+// without its manager); a test installs one that records.
+class CEvtMgrNeighbours {
+public:
+    virtual ~CEvtMgrNeighbours() = default;
+    // A hard cut's clean-up after the context's record is gone: the sub-weapon state
+    // is reset unless bit 0 of `keep` is set.
+    virtual void ClearScene(int32_t keep);
+    // The outgoing scene's managers take over their present objects (the reflection
+    // of slot 0 ends first).
+    virtual void StartCrossFade();
+    virtual void SetFadeRate(float rate);
+    virtual void FinishCrossFade();
+    // A skip has run ahead: subtitles and voices go, and the music too in the ending.
+    virtual void SkipEnded(int ending);
+};
+// Null puts the default back.
+void EvtMgr_InstallNeighbours(CEvtMgrNeighbours* neighbours);
+
 class CEvtMgr;
 // A command: argc the record's count, args its first argument (null for a negative
 // count), skipping 1 in the run-ahead of a cut-scene skip. 1: finished (the handler
@@ -141,6 +200,17 @@ public:
     void SetVar(int index, int32_t value);
     int32_t GetVar(int index) const;
 
+    // ---- Scene hand-over, fades and the event skip (EvtCmdSceneChange.cpp) ----
+    int ClearEventTableScene(int32_t keep);
+    int StartCrossFade();
+    int FinishCrossFade();
+    // After both contexts' records of a frame: the fade rate, then the time left.
+    void CrossFadeStep();
+    void FadeMain();
+    void FadeDraw();
+    // Runs the script ahead to the end of the cut scene; 1 when it ran, 0 when refused.
+    int EventSkip();
+
     // ---- Commands ----
     int EVENT_SCENEINIT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SELECTINIT_func(int argc, const int32_t* args, unsigned int skipping);
@@ -162,6 +232,67 @@ public:
     int EVENT_SETCREDITDISP_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SHOWSERIALID_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_DECIDEENDINGPATTERN_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_NEXTSCENE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_WHITEOUT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_WHITEIN_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BLACKOUT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BLACKIN_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_FADEOFF_func(int argc, const int32_t* args, unsigned int skipping);
+    // Camera, reflections, lights, fog, screen, sound, movies, captions, subtitles
+    // and the players (EvtCmdPresent.cpp).
+    int EVENT_CAMMOTION_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CAMMODE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CAMSHAKE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CAMCHANGEFRAME_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CAMMOTIONFRAME_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CAMENEMY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_REFLECTSTART_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_REFLECTFINISH_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_REFLECTPARAM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_REFLECTDRAW_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_AMBIENTSET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LIGHTSET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LIGHTUNIFORM_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LIGHTUNIFORMINTER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_FOGSET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_FOGOFF_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SCREENEFFECTON_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SCREENEFFECTOFF_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SCREENEFFECTONINTER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SCREENEFFECTOFFINTER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SHADOWON_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SHADOWOFF_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETTEXTURELODBIAS_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_EFFECTOFF_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SOUNDREQUEST_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGMREQUEST_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BGMSTOP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LOOPSOUNDREQUEST_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_LOOPSOUNDSTOP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_MOVIELOAD_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_MOVIELOADNEXT_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_MOVIEPLAY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_MOVIEPAUSE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_MOVIERELEASE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_TELOPCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_TELOPDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SUBTITLESETUP_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SUBTITLE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SUBTITLERESTORE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_HOLDSTART_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_HOLDEND_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SELECTSTART_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SELECTEND_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SWTALKSTART_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SWTALKEND_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_STAGESPRITESET_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_CATCHPLAYER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_RELEASEPLAYER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SWINGRATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PUSHDOWNPLAYER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DAMAGEPLAYER_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PLAYERMSG10_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_PLAYERMSG11_func(int argc, const int32_t* args, unsigned int skipping);
     // Background models, layouts, effects and collision (EvtCmdBackground.cpp).
     int EVENT_BGCLEAR_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_BGMODEL_func(int argc, const int32_t* args, unsigned int skipping);
@@ -222,7 +353,14 @@ public:
 private:
     // Moves the current context past the record it is on; 1.
     int Advance();
+    // The current context's records from its record on, until one waits or stops the
+    // frame; skipping: the run-ahead of an event skip, which stops where the cut scene
+    // ends.
+    void RunRecords(unsigned int skipping);
     void Enter(const EventRecord* record);
+    // EVENT_SCENECHANGE, run by the interpreter also under the skip flag.
+    int SceneChange(int argc, const int32_t* args, unsigned int skipping);
+    int StartFade(int32_t kind, int argc, const int32_t* args, unsigned int skipping);
     void OnSecond(int (CEvtMgr::*step)());
     int WaitCatch(int argc, const int32_t* args);
     void ClearScriptObjects(bool wholeTable);

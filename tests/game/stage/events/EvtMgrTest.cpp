@@ -339,11 +339,11 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrameAndUnbuiltCommandsAreSteppedO
 {
     IzErrorCapture log(IZ_ERROR_OUTPUT_LEVEL_LOG);
     Script(EvBody("SCENEINIT 0\n"
-                "CAMMODE 9, on\n"
-                "CAMMODE 9, on\n"
+                "ZAKODESTROY 1\n"
+                "ZAKODESTROY 1\n"
                 "#34\n"
                 "SETVAR 0, 1\n"
-                "#9 5\n" // word 17
+                "#9 5\n" // word 15
                 "SETVAR 1, 1\n"
                 "END\n"),
            false);
@@ -351,11 +351,11 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrameAndUnbuiltCommandsAreSteppedO
     Frames(3);
     EXPECT_EQ(1, Main().var[0]);
     EXPECT_EQ(-99, Main().var[1]);
-    EXPECT_EQ(17, At());
+    EXPECT_EQ(15, At());
     const std::string text = log.Take();
     EXPECT_EQ(2, int(std::count(text.begin(), text.end(), '\n'))) << text;
-    EXPECT_NE(std::string::npos, text.find("EVENT_CAMMODE")) << text;
-    EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage 0 scene 0 word 17")) << text;
+    EXPECT_NE(std::string::npos, text.find("EVENT_ZAKODESTROY")) << text;
+    EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage 0 scene 0 word 15")) << text;
 }
 
 // A loop whose only wait is stepped over would hold the frame for ever: the frame ends
@@ -435,6 +435,7 @@ TEST_F(EvtMgrTest, ACrossFadeStepsBothContexts)
     ASSERT_EQ(1, evt->SetEventTable(0, 0));
     evt->m_Second.record = scripts.Record(1, 0);
     evt->m_CrossFade = 1;
+    evt->m_CrossFadeLeft = EVTMGR_CROSSFADE_FRAMES;
     frame.SetStep(2.0f);
     Frames(3);
     EXPECT_EQ(1, evt->m_Second.var[0]);
