@@ -121,6 +121,84 @@ TEST_F(EvtPlayersTest, Wait275HoldsTheRailWhileAPlayerIsInHisContinue)
     EXPECT_EQ(1.0f, pCamCtrlMgr->m_MainWork.railSpeed);
 }
 
+// Hold (with or without the skip), select and talk modes go to the player manager.
+TEST_F(EvtPlayersTest, HoldSelectAndTalkModes)
+{
+    MakePlaying(1);
+    EXPECT_EQ(1, Run("HOLDSTART"));
+    EXPECT_EQ(1, PlMgr_IsHoldMode());
+    EXPECT_EQ(1, PlMgr_IsHoldSkipMode()) << "the skip allowed by default";
+    Run("HOLDEND");
+    EXPECT_EQ(0, PlMgr_IsHoldMode());
+    Run("HOLDSTART off");
+    EXPECT_EQ(1, PlMgr_IsHoldMode());
+    EXPECT_EQ(0, PlMgr_IsHoldSkipMode());
+    Run("HOLDEND");
+    Run("SELECTSTART");
+    EXPECT_EQ(1, PlMgr_IsSelectMode());
+    Run("SELECTEND");
+    EXPECT_EQ(0, PlMgr_IsSelectMode());
+    Run("SWTALKSTART");
+    EXPECT_EQ(1, PlMgr_IsSWTalkMode());
+    Run("SWTALKEND");
+    EXPECT_EQ(0, PlMgr_IsSWTalkMode());
+}
+
+// A script's catch and push-down carry kind bits 2 and 3 (no camera or shake of the
+// player manager's own); the push-down only starts with a player in play and nothing
+// of the kind running; a release only when caught.
+TEST_F(EvtPlayersTest, CatchAndPushDownFromTheScript)
+{
+    CPlayerMgr* mgr = Make();
+    Run("PUSHDOWNPLAYER 1600, 120");
+    EXPECT_EQ(0, mgr->m_PushDown) << "nobody in play";
+    mgr->Kill();
+    Frame();
+    mgr = MakePlaying(1);
+    Run("CATCHPLAYER 16, 2.0, 1.5, 120, 5");
+    EXPECT_EQ(1, mgr->m_Catched);
+    EXPECT_EQ(16 | 12, mgr->m_CatchKind);
+    EXPECT_EQ(120.0f, mgr->m_CatchTime);
+    EXPECT_EQ(5, mgr->m_ArticleId);
+    EXPECT_EQ(-1, mgr->m_CamMotion);
+    Run("PUSHDOWNPLAYER 832, 170");
+    EXPECT_EQ(0, mgr->m_PushDown) << "not while caught";
+    Run("RELEASEPLAYER");
+    EXPECT_EQ(0, mgr->m_Catched);
+    Run("RELEASEPLAYER");
+    EXPECT_EQ(0, mgr->m_Catched) << "nobody caught: nothing";
+    Run("PUSHDOWNPLAYER 1600, 120");
+    EXPECT_EQ(1, mgr->m_PushDown);
+    EXPECT_EQ(1600 | 12, mgr->m_CatchKind);
+    EXPECT_EQ(120.0f, mgr->m_CatchTime);
+    EXPECT_EQ(1.0f, mgr->m_PushDownGrowth);
+    EXPECT_EQ(5.0f, mgr->m_Gauge);
+    EXPECT_EQ(10.0f, mgr->m_GaugeMax);
+    EXPECT_EQ(0.0f, mgr->m_ShakeTotal[0]);
+    EXPECT_EQ(1, mgr->m_GaugeInput) << "the shake prompt (without the HUD, shaking enabled at once)";
+    Run("PUSHDOWNPLAYER 832, 170");
+    EXPECT_EQ(1600 | 12, mgr->m_CatchKind) << "not while one runs";
+}
+
+// The swing rate kept in variable 3 as float bits and given back to the players.
+TEST_F(EvtPlayersTest, SwingRateSourcesAndTargets)
+{
+    CPlayerMgr* mgr = MakePlaying(1);
+    mgr->m_GaugeMax = 10.0f;
+    Run("SWINGRATE 317, 316, 0.25");
+    EXPECT_EQ(int32_t(0x3E800000), evt->GetVar(3));
+    Run("SWINGRATE 318, 317");
+    EXPECT_FLOAT_EQ(0.25f, PlMgr_GetSwingRate());
+    mgr->m_Gauge = mgr->m_GaugeMax * 0.75f;
+    Run("SWINGRATE 317, 318");
+    EXPECT_EQ(int32_t(0x3F400000), evt->GetVar(3)) << "the current rate saved";
+    Run("SWINGRATE 318, 316, 1.0");
+    EXPECT_FLOAT_EQ(1.0f, PlMgr_GetSwingRate());
+    Run("SWINGRATE 316, 316, 0.5");
+    EXPECT_EQ(int32_t(0x3F400000), evt->GetVar(3)) << "no such target: nothing";
+    EXPECT_FLOAT_EQ(1.0f, PlMgr_GetSwingRate());
+}
+
 // The ending, decided at the end of the last stage: the stage is evaluated first (its
 // rank stored for those in game), then a player in game of the two best grades makes
 // it 2 or 3 by one draw of the integer stream; else the summed whole-game score's last
