@@ -279,3 +279,59 @@ TEST_F(EvtCaptionTest, SubtitlesFillTheFirstFreeOfTenEntries)
 }
 
 } // namespace
+
+namespace {
+
+// A hold section skipped as the players would: every command in its skipping form.
+class EvtSkipFormsTest : public EvtCaptionTest {
+protected:
+    void SetUp() override
+    {
+        EvtCaptionTest::SetUp();
+        sound.Open();
+    }
+    void TearDown() override
+    {
+        sound.Close();
+        EvtCaptionTest::TearDown();
+    }
+
+    RecordingSoundMgr sound;
+};
+
+// No subtitle is shown and no sound plays, the rail camera stands at its motion's last
+// frame, the waits finish at once (the timed ones with their timer reset and the rail
+// camera back), fades take their skipping forms, and the skip stops on HOLDEND after
+// running it.
+TEST_F(EvtSkipFormsTest, AHoldSectionSkipsInTheCommandsSkippingForms)
+{
+    ASSERT_EQ(1, frame.LoadBank(kPresentRailBank, {CkItem("HCAM", CkCameraImage(8.0f, 2.0f, 120))}));
+    const int cue = 1 << 16 | 3;
+    const int s = Script(EvBody("SCENEINIT 0\nCAMMOTION 61, 0\nHOLDSTART\n"
+                                "SUBTITLE 0, 1, 60, 3\n"
+                                "SOUNDREQUEST " + std::to_string(cue) + "\n"
+                                "WAITCAMFRAME -1\n"
+                                "WAIT 269, 100, 0\nWAIT 276, 100, 0\nWAIT 262, 5\nWAIT 263, 5\nWAIT 270, 8\nWAIT 277, 0\n"
+                                "WHITEIN 30\nBLACKOUT 30\n"
+                                "SETVAR 0, 1\nHOLDEND\nSETVAR 1, 1\nEND\n"));
+    ASSERT_EQ(1, evt->SetEventTable(0, s));
+    RecordingSoundMgr::Cues();
+    ASSERT_EQ(1, EvtMgr_EventSkip());
+    EXPECT_EQ(EVENT_HOLDEND, Main().record->code);
+    EXPECT_EQ(1, Main().var[0]);
+    EXPECT_EQ(-99, Main().var[1]);
+    EXPECT_TRUE(host.streams.empty()) << "no subtitle shown, no voice";
+    EXPECT_EQ(0, pSubTitleMgr->m_text[0].active);
+    EXPECT_TRUE(RecordingSoundMgr::Cues().empty());
+    EXPECT_EQ(CamCtrlMgr_GetMaxCamMotionFrame(), CamCtrlMgr_GetCamMotionFrame());
+    EXPECT_EQ(CAMCTRL_MODE_MOTION, Work().mode);
+    EXPECT_EQ(EVTMGR_TIMER_OFF, Main().waitTimer);
+    EXPECT_EQ(1, evt->m_Fade);
+    EXPECT_EQ(EVTFADE_TO_BLACK, evt->m_FadeKind);
+    EXPECT_EQ(0.0f, evt->m_FadeLeft) << "at full colour at once";
+    // The interpreter runs HOLDEND once more and goes on.
+    frame.Frame();
+    EXPECT_EQ(1, Main().var[1]);
+}
+
+} // namespace
