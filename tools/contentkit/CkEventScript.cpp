@@ -454,6 +454,40 @@ void CheckLoops(const std::vector<Record>& records, std::vector<CkEventFault>& f
     }
 }
 
+// Whether the event skip's run-ahead stops at the record: where a cut scene ends, or a
+// command whose skipping form waits (NEXTSCENE, the waits on the boss, a catch, the
+// camera, the players, and kinds that wait for nothing).
+bool StopsSkip(const Record& r)
+{
+    switch (r.code) {
+    case 0: case 3: case 4: case 38: case 57: case 58: case 59: return true;
+    case 60: {
+        if (r.argc < 1) return true;
+        const int32_t kind = r.args[0];
+        return kind == 266 || kind == 268 || kind < 261 || kind > 277 || (kind >= 271 && kind <= 275);
+    }
+    default: return false;
+    }
+}
+
+void CheckSkipLoops(const std::vector<Record>& records, std::vector<CkEventFault>& warnings)
+{
+    bool hold = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].code == 37) hold = true;
+        if (records[i].code == 38) hold = false;
+        if (!hold || records[i].code != 74) continue;
+        size_t end = i + 1;
+        bool stops = false;
+        for (; end < records.size() && records[end].code != 75 && records[end].code != 74; ++end)
+            if (StopsSkip(records[end])) stops = true;
+        if (end == records.size() || records[end].code != 75 || stops) continue;
+        warnings.push_back({records[i].offset, "an event skip in this hold section comes back to this LOOP (its LOOPEND at word " +
+                                                   std::to_string(records[end].offset) +
+                                                   ") without a record that ends it, and stops here"});
+    }
+}
+
 // The parser; with `implicitScript` a record or label before any `script` statement
 // opens a script of that name.
 bool ParseText(std::string_view text, std::string_view file, std::vector<CkEventScript>& out,
@@ -652,6 +686,26 @@ bool CkCheckEventScript(const CkEventScript& script, std::string_view file, std:
         errors.push_back(Located(file, at != lines.end() ? at->second : script.line, "script " + script.name + ": " + f.message));
     }
     return faults.empty();
+}
+
+std::vector<CkEventFault> CkEventSkipWarnings(const int32_t* words, size_t count)
+{
+    size_t tail = 0;
+    std::vector<CkEventFault> warnings;
+    CheckSkipLoops(Records(words, count, tail), warnings);
+    return warnings;
+}
+
+void CkEventScriptWarnings(const CkEventScript& script, std::string_view file, std::vector<std::string>& warnings)
+{
+    size_t tail = 0;
+    const std::vector<Record> records = Records(script.words.data(), script.words.size(), tail);
+    std::map<int, int> lines;
+    for (size_t i = 0; i < records.size() && i < script.recordLines.size(); ++i) lines[records[i].offset] = script.recordLines[i];
+    for (const CkEventFault& w : CkEventSkipWarnings(script.words.data(), script.words.size())) {
+        const auto at = lines.find(w.offset);
+        warnings.push_back(Located(file, at != lines.end() ? at->second : script.line, "warning: script " + script.name + ": " + w.message));
+    }
 }
 
 std::string CkEventListing(std::string_view name, const int32_t* words, size_t count, const EventLabel* labels,

@@ -63,6 +63,13 @@ std::vector<CkEventFault> CkCheckEventWords(const int32_t* words, size_t count, 
 bool CkCheckEventScript(const CkEventScript& script, std::string_view file, std::vector<std::string>& errors,
                         int sceneRows = 0);
 
+// What the build warns of without refusing the script: a LOOP inside a hold section
+// (HOLDSTART .. HOLDEND) whose records up to its LOOPEND all run at once in an event
+// skip, so that the skip comes back to the LOOP and stops there.
+std::vector<CkEventFault> CkEventSkipWarnings(const int32_t* words, size_t count);
+// The same on a parsed script, as "FILE:LINE: warning: message" lines.
+void CkEventScriptWarnings(const CkEventScript& script, std::string_view file, std::vector<std::string>& warnings);
+
 // The listing of a script: source that reads back to the same words and labels, each
 // record with its word offset. Words that form no record are shown in a comment.
 std::string CkEventListing(std::string_view name, const int32_t* words, size_t count, const EventLabel* labels,

@@ -6,6 +6,7 @@
 //                                     (by default the game's own script folder)
 //
 // A fault is printed as FILE:LINE: message; the tables are written only when there is none.
+// Warnings (FILE:LINE: warning: message) are printed and do not stop the tables.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -65,6 +66,10 @@ int main(int argc, char** argv)
     std::vector<CkEventSourceFile> files(size_t(argc - 2));
     std::vector<std::string> errors;
     for (int i = 2; i < argc; ++i) CkReadEventSourceFile(argv[i], files[size_t(i - 2)], errors);
+    std::vector<std::string> warnings;
+    for (const CkEventSourceFile& file : files)
+        for (const CkEventScript& s : file.scripts) CkEventScriptWarnings(s, file.path, warnings);
+    PrintErrors(warnings);
     const std::string source = CkEventTableSource(files, errors);
     if (!errors.empty()) {
         PrintErrors(errors);

@@ -317,6 +317,41 @@ TEST(CkEventScript, LoopsWaitOnEveryWayBack)
     for (const Case& c : cases) EXPECT_EQ(c.accepted, FirstError(Framed(c.body)).empty()) << c.body;
 }
 
+// A loop in a hold section whose records all run at once in an event skip is warned
+// of (the skip comes back to it and stops there), with file and line; the script is
+// still accepted.
+TEST(CkEventScript, SkipLoopsInHoldSectionsAreWarnedOf)
+{
+    struct Case {
+        const char* body;
+        bool warned;
+    } cases[] = {
+        {"HOLDSTART\nLOOP\nWAIT 269, 10, 1\nLOOPEND\nHOLDEND", true},
+        {"HOLDSTART\nLOOP\nWAIT 270, 2\nWAIT 277, 0\nLOOPEND\nHOLDEND", true},
+        {"LOOP\nWAIT 269, 10, 1\nLOOPEND\nHOLDSTART\nHOLDEND", false},
+        {"HOLDSTART\nHOLDEND\nLOOP\nWAIT 269, 10, 1\nLOOPEND", false},
+        {"HOLDSTART\nLOOP\nWAIT 271\nLOOPEND\nHOLDEND", false},
+        {"HOLDSTART\nLOOP\nWAIT 269, 1, 1\nIF 270, 2, 0\nSCENECHANGE 290, 1, 294\nENDIF\nLOOPEND\nHOLDEND", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        std::vector<CkEventScript> scripts;
+        std::vector<std::string> errors, warnings;
+        ASSERT_TRUE(CkParseEventSource(Framed(c.body), "t.evs", scripts, errors));
+        ASSERT_TRUE(CkCheckEventScript(scripts[0], "t.evs", errors, 8)) << errors[0];
+        CkEventScriptWarnings(scripts[0], "t.evs", warnings);
+        EXPECT_EQ(c.warned ? 1u : 0u, warnings.size());
+    }
+    std::vector<CkEventScript> scripts;
+    std::vector<std::string> errors, warnings;
+    CkParseEventSource(Framed("HOLDSTART\nLOOP\nWAIT 269, 10, 1\nLOOPEND\nHOLDEND"), "t.evs", scripts, errors);
+    CkEventScriptWarnings(scripts[0], "t.evs", warnings);
+    ASSERT_EQ(1u, warnings.size());
+    EXPECT_EQ("t.evs:7: warning: script s: an event skip in this hold section comes back to this LOOP (its LOOPEND at "
+              "word 12) without a record that ends it, and stops here",
+              warnings[0]);
+}
+
 // Words that form no record are reported and listed in a comment, not read past.
 TEST(CkEventScript, WordsThatFormNoRecord)
 {
