@@ -6,7 +6,10 @@
 // doing the same writes and flag changes on a flat context: the ratio is what the
 // handler table, the skip test and the context indirection cost. The zako wait (kind
 // 264) counts the live zako of a full enemy manager (512 slots) beside a plain count
-// over the same slots.
+// over the same slots. A frame of the manager (Pre, Main, Draw) with the stretch in the
+// main context only is set beside the frame of a scene cross-fade, where both contexts
+// run it (the second with the camera controller's second work) and a held fade is
+// queued into the top UI environment: about twice the one-context frame is expected.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +18,13 @@
 
 #include "bench/BenchGameMode.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HySystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
 #include "tools/contentkit/CkEventScript.h"
 
 namespace {
@@ -74,7 +83,23 @@ struct Scene {
         }
         run = Assemble(source + "WAIT 270, 9\nEND\n");
         wait = Assemble("label 0\nlabel 1\nlabel 2\nWAIT 264, 0\nEND\n");
+        new_CamCtrlMgr(mode);
+        pCamCtrlMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+        // The framework without a display, for the fade's quad: queued into the top UI
+        // environment, never rendered.
+        config = HyGameConfigure(1280, 768);
+        block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
+        if (HySystemInit(nullptr, 0, nullptr, &config, block) != 1)
+            std::abort();
+        HySystemBeginFrame();
+        EnvMgrInit();
+        CUIRenderEnv ui;
+        if (!g_EnvMgr || !g_EnvMgr->IsEnableRender(EVTMGR_FADE_ENV))
+            std::abort();
     }
+
+    HySystemConfigure config{};
+    void* block = nullptr;
 };
 
 Scene& TheScene()
@@ -152,6 +177,44 @@ void BM_Wait264(benchmark::State& state)
         state.SkipWithError("the wait finished");
 }
 BENCHMARK(BM_Wait264)->Unit(benchmark::kNanosecond);
+
+// One frame of the manager; with `crossFade` the second context runs the same stretch
+// and a held fade to black is queued.
+void ManagerFrames(benchmark::State& state, bool crossFade)
+{
+    Scene& s = TheScene();
+    CEvtMgr& e = *s.evt;
+    e.m_CrossFade = 0;
+    e.m_Fade = 0;
+    HyEnv* ui = EnvMgr_GetEnvPtr(EVTMGR_FADE_ENV);
+    for (auto _ : state) {
+        e.m_Main.record = Start(s.run);
+        if (crossFade) {
+            e.m_Second.record = Start(s.run);
+            e.m_CrossFade = 1;
+            e.m_CrossFadeLeft = 1.0e9f; // never finishes here
+            e.m_Fade = 1;
+            e.m_FadeKind = EVTFADE_TO_BLACK;
+            e.m_FadeDuration = 60.0f;
+            e.m_FadeLeft = 0.0f;
+        }
+        e.Pre();
+        e.Main();
+        e.Draw();
+        ui->_cleanupEntry();
+    }
+    if (e.m_Main.record->code != EVENT_WAIT || (crossFade && e.m_Second.record->code != EVENT_WAIT))
+        state.SkipWithError("a context did not reach its wait");
+    e.m_CrossFade = 0;
+    e.m_Fade = 0;
+    state.SetItemsProcessed(state.iterations() * kBlocks * 4 * (crossFade ? 2 : 1));
+}
+
+void BM_FrameOneContext(benchmark::State& state) { ManagerFrames(state, false); }
+BENCHMARK(BM_FrameOneContext)->Unit(benchmark::kMicrosecond);
+
+void BM_FrameCrossFadeAndFade(benchmark::State& state) { ManagerFrames(state, true); }
+BENCHMARK(BM_FrameCrossFadeAndFade)->Unit(benchmark::kMicrosecond);
 
 // The count on its own: the same slots, the same test, no command around it.
 void BM_PlainCount(benchmark::State& state)
