@@ -88,7 +88,7 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
         int frames; // 0: never
         int next;
     } cases[] = {
-        {MAINMODE_ADVER, 302, MAINMODE_TITLE},        // its script: 600 units
+        {MAINMODE_ADVER, 2, MAINMODE_TITLE},          // its script ends with its movie: none here
         {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
         {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
         {MAINMODE_RANKING, 302, MAINMODE_ADVER},
