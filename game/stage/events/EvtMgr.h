@@ -414,8 +414,8 @@ void EvtMgr_SetActiveWait(int wait);
 // What the advertise, tutorial and ending screens do: every script stopped, the extra
 // script of the row started at its label 0 and running.
 void EvtMgr_StartExtraScript(int row);
-// The cut-scene skip comes with the scene changes: until then the players' request
-// is only reported to the later managers' host, and refused (0).
+// The players' cut-scene skip (reported to the later managers' host as well): EventSkip
+// on pEvtMgr, 1 when it ran; 0 when refused or without the manager.
 int EvtMgr_EventSkip();
 // The current context's mode word; 0 without the manager.
 int EvtMgr_GetEventMode();

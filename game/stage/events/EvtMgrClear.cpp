@@ -14,8 +14,6 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/bosses_1_to_3/BossMgr.h"
-#include "game/frame/ui/SubTitleMgr.h"
-#include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
@@ -72,18 +70,9 @@ void CEvtMgr::ClearScriptObjects(bool wholeTable)
     GlareMgr_Off();
 }
 
+// What the scripts made, then what a hard cut clears (the sub-weapon state with it).
 int CEvtMgr::ClearEventTable()
 {
     ClearScriptObjects(true);
-    m_pCurrent->record = nullptr;
-    m_pCurrent->frameCounter = 0.0f;
-    EnemyMgr_AttackUnlock();
-    EnemyMgr_BeforeShutterMoveEnable();
-    TelopMgr_KillTelopAll();
-    BgMgr_SetBgClear();
-    PlMgr_Init();
-    STMgr_Clear();
-    SoundMgr_StreamStop(1);
-    SWMgr_Init();
-    return 1;
+    return ClearEventTableScene(0);
 }
