@@ -335,3 +335,47 @@ TEST_F(EvtSkipFormsTest, AHoldSectionSkipsInTheCommandsSkippingForms)
 }
 
 } // namespace
+
+#include "game/frame/movie/SofdecMgr.h"
+#include "platform/PlSfd.h"
+#include "sofdec/MlSfdBase.h"
+
+namespace {
+
+// The movie commands on the movie manager's channels: a load with its flags, its
+// placement (the band unless given) and the movie queued, a follow-on movie, play,
+// pause and release.
+TEST_F(EvtPresentTest, MovieCommandsDriveTheMovieManagersChannels)
+{
+    PlSfdUseThread(0);
+    ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+    CSofdecMgr* movies = new_SofdecMgr(frame.ModeTask());
+    ASSERT_NE(nullptr, movies);
+    ASSERT_NE(0.0f, movies->m_Band) << "the placements differ on this screen";
+    CSofdecMgr::Channel& c = movies->m_Channel[1];
+    Run("MOVIELOAD 1, 72, 3");
+    ASSERT_NE(nullptr, c.movie);
+    EXPECT_EQ(72, c.queue[0]);
+    EXPECT_EQ(3u, c.flags);
+    EXPECT_EQ(-(movies->m_Margin - movies->m_Band), c.quad[0].y) << "the band by default";
+    Run("MOVIELOAD 1, 72, 0, 1");
+    EXPECT_EQ(-movies->m_Margin, c.quad[0].y) << "letterbox";
+    Run("MOVIEPLAY 1");
+    EXPECT_EQ(1, c.playReq);
+    Run("MOVIEPAUSE 1, 1");
+    EXPECT_EQ(1u, c.pauseReq);
+    Run("MOVIEPAUSE 1, 0");
+    EXPECT_EQ(0u, c.pauseReq);
+    Run("MOVIERELEASE 1");
+    EXPECT_EQ(nullptr, c.movie);
+    EXPECT_EQ(0, c.state);
+    EXPECT_EQ(nullptr, movies->m_Channel[0].movie) << "the other channel untouched";
+    movies->Kill();
+    frame.Frame();
+    MlSfdSystemServer();
+    EXPECT_EQ(0, MlSfdIsExistInstance());
+    MlSfdSystemFinish();
+    PlSfdUseThread(1);
+}
+
+} // namespace
