@@ -1,5 +1,5 @@
 // fuzz-libs: contentkit_base
-// Script source text: the parser and the checks stay inside it, and every script read
+// Script source text: the parser, the checks and the warnings stay inside it, and every script read
 // lists as a text that reads back to the same words and labels, and lists the same
 // again. The bytes taken as words list and read back the same way.
 #include <cstddef>
@@ -39,6 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CkParseEventSource(text, "fuzz.evs", files[0].scripts, errors);
     for (const CkEventScript& s : files[0].scripts) {
         CkCheckEventScript(s, "fuzz.evs", errors, int(size % 20));
+        CkEventScriptWarnings(s, "fuzz.evs", errors);
         RoundTrip(s);
     }
     CkEventTableSource(files, errors);
@@ -49,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     words.words.resize(size / 4);
     if (!words.words.empty()) std::memcpy(words.words.data(), data, words.words.size() * 4);
     CkCheckEventWords(words.words.data(), words.words.size(), nullptr, 0, 8);
+    CkEventSkipWarnings(words.words.data(), words.words.size());
     const std::string listing = CkEventListing(words);
     std::vector<CkEventScript> back;
     if (!CkParseEventSource(listing, "listing", back, errors) || back.size() != 1) abort();
