@@ -1,6 +1,7 @@
 #include "tools/contentkit/CkGameOver.h"
 
 #include "game/screen/GameOverRouteKeys.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 #include <algorithm>
@@ -89,6 +90,11 @@ void WorldOf(uint32_t u, uint32_t v, float* x, float* z)
 }
 
 } // namespace
+
+std::string CkGameOverCameraImage(int k)
+{
+    return CkCameraImage(24.0f + 4.0f * float(k), 6.0f, CK_GAMEOVER_CAMERA_FRAMES, 30.0f);
+}
 
 std::string CkGameOverTextLabel(int bank)
 {

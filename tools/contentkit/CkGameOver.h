@@ -37,6 +37,9 @@ constexpr CkRgba CK_GAMEOVER_ROAD = {196, 196, 184, 255};
 // ends 600 frames in, so they last longer than that.
 constexpr int CK_GAMEOVER_FIRST_CAMERA = 7;
 constexpr int CK_GAMEOVER_CAMERA_FRAMES = 720;
+// Camera k of the three: up and in front of the fallen figures (the game moves it along
+// the route), each a little further out.
+std::string CkGameOverCameraImage(int k);
 
 std::string CkGameOverTextLabel(int bank);
 std::string CkGameOverMapLabel(int cell);

@@ -158,7 +158,9 @@ CkBank CkCommonBank()
     // tells them apart.
     for (int i = 7; i <= 21; ++i) {
         const bool gameOver = i < CK_GAMEOVER_FIRST_CAMERA + 3;
-        Put(list, i, CkItem("HCAM", CkCameraImage(8.0f + float(i - 7), 2.0f, gameOver ? CK_GAMEOVER_CAMERA_FRAMES : 120)));
+        Put(list, i,
+            CkItem("HCAM", gameOver ? CkGameOverCameraImage(i - CK_GAMEOVER_FIRST_CAMERA)
+                                    : CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
     }
     const CkFigureDesc figure{CK_COMMON_FIGURE_NODES, {}, 0.6f};
     for (int i : CK_BANK60_MODELS)

@@ -79,8 +79,7 @@ protected:
         frame.data.Write(GAMEOVER_BANK, {GameOverSpriteItems()});
         std::vector<std::pair<int, CkItem>> cameras;
         for (int i = 0; i < 3; ++i)
-            cameras.push_back({GAMEOVER_CAMERA_BOTH + i, CkItem("HCAM", CkCameraImage(8.0f + float(i), 2.0f,
-                                                                                      CK_GAMEOVER_CAMERA_FRAMES))});
+            cameras.push_back({GAMEOVER_CAMERA_BOTH + i, CkItem("HCAM", CkGameOverCameraImage(i))});
         frame.data.Write(GAMEOVER_CAMERA_BANK, {EffectKitItems(cameras)});
         for (int bank : {GAMEOVER_FIGURE_A_BANK, GAMEOVER_FIGURE_B_BANK, GAMEOVER_SECOND_BANK})
             frame.data.Write(bank, CkBankLists(GameOverFigureBank(bank), bank));

@@ -59,8 +59,7 @@ protected:
         std::vector<CkItem> cameras;
         for (int i = 0; i <= GAMEOVER_CAMERA_P2; ++i)
             cameras.push_back(i < GAMEOVER_CAMERA_BOTH ? CkEmptyItem()
-                                                       : CkItem("HCAM", CkCameraImage(8.0f, 2.0f,
-                                                                                      CK_GAMEOVER_CAMERA_FRAMES)));
+                                                       : CkItem("HCAM", CkGameOverCameraImage(i - GAMEOVER_CAMERA_BOTH)));
         frame.data.Write(GAMEOVER_CAMERA_BANK, {cameras});
         for (const CkFigureBankDesc& d : CkResidentFigures())
             if (d.bank == GAMEOVER_FIGURE_A_BANK || d.bank == GAMEOVER_FIGURE_B_BANK ||
