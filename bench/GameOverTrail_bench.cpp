@@ -28,7 +28,8 @@ namespace {
 constexpr int kWidth = kBenchWidth, kHeight = kBenchHeight;
 
 // World (x, y, z) to the view: x across, z up the view, the height towards the eye.
-const GLfloat kFloorView[16] = {1.0f / 40.0f, 0, 0, 0, 0, 0, -0.1f, 0, 0, 1.0f / 360.0f, 0, 0, 0, -355.0f / 360.0f, 0, 1};
+const GLfloat kFloorView[16] = {1.0f / 40.0f, 0, 0,    0, 0, 0, -0.1f, 0, 0, 1.0f / 360.0f, 0, 0,
+                                0,            -355.0f / 360.0f, 0, 1};
 
 void LoadFloorView()
 {

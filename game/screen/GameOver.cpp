@@ -386,8 +386,8 @@ void CGameOver::SetWalkingMotion()
     }
     if (m_pCharaB) {
         CGameOverObj& b = *m_pCharaB;
-        b.SetMotion(DataMgr_GetMotion(GAMEOVER_FIGURE_B_BANK, kWalkB), DataMgr_GetMotion(GAMEOVER_FIGURE_B_BANK, kWalkB2),
-                    1.0f, 1, 0);
+        b.SetMotion(DataMgr_GetMotion(GAMEOVER_FIGURE_B_BANK, kWalkB),
+                    DataMgr_GetMotion(GAMEOVER_FIGURE_B_BANK, kWalkB2), 1.0f, 1, 0);
         // Out of step with player 1's character.
         b.m_MotionFrame = kWalkFrameB;
         b.m_TurnSpeed = GAMEOVEROBJ_TURN_SPEED;

@@ -58,8 +58,9 @@ protected:
         frame.data.Write(GAMEOVER_BANK, CkBankLists(CkGameOverBank(), GAMEOVER_BANK));
         std::vector<CkItem> cameras;
         for (int i = 0; i <= GAMEOVER_CAMERA_P2; ++i)
-            cameras.push_back(i < GAMEOVER_CAMERA_BOTH ? CkEmptyItem()
-                                                       : CkItem("HCAM", CkGameOverCameraImage(i - GAMEOVER_CAMERA_BOTH)));
+            cameras.push_back(i < GAMEOVER_CAMERA_BOTH
+                                  ? CkEmptyItem()
+                                  : CkItem("HCAM", CkGameOverCameraImage(i - GAMEOVER_CAMERA_BOTH)));
         frame.data.Write(GAMEOVER_CAMERA_BANK, {cameras});
         for (const CkFigureBankDesc& d : CkResidentFigures())
             if (d.bank == GAMEOVER_FIGURE_A_BANK || d.bank == GAMEOVER_FIGURE_B_BANK ||
