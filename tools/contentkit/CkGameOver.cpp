@@ -93,7 +93,8 @@ void WorldOf(uint32_t u, uint32_t v, float* x, float* z)
 
 std::string CkGameOverCameraImage(int k)
 {
-    return CkCameraImage(24.0f + 4.0f * float(k), 6.0f, CK_GAMEOVER_CAMERA_FRAMES, 30.0f);
+    // The walk's field of view.
+    return CkCameraImage(24.0f + 4.0f * float(k), 6.0f, CK_GAMEOVER_CAMERA_FRAMES, 30.0f, 7645);
 }
 
 std::string CkGameOverTextLabel(int bank)
