@@ -2,7 +2,7 @@
 // (bank 65 with its map, the game-over cameras, the figure banks), the players having
 // passed stage 1: a frame of the walk read back shows the map's labelled stage cell
 // and its roads under the trail's bright and dark colours where the camera puts the
-// route, and the trail gone once the fall has faded it.
+// route; in the fall the trail is gone, faded, under the game-over text.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -185,6 +185,9 @@ TEST_F(GameOverDisplay, TheTrailGlowsOverTheLabelledMapAndFadesInTheFall)
     frame.Frame(true);
     const std::vector<uint8_t> faded = Render();
     EXPECT_LT(Count(faded, bright, 40), 10);
+    // The game-over text over the middle of the 2-D layer: its cell's paper.
+    const CkRgba text = CkBankColour(GAMEOVER_BANK, GAMEOVER_TEXT_TEXTURE);
+    EXPECT_GT(Share(faded, kShotWidth / 2, kShotHeight / 2, 20, {text.r, text.g, text.b}, 24), 0.3f);
     s->Kill();
     frame.Frame();
 }
