@@ -17,17 +17,23 @@ int BootScreen_AnimBankByRatio() { return Screen_Bank(0, 1); }
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank)
 {
-    const CDataContainer* s = DataMgr_GetContainer(BOOTSCREEN_BANK, sceneItem, DATAKIND_CS_SCENE);
+    ScreenSprite_Build(player, scene, crops, texture, BOOTSCREEN_BANK, sceneItem, cropsItem, textureItem);
+    player->SetAnimBankNo(animBank);
+}
+
+void ScreenSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
+                        HyTexture** texture, int bank, int sceneItem, int cropsItem, int textureItem)
+{
+    const CDataContainer* s = DataMgr_GetContainer(bank, sceneItem, DATAKIND_CS_SCENE);
     *scene = s ? new (std::nothrow) CellSprite::CScene(s->GetData(), s->GetDataSize())
                : new (std::nothrow) CellSprite::CScene();
-    const CDataContainer* c = DataMgr_GetContainer(BOOTSCREEN_BANK, cropsItem, DATAKIND_CS_CROPS);
+    const CDataContainer* c = DataMgr_GetContainer(bank, cropsItem, DATAKIND_CS_CROPS);
     *crops = c ? new (std::nothrow) CCsTextureCrops(c->GetData(), c->GetDataSize())
                : new (std::nothrow) CCsTextureCrops(nullptr, 0);
-    *texture = DataMgr_GetTexture(BOOTSCREEN_BANK, textureItem);
+    *texture = DataMgr_GetTexture(bank, textureItem);
     if (*crops)
         (*crops)->m_texture = *texture;
     player->Initialize(*crops, *scene, 0, 1.0f, BOOTSCREEN_PRIORITY);
-    player->SetAnimBankNo(animBank);
 }
 
 void BootSprite_Release(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops)

@@ -30,6 +30,9 @@ int BootScreen_AnimBankByRatio();
 // or of another kind leaves an empty scene or crop table, which draws nothing.
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank);
+// The same from any bank's items, leaving the player on its first animation bank.
+void ScreenSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
+                        HyTexture** texture, int bank, int sceneItem, int cropsItem, int textureItem);
 // Unbinds the player and deletes scene and crops (the texture is the bank's).
 void BootSprite_Release(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops);
 // Makes the screens' environment current and draws the player when it is visible.

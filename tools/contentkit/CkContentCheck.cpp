@@ -23,6 +23,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
@@ -530,6 +531,30 @@ const LabelledSprites kResultSprites = {
     CkResultCropId,
 };
 
+// Bank 65: the game-over text and the route map, each a scene over its own crop
+// table and atlas.
+const LabelledSprites kGameOverSprites = {
+    CK_GAMEOVER_ITEMS,
+    [](int i) { return i < CK_GAMEOVER_TEXT_CROPS ? "HCSC" : i < CK_GAMEOVER_TEXT_TEXTURE ? "HCSA" : "HTEX"; },
+    2,
+    [](int s) { return CK_GAMEOVER_TEXT_CROPS + s; },
+    [](int) { return CK_SCENE_BANKS; },
+    [](int, int n) { return n; },
+};
+
+// The game-over fall reloads the resident banks when its camera motion (bank 60,
+// items 7 to 9) passes frame 300, and ends 600 frames into the fall: the motions last
+// past that.
+void CheckGameOverCameras(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    for (int i = CK_GAMEOVER_FIRST_CAMERA; i < CK_GAMEOVER_FIRST_CAMERA + 3; ++i) {
+        IzChunk* c = i < int(items.size()) ? items[size_t(i)] : nullptr;
+        if (!c || !TagIs(c, "HCAM") || MotionEnd(Data(c), c->dataSize) < float(CK_GAMEOVER_CAMERA_FRAMES))
+            problems->push_back(CkLine("%s: item %d: no game-over camera of %d frames", path, i,
+                                       CK_GAMEOVER_CAMERA_FRAMES));
+    }
+}
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -649,6 +674,10 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLabelledSprites(kLogoSprites, items, path, problems);
     if (bank == CK_RESULT_BANK)
         CheckLabelledSprites(kResultSprites, items, path, problems);
+    if (bank == CK_GAMEOVER_BANK)
+        CheckLabelledSprites(kGameOverSprites, items, path, problems);
+    if (bank == 60 && int(items.size()) > CK_GAMEOVER_FIRST_CAMERA + 2)
+        CheckGameOverCameras(items, path, problems);
     // The prop markers draw the primitive bank's 3D object 5, a one-node box (a bank
     // without models is a placeholder).
     if (bank == CK_PRIMITIVE_BANK && !ModelChunks(items).empty()) {

@@ -1,5 +1,7 @@
 #include "tools/contentkit/CkFigure.h"
 
+#include <bit>
+
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkResident.h"
@@ -236,24 +238,26 @@ std::string CkFallMotionImage(int root, int frames, int down, bool backward)
     return CkImageBytes(b);
 }
 
-void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames)
+void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height, int32_t fovy)
 {
+    // The record's words as floats: the angle word is an integer's bits.
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, 0, distance, 0, 0, 0, 0, 1, 0});
+                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, 1000.0f, 0, height, distance, 0, 0, 0, 0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, int32_t count, NnKeyBytes keys) {
         return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, count, keys.bytes};
     };
-    m.subs.push_back(sub(0x700, 2, NnKeyBytes().F(0).F(0).F(0).F(distance).F(end).F(travel).F(0).F(distance)));
+    m.subs.push_back(
+        sub(0x700, 2, NnKeyBytes().F(0).F(0).F(height).F(distance).F(end).F(travel).F(height).F(distance)));
     m.subs.push_back(sub(0x1C0000, 1, NnKeyBytes().F(0).F(0).F(0).F(0)));
     NnWriteMotion(b, "NLMC", m);
 }
 
-std::string CkCameraImage(float distance, float travel, int frames)
+std::string CkCameraImage(float distance, float travel, int frames, float height, int32_t fovy)
 {
     NnImageBuilder b;
-    CkWriteCamera(b, distance, travel, frames);
+    CkWriteCamera(b, distance, travel, frames, height, fovy);
     return CkImageBytes(b);
 }
 

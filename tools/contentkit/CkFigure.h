@@ -71,10 +71,13 @@ std::vector<std::array<int32_t, 2>> CkMirrorPairs(int nodes);
 NnMotionDesc CkFallMotion(int root, int frames, int down = -1, bool backward = false);
 std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward = false);
 
-// An up-vector camera `distance` in front of the origin looking at it, and a clamped
-// motion over frames 0..frames moving it `travel` units sideways.
-void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames);
-std::string CkCameraImage(float distance, float travel, int frames);
+// An up-vector camera `distance` in front of the origin and `height` above it, looking
+// at it with a vertical field of `fovy` angle units (0 for a camera only ever played
+// as an offset, which keeps the game camera's own), and a clamped motion over frames
+// 0..frames moving it `travel` units sideways.
+void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
+                   int32_t fovy = 0);
+std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);

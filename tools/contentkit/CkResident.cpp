@@ -3,6 +3,7 @@
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkSceneTemplate.h"
@@ -152,10 +153,15 @@ CkBank CkCommonBank()
         const int pictures = i == CK_EFFECT_BIG_SET + 3 ? int(CK_EFFECT_BIG_SET_TRUNKS) : 1;
         Put(list, i, CkEffectResourceItem(CkLabelledQuadResources(60, i, pictures, CkSmallLayout())));
     }
-    // Cameras: game-over 7-9, the others (among them the offset motions 13, 16, 18)
-    // each a little further out, so a drawn frame tells them apart.
-    for (int i = 7; i <= 21; ++i)
-        Put(list, i, CkItem("HCAM", CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
+    // Cameras: game-over 7-9 (longer than the fall they frame), the others (among
+    // them the offset motions 13, 16, 18) each a little further out, so a drawn frame
+    // tells them apart.
+    for (int i = 7; i <= 21; ++i) {
+        const bool gameOver = i < CK_GAMEOVER_FIRST_CAMERA + 3;
+        Put(list, i,
+            CkItem("HCAM", gameOver ? CkGameOverCameraImage(i - CK_GAMEOVER_FIRST_CAMERA)
+                                    : CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
+    }
     const CkFigureDesc figure{CK_COMMON_FIGURE_NODES, {}, 0.6f};
     for (int i : CK_BANK60_MODELS)
         Put(list, i, CkItem("HMDL", CkModelImage(figure)));

@@ -19,6 +19,11 @@ constexpr int CK_SCENE_CAST_ID = 1;
 constexpr Dblk::Rgba CK_SCENE_DIMMED = {192, 192, 192, 255};
 
 Dblk::Scene CkSceneTemplate(float x = 0, float y = 0);
+// The template with its cast magnified `magnify` times about its middle, its face the
+// size of a cell of `atlas`, and bank n showing crop cropOf(n) centred in the layout
+// the bank is made for: 1280 x 768 where wide(n), else 640 x 480.
+Dblk::Scene CkCentredScene(const CkPictureLayout& atlas, float magnify, const std::function<int(int)>& cropOf,
+                           const std::function<bool(int)>& wide);
 Dblk::TexCrops CkCropTemplate();
 
 // One crop list for picture 0 of a labelled atlas: crop k (k below `count`) cuts the

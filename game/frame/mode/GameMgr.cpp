@@ -31,6 +31,8 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/screen/EndingScreen.h"
+#include "game/screen/GameOver.h"
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"

@@ -4,7 +4,6 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/stage/events/EvtMgr.h"
 
 #include <new>
 
@@ -33,21 +32,5 @@ void CGameScreenStandIn::Main()
 
 void CGameScreenStandIn::Draw() { ModeStandIn_DrawName(m_Name); }
 
-CEndingStandIn::CEndingStandIn(MlTask* parent) : CGameScreenStandIn(parent, "ENDING", GMMGR_MSG_ENDING_DONE)
-{
-    Ending_Finish_flag = 0;
-    EvtMgr_StartExtraScript(EVENT_EXTRA_ENDING);
-}
-
-void CEndingStandIn::Main()
-{
-    if (!Ending_Finish_flag)
-        return;
-    GmMgr_NotifyMessage(m_Message);
-    Kill();
-}
-
-MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
-MlTask* New_Ending(MlTask* parent) { return parent ? new (std::nothrow) CEndingStandIn(parent) : nullptr; }
 MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }
 

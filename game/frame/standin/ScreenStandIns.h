@@ -1,9 +1,8 @@
-// Stand-ins for the screens of a game whose own code comes later: the game-over,
-// ending and player-ranking screens. Each shows its name and tells the game manager
-// its end as the real screen does (messages 7, 10 and 11), then ends: the ending once
-// its script (extra script 2) reports its end, the others after 600 frame units.
-// Landing a screen replaces its creator here (the stage result's is
-// game/screen/ResultScreen.h).
+// Stand-ins for the screens of a game whose own code comes later: the player-ranking
+// screen. It shows its name and tells the game manager its end as the real screen
+// does (message 11) after 600 frame units, then ends. Landing a screen replaces its
+// creator here (the stage result's is game/screen/ResultScreen.h, the game over's
+// game/screen/GameOver.h, the ending's game/screen/EndingScreen.h).
 #pragma once
 
 #include "task/MlTask.h"
@@ -22,15 +21,6 @@ public:
     float m_Timer;
 };
 
-// The ending: runs the ending script and waits for its end (Ending_Finish_flag).
-class CEndingStandIn : public CGameScreenStandIn {
-public:
-    explicit CEndingStandIn(MlTask* parent);
-    void Main() override;
-};
-
-// The screens, as children of `parent`; null when the allocation fails.
-MlTask* New_GameOver(MlTask* parent);
-MlTask* New_Ending(MlTask* parent);
+// The screen, as a child of `parent`; null when the allocation fails.
 MlTask* New_PlayerRanking(MlTask* parent);
 

@@ -21,7 +21,6 @@
 
 CEvtMgr* pEvtMgr = nullptr;
 int Advertise_Finish_flag = 0;
-int Ending_Finish_flag = 0;
 
 namespace {
 

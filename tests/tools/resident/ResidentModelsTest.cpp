@@ -23,6 +23,7 @@
 #include "tests/tools/resident/ReadBank.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkMorph.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -95,12 +96,14 @@ protected:
                 auto* camera = new HyCameraMotion(data, items[i]->dataSize);
                 EXPECT_FALSE(camera->IsFailed()) << "item " << i;
                 EXPECT_NE(nullptr, camera->GetNnMotion()) << "item " << i;
-                EXPECT_FLOAT_EQ(120.0f, camera->GetMaxMotionFrame()) << "item " << i;
+                cameraEnds_.push_back(camera->GetMaxMotionFrame());
                 camera->Destroy();
             }
         }
     }
 
+    // The end frames of the camera items ReadModels read, in item order.
+    std::vector<float> cameraEnds_;
     IzHeap* heap_ = nullptr;
     std::vector<uint8_t> manager_;
     NnGlRecorder gl_;
@@ -134,6 +137,10 @@ TEST_F(ResidentModels, CommonBankHoldsEachKindAtItsItems)
     EXPECT_EQ(16u, ends.size());
     for (float end : ends)
         EXPECT_FLOAT_EQ(120.0f, end);
+    // Cameras 7 to 21: the game-over ones (7 to 9) outlast the fall they frame.
+    ASSERT_EQ(15u, cameraEnds_.size());
+    for (size_t k = 0; k < cameraEnds_.size(); ++k)
+        EXPECT_FLOAT_EQ(k < 3 ? float(CK_GAMEOVER_CAMERA_FRAMES) : 120.0f, cameraEnds_[k]) << "item " << k + 7;
 
     // The base archive holds one texture per model; table k chooses texture k.
     const std::vector<IzChunk*> items = bank.Items();

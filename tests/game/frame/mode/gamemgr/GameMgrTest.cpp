@@ -43,6 +43,8 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/screen/EndingScreen.h"
+#include "game/screen/GameOver.h"
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -186,12 +188,20 @@ protected:
         for (int i = 0; i < n; ++i)
             Frame();
     }
-    // The stand-in screen under the game manager, or null.
-    const CGameScreenStandIn* Screen() const
+    // The screen under the game manager by what it is ("GAME OVER", "ENDING", or a
+    // stand-in's name), or null.
+    const char* ScreenName() const
     {
-        for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext())
-            if (auto* s = dynamic_cast<CGameScreenStandIn*>(t); s && !s->IsKilled())
-                return s;
+        for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext()) {
+            if (t->IsKilled())
+                continue;
+            if (dynamic_cast<CGameOver*>(t) || dynamic_cast<CTinyGameOver*>(t))
+                return "GAME OVER";
+            if (dynamic_cast<CEndingScreen*>(t))
+                return "ENDING";
+            if (auto* s = dynamic_cast<CGameScreenStandIn*>(t))
+                return s->m_Name;
+        }
         return nullptr;
     }
     // The stage result screen under the game manager, or null.
@@ -428,7 +438,7 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_TRUE(later.log.empty());
     EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Amount);
     EXPECT_FLOAT_EQ(0.0f, pBlurMgr->m_Target);
-    EXPECT_EQ(nullptr, Screen());
+    EXPECT_EQ(nullptr, ScreenName());
 
     Frame();
     EXPECT_EQ(GMMGR_PHASE_GAMEOVER, game->m_Phase);
@@ -436,8 +446,7 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_EQ(0, GmMgr_CanStartPlayer());
     EXPECT_EQ(nullptr, events->m_Main.record) << "the scripts were stopped";
     EXPECT_EQ(nullptr, g_pStageStandIn);
-    ASSERT_NE(nullptr, Screen());
-    EXPECT_STREQ("GAME OVER", Screen()->m_Name);
+    EXPECT_STREQ("GAME OVER", ScreenName());
 }
 
 TEST_F(GameMgrTest, AContinueResumesThePlayAndTellsThePlayersAndTheScript)
@@ -633,8 +642,7 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     EXPECT_EQ(GMMGR_PHASE_ENDING, game->m_Phase);
     EXPECT_FALSE(later.Has("PlMgr_SetResultMode"));
     EXPECT_EQ(nullptr, ResultScreen());
-    ASSERT_NE(nullptr, Screen());
-    EXPECT_STREQ("ENDING", Screen()->m_Name);
+    EXPECT_STREQ("ENDING", ScreenName());
     root.KillFamily();
     tasks.ExecCleanUp();
     banks.Close();
@@ -653,8 +661,7 @@ TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i]);
         EXPECT_EQ(phases[i], game->m_Phase);
-        ASSERT_NE(nullptr, Screen());
-        EXPECT_STREQ(expected[i], Screen()->m_Name);
+        EXPECT_STREQ(expected[i], ScreenName());
         Frames(int(GAMESTANDIN_SCREEN_TIME) + 1);
     }
 }

@@ -1,0 +1,118 @@
+// Bank 65 as the content kit writes it, read back through the cell-sprite library, and
+// the map's atlas against the route the game walks: the six stage cells tile the floor
+// where the game draws them (sprite point (x, y) at world (-x/10, -y/10)), every route
+// point and every point of the walk between them lies on a road, and the ground beside
+// the roads shows the stage's own paper; the text banks sit centred in their layouts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "cellsprite/CellSpritePlayer.h"
+#include "game/screen/GameOverRouteKeys.h"
+#include "tools/contentkit/CkGameOver.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+
+namespace {
+
+class GameOverScenePlayer {
+public:
+    GameOverScenePlayer(const Dblk::Scene& scene, const Dblk::TexCrops& crops)
+        : sceneBytes_(Dblk::WriteScene(scene).Bytes()), cropBytes_(Dblk::WriteTexCrops(crops).Bytes()),
+          scene_(sceneBytes_.data(), sceneBytes_.size()), crops_(cropBytes_.data(), cropBytes_.size())
+    {
+        player_.SetScene(&scene_);
+        player_.SetTexCrops(&crops_);
+        player_.InitializeScene();
+    }
+    const CellSprite::TDRAWQUEUE& At(int bank, int entry)
+    {
+        player_.SetAnimBankNo(bank);
+        player_.SetFrame(5.0f);
+        player_.CalcScene(true);
+        return *player_.GetDrawQueue(entry);
+    }
+
+private:
+    std::string sceneBytes_, cropBytes_;
+    CellSprite::CScene scene_;
+    CellSprite::CTexCrops crops_;
+    CellSprite::CSpritePlayer player_;
+};
+
+TEST(GameOverContent, TheMapCellsTileTheFloorStageByStage)
+{
+    GameOverScenePlayer map(CkGameOverMapScene(), CkGameOverMapCrops());
+    for (int bank : {0, 1, 95}) {
+        for (int k = 0; k < CK_GAMEOVER_MAP_CELLS; ++k) {
+            SCOPED_TRACE(testing::Message() << "bank " << bank << " cell " << k);
+            const CellSprite::TDRAWQUEUE& q = map.At(bank, k);
+            ASSERT_TRUE(q.used && q.shown);
+            // World x from +64 (sprite left) to -64, z from the cell's far edge down.
+            EXPECT_NEAR(64.0f, -q.corners[0].x / 10.0f, 1e-3);
+            EXPECT_NEAR(-64.0f, -q.corners[3].x / 10.0f, 1e-3);
+            EXPECT_NEAR(128.0f * float(k + 1), -q.corners[0].y / 10.0f, 1e-3);
+            EXPECT_NEAR(128.0f * float(k), -q.corners[3].y / 10.0f, 1e-3);
+            EXPECT_EQ(0.25f * float(k % 4), q.rect.left);
+            EXPECT_EQ(0.5f * float(k / 4), q.rect.top);
+        }
+    }
+}
+
+TEST(GameOverContent, TheTextBanksAreCentredInTheirLayouts)
+{
+    GameOverScenePlayer text(CkGameOverTextScene(), CkGameOverTextCrops());
+    for (int bank = 0; bank < 6; ++bank) {
+        SCOPED_TRACE(bank);
+        const CellSprite::TDRAWQUEUE& q = text.At(bank, 0);
+        const float cx = (q.corners[0].x + q.corners[3].x) / 2.0f, cy = (q.corners[0].y + q.corners[3].y) / 2.0f;
+        EXPECT_FLOAT_EQ(bank < 3 ? 640.0f : 320.0f, cx);
+        EXPECT_FLOAT_EQ(bank < 3 ? 384.0f : 240.0f, cy);
+        EXPECT_EQ(CkGameOverTextLabel(bank), "65/0 bank " + std::to_string(bank));
+    }
+}
+
+// The trail is drawn over the walk between the points, joins included: every point of
+// it is on a road of the map, and the ground a road's width and more aside is the
+// stage's paper.
+TEST(GameOverContent, TheWholeRouteLiesOnTheMapsRoads)
+{
+    const CkPicture atlas = CkGameOverMapAtlas();
+    ASSERT_FALSE(atlas.texels.empty()) << "DejaVu Sans is needed";
+    auto texel = [&](float x, float z) {
+        uint32_t u = 0, v = 0;
+        EXPECT_TRUE(CkGameOverMapTexel(x, z, &u, &v)) << x << ", " << z;
+        return atlas.At(u, v);
+    };
+    int points = 0;
+    for (int i = 0; i < ROUTEKEY_LISTS; ++i)
+        for (const TROUTEKEYLIST* p = g_pRouteTable[i]; p->x != ROUTEKEY_END; ++p, ++points)
+            ASSERT_TRUE(texel(p->x, p->z) == CK_GAMEOVER_ROAD) << "list " << i << ": " << p->x << ", " << p->z;
+    EXPECT_EQ(ROUTEKEY_POINTS, points);
+    auto walkable = [&](const TROUTEKEYLIST& a, const TROUTEKEYLIST& b) {
+        for (int s = 0; s <= 16; ++s) {
+            const float t = float(s) / 16.0f;
+            const float x = a.x + (b.x - a.x) * t, z = a.z + (b.z - a.z) * t;
+            if (!(texel(x, z) == CK_GAMEOVER_ROAD))
+                return testing::AssertionFailure() << "off the road at " << x << ", " << z;
+        }
+        return testing::AssertionSuccess();
+    };
+    // Every segment the walk can take: within a list, and from a list to the next group's.
+    for (int i = 0; i < ROUTEKEY_LISTS; ++i) {
+        const TROUTEKEYLIST* l = g_pRouteTable[i];
+        for (; l[1].x != ROUTEKEY_END; ++l)
+            ASSERT_TRUE(walkable(l[0], l[1])) << "list " << i;
+        for (int j = i + 1; j < ROUTEKEY_LISTS; ++j) {
+            if (ROUTEKEY_GROUP[j] == ROUTEKEY_GROUP[i] + 1) {
+                ASSERT_TRUE(walkable(*l, g_pRouteTable[j][0])) << "list " << i << " to " << j;
+            }
+        }
+    }
+    // Beside the first point, off the road: stage 1's paper or its label's ink.
+    const CkRgba aside = texel(-30.4f, 8.0f);
+    EXPECT_FALSE(aside == CK_GAMEOVER_ROAD);
+    EXPECT_TRUE(texel(-60.0f, 700.0f) == CkGameOverMapColour(5) || texel(-60.0f, 701.0f) == CkGameOverMapColour(5));
+}
+
+} // namespace
