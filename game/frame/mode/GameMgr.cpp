@@ -31,6 +31,7 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/screen/PlRankingScreen.h"
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"

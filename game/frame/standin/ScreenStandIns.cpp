@@ -49,5 +49,4 @@ void CEndingStandIn::Main()
 
 MlTask* New_GameOver(MlTask* parent) { return NewScreen(parent, "GAME OVER", GMMGR_MSG_GAMEOVER_DONE); }
 MlTask* New_Ending(MlTask* parent) { return parent ? new (std::nothrow) CEndingStandIn(parent) : nullptr; }
-MlTask* New_PlayerRanking(MlTask* parent) { return NewScreen(parent, "PLAYER RANKING", GMMGR_MSG_PLRANK_DONE); }
 

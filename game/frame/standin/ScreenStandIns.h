@@ -1,9 +1,9 @@
-// Stand-ins for the screens of a game whose own code comes later: the game-over,
-// ending and player-ranking screens. Each shows its name and tells the game manager
-// its end as the real screen does (messages 7, 10 and 11), then ends: the ending once
+// Stand-ins for the screens of a game whose own code comes later: the game-over and
+// ending screens. Each shows its name and tells the game manager its end as the real
+// screen does (messages 7 and 10), then ends: the ending once
 // its script (extra script 2) reports its end, the others after 600 frame units.
 // Landing a screen replaces its creator here (the stage result's is
-// game/screen/ResultScreen.h).
+// game/screen/ResultScreen.h, the player ranking's game/screen/PlRankingScreen.h).
 #pragma once
 
 #include "task/MlTask.h"
@@ -32,5 +32,4 @@ public:
 // The screens, as children of `parent`; null when the allocation fails.
 MlTask* New_GameOver(MlTask* parent);
 MlTask* New_Ending(MlTask* parent);
-MlTask* New_PlayerRanking(MlTask* parent);
 
