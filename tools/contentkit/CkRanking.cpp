@@ -39,10 +39,12 @@ CkSpriteSheetDesc MakeSheet()
     s.resize(CK_RANKING_SCENES);
     s[0].banks = s[1].banks = 0;
     s[2] = Scene(580, kRowY, 4, 2);
-    s[3] = Scene(110, kRowY, 56, 28);
+    // One character a letter, narrow: 43 apart on 4:3 screens.
+    s[3] = Scene(110, kRowY, 56, 28, 2.0f);
+    s[3].narrow = true;
     s[3].steps = [](int bank) -> std::vector<CkSpriteStep> {
         const int c = ValueOf(bank, 28, 27);
-        return {{0, c >= 0 ? std::string(1, CkRankingLetter(c)) : std::string("out")}};
+        return {{0, std::string(1, c >= 0 ? CkRankingLetter(c) : '-')}};
     };
     s[4] = Scene(60, kRowY, 22, 11);
     s[4].steps = [](int bank) -> std::vector<CkSpriteStep> {
