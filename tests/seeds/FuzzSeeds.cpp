@@ -5,6 +5,7 @@
 #include "tests/seeds/FuzzSeeds.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -1069,6 +1070,26 @@ CkBgcItem BgcPlain() {
     return item;
 }
 
+// The ranking rows' target: 8 control bytes (totals, grades, a row, a damage choice),
+// then ten rows of six words (score, three letter codes, end mark, grade).
+std::vector<uint8_t> RankRowsSeed(const std::vector<uint8_t>& control, const std::vector<std::array<int32_t, 6>>& rows) {
+    std::vector<uint8_t> out = control;
+    out.resize(8);
+    for (const auto& row : rows)
+        for (int32_t w : row) {
+            const uint8_t* b = reinterpret_cast<const uint8_t*>(&w);
+            out.insert(out.end(), b, b + 4);
+        }
+    return out;
+}
+
+std::vector<std::array<int32_t, 6>> StockRankRows() {
+    std::vector<std::array<int32_t, 6>> rows;
+    for (int i = 0; i < 10; ++i)
+        rows.push_back({210000 - 15000 * i, i % 26, (i * 7) % 26, (i * 3) % 26, 0, 3 + i / 2});
+    return rows;
+}
+
 const ByteSeed kByteSeeds[] = {
     {"bgcollision_fuzz", "stage", [] { return BgcSeed(CkStageCollision(CkStage01Pieces())); }},
     {"bgcollision_fuzz", "plain", [] { return BgcSeed(BgcPlain()); }},
@@ -1272,6 +1293,17 @@ const ByteSeed kByteSeeds[] = {
          FreeTypeFont ft(kFtDejaVuSans, 11, 8, 8);
          const std::string item = SfFontItem(ft, {u"AB", u"one\ntwo", u"\u3042"});
          return std::vector<uint8_t>(item.begin(), item.end());
+     }},
+    {"rank_rows_fuzz", "stock", [] { return RankRowsSeed({0x40, 0x42, 0x0F, 0x00, 0x0B, 0x02, 0x05, 0x00}, StockRankRows()); }},
+    {"rank_rows_fuzz", "odd-values", [] {
+         std::vector<std::array<int32_t, 6>> rows = StockRankRows();
+         rows[0] = {9999999, 26, 27, -1, -999, 9};
+         rows[3] = {-5, -2, 1000, 25, 0, -1};
+         rows[9] = {0, -1, -1, -1, -999, 7};
+         return RankRowsSeed({0xFF, 0xFF, 0xFF, 0x7F, 0x3F, 0x09, 0x81, 0xC7}, rows);
+     }},
+    {"rank_rows_fuzz", "zero-rows-copy-damaged", [] {
+         return RankRowsSeed({0, 0, 0, 0, 0, 0xFF, 0x10, 0x40}, std::vector<std::array<int32_t, 6>>(10, {0, 0, 0, 0, 0, 0}));
      }},
     {"mltext_print_fuzz", "codes", [] {
          const std::string text = "\x1D" "A@c3:B@fs48,48C\n@u3042@w0,0 2,1 FF00FF00@t1,1\x82\xA0@@@q";

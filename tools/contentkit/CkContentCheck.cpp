@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkContentCheck.h"
 
+#include "cellsprite/CellSpritePlayer.h"
 #include "cellsprite/CellSpriteScene.h"
 #include "cellsprite/CellSpriteTexCrops.h"
 #include "game/enemy/EnemyPartsTables.h"
@@ -27,6 +28,8 @@
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkMovie.h"
+#include "tools/contentkit/CkPlRanking.h"
+#include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
@@ -348,15 +351,28 @@ void CheckFont(IzChunk* item, const char* path, int index, std::vector<std::stri
     }
 }
 
-void CheckScene(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+// The animation banks a scene item must hold: a labelled sprite sheet's scene those its
+// screen plays, every other scene the template's 96.
+int SceneBanks(int bank, int index)
+{
+    const CkSpriteSheetDesc* sheet = bank == CK_PLRANKING_BANK ? &CkPlRankingSheet()
+                                     : bank == CK_RANKING_BANK ? &CkRankingSheet()
+                                                               : nullptr;
+    if (sheet && index >= 0 && index < int(sheet->scenes.size()) && sheet->scenes[size_t(index)].banks > 0)
+        return sheet->scenes[size_t(index)].banks;
+    return CK_SCENE_BANKS;
+}
+
+void CheckScene(int bank, IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
 {
     CellSprite::CScene scene(Data(item), item->dataSize);
-    if (scene.GetFamilyCount() < 1 || scene.GetAnimBankCount() != CK_SCENE_BANKS) {
+    const int banks = SceneBanks(bank, index);
+    if (scene.GetFamilyCount() < 1 || scene.GetAnimBankCount() != banks) {
         problems->push_back(CkLine("%s: item %d: scene of %d animation banks, not %d", path, index,
-                                   scene.GetAnimBankCount(), CK_SCENE_BANKS));
+                                   scene.GetAnimBankCount(), banks));
         return;
     }
-    for (int k = 0; k < CK_SCENE_BANKS; ++k)
+    for (int k = 0; k < banks; ++k)
         if (scene.GetAnimBank(k)->GetMotionFromID(CK_SCENE_CAST_ID) == nullptr) {
             problems->push_back(CkLine("%s: item %d: animation bank %d moves no cast", path, index, k));
             return;
@@ -478,6 +494,7 @@ struct LabelledSprites {
     std::function<int(int scene)> cropsItem;
     std::function<int(int scene)> patterns;
     std::function<int(int scene, int pattern)> cropId;
+    int firstScene = 0; // scene items firstScene .. scenes - 1
 };
 
 void CheckLabelledSprites(const LabelledSprites& bank, const std::vector<IzChunk*>& items, const char* path,
@@ -485,12 +502,14 @@ void CheckLabelledSprites(const LabelledSprites& bank, const std::vector<IzChunk
 {
     for (int i = 0; i < bank.items; ++i) {
         const char* want = bank.tag(i);
+        if (!*want)
+            continue;
         if (i >= int(items.size()) || !items[size_t(i)] || !TagIs(items[size_t(i)], want)) {
             problems->push_back(CkLine("%s: item %d is not %s", path, i, want));
             return;
         }
     }
-    for (int s = 0; s < bank.scenes; ++s) {
+    for (int s = bank.firstScene; s < bank.scenes; ++s) {
         IzChunk* sceneItem = items[size_t(s)];
         IzChunk* cropItem = items[size_t(bank.cropsItem(s))];
         CellSprite::CScene scene(Data(sceneItem), sceneItem->dataSize);
@@ -552,6 +571,61 @@ void CheckGameOverCameras(const std::vector<IzChunk*>& items, const char* path, 
         if (!c || !TagIs(c, "HCAM") || MotionEnd(Data(c), c->dataSize) < float(CK_GAMEOVER_CAMERA_FRAMES))
             problems->push_back(CkLine("%s: item %d: no game-over camera of %d frames", path, i,
                                        CK_GAMEOVER_CAMERA_FRAMES));
+    }
+}
+
+// A labelled sprite sheet's bank: its scene items (from `firstScene`), crop table and
+// atlas after them.
+LabelledSprites SheetSprites(const CkSpriteSheetDesc& sheet, int firstItem, int firstScene)
+{
+    const int scenes = int(sheet.scenes.size());
+    return {
+        scenes + 2,
+        [=](int i) { return i < firstItem ? "" : i < scenes ? "HCSC" : i == scenes ? "HCSA" : "HTEX"; },
+        scenes,
+        [=](int) { return scenes; },
+        [&sheet](int s) { return CkSpritePatterns(sheet, s); },
+        [&sheet](int s, int n) { return CkSpriteCell(sheet, s, 0, 0) + n; },
+        firstScene,
+    };
+}
+
+// Bank 68's character cells as the name entry hit-tests them: the quad of each cell's
+// third cast, in both layouts, nonempty and apart from every other cell's.
+void CheckNameEntryCells(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    IzChunk* cropItem = items[size_t(CK_PLRANKING_CROPS_ITEM)];
+    CellSprite::CTexCrops crops(Data(cropItem), cropItem->dataSize);
+    for (int layout = 0; layout < 2; ++layout) {
+        struct Area {
+            float left, top, right, bottom;
+        };
+        std::vector<Area> areas;
+        for (int cell = 0; cell < CK_PLRANKING_CELLS; ++cell) {
+            IzChunk* sceneItem = items[size_t(CkPlRankingCellItem(cell))];
+            CellSprite::CScene scene(Data(sceneItem), sceneItem->dataSize);
+            CellSprite::CSpritePlayer player;
+            player.SetScene(&scene);
+            player.SetTexCrops(&crops);
+            player.SetAnimBankNo(layout == 0 ? 0 : CK_PLRANKING_CELL_BANKS / 2);
+            player.InitializeScene();
+            player.CalcScene(true);
+            const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(2);
+            if (!q || !q->used) {
+                problems->push_back(CkLine("%s: cell %d has no third cast to hit", path, cell));
+                return;
+            }
+            const Area a = {q->corners[0].x, q->corners[0].y, q->corners[3].x, q->corners[3].y};
+            if (!(a.left < a.right && a.top < a.bottom))
+                problems->push_back(CkLine("%s: cell %d: an empty hit quad", path, cell));
+            for (size_t other = 0; other < areas.size(); ++other) {
+                const Area& b = areas[other];
+                if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                    problems->push_back(CkLine("%s: cells %zu and %d overlap (%s layout)", path, other, cell,
+                                               layout == 0 ? "5:3" : "4:3"));
+            }
+            areas.push_back(a);
+        }
     }
 }
 
@@ -624,7 +698,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 if (TagIs(c, "HTEX"))
                     baseTextures = count;
             } else if (TagIs(c, "HCSC")) {
-                CheckScene(c, path, i, problems);
+                CheckScene(bank, c, path, i, problems);
             } else if (TagIs(c, "HCSA")) {
                 CheckCrops(c, path, i, problems);
             } else if (TagIs(c, "ABDA") || TagIs(c, "ABRS")) {
@@ -678,6 +752,15 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLabelledSprites(kGameOverSprites, items, path, problems);
     if (bank == 60 && int(items.size()) > CK_GAMEOVER_FIRST_CAMERA + 2)
         CheckGameOverCameras(items, path, problems);
+    if (bank == CK_PLRANKING_BANK) {
+        const size_t before = problems->size();
+        CheckLabelledSprites(SheetSprites(CkPlRankingSheet(), 0, 0), items, path, problems);
+        if (problems->size() == before)
+            CheckNameEntryCells(items, path, problems);
+    }
+    if (bank == CK_RANKING_BANK)
+        CheckLabelledSprites(SheetSprites(CkRankingSheet(), CK_RANKING_FIRST_SCENE, CK_RANKING_FIRST_SCENE), items,
+                             path, problems);
     // The prop markers draw the primitive bank's 3D object 5, a one-node box (a bank
     // without models is a placeholder).
     if (bank == CK_PRIMITIVE_BANK && !ModelChunks(items).empty()) {

@@ -21,7 +21,6 @@ const ModeStandInDef kAdver = {"ADVER", MODESTANDIN_ADVERTISE, 0.0f, nullptr, {-
 const ModeStandInDef kTitle = {"TITLE", MODESTANDIN_UNITS_BANKS, 420.0f, nullptr, {67, 180}};
 const ModeStandInDef kTutorial = {"TUTORIAL", MODESTANDIN_FRAMES, 1600.0f, nullptr, {-1, -1}};
 const ModeStandInDef kDemo = {"DEMO", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
-const ModeStandInDef kRanking = {"RANKING", MODESTANDIN_UNITS, 600.0f, nullptr, {-1, -1}};
 
 // The demo rotation: advanced when a demo starts, kept across modes.
 int s_demoCnt = 0;
@@ -121,7 +120,5 @@ MlTask* NewDEMO()
     }
     return task;
 }
-
-MlTask* NewRANKING() { return ModeStandIn_Create(kRanking); }
 
 int DemoMgr_GetDemoNo() { return pDemoMgr ? s_demoCnt : -1; }

@@ -91,7 +91,7 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
         {MAINMODE_ADVER, 2, MAINMODE_TITLE},          // its script ends with its movie: none here
         {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
         {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
-        {MAINMODE_RANKING, 302, MAINMODE_ADVER},
+        {MAINMODE_RANKING, 0, 0},                     // the board: its banks never come in here
         {MAINMODE_TITLE, 0, 0},                       // its banks never come in here
     };
     for (const auto& k : cases) {

@@ -18,7 +18,6 @@
 #include "game/frame/app/MyApp.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/frame/standin/ScreenStandIns.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"

@@ -32,7 +32,6 @@
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/frame/standin/ScreenStandIns.h"
 #include "game/frame/standin/StageStandIn.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
@@ -45,6 +44,7 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/screen/EndingScreen.h"
 #include "game/screen/GameOver.h"
+#include "game/screen/PlRankingScreen.h"
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -53,6 +53,7 @@
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
+#include "tools/contentkit/CkPlRanking.h"
 #include "tools/contentkit/CkResult.h"
 
 namespace {
@@ -188,8 +189,8 @@ protected:
         for (int i = 0; i < n; ++i)
             Frame();
     }
-    // The screen under the game manager by what it is ("GAME OVER", "ENDING", or a
-    // stand-in's name), or null.
+    // The game-over or ending screen under the game manager by what it is ("GAME OVER",
+    // "ENDING"), or null.
     const char* ScreenName() const
     {
         for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext()) {
@@ -199,9 +200,15 @@ protected:
                 return "GAME OVER";
             if (dynamic_cast<CEndingScreen*>(t))
                 return "ENDING";
-            if (auto* s = dynamic_cast<CGameScreenStandIn*>(t))
-                return s->m_Name;
         }
+        return nullptr;
+    }
+    // The whole-game ranking screen under the game manager, or null.
+    CPlRankingScreen* PlRankingScreen() const
+    {
+        for (MlTask* t = pGameMgr ? pGameMgr->GetChild() : nullptr; t; t = t->GetNext())
+            if (auto* s = dynamic_cast<CPlRankingScreen*>(t); s && !s->IsKilled())
+                return s;
         return nullptr;
     }
     // The stage result screen under the game manager, or null.
@@ -648,9 +655,14 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     banks.Close();
 }
 
-// The ending runs its script (600 frame units, then its end), the others their time.
+// The ending runs its script (600 frame units, then its end), the others their time:
+// the player ranking, with nobody in the game and no rows to enter, its states up to 6
+// (its bank 68 as the kit writes it, without the atlas).
 TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
 {
+    DataBankHost banks;
+    banks.Open(false);
+    banks.Write(CK_PLRANKING_BANK, {CkSpriteSceneItems(CkPlRankingSheet())});
     CGameMgr* game = Start();
     Events(game);
     game->m_Stage = 5;
@@ -661,9 +673,25 @@ TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(expected[i]);
         EXPECT_EQ(phases[i], game->m_Phase);
+        if (phases[i] == GMMGR_PHASE_PLRANK) {
+            ASSERT_NE(nullptr, PlRankingScreen());
+            int frames = 0;
+            for (; PlRankingScreen() && frames < 2000; ++frames) {
+                if (JobMgr_GetNumQueuedJob() > 0)
+                    banks.Steps();
+                Frame();
+            }
+            // Each state ends two units past its length; the frame that builds it first.
+            EXPECT_EQ(1 + (60 + 170 + 240 + 60 + 600 + 5 * 2) + 1, frames);
+            Frame(); // the game over's start
+            continue;
+        }
         EXPECT_STREQ(expected[i], ScreenName());
-        Frames(int(GAMESTANDIN_SCREEN_TIME) + 1);
+        Frames(600 + 1); // the ending's script runs 600 units
     }
+    root.KillFamily();
+    tasks.ExecCleanUp();
+    banks.Close();
 }
 
 // The game as the GAME mode's task under a mode controller (without its power-on
