@@ -95,26 +95,9 @@ CkPicture CkLogoAtlas(int texture)
 
 Dblk::Scene CkLogoScene(int scene)
 {
-    // The sprite template's timing and colour track, with this scene's cells, size and
-    // place.
-    const CkPictureLayout atlas = CkLogoAtlasLayout(CkLogoCropsItem(scene));
-    Dblk::Scene s = CkSceneTemplate();
-    Dblk::Cast& cast = s.families[0].casts[0];
-    cast.scaleX = cast.scaleY = CK_LOGO_MAGNIFY;
-    // Placed by its centre, so the magnified cell stays centred.
-    cast.pivotX = float(atlas.cellWidth) / 2.0f;
-    cast.pivotY = float(atlas.cellHeight) / 2.0f;
-    Dblk::Face& face = s.families[0].faces[0];
-    face.width = int(atlas.cellWidth);
-    face.height = int(atlas.cellHeight);
-    for (int n = 0; n < CK_SCENE_BANKS; ++n) {
-        face.patterns[size_t(n)].second = uint16_t(CkLogoCropId(scene, n));
-        const bool wide = CkLogoWideBank(scene, n);
-        Dblk::Motion& m = s.banks[size_t(n)].motions[0];
-        m.x.keys.push_back({2, wide ? 640.0f : 320.0f, 0});
-        m.y.keys.push_back({2, wide ? 384.0f : 240.0f, 0});
-    }
-    return s;
+    return CkLabelledScene(
+        CkLogoAtlasLayout(CkLogoCropsItem(scene)), CK_LOGO_MAGNIFY, [&](int n) { return CkLogoCropId(scene, n); },
+        [&](int n) { return CkLogoWideBank(scene, n); }, scene == CK_LOGO_TITLE_LOWER_SCENE ? CK_LOGO_TITLE_DROP : 0.0f);
 }
 
 Dblk::TexCrops CkLogoCrops(int cropsItem)

@@ -34,6 +34,28 @@ Dblk::Scene CkSceneTemplate(float x, float y)
     return scene;
 }
 
+Dblk::Scene CkLabelledScene(const CkPictureLayout& atlas, float magnify, const std::function<int(int)>& cropOf,
+                            const std::function<bool(int)>& wide, float drop)
+{
+    Dblk::Scene s = CkSceneTemplate();
+    Dblk::Cast& cast = s.families[0].casts[0];
+    cast.scaleX = cast.scaleY = magnify;
+    // Placed by its centre, so the magnified cell stays centred.
+    cast.pivotX = float(atlas.cellWidth) / 2.0f;
+    cast.pivotY = float(atlas.cellHeight) / 2.0f;
+    Dblk::Face& face = s.families[0].faces[0];
+    face.width = int(atlas.cellWidth);
+    face.height = int(atlas.cellHeight);
+    for (int n = 0; n < CK_SCENE_BANKS; ++n) {
+        face.patterns[size_t(n)].second = uint16_t(cropOf(n));
+        const bool w = wide(n);
+        Dblk::Motion& m = s.banks[size_t(n)].motions[0];
+        m.x.keys.push_back({2, w ? 640.0f : 320.0f, 0});
+        m.y.keys.push_back({2, (w ? 384.0f : 240.0f) * (1.0f + 2.0f * drop), 0});
+    }
+    return s;
+}
+
 Dblk::TexCrops CkCropTemplate()
 {
     const CkPictureLayout atlas = CkAtlasLayout();

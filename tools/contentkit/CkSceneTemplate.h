@@ -21,6 +21,14 @@ constexpr Dblk::Rgba CK_SCENE_DIMMED = {192, 192, 192, 255};
 Dblk::Scene CkSceneTemplate(float x = 0, float y = 0);
 Dblk::TexCrops CkCropTemplate();
 
+// A labelled sprite scene: the template's timing and colour track with cells of
+// `atlas`, magnified and placed by their centre; bank n shows crop cropOf(n) at
+// (x, y) of the 1280 x 768 layout where wide(n), else of the 640 x 480 layout, where
+// the positions are the layouts' centres moved down by `drop` of their height.
+struct CkPictureLayout;
+Dblk::Scene CkLabelledScene(const CkPictureLayout& atlas, float magnify, const std::function<int(int)>& cropOf,
+                            const std::function<bool(int)>& wide, float drop = 0.0f);
+
 // One crop list for picture 0 of a labelled atlas: crop k (k below `count`) cuts the
 // rectangle areaOf(k).
 Dblk::TexCrops CkCellCrops(const char* textureName, int count, const std::function<CkCellRect(int)>& areaOf);
