@@ -28,6 +28,7 @@
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkEventScript.h"
@@ -1282,6 +1283,21 @@ const ByteSeed kByteSeeds[] = {
 }  // namespace
 
 // Small movies of each container for the movie player's targets.
+// The tutorial's recording as the kit writes it, one byte short of the frames the
+// replay reads, with a tail, and a header alone.
+static void AddTutorialRecordingSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
+    const char* const t = "tutorial_recording_fuzz";
+    if (!target.empty() && target != t) return;
+    const std::string whole = CkWriteTutorialRecording();
+    const std::vector<std::pair<const char*, std::string>> items = {
+        {"whole", whole},
+        {"short", whole.substr(0, whole.size() - 1)},
+        {"tail", whole + std::string(16, '\x7F')},
+        {"header", whole.substr(0, 52)},
+    };
+    for (const auto& [name, bytes] : items) out.push_back({t, name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+}
+
 static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
     const char* const targets[] = {"sfd_header_fuzz", "sfd_play_fuzz"};
     if (std::none_of(std::begin(targets), std::end(targets), [&](const char* t) { return target.empty() || target == t; }))
@@ -1425,6 +1441,7 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
         out.push_back({s.target, s.name, s.write()});
     }
     AddMovieSeeds(target, out);
+    AddTutorialRecordingSeeds(target, out);
     AddEventScriptSeeds(target, out);
     AddEventWordsSeeds(target, out, errors);
     return out;

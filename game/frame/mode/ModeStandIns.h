@@ -12,9 +12,6 @@ enum ModeStandInEnd {
     MODESTANDIN_UNITS_BANKS, // the same, counted only once its banks are in
     MODESTANDIN_FRAMES,      // after `length` Main calls
     MODESTANDIN_NEVER,       // the mode's frame limit or another part ends it
-    // The attract loop's advertise: the mode's gameplay managers run the advertise
-    // script (extra script 1), whose end (Advertise_Finish_flag) ends the mode.
-    MODESTANDIN_ADVERTISE,
 };
 
 struct ModeStandInDef {
@@ -48,6 +45,3 @@ MlTask* ModeStandIn_Create(const ModeStandInDef& def);
 // Prints a stand-in's name in the middle of the debug print's grid (80 columns, 30
 // rows on 4:3, else 24), as the stand-ins of the modes and of a game's screens do.
 void ModeStandIn_DrawName(const char* name);
-
-// Shows the board id texts on the attract screen; the stand-in has none to show.
-void Advertise_ShowSerialID();

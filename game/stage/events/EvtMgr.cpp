@@ -20,7 +20,7 @@
 #include <new>
 
 CEvtMgr* pEvtMgr = nullptr;
-int Advertise_Finish_flag = 0;
+
 int Ending_Finish_flag = 0;
 
 namespace {
