@@ -2,12 +2,12 @@
 // A bank item of any length as the tutorial's recording: the tutorial's check points
 // the gun manager's replay row at it only when it holds every frame, and the gun
 // manager then replays all 16384 frames (and one more, which stays on the last) into
-// player 1's record and the four random states. The item sits in a heap block of its
-// own size, so that a read past it is caught.
+// player 1's record and the four random states. The item ends where a static block
+// ends, so that a read past it meets the block's redzone (a fresh block of this size
+// each run would take the sanitizer's large allocator, which fails under qemu-i386).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "game/player/GunMgr.h"
 #include "game/player/GunMgrHost.h"
@@ -25,6 +25,7 @@ public:
 };
 
 TutorialHost s_host;
+uint8_t s_block[TUTREC_MIN_SIZE + 4096];
 MlTaskSystem* s_tasks = nullptr;
 
 bool Start()
@@ -40,11 +41,13 @@ bool Start()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = Start();
-    if (!started || size > TUTREC_MIN_SIZE + 4096)
+    if (!started || size > sizeof s_block)
         return 0;
-    std::vector<uint8_t> item(data, data + size);
+    uint8_t* item = s_block + sizeof s_block - size;
+    if (size)
+        std::memcpy(item, data, size);
     GunDemoRecord& row = demorecbuf[TUTORIAL_DEMO_ROW];
-    const int bound = Tutorial_BindRecording(item.data(), uint32_t(item.size()), &row);
+    const int bound = Tutorial_BindRecording(item, uint32_t(size), &row);
     if (!bound) {
         if (row.target || row.button || row.kfRandom || row.zellRandom || row.unused || row.swingRate)
             __builtin_trap(); // a refused item must leave the row empty

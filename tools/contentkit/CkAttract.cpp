@@ -15,8 +15,8 @@ constexpr int kSubCaptionScene = 2;
 constexpr int kCaptionScene = 3;
 // Where the captions and sub-captions stand: above and below the middle, by this part
 // of the layout's height.
-constexpr float kCaptionDrop = -0.15f;
-constexpr float kSubCaptionDrop = 0.2f;
+constexpr float kCaptionDrop = -0.25f;
+constexpr float kSubCaptionDrop = 0.25f;
 
 } // namespace
 

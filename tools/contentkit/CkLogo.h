@@ -28,7 +28,7 @@ constexpr float CK_LOGO_MAGNIFY = 4.0f;
 // The title shows scenes 7 and 8 together: scene 7 stands below the middle, by this
 // part of the layout's height, so that both cells show.
 constexpr int CK_LOGO_TITLE_LOWER_SCENE = 7;
-constexpr float CK_LOGO_TITLE_DROP = 0.2f;
+constexpr float CK_LOGO_TITLE_DROP = 0.25f;
 
 // The crop table (10, 11 or 12) a scene's patterns cut from; -1 outside 0..9.
 int CkLogoCropsItem(int scene);
