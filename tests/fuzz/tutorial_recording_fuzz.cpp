@@ -3,8 +3,12 @@
 // the gun manager's replay row at it only when it holds every frame, and the gun
 // manager then replays all 16384 frames (and one more, which stays on the last) into
 // player 1's record and the four random states. The item ends where a static block
-// ends, so that a read past it meets the block's redzone (a fresh block of this size
-// each run would take the sanitizer's large allocator, which fails under qemu-i386).
+// ends, so that a read past it meets the block's redzone.
+//
+// Input: the item's length (a little-endian word, modulo the block's size plus one),
+// then bytes that fill the item from its start, repeated as often as it takes. Inputs
+// stay small: under qemu-i386 the sanitizer's allocator fails on blocks of the
+// recording's size, which libFuzzer would make for every input that long.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -41,13 +45,20 @@ bool Start()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool started = Start();
-    if (!started || size > sizeof s_block)
+    if (!started || size < 4)
         return 0;
-    uint8_t* item = s_block + sizeof s_block - size;
-    if (size)
-        std::memcpy(item, data, size);
+    uint32_t word;
+    std::memcpy(&word, data, 4);
+    const size_t length = word % (sizeof s_block + 1);
+    const uint8_t* fill = data + 4;
+    const size_t fillSize = size - 4;
+    uint8_t* item = s_block + sizeof s_block - length;
+    for (size_t at = 0; fillSize && at < length; at += fillSize)
+        std::memcpy(item + at, fill, length - at < fillSize ? length - at : fillSize);
+    if (!fillSize)
+        std::memset(item, 0, length);
     GunDemoRecord& row = demorecbuf[TUTORIAL_DEMO_ROW];
-    const int bound = Tutorial_BindRecording(item, uint32_t(size), &row);
+    const int bound = Tutorial_BindRecording(item, uint32_t(length), &row);
     if (!bound) {
         if (row.target || row.button || row.kfRandom || row.zellRandom || row.unused || row.swingRate)
             __builtin_trap(); // a refused item must leave the row empty

@@ -1283,19 +1283,26 @@ const ByteSeed kByteSeeds[] = {
 }  // namespace
 
 // Small movies of each container for the movie player's targets.
-// The tutorial's recording as the kit writes it, one byte short of the frames the
-// replay reads, with a tail, and a header alone.
+// The tutorial's recording target reads a length word and a filling: the kit's
+// recording at its length filled with its first frames (header, gun columns), one byte
+// short, with a tail, a header alone, and the button and shake columns' stretches.
 static void AddTutorialRecordingSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
     const char* const t = "tutorial_recording_fuzz";
     if (!target.empty() && target != t) return;
     const std::string whole = CkWriteTutorialRecording();
-    const std::vector<std::pair<const char*, std::string>> items = {
-        {"whole", whole},
-        {"short", whole.substr(0, whole.size() - 1)},
-        {"tail", whole + std::string(16, '\x7F')},
-        {"header", whole.substr(0, 52)},
+    const uint32_t size = uint32_t(whole.size());
+    auto seed = [&](const char* name, uint32_t length, const std::string& fill) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &length, 4);
+        bytes.insert(bytes.end(), fill.begin(), fill.end());
+        out.push_back({t, name, bytes});
     };
-    for (const auto& [name, bytes] : items) out.push_back({t, name, std::vector<uint8_t>(bytes.begin(), bytes.end())});
+    seed("whole", size, whole.substr(0, 4096));
+    seed("short", size - 1, whole.substr(0, 4096));
+    seed("tail", size + 16, whole.substr(0, 4096));
+    seed("header", 52, whole.substr(0, 52));
+    seed("buttons", size, whole.substr(32820, 2048));
+    seed("shake", size, whole.substr(49204, 2048));
 }
 
 static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
