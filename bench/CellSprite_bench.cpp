@@ -1,14 +1,23 @@
-// bench-libs: cellsprite test_fixtures
+// bench-libs: contentkit cellsprite test_fixtures
 // The sprite player's CalcScene over a 200-cast, three-level scene with every track
 // keyed, economy mode on (half the casts hidden) and off; beside it, the same count of
-// 3 x 3 products and corner transforms written with glm, for the ratio.
+// 3 x 3 products and corner transforms written with glm, for the ratio. And the
+// advertise screen's two id lines as it evaluates them, the glyph scene (bank 67's
+// scene 5) once per character, beside once per glyph bank the lines use (what a cache
+// of evaluated glyphs would cost), for the ratio.
 #include <benchmark/benchmark.h>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cstring>
+#include <set>
+#include <string>
+
 #include "cellsprite/CellSpritePlayer.h"
+#include "game/screen/Advertise.h"
 #include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/CkLogo.h"
 
 using namespace CellSprite;
 
@@ -147,8 +156,55 @@ void BM_GlmSameTransforms(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kCasts);
 }
 
+// The lines at their longest (16-character ids); the 640 x 480 banks (37 + i).
+const char* const kIdLines[2] = {"MAIN BD ID AB12-CD34-EF56-GH78", "BASE BD ID SIMBB-0000000001"};
+
+int IdGlyphBank(char c)
+{
+    const char* at = c ? std::strchr(ADVERTISE_GLYPHS, c) : nullptr;
+    return at ? 37 + int(at - ADVERTISE_GLYPHS) : -1;
+}
+
+void IdLines(benchmark::State& state, bool perBank)
+{
+    const Dblk::Block block = Dblk::WriteScene(CkLogoScene(5));
+    CScene scene(block.Ptr(), block.Size());
+    const Dblk::Block cropBlock = Dblk::WriteTexCrops(CkLogoCrops(CkLogoCropsItem(5)));
+    CTexCrops crops(cropBlock.Ptr(), cropBlock.Size());
+    CSpritePlayer player;
+    player.SetTexCrops(&crops);
+    player.SetScene(&scene);
+    if (player.InitializeScene() != 1) {
+        state.SkipWithError("scene refused");
+        return;
+    }
+    std::vector<int> order;
+    std::set<int> banks;
+    for (const char* line : kIdLines)
+        for (const char* c = line; *c; ++c)
+            if (IdGlyphBank(*c) >= 0) {
+                order.push_back(IdGlyphBank(*c));
+                banks.insert(IdGlyphBank(*c));
+            }
+    if (perBank)
+        order.assign(banks.begin(), banks.end());
+    for (auto _ : state) {
+        for (int bank : order) {
+            player.SetAnimBankNo(bank);
+            benchmark::DoNotOptimize(player.CalcScene(false));
+        }
+        benchmark::ClobberMemory();
+    }
+    state.counters["evaluations"] = double(order.size());
+}
+
+void BM_IdLinesPerCharacter(benchmark::State& state) { IdLines(state, false); }
+void BM_IdLinesPerGlyphBank(benchmark::State& state) { IdLines(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_IdLinesPerCharacter);
+BENCHMARK(BM_IdLinesPerGlyphBank);
 BENCHMARK(BM_CalcScene);
 BENCHMARK(BM_CalcSceneEconomy);
 BENCHMARK(BM_GlmSameTransforms);

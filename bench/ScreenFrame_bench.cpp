@@ -191,7 +191,7 @@ public:
             return;
         g_pJobMgr->ReqEntryDataBank(CK_PLRANKING_BANK, 0, unsigned(DataMgr_GetDataBankBind(CK_PLRANKING_BANK)));
         g_pJobMgr->Flush();
-        crops = Screen_LoadCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
+        crops = BootSprite_MakeCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
         info[0].rankPos = 3;
         info[0].totalScore = 2345678;
         info[1].rankPos = -1;

@@ -300,12 +300,18 @@ void CGunMgr::Main()
         if (rec.swingRate)
             r.swingRate = rec.swingRate[i] != 0.0f ? 2.0f : 0.0f;
         // The recording's random states make the enemies act as they did when it was made.
+        // A recording's states need not be 8-byte aligned in its bank item.
+        const auto state = [](const uint64_t* column, int k) {
+            uint64_t s;
+            std::memcpy(&s, column + k, sizeof s);
+            return s;
+        };
         if (rec.kfRandom) {
-            KfRandomSeed(rec.kfRandom[2 * i]);
-            KfRandomSeedI(rec.kfRandom[2 * i + 1]);
+            KfRandomSeed(state(rec.kfRandom, 2 * i));
+            KfRandomSeedI(state(rec.kfRandom, 2 * i + 1));
         }
         if (rec.zellRandom)
-            host.SetGameRandomSeeds(rec.zellRandom[2 * i], rec.zellRandom[2 * i + 1]);
+            host.SetGameRandomSeeds(state(rec.zellRandom, 2 * i), state(rec.zellRandom, 2 * i + 1));
         if (host.GetPauseLevel() == 0 && m_ReplayFrame + 1 < GUNMGR_DEMO_FRAMES)
             m_ReplayFrame++;
     } else if (m_InputMode == GUNMGR_INPUT_SPARE) {

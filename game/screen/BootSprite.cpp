@@ -14,6 +14,26 @@ int BootScreen_TextureByLanguage() { return ConfigMgr_GetLanguage() == 0 ? 13 : 
 
 int BootScreen_AnimBankByRatio() { return Screen_Bank(0, 1); }
 
+CellSprite::CScene* BootSprite_MakeScene(int bank, int sceneItem)
+{
+    const CDataContainer* s = DataMgr_GetContainer(bank, sceneItem, DATAKIND_CS_SCENE);
+    return s ? new (std::nothrow) CellSprite::CScene(s->GetData(), s->GetDataSize())
+             : new (std::nothrow) CellSprite::CScene();
+}
+
+CCsTextureCrops* BootSprite_MakeCrops(int bank, int cropsItem, int textureItem, HyTexture** texture)
+{
+    const CDataContainer* c = DataMgr_GetContainer(bank, cropsItem, DATAKIND_CS_CROPS);
+    auto* crops = c ? new (std::nothrow) CCsTextureCrops(c->GetData(), c->GetDataSize())
+                    : new (std::nothrow) CCsTextureCrops(nullptr, 0);
+    HyTexture* t = DataMgr_GetTexture(bank, textureItem);
+    if (crops)
+        crops->m_texture = t;
+    if (texture)
+        *texture = t;
+    return crops;
+}
+
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank)
 {
@@ -24,23 +44,21 @@ void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureC
 void ScreenSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                         HyTexture** texture, int bank, int sceneItem, int cropsItem, int textureItem)
 {
-    const CDataContainer* s = DataMgr_GetContainer(bank, sceneItem, DATAKIND_CS_SCENE);
-    *scene = s ? new (std::nothrow) CellSprite::CScene(s->GetData(), s->GetDataSize())
-               : new (std::nothrow) CellSprite::CScene();
-    const CDataContainer* c = DataMgr_GetContainer(bank, cropsItem, DATAKIND_CS_CROPS);
-    *crops = c ? new (std::nothrow) CCsTextureCrops(c->GetData(), c->GetDataSize())
-               : new (std::nothrow) CCsTextureCrops(nullptr, 0);
-    *texture = DataMgr_GetTexture(bank, textureItem);
-    if (*crops)
-        (*crops)->m_texture = *texture;
+    *scene = BootSprite_MakeScene(bank, sceneItem);
+    *crops = BootSprite_MakeCrops(bank, cropsItem, textureItem, texture);
     player->Initialize(*crops, *scene, 0, 1.0f, BOOTSCREEN_PRIORITY);
+}
+
+void BootSprite_Unbind(CCsPlayer* player)
+{
+    player->SetCsScene(nullptr);
+    player->SetCsTextures(nullptr);
 }
 
 void BootSprite_Release(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops)
 {
     // The player is a member of its screen: unbind it before its scene and crops go.
-    player->SetCsScene(nullptr);
-    player->SetCsTextures(nullptr);
+    BootSprite_Unbind(player);
     delete *scene;
     *scene = nullptr;
     delete *crops;

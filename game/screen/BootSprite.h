@@ -25,14 +25,23 @@ int BootScreen_TextureByLanguage();
 // Animation bank 0 on 5:3 screens (ratio class 2), else 1.
 int BootScreen_AnimBankByRatio();
 
-// Builds scene, crops and texture from the bank's items and starts the player on
-// `animBank` (looping off, speed 1, the screens' priority). An item that is missing
-// or of another kind leaves an empty scene or crop table, which draws nothing.
+// A scene of a loaded bank's item; an item that is missing or of another kind gives
+// an empty scene, which draws nothing.
+CellSprite::CScene* BootSprite_MakeScene(int bank, int sceneItem);
+// A crop table of a loaded bank's item with the bank's texture item bound to it (also
+// written to `texture` when given); a missing item gives an empty table. Two players
+// may share one table.
+CCsTextureCrops* BootSprite_MakeCrops(int bank, int cropsItem, int textureItem, HyTexture** texture = nullptr);
+
+// Builds scene, crops and texture from bank 67's items and starts the player on
+// `animBank` (looping off, speed 1, the screens' priority).
 void BootSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                       HyTexture** texture, int sceneItem, int cropsItem, int textureItem, int animBank);
 // The same from any bank's items, leaving the player on its first animation bank.
 void ScreenSprite_Build(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops,
                         HyTexture** texture, int bank, int sceneItem, int cropsItem, int textureItem);
+// Unbinds the player from its scene and crops (before they are deleted).
+void BootSprite_Unbind(CCsPlayer* player);
 // Unbinds the player and deletes scene and crops (the texture is the bank's).
 void BootSprite_Release(CCsPlayer* player, CellSprite::CScene** scene, CCsTextureCrops** crops);
 // Makes the screens' environment current and draws the player when it is visible.

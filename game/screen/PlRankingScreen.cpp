@@ -425,7 +425,7 @@ void CPlRankingScreen::Pre()
     if (!IsReady()) {
         if (!DataMgr_IsLoadDataBank(PLRANKING_BANK))
             return;
-        m_pCrops = Screen_LoadCrops(PLRANKING_BANK, PLRANKING_CROPS_ITEM, PLRANKING_TEXTURE_ITEM);
+        m_pCrops = BootSprite_MakeCrops(PLRANKING_BANK, PLRANKING_CROPS_ITEM, PLRANKING_TEXTURE_ITEM);
         m_pTexture = m_pCrops ? m_pCrops->m_texture : nullptr;
         Screen_Bind(m_TitleSprite, m_pCrops, &m_pTitleScene, PLRANKING_BANK, PLRANKING_SCENE_TITLE, false,
                     kTitlePriority);

@@ -236,7 +236,7 @@ CRanking::~CRanking()
 
 void CRanking::Build()
 {
-    m_pCrops = Screen_LoadCrops(RANKING_BANK, RANKING_CROPS_ITEM, RANKING_TEXTURE_ITEM);
+    m_pCrops = BootSprite_MakeCrops(RANKING_BANK, RANKING_CROPS_ITEM, RANKING_TEXTURE_ITEM);
     m_pTexture = m_pCrops ? m_pCrops->m_texture : nullptr;
     Screen_Bind(m_TitleSprite, m_pCrops, &m_pTitleScene, RANKING_BANK, RANKING_SCENE_TITLE, true, kSpritePriority);
     Screen_PlayThen(m_TitleSprite, Screen_Bank(0, 3), Screen_Bank(1, 4));

@@ -46,13 +46,3 @@ void Screen_DrawMoved(CCsPlayer& s, float dx, float dy)
     m.m[13] = dy;
     s.Draw(&m);
 }
-
-CCsTextureCrops* Screen_LoadCrops(int bank, int cropsItem, int textureItem)
-{
-    const CDataContainer* c = DataMgr_GetContainer(bank, cropsItem, DATAKIND_CS_CROPS);
-    const void* bytes = c ? c->GetData() : nullptr;
-    auto* crops = new (std::nothrow) CCsTextureCrops(bytes, bytes ? c->GetDataSize() : 0);
-    if (crops)
-        crops->m_texture = DataMgr_GetTexture(bank, textureItem);
-    return crops;
-}

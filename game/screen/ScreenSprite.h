@@ -1,9 +1,10 @@
 // The cell-sprite chores the 2-D screens share: a sprite bound to a scene item of a
 // bank (the scene owned by the caller), started on a bank with or without a queued
-// one, drawn moved in the layout, and a bank's crop table with its texture.
+// one, drawn moved in the layout. A bank's crop table is BootSprite_MakeCrops.
 #pragma once
 
 #include "game/frame/shared/CsPlayer.h"
+#include "game/screen/BootSprite.h"
 
 namespace CellSprite {
 class CScene;
@@ -20,6 +21,3 @@ void Screen_PlayThen(CCsPlayer& s, int bank, int next);
 void Screen_SwitchTo(CCsPlayer& s, int bank);
 // Drawn (when visible) moved by (dx, dy) in the 2-D layout.
 void Screen_DrawMoved(CCsPlayer& s, float dx, float dy = 0.0f);
-// The crop table of (bank, cropsItem) cutting from the texture of (bank, textureItem);
-// null without memory. A missing item leaves the table empty.
-CCsTextureCrops* Screen_LoadCrops(int bank, int cropsItem, int textureItem);

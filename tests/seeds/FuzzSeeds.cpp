@@ -29,6 +29,7 @@
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkDds.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkEventScript.h"
@@ -1314,6 +1315,28 @@ const ByteSeed kByteSeeds[] = {
 }  // namespace
 
 // Small movies of each container for the movie player's targets.
+// The tutorial's recording target reads a length word and a filling: the kit's
+// recording at its length filled with its first frames (header, gun columns), one byte
+// short, with a tail, a header alone, and the button and shake columns' stretches.
+static void AddTutorialRecordingSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
+    const char* const t = "tutorial_recording_fuzz";
+    if (!target.empty() && target != t) return;
+    const std::string whole = CkWriteTutorialRecording();
+    const uint32_t size = uint32_t(whole.size());
+    auto seed = [&](const char* name, uint32_t length, const std::string& fill) {
+        std::vector<uint8_t> bytes(4);
+        std::memcpy(bytes.data(), &length, 4);
+        bytes.insert(bytes.end(), fill.begin(), fill.end());
+        out.push_back({t, name, bytes});
+    };
+    seed("whole", size, whole.substr(0, 4096));
+    seed("short", size - 1, whole.substr(0, 4096));
+    seed("tail", size + 16, whole.substr(0, 4096));
+    seed("header", 52, whole.substr(0, 52));
+    seed("buttons", size, whole.substr(32820, 2048));
+    seed("shake", size, whole.substr(49204, 2048));
+}
+
 static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
     const char* const targets[] = {"sfd_header_fuzz", "sfd_play_fuzz"};
     if (std::none_of(std::begin(targets), std::end(targets), [&](const char* t) { return target.empty() || target == t; }))
@@ -1457,6 +1480,7 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
         out.push_back({s.target, s.name, s.write()});
     }
     AddMovieSeeds(target, out);
+    AddTutorialRecordingSeeds(target, out);
     AddEventScriptSeeds(target, out);
     AddEventWordsSeeds(target, out, errors);
     return out;

@@ -21,6 +21,7 @@
 #include "platform/PlVcue.h"
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
+#include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
@@ -33,6 +34,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkTutorialRecording.h"
 #include "utility/mistrel/AckData.h"
 
 #include <algorithm>
@@ -629,6 +631,21 @@ void CheckNameEntryCells(const std::vector<IzChunk*>& items, const char* path, s
     }
 }
 
+// Bank 181: four scenes over one crop table, the recording, two atlases.
+const LabelledSprites kTutorialSprites = {
+    CK_TUTORIAL_ITEMS,
+    [](int i) {
+        return i < CK_TUTORIAL_SCENES                ? "HCSC"
+               : i == CK_TUTORIAL_CROPS_ITEM         ? "HCSA"
+               : i == CK_TUTORIAL_RECORDING_ITEM     ? "HSND"
+                                                     : "HTEX";
+    },
+    CK_TUTORIAL_SCENES,
+    [](int) { return CK_TUTORIAL_CROPS_ITEM; },
+    [](int) { return CK_SCENE_BANKS; },
+    CkTutorialCropId,
+};
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -761,6 +778,20 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     if (bank == CK_RANKING_BANK)
         CheckLabelledSprites(SheetSprites(CkRankingSheet(), CK_RANKING_FIRST_SCENE, CK_RANKING_FIRST_SCENE), items,
                              path, problems);
+    if (bank == CK_TUTORIAL_BANK && !items.empty()) {
+        CheckLabelledSprites(kTutorialSprites, items, path, problems);
+        IzChunk* recording =
+            int(items.size()) > CK_TUTORIAL_RECORDING_ITEM ? items[size_t(CK_TUTORIAL_RECORDING_ITEM)] : nullptr;
+        if (recording)
+            CkCheckTutorialRecording(Data(recording), recording->dataSize, path, problems);
+    }
+    // The title plays bank 180's effect data 0 with the resources of item 1.
+    if (bank == CK_TITLE_BANK && !items.empty() &&
+        (int(items.size()) <= CK_TITLE_RESOURCE_ITEM || !items[CK_TITLE_EFFECT_ITEM] ||
+         !items[CK_TITLE_RESOURCE_ITEM] || !TagIs(items[CK_TITLE_EFFECT_ITEM], "ABDA") ||
+         !TagIs(items[CK_TITLE_RESOURCE_ITEM], "ABRS")))
+        problems->push_back(CkLine("%s: items %d and %d are not the title's ABDA and ABRS", path,
+                                   CK_TITLE_EFFECT_ITEM, CK_TITLE_RESOURCE_ITEM));
     // The prop markers draw the primitive bank's 3D object 5, a one-node box (a bank
     // without models is a placeholder).
     if (bank == CK_PRIMITIVE_BANK && !ModelChunks(items).empty()) {

@@ -99,7 +99,7 @@ Dblk::Scene CkLogoScene(int scene)
     // place.
     return CkCentredScene(
         CkLogoAtlasLayout(CkLogoCropsItem(scene)), CK_LOGO_MAGNIFY, [scene](int n) { return CkLogoCropId(scene, n); },
-        [scene](int n) { return CkLogoWideBank(scene, n); });
+        [scene](int n) { return CkLogoWideBank(scene, n); }, scene == CK_LOGO_TITLE_LOWER_SCENE ? CK_LOGO_TITLE_DROP : 0.0f);
 }
 
 Dblk::TexCrops CkLogoCrops(int cropsItem)

@@ -5,7 +5,7 @@
 // warning's for 12). Every scene is one family of one cast with 96 animation banks
 // of 60 frames (one second at the frame step of 1); bank n shows the cell labelled
 // "67/<scene> bank <n>" on a colour of the scene and the atlas (so of the language),
-// magnified and centred in the layout the bank is made for, so that a frame read
+// magnified and centred in the layout the bank is made for (scene 7 lower), so that a frame read
 // back tells which scene, bank and language is on screen.
 #pragma once
 
@@ -25,6 +25,10 @@ constexpr int CK_LOGO_TEXTURE_WARNING = 16;
 constexpr int CK_LOGO_ITEMS = 17;
 // Each cell is drawn this many times its texel size.
 constexpr float CK_LOGO_MAGNIFY = 4.0f;
+// The title shows scenes 7 and 8 together: scene 7 stands below the middle, by this
+// part of the layout's height, so that both cells show.
+constexpr int CK_LOGO_TITLE_LOWER_SCENE = 7;
+constexpr float CK_LOGO_TITLE_DROP = 0.25f;
 
 // The crop table (10, 11 or 12) a scene's patterns cut from; -1 outside 0..9.
 int CkLogoCropsItem(int scene);

@@ -35,7 +35,7 @@ Dblk::Scene CkSceneTemplate(float x, float y)
 }
 
 Dblk::Scene CkCentredScene(const CkPictureLayout& atlas, float magnify, const std::function<int(int)>& cropOf,
-                           const std::function<bool(int)>& wide)
+                           const std::function<bool(int)>& wide, float drop)
 {
     Dblk::Scene s = CkSceneTemplate();
     Dblk::Cast& cast = s.families[0].casts[0];
@@ -51,7 +51,7 @@ Dblk::Scene CkCentredScene(const CkPictureLayout& atlas, float magnify, const st
         const bool w = wide(n);
         Dblk::Motion& m = s.banks[size_t(n)].motions[0];
         m.x.keys.push_back({2, w ? 640.0f : 320.0f, 0});
-        m.y.keys.push_back({2, w ? 384.0f : 240.0f, 0});
+        m.y.keys.push_back({2, (w ? 384.0f : 240.0f) * (1.0f + 2.0f * drop), 0});
     }
     return s;
 }

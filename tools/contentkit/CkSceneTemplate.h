@@ -21,9 +21,10 @@ constexpr Dblk::Rgba CK_SCENE_DIMMED = {192, 192, 192, 255};
 Dblk::Scene CkSceneTemplate(float x = 0, float y = 0);
 // The template with its cast magnified `magnify` times about its middle, its face the
 // size of a cell of `atlas`, and bank n showing crop cropOf(n) centred in the layout
-// the bank is made for: 1280 x 768 where wide(n), else 640 x 480.
+// the bank is made for (1280 x 768 where wide(n), else 640 x 480), moved down by `drop`
+// of the layout's height.
 Dblk::Scene CkCentredScene(const CkPictureLayout& atlas, float magnify, const std::function<int(int)>& cropOf,
-                           const std::function<bool(int)>& wide);
+                           const std::function<bool(int)>& wide, float drop = 0.0f);
 Dblk::TexCrops CkCropTemplate();
 
 // One crop list for picture 0 of a labelled atlas: crop k (k below `count`) cuts the

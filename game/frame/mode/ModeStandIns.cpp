@@ -1,83 +1,9 @@
 #include "game/frame/mode/ModeStandIns.h"
 
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/data/DataMgr.h"
-#include "game/frame/data/JobMgr.h"
-#include "game/frame/mode/GameMgr.h"
-#include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
-#include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfPrint.h"
-#include "platform/PlSystem.h"
 
 #include <cstring>
-#include <new>
-
-namespace {
-
-const ModeStandInDef kAdver = {"ADVER", MODESTANDIN_ADVERTISE, 0.0f, nullptr, {-1, -1}};
-const ModeStandInDef kTitle = {"TITLE", MODESTANDIN_UNITS_BANKS, 420.0f, nullptr, {67, 180}};
-const ModeStandInDef kTutorial = {"TUTORIAL", MODESTANDIN_FRAMES, 1600.0f, nullptr, {-1, -1}};
-const ModeStandInDef kDemo = {"DEMO", MODESTANDIN_NEVER, 0.0f, nullptr, {-1, -1}};
-
-// The demo rotation: advanced when a demo starts, kept across modes.
-int s_demoCnt = 0;
-CModeStandIn* pDemoMgr = nullptr;
-
-} // namespace
-
-CModeStandIn::CModeStandIn(MlTask* parent, const ModeStandInDef& def)
-    : MlTask(parent), m_Def(def), m_Timer(0.0f), m_Frames(0), m_Done(0)
-{
-    SoundMgr_ClearOnGame();
-    for (int bank : m_Def.banks)
-        if (bank >= 0 && g_pJobMgr)
-            g_pJobMgr->ReqEntryDataBank(bank, 0, unsigned(DataMgr_GetDataBankBind(bank)));
-    if (m_Def.marker)
-        PlCreateMarkerFile(m_Def.marker);
-    if (m_Def.end == MODESTANDIN_ADVERTISE) {
-        Advertise_Finish_flag = 0;
-        GameInitMgr(this);
-        EvtMgr_StartExtraScript(EVENT_EXTRA_ADVERTISE);
-    }
-}
-
-CModeStandIn::~CModeStandIn()
-{
-    if (pDemoMgr == this)
-        pDemoMgr = nullptr;
-}
-
-void CModeStandIn::Main()
-{
-    if (!m_Done) {
-        switch (m_Def.end) {
-        case MODESTANDIN_UNITS_BANKS:
-            for (int bank : m_Def.banks)
-                if (bank >= 0 && !DataMgr_IsLoadDataBank(bank))
-                    return;
-            [[fallthrough]];
-        case MODESTANDIN_UNITS:
-            m_Done = m_Timer > m_Def.length;
-            m_Timer += FrameRateMgr_GetDiffByVcntf();
-            break;
-        case MODESTANDIN_FRAMES:
-            m_Done = ++m_Frames >= int(m_Def.length);
-            break;
-        case MODESTANDIN_ADVERTISE:
-            m_Done = Advertise_Finish_flag;
-            break;
-        case MODESTANDIN_NEVER:
-            break;
-        }
-    }
-    if (m_Done)
-        ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
-}
-
-void CModeStandIn::Draw() { ModeStandIn_DrawName(m_Def.name); }
 
 void ModeStandIn_DrawName(const char* name)
 {
@@ -88,37 +14,3 @@ void ModeStandIn_DrawName(const char* name)
     const int len = int(std::strlen(name));
     KfPrint((80 - len) / 2 * cellW, (rows / 2 - 1) * cellH, "%s", name);
 }
-
-MlTask* ModeStandIn_Create(const ModeStandInDef& def)
-{
-    if (!ModeCtrl)
-        return nullptr;
-    auto* task = new (std::nothrow) CModeStandIn(ModeCtrl, def);
-    ModeCtrl->m_pModeTask = task;
-    return task;
-}
-
-MlTask* NewADVER() { return ModeStandIn_Create(kAdver); }
-
-void Advertise_ShowSerialID() { LaterMgrHost()->Called("Advertise_ShowSerialID"); }
-MlTask* NewTITLE() { return ModeStandIn_Create(kTitle); }
-
-MlTask* NewTUTORIAL()
-{
-    MlTask* task = ModeStandIn_Create(kTutorial);
-    // The tutorial replays recorded input frame by frame: pacing fixed at one frame.
-    FrameRateMgr_ChangeFrameRate(5, 5);
-    return task;
-}
-
-MlTask* NewDEMO()
-{
-    auto* task = static_cast<CModeStandIn*>(ModeStandIn_Create(kDemo));
-    if (task) {
-        pDemoMgr = task;
-        s_demoCnt = (s_demoCnt + 1) % 3;
-    }
-    return task;
-}
-
-int DemoMgr_GetDemoNo() { return pDemoMgr ? s_demoCnt : -1; }

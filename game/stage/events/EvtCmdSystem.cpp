@@ -16,7 +16,6 @@
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
-#include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/movie/SofdecMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
@@ -26,6 +25,7 @@
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/screen/Advertise.h"
 #include "game/screen/ResultEval.h"
 #include "graphics/HySystem.h"
 

@@ -20,7 +20,6 @@
 #include <new>
 
 CEvtMgr* pEvtMgr = nullptr;
-int Advertise_Finish_flag = 0;
 
 namespace {
 

@@ -393,8 +393,9 @@ private:
 extern CEvtMgr* pEvtMgr;
 
 // Set by EVENT_FINISH of an advertise (kind 4) and an ending (kind 5) script; the
-// advertise and ending screens clear them when they start (the ending's is the ending
-// screen's, game/screen/EndingScreen.cpp).
+// advertise and ending screens clear them when they start (the advertise screen
+// holds its flag, game/screen/Advertise.cpp; the ending screen its own,
+// game/screen/EndingScreen.cpp).
 extern int Advertise_Finish_flag;
 extern int Ending_Finish_flag;
 // The ending the players earned (EVENT_DECIDEENDINGPATTERN): 0 to 3.

@@ -24,7 +24,7 @@
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/game/frame/data/DataBankHost.h"
+#include "tests/game/screen/ModeScreenRig.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
@@ -32,109 +32,18 @@
 
 namespace {
 
-void SetRegion(int region) { IzArcadeServerGetSharedContext()->staticRecord.m_Region = uint8_t(region); }
-
-// Bank 67's scenes and crop tables as the kit writes them; the atlases are left out
-// (they need a display), so the texture the screens bind is null here.
-std::vector<std::vector<CkItem>> LogoSprites()
-{
-    std::vector<CkItem> list;
-    for (int s = 0; s < CK_LOGO_SCENES; ++s)
-        list.emplace_back("HCSC", Dblk::WriteScene(CkLogoScene(s)).Bytes());
-    for (int c = CK_LOGO_FIRST_CROPS; c < CK_LOGO_TEXTURE_LANGUAGE0; ++c)
-        list.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
-    return {list};
-}
-
-class BootScreensTest : public ::testing::Test {
+class BootScreensTest : public ModeScreenRig {
 protected:
     void SetUp() override
     {
-        PlSetRoot(state.path().c_str());
-        PlSetClock(&clock);
-        IzTimerInitialize(nullptr);
-        PlSetMemswapCollector([](int) { return 0; });
-        // The region is read from the I/O board's context, which needs a board.
-        bHaveJvs = 1;
-        bEnableJvs = 1;
-        SetRegion(0);
-        ConfigMgr_Init(640, 480);
-        FrameRateMgr_Init(&FRAMERATE_GAME_CONFIG);
-        clock.AdvanceMicro(10 * FRAMERATE_TICK_USEC);
-        FrameRateMgr_ExecServer();
-        banks.Open();
-        banks.Write(67, LogoSprites());
-        UiHost_Install(&uiHost);
-        tasks = new MlTaskSystem;
-        ctrl = new CModeCtrl(tasks, MainModeInitFuncTbl, 0);
-        // No power-on here: the next change makes its mode at once.
-        ctrl->m_pModeTask->Kill();
-        ctrl->m_pModeTask = nullptr;
+        ModeScreenRig::SetUp();
         g_JvsErrNo = 0;
     }
     void TearDown() override
     {
-        DeleteMainMode();
-        delete tasks;
-        UiHost_Install(nullptr);
-        banks.Close();
-        FrameRateMgr_Finish();
-        ConfigMgr_Finish();
-        SetRegion(0);
-        bHaveJvs = 0;
-        bEnableJvs = 0;
+        ModeScreenRig::TearDown();
         g_JvsErrNo = 0;
-        PlSetMemswapCollector(nullptr);
-        PlSetClock(nullptr);
-        PlSetRoot(nullptr);
     }
-    // A frame that took 10 ticks (a frame step of 2); with autoLoad the queued bank
-    // jobs run to their end first, as the game's one job step a frame would in time.
-    void Frame()
-    {
-        if (autoLoad && JobMgr_GetNumQueuedJob() > 0)
-            banks.Steps();
-        tasks->ExecPre();
-        tasks->ExecMain();
-        tasks->ExecDraw();
-        tasks->ExecPost();
-        tasks->ExecCleanUp();
-        clock.AdvanceMicro(10 * FRAMERATE_TICK_USEC);
-        FrameRateMgr_ExecServer();
-    }
-    // Asks for `mode` and runs the two frames of the change.
-    void Enter(int mode)
-    {
-        ctrl->SetNextMode(mode);
-        while (ctrl->m_ReqChange)
-            Frame();
-        ASSERT_EQ(mode, GetMainMode());
-        ASSERT_NE(nullptr, ctrl->m_pModeTask);
-    }
-    // Frames until the mode asks for its next one (0: not within `limit`).
-    int FramesUntilRequest(int limit)
-    {
-        for (int frames = 1; frames <= limit; ++frames) {
-            Frame();
-            if (ctrl->m_ReqChange)
-                return frames;
-        }
-        return 0;
-    }
-    static bool Ready(const MlTask* task) { return (task->GetFlags() & (1u << 29)) != 0; }
-    void Reconfigure(unsigned width, unsigned height)
-    {
-        ConfigMgr_Finish();
-        ConfigMgr_Init(width, height);
-    }
-
-    TempDir state;
-    PlManualClock clock;
-    DataBankHost banks;
-    CUiGameHost uiHost;
-    MlTaskSystem* tasks = nullptr;
-    CModeCtrl* ctrl = nullptr;
-    bool autoLoad = false;
 };
 
 TEST_F(BootScreensTest, EachScreenWaitsForItsBankThenEndsOnItsOwnMeasure)

@@ -24,7 +24,7 @@ protected:
     {
         RankingRig::SetUp();
         ASSERT_EQ(1, LoadBank68());
-        crops = Screen_LoadCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
+        crops = BootSprite_MakeCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
         for (int p = 0; p < 2; ++p) {
             info[p].active = 1;
             info[p].rankPos = -1;
@@ -129,7 +129,7 @@ TEST_F(NameEntryTest, ACellWithoutAThirdCastIsNeverHit)
     items[size_t(CkPlRankingCellItem(4))] = CkSceneItem(Dblk::WriteScene(CkSpriteScene(oneCast, CkPlRankingCellItem(4))).Bytes());
     ASSERT_EQ(1, frame.LoadBank(CK_PLRANKING_BANK, items));
     delete crops;
-    crops = Screen_LoadCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
+    crops = BootSprite_MakeCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
     Open(0);
     const CNameEntryScreen::CELLINFO& c = entry->m_CellInfo[4];
     EXPECT_EQ(0.0f, c.left);

@@ -38,7 +38,7 @@ protected:
     void EnterName()
     {
         ASSERT_EQ(1, LoadBank68());
-        CCsTextureCrops* crops = Screen_LoadCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
+        CCsTextureCrops* crops = BootSprite_MakeCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
         TPLRANKPLAYERINFO info[2] = {};
         info[0].active = 1;
         info[0].rankPos = 2;

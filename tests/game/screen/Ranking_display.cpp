@@ -179,7 +179,7 @@ TEST_P(RankingDisplay, TheNameEntryShowsItsThirtyCells)
     SCOPED_TRACE(testing::Message() << GetParam().width << "x" << GetParam().height);
     banks.Load(CK_PLRANKING_BANK);
     g_pJobMgr->Flush();
-    crops = Screen_LoadCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
+    crops = BootSprite_MakeCrops(NAMEENTRY_BANK, CK_PLRANKING_CROPS_ITEM, CK_PLRANKING_TEXTURE_ITEM);
     TPLRANKPLAYERINFO info[2] = {};
     info[0].rankPos = 3;
     info[0].totalScore = 123456;

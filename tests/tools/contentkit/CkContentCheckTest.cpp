@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,11 +18,13 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkTutorialRecording.h"
 
 namespace {
 
@@ -60,6 +63,20 @@ std::vector<std::vector<CkItem>> LogoBank(const Dblk::Scene& scene9 = CkLogoScen
         items.emplace_back("HCSA", Dblk::WriteTexCrops(CkLogoCrops(c)).Bytes());
     for (int t = CK_LOGO_TEXTURE_LANGUAGE0; t < CK_LOGO_ITEMS; ++t)
         items.push_back(Archive(1));
+    return {items};
+}
+
+// Bank 181 as the kit writes it, small archives in place of its atlases; `recording`
+// replaces item 5.
+std::vector<std::vector<CkItem>> TutorialBank(const std::string& recording = CkWriteTutorialRecording())
+{
+    std::vector<CkItem> items;
+    for (int s = 0; s < CK_TUTORIAL_SCENES; ++s)
+        items.emplace_back("HCSC", Dblk::WriteScene(CkTutorialScene(s)).Bytes());
+    items.emplace_back("HCSA", Dblk::WriteTexCrops(CkTutorialCrops()).Bytes());
+    items.emplace_back("HSND", recording);
+    items.push_back(Archive(1));
+    items.push_back(Archive(1));
     return {items};
 }
 
@@ -163,6 +180,15 @@ std::vector<FaultCase> Faults()
         borrowedCells.families[0].faces[0].patterns[size_t(n)].second = uint16_t(CkLogoCropId(4, n));
     std::vector<std::vector<CkItem>> cropsAsScene = LogoBank();
     cropsAsScene[0][11] = CkItem("HCSC", Dblk::WriteScene(CkLogoScene(5)).Bytes());
+    // The tutorial's recording one byte short, with a fifth button bit, with a shake
+    // that is no number; the title's bank with its two items swapped.
+    const std::string recording = CkWriteTutorialRecording();
+    std::string fifthBit = recording, nanShake = recording;
+    fifthBit[32820 + 7] = 0x11;
+    const float nan = std::nanf("");
+    memcpy(&nanShake[49204 + 4 * 9], &nan, 4);
+    std::vector<std::vector<CkItem>> titleSwapped = CkTitleBank().lists;
+    std::swap(titleSwapped[0][0], titleSwapped[0][1]);
     // The score digit's digits showing the panel's cells; the result bank without atlas.
     Dblk::Scene panelDigits = CkResultScene(CK_RESULT_DIGIT_SCENE);
     for (int p = CK_RESULT_DIGIT_PATTERN; p <= CK_RESULT_BLANK_PATTERN; ++p)
@@ -270,6 +296,12 @@ std::vector<FaultCase> Faults()
         {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
          "shape 0 on node 60 of 52"},
         {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
+        {"tutorial recording one byte short", 181, TutorialBank(recording.substr(0, recording.size() - 1)),
+         "tutorial recording of 639027 bytes, shorter than the 639028"},
+        {"tutorial recording with a fifth button bit", 181, TutorialBank(fifthBit), "frame 7: button bits 0x11"},
+        {"tutorial recording with a shake of no number", 181, TutorialBank(nanShake),
+         "frame 9: shake is not a finite number"},
+        {"title bank with its effect items swapped", 180, titleSwapped, "not the title's ABDA and ABRS"},
         {"logo bank: the warning showing another scene's cells", 67, LogoBank(borrowedCells),
          "scene 9: pattern 0 does not show crop 96 of item 12"},
         {"result bank without its atlas", 71, noAtlas, "item 13 is not HTEX"},
@@ -330,6 +362,8 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
+    banks.push_back(CkBank{CK_TUTORIAL_BANK, TutorialBank(), {}});
+    banks.push_back(CkTitleBank());
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];

@@ -1,7 +1,16 @@
 // The attract loop's banks: each screen's banks in a function of its own.
+#include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkRanking.h"
 
 namespace {
+
+// Bank 180, the title's effect, and bank 181, the tutorial's captions and recording
+// (tools/contentkit/CkAttract.h).
+void AppendTitleAndTutorial(CkManifest& into)
+{
+    into.banks.push_back(CkTitleBank());
+    into.banks.push_back(CkTutorialBank());
+}
 
 // The ranking board: its sprites and effect (70), the backdrop's models (126, a
 // stage-1 boss arena's bank: the fights' items go after the backdrop's) and the
@@ -14,7 +23,11 @@ void AppendRankingBoard(CkManifest& into)
     into.banks.push_back(CkOneTextureBank(8));
 }
 
-void AppendAttract(CkManifest& into) { AppendRankingBoard(into); }
+void AppendAttract(CkManifest& into)
+{
+    AppendTitleAndTutorial(into);
+    AppendRankingBoard(into);
+}
 
 const CkManifestEntry kEntry("attract", &AppendAttract);
 

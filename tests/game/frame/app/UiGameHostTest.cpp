@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/frame/app/GunGameHost.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/data/DataMgr.h"
@@ -109,7 +110,7 @@ TEST(UiGameHost, ModeQueriesAndRequestsReachTheController)
 
 // The gun manager asks the same controller for the mode (tutorial and demo replay,
 // game-only input), the game manager for the stage and scene, and the demo screen for
-// its number.
+// its number; a replay writes the game's random streams.
 TEST(GunMgrGameHost, ModeAndDemoComeFromTheModes)
 {
     GunMgr_InstallGameHost();
@@ -131,6 +132,13 @@ TEST(GunMgrGameHost, ModeAndDemoComeFromTheModes)
     g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = 2;
     EXPECT_EQ(2, host->GetPauseLevel());
     g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = level;
+    // A replay sets the game's two streams, the float one first.
+    const uint64_t seed = ZellRandomSeed(0), seedI = ZellRandomSeedI(0);
+    host->SetGameRandomSeeds(11, 22);
+    EXPECT_EQ(11u, _zell_random_seed);
+    EXPECT_EQ(22u, _zell_random_seed_int);
+    ZellRandomSeed(seed);
+    ZellRandomSeedI(seedI);
     DeleteMainMode();
     GunMgr_SetHost(nullptr);
 }

@@ -1,8 +1,7 @@
-// The stand-in mode screens made by the game's own mode table (the boot screens are
-// real now: tests/game/screen): each ends its mode
-// after the time of the screen it stands for (frame units of the frame step, or
-// frames), with the next mode by the table's walk; the frame step is 2 here, so units
-// and frames part ways.
+// The modes' screens as the game's own mode table makes them, without their banks
+// (the screens' own tests are in tests/game/screen): each ends its mode after its
+// time, with the next mode by the table's walk, or waits for its banks; the frame
+// step is 2 here, so units and frames part ways.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,12 +10,10 @@
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/stage/events/EvtMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkEventScript.h"
 
 namespace {
 
@@ -88,11 +85,8 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
         int frames; // 0: never
         int next;
     } cases[] = {
-        {MAINMODE_ADVER, 2, MAINMODE_TITLE},          // its script ends with its movie: none here
-        {MAINMODE_TUTORIAL, 1600, MAINMODE_DEMO},     // frames
-        {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // the table's frame limit
+        {MAINMODE_DEMO, 1200, MAINMODE_RANKING},      // no movie here: the table's frame limit
         {MAINMODE_RANKING, 0, 0},                     // the board: its banks never come in here
-        {MAINMODE_TITLE, 0, 0},                       // its banks never come in here
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << k.mode);
@@ -114,21 +108,6 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
     }
 }
 
-TEST_F(ModeStandInsTest, TutorialHoldsTheFrameStepAtOne)
-{
-    ctrl->SetNextMode(MAINMODE_TUTORIAL);
-    for (int i = 0; i < 4; ++i)
-        Frame();
-    EXPECT_EQ(5u, pFrameRateMgr->m_MaxTicks);
-    EXPECT_FLOAT_EQ(1.0f, FrameRateMgr_GetDiffByVcntf());
-    // The next mode change puts the start bounds back.
-    ctrl->SetNextMode(MAINMODE_DEMO);
-    for (int i = 0; i < 4; ++i)
-        Frame();
-    EXPECT_EQ(20u, pFrameRateMgr->m_MaxTicks);
-    EXPECT_FLOAT_EQ(2.0f, FrameRateMgr_GetDiffByVcntf());
-}
-
 TEST_F(ModeStandInsTest, BootScreensLeaveTheirMarkersWhenTheyStart)
 {
     ASSERT_EQ(0, IsWarningModeDone());
@@ -144,64 +123,6 @@ TEST_F(ModeStandInsTest, BootScreensLeaveTheirMarkersWhenTheyStart)
         Frame();
         EXPECT_EQ(mode, GetMainMode());
         EXPECT_EQ(1, IsLogoModeDone());
-    }
-}
-
-TEST_F(ModeStandInsTest, DemoNumberRotatesWhileADemoRuns)
-{
-    EXPECT_EQ(-1, DemoMgr_GetDemoNo());
-    int seen[3];
-    for (int& no : seen) {
-        ctrl->SetNextMode(MAINMODE_DEMO);
-        Frame();
-        Frame();
-        no = DemoMgr_GetDemoNo();
-        ctrl->SetNextMode(MAINMODE_RANKING);
-        Frame();
-        EXPECT_EQ(-1, DemoMgr_GetDemoNo()) << "gone with the demo";
-    }
-    EXPECT_NE(seen[0], seen[1]);
-    EXPECT_NE(seen[1], seen[2]);
-    EXPECT_NE(seen[0], seen[2]);
-    for (int no : seen) {
-        EXPECT_GE(no, 0);
-        EXPECT_LE(no, 2);
-    }
-}
-
-// The advertise runs the extra script on the mode's own managers and ends when the
-// script reports its end, not on a time of its own: a shorter script ends it sooner, a
-// script that never finishes never.
-TEST_F(ModeStandInsTest, TheAdvertiseEndsWhenItsScriptFinishes)
-{
-    struct {
-        const char* script;
-        int frames; // 0: never
-    } cases[] = {
-        {"SELECTINIT 4\nWAIT 269, 20, 1\nFINISH\n", 12},
-        {"SELECTINIT 4\nWAIT 269, 20, 1\nEND\n", 0},
-    };
-    for (const auto& k : cases) {
-        SCOPED_TRACE(k.script);
-        CkEventScript script;
-        std::string errors;
-        ASSERT_TRUE(CkAssembleEventScript(std::string("label 0\nlabel 1\nlabel 2\n") + k.script, script, errors))
-            << errors;
-        const EventTableRow row = {script.words.data(), script.labels.data(), int32_t(script.labels.size())};
-        const EventTableRow* stages[kEventStageTables] = {};
-        const int32_t rows[kEventStageTables] = {};
-        const EventTableRow extra[kExtraEventRows] = {row, row, row};
-        const SEventTables tables = {stages, rows, extra};
-        EvtMgr_InstallTables(&tables);
-        EXPECT_EQ(k.frames, FramesInMode(MAINMODE_ADVER, 400));
-        ASSERT_NE(nullptr, pEvtMgr) << "the mode's managers";
-        EXPECT_EQ(EVENT_KIND_ADVERTISE, pEvtMgr->m_Main.kind);
-        EXPECT_EQ(k.frames ? 1 : 0, Advertise_Finish_flag);
-        ctrl->SetNextMode(MAINMODE_RANKING);
-        Frame();
-        Frame();
-        EXPECT_EQ(nullptr, pEvtMgr) << "gone with the mode";
-        EvtMgr_InstallTables(nullptr);
     }
 }
 

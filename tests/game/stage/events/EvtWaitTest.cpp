@@ -486,9 +486,8 @@ TEST_F(EvtWaitTest, SystemCommandsSetTheirWords)
     EXPECT_EQ(1, Run(One("SETVAR 10, 12"))) << "outside 0..9: dropped";
     EXPECT_EQ(-99, evt->GetVar(10));
     EXPECT_EQ(-99, evt->GetVar(-1));
-    later.calls.clear();
+    // Without an advertise screen there is nothing to show the ids on.
     EXPECT_EQ(1, Run(One("SHOWSERIALID")));
-    EXPECT_EQ(std::vector<std::string>{"Advertise_ShowSerialID"}, later.calls);
 }
 
 // Banks of the stage's list load by part: those sharing a bit with the mask and not
