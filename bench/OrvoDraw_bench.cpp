@@ -7,6 +7,7 @@
 // work is counted. Compare the ratios within one run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGlutWindow.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "testmode/tm_gametest.h"
 #include "testmode/tm_orvodraw.h"
@@ -24,13 +25,7 @@ const char kLine[] = "->GUN CALIBRATION SETTING";
 struct Context {
     Context()
     {
-        int argc = 1;
-        char name[] = "orvodraw_bench";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-        glutInitWindowSize(640, 480);
-        glutCreateWindow("orvodraw_bench");
+        BenchGlutWindow("orvodraw_bench");
         ConfigMgr_Init(640, 480);
         glViewport(0, 0, 640, 480);
         draw.Init(0);

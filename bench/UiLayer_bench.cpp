@@ -60,10 +60,10 @@ public:
     int IsLoadDataBank(int) override { return 1; }
     const void* GetItemBytes(int, int, int kind, size_t* length) override
     {
-        const std::string* s = kind == DATAKIND_HCSA   ? &scene.scene.Bytes()
-                               : kind == DATAKIND_HCSC ? &scene.crops.Bytes()
-                               : kind == DATAKIND_HNFN ? &font
-                                                       : nullptr;
+        const std::string* s = kind == DATAKIND_CS_SCENE   ? &scene.scene.Bytes()
+                               : kind == DATAKIND_CS_CROPS ? &scene.crops.Bytes()
+                               : kind == DATAKIND_HNFN     ? &font
+                                                           : nullptr;
         *length = s ? s->size() : 0;
         return s ? s->data() : nullptr;
     }

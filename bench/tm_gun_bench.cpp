@@ -7,6 +7,7 @@
 // ends in glFinish so the rasterizer's work is counted. Compare within one run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchGlutWindow.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/JvsMgr.h"
 #include "game/player/GunMgr.h"
@@ -24,13 +25,7 @@ ARCADE_CONTEXT& Arcade() { return *JvsMgr_GetArcadeContext(1); }
 struct Context {
     Context()
     {
-        int argc = 1;
-        char name[] = "tm_gun_bench";
-        char* argv[] = {name, nullptr};
-        glutInit(&argc, argv);
-        glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
-        glutInitWindowSize(640, 480);
-        glutCreateWindow("tm_gun_bench");
+        BenchGlutWindow("tm_gun_bench");
         memset(&Arcade(), 0, sizeof(ARCADE_CONTEXT));
         JvsMgr_Init();
         ConfigMgr_Init(640, 480);
