@@ -185,6 +185,18 @@ public:
     int EVENT_PASSCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SETSUBCHECKPOINTCOUNT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_PASSSUBCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    // Zako, the boss, the horde sound and the enemy types' effect sets (EvtCmdEnemy.cpp).
+    int EVENT_ZAKOCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ZAKODESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ZAKODESTROYBACK_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYSTATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYMODE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYEVTMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETTAIGUNSE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETENEMYMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYENEMYMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
     // Props and the boss fight scripts (EvtCmdProps.cpp).
     int EVENT_BOSSSTAGE_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_BOSSSTAGEPARAM_func(int argc, const int32_t* args, unsigned int skipping);
@@ -245,7 +257,7 @@ private:
     int LoopEnd(int argc, const int32_t* args, unsigned int skipping);
     // Codes without command whose records are stepped over.
     int StepOver(int argc, const int32_t* args, unsigned int skipping);
-    // Commands of the camera, light, sound, prop, enemy and scene-change sets that
+    // Commands of the camera, light, sound, presentation and scene-change sets that
     // this build does not carry yet: stepped over with one line a code.
     int StepOverUnbuilt(int argc, const int32_t* args, unsigned int skipping);
 
