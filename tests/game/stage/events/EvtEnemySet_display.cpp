@@ -55,6 +55,7 @@ protected:
         EffectSceneDisplay::SetUp();
         if (HasFatalFailure())
             return;
+        slot0_ = nngLight.slot[0];
         before_ = _spkGetDefaultSpangleServer();
         SpkEraseDefaultSpangleServer();
         spangles_ = std::make_unique<SpkSpangleServer>(16);
@@ -84,7 +85,7 @@ protected:
         spangles_.reset();
         if (before_)
             SpkSetDefaultSpangleServer(before_);
-        nngLight.slot[0].on = 0;
+        nngLight.slot[0] = slot0_;
         EffectSceneDisplay::TearDown();
     }
     // The game frame brings the camera manager and the task tree.
@@ -126,6 +127,7 @@ protected:
     CEvtMgr* evt_ = nullptr;
 
 private:
+    NNS_LIGHT_SLOT slot0_{};
     SpkSpangleServer* before_ = nullptr;
     std::unique_ptr<SpkSpangleServer> spangles_;
     std::unique_ptr<AckHeldChunk> chunk_;
