@@ -375,6 +375,11 @@ void CheckArgs(const Record& r, int sceneRows, std::vector<CkEventFault>& faults
             case 's': fault(where + "catch-wait kind " + std::to_string(w) + " is not 278..280"); break;
             case 'd': fault(where + "swing-rate destination " + std::to_string(w) + " is not 317 or 318"); break;
             case 'r': fault(where + "swing-rate source " + std::to_string(w) + " is not 316..318"); break;
+            case 'e': fault(where + "zako type " + std::to_string(w) + " is outside 0..32"); break;
+            case 'x': fault(where + "boss type " + std::to_string(w) + " is outside 33..38"); break;
+            case 't': fault(where + "enemy type " + std::to_string(w) + " is outside 0..38"); break;
+            case 'j': fault(where + "prop kind " + std::to_string(w) + " is outside 0..42"); break;
+            case 'q': fault(where + "layout row " + std::to_string(w) + " is outside 0..26"); break;
             default: fault(where + std::to_string(w) + " does not fit"); break;
             }
             continue;
@@ -485,6 +490,37 @@ void CheckSkipLoops(const std::vector<Record>& records, std::vector<CkEventFault
         warnings.push_back({records[i].offset, "an event skip in this hold section comes back to this LOOP (its LOOPEND at word " +
                                                    std::to_string(records[end].offset) +
                                                    ") without a record that ends it, and stops here"});
+    }
+}
+
+// A multi-instance prop walks its entry records as one packed run that starts right
+// after its template, each as long as its template's kind reads them: 14 arguments for
+// the motion prop (kind 7), 11 for the crowds (kinds 4 and 5). Its end record makes
+// the prop of the last template, so one must come before it.
+void CheckMultiEntries(const std::vector<Record>& records, std::vector<CkEventFault>& faults)
+{
+    constexpr int32_t kMulti = 91, kMultiEnd = 92, kEntry = 93;
+    int32_t kind = -1;
+    bool open = false;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const Record& r = records[i];
+        if (r.code == kMulti) {
+            kind = r.argc > 1 ? r.args[1] : -1;
+            open = true;
+        } else if (r.code == kMultiEnd) {
+            if (!open) faults.push_back({r.offset, "ARTICLECREATEMULTIEND without an ARTICLECREATEMULTI before it"});
+            open = false;
+        } else if (r.code == kEntry) {
+            const int32_t before = i > 0 ? records[i - 1].code : -1;
+            if (!open || (before != kMulti && before != kEntry)) {
+                faults.push_back({r.offset, "ARTICLEMULTIENTRY not in the run of entries right after an ARTICLECREATEMULTI"});
+                continue;
+            }
+            const int want = kind == 7 ? 14 : kind == 4 || kind == 5 ? 11 : -1;
+            if (want >= 0 && r.argc != want)
+                faults.push_back({r.offset, "ARTICLEMULTIENTRY of a kind-" + std::to_string(kind) + " prop takes " +
+                                                std::to_string(want) + " arguments, not " + std::to_string(r.argc)});
+        }
     }
 }
 
@@ -653,6 +689,7 @@ std::vector<CkEventFault> CkCheckEventWords(const int32_t* words, size_t count, 
         faults.push_back({records.back().offset, "the last record is " + CommandText(last) + ", not END, HALT or FINISH"});
     CheckBlockEnd(records, faults);
     CheckLoops(records, faults);
+    CheckMultiEntries(records, faults);
 
     std::set<int> starts;
     for (const Record& r : records) starts.insert(r.offset);

@@ -3,6 +3,7 @@
 #include "audio/ArSystem.h"
 #include "game/frame/app/MyApp.h"
 #include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/render/PrepareDraw.h"
 #include "game/frame/render/ShaderFlagTbl.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/sound/SoundMgr.h"
@@ -15,8 +16,6 @@
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
-#include "nnlib/Light/nnLight.h"
-#include "nnlib/nnGL.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFile.h"
 #include "system/IzFileBase.h"
@@ -606,19 +605,7 @@ int CDataManager::_entryBankObject3D()
 
 void CDataManager::_prepareObject3D()
 {
-    const NnGlTable& gl = nnGetGlTable();
-    gl.Enable(GL_SCISSOR_TEST);
-    GLint box[4] = {0, 0, 0, 0};
-    gl.GetIntegerv(GL_SCISSOR_BOX, box);
-    gl.Scissor(0, 0, 1, 1);
-    NNS_LIGHT_PARALLEL light;
-    memset(&light, 0, sizeof light);
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    const NNS_VECTOR direction = {0.0f, 0.0f, -1.0f};
-    nnSetUpParallelLight(&light, white, 1.0f, &direction);
-    nnSetLight(0, &light, NND_LIGHT_PARALLEL);
-    nnSetLightSwitch(0, 1);
-    nnPutLightSettings();
+    CPrepareDraw prepare;
 
     const DATABANKENTRYINFO& e = *m_pEntry;
     for (int k = 0; k < e.obj3dNum; ++k) {
@@ -648,8 +635,6 @@ void CDataManager::_prepareObject3D()
         KfSetMatrixTranslation(&m, &at);
         object->DrawDirectInitialPose(&m, kPrepareDrawFlags);
     }
-    gl.Scissor(box[0], box[1], box[2], box[3]);
-    gl.Disable(GL_SCISSOR_TEST);
 }
 
 void CDataManager::_loadFailed(const char* why)

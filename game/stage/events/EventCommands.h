@@ -17,6 +17,9 @@
 //   l  268, the unread second word of wait kind 261
 //   s  catch-wait sub-kind 278..280    d  swing-rate destination 317, 318
 //   r  swing-rate source 316..318      w  a data word the command hands on unread
+//   e  zako type 0..32                 x  boss type 33..38
+//   t  enemy type 0..38 (zako and bosses)
+//   j  prop kind 0..42                 q  background layout row 0..26
 inline constexpr int kEventCodeCount = 139;
 inline constexpr int32_t kEventKeywordOn = 258;
 inline constexpr int32_t kEventKeywordOff = 259;
@@ -145,7 +148,7 @@ inline constexpr EventCommandRow kEventCommands[kEventCodeCount] = {
     /*  12 */ evtcmd::One("BGREFLECTMODEL", EventCount(2) | EventCount(5), "iifff"),
     // a2 render environment, a3 texture, a4 and a5 scroll speeds, then the position.
     /*  13 */ evtcmd::One("BGCHANGETEXMODEL", EventCount(6) | EventCount(9), "iiiiff" "fff"),
-    /*  14 */ evtcmd::One("BGSET", EventCount(1) | EventCount(4), "ifff"),
+    /*  14 */ evtcmd::One("BGSET", EventCount(1) | EventCount(4), "qfff"),
     /*  15 */ evtcmd::One("BGSETMISTRELADATA", EventCount(3), "iii"),
     /*  16 */ evtcmd::One("BGADDMISTRELA", EventCount(8), "iifffaaa"),
     /*  17 */ evtcmd::One("BGCLEARMISTRELA", EventCounts(0, 1), "i"),
@@ -212,26 +215,27 @@ inline constexpr EventCommandRow kEventCommands[kEventCodeCount] = {
     /*  75 */ evtcmd::Plain("LOOPEND"),
     // When, event id, type, create flags, state, position, rotation, four delays, then
     // the two mount arguments and the last word when given.
-    /*  76 */ evtcmd::One("ZAKOCREATE", EventCounts(15, 18), "ziiiifffaaaiiii" "iii"),
+    /*  76 */ evtcmd::One("ZAKOCREATE", EventCounts(15, 18), "zieiifffaaaiiii" "iii"),
     /*  77 */ evtcmd::One("ZAKODESTROY", EventCount(1), "i"),
     /*  78 */ evtcmd::One("ZAKODESTROYBACK", EventCount(1), "i"),
     /*  79 */ evtcmd::One("ENEMYSTATE", EventCount(2), "ii"),
     /*  80 */ evtcmd::One("ENEMYMODE", EventCount(2), "ii"),
     /*  81 */ evtcmd::One("ENEMYEVTMESSAGE", EventCount(3), "iii"),
-    /*  82 */ evtcmd::One("BOSSCREATE", EventCount(9), "iiifffaaa"),
+    /*  82 */ evtcmd::One("BOSSCREATE", EventCount(9), "ixifffaaa"),
     /*  83 */ evtcmd::Plain("BOSSDESTROY"),
     /*  84 */ evtcmd::One("SETTAIGUNSE", EventCount(2), "ii"),
     // Id, kind, word, parameter, position, rotation, scale, model; then the motion and
     // its start frame together or not at all.
-    /*  85 */ evtcmd::One("ARTICLECREATE", EventCount(15) | EventCount(18), "iiiifffaaafffii" "iii"),
+    /*  85 */ evtcmd::One("ARTICLECREATE", EventCount(15) | EventCount(18), "ijiifffaaafffii" "iii"),
     /*  86 */ evtcmd::One("ARTICLEDESTROY", EventCount(1), "i"),
     /*  87 */ evtcmd::One("ARTICLEMESSAGE", EventCount(3), "iii"),
     /*  88 */ evtcmd::One("ARTICLESETPARAM", EventCounts(2, kEventMaxArgs - 1), "iiw*"),
     /*  89 */ evtcmd::One("ARTICLEMESSAGERANDOM", EventCount(4), "iiii"),
     /*  90 */ evtcmd::One("ARTICLESETITEMMISTRELA", EventCount(3), "iii"),
-    /*  91 */ evtcmd::One("ARTICLECREATEMULTI", EventCount(4), "iiii"),
+    /*  91 */ evtcmd::One("ARTICLECREATEMULTI", EventCount(4), "ijii"),
     /*  92 */ evtcmd::Plain("ARTICLECREATEMULTIEND"),
-    // Instance data the prop reads itself: 11 words for the crowds, 14 for motion props.
+    // Instance data the prop reads itself: 11 words for the crowds (kinds 4 and 5), 14
+    // for the motion prop (kind 7); the checks hold each to its template's kind.
     /*  93 */ evtcmd::One("ARTICLEMULTIENTRY", EventCount(11) | EventCount(14), "w*"),
     /*  94 */ evtcmd::One("TELOPCREATE", EventCount(7), "iiiiiii"),
     /*  95 */ evtcmd::One("TELOPDESTROY", EventCount(1), "i"),
@@ -261,8 +265,8 @@ inline constexpr EventCommandRow kEventCommands[kEventCodeCount] = {
     /* 119 */ evtcmd::Forms("SCREENEFFECTOFFINTER", evtcmd::kScreenEffectOffInter),
     /* 120 */ evtcmd::One("SHADOWON", EventCount(1), "i"),
     /* 121 */ evtcmd::One("SHADOWOFF", EventCount(1), "i"),
-    /* 122 */ evtcmd::One("SETENEMYMISTRELA", EventCount(4), "iiii"),
-    /* 123 */ evtcmd::One("DESTROYENEMYMISTRELA", EventCount(1), "i"),
+    /* 122 */ evtcmd::One("SETENEMYMISTRELA", EventCount(4), "tiii"),
+    /* 123 */ evtcmd::One("DESTROYENEMYMISTRELA", EventCount(1), "t"),
     /* 124 */ evtcmd::One("PASSCHECKPOINT", EventCount(1), "p"),
     /* 125 */ evtcmd::One("SETSUBCHECKPOINTCOUNT", EventCount(1), "i"),
     /* 126 */ evtcmd::Plain("PASSSUBCHECKPOINT"),
@@ -344,6 +348,11 @@ constexpr bool EventArgFits(char kind, int32_t v)
     case 's': return v >= 278 && v <= 280;
     case 'd': return v == 317 || v == 318;
     case 'r': return v >= 316 && v <= 318;
+    case 'e': return v >= 0 && v <= 32;
+    case 'x': return v >= 33 && v <= 38;
+    case 't': return v >= 0 && v <= 38;
+    case 'j': return v >= 0 && v <= 42;
+    case 'q': return v >= 0 && v <= 26;
     default: return true;
     }
 }
@@ -364,7 +373,7 @@ constexpr int32_t EventAngleUnits(float radians)
 // The table checks itself: every form's letters are known and cover exactly its
 // largest count, the forms of one command have distinct selectors, and names are unique.
 namespace evtcmd {
-constexpr bool KnownKind(char c) { return std::string_view("ifakovpbzlsdrw").find(c) != std::string_view::npos; }
+constexpr bool KnownKind(char c) { return std::string_view("ifakovpbzlsdrwextjq").find(c) != std::string_view::npos; }
 constexpr bool FormSound(const EventForm& f)
 {
     int n = 0;

@@ -84,8 +84,6 @@ float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 // ---- The command table ----
 
 #define EVT_CMD(name) &CEvtMgr::EVENT_##name##_func
-#define EVT_UNBUILT &CEvtMgr::StepOverUnbuilt
-#define EVT_UNBUILT4 EVT_UNBUILT, EVT_UNBUILT, EVT_UNBUILT, EVT_UNBUILT
 
 const EventHandler CEvtMgr::s_Handlers[] = {
     /*   0 */ &CEvtMgr::Halt,
@@ -163,7 +161,15 @@ const EventHandler CEvtMgr::s_Handlers[] = {
     /*  73 */ &CEvtMgr::EndIf,
     /*  74 */ &CEvtMgr::Loop,
     /*  75 */ &CEvtMgr::LoopEnd,
-    /*  76 */ EVT_UNBUILT4, EVT_UNBUILT4, EVT_UNBUILT,
+    /*  76 */ EVT_CMD(ZAKOCREATE),
+    /*  77 */ EVT_CMD(ZAKODESTROY),
+    /*  78 */ EVT_CMD(ZAKODESTROYBACK),
+    /*  79 */ EVT_CMD(ENEMYSTATE),
+    /*  80 */ EVT_CMD(ENEMYMODE),
+    /*  81 */ EVT_CMD(ENEMYEVTMESSAGE),
+    /*  82 */ EVT_CMD(BOSSCREATE),
+    /*  83 */ EVT_CMD(BOSSDESTROY),
+    /*  84 */ EVT_CMD(SETTAIGUNSE),
     /*  85 */ EVT_CMD(ARTICLECREATE),
     /*  86 */ EVT_CMD(ARTICLEDESTROY),
     /*  87 */ EVT_CMD(ARTICLEMESSAGE),
@@ -201,7 +207,8 @@ const EventHandler CEvtMgr::s_Handlers[] = {
     /* 119 */ EVT_CMD(SCREENEFFECTOFFINTER),
     /* 120 */ EVT_CMD(SHADOWON),
     /* 121 */ EVT_CMD(SHADOWOFF),
-    /* 122 */ EVT_UNBUILT, EVT_UNBUILT,
+    /* 122 */ EVT_CMD(SETENEMYMISTRELA),
+    /* 123 */ EVT_CMD(DESTROYENEMYMISTRELA),
     /* 124 */ EVT_CMD(PASSCHECKPOINT),
     /* 125 */ EVT_CMD(SETSUBCHECKPOINTCOUNT),
     /* 126 */ EVT_CMD(PASSSUBCHECKPOINT),
@@ -220,8 +227,6 @@ const EventHandler CEvtMgr::s_Handlers[] = {
 };
 
 #undef EVT_CMD
-#undef EVT_UNBUILT
-#undef EVT_UNBUILT4
 
 EventHandler CEvtMgr::Handler(int32_t code)
 {
@@ -245,7 +250,6 @@ CEvtMgr::CEvtMgr(MlTask* parent) : MlTask(parent)
     m_SceneIndex = -1;
     m_pLabel0 = nullptr;
     m_pReported = nullptr;
-    std::fill(std::begin(m_UnbuiltReported), std::end(m_UnbuiltReported), 0u);
     SetExtraServerExec(0);
     pEvtMgr = this;
 }
@@ -513,18 +517,6 @@ int CEvtMgr::LoopEnd(int, const int32_t*, unsigned int)
 }
 
 int CEvtMgr::StepOver(int, const int32_t*, unsigned int) { return Advance(); }
-
-int CEvtMgr::StepOverUnbuilt(int, const int32_t*, unsigned int)
-{
-    const int32_t code = m_pCurrent->record->code;
-    uint32_t& bits = m_UnbuiltReported[code / 32];
-    if (!(bits & 1u << (code % 32))) {
-        bits |= 1u << (code % 32);
-        const char* name = EventCommandName(code);
-        IzPrint("EVENT: EVENT_%s is not built yet; its records are stepped over\n", name ? name : "?");
-    }
-    return Advance();
-}
 
 // ---- Free functions ----
 

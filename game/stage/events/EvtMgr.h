@@ -316,6 +316,18 @@ public:
     int EVENT_PASSCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_SETSUBCHECKPOINTCOUNT_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_PASSSUBCHECKPOINT_func(int argc, const int32_t* args, unsigned int skipping);
+    // Zako, the boss, the horde sound and the enemy types' effect sets (EvtCmdEnemy.cpp).
+    int EVENT_ZAKOCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ZAKODESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ZAKODESTROYBACK_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYSTATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYMODE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_ENEMYEVTMESSAGE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSCREATE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_BOSSDESTROY_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETTAIGUNSE_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_SETENEMYMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
+    int EVENT_DESTROYENEMYMISTRELA_func(int argc, const int32_t* args, unsigned int skipping);
     // Props and the boss fight scripts (EvtCmdProps.cpp).
     int EVENT_BOSSSTAGE_func(int argc, const int32_t* args, unsigned int skipping);
     int EVENT_BOSSSTAGEPARAM_func(int argc, const int32_t* args, unsigned int skipping);
@@ -345,10 +357,8 @@ public:
     int32_t m_SceneIndex; // of the main script; -1 until one is set
     const EventRecord* m_pLabel0; // the main script's label-0 record
     // The record last reported as stopping its frame, so that a script parked on a
-    // code without command says so once, not every frame; and the unbuilt codes
-    // already reported, one bit a code.
+    // code without command says so once, not every frame.
     const EventRecord* m_pReported;
-    uint32_t m_UnbuiltReported[(EVENT_CODE_COUNT + 31) / 32];
 
 private:
     // Moves the current context past the record it is on; 1.
@@ -383,9 +393,6 @@ private:
     int LoopEnd(int argc, const int32_t* args, unsigned int skipping);
     // Codes without command whose records are stepped over.
     int StepOver(int argc, const int32_t* args, unsigned int skipping);
-    // Commands of the camera, light, sound, prop, enemy and scene-change sets that
-    // this build does not carry yet: stepped over with one line a code.
-    int StepOverUnbuilt(int argc, const int32_t* args, unsigned int skipping);
 
     static const EventHandler s_Handlers[];
 };

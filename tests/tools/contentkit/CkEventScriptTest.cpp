@@ -422,6 +422,7 @@ TEST(CkEventScript, EveryFormAssemblesAtItsCounts)
                     case 's': record += "280"; break;
                     case 'd': record += "318"; break;
                     case 'r': record += "316"; break;
+                    case 'x': record += "35"; break;
                     case 'f': record += "-2.5"; break;
                     case 'a': record += "deg(30)"; break;
                     case 'w': record += "0.25"; break;
@@ -432,8 +433,11 @@ TEST(CkEventScript, EveryFormAssemblesAtItsCounts)
                 const bool stops = row.waits == EventWaits::Stops;
                 // An IF block is closed before the end, which may not lie in one.
                 const bool opens = code >= 70 && code <= 72;
-                const std::string source =
-                    "label 0\nlabel 1\nlabel 2\n" + record + (stops ? "\n" : opens ? "\nENDIF\nEND\n" : "\nEND\n");
+                // Multi-instance entries and their end come after a template.
+                const std::string before = code == 92 || code == 93 ? "ARTICLECREATEMULTI 1, 0, 50, 0\n" : "";
+                const std::string after = code == 93 ? "\nARTICLECREATEMULTIEND" : "";
+                const std::string source = "label 0\nlabel 1\nlabel 2\n" + before + record + after +
+                                           (stops ? "\n" : opens ? "\nENDIF\nEND\n" : "\nEND\n");
                 CkEventScript s;
                 std::string errors;
                 const bool selectorMissing = form.selector != 0 && argc == 0;

@@ -333,14 +333,12 @@ TEST_F(EvtMgrTest, TheAttackLockRunsOutBeforeTheFramesRecords)
     EXPECT_EQ(EVTMGR_TIMER_OFF, Main().attackLockTimer);
 }
 
-// A code without command stops the frame on its record, said once; the commands of the
-// sets still to come are stepped over, said once a code.
-TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrameAndUnbuiltCommandsAreSteppedOver)
+// A code without command stops the frame on its record, said once; a code the table
+// steps over goes on.
+TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrame)
 {
     IzErrorCapture log(IZ_ERROR_OUTPUT_LEVEL_LOG);
     Script(EvBody("SCENEINIT 0\n"
-                "ZAKODESTROY 1\n"
-                "ZAKODESTROY 1\n"
                 "#34\n"
                 "SETVAR 0, 1\n"
                 "#9 5\n" // word 15
@@ -353,8 +351,7 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrameAndUnbuiltCommandsAreSteppedO
     EXPECT_EQ(-99, Main().var[1]);
     EXPECT_EQ(15, At());
     const std::string text = log.Take();
-    EXPECT_EQ(2, int(std::count(text.begin(), text.end(), '\n'))) << text;
-    EXPECT_NE(std::string::npos, text.find("EVENT_ZAKODESTROY")) << text;
+    EXPECT_EQ(1, int(std::count(text.begin(), text.end(), '\n'))) << text;
     EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage 0 scene 0 word 15")) << text;
 }
 
