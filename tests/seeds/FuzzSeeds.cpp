@@ -1427,5 +1427,6 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
     AddMovieSeeds(target, out);
     AddEventScriptSeeds(target, out);
     AddEventWordsSeeds(target, out, errors);
+    AddFormatSeeds(target, out, errors);
     return out;
 }
