@@ -21,5 +21,16 @@ if(NOT VARN_NATIVE_I386)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QEMU_I386})
   if(VARN_SANITIZE OR VARN_FUZZ)
     set(VARN_SANITIZER_DEFAULTS ${CMAKE_CURRENT_LIST_DIR}/asan_under_emulation.cpp)
+    # AddressSanitizer lays its shadow out for the 3 GB of user space a 32-bit kernel
+    # gives (it asks uname, which qemu answers with i686), while qemu-i386 hands a guest
+    # 4 GB and places mappings top-down from just below the stack. Once the hundred-odd
+    # MB there and the low 512 MB are used, a large allocation lands above 3 GB, outside
+    # the sanitizer's picture of memory, and its allocator stops on a CHECK
+    # (asan_poisoning.cpp, "AddrIsInMem"): Mesa in the display tests and the whole
+    # programs got there. The sanitizer builds run their programs with a 3 GB guest.
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/qemu-i386-3g.in ${CMAKE_BINARY_DIR}/qemu-i386-3g @ONLY
+                   FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                   WORLD_EXECUTE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/qemu-i386-3g)
   endif()
 endif()

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "testmode/tools/TmBootFiles.h"
+
 namespace {
 
 // One atlas cell per code 32..127, 16 cells to a row. Cells are twice as high as wide,
@@ -27,10 +29,7 @@ constexpr int kAtlasH = kCellH * kRowsOfCells;
 constexpr int kGlyphs = 96;
 constexpr int kFontPixels = 26;
 
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> alpha; // coverage, rows top to bottom
-};
+using Image = TmAlphaImage;
 
 bool Fail(const char* what, const char* arg)
 {
@@ -58,12 +57,6 @@ void Blit(Image& img, const FT_Bitmap& bm, int x, int y, int clipX0, int clipY0,
     }
 }
 
-void Put16(std::vector<uint8_t>& out, unsigned v)
-{
-    out.push_back(v & 0xFF);
-    out.push_back((v >> 8) & 0xFF);
-}
-
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     FILE* f = fopen(path.c_str(), "wb");
@@ -72,66 +65,6 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes)
     bool ok = fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = fclose(f) == 0 && ok;
     return ok ? true : Fail("cannot write", path.c_str());
-}
-
-// 18-byte header: no image ID, no colour map, origin (0, 0), 32 bits, top-left origin
-// with 8 alpha bits in the descriptor (the test program ignores the descriptor and
-// takes rows in file order; other viewers then agree with it).
-std::vector<uint8_t> TgaHeader(int type, int w, int h)
-{
-    std::vector<uint8_t> out(12, 0);
-    out[2] = static_cast<uint8_t>(type);
-    Put16(out, w);
-    Put16(out, h);
-    out.push_back(32);
-    out.push_back(0x28);
-    return out;
-}
-
-void PutPixel(std::vector<uint8_t>& out, uint8_t a)
-{
-    out.push_back(255);
-    out.push_back(255);
-    out.push_back(255);
-    out.push_back(a);
-}
-
-std::vector<uint8_t> TgaUncompressed(const Image& img)
-{
-    std::vector<uint8_t> out = TgaHeader(2, img.w, img.h);
-    for (uint8_t a : img.alpha)
-        PutPixel(out, a);
-    return out;
-}
-
-// Run packets for repeats of two or more, raw packets for the rest; packets never
-// cross a row, as the format recommends.
-std::vector<uint8_t> TgaRunLength(const Image& img)
-{
-    std::vector<uint8_t> out = TgaHeader(10, img.w, img.h);
-    for (int y = 0; y < img.h; ++y) {
-        const uint8_t* row = &img.alpha[static_cast<size_t>(y) * img.w];
-        int x = 0;
-        while (x < img.w) {
-            int run = 1;
-            while (x + run < img.w && run < 128 && row[x + run] == row[x])
-                ++run;
-            if (run >= 2) {
-                out.push_back(static_cast<uint8_t>(127 + run));
-                PutPixel(out, row[x]);
-                x += run;
-                continue;
-            }
-            int raw = 1;
-            while (x + raw < img.w && raw < 128 && !(x + raw + 1 < img.w && row[x + raw] == row[x + raw + 1]))
-                ++raw;
-            out.push_back(static_cast<uint8_t>(raw - 1));
-            for (int i = 0; i < raw; ++i)
-                PutPixel(out, row[x + i]);
-            x += raw;
-        }
-    }
-    return out;
 }
 
 bool MakeFont(FT_Library lib, const char* fontPath, const std::string& dir)
@@ -150,8 +83,7 @@ bool MakeFont(FT_Library lib, const char* fontPath, const std::string& dir)
     atlas.h = kAtlasH;
     atlas.alpha.assign(static_cast<size_t>(kAtlasW) * kAtlasH, 0);
 
-    std::vector<uint8_t> abc(28, 0);
-    memcpy(abc.data(), "VARN glyph metrics", 18);
+    std::vector<uint8_t> abc = TmAbcHeader();
     for (int i = 0; i < kGlyphs; ++i) {
         int code = 32 + i;
         int cx = (i % kColumns) * kCellW;
@@ -164,21 +96,13 @@ bool MakeFont(FT_Library lib, const char* fontPath, const std::string& dir)
             int y = cy + baseline - g->bitmap_top;
             Blit(atlas, g->bitmap, x, y, cx, cy, cx + kCellW, cy + kCellH);
         }
-        float rect[4] = {static_cast<float>(cx) / kAtlasW, static_cast<float>(cy) / kAtlasH,
-                         static_cast<float>(cx + kCellW) / kAtlasW, static_cast<float>(cy + kCellH) / kAtlasH};
-        for (float v : rect) {
-            uint8_t b[4];
-            memcpy(b, &v, 4); // the build host is little-endian, as the file is
-            abc.insert(abc.end(), b, b + 4);
-        }
+        const float rect[4] = {static_cast<float>(cx) / kAtlasW, static_cast<float>(cy) / kAtlasH,
+                               static_cast<float>(cx + kCellW) / kAtlasW, static_cast<float>(cy + kCellH) / kAtlasH};
         // b = a + c: every quad is exactly one cell wide.
-        Put16(abc, 0);
-        Put16(abc, kCellW);
-        Put16(abc, kCellW);
-        Put16(abc, 0);
+        TmAbcPutGlyph(abc, rect, 0, kCellW, kCellW);
     }
     FT_Done_Face(face);
-    return WriteFile(dir + "/console_12.tga", TgaUncompressed(atlas)) && WriteFile(dir + "/console_12.abc", abc);
+    return WriteFile(dir + "/console_12.tga", TmTgaUncompressed(atlas)) && WriteFile(dir + "/console_12.abc", abc);
 }
 
 bool MakeLogo(FT_Library lib, const char* fontPath, const std::string& dir)
@@ -208,7 +132,7 @@ bool MakeLogo(FT_Library lib, const char* fontPath, const std::string& dir)
         pen += static_cast<int>(g->advance.x >> 6);
     }
     FT_Done_Face(face);
-    return WriteFile(dir + "/logo.tga", TgaRunLength(logo));
+    return WriteFile(dir + "/logo.tga", TmTgaRunLength(logo));
 }
 
 } // namespace

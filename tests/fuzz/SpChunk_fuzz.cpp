@@ -34,16 +34,14 @@ void CheckedRelocation(const uint8_t* data, size_t size)
     // Exact-size heap copies, so any read or write outside them is caught.
     auto* chunk = static_cast<uint8_t*>(std::malloc(chunkSize + 1));
     auto* list = static_cast<uint8_t*>(std::malloc(listBytes.size() + 1));
-    std::memcpy(chunk, original.data(), chunkSize);
-    std::memcpy(list, listBytes.data(), listBytes.size());
+    // Empty vectors may hand out null, which the string functions may not be given.
+    if (chunkSize) std::memcpy(chunk, original.data(), chunkSize);
+    if (!listBytes.empty()) std::memcpy(list, listBytes.data(), listBytes.size());
     const int r = SpkPOF0_ManualInitializeChecked(reinterpret_cast<SpChunk*>(chunk), unsigned(chunkSize), list,
                                                   unsigned(listBytes.size()));
-    if (r == 0) {
-        if (std::memcmp(chunk, original.data(), chunkSize) != 0) std::abort();
-    } else {
-        SpkPOF0_ManualClrAdrInfo(chunk, reinterpret_cast<int*>(list));
-        if (std::memcmp(chunk, original.data(), chunkSize) != 0) std::abort();
-    }
+    if (r != 0) SpkPOF0_ManualClrAdrInfo(chunk, reinterpret_cast<int*>(list));
+    // Refused, the chunk is untouched; relocated, the inverse walk restores it.
+    if (chunkSize && std::memcmp(chunk, original.data(), chunkSize) != 0) std::abort();
     std::free(chunk);
     std::free(list);
 }

@@ -125,7 +125,8 @@ bool Solve(Copy& c, bool abda, bool headForm)
     } else {
         solved = oneArgument ? static_cast<void*>(AckSolveChunkABRS(chunk)) : AckSolveChunkABRS(chunk, c.size);
     }
-    if (!solved && std::memcmp(before.data(), c.bytes, c.size) != 0) std::abort();
+    // An empty copy has nothing to compare (and an empty vector's data may be null).
+    if (!solved && c.size && std::memcmp(before.data(), c.bytes, c.size) != 0) std::abort();
     return solved != nullptr;
 }
 

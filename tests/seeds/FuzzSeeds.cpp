@@ -1483,5 +1483,6 @@ std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::s
     AddTutorialRecordingSeeds(target, out);
     AddEventScriptSeeds(target, out);
     AddEventWordsSeeds(target, out, errors);
+    AddFormatSeeds(target, out, errors);
     return out;
 }

@@ -13,3 +13,7 @@ struct FuzzSeed {
 // Every seed of `target` (of every target when it is empty), in a fixed order. A model
 // image the checker refuses is left out and described in `errors`.
 std::vector<FuzzSeed> FuzzSeedsFor(const std::string& target, std::vector<std::string>& errors);
+
+// The seeds of the system, platform, board, audio and test-program formats
+// (FormatSeeds.cpp), added to `out` for `target` (every target when it is empty).
+void AddFormatSeeds(const std::string& target, std::vector<FuzzSeed>& out, std::vector<std::string>& errors);

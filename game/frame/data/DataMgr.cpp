@@ -175,6 +175,11 @@ int CDataManager::IsLoadDataBank(int bank) const
     return BankInRange(bank) && StateOf(DataBankEntryInfo[bank]) == DATABANK_STATE_LOADED ? 1 : 0;
 }
 
+int CDataManager::IsLoadFailed(int bank) const
+{
+    return BankInRange(bank) && (DataBankEntryInfo[bank].state & DATABANK_LOAD_FAILED) ? 1 : 0;
+}
+
 int CDataManager::GetDataBankType(int bank) const { return BankInRange(bank) ? DataBankTypeTable[bank].type : -1; }
 
 int CDataManager::GetDataBankBind(int bank) const { return BankInRange(bank) ? DataBankTypeTable[bank].bind : 1; }
@@ -290,6 +295,7 @@ int CDataManager::DoAJob_Entry00()
     if (StateOf(e) != DATABANK_STATE_NONE)
         return 0;
     IzPrint("entry : %s\n", DataBankTypeTable[bank].name);
+    e.state &= ~DATABANK_LOAD_FAILED;
     SetState(e, DATABANK_STATE_LOADING);
     m_BankNo = bank;
     m_pEntry = &e;
@@ -429,10 +435,12 @@ int CDataManager::DoAJob_Entry02_02()
             failed = 1;
         }
     }
-    if (failed)
+    if (failed) {
         _unloadEntry(m_BankNo);
-    else
+        e.state |= DATABANK_LOAD_FAILED;
+    } else {
         SetState(e, DATABANK_STATE_LOADED);
+    }
     // The objects keep copies of their chunks; what still reads the file is the
     // texture queue (see _releaseBuffer).
     _releaseBuffer();
@@ -643,6 +651,7 @@ void CDataManager::_loadFailed(const char* why)
     delete m_pFile;
     m_pFile = nullptr;
     _unloadEntry(m_BankNo);
+    DataBankEntryInfo[m_BankNo].state |= DATABANK_LOAD_FAILED;
     _releaseBuffer();
     m_Step = -1;
 }
@@ -729,6 +738,7 @@ void DataMgr_Finish()
 }
 
 int DataMgr_IsLoadDataBank(int bank) { return g_pDataMgr ? g_pDataMgr->IsLoadDataBank(bank) : 0; }
+int DataMgr_IsLoadFailed(int bank) { return g_pDataMgr ? g_pDataMgr->IsLoadFailed(bank) : 0; }
 int DataMgr_GetDataBankBind(int bank) { return g_pDataMgr ? g_pDataMgr->GetDataBankBind(bank) : 1; }
 int DataMgr_GetDataNum(int bank) { return g_pDataMgr ? g_pDataMgr->GetDataNum(bank) : 0; }
 int DataMgr_GetKind(int bank, int item) { return g_pDataMgr ? g_pDataMgr->GetKind(bank, item) : DATAKIND_NONE; }

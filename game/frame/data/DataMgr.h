@@ -90,6 +90,10 @@ enum {
 constexpr uint32_t DATABANK_STATE_MASK = 7;
 constexpr int DATABANK_REF_SHIFT = 3;
 constexpr uint32_t DATABANK_REF_MASK = 0xFFu << DATABANK_REF_SHIFT;
+// Set when the bank's last load failed (its file missing or unreadable, or an item its
+// reader refused), so that a user can tell a bank that will not come from one still
+// on its way; cleared when a load of the bank starts again.
+constexpr uint32_t DATABANK_LOAD_FAILED = 1u << 11;
 
 struct DATABANKITEM {
     HyContainer* object;
@@ -156,6 +160,7 @@ public:
     int DoAJob(const DATABANK_JOB* job);
 
     int IsLoadDataBank(int bank) const;
+    int IsLoadFailed(int bank) const;
     int GetDataBankType(int bank) const;
     int GetDataBankBind(int bank) const;
     int GetDataNum(int bank) const;
@@ -211,6 +216,8 @@ extern CDataManager* g_pDataMgr;
 void DataMgr_Init();
 void DataMgr_Finish();
 int DataMgr_IsLoadDataBank(int bank);
+// The bank's last load failed (see DATABANK_LOAD_FAILED).
+int DataMgr_IsLoadFailed(int bank);
 int DataMgr_GetDataBankBind(int bank);
 int DataMgr_GetDataNum(int bank);
 int DataMgr_GetKind(int bank, int item);

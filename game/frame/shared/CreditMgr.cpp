@@ -10,6 +10,7 @@
 #include "game/player/GunMgr.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
+#include "system/IzError.h"
 #include "system/iz_timer.h"
 
 CCreditMgr* pCreditMgr = nullptr;
@@ -70,6 +71,7 @@ CCreditMgr::CCreditMgr(MlTask* parent) : MlTask(parent)
     m_StartFlag[0] = m_StartFlag[1] = 0;
     m_PanelOn = 1;
     m_SpritesBuilt = 0;
+    m_PicturesMissing = 0;
     m_DisplayMode = 0;
     m_Crops = nullptr;
     for (auto& s : m_GroupScene)
@@ -380,14 +382,23 @@ void CCreditMgr::Main()
         return;
     }
     if (!m_SpritesBuilt) {
-        if (!host->IsLoadDataBank(CREDITMGR_BANK_CREDIT))
-            return;
-        BuildSprites();
+        if (host->IsLoadDataBank(CREDITMGR_BANK_CREDIT)) {
+            BuildSprites();
+        } else if (!host->IsDataBankFailed(CREDITMGR_BANK_CREDIT)) {
+            return; // still on its way
+        } else if (!m_PicturesMissing) {
+            // A damaged or missing credit bank must not leave the cabinet taking coins
+            // that never start a game: coins and starts go on without the panel.
+            m_PicturesMissing = 1;
+            IzErrorPrint("credit: the credit pictures (bank %d) are missing; coins and starts work without them",
+                         CREDITMGR_BANK_CREDIT);
+        }
     }
     const int mode = host->GetMainMode();
     if (IsSilentMode(mode))
         return;
-    SprMain();
+    if (m_SpritesBuilt)
+        SprMain();
 
     int changed = 0;
     for (int& flag : m_TextChanged) {

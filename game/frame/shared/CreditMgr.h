@@ -60,6 +60,7 @@ public:
     int m_StartFlag[2];
     int m_PanelOn;          // 1: the whole panel; 0: only the credit-change pop-up
     int m_SpritesBuilt;
+    int m_PicturesMissing;  // bank 62 failed to load: the panel is left out, said once
     int m_DisplayMode;      // 0 none yet, 1 attract common, 2 attract individual, 3 game
     CCsTextureCrops* m_Crops;
     CellSprite::CScene* m_GroupScene[CREDITMGR_GROUP_COUNT];

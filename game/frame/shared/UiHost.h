@@ -29,9 +29,11 @@ public:
     virtual int IsModeRequest() { return 0; }
     virtual void RequestMode(int) {}
 
-    // Data banks: the bytes of an item of the kind asked for (DATAKIND_*), with their
+    // Data banks: loaded, its last load failed (it will not come without a new
+    // request), the bytes of an item of the kind asked for (DATAKIND_*), with their
     // length; a texture item's object.
     virtual int IsLoadDataBank(int) { return 0; }
+    virtual int IsDataBankFailed(int) { return 0; }
     virtual const void* GetItemBytes(int, int, int, size_t* length)
     {
         *length = 0;

@@ -28,6 +28,8 @@ void CUiGameHost::RequestMode(int mode) { ModeCtrl_SetNextMode(mode); }
 
 int CUiGameHost::IsLoadDataBank(int bank) { return DataMgr_IsLoadDataBank(bank); }
 
+int CUiGameHost::IsDataBankFailed(int bank) { return DataMgr_IsLoadFailed(bank); }
+
 const void* CUiGameHost::GetItemBytes(int bank, int item, int kind, size_t* length)
 {
     const CDataContainer* c = DataMgr_GetContainer(bank, item, kind);

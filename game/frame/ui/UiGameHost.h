@@ -17,6 +17,7 @@ public:
     int IsModeRequest() override;
     void RequestMode(int mode) override;
     int IsLoadDataBank(int bank) override;
+    int IsDataBankFailed(int bank) override;
     const void* GetItemBytes(int bank, int item, int kind, size_t* length) override;
     HyTexture* GetTexture(int bank, int item) override;
     void GmMgrMessage(int message) override;

@@ -92,7 +92,12 @@ size_t g_contextLength;
 void Report(int sig) {
     char line[600];
     const int n = std::snprintf(line, sizeof line, "%.*s (signal %d)\n", int(g_contextLength), g_context, sig);
-    if (n > 0 && write(2, line, std::min(size_t(n), sizeof line - 1)) < 0) {
+    // No reference to a temporary (std::min): under AddressSanitizer this runs on the
+    // alternate signal stack, where such a read was taken for a stack overflow.
+    size_t length = n > 0 ? size_t(n) : 0;
+    if (length > sizeof line - 1)
+        length = sizeof line - 1;
+    if (length && write(2, line, length) < 0) {
         // Nothing more can be done from a fault handler.
     }
 }

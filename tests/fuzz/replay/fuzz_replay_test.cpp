@@ -31,8 +31,10 @@ int AbortingEntry(const uint8_t* data, size_t size) {
     return 0;
 }
 
+// A write into the first page, which is never mapped: not through null itself, which the
+// sanitizer build's null check would stop before the fault.
 int NullWritingEntry(const uint8_t* data, size_t size) {
-    if (g_faultOn(data, size)) *static_cast<volatile int*>(nullptr) = 1;
+    if (g_faultOn(data, size)) *reinterpret_cast<volatile int*>(uintptr_t(16)) = 1;
     return 0;
 }
 

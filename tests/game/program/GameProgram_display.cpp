@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -318,25 +320,64 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
     EXPECT_EQ((std::vector<std::string>{"mwlogo", "warning"}), markers);
 }
 
-// With both markers from an earlier start the power-on leads straight to the attract
-// play; a coin there gives the title, a start with the credit the game, whose stage
-// loads its scenery.
-TEST(GameProgram, ACoinGivesTheTitleAndAStartWithCreditTheGame)
+// With both markers from an earlier start, the game run in `folder`: a coin in the
+// attract play, then a start; ended by SIGTERM once its stage loads its scenery (or the
+// time is up). Answers what it printed.
+std::string CoinAndStart(const TempDir& dir, const std::string& folder)
 {
-    TempDir dir;
     dir.Write("state/var/tmp/warning", "");
     dir.Write("state/var/tmp/mwlogo", "");
     // Four coins: a credit whatever the coin setting.
     const std::string script = "100 coin 0 1 4\n"
                                "160 player 0 1 0x80 0\n"
                                "170 player 0 1 0 0\n";
-    Started game(dir, GameArgv(), script, GameFolder());
-    ASSERT_TRUE(game.WaitFor("=== [8]", 1, 300)) << game.Out();
+    Started game(dir, GameArgv(), script, folder);
+    EXPECT_TRUE(game.WaitFor("=== [8]", 1, 300)) << game.Out();
     // The stand-in stage brings in its scenery's bank.
     EXPECT_TRUE(game.WaitFor("entry : stage01_00", 1, 60)) << game.Out();
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
-    EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(game.Out())) << game.Out();
+    return game.Out();
+}
+
+// The power-on leads straight to the attract play; a coin there gives the title, a
+// start with the credit the game, whose stage loads its scenery.
+TEST(GameProgram, ACoinGivesTheTitleAndAStartWithCreditTheGame)
+{
+    TempDir dir;
+    const std::string out = CoinAndStart(dir, GameFolder());
+    EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(out)) << out;
+}
+
+// A data tree beside a folder to run the game in, both under `dir`: every file of the
+// built tree linked (by cp, a host program: a 32-bit directory listing under qemu can
+// come back empty), except the bank file `cut`, whose first half alone is copied.
+// Answers the folder to run in.
+std::string TreeWithACutBank(const TempDir& dir, const std::string& cut)
+{
+    const std::string built = GameFolder().substr(0, GameFolder().rfind('/')) + "/fs";
+    const std::string command = "cp -as '" + built + "' '" + (dir / "fs") + "' && mkdir '" + (dir / "run") + "'";
+    if (std::system(command.c_str()) != 0)
+        return "";
+    std::ifstream in(built + "/test/" + cut, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || unlink((dir / ("fs/test/" + cut)).c_str()) != 0)
+        return "";
+    dir.Write("fs/test/" + cut, bytes.substr(0, bytes.size() / 2));
+    return dir / "run";
+}
+
+// A credit bank cut in half takes no one's coin: the coin gives the title and a start
+// with the credit the game, without the panel; one line says the pictures are missing.
+TEST(GameProgram, ACutCreditBankStillStartsTheGameWithACoin)
+{
+    TempDir dir;
+    const std::string run = TreeWithACutBank(dir, "credit.bnk");
+    ASSERT_NE("", run);
+    const std::string out = CoinAndStart(dir, run);
+    EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(out)) << out;
+    EXPECT_EQ(1, CountIn(out, "databank credit.bnk")) << "the cut bank failed to load: " << out;
+    EXPECT_EQ(1, CountIn(out, "the credit pictures (bank 62) are missing")) << out;
 }
 
 } // namespace

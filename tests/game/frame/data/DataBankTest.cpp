@@ -220,6 +220,7 @@ TEST_F(DataBankLoad, AMissingOrDamagedFileIsRefusedWithOneLine)
             ++lines;
         EXPECT_EQ(1u, lines) << "one line of ours: " << printed;
         EXPECT_EQ(0, DataMgr_IsLoadDataBank(110));
+        EXPECT_EQ(1, DataMgr_IsLoadFailed(110)) << "a user can tell it will not come";
         EXPECT_EQ(DATABANK_STATE_NONE, DataBankEntryInfo[110].state & DATABANK_STATE_MASK);
         EXPECT_EQ(nullptr, DataBankEntryInfo[110].items);
         EXPECT_EQ(-1, g_pDataMgr->m_Step);
@@ -232,6 +233,7 @@ TEST_F(DataBankLoad, AMissingOrDamagedFileIsRefusedWithOneLine)
     host.Load(110);
     host.Steps();
     EXPECT_EQ(1, DataMgr_IsLoadDataBank(110));
+    EXPECT_EQ(0, DataMgr_IsLoadFailed(110));
     EXPECT_EQ("more", Payload(110, 1, DATAKIND_HBCL));
 }
 

@@ -2,10 +2,12 @@
 // recorded state and the host's records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -112,13 +114,7 @@ TEST_F(CreditPanel, AStartWithEnoughCreditPaysAndRequestsTheGameAndWithoutCredit
 
     host.start[0] = 0;
     Coins(1);
-    host.requests.clear();
-    ASSERT_EQ(2, amCreditGetStatus(0, 0));
-    host.start[0] = 1;
-    Step();
-    EXPECT_EQ(std::vector<int>{8}, host.requests);
-    EXPECT_EQ(1, mgr->GetStartFlag(0));
-    EXPECT_EQ(0, amCreditGetStatus(0, 0)) << "the start was paid";
+    StartWithCredit();
     host.requests.clear();
     Coins(1);
     host.requests.clear();
@@ -311,6 +307,44 @@ TEST_F(CreditPanel, NothingBeforeTheBoardIsReadyOrTheCreditBankIsLoaded)
     host.enabledEnv = CREDITMGR_ENV;
     mgr->Draw();
     EXPECT_EQ(CREDITMGR_ENV, host.currentEnv);
+}
+
+// A credit bank whose load failed costs no one a coin: a coin still brings the title
+// and a start with the credit still pays and asks for the game, without any panel;
+// one line says so, once.
+TEST_F(CreditPanel, ACreditBankThatFailedToLoadStillTakesCoinsAndStartsTheGame)
+{
+    root.KillFamily();
+    tasks.ExecCleanUp();
+    host.banks.erase(CREDITMGR_BANK_CREDIT);
+    new_CreditMgr(&root);
+    mgr = pCreditMgr;
+    Step();
+    Step();
+    ASSERT_EQ(1, mgr->m_Ready);
+    EXPECT_EQ(0, mgr->m_PicturesMissing) << "a bank still loading is waited for";
+
+    IzErrorCapture said;
+    host.failedBanks.insert(CREDITMGR_BANK_CREDIT);
+    Coins(1);
+    EXPECT_EQ(std::vector<int>{2}, host.requests) << "the coin brings the title";
+    host.mode = 2;
+    StartWithCredit();
+    host.start[0] = 0;
+    Step();
+    EXPECT_EQ(0, mgr->m_SpritesBuilt);
+    EXPECT_EQ(0, mgr->m_DisplayMode);
+    mgr->Draw();
+    EXPECT_EQ(-1, host.currentEnv) << "no panel drawn";
+    const std::string out = said.Take();
+    EXPECT_EQ(1, std::count(out.begin(), out.end(), '\n')) << out;
+    EXPECT_NE(std::string::npos, out.find("credit pictures (bank 62) are missing")) << out;
+
+    // Loaded again later, the panel comes back.
+    host.failedBanks.clear();
+    host.banks.insert(CREDITMGR_BANK_CREDIT);
+    Step();
+    EXPECT_EQ(1, mgr->m_SpritesBuilt);
 }
 
 // The panel on the credit bank as the data tree holds it: every item of the content

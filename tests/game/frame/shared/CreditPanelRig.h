@@ -34,6 +34,7 @@ public:
     int IsModeRequest() override { return modeRequestPending; }
     void RequestMode(int m) override { requests.push_back(m); }
     int IsLoadDataBank(int bank) override { return banks.count(bank) ? 1 : 0; }
+    int IsDataBankFailed(int bank) override { return failedBanks.count(bank) ? 1 : 0; }
     // Bank 62 is laid out as the content holds it: scene items 0-14, then the crop
     // table (item 15), each a bank item as the content kit writes it, answering only
     // a request for the kind its chunk tag loads as.
@@ -64,6 +65,7 @@ public:
     int modeRequestPending = 0;
     std::vector<int> requests;
     std::set<int> banks{CREDITMGR_BANK_CREDIT, CREDITMGR_BANK_SE_COIN};
+    std::set<int> failedBanks;
     int enabledEnv = CREDITMGR_ENV;
     int currentEnv = -1;
     std::vector<std::array<int, 3>> cues;
@@ -154,6 +156,17 @@ protected:
     {
         Frame();
         mgr->Main();
+    }
+    // Player 0 presses start with enough credit: the start is paid and the game asked for.
+    void StartWithCredit()
+    {
+        host.requests.clear();
+        ASSERT_EQ(2, amCreditGetStatus(0, 0));
+        host.start[0] = 1;
+        Step();
+        EXPECT_EQ(std::vector<int>{8}, host.requests);
+        EXPECT_EQ(1, mgr->GetStartFlag(0));
+        EXPECT_EQ(0, amCreditGetStatus(0, 0)) << "the start was paid";
     }
     void Coins(int added)
     {
