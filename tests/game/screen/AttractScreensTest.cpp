@@ -248,6 +248,8 @@ TEST_F(AttractScreensTest, AdvertiseShowsTheIdsOnlyOnceBank67IsInCountingInTheDr
     Enter(MAINMODE_ADVER);
     CAdvertise* adv = g_pAdvertise;
     ASSERT_NE(nullptr, adv);
+    // Without its script, whose own SHOWSERIALID and FINISH would overlap the count.
+    EvtMgr_ClearEventTable();
     // The event command's way in, while the bank is not in: lost.
     Advertise_ShowSerialID();
     EXPECT_EQ(0.0f, adv->m_IdTime);

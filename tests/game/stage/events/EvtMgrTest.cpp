@@ -341,7 +341,7 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrame)
     Script(EvBody("SCENEINIT 0\n"
                 "#34\n"
                 "SETVAR 0, 1\n"
-                "#9 5\n" // word 15
+                "#9 5\n" // word 9
                 "SETVAR 1, 1\n"
                 "END\n"),
            false);
@@ -349,10 +349,10 @@ TEST_F(EvtMgrTest, ACodeWithoutCommandStopsTheFrame)
     Frames(3);
     EXPECT_EQ(1, Main().var[0]);
     EXPECT_EQ(-99, Main().var[1]);
-    EXPECT_EQ(15, At());
+    EXPECT_EQ(9, At());
     const std::string text = log.Take();
     EXPECT_EQ(1, int(std::count(text.begin(), text.end(), '\n'))) << text;
-    EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage 0 scene 0 word 15")) << text;
+    EXPECT_NE(std::string::npos, text.find("(code 9) stops the frame at stage 0 scene 0 word 9")) << text;
 }
 
 // A loop whose only wait is stepped over would hold the frame for ever: the frame ends
