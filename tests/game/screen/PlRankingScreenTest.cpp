@@ -2,8 +2,8 @@
 // kit writes it (no atlas), the player manager's counters, the recording cue players
 // and a game manager in its player-ranking state that is never stepped: the state
 // timeline with and without a ranked player, what each player's task does on each
-// message, the grade count-up and the comment by grade, and its one message to the
-// game manager.
+// message, the grade count-up and the comment by grade, its music (files 21 and 8 of
+// a test archive, the fades) and its one message to the game manager.
 #include <gtest/gtest.h>
 
 #include <array>
