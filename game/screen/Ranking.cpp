@@ -5,6 +5,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
@@ -16,6 +17,7 @@
 #include "game/screen/ScreenCommon.h"
 #include "game/screen/ScreenSprite.h"
 #include "game/stage/background/BgMgr.h"
+#include "graphics/HyCamera.h"
 #include "graphics/HyNnStandardShader.h"
 #include "graphics/HySystem.h"
 
@@ -45,6 +47,13 @@ constexpr int kEffectEnv = 5;
 // The mirror: slot 0, its environment, camera, type and aspect camera.
 constexpr int kReflectSlot = 0;
 constexpr int kReflectEnv = 4, kReflectCamera = 4, kReflectType = 1, kReflectAspect = 15;
+// The game camera, which camera-control mode 0 leaves wherever the last mode put it
+// (at start-up below the mirror, looking at the origin): posed here above the floor,
+// looking down along it, so that the backdrop and its mirror fill the screen.
+constexpr int kGameCamera = 5;
+constexpr float kCameraPos[3] = {0.0f, 12.0f, 60.0f};
+constexpr float kCameraTarget[3] = {0.0f, 2.5f, -40.0f};
+constexpr int kCameraFovy = 8191;
 
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
@@ -200,6 +209,13 @@ void CRanking::Init()
     FogMgr_FogOff();
     if (pCamCtrlMgr)
         pCamCtrlMgr->SetCamCtrlMode(0, 0, 0.0f);
+    if (HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera)) {
+        camera->SetPosition(kCameraPos[0], kCameraPos[1], kCameraPos[2]);
+        camera->SetTarget(kCameraTarget[0], kCameraTarget[1], kCameraTarget[2]);
+        camera->SetUpVector(0.0f, 1.0f, 0.0f);
+        camera->SetRoll(0);
+        camera->SetNNFovy(kCameraFovy);
+    }
     if (pLightMgr) {
         const int kinds[4][3] = {{1, 0, 2}, {2, 0, 7}, {4, 0, 1}, {3, 0, 1}};
         for (const auto& k : kinds)

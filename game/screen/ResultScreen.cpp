@@ -15,7 +15,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "game/screen/ScreenCommon.h"
-#include "kf_varn/KfMath.h"
+#include "game/screen/ScreenSprite.h"
 
 #include <new>
 
@@ -46,46 +46,6 @@ bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
-// A sprite on `bank` from frame 0 that then loops on `next`.
-void PlayThen(CCsPlayer& s, int bank, int next)
-{
-    s.SetAnimBankNo(bank);
-    s.SetFrame(0.0f);
-    s.SetNextAnimBank(next);
-}
-
-// The sprite from frame 0 on `bank`, a queued bank dropped.
-void SwitchTo(CCsPlayer& s, int bank)
-{
-    s.SetAnimBankNo(bank);
-    s.SetFrame(0.0f);
-    s.m_nextAnimBank = -1;
-}
-
-void Bind(CCsPlayer& s, CCsTextureCrops* crops, CellSprite::CScene** scene, int item, bool loop, int priority)
-{
-    *scene = PlMgr_NewScene(RESULT_BANK, item);
-    s.Initialize(crops, *scene, loop ? 1 : 0, 1.0f, priority);
-}
-
-void Unbind(CCsPlayer& s, CellSprite::CScene** scene)
-{
-    s.SetCsScene(nullptr);
-    s.SetCsTextures(nullptr);
-    delete *scene;
-    *scene = nullptr;
-}
-
-void DrawMoved(CCsPlayer& s, float dx)
-{
-    if (!s.m_visible)
-        return;
-    KfMatrixNNGL m;
-    KfUnitMatrix(&m);
-    m.m[12] = dx;
-    s.Draw(&m);
-}
-
 bool InRow(const GameStageBankRow& row, int bank)
 {
     for (int i = 0; i < row.count; ++i)
@@ -110,18 +70,18 @@ CResultPlayer::CResultPlayer(CResultScreen* screen, int player)
         return;
     }
     CCsTextureCrops* crops = m_pCrops;
-    Bind(m_Panel, crops, &m_pPanelScene, player == 0 ? RESULT_SCENE_PANEL0 : RESULT_SCENE_PANEL1, false,
-         kPanelPriority);
-    PlayThen(m_Panel, Screen_Bank(0, 7), Screen_Bank(6, 13));
+    Screen_Bind(m_Panel, crops, &m_pPanelScene, RESULT_BANK, player == 0 ? RESULT_SCENE_PANEL0 : RESULT_SCENE_PANEL1,
+                false, kPanelPriority);
+    Screen_PlayThen(m_Panel, Screen_Bank(0, 7), Screen_Bank(6, 13));
     const int r = m_StageRank;
-    Bind(m_RankCount, crops, &m_pRankCountScene, RESULT_SCENE_RANK_COUNT, true, kSpritePriority);
-    PlayThen(m_RankCount, Screen_Bank(2 * r, 12 + 2 * r), Screen_Bank(2 * r + 1, 13 + 2 * r));
-    Bind(m_RankMark, crops, &m_pRankMarkScene, RESULT_SCENE_RANK_MARK, true, kSpritePriority);
-    PlayThen(m_RankMark, Screen_Bank(2 * r, 12 + 2 * r), Screen_Bank(2 * r + 1, 13 + 2 * r));
+    Screen_Bind(m_RankCount, crops, &m_pRankCountScene, RESULT_BANK, RESULT_SCENE_RANK_COUNT, true, kSpritePriority);
+    Screen_PlayThen(m_RankCount, Screen_Bank(2 * r, 12 + 2 * r), Screen_Bank(2 * r + 1, 13 + 2 * r));
+    Screen_Bind(m_RankMark, crops, &m_pRankMarkScene, RESULT_BANK, RESULT_SCENE_RANK_MARK, true, kSpritePriority);
+    Screen_PlayThen(m_RankMark, Screen_Bank(2 * r, 12 + 2 * r), Screen_Bank(2 * r + 1, 13 + 2 * r));
     // 2 lives, 1 life, none.
     const int life = m_BonusLife >= 2 ? 0 : m_BonusLife == 1 ? 2 : 4;
-    Bind(m_LifeSprite, crops, &m_pLifeScene, RESULT_SCENE_LIFE, true, kSpritePriority);
-    PlayThen(m_LifeSprite, Screen_Bank(life, 6 + life), Screen_Bank(life + 1, 7 + life));
+    Screen_Bind(m_LifeSprite, crops, &m_pLifeScene, RESULT_BANK, RESULT_SCENE_LIFE, true, kSpritePriority);
+    Screen_PlayThen(m_LifeSprite, Screen_Bank(life, 6 + life), Screen_Bank(life + 1, 7 + life));
     for (CCsPlayer* s : {&m_Panel, &m_RankCount, &m_RankMark, &m_LifeSprite})
         s->CalcScene(false);
     for (int kind = 0; kind < 3; ++kind)
@@ -132,10 +92,10 @@ CResultPlayer::CResultPlayer(CResultScreen* screen, int player)
 
 CResultPlayer::~CResultPlayer()
 {
-    Unbind(m_Panel, &m_pPanelScene);
-    Unbind(m_RankCount, &m_pRankCountScene);
-    Unbind(m_RankMark, &m_pRankMarkScene);
-    Unbind(m_LifeSprite, &m_pLifeScene);
+    Screen_Unbind(m_Panel, &m_pPanelScene);
+    Screen_Unbind(m_RankCount, &m_pRankCountScene);
+    Screen_Unbind(m_RankMark, &m_pRankMarkScene);
+    Screen_Unbind(m_LifeSprite, &m_pLifeScene);
 }
 
 void CResultPlayer::Main()
@@ -160,7 +120,7 @@ void CResultPlayer::Main()
         }
         if (!m_CountBanked) {
             m_CountBanked = 1;
-            SwitchTo(m_Panel, Screen_Bank(5, 12));
+            Screen_SwitchTo(m_Panel, Screen_Bank(5, 12));
         }
         m_RankCount.NextFrameSkip(1.0f);
     }
@@ -188,7 +148,7 @@ void CResultPlayer::Main()
     }
     if (t > RESULTPLAYER_CLOSE_TIME && !m_CloseBanked) {
         m_CloseBanked = 1;
-        SwitchTo(m_Panel, Screen_Bank(1, 8));
+        Screen_SwitchTo(m_Panel, Screen_Bank(1, 8));
     }
     for (CCsPlayer* s : {&m_Panel, &m_RankCount, &m_RankMark, &m_LifeSprite})
         s->CalcScene(false);
@@ -200,11 +160,11 @@ void CResultPlayer::Draw()
         return;
     EnvMgr_SetEnv(RESULT_ENV);
     // Each player has a panel scene of its own; the rest of player 1 moves right.
-    DrawMoved(m_Panel, 0.0f);
+    Screen_DrawMoved(m_Panel, 0.0f);
     const float x = m_Player == 1 ? Result_Layout().player1X : 0.0f;
-    DrawMoved(m_RankCount, x);
-    DrawMoved(m_RankMark, x);
-    DrawMoved(m_LifeSprite, x);
+    Screen_DrawMoved(m_RankCount, x);
+    Screen_DrawMoved(m_RankMark, x);
+    Screen_DrawMoved(m_LifeSprite, x);
 }
 
 // ---- Screen ----
@@ -230,8 +190,8 @@ CResultScreen::~CResultScreen()
 {
     // The players and meters die after us (with the task family); they only keep the
     // crops' address, which their destructors do not read.
-    Unbind(m_TitleSprite, &m_pTitleScene);
-    Unbind(m_StageSprite, &m_pStageScene);
+    Screen_Unbind(m_TitleSprite, &m_pTitleScene);
+    Screen_Unbind(m_StageSprite, &m_pStageScene);
     delete m_pCrops;
     m_pCrops = nullptr;
     if (g_pJobMgr)
@@ -249,11 +209,11 @@ void CResultScreen::BuildWhenLoaded()
     m_pTexture = DataMgr_GetTexture(RESULT_BANK, RESULT_TEXTURE_ITEM);
     if (m_pCrops)
         m_pCrops->m_texture = m_pTexture;
-    Bind(m_TitleSprite, m_pCrops, &m_pTitleScene, RESULT_SCENE_TITLE, false, kTitlePriority);
-    PlayThen(m_TitleSprite, Screen_Bank(0, 2), Screen_Bank(1, 3));
-    Bind(m_StageSprite, m_pCrops, &m_pStageScene, RESULT_SCENE_STAGE, true, kStagePriority);
+    Screen_Bind(m_TitleSprite, m_pCrops, &m_pTitleScene, RESULT_BANK, RESULT_SCENE_TITLE, false, kTitlePriority);
+    Screen_PlayThen(m_TitleSprite, Screen_Bank(0, 2), Screen_Bank(1, 3));
+    Screen_Bind(m_StageSprite, m_pCrops, &m_pStageScene, RESULT_BANK, RESULT_SCENE_STAGE, true, kStagePriority);
     const int s = m_Stage;
-    PlayThen(m_StageSprite, Screen_Bank(2 * s, 12 + 2 * s), Screen_Bank(2 * s + 1, 13 + 2 * s));
+    Screen_PlayThen(m_StageSprite, Screen_Bank(2 * s, 12 + 2 * s), Screen_Bank(2 * s + 1, 13 + 2 * s));
     m_StageSprite.m_priority = kStageDrawPriority;
     m_TitleSprite.CalcScene(false);
     m_StageSprite.CalcScene(false);
@@ -335,8 +295,8 @@ void CResultScreen::Draw()
     if (!IsReady())
         return;
     EnvMgr_SetEnv(RESULT_ENV);
-    DrawMoved(m_TitleSprite, 0.0f);
-    DrawMoved(m_StageSprite, 0.0f);
+    Screen_DrawMoved(m_TitleSprite, 0.0f);
+    Screen_DrawMoved(m_StageSprite, 0.0f);
 }
 
 MlTask* New_ResultScreen(MlTask* parent) { return parent ? new (std::nothrow) CResultScreen(parent) : nullptr; }

@@ -2,16 +2,23 @@
 // kit writes it (no atlas), the player manager's counters, the recording cue players
 // and a game manager in its player-ranking state that is never stepped: the state
 // timeline with and without a ranked player, what each player's task does on each
-// message, the grade count-up and the comment by grade, and its one message to the
-// game manager.
+// message, the grade count-up and the comment by grade, its music (files 21 and 8 of
+// a test archive, the fades) and its one message to the game manager.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <map>
+#include <set>
 #include <vector>
 
+#include "audio/ArAdxPort.h"
+#include "audio/ArSystem.h"
 #include "game/frame/mode/GameMgr.h"
+#include "platform/PlAdx.h"
+#include "system/IzFileServer.h"
+#include "tests/fixtures/AdxStream.h"
 #include "tests/game/screen/RankingKit.h"
+#include "tools/contentkit/CkAfs.h"
 
 namespace {
 
@@ -31,6 +38,22 @@ protected:
         if (screen && InTree(screen))
             screen->Kill();
         RankingRig::TearDown();
+        if (musicAssigned)
+            IzFileServerUnassign("bgm+");
+    }
+
+    // The music archive, files 0 to 21: only the one given is a stream the port plays,
+    // so a playing port tells which file was started.
+    void WriteMusic(int stream)
+    {
+        std::vector<std::string> files(PLRANKING_MUSIC + 1, std::string("not a stream"));
+        files[size_t(stream)] = SfdEncodeAdx(SfdToneFrames(440, 48000, 4800, 2), 2, 48000);
+        frame.data.dir.Write("bgm/bgm.afs", CkMakeAfsArchive(files));
+        ASSERT_EQ(1, IzFileServerAssign("bgm+", IZFS_DEVICE_HOST, (frame.data.dir / "bgm").c_str(), IZFS_ACCESS_ADX));
+        musicAssigned = true;
+        // The sound manager finds the archive when it starts.
+        sound.Close();
+        sound.Open();
     }
 
     // A player's game: stored ranks of stages 0 to 4, the last stage's counters making
@@ -88,6 +111,7 @@ protected:
 
     CPlRankingScreen* screen = nullptr;
     std::function<void()> onFrame;
+    bool musicAssigned = false;
 };
 
 TEST_F(PlRankingScreenTest, NobodyRankedRunsStatesOneToSixThenEnds)
@@ -150,6 +174,76 @@ TEST_F(PlRankingScreenTest, ARankedPlayerGoesThroughTheNameEntry)
     EXPECT_EQ(GMMGR_PHASE_GAMEOVER_INIT, game->m_Phase);
     EXPECT_EQ(11, ConfigMgr_GetRankDataPtr()[0].name[0]);
     EXPECT_EQ(1, pConfigMgr->m_Write[CConfigMgr::REC_RANK].request) << "asked when the entry died";
+}
+
+// Per state, whether the port played and faded; message 11 counted by putting the game
+// manager back each time it arrives, up to 30 frames after the screen is gone.
+TEST_F(PlRankingScreenTest, TheMusicFollowsTheStatesAndMessage11ComesOnce)
+{
+    struct Case {
+        const char* name;
+        bool ranked;
+        int stream; // the one file of the archive that plays
+        std::set<int> playing; // states in which the port plays
+    };
+    const Case cases[] = {
+        {"nobody ranked: file 21 from state 1", false, PLRANKING_MUSIC, {1, 2, 3, 4, 5, 6}},
+        {"ranked: file 8 from the name entry on", true, PLRANKING_NAME_MUSIC, {8, 9, 10}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        WriteMusic(k.stream);
+        Play(1);
+        Graded(0, k.ranked ? 0 : 2, k.ranked, k.ranked ? 400000 : 1000);
+        game->m_Phase = GMMGR_PHASE_PLRANK;
+        Open();
+        std::set<int> played, fading;
+        int messages = 0, messageFrame = -1, goneFrame = -1, fadeAt5 = -1;
+        for (int i = 0; i < 5000 && (goneFrame < 0 || i < goneFrame + 30); ++i) {
+            const bool alive = goneFrame < 0;
+            const int state = alive ? screen->m_State : -1;
+            const float t = alive ? screen->m_StateTimer : 0.0f;
+            if (alive && k.ranked && state == 8 && t == 60.0f)
+                screen->m_pNameEntry->m_pPlayer[0]->OnShotCharacter(NAMEENTRY_CELL_END);
+            Tick();
+            ArServerExecute();
+            if (game->m_Phase == GMMGR_PHASE_GAMEOVER_INIT) {
+                ++messages;
+                messageFrame = i;
+                game->m_Phase = GMMGR_PHASE_PLRANK;
+            }
+            if (alive && !InTree(screen)) {
+                goneFrame = i;
+                EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(0)) << "the music is off when the screen ends";
+                continue;
+            }
+            if (!alive)
+                continue;
+            const int status = ArAdxStatusGet(0);
+            if (status != ADXT_STAT_STOP && status != ADXT_STAT_ERROR)
+                played.insert(screen->m_State);
+            if (ArAdxAutoFadeCheck(0)) {
+                fading.insert(screen->m_State);
+                if (screen->m_State == 5 && fadeAt5 < 0)
+                    fadeAt5 = int(screen->m_StateTimer);
+            }
+        }
+        screen = nullptr;
+        ASSERT_GE(goneFrame, 0);
+        EXPECT_EQ(1, messages);
+        EXPECT_EQ(goneFrame, messageFrame) << "sent in the frame the screen ends";
+        for (int st : k.playing)
+            EXPECT_EQ(1u, played.count(st)) << "plays in state " << st;
+        for (int st : played)
+            EXPECT_EQ(1u, k.playing.count(st)) << "plays in state " << st;
+        // The fade out starts past 540 in state 5 (the total rank).
+        EXPECT_GT(fadeAt5, 540);
+        EXPECT_LE(fadeAt5, 542);
+        EXPECT_EQ(k.ranked, fading.count(8) == 1) << "the name music fades in";
+        EXPECT_EQ(k.ranked, fading.count(9) == 1) << "and out after the entry";
+        IzFileServerUnassign("bgm+");
+        musicAssigned = false;
+    }
 }
 
 TEST_F(PlRankingScreenTest, EachPlayerTaskAnswersItsMessages)

@@ -8,18 +8,23 @@
 // and compared with the atlas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/screen/NameEntry.h"
 #include "game/screen/Ranking.h"
 #include "game/screen/ResultEval.h"
 #include "game/screen/ScreenSprite.h"
+#include "game/stage/background/BgMgr.h"
+#include "graphics/HyCamera.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
@@ -63,6 +68,7 @@ protected:
         g_CamMgr->SetCam(EnvMgr_GetEnvPtr(RANKING_ENV), RANKING_ENV);
         // The mirror's environment and camera, as the mode controller binds them.
         g_CamMgr->SetCam(EnvMgr_GetEnvPtr(4), 4);
+        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
         for (int bank : {CK_RANKING_BANK, CK_BACKDROP_BANK, 1, 8, CK_PLRANKING_BANK})
             banks.WriteBytes(bank, BankBytes(bank));
         tasks = new MlTaskSystem;
@@ -86,6 +92,19 @@ protected:
             tasks->ExecDraw();
         tasks->ExecPost();
         tasks->ExecCleanUp();
+    }
+    // The board with its banks in, run until its time passes `time`; null when it is
+    // not ready after its first frame.
+    CRanking* BoardAt(float time)
+    {
+        auto* board = new CRanking(root);
+        g_pJobMgr->Flush();
+        Logic(false);
+        if (!board->IsReady())
+            return nullptr;
+        while (board->m_Timer < time)
+            Logic(false);
+        return board;
     }
     std::vector<uint8_t> Drawn()
     {
@@ -123,12 +142,8 @@ TEST_P(RankingDisplay, TheFirstPageShowsRowsTenToSixAndPauseHidesThem)
     g_UserRankDataBuf = UserRankData_DefaultTbl_JPN;
     tagRANKDATA* rows = g_UserRankDataBuf.row;
     rows[7] = {4050, {6, -1, 19}, -999, 2}; // a gap; four digits
-    auto* board = new CRanking(root);
-    g_pJobMgr->Flush();
-    Logic(false);
-    ASSERT_TRUE(board->IsReady());
-    while (board->m_Timer < 110.0f)
-        Logic(false);
+    CRanking* board = BoardAt(110.0f);
+    ASSERT_NE(nullptr, board) << "ready the first frame its banks are in";
     int env = 0;
     EXPECT_NE(0, ReflectMgr_IsReflect(0, &env, nullptr, nullptr));
     EXPECT_EQ(4, env);
@@ -172,6 +187,49 @@ TEST_P(RankingDisplay, TheFirstPageShowsRowsTenToSixAndPauseHidesThem)
               12);
     const float titleAt = board->m_TitleSprite.GetFrame();
     EXPECT_LE(Mismatches(paused, sheet, RANKING_SCENE_TITLE, board->m_TitleSprite.GetAnimBankNo(), 0, 0, titleAt), 6);
+}
+
+// The whole frame as the game draws it: the mirror (environment 4), the scene with the
+// backdrop (5), the sprites over them (15). The backdrop is told by what it adds: the
+// pixels under the rows that are bright with it and black once it is cleared.
+TEST_P(RankingDisplay, TheBackdropShowsUnderTheRows)
+{
+    SCOPED_TRACE(testing::Message() << GetParam().width << "x" << GetParam().height);
+    g_UserRankDataBuf = UserRankData_DefaultTbl_JPN;
+    // Where start-up leaves the game camera: below the mirror, looking at the origin.
+    HyCamera* camera = CamMgr_GetCameraPtr(5);
+    ASSERT_NE(nullptr, camera);
+    camera->SetPosition(0.0f, 1.0f, 10.0f);
+    camera->SetTarget(0.0f, 0.0f, 0.0f);
+    CRanking* board = BoardAt(110.0f);
+    ASSERT_NE(nullptr, board) << "ready the first frame its banks are in";
+    auto whole = [&] {
+        ClearFrame();
+        Logic(true);
+        g_EnvMgr->RenderEnv(4);
+        g_EnvMgr->RenderEnv(5);
+        return ReadBack(RANKING_ENV);
+    };
+    const std::vector<uint8_t> with = whole();
+    ASSERT_NE(0, BgMgr_SetBgClear());
+    const std::vector<uint8_t> without = whole();
+    // The band of rows 8 to 10, inside the row sprites' width.
+    const unsigned w = GetParam().width, h = GetParam().height;
+    int band = 0, backdrop = 0, elsewhere = 0;
+    for (unsigned y = h / 2; y < h * 17 / 20; ++y)
+        for (unsigned x = w / 10; x < w * 9 / 10; ++x) {
+            const uint8_t* a = &with[(size_t(y) * w + x) * 3];
+            const uint8_t* b = &without[(size_t(y) * w + x) * 3];
+            const bool bright = a[0] > 200 && a[1] > 200 && a[2] > 200;
+            const bool black = b[0] < 16 && b[1] < 16 && b[2] < 16;
+            ++band;
+            backdrop += bright && black;
+            const int moved = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+            elsewhere += !black && moved > 40;
+        }
+    EXPECT_GT(backdrop, band / 4) << "of " << band;
+    // The rows themselves are the same in both frames (moved on by one frame only).
+    EXPECT_LT(elsewhere, band / 20);
 }
 
 TEST_P(RankingDisplay, TheNameEntryShowsItsThirtyCells)
