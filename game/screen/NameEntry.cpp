@@ -65,19 +65,6 @@ constexpr int kHitCast = 2;
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
-void Advance(CCsPlayer& s)
-{
-    s.NextFrameSkip(1.0f);
-    s.CalcScene(false);
-}
-
-// `bank` from frame 0, played once.
-void Once(CCsPlayer& s, int bank)
-{
-    Screen_SwitchTo(s, bank);
-    s.SetLoop(false);
-}
-
 // The resident sound-effect player the countdown cues play on.
 int CuePlayer() { return pSoundMgr ? pSoundMgr->SeGetPlyHandleResident(0) : -1; }
 
@@ -290,7 +277,7 @@ void CNameEntryPlayer::FadeOut()
     if (!IsReady())
         return;
     for (CCsPlayer& d : m_ScoreDigit) {
-        Once(d, Screen_Bank(3, 7));
+        Screen_Once(d, Screen_Bank(3, 7));
         d.SetSpeed(1.0f);
     }
     for (int k = 0; k < NAMEENTRY_LETTERS; ++k)
@@ -346,13 +333,13 @@ void CNameEntryPlayer::Main()
 {
     if (!IsReady() || Paused())
         return;
-    Advance(m_Sight);
+    Screen_Advance(m_Sight);
     for (CCsPlayer& d : m_ScoreDigit)
-        Advance(d);
-    Advance(m_RowNumber);
-    Advance(m_SlotCursor);
+        Screen_Advance(d);
+    Screen_Advance(m_RowNumber);
+    Screen_Advance(m_SlotCursor);
     for (CCsPlayer& l : m_Letter)
-        Advance(l);
+        Screen_Advance(l);
     Aim();
     if (m_Done && m_CursorVisible && m_Sight.GetFrame() > kShotHoldFrame)
         m_CursorVisible = 0;
@@ -459,7 +446,7 @@ void CNameEntryScreen::SetCharacterHotTrack(int cell)
 void CNameEntryScreen::SetCharacterHit(int cell)
 {
     CELLINFO& c = m_CellInfo[cell];
-    Once(m_Cell[cell], Screen_Bank(3, 8));
+    Screen_Once(m_Cell[cell], Screen_Bank(3, 8));
     m_Cell[cell].m_priority = kCellHitPriority;
     c.state = NAMEENTRY_CELL_HIT;
     c.timer = kHitTime;
@@ -510,16 +497,16 @@ void CNameEntryScreen::MainOut()
 {
     if (!IsReady() || Paused())
         return;
-    Advance(m_FrameSprite);
+    Screen_Advance(m_FrameSprite);
     // Counting: the frame shows the time left (2000 at 30 s, 5000 at none).
     if (m_TimerSprite.GetAnimBankNo() == Screen_Bank(1, 5)) {
         m_TimerSprite.SetFrame(kTimerEndFrame - m_TimeLeft * kTimerFramesPerSecond);
         m_TimerSprite.CalcScene(false);
     } else {
-        Advance(m_TimerSprite);
+        Screen_Advance(m_TimerSprite);
     }
     for (CCsPlayer& c : m_Cell)
-        Advance(c);
+        Screen_Advance(c);
     if (IsEnd() && m_TimeLeft > 0.0f && m_CountdownStage > 0) {
         StopCues();
         m_CountdownStage = -1;
@@ -528,10 +515,10 @@ void CNameEntryScreen::MainOut()
 
 void CNameEntryScreen::FadeOut()
 {
-    Once(m_FrameSprite, Screen_Bank(2, 5));
-    Once(m_TimerSprite, Screen_Bank(3, 7));
+    Screen_Once(m_FrameSprite, Screen_Bank(2, 5));
+    Screen_Once(m_TimerSprite, Screen_Bank(3, 7));
     for (CCsPlayer& c : m_Cell)
-        Once(c, Screen_Bank(4, 9));
+        Screen_Once(c, Screen_Bank(4, 9));
     for (CNameEntryPlayer* p : m_pPlayer)
         if (p)
             p->FadeOut();

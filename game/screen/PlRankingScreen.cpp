@@ -42,19 +42,6 @@ constexpr unsigned kMusicFadeFrames = 180, kNameMusicFadeFrames = 10;
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
-void Advance(CCsPlayer& s)
-{
-    s.NextFrameSkip(1.0f);
-    s.CalcScene(false);
-}
-
-// `bank` from frame 0, played once.
-void Once(CCsPlayer& s, int bank)
-{
-    Screen_SwitchTo(s, bank);
-    s.SetLoop(false);
-}
-
 } // namespace
 
 // ---- Total rank ----
@@ -101,9 +88,9 @@ int CPlRankingTtlRank::GradeSound(int step) { return step < 3 ? kFirstCountSound
 void CPlRankingTtlRank::Close()
 {
     for (CCsPlayer& s : m_StageRank)
-        Once(s, Screen_Bank(14, 29));
+        Screen_Once(s, Screen_Bank(14, 29));
     for (CCsPlayer& s : m_GradeSprite)
-        Once(s, Screen_Bank(16, 33));
+        Screen_Once(s, Screen_Bank(16, 33));
 }
 
 void CPlRankingTtlRank::Main()
@@ -112,9 +99,9 @@ void CPlRankingTtlRank::Main()
         return;
     m_Timer += Step();
     for (CCsPlayer& s : m_StageRank)
-        Advance(s);
+        Screen_Advance(s);
     for (CCsPlayer& s : m_GradeSprite)
-        Advance(s);
+        Screen_Advance(s);
     int& pending = m_pScreen->m_PendingSe;
     if (!m_FirstRankSePlayed && m_StageRank[0].GetFrame() >= kMarkFrame) {
         m_FirstRankSePlayed = 1;
@@ -182,7 +169,7 @@ int CPlRankingPlayer::IsEnd() const
 
 void CPlRankingPlayer::FadeOut()
 {
-    Once(m_Panel, Screen_Bank(11, 23));
+    Screen_Once(m_Panel, Screen_Bank(11, 23));
     m_Finished = 1;
 }
 
@@ -241,7 +228,7 @@ void CPlRankingPlayer::Main()
     if (!IsReady() || Paused())
         return;
     m_Timer += Step();
-    Advance(m_Panel);
+    Screen_Advance(m_Panel);
 }
 
 void CPlRankingPlayer::Draw()
@@ -330,7 +317,7 @@ void CPlRankingScreen::StateInit(int state)
     case 7:
         m_PendingSe = PLRANKING_SE_PANEL;
         Players(5);
-        Once(m_BannerSprite, Screen_Bank(2, 5));
+        Screen_Once(m_BannerSprite, Screen_Bank(2, 5));
         break;
     case 8:
         SoundMgr_StreamStart(0, PLRANKING_NAME_MUSIC);
@@ -461,8 +448,8 @@ void CPlRankingScreen::MainOut()
 {
     if (!IsReady() || Paused())
         return;
-    Advance(m_TitleSprite);
-    Advance(m_BannerSprite);
+    Screen_Advance(m_TitleSprite);
+    Screen_Advance(m_BannerSprite);
     if (m_PendingSe >= 0) {
         SoundMgr_SePlay(m_PendingSe, 1.0f);
         m_PendingSe = -1;

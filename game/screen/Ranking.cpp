@@ -59,12 +59,6 @@ bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 int Layout() { return Screen_IsWide() ? 0 : 1; }
 
-void Advance(CCsPlayer& s)
-{
-    s.NextFrameSkip(1.0f);
-    s.CalcScene(false);
-}
-
 // The ten rows the board shows: the stored rows, or the defaults without a manager.
 const tagRANKDATA* Rows()
 {
@@ -166,7 +160,7 @@ void CRankingElement::Main()
         m_BaseClosed = 1;
         Screen_SwitchTo(m_RowBase, Screen_Bank(1, 3));
     }
-    EachSprite(Advance);
+    EachSprite(Screen_Advance);
 }
 
 void CRankingElement::Draw()
@@ -302,7 +296,7 @@ void CRanking::Main()
     // Asked again each frame until the change comes.
     if (m_Timer > RANKING_TIME)
         ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
-    Advance(m_TitleSprite);
+    Screen_Advance(m_TitleSprite);
 }
 
 void CRanking::Draw()

@@ -36,6 +36,18 @@ void Screen_SwitchTo(CCsPlayer& s, int bank)
     s.m_nextAnimBank = -1;
 }
 
+void Screen_Once(CCsPlayer& s, int bank)
+{
+    Screen_SwitchTo(s, bank);
+    s.SetLoop(false);
+}
+
+void Screen_Advance(CCsPlayer& s)
+{
+    s.NextFrameSkip(1.0f);
+    s.CalcScene(false);
+}
+
 void Screen_DrawMoved(CCsPlayer& s, float dx, float dy)
 {
     if (!s.m_visible)

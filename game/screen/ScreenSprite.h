@@ -19,5 +19,9 @@ void Screen_Unbind(CCsPlayer& s, CellSprite::CScene** scene);
 void Screen_PlayThen(CCsPlayer& s, int bank, int next);
 // `bank` from frame 0, a queued bank dropped.
 void Screen_SwitchTo(CCsPlayer& s, int bank);
+// `bank` from frame 0, played once.
+void Screen_Once(CCsPlayer& s, int bank);
+// One frame on, its scene evaluated.
+void Screen_Advance(CCsPlayer& s);
 // Drawn (when visible) moved by (dx, dy) in the 2-D layout.
 void Screen_DrawMoved(CCsPlayer& s, float dx, float dy = 0.0f);
