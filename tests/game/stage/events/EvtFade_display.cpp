@@ -102,7 +102,8 @@ protected:
         record_[1] = 1;
         record_[2] = n;
         evt->m_pCurrent->record = reinterpret_cast<const EventRecord*>(record_);
-        ASSERT_EQ(1, (evt->*fn[kind])(1, &n, skipping ? 1u : 0u));
+        const Fn handler = fn[kind];
+        ASSERT_EQ(1, (evt->*handler)(1, &n, skipping ? 1u : 0u));
         evt->m_pCurrent->record = nullptr;
     }
 
