@@ -4,7 +4,9 @@
 // the 2-D layer read back shows the title's two labelled cells (scene 8 in the middle,
 // scene 7 below it) in the animation bank of the screen ratio, and the first caption's
 // cell above the middle. A cell is told from its neighbours' by its text, read against
-// the atlas.
+// the atlas. The demo plays the kit's movie of its turn and screen ratio through the
+// movie manager and the real player, with the mixer pulled a frame of sound a frame,
+// and ends when the movie has played out.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,16 +15,28 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/movie/SfdNameTbl.h"
+#include "game/frame/movie/SofdecMgr.h"
 #include "game/player/GunMgr.h"
 #include "game/screen/BootSprite.h"
+#include "game/screen/Demo.h"
 #include "game/screen/Tutorial.h"
+#include "platform/PlSfd.h"
+#include "platform/PlSound.h"
+#include "sofdec/MlSfdBase.h"
+#include "sofdec/MlSfdSimple.h"
+#include "system/IzAdxSystem.h"
+#include "system/IzFileServer.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tests/fixtures/MixMeasure.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
 #include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkShaderPairs.h"
 
 namespace {
 
@@ -166,6 +180,90 @@ TEST_P(AttractScreensDisplay, TutorialShowsItsFirstCaptionAboveTheMiddle)
     EXPECT_LE(own, 4) << "caption bank " << bank << " read back";
     EXPECT_GT(closing, 2 * own + 6) << "the closing bank would differ";
     EXPECT_GT(sub, 2 * own + 6) << "a sub-caption would differ";
+}
+
+TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLimit)
+{
+    const ScreenDisplaySize s = GetParam();
+    // The first turn: the first movie of the screen's ratio class.
+    const int movie = s.width == 1280 ? 73 : 76;
+    const CkMovieDesc* desc = nullptr;
+    for (const CkMovieDesc& d : CK_ATTRACT_MOVIES)
+        if (d.movie == movie)
+            desc = &d;
+    ASSERT_NE(nullptr, desc);
+    TempDir fsys;
+    const std::string bytes = CkMakeMovie(*desc);
+    ASSERT_FALSE(bytes.empty()) << "the kit's movie writer";
+    fsys.Write(CkMoviePath(*desc), bytes);
+    const CkShaderPair* yuv = CkFindShaderPair("YUVCompose");
+    ASSERT_NE(nullptr, yuv);
+    fsys.Write("dat/YUVCompose.dat0", yuv->vertex);
+    fsys.Write("dat/YUVCompose.dat1", yuv->fragment);
+    ASSERT_EQ(1, IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, fsys.path().c_str(), IZFS_ACCESS_ADX));
+    ASSERT_EQ(1, IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (fsys / "dat/").c_str(), IZFS_ACCESS_STDIO));
+    PlSfdUseThread(0);
+    PlSoundUseThread(0);
+    IzAdxInitParameter adx{};
+    adx.maxOpenFile = 7;
+    ASSERT_EQ(1, IzAdxSystemInit(&adx, 1));
+    ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+    const int savedTurn = s_demoCnt;
+    s_demoCnt = 0;
+    // A game frame: the servers, the tasks, a frame of sound pulled from the mixer.
+    auto frame = [&] {
+        IzFileServerExecute();
+        IzAdxSystemExecute();
+        ClearFrame();
+        Logic();
+        MlSfdSystemServer();
+        MixPull(PL_SOUND_RATE / 60);
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    };
+    ctrl->SetNextMode(MAINMODE_DEMO);
+    while (ctrl->m_ReqChange)
+        frame();
+    auto* demo = static_cast<CDemo*>(ctrl->m_pModeTask);
+    ASSERT_NE(nullptr, demo);
+    ASSERT_NE(nullptr, pSofdecMgr);
+    EXPECT_EQ(movie, pSofdecMgr->m_Channel[DEMO_MOVIE_CHANNEL].queue[0]);
+    int frames = 0, lastFrame = -1, playingFrames = 0;
+    while (!ctrl->m_ReqChange && frames < 1400) {
+        frame();
+        ++frames;
+        const float f = pSofdecMgr->GetFrame(DEMO_MOVIE_CHANNEL);
+        if (f >= 0.0f) {
+            EXPECT_GE(int(f), lastFrame) << "the movie runs forward";
+            lastFrame = int(f);
+            ++playingFrames;
+        }
+    }
+    EXPECT_TRUE(ctrl->m_ReqChange);
+    EXPECT_EQ(MAINMODE_RANKING, ctrl->m_NextMode);
+    EXPECT_EQ(1, demo->m_Started);
+    EXPECT_EQ(CK_MOVIE_FRAMES - 1, lastFrame) << "played to its last picture";
+    EXPECT_GE(playingFrames, CK_MOVIE_FRAMES - 2) << "at its own rate";
+    // The movie's 120 frames and its start, far short of the mode's 1200.
+    EXPECT_GE(frames, CK_MOVIE_FRAMES);
+    EXPECT_LT(frames, CK_MOVIE_FRAMES + 30);
+    EXPECT_LT(demo->m_Frame, 1200);
+    EXPECT_EQ(1, s_demoCnt) << "the next turn";
+    // The movie manager goes with the demo, and the movie with it.
+    ctrl->SetNextMode(MAINMODE_RATING_GO);
+    while (ctrl->m_ReqChange)
+        frame();
+    EXPECT_EQ(nullptr, pSofdecMgr);
+    MlSfdSystemServer();
+    EXPECT_EQ(0, MlSfdIsExistInstance()) << "the released movie was deleted";
+    SofdecMgr_DeleteShader();
+    MlSfdSystemFinish();
+    IzAdxSystemFinish();
+    IzFileServerUnassign("shader+");
+    IzFileServerUnassign("fsys+");
+    PlSoundUseThread(1);
+    PlSfdUseThread(1);
+    s_demoCnt = savedTurn;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabinets, AttractScreensDisplay, ScreenDisplayCabinets(), ScreenDisplayName);
