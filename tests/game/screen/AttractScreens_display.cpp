@@ -9,6 +9,7 @@
 // and ends when the movie has played out.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "game/frame/movie/SfdNameTbl.h"
 #include "game/frame/movie/SofdecMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/screen/Advertise.h"
 #include "game/screen/BootSprite.h"
 #include "game/screen/Demo.h"
 #include "game/screen/Tutorial.h"
@@ -27,6 +29,7 @@
 #include "sofdec/MlSfdSimple.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzFileServer.h"
+#include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/MixMeasure.h"
@@ -180,6 +183,69 @@ TEST_P(AttractScreensDisplay, TutorialShowsItsFirstCaptionAboveTheMiddle)
     EXPECT_LE(own, 4) << "caption bank " << bank << " read back";
     EXPECT_GT(closing, 2 * own + 6) << "the closing bank would differ";
     EXPECT_GT(sub, 2 * own + 6) << "a sub-caption would differ";
+}
+
+TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBaseboardId)
+{
+    const ScreenDisplaySize s = GetParam();
+    const bool wide = s.width == 1280;
+    ARCADE_CONTEXT* ctx = IzArcadeServerGetSharedContext();
+    const AM_SYSDATAwH_STATIC saved = ctx->staticRecord;
+    const char id[] = "AB12-CD34-EF56-G";
+    std::memcpy(ctx->staticRecord.m_MainBoardId, id, 16);
+    banks.Load(CK_LOGO_BANK);
+    const std::vector<uint8_t> frame = ShowMode(MAINMODE_ADVER, [&] {
+        if (!g_pAdvertise)
+            return false;
+        if (g_pAdvertise->m_IdTime <= 0.0f)
+            Advertise_ShowSerialID();
+        return g_pAdvertise->m_IdTime > 0.0f;
+    });
+    const int cropsItem = CkLogoCropsItem(CK_LOGO_GLYPH_SCENE);
+    const CkPictureLayout layout = CkLogoAtlasLayout(cropsItem);
+    const CkPicture atlas = CkLogoAtlas(CkLogoTextureItem(cropsItem));
+    const CkRgba paper = CkLogoColour(CK_LOGO_GLYPH_SCENE, CkLogoTextureItem(cropsItem));
+    const int x = wide ? 378 : 157, advance = wide ? 20 : 13;
+    const int mainY = wide ? 584 : 360, baseY = wide ? 624 : 390;
+    auto mismatches = [&](int at, int y, int glyph) {
+        const int bank = wide ? glyph : CK_LOGO_GLYPH_COUNT + glyph;
+        return LabelInkMismatches(frame, s.width, float(x + at * advance), float(y), 1.0f, atlas,
+                                  CkCellArea(layout, uint32_t(CkLogoCropId(CK_LOGO_GLYPH_SCENE, bank))), paper);
+    };
+    auto glyphOf = [](char c) { return int(std::strchr(CK_LOGO_GLYPHS, c) - CK_LOGO_GLYPHS); };
+    auto lit = [&](int at, int y) {
+        int n = 0;
+        for (int py = y; py < y + 16; ++py)
+            for (int px = x + at * advance; px < x + at * advance + 12; ++px) {
+                const uint8_t* p = &frame[(size_t(py) * s.width + size_t(px)) * 3];
+                n += p[0] + p[1] + p[2] > 60;
+            }
+        return n;
+    };
+    const std::string line = std::string("MAIN BD ID ") + id;
+    ASSERT_STREQ(line.c_str(), g_pAdvertise->m_MainBoardLine);
+    for (int i = 0; i < int(line.size()); ++i) {
+        SCOPED_TRACE(testing::Message() << "character " << i << " '" << line[size_t(i)] << "'");
+        if (line[size_t(i)] == ' ') {
+            EXPECT_EQ(0, lit(i, mainY)) << "a blank cell";
+            continue;
+        }
+        // Read back as the glyph cell that fits best: it must be this character's.
+        const int glyph = glyphOf(line[size_t(i)]);
+        const int own = mismatches(i, mainY, glyph);
+        EXPECT_LE(own, 3);
+        for (int g = 0; g < CK_LOGO_GLYPH_COUNT; ++g) {
+            if (g != glyph) {
+                EXPECT_LT(own, mismatches(i, mainY, g)) << "read as '" << CK_LOGO_GLYPHS[g] << "'";
+            }
+        }
+    }
+    // No baseboard: the second line ends after its title, no id drawn.
+    EXPECT_STREQ("BASE BD ID ", g_pAdvertise->m_BaseBoardLine);
+    EXPECT_LE(mismatches(0, baseY, glyphOf('B')), 3) << "the second line shows";
+    for (int i = 10; i < 10 + 16; ++i)
+        EXPECT_EQ(0, lit(i, baseY)) << "no id at " << i;
+    ctx->staticRecord = saved;
 }
 
 TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLimit)
