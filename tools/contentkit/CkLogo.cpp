@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkLogo.h"
 
+#include "game/screen/Advertise.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 #include <cstdio>
@@ -60,9 +61,11 @@ bool CkLogoWideBank(int scene, int bank) { return scene == 4 ? bank < 4 : bank =
 
 std::string CkLogoLabel(int scene, int bank)
 {
-    if (scene == CK_LOGO_GLYPH_SCENE)
-        return bank >= 0 && bank < 2 * CK_LOGO_GLYPH_COUNT ? std::string(1, CK_LOGO_GLYPHS[bank % CK_LOGO_GLYPH_COUNT])
-                                                            : std::string();
+    if (scene == CK_LOGO_GLYPH_SCENE) {
+        if (bank < 0 || bank >= 2 * ADVERTISE_GLYPH_COUNT)
+            return std::string();
+        return std::string(1, ADVERTISE_GLYPHS[bank % ADVERTISE_GLYPH_COUNT]);
+    }
     char text[32];
     snprintf(text, sizeof text, "%d/%d bank %d", CK_LOGO_BANK, scene, bank);
     return text;

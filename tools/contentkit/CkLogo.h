@@ -8,7 +8,7 @@
 // magnified and centred in the layout the bank is made for (scene 7 lower), so that a frame read
 // back tells which scene, bank and language is on screen. Scene 5 is the exception: it
 // draws the board ids a character at a time, so bank i (5:3 screens) or 37 + i (the
-// others) shows character i of CK_LOGO_GLYPHS alone in a small cell, unmagnified, its
+// others) shows the advertise screen's character i alone in a small cell, unmagnified, its
 // top-left corner where the line puts the character; its other banks an empty cell.
 #pragma once
 
@@ -27,8 +27,6 @@ constexpr int CK_LOGO_TEXTURE_GLYPHS = 15;
 constexpr int CK_LOGO_TEXTURE_WARNING = 16;
 constexpr int CK_LOGO_ITEMS = 17;
 constexpr int CK_LOGO_GLYPH_SCENE = 5;
-constexpr const char CK_LOGO_GLYPHS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-";
-constexpr int CK_LOGO_GLYPH_COUNT = int(sizeof CK_LOGO_GLYPHS) - 1;
 // Each cell of the other scenes is drawn this many times its texel size.
 constexpr float CK_LOGO_MAGNIFY = 4.0f;
 // The title shows scenes 7 and 8 together: scene 7 stands below the middle, by this

@@ -208,11 +208,11 @@ TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBa
     const int x = wide ? 378 : 157, advance = wide ? 20 : 13;
     const int mainY = wide ? 584 : 360, baseY = wide ? 624 : 390;
     auto mismatches = [&](int at, int y, int glyph) {
-        const int bank = wide ? glyph : CK_LOGO_GLYPH_COUNT + glyph;
+        const int bank = wide ? glyph : ADVERTISE_GLYPH_COUNT + glyph;
         return LabelInkMismatches(frame, s.width, float(x + at * advance), float(y), 1.0f, atlas,
                                   CkCellArea(layout, uint32_t(CkLogoCropId(CK_LOGO_GLYPH_SCENE, bank))), paper);
     };
-    auto glyphOf = [](char c) { return int(std::strchr(CK_LOGO_GLYPHS, c) - CK_LOGO_GLYPHS); };
+    auto glyphOf = [](char c) { return int(std::strchr(ADVERTISE_GLYPHS, c) - ADVERTISE_GLYPHS); };
     auto lit = [&](int at, int y) {
         int n = 0;
         for (int py = y; py < y + 16; ++py)
@@ -234,9 +234,9 @@ TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBa
         const int glyph = glyphOf(line[size_t(i)]);
         const int own = mismatches(i, mainY, glyph);
         EXPECT_LE(own, 3);
-        for (int g = 0; g < CK_LOGO_GLYPH_COUNT; ++g) {
+        for (int g = 0; g < ADVERTISE_GLYPH_COUNT; ++g) {
             if (g != glyph) {
-                EXPECT_LT(own, mismatches(i, mainY, g)) << "read as '" << CK_LOGO_GLYPHS[g] << "'";
+                EXPECT_LT(own, mismatches(i, mainY, g)) << "read as '" << ADVERTISE_GLYPHS[g] << "'";
             }
         }
     }
