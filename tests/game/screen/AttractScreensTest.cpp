@@ -2,13 +2,15 @@
 // and mode table, on a manual clock (a frame step of 2 unless the mode fixes it), over
 // banks the content kit writes (the atlases left out: they need a display) loaded by
 // the job queue when the test says so, with the effect library, the recording cue
-// players and the game's gun host: the title's wait for its banks, its count from
-// then, its freeze and its banks' release; the advertise's end by its script, its
+// players, music and voice archives with one stream each, and the game's gun host: the
+// title's wait for its banks, its count from then, its freeze, its banks' release and
+// its call on the voice channel; the advertise's end by its script, its
 // language variable, the ids shown only once bank 67 is in and counted in the draw
 // pass, the glyph banks by ratio and character and the id lines; the tutorial's
 // caption timeline in both ratio classes, a pause from outside, leaving mid-caption,
 // the replay row during and after, and a recording that is too short; the demo's
-// rotation, its sound scan and its end without a movie and without a movie manager.
+// rotation, its music by turn, its sound scan and its end without a movie and without
+// a movie manager.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -3,8 +3,9 @@
 // cameras, over the generated banks 67 and 181 loaded by the data manager: the frame of
 // the 2-D layer read back shows the title's two labelled cells (scene 8 in the middle,
 // scene 7 below it) in the animation bank of the screen ratio, and the first caption's
-// cell above the middle. A cell is told from its neighbours' by its text, read against
-// the atlas. The demo plays the kit's movie of its turn and screen ratio through the
+// cell above the middle; the advertise's main board id line a glyph cell a character,
+// and no id on the baseboard's line without a baseboard. A cell is told from its
+// neighbours' by its text, read against the atlas. The demo plays the kit's movie of its turn and screen ratio through the
 // movie manager and the real player, with the mixer pulled a frame of sound a frame,
 // and ends when the movie has played out.
 #include <gtest/gtest.h>
