@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkLogo.h"
 
+#include "game/screen/Advertise.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 #include <cstdio>
@@ -60,6 +61,11 @@ bool CkLogoWideBank(int scene, int bank) { return scene == 4 ? bank < 4 : bank =
 
 std::string CkLogoLabel(int scene, int bank)
 {
+    if (scene == CK_LOGO_GLYPH_SCENE) {
+        if (bank < 0 || bank >= 2 * ADVERTISE_GLYPH_COUNT)
+            return std::string();
+        return std::string(1, ADVERTISE_GLYPHS[bank % ADVERTISE_GLYPH_COUNT]);
+    }
     char text[32];
     snprintf(text, sizeof text, "%d/%d bank %d", CK_LOGO_BANK, scene, bank);
     return text;
@@ -71,7 +77,7 @@ CkPictureLayout CkLogoAtlasLayout(int cropsItem)
 {
     const size_t scenes = cropsItem >= 10 && cropsItem <= 12 ? kScenesOfCrops[cropsItem - 10].size() : 0;
     CkPictureLayout l;
-    l.cellWidth = 128;
+    l.cellWidth = cropsItem == CkLogoCropsItem(CK_LOGO_GLYPH_SCENE) ? 12 : 128;
     l.cellHeight = 16;
     l.columns = 8;
     l.rows = uint32_t(scenes * CK_SCENE_BANKS / l.columns);
@@ -95,6 +101,17 @@ CkPicture CkLogoAtlas(int texture)
 
 Dblk::Scene CkLogoScene(int scene)
 {
+    if (scene == CK_LOGO_GLYPH_SCENE) {
+        // At the origin, unmagnified: the line's own placement puts each character.
+        Dblk::Scene s = CkSceneTemplate();
+        const CkPictureLayout atlas = CkLogoAtlasLayout(CkLogoCropsItem(scene));
+        Dblk::Face& face = s.families[0].faces[0];
+        face.width = int(atlas.cellWidth);
+        face.height = int(atlas.cellHeight);
+        for (int n = 0; n < CK_SCENE_BANKS; ++n)
+            face.patterns[size_t(n)].second = uint16_t(CkLogoCropId(scene, n));
+        return s;
+    }
     // The sprite template's timing and colour track, with this scene's cells, size and
     // place.
     return CkCentredScene(

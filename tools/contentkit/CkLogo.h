@@ -6,7 +6,10 @@
 // of 60 frames (one second at the frame step of 1); bank n shows the cell labelled
 // "67/<scene> bank <n>" on a colour of the scene and the atlas (so of the language),
 // magnified and centred in the layout the bank is made for (scene 7 lower), so that a frame read
-// back tells which scene, bank and language is on screen.
+// back tells which scene, bank and language is on screen. Scene 5 is the exception: it
+// draws the board ids a character at a time, so bank i (5:3 screens) or 37 + i (the
+// others) shows the advertise screen's character i alone in a small cell, unmagnified, its
+// top-left corner where the line puts the character; its other banks an empty cell.
 #pragma once
 
 #include "tools/contentkit/CkDblk.h"
@@ -23,7 +26,8 @@ constexpr int CK_LOGO_TEXTURE_LANGUAGE1 = 14;
 constexpr int CK_LOGO_TEXTURE_GLYPHS = 15;
 constexpr int CK_LOGO_TEXTURE_WARNING = 16;
 constexpr int CK_LOGO_ITEMS = 17;
-// Each cell is drawn this many times its texel size.
+constexpr int CK_LOGO_GLYPH_SCENE = 5;
+// Each cell of the other scenes is drawn this many times its texel size.
 constexpr float CK_LOGO_MAGNIFY = 4.0f;
 // The title shows scenes 7 and 8 together: scene 7 stands below the middle, by this
 // part of the layout's height, so that both cells show.
@@ -46,7 +50,8 @@ bool CkLogoWideBank(int scene, int bank);
 std::string CkLogoLabel(int scene, int bank);
 CkRgba CkLogoColour(int scene, int texture);
 
-// The cell grid of a crop table's atlases: cells of 128 x 16 in 8 columns.
+// The cell grid of a crop table's atlases: cells of 128 x 16 in 8 columns (the glyphs'
+// of table 11: 12 x 16).
 CkPictureLayout CkLogoAtlasLayout(int cropsItem);
 CkPicture CkLogoAtlas(int texture);
 

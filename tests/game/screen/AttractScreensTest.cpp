@@ -2,18 +2,22 @@
 // and mode table, on a manual clock (a frame step of 2 unless the mode fixes it), over
 // banks the content kit writes (the atlases left out: they need a display) loaded by
 // the job queue when the test says so, with the effect library, the recording cue
-// players and the game's gun host: the title's wait for its banks, its count from
-// then, its freeze and its banks' release; the advertise's end by its script, its
+// players, music and voice archives with one stream each, and the game's gun host: the
+// title's wait for its banks, its count from then, its freeze, its banks' release and
+// its call on the voice channel; the advertise's end by its script, its
 // language variable, the ids shown only once bank 67 is in and counted in the draw
 // pass, the glyph banks by ratio and character and the id lines; the tutorial's
 // caption timeline in both ratio classes, a pause from outside, leaving mid-caption,
 // the replay row during and after, and a recording that is too short; the demo's
-// rotation, its sound scan and its end without a movie and without a movie manager.
+// rotation, its music by turn, its sound scan and its end without a movie and without
+// a movie manager.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "audio/ArAdxPort.h"
+#include "audio/ArSystem.h"
 #include "board/am_lib.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
@@ -40,16 +44,19 @@
 #include "game/screen/TutorialRecording.h"
 #include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfMath.h"
+#include "platform/PlAdx.h"
 #include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
 #include "system/IzFileServer.h"
 #include "system/iz_timer.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/screen/ModeScreenRig.h"
+#include "tools/contentkit/CkAfs.h"
 #include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkLogo.h"
@@ -103,6 +110,8 @@ protected:
         delete tasks;
         tasks = nullptr;
         sound.Close();
+        if (streams_)
+            IzFileServerUnassign("bgm+");
         ModeScreenRig::TearDown();
         library.Close();
         GunMgr_SetHost(nullptr);
@@ -124,10 +133,38 @@ protected:
         banks.Steps();
     }
 
+    // The sound manager reopened over music and voice archives that hold one stream
+    // each (music file `music`, voice file `voice`): every other file is not a stream,
+    // so a start of any other file ends in an error instead of playing.
+    void SoundWithStreams(int music, int voice)
+    {
+        sound.Close();
+        const std::string tone = SfdEncodeAdx(SfdToneFrames(440, 48000, 4800, 2), 2, 48000);
+        std::vector<std::string> bgm(28, std::string("not a stream")), voices(220, std::string("not a stream"));
+        bgm[size_t(music)] = tone;
+        voices[size_t(voice)] = tone;
+        streamDir_.Write("bgm/bgm.afs", CkMakeAfsArchive(bgm));
+        streamDir_.Write("bgm/voice.afs", CkMakeAfsArchive(voices));
+        if (!streams_) {
+            ASSERT_EQ(1, IzFileServerAssign("bgm+", IZFS_DEVICE_HOST, (streamDir_ / "bgm").c_str(), IZFS_ACCESS_ADX));
+        }
+        streams_ = true;
+        sound.Open();
+    }
+    // The stream port `port` plays (started, without an error).
+    static bool PortPlays(unsigned port)
+    {
+        ArServerExecute();
+        const int stat = ArAdxStatusGet(port);
+        return (stat == ADXT_STAT_PREP || stat == ADXT_STAT_PLAYING) && ArAdxErrorCodeGet(port) == 0;
+    }
+
     EffectKitLibrary library;
     RecordingSoundMgr sound;
 
 private:
+    TempDir streamDir_;
+    bool streams_ = false;
     uint64_t savedSeed_ = 0, savedSeedI_ = 0, savedKf_ = 0, savedKfI_ = 0;
     int savedDemo_ = 0;
 };
@@ -213,6 +250,26 @@ TEST_F(AttractScreensTest, TitleLeadsByRegionAndPicksItsBankByRatioAndFreesItsBa
     }
 }
 
+TEST_F(AttractScreensTest, TitleCallsItsVoiceOnChannelOneOnceItsBanksAreIn)
+{
+    // Music file 0 is a stream too: a call on the wrong archive or channel would play it.
+    SoundWithStreams(0, 0xDB);
+    Enter(MAINMODE_TITLE);
+    auto* title = static_cast<CTitle*>(ctrl->m_pModeTask);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    ASSERT_FALSE(Ready(title));
+    ArServerExecute();
+    EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(1)) << "no call while the banks load";
+    banks.Steps();
+    Frame();
+    ASSERT_TRUE(Ready(title));
+    EXPECT_TRUE(PortPlays(1)) << "voice file 219 on channel 1: status " << ArAdxStatusGet(1) << " error "
+                              << ArAdxErrorCodeGet(1);
+    EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(0)) << "channel 0 left alone";
+    Leave();
+}
+
 // ---- Advertise ----
 
 TEST_F(AttractScreensTest, AdvertiseEndsWithItsScriptAndKeepsTheLanguageVariable)
@@ -248,8 +305,15 @@ TEST_F(AttractScreensTest, AdvertiseShowsTheIdsOnlyOnceBank67IsInCountingInTheDr
     Enter(MAINMODE_ADVER);
     CAdvertise* adv = g_pAdvertise;
     ASSERT_NE(nullptr, adv);
-    // Without its script, whose own SHOWSERIALID and FINISH would overlap the count.
-    EvtMgr_ClearEventTable();
+    // The script asks for the ids once its movie is over (at once: there is no movie
+    // file here), before bank 67 is in, so its call is lost; it then waits as long as
+    // the ids show before it ends the mode. Stopped there, so that the counts below are
+    // the screen's own.
+    for (int i = 0; i < 100 && pEvtMgr->m_Main.waitTimer == EVTMGR_TIMER_OFF; ++i)
+        Frame();
+    ASSERT_NE(EVTMGR_TIMER_OFF, pEvtMgr->m_Main.waitTimer) << "the script's timed wait runs";
+    EXPECT_EQ(0.0f, adv->m_IdTime);
+    pEvtMgr->m_Main.mode = 1;
     // The event command's way in, while the bank is not in: lost.
     Advertise_ShowSerialID();
     EXPECT_EQ(0.0f, adv->m_IdTime);
@@ -518,6 +582,24 @@ TEST_F(AttractScreensTest, DemoRotatesAtConstructionEvenWhenCutShort)
         EXPECT_EQ(w[0], CDemo::PlayingDemo());
         Leave(); // cut short at once
         EXPECT_EQ(-1, DemoMgr_GetDemoNo());
+    }
+}
+
+TEST_F(AttractScreensTest, DemoStartsTheMusicOfItsTurnOnChannelZero)
+{
+    struct {
+        int turn, music;
+    } cases[] = {{0, 25}, {1, 22}, {2, 27}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "turn " << k.turn);
+        // Only this turn's music file is a stream: another turn's would end in an error.
+        SoundWithStreams(k.music, 0);
+        s_demoCnt = k.turn;
+        Enter(MAINMODE_DEMO);
+        EXPECT_TRUE(PortPlays(0)) << "music file " << k.music << ": status " << ArAdxStatusGet(0) << " error "
+                                  << ArAdxErrorCodeGet(0);
+        EXPECT_EQ(ADXT_STAT_STOP, ArAdxStatusGet(1)) << "no voice";
+        Leave();
     }
 }
 

@@ -3,26 +3,44 @@
 // cameras, over the generated banks 67 and 181 loaded by the data manager: the frame of
 // the 2-D layer read back shows the title's two labelled cells (scene 8 in the middle,
 // scene 7 below it) in the animation bank of the screen ratio, and the first caption's
-// cell above the middle. A cell is told from its neighbours' by its text, read against
-// the atlas.
+// cell above the middle; the advertise's main board id line a glyph cell a character,
+// and no id on the baseboard's line without a baseboard. A cell is told from its
+// neighbours' by its text, read against the atlas. The demo plays the kit's movie of its turn and screen ratio through the
+// movie manager and the real player, with the mixer pulled a frame of sound a frame,
+// and ends when the movie has played out.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/movie/SfdNameTbl.h"
+#include "game/frame/movie/SofdecMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/screen/Advertise.h"
 #include "game/screen/BootSprite.h"
+#include "game/screen/Demo.h"
 #include "game/screen/Tutorial.h"
+#include "platform/PlSfd.h"
+#include "platform/PlSound.h"
+#include "sofdec/MlSfdBase.h"
+#include "sofdec/MlSfdSimple.h"
+#include "system/IzAdxSystem.h"
+#include "system/IzFileServer.h"
+#include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tests/fixtures/MixMeasure.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
 #include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/CkMovie.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkShaderPairs.h"
 
 namespace {
 
@@ -166,6 +184,153 @@ TEST_P(AttractScreensDisplay, TutorialShowsItsFirstCaptionAboveTheMiddle)
     EXPECT_LE(own, 4) << "caption bank " << bank << " read back";
     EXPECT_GT(closing, 2 * own + 6) << "the closing bank would differ";
     EXPECT_GT(sub, 2 * own + 6) << "a sub-caption would differ";
+}
+
+TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBaseboardId)
+{
+    const ScreenDisplaySize s = GetParam();
+    const bool wide = s.width == 1280;
+    ARCADE_CONTEXT* ctx = IzArcadeServerGetSharedContext();
+    const AM_SYSDATAwH_STATIC saved = ctx->staticRecord;
+    const char id[] = "AB12-CD34-EF56-G";
+    std::memcpy(ctx->staticRecord.m_MainBoardId, id, 16);
+    banks.Load(CK_LOGO_BANK);
+    const std::vector<uint8_t> frame = ShowMode(MAINMODE_ADVER, [&] {
+        if (!g_pAdvertise)
+            return false;
+        if (g_pAdvertise->m_IdTime <= 0.0f)
+            Advertise_ShowSerialID();
+        return g_pAdvertise->m_IdTime > 0.0f;
+    });
+    const int cropsItem = CkLogoCropsItem(CK_LOGO_GLYPH_SCENE);
+    const CkPictureLayout layout = CkLogoAtlasLayout(cropsItem);
+    const CkPicture atlas = CkLogoAtlas(CkLogoTextureItem(cropsItem));
+    const CkRgba paper = CkLogoColour(CK_LOGO_GLYPH_SCENE, CkLogoTextureItem(cropsItem));
+    const int x = wide ? 378 : 157, advance = wide ? 20 : 13;
+    const int mainY = wide ? 584 : 360, baseY = wide ? 624 : 390;
+    auto mismatches = [&](int at, int y, int glyph) {
+        const int bank = wide ? glyph : ADVERTISE_GLYPH_COUNT + glyph;
+        return LabelInkMismatches(frame, s.width, float(x + at * advance), float(y), 1.0f, atlas,
+                                  CkCellArea(layout, uint32_t(CkLogoCropId(CK_LOGO_GLYPH_SCENE, bank))), paper);
+    };
+    auto glyphOf = [](char c) { return int(std::strchr(ADVERTISE_GLYPHS, c) - ADVERTISE_GLYPHS); };
+    auto lit = [&](int at, int y) {
+        int n = 0;
+        for (int py = y; py < y + 16; ++py)
+            for (int px = x + at * advance; px < x + at * advance + 12; ++px) {
+                const uint8_t* p = &frame[(size_t(py) * s.width + size_t(px)) * 3];
+                n += p[0] + p[1] + p[2] > 60;
+            }
+        return n;
+    };
+    const std::string line = std::string("MAIN BD ID ") + id;
+    ASSERT_STREQ(line.c_str(), g_pAdvertise->m_MainBoardLine);
+    for (int i = 0; i < int(line.size()); ++i) {
+        SCOPED_TRACE(testing::Message() << "character " << i << " '" << line[size_t(i)] << "'");
+        if (line[size_t(i)] == ' ') {
+            EXPECT_EQ(0, lit(i, mainY)) << "a blank cell";
+            continue;
+        }
+        // Read back as the glyph cell that fits best: it must be this character's.
+        const int glyph = glyphOf(line[size_t(i)]);
+        const int own = mismatches(i, mainY, glyph);
+        EXPECT_LE(own, 3);
+        for (int g = 0; g < ADVERTISE_GLYPH_COUNT; ++g) {
+            if (g != glyph) {
+                EXPECT_LT(own, mismatches(i, mainY, g)) << "read as '" << ADVERTISE_GLYPHS[g] << "'";
+            }
+        }
+    }
+    // No baseboard: the second line ends after its title, no id drawn.
+    EXPECT_STREQ("BASE BD ID ", g_pAdvertise->m_BaseBoardLine);
+    EXPECT_LE(mismatches(0, baseY, glyphOf('B')), 3) << "the second line shows";
+    for (int i = 10; i < 10 + 16; ++i)
+        EXPECT_EQ(0, lit(i, baseY)) << "no id at " << i;
+    ctx->staticRecord = saved;
+}
+
+TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLimit)
+{
+    const ScreenDisplaySize s = GetParam();
+    // The first turn: the first movie of the screen's ratio class.
+    const int movie = s.width == 1280 ? 73 : 76;
+    const CkMovieDesc* desc = nullptr;
+    for (const CkMovieDesc& d : CK_ATTRACT_MOVIES)
+        if (d.movie == movie)
+            desc = &d;
+    ASSERT_NE(nullptr, desc);
+    TempDir fsys;
+    const std::string bytes = CkMakeMovie(*desc);
+    ASSERT_FALSE(bytes.empty()) << "the kit's movie writer";
+    fsys.Write(CkMoviePath(*desc), bytes);
+    const CkShaderPair* yuv = CkFindShaderPair("YUVCompose");
+    ASSERT_NE(nullptr, yuv);
+    fsys.Write("dat/YUVCompose.dat0", yuv->vertex);
+    fsys.Write("dat/YUVCompose.dat1", yuv->fragment);
+    ASSERT_EQ(1, IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, fsys.path().c_str(), IZFS_ACCESS_ADX));
+    ASSERT_EQ(1, IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (fsys / "dat/").c_str(), IZFS_ACCESS_STDIO));
+    PlSfdUseThread(0);
+    PlSoundUseThread(0);
+    IzAdxInitParameter adx{};
+    adx.maxOpenFile = 7;
+    ASSERT_EQ(1, IzAdxSystemInit(&adx, 1));
+    ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+    const int savedTurn = s_demoCnt;
+    s_demoCnt = 0;
+    // A game frame: the servers, the tasks, a frame of sound pulled from the mixer.
+    auto frame = [&] {
+        IzFileServerExecute();
+        IzAdxSystemExecute();
+        ClearFrame();
+        Logic();
+        MlSfdSystemServer();
+        MixPull(PL_SOUND_RATE / 60);
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    };
+    ctrl->SetNextMode(MAINMODE_DEMO);
+    while (ctrl->m_ReqChange)
+        frame();
+    auto* demo = static_cast<CDemo*>(ctrl->m_pModeTask);
+    ASSERT_NE(nullptr, demo);
+    ASSERT_NE(nullptr, pSofdecMgr);
+    EXPECT_EQ(movie, pSofdecMgr->m_Channel[DEMO_MOVIE_CHANNEL].queue[0]);
+    int frames = 0, lastFrame = -1, playingFrames = 0;
+    while (!ctrl->m_ReqChange && frames < 1400) {
+        frame();
+        ++frames;
+        const float f = pSofdecMgr->GetFrame(DEMO_MOVIE_CHANNEL);
+        if (f >= 0.0f) {
+            EXPECT_GE(int(f), lastFrame) << "the movie runs forward";
+            lastFrame = int(f);
+            ++playingFrames;
+        }
+    }
+    EXPECT_TRUE(ctrl->m_ReqChange);
+    EXPECT_EQ(MAINMODE_RANKING, ctrl->m_NextMode);
+    EXPECT_EQ(1, demo->m_Started);
+    EXPECT_EQ(CK_MOVIE_FRAMES - 1, lastFrame) << "played to its last picture";
+    EXPECT_GE(playingFrames, CK_MOVIE_FRAMES - 2) << "at its own rate";
+    // The movie's 120 frames and its start, far short of the mode's 1200.
+    EXPECT_GE(frames, CK_MOVIE_FRAMES);
+    EXPECT_LT(frames, CK_MOVIE_FRAMES + 30);
+    EXPECT_LT(demo->m_Frame, 1200);
+    EXPECT_EQ(1, s_demoCnt) << "the next turn";
+    // The movie manager goes with the demo, and the movie with it.
+    ctrl->SetNextMode(MAINMODE_RATING_GO);
+    while (ctrl->m_ReqChange)
+        frame();
+    EXPECT_EQ(nullptr, pSofdecMgr);
+    MlSfdSystemServer();
+    EXPECT_EQ(0, MlSfdIsExistInstance()) << "the released movie was deleted";
+    SofdecMgr_DeleteShader();
+    MlSfdSystemFinish();
+    IzAdxSystemFinish();
+    IzFileServerUnassign("shader+");
+    IzFileServerUnassign("fsys+");
+    PlSoundUseThread(1);
+    PlSfdUseThread(1);
+    s_demoCnt = savedTurn;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabinets, AttractScreensDisplay, ScreenDisplayCabinets(), ScreenDisplayName);
