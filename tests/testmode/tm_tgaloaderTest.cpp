@@ -89,8 +89,6 @@ Bytes Decode(const Bytes& file, int* w, int* h)
     return out;
 }
 
-#endif
-
 // A picture with runs (so the encoder makes run packets) and noise (raw packets).
 std::vector<uint8_t> Picture(int w, int h, int bpp)
 {
@@ -105,6 +103,8 @@ std::vector<uint8_t> Picture(int w, int h, int bpp)
             }
     return p;
 }
+
+#endif
 
 struct Loaded {
     int ok;
