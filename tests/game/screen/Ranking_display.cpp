@@ -5,7 +5,7 @@
 // their labelled cells in the banks of the screen ratio; a paused board hides its rows
 // and keeps its title; the board's mirror slot runs on environment 4. A cell is told
 // from another by its text: the pixels over each atlas texel are read as ink or paper
-// and compared with the atlas.
+// and compared with the atlas. The backdrop under the rows shows the mirror's picture.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/JobMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/screen/NameEntry.h"
 #include "game/screen/Ranking.h"
@@ -25,6 +26,9 @@
 #include "game/screen/ScreenSprite.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyCamera.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
+#include "nnlib/Texture/nnTexList.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
@@ -190,9 +194,11 @@ TEST_P(RankingDisplay, TheFirstPageShowsRowsTenToSixAndPauseHidesThem)
 }
 
 // The whole frame as the game draws it: the mirror (environment 4), the scene with the
-// backdrop (5), the sprites over them (15). The backdrop is told by what it adds: the
-// pixels under the rows that are bright with it and black once it is cleared.
-TEST_P(RankingDisplay, TheBackdropShowsUnderTheRows)
+// backdrop (5), the sprites over them (15). The backdrop's models show environment 4's
+// picture in place of their own texture: that picture is painted one colour between the
+// mirror's pass and the scene's, so the pixels under the rows take that colour with the
+// backdrop and are black once it is cleared. A backdrop drawn untextured is white.
+TEST_P(RankingDisplay, TheBackdropShowsTheMirrorsPictureUnderTheRows)
 {
     SCOPED_TRACE(testing::Message() << GetParam().width << "x" << GetParam().height);
     g_UserRankDataBuf = UserRankData_DefaultTbl_JPN;
@@ -203,10 +209,26 @@ TEST_P(RankingDisplay, TheBackdropShowsUnderTheRows)
     camera->SetTarget(0.0f, 0.0f, 0.0f);
     CRanking* board = BoardAt(110.0f);
     ASSERT_NE(nullptr, board) << "ready the first frame its banks are in";
+    HyTextureSurface* mirror = EnvMgr_GetRenderTex(4);
+    ASSERT_NE(nullptr, mirror);
+    ASSERT_NE(nullptr, mirror->m_unit);
+    const _NNS_TEXINFO* picture = mirror->m_unit->_getTexInfo();
+    ASSERT_NE(nullptr, picture);
+    const uint8_t paint[3] = {200, 40, 160};
     auto whole = [&] {
         ClearFrame();
         Logic(true);
         g_EnvMgr->RenderEnv(4);
+        glBindTexture(GL_TEXTURE_2D, picture->texture);
+        GLint tw = 0, th = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &tw);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &th);
+        std::vector<uint8_t> texels(size_t(tw) * size_t(th) * 3);
+        for (size_t i = 0; i < texels.size(); ++i)
+            texels[i] = paint[i % 3];
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, tw, th, GL_RGB, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
         g_EnvMgr->RenderEnv(5);
         return ReadBack(RANKING_ENV);
     };
@@ -215,19 +237,22 @@ TEST_P(RankingDisplay, TheBackdropShowsUnderTheRows)
     const std::vector<uint8_t> without = whole();
     // The band of rows 8 to 10, inside the row sprites' width.
     const unsigned w = GetParam().width, h = GetParam().height;
-    int band = 0, backdrop = 0, elsewhere = 0;
+    int band = 0, backdrop = 0, white = 0, elsewhere = 0;
     for (unsigned y = h / 2; y < h * 17 / 20; ++y)
         for (unsigned x = w / 10; x < w * 9 / 10; ++x) {
             const uint8_t* a = &with[(size_t(y) * w + x) * 3];
             const uint8_t* b = &without[(size_t(y) * w + x) * 3];
-            const bool bright = a[0] > 200 && a[1] > 200 && a[2] > 200;
+            const bool painted = std::abs(a[0] - paint[0]) < 24 && std::abs(a[1] - paint[1]) < 24 &&
+                                 std::abs(a[2] - paint[2]) < 24;
             const bool black = b[0] < 16 && b[1] < 16 && b[2] < 16;
             ++band;
-            backdrop += bright && black;
+            backdrop += painted && black;
+            white += a[0] > 240 && a[1] > 240 && a[2] > 240;
             const int moved = std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
             elsewhere += !black && moved > 40;
         }
     EXPECT_GT(backdrop, band / 4) << "of " << band;
+    EXPECT_LT(white, band / 20) << "an untextured backdrop, of " << band;
     // The rows themselves are the same in both frames (moved on by one frame only).
     EXPECT_LT(elsewhere, band / 20);
 }

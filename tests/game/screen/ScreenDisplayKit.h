@@ -20,6 +20,7 @@
 #include "game/frame/ui/UiGameHost.h"
 #include "graphics/HySystem.h"
 #include "nn/SpkBase.h"
+#include "nnlib/System/nnSystem.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "tests/fixtures/HyWindowFramework.h"
@@ -54,6 +55,9 @@ protected:
         ConfigMgr_Init(s.width, s.height);
         SetResolutionType(s.resolutionType);
         ASSERT_TRUE(window.Open(int(s.width), int(s.height)));
+        // The renderer keeps the texture-unit counts it first reads: without the
+        // display's, every model draws untextured.
+        nnCheckSupportedGLExtensions();
         SpkInitCorvennaSystem(arena_, sizeof arena_);
         EnvMgrInit();
         CamMgrInit();
