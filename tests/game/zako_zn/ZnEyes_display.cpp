@@ -1,9 +1,14 @@
 // A watching zombie (type 3, bank 196's figure with its eyes) drawn in the game scene:
 // its eyes show where their nodes put them, and between two read-back frames, its body
-// held still, only the eyes' pixels change as they turn.
+// held still, only the eyes' pixels change as they turn. A threat-display zombie (type
+// 14) queues its body effect with light scene 4 while it lives, and not at HP 0.
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
+#include "game/effect/AvpDiamante.h"
+#include "game/effect/EffectNeighbours.h"
+#include "game/frame/render/LightMgr.h"
 #include "game/zako_zn/ZN01A.h"
+#include "game/zako_zn/ZN10A.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -51,6 +56,13 @@ protected:
     FakeGameFrame frame;
     RecordingEnemyMgr mgr;
     CZakoBase* slot = nullptr;
+};
+
+// The enemy manager's answer for the type-14 set: the test's own.
+class OwnSetNeighbours : public CEffectNeighbours {
+public:
+    CAvpDiamante* EnemyDiamante(int type) override { return type == ZN10A_EFFECT_TYPE ? set : nullptr; }
+    CAvpDiamante* set = nullptr;
 };
 
 // The pixels where two pictures differ, as indices.
@@ -130,4 +142,44 @@ TEST_F(ZnEyesDisplay, TheEyesShowAtTheirNodesAndTurn)
     }
     z->Kill();
     frame.Frame();
+}
+
+TEST_F(ZnEyesDisplay, TheBodyEffectQueuesWithLightScene4WhileAlive)
+{
+    CkFigureBankDesc big{};
+    for (const CkFigureBankDesc& d : CkZnClassFigures())
+        if (d.bank == ZN10A_BANK)
+            big = d;
+    ASSERT_EQ(ZN10A_BANK, big.bank);
+    frame.data.Write(ZN10A_BANK, CkBankLists(CkFigureBank(big), ZN10A_BANK));
+    frame.data.Load(ZN10A_BANK);
+    g_pJobMgr->Flush();
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(ZN10A_BANK));
+    const int items = DataMgr_GetDataNum(ZN10A_BANK);
+    CAvpDiamante set(0);
+    ASSERT_EQ(1, AvpDiamante_LoadSet(&set, ZN10A_BANK, items - 2, items - 1, 1));
+    OwnSetNeighbours neighbours;
+    neighbours.set = &set;
+    EffectNeighbours_Install(&neighbours);
+    CLightMgr* lights = new CLightMgr(frame.ModeTask());
+
+    SEnemyCreateParam r = enemykit::Record(14, ZN10A_NOMOVE);
+    r.m_Pos[2] = -kDistance;
+    auto* z = new CZN10AAI(frame.ModeTask(), &r, &slot);
+    ASSERT_NE(nullptr, z->m_pTrunk);
+    frame.Frame();
+    for (float hp : {100.0f, 0.0f}) {
+        SCOPED_TRACE(hp);
+        z->m_HP = hp;
+        z->m_pTrunk->m_trunkStatus.sort = 0;
+        lights->SetLightScene(0);
+        z->Draw_Extend();
+        EXPECT_EQ(hp > 0.0f ? 1u : 0u, z->m_pTrunk->m_trunkStatus.sort) << "queued";
+        EXPECT_EQ(ZN10A_EFFECT_LIGHT_SCENE, lights->m_CurrentScene);
+        Render();
+    }
+    z->Kill();
+    lights->Kill();
+    frame.Frame();
+    EffectNeighbours_Install(nullptr);
 }
