@@ -10,7 +10,8 @@
 // probe timers cleared), the attack scan in the Post phase; and the 64 projectile
 // slots in flight far out (their frame alone is Missile_bench's).
 // The crowd is the ZN behaviour classes' (basic zombies, type 0, with a quarter of
-// ZN11A, type 15, walking up and striking in their own states), or the bare ZN family
+// ZN11A, type 15, and a quarter of watching zombies, type 3, rolling their eyes, walking
+// up and striking in their own states), or the bare ZN family
 // the stand-in zako was before them (every shared state, none of a class's own).
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
 // this measures); the runs without players show the crowd's own share.
@@ -30,6 +31,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN01A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 
@@ -41,8 +43,9 @@ constexpr int kRow = 8;
 constexpr int kEnteringEvery = 4;
 
 bool Entering(int i) { return i % kEnteringEvery == kEnteringEvery - 1; }
-// A quarter of the classes' crowd is ZN11A.
+// A quarter of the classes' crowd is ZN11A, a quarter the watching zombie.
 bool Zn11A(int i) { return i % kEnteringEvery == 1; }
+bool Zn01A(int i) { return i % kEnteringEvery == 2; }
 // Walking up or attacking: the shared states of the bare family, else the class's own.
 int Busy(int i, bool classes)
 {
@@ -50,12 +53,16 @@ int Busy(int i, bool classes)
         return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
     if (Zn11A(i))
         return i % 8 < 4 ? ZN11A_APPROACH : ZN11A_ATTACK;
+    if (Zn01A(i))
+        return i % 8 < 4 ? ZN01A_APPROACH : ZN01A_ATTACK;
     return i % 2 ? ZN00A_APPROACH : ZN00A_ATTACK;
 }
 int BusyMode(int state)
 {
-    return state == ZXALL_APPROACH || state == ZN00A_APPROACH || state == ZN11A_APPROACH ? ENEMYMODE_Walk
-                                                                                        : ENEMYMODE_Attack;
+    return state == ZXALL_APPROACH || state == ZN00A_APPROACH || state == ZN11A_APPROACH ||
+                   state == ZN01A_APPROACH
+               ? ENEMYMODE_Walk
+               : ENEMYMODE_Attack;
 }
 
 struct Stage {
@@ -96,7 +103,7 @@ struct Stage {
             if (Entering(i))
                 r = entrances[(i / kEnteringEvery) % STAGESTANDIN_ZAKO_COUNT];
             r.m_EventId = 7;
-            r.m_Type = classes && Zn11A(i) ? 15 : 0;
+            r.m_Type = !classes ? 0 : Zn11A(i) ? 15 : Zn01A(i) ? 3 : 0;
             if (!Entering(i))
                 r.m_InitState = Busy(i, classes);
             r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);

@@ -14,7 +14,9 @@
 // The pose copy alone (ConvertMotion of one zako: 52 matrices through its buffer to
 // five objects) runs beside a plain memcpy of the same 52 matrices into the same five
 // objects' node shots, the floor of what handing the pose over can cost: their ratio
-// is the zako base's overhead.
+// is the zako base's overhead. Beside them, the pose copy of a watching zombie (type 3,
+// bank 196's 53-node figure) with its two eyes computed as accessories: against the
+// plain copy, what its eyes cost.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -26,6 +28,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/zako_zn/ZN01A.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
@@ -186,5 +189,44 @@ void BM_MemcpyPose(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MemcpyPose);
+
+// A watching zombie of bank 196's figure, posed once, in the same scene (made after the
+// frame benchmarks, which it would join).
+CZN01AAI* Watcher()
+{
+    static CZN01AAI* watcher = [] {
+        Scene& s = TheScene();
+        const CkFigureBankDesc desc = CkResidentFigures()[1];
+        CkBank bank = CkFigureBank(desc);
+        bank.lists[0].erase(bank.lists[0].begin() + std::ptrdiff_t(desc.nodesPerModel.size()) + desc.motions,
+                            bank.lists[0].end());
+        bank.variants.clear();
+        s.frame.LoadBank(bank);
+        static CZakoBase* slot = nullptr;
+        SEnemyCreateParam r{};
+        r.m_Type = 3;
+        r.m_InitState = ZN01A_NOMOVE;
+        r.m_Pos[2] = -20.0f;
+        auto* z = new CZN01AAI(s.frame.ModeTask(), &r, &slot);
+        slot = z;
+        s.frame.Frame(true);
+        return z;
+    }();
+    return watcher;
+}
+
+void BM_ConvertMotionWatcher(benchmark::State& state)
+{
+    CZN01AAI* z = Watcher();
+    if (!z->m_pMatShot || z->m_pMatShot->nodeCount != CK_WATCHER_FIGURE_NODES) {
+        state.SkipWithError("the watching zombie is not posed on its figure");
+        return;
+    }
+    for (auto _ : state) {
+        z->ConvertMotion();
+        benchmark::DoNotOptimize(z->m_pDispObj[0]->m_nodeShot->nodes[CK_WATCHER_EYE_NODES[1]].m[12]);
+    }
+}
+BENCHMARK(BM_ConvertMotionWatcher);
 
 } // namespace

@@ -20,6 +20,9 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN01A.h"
+#include "game/zako_zn/ZN05A.h"
+#include "game/zako_zn/ZN10A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -35,6 +38,11 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[0] = &Zn_Create<CZN00AAI>;
     f[1] = &Zn_Create<CZN00BAI>;
     f[2] = &Zn_Create<CZN00ZAI>;
+    f[3] = &Zn_Create<CZN01AAI>;
+    f[4] = &Zn_Create<CZN01ZAI>;
+    f[9] = &Zn_Create<CZN04AAI>;
+    f[10] = &Zn_Create<CZN05AAI>;
+    f[14] = &Zn_Create<CZN10AAI>;
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;

@@ -57,9 +57,10 @@ template <int Parts, int First, int Plated, int PlateFirst> struct MeshTable {
 inline constexpr int32_t BoneTable_General[39] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12,
                                                   13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25,
                                                   26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
+// The watching zombie's two eyes are accessories 1001 and 1002 (1000 is not used).
 inline constexpr int32_t BoneTable_Zn01[41] = {
     0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
-    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, zakoparts::kAcc, zakoparts::kAcc + 1};
+    21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, zakoparts::kAcc + 1, zakoparts::kAcc + 2};
 inline constexpr int32_t BoneTable_Zn03[40] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                                14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
                                                28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, zakoparts::kAcc};

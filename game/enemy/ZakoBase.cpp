@@ -508,11 +508,12 @@ void CZakoBase::ConvertMotion()
             KfMatrixNNGL* built = ConvertBuffer(poseNodes);
             if (!built)
                 return;
+            // An accessory starts as the pose's own node, so one its class leaves
+            // alone is drawn where the pose puts it, not from last frame's bytes.
             for (int i = 0; i < poseNodes; ++i) {
+                built[i] = shot->nodes[i];
                 if (i < listNum && list[i] >= ZAKO_ACCESSORY_BONE)
                     CalcAccessory(list[i], &built[i]);
-                else
-                    built[i] = shot->nodes[i];
             }
             m = built;
         }
@@ -531,12 +532,14 @@ void CZakoBase::ConvertMotion()
         if (!m)
             return;
         for (int i = 0; i < dispNodes; ++i) {
-            if (i >= listNum)
+            if (i >= listNum) {
                 KfUnitMatrix(&m[i]);
-            else if (list[i] >= ZAKO_ACCESSORY_BONE)
+            } else if (list[i] >= ZAKO_ACCESSORY_BONE) {
+                poseOf(i, &m[i]);
                 CalcAccessory(list[i], &m[i]);
-            else
+            } else {
                 poseOf(list[i], &m[i]);
+            }
         }
         for (HyObject3D* o : m_pDispObj)
             if (o)

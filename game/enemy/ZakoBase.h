@@ -64,6 +64,8 @@ public:
     virtual void Draw_ForDebug() {}
     virtual float GetFloorHeight(unsigned force);
     virtual void CalcShadowMatrix();
+    // Accessory `entry` of the bone list: `out` holds the pose's own matrix of its
+    // node (unit when the pose lacks it), which the type may rewrite.
     virtual void CalcAccessory(int entry, KfMatrixNNGL* out);
     virtual int GetMyNextAttack() { return 5; }
     virtual void ResetAllFlags();

@@ -46,37 +46,6 @@ const SEnemyStateSet kZn00ASet = {ZN00A_WAIT, int32_t(kZn00ATable.size()), kZn00
 
 bool Tutorial() { return GetMainMode() == MAINMODE_TUTORIAL; }
 
-float Distance(CEnemyBase& z) { return z.GetDistance(); }
-
-// Out of view and near, or too close: back off.
-bool TooClose(CEnemyBase& z)
-{
-    const float d = Distance(z);
-    return (!z.IsFrontCamera(ZN_VIEW_HALF_ANGLE, 0) && d < ZN_UNSEEN_TOO_CLOSE) ||
-           Zn_Band(d, z.GetAttackDist()) == ZNBAND_CLOSE;
-}
-
-// A push-down attack, a lynch or a held player calls the zombie back to Wait.
-bool OthersBusy()
-{
-    return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
-}
-
-// The end of a leap: the hold when the manager lets the zombie hold the player, else
-// let go and wait.
-void HoldOrWait(CZakoHumanZN& z, int grabState)
-{
-    if (EnemyMgr_GetCatchPermission(&z)) {
-        z.SetState(grabState, STATELV_NORMAL);
-        return;
-    }
-    // A grab let go of here leaves no guard behind: the surprise grab keeps its guards
-    // up for the hold it leads to, and would otherwise stand guarded for good.
-    z.ReleaseCatch();
-    Zn_Guards(z, 0, 0);
-    z.SetMode(ENEMYMODE_Wait);
-}
-
 bool WaitOver(CEnemyBase& z) { return !(z.m_AppearDelay > z.m_StateTimer); }
 
 void NextPhase(CZakoHumanZN& z, SZnBasicWords& w, int motion)
@@ -93,20 +62,24 @@ const SZnBasicKit g_Zn00A_Kit = {ZN00A_TSUKAMI_JUMP, ZN00A_TSUKAMI, ZN00A_MOT_ID
 
 // ---- The basic zombie's steps ----
 
-void Zn00A_WaitDecision(CZakoHumanZN& z, const SZnBasicKit& k, SZnRequests* requests)
+void Zn00A_HoldOrWait(CZakoHumanZN& z, int grabState)
 {
-    const int facing = z.TurnToInvertCamera(ZN_TURN, 0);
-    // Join a push-down under way from here, when one may be joined.
-    if (EnemyMgr_GetNumPushDownAttack() <= 0 && EnemyMgr_GetNumPushDown() > 0 && z.CanThrowChara() &&
-        z.IsInScreen(1.0f)) {
-        z.m_PushDownPosNo = z.GetPushDownPos(z.m_PushDownPos);
-        if (z.m_PushDownPosNo >= 0)
-            z.SetMode(ENEMYMODE_Pushdown_walk);
+    if (EnemyMgr_GetCatchPermission(&z)) {
+        z.SetState(grabState, STATELV_NORMAL);
         return;
     }
-    if (z.m_StateTimer < ZN_WAIT_SETTLE_BLENDS * g_MotUnion_Hokan || facing != 1 || EnemyMgr_IsNowSpecialMode())
+    // A grab let go of here leaves no guard behind: the surprise grab keeps its guards
+    // up for the hold it leads to, and would otherwise stand guarded for good.
+    z.ReleaseCatch();
+    Zn_Guards(z, 0, 0);
+    z.SetMode(ENEMYMODE_Wait);
+}
+
+void Zn00A_WaitDecision(CZakoHumanZN& z, const SZnBasicKit& k, SZnRequests* requests)
+{
+    if (!Zn_WaitSettled(z))
         return;
-    if (TooClose(z)) {
+    if (Zn_TooClose(z)) {
         z.SetMode(ENEMYMODE_Back);
         return;
     }
@@ -120,10 +93,10 @@ void Zn00A_WaitDecision(CZakoHumanZN& z, const SZnBasicKit& k, SZnRequests* requ
         z.SetState(k.jumpState, STATELV_NORMAL);
 }
 
-void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests)
+void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests, int choice)
 {
     z.TurnToPlayerForward(ZN_TURN, 0, ZN_FORWARD_WALK);
-    if (TooClose(z)) {
+    if (Zn_TooClose(z)) {
         z.SetMode(ENEMYMODE_Back);
         return;
     }
@@ -140,20 +113,20 @@ void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests)
             z.SetMode(ENEMYMODE_Wait);
         return;
     }
-    if (Zn_AttackBand(z, requests))
+    if (Zn_Choose(z, choice, requests))
         z.SetMode(ENEMYMODE_Catch);
 }
 
 void Zn00A_BackDecision(CZakoHumanZN& z)
 {
     z.TurnToInvertCamera(ZN_TURN, 0);
-    if (OthersBusy()) {
+    if (Zn_OthersBusy()) {
         z.SetMode(ENEMYMODE_Wait);
         return;
     }
     if (z.m_StateTimer < ZN_BACK_SETTLE_BLENDS * g_MotUnion_Hokan || !z.IsFrontCamera(ZN_VIEW_HALF_ANGLE, 0))
         return;
-    if (Distance(z) < z.GetAttackDist() && Zn_AttackPermission(z, 0))
+    if (z.GetDistance() < z.GetAttackDist() && Zn_AttackPermission(z, 0))
         z.SetMode(ENEMYMODE_Attack);
     else
         z.SetMode(ENEMYMODE_Walk);
@@ -161,32 +134,21 @@ void Zn00A_BackDecision(CZakoHumanZN& z)
 
 void Zn00A_AttackWaitDecision(CZakoHumanZN& z, SZnRequests* requests)
 {
-    if (OthersBusy() || z.m_StateTimer >= ZN_ATTACK_WAIT_LIMIT) {
-        z.SetMode(ENEMYMODE_Wait);
-        return;
-    }
-    switch (Zn_Band(z)) {
-    case ZNBAND_CLOSE:
-        z.SetMode(ENEMYMODE_Back);
-        break;
-    case ZNBAND_ATTACK:
+    Zn_AttackWaitStep(z, [&] {
         if (Zn_AttackBand(z, requests))
             z.SetMode(ENEMYMODE_Catch);
-        break;
-    default:
-        break;
-    }
+    });
 }
 
-void Zn00A_RunDecision(CZakoHumanZN& z)
+void Zn00A_RunDecision(CZakoHumanZN& z, float forward, int choice)
 {
-    z.TurnToPlayerForward(ZN_TURN, 0, ZN_FORWARD_WALK);
+    z.TurnToPlayerForward(ZN_TURN, 0, forward);
     switch (Zn_Band(z)) {
     case ZNBAND_CLOSE:
         z.SetMode(ENEMYMODE_Back);
         break;
     case ZNBAND_ATTACK:
-        z.SetNextMode();
+        Zn_Choose(z, choice, nullptr);
         break;
     default:
         break;
@@ -196,7 +158,7 @@ void Zn00A_RunDecision(CZakoHumanZN& z)
 void Zn00A_LeapStep(CZakoHumanZN& z, const SZnBasicKit& k)
 {
     if (z.m_bEnded) {
-        HoldOrWait(z, k.grabState);
+        Zn00A_HoldOrWait(z, k.grabState);
         return;
     }
     if (z.GetFrameNo() > k.leapGuardFrame && z.m_bNoDeadByShot == 0)
@@ -233,7 +195,7 @@ void Zn00A_SurpriseStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
         Zn_JumpPermission(z, 1);
     }
     if (z.m_bEnded)
-        HoldOrWait(z, k.grabState);
+        Zn00A_HoldOrWait(z, k.grabState);
 }
 
 void Zn00A_RunStart(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
@@ -243,7 +205,7 @@ void Zn00A_RunStart(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
         Zn_PhasedMotion(z, k.idle);
         w.action = 0;
     } else {
-        Zn_RunMotion(z, k.run);
+        Zn00A_StartRun(z, k);
         w.action = 1;
     }
     z.m_RepelPriority = ZN_RANK_RUN;
@@ -253,7 +215,7 @@ void Zn00A_RunGrabStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
 {
     if (!w.action) {
         if (WaitOver(z)) {
-            Zn_RunMotion(z, k.run);
+            Zn00A_StartRun(z, k);
             w.action = 1;
         }
         return;
@@ -267,11 +229,11 @@ void Zn00A_RunGrabStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
     z.SetMode(Zn_JumpPermission(z, 0) ? ENEMYMODE_Catch : ENEMYMODE_Attack_wait);
 }
 
-void Zn00A_RunStrikeStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
+void Zn00A_RunStrikeStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k, int choice)
 {
     z.TurnToPlayerForward(ZN_TURN, 0, ZN_FORWARD_RUN);
     if (!w.action && WaitOver(z)) {
-        Zn_RunMotion(z, k.run);
+        Zn00A_StartRun(z, k);
         w.action = 1;
     }
     switch (Zn_Band(z)) {
@@ -279,7 +241,7 @@ void Zn00A_RunStrikeStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k
         z.SetMode(ENEMYMODE_Back);
         break;
     case ZNBAND_ATTACK:
-        z.SetMode(Zn_AttackPermission(z, 0) ? ENEMYMODE_Attack : ENEMYMODE_Attack_wait);
+        Zn_Choose(z, choice, nullptr);
         break;
     default:
         if (w.action && !z.MayWalk())
@@ -326,7 +288,7 @@ void Zn00A_AmbushStep(CZakoHumanZN& z)
         z.SetMode(Zn_AttackPermission(z, 0) ? ENEMYMODE_Attack : ENEMYMODE_Wait);
 }
 
-void Zn00A_BiteStep(CZakoHumanZN& z, SZnBasicWords& w, float biteFrame, int biteKind, float releaseFrame)
+void Zn00A_BiteStep(CZakoHumanZN& z, SZnBasicWords& w, float biteFrame, int biteKind, float releaseFrame, int turn)
 {
     const float frame = z.GetFrameNo();
     if (frame >= biteFrame && w.action == 0) {
@@ -341,8 +303,26 @@ void Zn00A_BiteStep(CZakoHumanZN& z, SZnBasicWords& w, float biteFrame, int bite
     }
     if (frame >= releaseFrame) {
         Zn_Guards(z, 0, 0);
-        z.TurnToInvertCamera(ZN_TURN, 0);
+        z.TurnToInvertCamera(turn, 0);
     }
+}
+
+void Zn00A_StartRun(CZakoHumanZN& z, const SZnBasicKit& k)
+{
+    if (k.runPick)
+        Zn_RunMotion(z, k.run);
+    else
+        Zn_PhasedMotion(z, k.run);
+}
+
+void Zn00A_GuardedEntranceStep(CZakoHumanZN& z, float blastOnlyFrame, float unguardedFrame)
+{
+    if (z.m_bNearEnd)
+        z.SetMode(ENEMYMODE_Walk);
+    else if (z.GetFrameNo() > unguardedFrame)
+        Zn_Guards(z, 0, 0);
+    else if (z.GetFrameNo() > blastOnlyFrame)
+        Zn_Guards(z, 1, 0);
 }
 
 // ---- Creation ----
@@ -428,34 +408,19 @@ void CZN00AAI::ZN00A_BACKCAMERA_Exec() { Zn00A_BackDecision(*this); }
 
 void CZN00AAI::ZN00A_ATTACK_Init()
 {
-    ChangeMotion(ZN00A_MOT_ATTACK, 1, 0.0f, 1.0f);
-    TurnToPlayer(ZN_TURN, 0);
-    m_CamWeight = ZN_STRIKE_CAMERA_WEIGHT;
-    m_bAttack = 1;
+    Zn_StrikeStart(*this, ZN00A_MOT_ATTACK);
     m_Words.action = 0;
-    m_RepelPriority = ZN_RANK_STRIKE;
 }
 
 void CZN00AAI::ZN00A_ATTACK_Exec()
 {
     TurnToPlayer(ZN_TURN, 0);
-    if (GetFrameNo() >= ZN00A_STRIKE_FRAME && m_Words.action == 0) {
-        EnemyMgr_SetPlayerDamage(-2, ZN00A_STRIKE_KIND, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-        m_Words.action = 1;
-    }
+    Zn_StrikeLands(*this, m_Words.action, ZN00A_STRIKE_FRAME, ZN00A_STRIKE_KIND);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
 
-void CZN00AAI::ZN00A_ATTACK_Exit()
-{
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN00AAI::ZN00A_ATTACK_Exit() { Zn_StrikeExit(*this); }
 
 // ---- 130 ATTACK_WAIT ----
 
@@ -571,12 +536,7 @@ void CZN00AAI::ZN00A_WAIT_AND_DASH_Init()
 
 void CZN00AAI::ZN00A_WAIT_AND_DASH_Exec()
 {
-    if (m_bNearEnd)
-        SetMode(ENEMYMODE_Walk);
-    else if (GetFrameNo() > ZN00A_DASH_UNGUARDED_FRAME)
-        Zn_Guards(*this, 0, 0);
-    else if (GetFrameNo() > ZN00A_DASH_BLAST_ONLY_FRAME)
-        Zn_Guards(*this, 1, 0);
+    Zn00A_GuardedEntranceStep(*this, ZN00A_DASH_BLAST_ONLY_FRAME, ZN00A_DASH_UNGUARDED_FRAME);
 }
 
 // ---- 141 PETITDASH, 142 PETITDASH_E3 ----

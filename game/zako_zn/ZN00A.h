@@ -18,6 +18,9 @@ struct SZnBasicKit {
     int32_t grabState;  // the hold it leads to
     int32_t idle, walk, run, leap;  // motions of the type's own bank
     float leapGuardFrame;  // past this frame of the leap shots no longer interrupt it
+    // The run starts pick the shared run one time in four (one integer draw), or play
+    // the own run alone.
+    int32_t runPick = 1;
 };
 
 // The words of its states.
@@ -118,10 +121,15 @@ extern const SZnBasicKit g_Zn00A_Kit;
 
 // The deciding Execs; `requests` null for a class without request words.
 void Zn00A_WaitDecision(CZakoHumanZN& z, const SZnBasicKit& k, SZnRequests* requests);
-void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests);
+// The attack band's choice is `choice` (EZnChoice).
+void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests, int choice = ZNCHOICE_NEXT);
 void Zn00A_BackDecision(CZakoHumanZN& z);
 void Zn00A_AttackWaitDecision(CZakoHumanZN& z, SZnRequests* requests);
-void Zn00A_RunDecision(CZakoHumanZN& z);
+// Turned toward the goal `forward` ahead of the players.
+void Zn00A_RunDecision(CZakoHumanZN& z, float forward = ZN_FORWARD_WALK, int choice = ZNCHOICE_NEXT);
+// The end of a leap: the hold `grabState` (level 1) when the manager lets the zombie
+// hold the player, else it lets go, lowers its guards and waits.
+void Zn00A_HoldOrWait(CZakoHumanZN& z, int grabState);
 // The jump grab's leap: guarded past its guard frame, at its end the hold or Wait.
 void Zn00A_LeapStep(CZakoHumanZN& z, const SZnBasicKit& k);
 void Zn00A_LeapExit(CZakoHumanZN& z, const SZnBasicKit& k);
@@ -130,7 +138,9 @@ void Zn00A_SurpriseStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
 // Mode Run stored, then the idle while a wait runs, else the run.
 void Zn00A_RunStart(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k);
 void Zn00A_RunGrabStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k);
-void Zn00A_RunStrikeStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k);
+void Zn00A_RunStrikeStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k, int choice = ZNCHOICE_PLAIN);
+// The kit's run, picked or alone (runPick).
+void Zn00A_StartRun(CZakoHumanZN& z, const SZnBasicKit& k);
 void Zn00A_RunningExit(CZakoHumanZN& z, const SZnBasicKit& k);
 void Zn00A_PetitDashInit(CZakoHumanZN& z, int motion);
 void Zn00A_PetitDashStep(CZakoHumanZN& z);
@@ -138,4 +148,8 @@ void Zn00A_StandStillStep(CZakoHumanZN& z);  // NOMOVE: walks once its wait has 
 void Zn00A_AmbushStep(CZakoHumanZN& z);      // MACHIBUSE
 // The last phase of a hold: the bite at its frame, then Wait at the near end, and
 // from the release frame the guards down and the back turned.
-void Zn00A_BiteStep(CZakoHumanZN& z, SZnBasicWords& w, float biteFrame, int biteKind, float releaseFrame);
+void Zn00A_BiteStep(CZakoHumanZN& z, SZnBasicWords& w, float biteFrame, int biteKind, float releaseFrame,
+                    int turn = ZN_TURN);
+// A guarded entrance: Walk near the motion's end; above the first frame only a hit
+// without a body part kills, above the second anything does.
+void Zn00A_GuardedEntranceStep(CZakoHumanZN& z, float blastOnlyFrame, float unguardedFrame);

@@ -65,10 +65,6 @@ public:
     void ZN11A_Running_Exit();      // rank 1, main motion speed 0, release unless grabbing
 
     SZnBasicWords m_Words;
-
-protected:
-    // The strike's end: camera weight, attacking flag, cool-down and rank put back.
-    void StrikeExit();
 };
 
 class CZN11BAI : public CZN11AAI {

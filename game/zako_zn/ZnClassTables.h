@@ -1,7 +1,9 @@
 // The motions and frames of the ZN behaviour classes as data: the shared idle and run
-// picks, the basic zombie ZN00A (and its variants) and the zombies ZN11A, ZN11B and
-// ZN11X. Constant data with one small reader, shared by the classes' states and by the
-// content tools that write and check the motions these states play.
+// picks, the basic zombie ZN00A (and its variants), the zombies ZN11A, ZN11B and
+// ZN11X, the watching zombie ZN01A (and its variants), the poster-tearing zombie ZN05A
+// and the threat-display zombie ZN10A. Constant data with one small reader, shared by
+// the classes' states and by the content tools that write and check the motions these
+// states play.
 #pragma once
 
 #include <cstdint>
@@ -112,6 +114,94 @@ constexpr float ZN11X_STRIKE_FRAME = 61.0f;
 constexpr float ZN11X_STRIKE_LONG_FRAME = 89.0f;
 constexpr int32_t ZN11X_STRIKE_KIND = 3;
 
+// ---- Watching zombie ZN01A, ZN01Z, ZN04A (types 3, 4, 9; the bank 196) ----
+
+constexpr int32_t ZN01A_BANK = ZNALL_BANK_ZN01A;
+// The strike: motion 18 one time in three, each with its own hit frame; attack kind 3.
+constexpr int16_t ZN01A_MOT_STRIKE = 17;
+constexpr int16_t ZN01A_MOT_STRIKE_LONG = 18;
+constexpr int32_t ZN01A_LONG_ODDS = 3;
+constexpr float ZN01A_STRIKE_FRAME = 63.0f;
+constexpr float ZN01A_STRIKE_LONG_FRAME = 91.0f;
+constexpr int32_t ZN01A_STRIKE_KIND = 3;
+constexpr int16_t ZN01A_MOT_BACK = 19;
+constexpr int16_t ZN01A_MOT_LEAP = 20;  // the jump grab's leap, also the surprise grab's
+constexpr int16_t ZN01A_MOT_GRAB[3] = {21, 22, 24};
+constexpr int16_t ZN01A_MOT_RUN = 25;
+constexpr int16_t ZN01A_MOT_IDLE = 38;
+constexpr int16_t ZN01A_MOT_WALK = 41;
+constexpr float ZN01A_LEAP_GUARD_FRAME = 29.0f;
+// The hold's bite hurts both players with attack kind 18; from the release frame the
+// zombie lets its guards down and turns away, twice as fast as the basic zombie.
+constexpr float ZN01A_BITE_FRAME = 10.0f;
+constexpr int32_t ZN01A_BITE_KIND = 18;
+constexpr float ZN01A_RELEASE_FRAME = 32.0f;
+constexpr int32_t ZN_TURN_AWAY_FAST = 2048;
+// The eyes: accessories 1001 and 1002 of the bone list, placed off the head's node
+// (left and right) and turned about their own axes toward targets within +-8192.
+constexpr int32_t ZN01A_EYE_ACCESSORY = 1001;
+constexpr int32_t ZN01A_EYE_HEAD_NODE = 31;
+constexpr float ZN01A_EYE_OFFSET[2][3] = {{0.9714f, 0.4659f, -0.26f}, {0.9714f, 0.4659f, 0.26f}};
+constexpr uint32_t ZN01A_EYE_TARGET_MASK = 16383u;
+constexpr int32_t ZN01A_EYE_TARGET_CENTRE = 8192;
+constexpr uint32_t ZN01A_EYE_RETARGET_BITS = 3u;  // new targets when both low bits are 0
+constexpr int32_t ZN01A_EYE_YAW_BASE = 16384;     // a quarter turn
+constexpr int32_t ZN01A_EYE_STEP_DIVISOR = 4;
+
+// ---- Poster-tearing zombie ZN05A (type 10; its own bank 203) ----
+
+constexpr int32_t ZN05A_BANK = 203;
+constexpr int16_t ZN05A_MOT_POSTER = 7;
+// The strike: the lowest bit of the draw picks the first; its hit frame and attack kind.
+constexpr int16_t ZN05A_MOT_STRIKE[2] = {9, 8};
+constexpr float ZN05A_STRIKE_FRAME[2] = {47.0f, 61.0f};
+constexpr int32_t ZN05A_STRIKE_KIND[2] = {2, 3};
+constexpr int16_t ZN05A_MOT_LEAP = 10;
+constexpr int16_t ZN05A_MOT_GRAB[3] = {11, 12, 13};
+constexpr int16_t ZN05A_MOT_BACK = 14;
+constexpr int16_t ZN05A_MOT_RUN = 15;
+constexpr int16_t ZN05A_MOT_IDLE = 16;
+constexpr int16_t ZN05A_MOT_WALK = 17;
+constexpr float ZN05A_LEAP_GUARD_FRAME = 45.0f;
+constexpr float ZN05A_BITE_FRAME = 70.0f;
+constexpr int32_t ZN05A_BITE_KIND = 14;
+constexpr float ZN05A_RELEASE_FRAME = 130.0f;
+// Tearing through the poster: nothing kills it to the first frame, only a hit without a
+// body part to the second.
+constexpr float ZN05A_POSTER_BLAST_ONLY_FRAME = 48.0f;
+constexpr float ZN05A_POSTER_UNGUARDED_FRAME = 125.0f;
+
+// ---- Threat-display zombie ZN10A (type 14; its own bank 207) ----
+
+constexpr int32_t ZN10A_BANK = 207;
+struct SZn10ABlow {
+    int16_t motion;
+    float hitFrame;
+    int32_t kind;
+};
+constexpr SZn10ABlow ZN10A_BLOWS[3] = {{4, 95.0f, 10}, {5, 83.0f, 6}, {6, 87.0f, 9}};
+constexpr int16_t ZN10A_MOT_BACK = 7;
+constexpr int16_t ZN10A_MOT_WALK = 8;
+constexpr int16_t ZN10A_MOT_IDLE = 9;
+constexpr int16_t ZN10A_MOT_THREAT = 10;  // the threat display, also the ambush's wait
+// The wait decides after 6 + 9 x a float draw frames.
+constexpr float ZN10A_WAIT_BASE = 6.0f;
+constexpr float ZN10A_WAIT_SPREAD = 9.0f;
+constexpr float ZN10A_RADIUS = 7.7f;
+// Create-flag bits 24, 25 and 26 fix the first blow (the first set bit wins): blows 0,
+// 2 and 1; without them every blow is drawn.
+constexpr uint32_t ZN10A_CF_BLOW_FIRST = 1u << 24;
+constexpr int32_t ZN10A_BLOW_OF_VARIANT[3] = {0, 2, 1};
+constexpr int32_t ZN10A_BLOW_DRAWN = 3;
+// The body effect: trunk 0 of the type's effect set, drawn with light scene 4 into the
+// game scene's environment.
+constexpr int32_t ZN10A_EFFECT_TYPE = 14;
+constexpr int32_t ZN10A_EFFECT_TRUNK = 0;
+constexpr int32_t ZN10A_EFFECT_LIGHT_SCENE = 4;
+
+// The render environment the classes draw their own parts in: the game scene's.
+constexpr int32_t ZN_CLASS_ENV = 5;
+
 // Every motion the classes' states play, each named once with the frames it must
 // reach and whether it must carry its root (the runs, walks, leaps and dashes), in bank
 // then motion order. Fills up to `capacity`; answers the full count.
@@ -160,6 +250,36 @@ inline int ZnClass_MotionNeeds(SZnMotionNeed* out, int capacity)
     at(ZN11A_BANK, ZN11A_MOT_GRAB[2], ZN_GRAB_RELEASE_FRAME, true);
     at(ZN11X_BANK, ZN11X_MOT_STRIKE, ZN11X_STRIKE_FRAME);
     at(ZN11X_BANK, ZN11X_MOT_STRIKE_LONG, ZN11X_STRIKE_LONG_FRAME);
+
+    at(ZN01A_BANK, ZN01A_MOT_STRIKE, ZN01A_STRIKE_FRAME);
+    at(ZN01A_BANK, ZN01A_MOT_STRIKE_LONG, ZN01A_STRIKE_LONG_FRAME);
+    for (int16_t m : {ZN01A_MOT_BACK, ZN01A_MOT_LEAP, ZN01A_MOT_RUN, ZN01A_MOT_WALK})
+        plays(ZN01A_BANK, m, true);
+    at(ZN01A_BANK, ZN01A_MOT_LEAP, ZN01A_LEAP_GUARD_FRAME);
+    for (int16_t m : ZN01A_MOT_GRAB)
+        plays(ZN01A_BANK, m, false);
+    at(ZN01A_BANK, ZN01A_MOT_GRAB[2], ZN01A_RELEASE_FRAME, true);
+    plays(ZN01A_BANK, ZN01A_MOT_IDLE, false);
+
+    plays(ZN05A_BANK, ZN05A_MOT_POSTER, true);
+    at(ZN05A_BANK, ZN05A_MOT_POSTER, ZN05A_POSTER_UNGUARDED_FRAME, true);
+    for (int k = 0; k < 2; ++k)
+        at(ZN05A_BANK, ZN05A_MOT_STRIKE[k], ZN05A_STRIKE_FRAME[k]);
+    for (int16_t m : {ZN05A_MOT_LEAP, ZN05A_MOT_BACK, ZN05A_MOT_RUN, ZN05A_MOT_WALK})
+        plays(ZN05A_BANK, m, true);
+    at(ZN05A_BANK, ZN05A_MOT_LEAP, ZN05A_LEAP_GUARD_FRAME);
+    for (int16_t m : ZN05A_MOT_GRAB)
+        plays(ZN05A_BANK, m, false);
+    at(ZN05A_BANK, ZN05A_MOT_GRAB[2], ZN05A_RELEASE_FRAME, true);
+    plays(ZN05A_BANK, ZN05A_MOT_IDLE, false);
+
+    // The blow's frame is tested after its near end.
+    for (const SZn10ABlow& b : ZN10A_BLOWS)
+        at(ZN10A_BANK, b.motion, b.hitFrame, true);
+    for (int16_t m : {ZN10A_MOT_BACK, ZN10A_MOT_WALK})
+        plays(ZN10A_BANK, m, true);
+    for (int16_t m : {ZN10A_MOT_IDLE, ZN10A_MOT_THREAT})
+        plays(ZN10A_BANK, m, false);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

@@ -46,10 +46,15 @@ int Zn_AttackBand(CZakoHumanZN& z, SZnRequests* requests)
     return 0;
 }
 
-int Zn_DrawnAttack(CZakoHumanZN& z)
+int Zn_DrawnAttack(CZakoHumanZN& z, unsigned how)
 {
     int mode = -1;
-    if (ZellRandomF() >= g_EneBase_PerThrow) {
+    const float f = ZellRandomF();
+    if (f < g_EneBase_PerThrow && (how & ZNDRAWN_BACK_UNSEEN) && !z.IsFrontCamera(ZN_VIEW_HALF_ANGLE, 0)) {
+        z.SetMode(ENEMYMODE_Back);
+        return ENEMYMODE_Back;
+    }
+    if (f >= g_EneBase_PerThrow) {
         z.m_PushDownPosNo = z.GetPushDownPos(z.m_PushDownPos);
         if (z.m_PushDownPosNo == 0 && EnemyMgr_GetNumPushDown() <= 0 && z.LetsThrow()) {
             // The first pusher's place: taken or not, the choice ends here.
@@ -69,11 +74,85 @@ int Zn_DrawnAttack(CZakoHumanZN& z)
         else if (Zn_AttackPermission(z, 0))
             mode = ENEMYMODE_Attack;
         else
-            mode = ENEMYMODE_Attack_wait;
+            mode = how & ZNDRAWN_STAY ? -1 : ENEMYMODE_Attack_wait;
     }
     if (mode >= 0)
         z.SetMode(mode);
     return mode;
+}
+
+int Zn_Choose(CZakoHumanZN& z, int choice, SZnRequests* requests)
+{
+    switch (choice) {
+    case ZNCHOICE_DRAWN:
+        Zn_DrawnAttack(z);
+        return 0;
+    case ZNCHOICE_PLAIN:
+        z.SetMode(Zn_AttackPermission(z, 0) ? ENEMYMODE_Attack : ENEMYMODE_Attack_wait);
+        return 0;
+    default:
+        return Zn_AttackBand(z, requests);
+    }
+}
+
+bool Zn_TooClose(CEnemyBase& z)
+{
+    const float d = z.GetDistance();
+    return (!z.IsFrontCamera(ZN_VIEW_HALF_ANGLE, 0) && d < ZN_UNSEEN_TOO_CLOSE) ||
+           Zn_Band(d, z.GetAttackDist()) == ZNBAND_CLOSE;
+}
+
+bool Zn_OthersBusy()
+{
+    return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
+}
+
+int Zn_JoinPushDown(CZakoHumanZN& z)
+{
+    if (EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumPushDown() <= 0 || !z.CanThrowChara() ||
+        !z.IsInScreen(1.0f))
+        return 0;
+    z.m_PushDownPosNo = z.GetPushDownPos(z.m_PushDownPos);
+    if (z.m_PushDownPosNo >= 0)
+        z.SetMode(ENEMYMODE_Pushdown_walk);
+    return 1;
+}
+
+int Zn_WaitSettled(CZakoHumanZN& z)
+{
+    const int facing = z.TurnToInvertCamera(ZN_TURN, 0);
+    // Join a push-down under way from here, when one may be joined.
+    if (Zn_JoinPushDown(z))
+        return 0;
+    return z.m_StateTimer >= ZN_WAIT_SETTLE_BLENDS * g_MotUnion_Hokan && facing == 1 && !EnemyMgr_IsNowSpecialMode();
+}
+
+void Zn_StrikeStart(CZakoHumanZN& z, int motion, int bank)
+{
+    z.ChangeMotion(motion, 1, 0.0f, 1.0f, bank);
+    z.TurnToPlayer(ZN_TURN, 0);
+    z.m_CamWeight = ZN_STRIKE_CAMERA_WEIGHT;
+    z.m_bAttack = 1;
+    z.m_RepelPriority = ZN_RANK_STRIKE;
+}
+
+int Zn_StrikeLands(CZakoHumanZN& z, int32_t& landed, float frame, int kind)
+{
+    if (landed || z.GetFrameNo() < frame)
+        return 0;
+    EnemyMgr_SetPlayerDamage(-2, kind, &z);
+    z.m_bAttack = 0;
+    z.m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
+    landed = 1;
+    return 1;
+}
+
+void Zn_StrikeExit(CZakoHumanZN& z)
+{
+    z.m_CamWeight = 1.0f;
+    z.m_bAttack = 0;
+    z.m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
+    z.m_RepelPriority = ZN_RANK_NORMAL;
 }
 
 bool Zn_Playing(CZakoHumanZN& z, int bank, int motion)

@@ -89,11 +89,73 @@ struct SZnRequests {
 // zako already waiting to attack in its state. Answers 0 but for the jump grab.
 int Zn_AttackBand(CZakoHumanZN& z, SZnRequests* requests);
 
+// How the drawn attack choice may differ in a class's attack wait.
+enum : unsigned {
+    ZNDRAWN_BACK_UNSEEN = 1u << 0,  // the throw share out of view backs off first
+    ZNDRAWN_STAY = 1u << 1,         // nothing granted stays (no mode Attack_wait)
+};
 // The drawn attack choice of the classes that draw their attack themselves, setting
 // the mode at once; answers the mode set, or -1 when none was. One float draw, then
 // those of LetsThrow and LetsCatch on the way: a push-down at place 0 that is refused
 // ends the choice there.
-int Zn_DrawnAttack(CZakoHumanZN& z);
+int Zn_DrawnAttack(CZakoHumanZN& z, unsigned how = 0);
+
+// The attack band's choices of the deciding states.
+enum EZnChoice : int32_t {
+    ZNCHOICE_NEXT = 0,  // Zn_AttackBand: the request words, else SetNextMode
+    ZNCHOICE_DRAWN,     // Zn_DrawnAttack
+    ZNCHOICE_PLAIN,     // mode Attack with the attack permission, else Attack_wait
+};
+// The choice made; answers 1 when the zako is to enter its jump grab (a request word).
+int Zn_Choose(CZakoHumanZN& z, int choice, SZnRequests* requests);
+
+// ---- Shared tests of the deciding states ----
+
+// Out of view and nearer than 40, or too close (d below AD - 3): back off.
+bool Zn_TooClose(CEnemyBase& z);
+// A push-down attack, a lynch or a held player calls a zombie back to Wait.
+bool Zn_OthersBusy();
+// The wait's push-down step: with no push-down attack, some zako pushing down, the
+// zako allowed to throw and on screen, it takes a push-down place and walks there
+// (none: it stays). Answers 1 when this ended the decision.
+int Zn_JoinPushDown(CZakoHumanZN& z);
+
+// The start of a wait's decision: turned to face the screen, the push-down step, then
+// settling for 36 frames, until it faces the screen and while a special scene runs.
+// Answers 1 when the decision goes on.
+int Zn_WaitSettled(CZakoHumanZN& z);
+
+// An attack wait's decision: a push-down attack, a lynch, a held player or 120 frames
+// in it give mode Wait; too close, mode Back; far, it stays; in the attack band,
+// `band()` chooses.
+template <class Band> void Zn_AttackWaitStep(CZakoHumanZN& z, Band band)
+{
+    if (Zn_OthersBusy() || z.m_StateTimer >= ZN_ATTACK_WAIT_LIMIT) {
+        z.SetMode(ENEMYMODE_Wait);
+        return;
+    }
+    switch (Zn_Band(z)) {
+    case ZNBAND_CLOSE:
+        z.SetMode(ENEMYMODE_Back);
+        break;
+    case ZNBAND_ATTACK:
+        band();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- Strikes ----
+
+// A strike's start: the motion (linked, from its start), turned to the players,
+// weighing double in the camera's centre, attacking, rank 6.
+void Zn_StrikeStart(CZakoHumanZN& z, int motion, int bank = -1);
+// The first time the frame reaches `frame` (`landed` still 0): the nearer player hurt
+// with `kind`, no longer attacking, the cool-down, `landed` set. Answers 1 then.
+int Zn_StrikeLands(CZakoHumanZN& z, int32_t& landed, float frame, int kind);
+// A strike's end: camera weight 1, not attacking, the cool-down, rank 1.
+void Zn_StrikeExit(CZakoHumanZN& z);
 
 // ---- Motions ----
 

@@ -229,11 +229,25 @@ std::vector<IzChunk*> ModelChunks(const std::vector<IzChunk*>& items)
     return models;
 }
 
+// The ZN family's types (0-17), whose figures the tree writes for their classes; the
+// other families' are stand-ins still.
+constexpr int32_t kZnFamilyTypes = 18;
+
+// The nodes a display object of a parts row must have: its bone list's (the
+// accessories included) and, with damage meshes, its extra nodes.
+int PartsRowNodes(const EnemyPartsTable& row)
+{
+    return row.m_pDamageMesh ? std::max(row.m_BoneNum, row.m_ExtraNodeEnd) : row.m_BoneNum;
+}
+
 // Every model the enemies' per-type table names in a bank the tree fills (the motion
 // object, the display objects and the alternatives, numbered among the bank's models)
-// is there, a model of the figure its row's parts table is made for: the zako figure
-// for a row with a parts table, any figure without one. A bank without models is a
-// placeholder: its enemies have no objects and are not drawn.
+// is there, a model of the figure its row's parts table is made for: for a row with a
+// parts table a zako figure (the plain one or the watching zombie's), and for the ZN
+// family's display objects and alternatives, which the pose and the damage grades
+// address through the row, one with every node of its bone list and damage meshes; any
+// figure without a parts table. A bank without models is a placeholder: its enemies have no
+// objects and are not drawn.
 void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* path,
                       std::vector<std::string>* problems)
 {
@@ -241,23 +255,32 @@ void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* 
     if (models.empty())
         return;
     for (const SModelfromID& row : g_ModelfromID) {
-        std::vector<int> named;
+        // The model and whether it is displayed.
+        std::vector<std::pair<int, bool>> named;
         if (row.m_ModelBank == bank)
-            named.push_back(row.m_ModelItem);
+            named.push_back({row.m_ModelItem, false});
         if (row.m_PartBank == bank)
             for (int item : row.m_PartItem)
                 if (item >= 0)
-                    named.push_back(item);
-        for (int m : named) {
+                    named.push_back({item, true});
+        for (const auto& [m, shown] : named) {
             if (m < 0 || m >= int(models.size())) {
                 problems->push_back(CkLine("%s: enemy type %d names model %d, the bank has %d", path,
                                            int(row.m_Type), m, int(models.size())));
                 continue;
             }
+            if (row.m_PartsTable < 0 || row.m_PartsTable >= ZAKO_PARTS_TABLE_NUM)
+                continue;
             const int nodes = ModelNodes(Data(models[size_t(m)]), models[size_t(m)]->dataSize);
-            if (row.m_PartsTable >= 0 && nodes != CK_ZAKO_FIGURE_NODES)
+            if (nodes != CK_ZAKO_FIGURE_NODES && nodes != CK_WATCHER_FIGURE_NODES) {
                 problems->push_back(CkLine("%s: enemy type %d: model %d has %d nodes, its figure %d", path,
                                            int(row.m_Type), m, nodes, CK_ZAKO_FIGURE_NODES));
+                continue;
+            }
+            const int needed = PartsRowNodes(g_EnemyPartsTable[row.m_PartsTable]);
+            if (shown && row.m_Type < kZnFamilyTypes && nodes < needed)
+                problems->push_back(CkLine("%s: enemy type %d: model %d has %d nodes, its parts row %d reads %d",
+                                           path, int(row.m_Type), m, nodes, int(row.m_PartsTable), needed));
         }
     }
 }

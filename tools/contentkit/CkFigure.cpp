@@ -263,12 +263,14 @@ std::string CkCameraImage(float distance, float travel, int frames, float height
 
 std::vector<CkFigureBankDesc> CkResidentFigures()
 {
-    constexpr int kZako = 52, kPlayer = 41, kHair = 4;
+    constexpr int kZako = 52, kPlayer = 41, kHair = 4, kWatcher = CK_WATCHER_FIGURE_NODES;
     std::vector<CkFigureBankDesc> figures = {
         {193, {kZako, kZako, kZako, kZako, kZako}, 43, {11, 12, 13}, {40}, {}, NN_MOTION_PLAY_CLAMP,
          CK_ZAKO_EFFECT_TRUNKS},
-        // Nine models: zako type 3 shows models 5 to 8 of its part bank.
-        {196, std::vector<int>(9, kZako), 43, {11, 12, 13}, {41}, {}, NN_MOTION_PLAY_CLAMP},
+        // Nine models: zako type 3 shows models 5 to 8 of its part bank, the watching
+        // zombie's figure.
+        {196, {kZako, kZako, kZako, kZako, kZako, kWatcher, kWatcher, kWatcher, kWatcher}, 43, {11, 12, 13}, {41},
+         {}, NN_MOTION_PLAY_CLAMP},
         // Motion 211 (item 212) is the group lynch, which hurts at its frame 130.
         {210, {kZako}, 240, {11, 12, 13, 211}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {211, {kPlayer, kPlayer}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_211), std::end(CK_GAME_OVER_FALLS_211)}},
@@ -281,12 +283,19 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
 
 std::vector<CkFigureBankDesc> CkZnClassFigures()
 {
-    constexpr int kZako = CK_ZAKO_FIGURE_NODES;
-    // Type 1 shows models 0-3 of its bank, type 2 models 0 and 4, types 15-17 models
-    // 0-2 of theirs; type 15's motions follow its three models.
+    constexpr int kZako = CK_ZAKO_FIGURE_NODES, kWatcher = CK_WATCHER_FIGURE_NODES;
+    // Type 1 shows models 0-3 of its bank, type 2 models 0 and 4, type 4 models 5 and 8
+    // (the watching zombie's figures), type 9 models 0-3 (its figures), type 10 models
+    // 0-3 (3 also its motion object), type 14 model 0, types 15-17 models 0-2 of theirs;
+    // the motions of types 10, 14 and 15 follow their models.
     std::vector<CkFigureBankDesc> figures = {
         {194, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {195, std::vector<int>(5, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {197, {kZako, kZako, kZako, kZako, kZako, kWatcher, kZako, kZako, kWatcher}, 0, {}, {}, {},
+         NN_MOTION_PLAY_CLAMP},
+        {202, std::vector<int>(4, kWatcher), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {203, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {CK_ZN10A_EFFECT_BANK, {kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, CK_ZN10A_EFFECT_TRUNKS},
         {208, std::vector<int>(3, kZako), 0, {}, {48}, {}, NN_MOTION_PLAY_CLAMP},
         {209, std::vector<int>(3, kZako), 0, {}, {49}, {}, NN_MOTION_PLAY_CLAMP},
     };
@@ -352,6 +361,28 @@ constexpr RootUseRow kRootUses[] = {
     {196, 17, 18, 1, CK_ROOT_IN_PLACE},
     {196, 38, 38, 1, CK_ROOT_IN_PLACE},
     {196, 42, 43, 1, CK_ROOT_TRAVELS},
+    // Bank 196, the watching zombie's own: the back-off and the grab's leap travel, the
+    // hold stands, the run travels; the walk travels.
+    {196, 19, 20, 1, CK_ROOT_TRAVELS},
+    {196, 21, 22, 1, CK_ROOT_IN_PLACE},
+    {196, 24, 24, 1, CK_ROOT_IN_PLACE},
+    {196, 25, 25, 1, CK_ROOT_TRAVELS},
+    {196, 41, 41, 1, CK_ROOT_TRAVELS},
+    // Bank 203, the poster-tearing zombie's: tearing through the poster travels; the
+    // strikes stand; the leap travels; the hold stands; the back-off and the run
+    // travel; the idle stands; the walk travels.
+    {203, 7, 7, 1, CK_ROOT_TRAVELS},
+    {203, 8, 9, 1, CK_ROOT_IN_PLACE},
+    {203, 10, 10, 1, CK_ROOT_TRAVELS},
+    {203, 11, 13, 1, CK_ROOT_IN_PLACE},
+    {203, 14, 15, 1, CK_ROOT_TRAVELS},
+    {203, 16, 16, 1, CK_ROOT_IN_PLACE},
+    {203, 17, 17, 1, CK_ROOT_TRAVELS},
+    // Bank 207, the threat-display zombie's: the blows stand; the back-off and the walk
+    // travel; the idle and the threat display stand.
+    {207, 4, 6, 1, CK_ROOT_IN_PLACE},
+    {207, 7, 8, 1, CK_ROOT_TRAVELS},
+    {207, 9, 10, 1, CK_ROOT_IN_PLACE},
     // Bank 208, ZN11A's own: the holding poses and the lunge stand; the run and the
     // grab's leap travel; the hold and the idle stand; the walk travels.
     {208, 4, 6, 1, CK_ROOT_IN_PLACE},

@@ -30,6 +30,13 @@ struct CkFigureDesc {
 // for both axes: the object's only material.
 void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap);
 
+// The watching zombie's figure: the zako figure's 39 bones, its two eyes (nodes 39 and
+// 40), then its twelve damage meshes (41-52), as its parts row reads the nodes. Its
+// layout is the default one (a model's nodes run depth first, and the stand-in
+// skeleton is flat): the class places the eyes off the head's node 31 as it poses them.
+constexpr int CK_WATCHER_FIGURE_NODES = 53;
+constexpr int CK_WATCHER_EYE_NODES[2] = {39, 40};
+
 // The model's object: nodes with bounds filled (centre, radius, box), one kind-1
 // material whose texture is entry 0 of the texture list, one box under every node.
 NnObjectDesc CkBoxFigure(const CkFigureDesc& figure);
@@ -108,7 +115,8 @@ struct CkFigureBankDesc {
 };
 
 // The resident figure banks: zako 193 (blood variant 40; items 54 and 55 the effect
-// set of zako type 0) and 196 (nine models, variant 41), all zako 210, players 211 and 213 (213's model 1 the hair), all
+// set of zako type 0) and 196 (nine models, 5-8 the watching zombie's, variant 41),
+// all zako 210, players 211 and 213 (213's model 1 the hair), all
 // players 221. The
 // game-over scene walks player 1 (211 model 1) on motions 10 and 11 and drops it on 12
 // and 13, player 2 (213 model 0) on 25 and 26, dropping on 27 to 30.
@@ -120,6 +128,9 @@ std::vector<CkFigureBankDesc> CkResidentFigures();
 constexpr int CK_ZAKO_EFFECT_BANK = 193;
 constexpr int CK_ZAKO_EFFECT_DATA_ITEM = 54;
 constexpr int CK_ZAKO_EFFECT_TRUNKS = 8;
+// The threat-display zombie's body effect: bank 207's last two items.
+constexpr int CK_ZN10A_EFFECT_BANK = 207;
+constexpr int CK_ZN10A_EFFECT_TRUNKS = 1;
 
 // The figures of the common banks: bank 60's models (items) and bank 7's VR models,
 // each of CK_COMMON_FIGURE_NODES nodes.
@@ -179,9 +190,11 @@ std::vector<CkMotionNeed> CkZakoStateMotions();
 // lengths to fit.
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
 // The ZN behaviour classes' own figure banks, loaded by the stages that use the types:
-// 194 and 195 (the models of types 1 and 2, which move with bank 193's motions), 208
-// (type 15's models and the motions of types 15-17, mild twin 48) and 209 (the models
-// of types 16 and 17, mild twin 49).
+// 194 and 195 (the models of types 1 and 2, which move with bank 193's motions), 197
+// and 202 (the watching zombie's variants, types 4 and 9, which move with bank 196's),
+// 203 (type 10's models and motions), 207 (type 14's model, motions and, last, its
+// effect set of one labelled-quad trunk), 208 (type 15's models and the motions of
+// types 15-17, mild twin 48) and 209 (the models of types 16 and 17, mild twin 49).
 std::vector<CkFigureBankDesc> CkZnClassFigures();
 
 // --- The zako projectiles' banks ---

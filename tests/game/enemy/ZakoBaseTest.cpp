@@ -535,8 +535,10 @@ TEST_F(ZakoTest, ReleaseCatchMessageAndFlagReset)
 }
 
 // The display objects get the animated pose: node for node when display object 0 is
-// the pose target, accessories from CalcAccessory; through the bone list, with unit
-// matrices past it, when the motion object is; the pose as it stands without a list.
+// the pose target, accessories from CalcAccessory, which starts from the pose's own
+// node (so one left alone is drawn where the pose puts it, never from stale bytes);
+// through the bone list, with unit matrices past it, when the motion object is; the
+// pose as it stands without a list.
 TEST_F(ZakoTest, ConvertMotionHandsThePoseToTheDisplayObjects)
 {
     TestZako* z = MakeZako(0, 0.0f, 0.0f, 0.0f);
@@ -551,13 +553,19 @@ TEST_F(ZakoTest, ConvertMotionHandsThePoseToTheDisplayObjects)
             ASSERT_TRUE(SameMatrix(pose->nodes[n], copied(o, n))) << "node " << n;
     EXPECT_TRUE(z->accessories.empty());
 
-    // A list with two accessories after the shared bones.
+    // A list with two accessories after the shared bones (the watching zombie's eyes).
     z->InitPartsTable(2);
     z->ConvertMotion();
-    EXPECT_EQ((std::vector<int>{ZAKO_ACCESSORY_BONE, ZAKO_ACCESSORY_BONE + 1}), z->accessories);
-    EXPECT_EQ(1000.0f, copied(z->m_pAltObj[1], 39).m[12]);
-    EXPECT_EQ(1001.0f, copied(z->m_pDispObj[2], 40).m[12]);
+    EXPECT_EQ((std::vector<int>{ZAKO_ACCESSORY_BONE + 1, ZAKO_ACCESSORY_BONE + 2}), z->accessories);
+    EXPECT_EQ(1001.0f, copied(z->m_pAltObj[1], 39).m[12]);
+    EXPECT_EQ(1002.0f, copied(z->m_pDispObj[2], 40).m[12]);
     EXPECT_TRUE(SameMatrix(pose->nodes[41], copied(z->m_pDispObj[1], 41)));
+    // Left alone, they are the pose's own, not what the buffer held from the last call.
+    z->leaveAccessories = true;
+    z->ConvertMotion();
+    for (int n : {39, 40})
+        EXPECT_TRUE(SameMatrix(pose->nodes[n], copied(z->m_pDispObj[0], n))) << n;
+    z->leaveAccessories = false;
 
     // The motion object as the pose target: display nodes past the list are unit.
     z->InitPartsTable(1);
@@ -569,6 +577,16 @@ TEST_F(ZakoTest, ConvertMotionHandsThePoseToTheDisplayObjects)
         EXPECT_TRUE(SameMatrix(pose->nodes[n], copied(z->m_pDispObj[2], n))) << n;
     for (int n = 39; n < CK_ZAKO_FIGURE_NODES; ++n)
         EXPECT_TRUE(IsUnit(copied(z->m_pDispObj[0], n))) << n;
+    // There accessories left alone are the pose's node of their own number.
+    z->InitPartsTable(2);
+    z->ConvertMotion();
+    z->leaveAccessories = true;
+    z->m_pTarget = z->m_pHyObject;
+    z->ConvertMotion();
+    z->m_pTarget = target;
+    z->leaveAccessories = false;
+    for (int n : {39, 40})
+        EXPECT_TRUE(SameMatrix(pose->nodes[n], copied(z->m_pDispObj[1], n))) << n;
 
     // Without a list the pose goes as it is.
     z->FinalizePartsTable();

@@ -66,6 +66,8 @@ public:
     void CalcAccessory(int entry, KfMatrixNNGL* out) override
     {
         accessories.push_back(entry);
+        if (leaveAccessories)
+            return;
         KfUnitMatrix(out);
         out->m[12] = float(entry);
     }
@@ -73,6 +75,7 @@ public:
     int bgColi = 1;
     int nodeRow = -1;
     int deadSounds = 0;
+    bool leaveAccessories = false;  // CalcAccessory writes nothing
     std::vector<int> modes;
     std::vector<int> accessories;
 };

@@ -1,8 +1,9 @@
 // What the ZN behaviour class tests stand on: the ZN zako rig (the fake game frame, the
 // camera controller holding the game camera at the origin looking down -z, the real
 // enemy manager with the players' side recorded, a floor and a wall) with the classes'
-// own factories for types 0-2 and 15-17, the figure banks as the tree writes them
-// (193, 196, 210 and the classes' 194, 195, 208, 209, less their pictures), the players'
+// own factories for types 0-4, 9, 10, 14 and 15-17, the figure banks as the tree writes
+// them (193, 196, 210 and the classes' 194, 195, 197, 202, 203, 207, 208, 209, less
+// their pictures), the players'
 // messages recorded in the player manager's absence, and classes that record every
 // motion change their states ask for.
 #pragma once
@@ -14,6 +15,9 @@
 #include <vector>
 
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN01A.h"
+#include "game/zako_zn/ZN05A.h"
+#include "game/zako_zn/ZN10A.h"
 #include "game/zako_zn/ZN11A.h"
 
 namespace znclass {
@@ -57,7 +61,38 @@ struct Streams {
 };
 
 // The zako types of the classes.
-constexpr int kTypes[] = {0, 1, 2, 15, 16, 17};
+constexpr int kTypes[] = {0, 1, 2, 3, 4, 9, 10, 14, 15, 16, 17};
+
+// A class's wait and stand-still states and its walk's motion, by type.
+inline int WaitOf(int type)
+{
+    switch (type) {
+    case 3: case 4: case 9: return ZN01A_WAIT;
+    case 10: return ZN05A_WAIT;
+    case 14: return ZN10A_WAIT;
+    default: return type < 15 ? int(ZN00A_WAIT) : int(ZN11A_WAIT);
+    }
+}
+inline int NoMoveOf(int type)
+{
+    switch (WaitOf(type)) {
+    case ZN01A_WAIT: return ZN01A_NOMOVE;
+    case ZN05A_WAIT: return ZN05A_NOMOVE;
+    case ZN10A_WAIT: return ZN10A_NOMOVE;
+    case ZN11A_WAIT: return ZN11A_NOMOVE;
+    default: return ZN00A_NOMOVE;
+    }
+}
+inline int WalkOf(int type)
+{
+    switch (WaitOf(type)) {
+    case ZN01A_WAIT: return ZN01A_MOT_WALK;
+    case ZN05A_WAIT: return ZN05A_MOT_WALK;
+    case ZN10A_WAIT: return ZN10A_MOT_WALK;
+    case ZN11A_WAIT: return ZN11A_MOT_WALK;
+    default: return ZN00A_MOT_WALK;
+    }
+}
 
 } // namespace znclass
 
@@ -70,7 +105,7 @@ protected:
         EnemyMgr_SetZakoFactory(0, savedZako);
         ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(1)));
         for (const CkFigureBankDesc& d : CkZnClassFigures())
-            ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(d)));
+            ASSERT_EQ(1, frame.LoadBank(ClassBankOf(d)));
         LaterMgrHost_Install(&messages);
         for (int type : znclass::kTypes) {
             saved[type] = EnemyMgr_SetZakoFactory(type, nullptr);
@@ -85,20 +120,45 @@ protected:
         ZnZakoTest::TearDown();
     }
 
-    // Types 0-2 and 15-17 record their motion changes from here on.
+    // A class's figure bank as the tree writes it, its pictures left empty in their
+    // places (no display here), so that an effect set stays its last two items.
+    static CkBank ClassBankOf(const CkFigureBankDesc& d)
+    {
+        CkBank bank = CkFigureBank(d);
+        for (CkItem& item : bank.lists[0])
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkItem("HCCL", std::string());
+        bank.variants.clear();
+        return bank;
+    }
+
+    // The classes' types record their motion changes from here on.
     void Recording()
     {
-        EnemyMgr_SetZakoFactory(0, &Zn_Create<znclass::Recorded<CZN00AAI>>);
-        EnemyMgr_SetZakoFactory(1, &Zn_Create<znclass::Recorded<CZN00BAI>>);
-        EnemyMgr_SetZakoFactory(2, &Zn_Create<znclass::Recorded<CZN00ZAI>>);
-        EnemyMgr_SetZakoFactory(15, &Zn_Create<znclass::Recorded<CZN11AAI>>);
-        EnemyMgr_SetZakoFactory(16, &Zn_Create<znclass::Recorded<CZN11BAI>>);
-        EnemyMgr_SetZakoFactory(17, &Zn_Create<znclass::Recorded<CZN11XAI>>);
+        for (int type : znclass::kTypes)
+            EnemyMgr_SetZakoFactory(type, RecordedFactory(type));
+    }
+    static EnemyZakoFactory RecordedFactory(int type)
+    {
+        switch (type) {
+        case 0: return &Zn_Create<znclass::Recorded<CZN00AAI>>;
+        case 1: return &Zn_Create<znclass::Recorded<CZN00BAI>>;
+        case 2: return &Zn_Create<znclass::Recorded<CZN00ZAI>>;
+        case 3: return &Zn_Create<znclass::Recorded<CZN01AAI>>;
+        case 4: return &Zn_Create<znclass::Recorded<CZN01ZAI>>;
+        case 9: return &Zn_Create<znclass::Recorded<CZN04AAI>>;
+        case 10: return &Zn_Create<znclass::Recorded<CZN05AAI>>;
+        case 14: return &Zn_Create<znclass::Recorded<CZN10AAI>>;
+        case 15: return &Zn_Create<znclass::Recorded<CZN11AAI>>;
+        case 16: return &Zn_Create<znclass::Recorded<CZN11BAI>>;
+        default: return &Zn_Create<znclass::Recorded<CZN11XAI>>;
+        }
     }
     // The motion changes a zako of a recording class asked for; null for another class.
     static std::vector<znclass::Call>* Calls(CZakoHumanZN* z)
     {
-        return CallsOf<CZN00AAI, CZN00BAI, CZN00ZAI, CZN11AAI, CZN11BAI, CZN11XAI>(z);
+        return CallsOf<CZN00AAI, CZN00BAI, CZN00ZAI, CZN01AAI, CZN01ZAI, CZN04AAI, CZN05AAI, CZN10AAI, CZN11AAI,
+                       CZN11BAI, CZN11XAI>(z);
     }
     template <class T, class... More> static std::vector<znclass::Call>* CallsOf(CZakoHumanZN* z)
     {

@@ -40,7 +40,11 @@ TEST_F(ZnClassTest, HandlerTablesCoverTheirRangesAndFallBack)
     const Range ranges[] = {{0, ZN00A_WAIT, ZN00A_TSUKAMI_UNDERTABLE_SUCCESS},
                             {1, ZN00A_WAIT, ZN00A_TSUKAMI_UNDERTABLE_SUCCESS},
                             {15, ZN11A_WAIT, ZN11A_DRIVER_06},
-                            {17, ZN11A_WAIT, ZN11A_DRIVER_06}};
+                            {17, ZN11A_WAIT, ZN11A_DRIVER_06},
+                            {3, ZN01A_WAIT, ZN01A_MACHIBUSE},
+                            {9, ZN01A_WAIT, ZN01A_MACHIBUSE},
+                            {10, ZN05A_WAIT, ZN05A_POSTERYABURI},
+                            {14, ZN10A_WAIT, ZN10A_IKAKU}};
     CZakoHumanZN* bare = Orphan(Front(10, 60));
     CZakoHumanZN* a11 = Make(15, Front(-10, 60), ZN11A_WAIT);
     ASSERT_TRUE(bare && a11);
@@ -82,10 +86,21 @@ TEST_F(ZnClassTest, ModesLeadToTheClassesStates)
         {16, ENEMYMODE_Run, ZN11A_RUN, 1},            {15, ENEMYMODE_Back, ZN11A_BACKCAMERA, 1},
         {15, ENEMYMODE_Attack_wait, ZN11A_ATTACK_WAIT, 1}, {17, ENEMYMODE_Attack, ZN11A_ATTACK, 1},
         {15, ENEMYMODE_Catch, ZN11A_TSUKAMI_JUMP, 4}, {15, ENEMYMODE_Dead, ZXALL_DEAD, 7},
+        {3, ENEMYMODE_Wait, ZN01A_WAIT, 1},           {4, ENEMYMODE_Walk, ZN01A_APPROACH, 1},
+        {9, ENEMYMODE_Run, ZN01A_RUN, 1},             {3, ENEMYMODE_Back, ZN01A_BACKCAMERA, 1},
+        {3, ENEMYMODE_Attack_wait, ZN01A_ATTACK_WAIT, 1}, {3, ENEMYMODE_Attack, ZN01A_ATTACK, 1},
+        {3, ENEMYMODE_Catch, ZN01A_TSUKAMI_JUMP, 4},  {10, ENEMYMODE_Wait, ZN05A_WAIT, 1},
+        {10, ENEMYMODE_Walk, ZN05A_APPROACH, 1},      {10, ENEMYMODE_Run, ZN05A_RUN, 1},
+        {10, ENEMYMODE_Back, ZN05A_BACKCAMERA, 1},    {10, ENEMYMODE_Attack_wait, ZN05A_ATTACK_WAIT, 1},
+        {10, ENEMYMODE_Attack, ZN05A_ATTACK, 1},      {10, ENEMYMODE_Catch, ZN05A_TSUKAMI_JUMP, 4},
+        {14, ENEMYMODE_Wait, ZN10A_WAIT, 1},          {14, ENEMYMODE_Walk, ZN10A_APPROACH, 1},
+        {14, ENEMYMODE_Back, ZN10A_BACKCAMERA, 1},    {14, ENEMYMODE_Attack_wait, ZN10A_ATTACK_WAIT, 1},
+        {14, ENEMYMODE_Attack, ZN10A_ATTACK, 1},      {14, ENEMYMODE_Run, ZXALL_RUN, 1},
+        {14, ENEMYMODE_Catch, ZXALL_TSUKAMI_JUMP, 4},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.type << ", mode " << r.mode);
-        CZakoHumanZN* z = Make(r.type, Front(0, 30), r.type < 15 ? ZN00A_NOMOVE : ZN11A_NOMOVE);
+        CZakoHumanZN* z = Make(r.type, Front(0, 30), znclass::NoMoveOf(r.type));
         ASSERT_NE(nullptr, z);
         z->m_Mode = ENEMYMODE_Wait;
         EXPECT_EQ(1, z->SetMode(r.mode));
@@ -94,8 +109,8 @@ TEST_F(ZnClassTest, ModesLeadToTheClassesStates)
         Delete(z);
     }
     // The grab refused (a higher request pending) leaves neither flag set.
-    for (int type : {0, 15}) {
-        CZakoHumanZN* z = Make(type, Front(0, 30), type ? ZN11A_NOMOVE : ZN00A_NOMOVE);
+    for (int type : {0, 15, 3, 10, 14}) {
+        CZakoHumanZN* z = Make(type, Front(0, 30), znclass::NoMoveOf(type));
         ASSERT_NE(nullptr, z);
         z->m_Mode = ENEMYMODE_Wait;
         z->m_bJumping = z->m_bCatching = 1;
@@ -262,7 +277,8 @@ TEST_F(ZnClassTest, IdleAndRunPicksFollowBothStreams)
 }
 
 // Leaving a state that releases unless grabbing keeps the flags only on the way to the
-// class's jump grab; the leap keeps them only on the way to its hold.
+// class's jump grab; the leap keeps them only on the way to its hold; the poster-tearing
+// zombie's ordinary states release nothing.
 TEST_F(ZnClassTest, ExitsLetGoUnlessTheZakoGrabsNext)
 {
     struct Row {
@@ -278,6 +294,16 @@ TEST_F(ZnClassTest, ExitsLetGoUnlessTheZakoGrabsNext)
         {15, ZN11A_WAIT, ZN11A_TSUKAMI_JUMP, true},       {15, ZN11A_WAIT, ZN00A_TSUKAMI_JUMP, false},
         {15, ZN11A_RUN_ATTACK, ZN11A_TSUKAMI_JUMP, true}, {15, ZN11A_TSUKAMI_JUMP, ZN11A_TSUKAMI, true},
         {15, ZN11A_TSUKAMI, ZN11A_WAIT, false},
+        {3, ZN01A_WAIT, ZN01A_TSUKAMI_JUMP, true},        {3, ZN01A_WAIT, ZN01A_APPROACH, false},
+        {3, ZN01A_APPROACH, ZN01A_TSUKAMI_JUMP, true},    {3, ZN01A_ATTACK_WAIT, ZN01A_ATTACK, false},
+        {3, ZN01A_RUN_ATTACK, ZN01A_TSUKAMI_JUMP, true},  {4, ZN01A_RUN, ZN01A_BACKCAMERA, false},
+        {3, ZN01A_TSUKAMI_JUMP, ZN01A_TSUKAMI, true},     {9, ZN01A_TSUKAMI_JUMP, ZN01A_WAIT, false},
+        {3, ZN01A_TSUKAMI, ZN01A_WAIT, false},            {3, ZN01A_SURPRISE_TSUKAMI, ZN01A_TSUKAMI, true},
+        // The poster-tearing zombie's ordinary states keep what they hold.
+        {10, ZN05A_WAIT, ZN05A_APPROACH, true},           {10, ZN05A_APPROACH, ZN05A_WAIT, true},
+        {10, ZN05A_RUN, ZN05A_BACKCAMERA, true},          {10, ZN05A_ATTACK_WAIT, ZN05A_ATTACK, true},
+        {10, ZN05A_TSUKAMI_JUMP, ZN05A_TSUKAMI, true},     {10, ZN05A_TSUKAMI_JUMP, ZN05A_WAIT, false},
+        {10, ZN05A_TSUKAMI, ZN05A_WAIT, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.state << " to " << r.next);

@@ -1,5 +1,6 @@
-// Every state of the basic zombie (ZN00A, types 0-2) and of ZN11A, ZN11B and ZN11X
-// (types 15-17) in one table: a row puts a zako of a type at a camera distance, in view
+// Every state of the basic zombie (ZN00A, types 0-2), of the watching zombie (ZN01A,
+// types 3, 4 and 9), the poster-tearing zombie (ZN05A, type 10), the threat-display
+// zombie (ZN10A, type 14) and of ZN11A, ZN11B and ZN11X (types 15-17) in one table: a row puts a zako of a type at a camera distance, in view
 // or behind the camera, under a permission situation, with a wait and flags; enters the
 // state as the machine does and checks the motion its Init asked for (bank, number,
 // link, start, speed, loop count), the draws it took of each stream, its rank, guards
@@ -44,6 +45,7 @@ enum : unsigned {
     F_JUMPING = 1u << 6,    // the jumping flag set before Exec
     F_MOUNTED = 1u << 7,    // riding a mount at Exec
     F_ATTACKREQ = 1u << 8,  // the jump grab already taken: the attack request alone
+    F_HIGH = 1u << 9,       // near, straight ahead but high above the camera: in view, off screen
 };
 
 enum { END_NONE = 0, END_NEAR = 1, END_DONE = 2 };
@@ -73,6 +75,8 @@ struct Row {
     int execInts = -1, execFloats = -1;
     const char* damage = nullptr;
     const char* execAlso = "";
+    // Create flags besides those of the set-up flags.
+    uint32_t create = 0;
 };
 
 constexpr float kBand = 18.5f;   // in the attack band (AD - 3 <= d < AD)
@@ -346,13 +350,259 @@ const Row kRows[] = {
      .play = "196:18"},
     {.what = "11X strike: the long blow", .type = 17, .state = ZN11A_ATTACK, .timer = 0.0f, .frame = 89.0f,
      .end = END_NEAR, .play = "196:18", .req = ZN11A_APPROACH, .damage = "0 3"},
+
+    // ---- 149-162 ZN01A (types 3, 4, 9; its own bank is 196) ----
+    {.what = "01A wait: the idle pick", .type = 3, .state = ZN01A_WAIT, .flags = F_WALKING, .motion = "idle38 L ~",
+     .ints = 1, .floats = 1},
+    {.what = "01A wait: settling", .type = 3, .state = ZN01A_WAIT, .d = kClose, .timer = 35.0f},
+    {.what = "01A wait: too close", .type = 3, .state = ZN01A_WAIT, .d = kClose, .timer = 36.0f,
+     .req = ZN01A_BACKCAMERA},
+    {.what = "01A wait: near, unseen", .type = 3, .state = ZN01A_WAIT, .seen = false, .timer = 36.0f,
+     .req = ZN01A_BACKCAMERA},
+    {.what = "01A wait: the next attack", .type = 3, .state = ZN01A_WAIT, .d = kBand, .flags = F_NOCATCH,
+     .timer = 36.0f, .req = ZN01A_ATTACK},
+    {.what = "01A wait: far", .type = 3, .state = ZN01A_WAIT, .timer = 36.0f, .req = ZN01A_APPROACH},
+    {.what = "01A wait: far, may not walk", .type = 3, .state = ZN01A_WAIT, .perm = P_HELD, .timer = 36.0f},
+    {.what = "01A wait: far, others pushing down: walks unasked", .type = 3, .state = ZN01A_WAIT, .perm = P_PUSH,
+     .timer = 36.0f, .req = ZN01A_APPROACH},
+    {.what = "01A wait: joins the push-down", .type = 3, .state = ZN01A_WAIT, .perm = P_PUSH, .flags = F_THROW,
+     .timer = 0.0f, .req = ZNALL_PRE_PUSHDOWN},
+    {.what = "01A approach", .type = 3, .state = ZN01A_APPROACH, .motion = "41 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank2", .timer = 0.0f},
+    {.what = "01A approach: the next attack", .type = 3, .state = ZN01A_APPROACH, .d = kBand, .flags = F_NOCATCH,
+     .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A approach: may not walk", .type = 3, .state = ZN01A_APPROACH, .perm = P_HELD, .timer = 0.0f,
+     .req = ZN01A_WAIT},
+    {.what = "01A approach: no place in the push-down", .type = 3, .state = ZN01A_APPROACH, .perm = P_PUSH,
+     .timer = 0.0f, .req = ZN01A_WAIT},
+    {.what = "01A back", .type = 3, .state = ZN01A_BACKCAMERA, .d = kClose, .motion = "19 L ~", .ints = 0,
+     .floats = 1, .initAlso = "rank5", .timer = 0.0f},
+    {.what = "01A back: far walks without settling", .type = 3, .state = ZN01A_BACKCAMERA, .timer = 0.0f,
+     .req = ZN01A_APPROACH},
+    {.what = "01A back: not in view", .type = 3, .state = ZN01A_BACKCAMERA, .seen = false, .timer = 48.0f},
+    {.what = "01A back: in the band, the next attack", .type = 3, .state = ZN01A_BACKCAMERA, .d = kBand,
+     .flags = F_NOCATCH, .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A back: a held player", .type = 3, .state = ZN01A_BACKCAMERA, .perm = P_BUSY, .timer = 0.0f,
+     .req = ZN01A_WAIT},
+    {.what = "01A strike", .type = 3, .state = ZN01A_ATTACK, .d = kBand, .motion = "s17 L", .ints = 1, .floats = 0,
+     .initAlso = "rank6 attack1 cam2", .timer = 0.0f, .frame = 62.0f, .play = "17"},
+    {.what = "01A strike: the short blow", .type = 3, .state = ZN01A_ATTACK, .d = kBand, .timer = 0.0f,
+     .frame = 63.0f, .play = "17", .damage = "0 3", .execAlso = "attack0 cool120"},
+    {.what = "01A strike: the long blow waits", .type = 3, .state = ZN01A_ATTACK, .d = kBand, .timer = 0.0f,
+     .frame = 90.0f, .play = "18"},
+    {.what = "01A strike: the long blow", .type = 3, .state = ZN01A_ATTACK, .d = kBand, .timer = 0.0f,
+     .frame = 91.0f, .end = END_NEAR, .play = "18", .req = ZN01A_APPROACH, .damage = "0 3"},
+    {.what = "01A attack wait", .type = 3, .state = ZN01A_ATTACK_WAIT, .d = kBand, .perm = P_NOHURT,
+     .flags = F_WALKING, .motion = "idle38 L ~", .ints = 1, .floats = 1, .initAlso = "rank4", .timer = 0.0f},
+    {.what = "01A attack wait: gives up", .type = 3, .state = ZN01A_ATTACK_WAIT, .d = kBand, .timer = 120.0f,
+     .req = ZN01A_WAIT},
+    {.what = "01A attack wait: too close", .type = 3, .state = ZN01A_ATTACK_WAIT, .d = kClose, .timer = 0.0f,
+     .req = ZN01A_BACKCAMERA},
+    {.what = "01A attack wait: the next attack", .type = 3, .state = ZN01A_ATTACK_WAIT, .d = kBand,
+     .flags = F_NOCATCH, .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A leap", .type = 3, .state = ZN01A_TSUKAMI_JUMP, .d = kBand, .motion = "20 L", .ints = 0,
+     .floats = 0, .timer = 0.0f, .frame = 29.0f, .execAlso = "noint0"},
+    {.what = "01A leap: past frame 29", .type = 3, .state = ZN01A_TSUKAMI_JUMP, .d = kBand, .timer = 0.0f,
+     .frame = 30.0f, .execAlso = "noint1 nokill0"},
+    {.what = "01A leap: the hold granted", .type = 3, .state = ZN01A_TSUKAMI_JUMP, .d = kBand, .flags = F_JUMPING,
+     .timer = 0.0f, .end = END_DONE, .req = ZN01A_TSUKAMI, .execAlso = "catching1"},
+    {.what = "01A leap: the hold refused", .type = 3, .state = ZN01A_TSUKAMI_JUMP, .d = kBand, .perm = P_NOHURT,
+     .flags = F_JUMPING, .timer = 0.0f, .end = END_DONE, .req = ZN01A_WAIT, .execAlso = "catching0 jumping0"},
+    {.what = "01A hold", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .flags = F_NOKILL | F_TUTORIAL,
+     .motion = "21 n0", .ints = 0, .floats = 0, .initAlso = "rank8 noint1 nokill0 phase1", .timer = 0.0f,
+     .end = END_DONE, .execMotion = "22 n0", .execAlso = "phase3"},
+    {.what = "01A hold: the third motion", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .end = END_DONE, .phase = 3, .execMotion = "24 n0", .execAlso = "phase4"},
+    {.what = "01A hold: before the bite", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .frame = 9.0f, .phase = 4, .play = "24"},
+    {.what = "01A hold: the bite", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .timer = 0.0f, .frame = 10.0f,
+     .end = END_NEAR, .phase = 4, .play = "24", .damage = "2 18", .execAlso = "noint1"},
+    {.what = "01A hold: let go", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .timer = 0.0f, .frame = 100.0f,
+     .end = END_NEAR, .phase = 4, .action = 1, .req = ZN01A_WAIT},
+    {.what = "01A hold: guards down", .type = 3, .state = ZN01A_TSUKAMI, .d = kBand, .timer = 0.0f, .frame = 32.0f,
+     .phase = 4, .action = 1, .play = "24", .execAlso = "noint0 nokill0"},
+    {.what = "01A run", .type = 3, .state = ZN01A_RUN, .motion = "run25 L ~", .ints = 1, .floats = 1,
+     .initAlso = "rank3", .timer = 0.0f},
+    {.what = "01A run: too close", .type = 3, .state = ZN01A_RUN, .d = kClose, .timer = 0.0f,
+     .req = ZN01A_BACKCAMERA},
+    {.what = "01A run: the next attack", .type = 3, .state = ZN01A_RUN, .d = kBand, .flags = F_NOCATCH,
+     .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A surprise grab", .type = 3, .state = ZN01A_SURPRISE_TSUKAMI, .seen = false,
+     .motion = "20 L /0.4", .ints = 0, .floats = 0, .initAlso = "noint1 nokill0", .timer = 1.0f,
+     .execAlso = "stop1 jumping0"},
+    {.what = "01A surprise grab: jumps as the camera looks", .type = 3, .state = ZN01A_SURPRISE_TSUKAMI,
+     .timer = 1.0f, .execAlso = "stop0 jumping1"},
+    {.what = "01A surprise grab: not late in the leap", .type = 3, .state = ZN01A_SURPRISE_TSUKAMI, .seen = false,
+     .timer = 1.0f, .frame = 98.0f, .execAlso = "jumping0"},
+    {.what = "01A surprise grab: the hold granted", .type = 3, .state = ZN01A_SURPRISE_TSUKAMI, .flags = F_JUMPING,
+     .timer = 1.0f, .end = END_DONE, .req = ZN01A_TSUKAMI},
+    {.what = "01A surprise grab: the hold refused", .type = 3, .state = ZN01A_SURPRISE_TSUKAMI, .perm = P_NOHURT,
+     .timer = 1.0f, .end = END_DONE, .req = ZN01A_WAIT, .execAlso = "noint0 nokill0 jumping0"},
+    {.what = "01A run and grab", .type = 3, .state = ZN01A_RUN_TSUKAMI, .motion = "25 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank3 mode2", .timer = 0.0f},
+    {.what = "01A run and grab: waits", .type = 3, .state = ZN01A_RUN_TSUKAMI, .wait = 60.0f, .motion = "38 L ~",
+     .ints = 0, .floats = 1, .timer = 60.0f, .execMotion = "25 L ~", .execInts = 0, .execFloats = 1},
+    {.what = "01A run and grab: the jump", .type = 3, .state = ZN01A_RUN_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .req = ZN01A_TSUKAMI_JUMP, .level = STATELV_EVENT},
+    {.what = "01A run and strike", .type = 3, .state = ZN01A_RUN_ATTACK, .motion = "run25 L ~", .ints = 1,
+     .floats = 1, .initAlso = "rank3 mode2", .timer = 0.0f},
+    {.what = "01A run and strike: waits", .type = 3, .state = ZN01A_RUN_ATTACK, .wait = 60.0f, .motion = "38 L ~",
+     .ints = 0, .floats = 1, .timer = 60.0f, .execMotion = "run25 L ~", .execInts = 1, .execFloats = 1},
+    {.what = "01A run and strike: the drawn attack", .type = 3, .state = ZN01A_RUN_ATTACK, .d = kBand,
+     .flags = F_NOCATCH, .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A run and strike: may not run on", .type = 3, .state = ZN01A_RUN_ATTACK, .perm = P_HELD,
+     .timer = 0.0f, .req = ZN01A_WAIT},
+    {.what = "01A short dash", .type = 3, .state = ZN01A_PETITDASH, .motion = "196:42 L ~0.1", .ints = 0,
+     .floats = 1, .initAlso = "rank3 noint1 nokill0 wall0", .timer = 0.0f, .end = END_NEAR, .req = ZN01A_APPROACH},
+    {.what = "01A stand still", .type = 3, .state = ZN01A_NOMOVE, .wait = 60.0f, .motion = "38 L ~", .floats = 1,
+     .initAlso = "rank8 noint1 nokill0", .timer = 60.0f, .req = ZN01A_APPROACH},
+    {.what = "01A ambush", .type = 3, .state = ZN01A_MACHIBUSE, .d = kBand, .motion = "38 L ~", .floats = 1,
+     .initAlso = "rank8", .timer = 0.0f, .req = ZN01A_ATTACK},
+    {.what = "01A ambush: refused", .type = 3, .state = ZN01A_MACHIBUSE, .d = kBand, .perm = P_NOHURT,
+     .timer = 0.0f, .req = ZN01A_WAIT},
+    {.what = "01Z wait: as 01A", .type = 4, .state = ZN01A_WAIT, .timer = 36.0f, .req = ZN01A_APPROACH},
+    {.what = "04A strike: as 01A", .type = 9, .state = ZN01A_ATTACK, .d = kBand, .motion = "s17 L", .ints = 1,
+     .timer = 0.0f, .frame = 63.0f, .play = "17", .damage = "0 3"},
+
+    // ---- 229-240 ZN05A (type 10, bank 203) ----
+    {.what = "05A wait: the idle pick", .type = 10, .state = ZN05A_WAIT, .flags = F_WALKING,
+     .motion = "idle16 L ~", .ints = 1, .floats = 1, .timer = 35.0f},
+    {.what = "05A wait: too close", .type = 10, .state = ZN05A_WAIT, .d = kClose, .timer = 36.0f,
+     .req = ZN05A_BACKCAMERA},
+    {.what = "05A wait: near, unseen", .type = 10, .state = ZN05A_WAIT, .seen = false, .timer = 36.0f,
+     .req = ZN05A_BACKCAMERA},
+    {.what = "05A wait: near, in view but off screen", .type = 10, .state = ZN05A_WAIT, .flags = F_HIGH,
+     .timer = 36.0f, .req = ZN05A_BACKCAMERA},
+    {.what = "05A wait: far", .type = 10, .state = ZN05A_WAIT, .timer = 36.0f, .req = ZN05A_APPROACH},
+    {.what = "05A wait: the drawn attack", .type = 10, .state = ZN05A_WAIT, .d = kBand, .flags = F_NOCATCH,
+     .timer = 36.0f, .req = ZN05A_ATTACK},
+    {.what = "05A wait: joins the push-down", .type = 10, .state = ZN05A_WAIT, .perm = P_PUSH, .flags = F_THROW,
+     .timer = 0.0f, .req = ZNALL_PRE_PUSHDOWN},
+    {.what = "05A approach", .type = 10, .state = ZN05A_APPROACH, .motion = "17 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank2", .timer = 0.0f},
+    {.what = "05A approach: may not walk", .type = 10, .state = ZN05A_APPROACH, .perm = P_HELD, .timer = 0.0f,
+     .req = ZN05A_WAIT},
+    {.what = "05A approach: the drawn attack", .type = 10, .state = ZN05A_APPROACH, .d = kBand,
+     .flags = F_NOCATCH, .timer = 0.0f, .req = ZN05A_ATTACK},
+    {.what = "05A back", .type = 10, .state = ZN05A_BACKCAMERA, .d = kBand, .motion = "14 L ~", .ints = 0,
+     .floats = 1, .initAlso = "rank5", .timer = 47.0f},
+    {.what = "05A back: in the band, granted", .type = 10, .state = ZN05A_BACKCAMERA, .d = kBand, .timer = 48.0f,
+     .req = ZN05A_ATTACK},
+    {.what = "05A strike", .type = 10, .state = ZN05A_ATTACK, .d = kBand, .motion = "p8 L", .ints = 1, .floats = 0,
+     .initAlso = "rank6 attack1 cam2", .timer = 0.0f, .end = END_NEAR, .req = ZN05A_APPROACH},
+    {.what = "05A attack wait", .type = 10, .state = ZN05A_ATTACK_WAIT, .flags = F_WALKING, .motion = "idle16 L ~",
+     .ints = 1, .floats = 1, .initAlso = "rank4", .timer = 0.0f},
+    {.what = "05A attack wait: gives up", .type = 10, .state = ZN05A_ATTACK_WAIT, .d = kBand, .timer = 120.0f,
+     .req = ZN05A_WAIT},
+    {.what = "05A attack wait: a held player", .type = 10, .state = ZN05A_ATTACK_WAIT, .perm = P_BUSY,
+     .timer = 0.0f, .req = ZN05A_WAIT},
+    {.what = "05A attack wait: too close", .type = 10, .state = ZN05A_ATTACK_WAIT, .d = kClose, .timer = 0.0f,
+     .req = ZN05A_BACKCAMERA},
+    {.what = "05A leap", .type = 10, .state = ZN05A_TSUKAMI_JUMP, .d = kBand, .motion = "10 L n1", .ints = 0,
+     .floats = 0, .timer = 0.0f, .frame = 45.0f, .execAlso = "noint0"},
+    {.what = "05A leap: past frame 45", .type = 10, .state = ZN05A_TSUKAMI_JUMP, .d = kBand, .timer = 0.0f,
+     .frame = 46.0f, .execAlso = "noint1 nokill0"},
+    {.what = "05A leap: the hold granted", .type = 10, .state = ZN05A_TSUKAMI_JUMP, .d = kBand, .flags = F_JUMPING,
+     .timer = 0.0f, .end = END_DONE, .req = ZN05A_TSUKAMI},
+    {.what = "05A leap: the hold refused", .type = 10, .state = ZN05A_TSUKAMI_JUMP, .d = kBand, .perm = P_NOHURT,
+     .flags = F_JUMPING, .timer = 0.0f, .end = END_DONE, .req = ZN05A_WAIT, .execAlso = "catching0 jumping0"},
+    {.what = "05A hold", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .motion = "11 n0", .ints = 0, .floats = 0,
+     .initAlso = "rank8 noint1 nokill0 phase0", .timer = 0.0f, .end = END_DONE, .execMotion = "12 n0",
+     .execAlso = "phase1"},
+    {.what = "05A hold: the third motion", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .end = END_DONE, .phase = 1, .execMotion = "13 n0", .execAlso = "phase2"},
+    {.what = "05A hold: before the bite", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .frame = 69.0f, .phase = 2, .play = "13"},
+    {.what = "05A hold: the bite", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f, .frame = 70.0f,
+     .end = END_NEAR, .phase = 2, .play = "13", .damage = "2 14"},
+    {.what = "05A hold: let go", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f, .frame = 120.0f,
+     .end = END_NEAR, .phase = 2, .action = 1, .req = ZN05A_WAIT},
+    {.what = "05A hold: guards still up", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .frame = 129.0f, .phase = 2, .action = 1, .play = "13", .execAlso = "noint1"},
+    {.what = "05A hold: guards down", .type = 10, .state = ZN05A_TSUKAMI, .d = kBand, .timer = 0.0f,
+     .frame = 130.0f, .phase = 2, .action = 1, .play = "13", .execAlso = "noint0 nokill0"},
+    {.what = "05A run", .type = 10, .state = ZN05A_RUN, .motion = "15 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank3", .timer = 0.0f},
+    {.what = "05A run: too close", .type = 10, .state = ZN05A_RUN, .d = kClose, .timer = 0.0f,
+     .req = ZN05A_BACKCAMERA},
+    {.what = "05A run: the drawn attack", .type = 10, .state = ZN05A_RUN, .d = kBand, .flags = F_NOCATCH,
+     .timer = 0.0f, .req = ZN05A_ATTACK},
+    {.what = "05A stand still", .type = 10, .state = ZN05A_NOMOVE, .motion = "16 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank8 noint1 nokill0", .timer = 10000.0f},
+    {.what = "05A stand still: the wait over", .type = 10, .state = ZN05A_NOMOVE, .wait = 60.0f, .timer = 60.0f,
+     .req = ZN05A_APPROACH},
+    {.what = "05A stand still EX", .type = 10, .state = ZN05A_NOMOVE_EX, .wait = 60.0f, .motion = "16 L ~",
+     .floats = 1, .initAlso = "rank8 noint0", .timer = 60.0f, .req = ZN05A_APPROACH},
+    {.what = "05A ambush", .type = 10, .state = ZN05A_MACHIBUSE, .d = kBand, .motion = "16 L ~", .floats = 1,
+     .initAlso = "rank8", .timer = 0.0f, .req = ZN05A_ATTACK},
+    {.what = "05A ambush: unseen", .type = 10, .state = ZN05A_MACHIBUSE, .seen = false, .timer = 0.0f},
+    {.what = "05A poster", .type = 10, .state = ZN05A_POSTERYABURI, .motion = "7", .ints = 0, .floats = 0,
+     .initAlso = "rank8 noint1 nokill1", .timer = 0.0f, .frame = 48.0f, .execAlso = "noint1 nokill1"},
+    {.what = "05A poster: past frame 48", .type = 10, .state = ZN05A_POSTERYABURI, .timer = 0.0f, .frame = 49.0f,
+     .execAlso = "noint1 nokill0"},
+    {.what = "05A poster: past frame 125", .type = 10, .state = ZN05A_POSTERYABURI, .timer = 0.0f,
+     .frame = 126.0f, .execAlso = "noint0 nokill0"},
+    {.what = "05A poster: near its end", .type = 10, .state = ZN05A_POSTERYABURI, .timer = 0.0f, .end = END_NEAR,
+     .req = ZN05A_APPROACH},
+
+    // ---- 277-284 ZN10A (type 14, bank 207) ----
+    {.what = "10A wait", .type = 14, .state = ZN10A_WAIT, .motion = "9 L ~", .ints = 0, .floats = 2,
+     .initAlso = "radius7.7", .timer = 100.0f},
+    {.what = "10A approach", .type = 14, .state = ZN10A_APPROACH, .motion = "8 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank3", .timer = 0.0f},
+    {.what = "10A approach: too close", .type = 14, .state = ZN10A_APPROACH, .d = 19.0f, .timer = 0.0f,
+     .req = ZN10A_BACKCAMERA},
+    {.what = "10A approach: may not walk", .type = 14, .state = ZN10A_APPROACH, .d = 40.0f, .perm = P_HELD,
+     .timer = 0.0f, .req = ZN10A_WAIT},
+    {.what = "10A approach: a strike", .type = 14, .state = ZN10A_APPROACH, .d = 21.0f, .timer = 0.0f,
+     .req = ZN10A_ATTACK},
+    {.what = "10A approach: no strike", .type = 14, .state = ZN10A_APPROACH, .d = 21.0f, .perm = P_NOHURT,
+     .timer = 0.0f, .req = ZN10A_ATTACK_WAIT},
+    {.what = "10A back", .type = 14, .state = ZN10A_BACKCAMERA, .d = 21.0f, .motion = "7 L ~", .ints = 0,
+     .floats = 1, .initAlso = "rank5", .timer = 48.0f, .req = ZN10A_ATTACK},
+    {.what = "10A blow 0 (bit 24)", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .motion = "4 L", .ints = 0,
+     .floats = 0, .initAlso = "rank6 attack1 cam2 blow0 variant3", .timer = 0.0f, .frame = 94.0f,
+     .create = 1u << 24},
+    {.what = "10A blow 0 lands", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .timer = 0.0f, .frame = 95.0f,
+     .damage = "0 10", .execAlso = "attack0 cool120", .create = 1u << 24},
+    {.what = "10A blow 2 (bit 25)", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .motion = "6 L", .ints = 0,
+     .initAlso = "blow2 variant3", .timer = 0.0f, .frame = 87.0f, .damage = "0 9", .create = 1u << 25},
+    {.what = "10A blow 1 (bit 26)", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .motion = "5 L", .ints = 0,
+     .initAlso = "blow1 variant3", .timer = 0.0f, .frame = 83.0f, .damage = "0 6", .create = 1u << 26},
+    {.what = "10A blow drawn", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .motion = "b4 L", .ints = 1,
+     .floats = 0, .initAlso = "variant3", .timer = 0.0f},
+    {.what = "10A blow: near its end, waits", .type = 14, .state = ZN10A_ATTACK, .d = 21.0f, .timer = 0.0f,
+     .frame = 95.0f, .end = END_NEAR, .req = ZN10A_WAIT, .create = 1u << 24},
+    {.what = "10A attack wait", .type = 14, .state = ZN10A_ATTACK_WAIT, .d = 21.0f, .perm = P_NOHURT,
+     .motion = "9 L ~", .ints = 0, .floats = 1, .initAlso = "rank4", .timer = 0.0f},
+    {.what = "10A attack wait: a strike", .type = 14, .state = ZN10A_ATTACK_WAIT, .d = 21.0f, .timer = 0.0f,
+     .req = ZN10A_ATTACK},
+    {.what = "10A attack wait: gives up", .type = 14, .state = ZN10A_ATTACK_WAIT, .d = 21.0f, .timer = 120.0f,
+     .req = ZN10A_WAIT},
+    {.what = "10A attack wait: too close", .type = 14, .state = ZN10A_ATTACK_WAIT, .d = 19.0f, .timer = 0.0f,
+     .req = ZN10A_BACKCAMERA},
+    {.what = "10A stand still", .type = 14, .state = ZN10A_NOMOVE, .motion = "9 L ~", .ints = 0, .floats = 1,
+     .initAlso = "rank8 noint1 nokill0", .timer = 10000.0f},
+    {.what = "10A stand still: threatens once its wait is over", .type = 14, .state = ZN10A_NOMOVE, .wait = 60.0f,
+     .timer = 60.0f, .req = ZN10A_IKAKU},
+    {.what = "10A ambush", .type = 14, .state = ZN10A_MACHIBUSE, .seen = false, .motion = "10 L ~", .floats = 1,
+     .initAlso = "rank8", .timer = 0.0f},
+    {.what = "10A ambush: seen, granted", .type = 14, .state = ZN10A_MACHIBUSE, .d = 21.0f, .timer = 0.0f,
+     .req = ZN10A_ATTACK},
+    {.what = "10A ambush: seen, refused, threatens", .type = 14, .state = ZN10A_MACHIBUSE, .d = 21.0f,
+     .perm = P_NOHURT, .timer = 0.0f, .req = ZN10A_IKAKU},
+    {.what = "10A threat", .type = 14, .state = ZN10A_IKAKU, .motion = "10 L", .ints = 0, .floats = 0, .timer = 0.0f},
+    {.what = "10A threat: then the shared run", .type = 14, .state = ZN10A_IKAKU, .timer = 0.0f, .end = END_NEAR,
+     .req = ZXALL_RUN},
 };
 
 // A motion change written "[bank:]motion" followed by L (linked), ~ (a start of 0.99 x
 // the float draw) or ~F (F x the draw), /F (a start of F), xS (speed), nN (loop count);
-// or a pick: idle36 (own 36, or 210:234 when the integer draw is a multiple of 7),
+// or a pick: idleM (own M, or 210:234 when the integer draw is a multiple of 7),
 // runM (own M, or 210:221 when its two low bits are 0), esc36 (own 36 on an odd draw,
-// else 210:234), x17 (196:17, or 196:18 when the draw is a multiple of 3).
+// else 210:234), x17 (196:17, or 196:18 when the draw is a multiple of 3), s17 (own 17,
+// or own 18 so), p8 (own 8 on an odd draw, else own 9), b4 (own 4, 5 or 6 by the draw
+// modulo 3).
 struct Want {
     int bank = -1, motion = 0;
     unsigned link = 0;
@@ -366,9 +616,19 @@ Want Parse(const char* text, Stream ints, Stream floats)
     const char* p = text;
     char* end = nullptr;
     auto pick = [&](const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; };
-    if (pick("idle36")) {
-        w.motion = ints.Next() % 7 ? 36 : (w.bank = 210, 234);
-        p += 6;
+    if (pick("idle")) {
+        const int own = int(std::strtol(p + 4, &end, 10));
+        w.motion = ints.Next() % 7 ? own : (w.bank = 210, 234);
+        p = end;
+    } else if (pick("s17")) {
+        w.motion = ints.Next() % 3 ? 17 : 18;
+        p += 3;
+    } else if (pick("p8")) {
+        w.motion = ints.Next() & 1 ? 8 : 9;
+        p += 2;
+    } else if (pick("b4")) {
+        w.motion = 4 + int(ints.Next() % 3);
+        p += 2;
     } else if (pick("run")) {
         const int own = int(std::strtol(p + 3, &end, 10));
         w.motion = ints.Next() & 3 ? own : (w.bank = 210, 221);
@@ -423,23 +683,41 @@ int ModeOf(int state)
 {
     switch (state) {
     case ZN00A_APPROACH:
+    case ZN01A_APPROACH:
+    case ZN05A_APPROACH:
+    case ZN10A_APPROACH:
     case ZN11A_APPROACH:
         return ENEMYMODE_Walk;
     case ZN00A_BACKCAMERA:
+    case ZN01A_BACKCAMERA:
+    case ZN05A_BACKCAMERA:
+    case ZN10A_BACKCAMERA:
     case ZN11A_BACKCAMERA:
         return ENEMYMODE_Back;
     case ZN00A_ATTACK:
+    case ZN01A_ATTACK:
+    case ZN05A_ATTACK:
+    case ZN10A_ATTACK:
     case ZN11A_ATTACK:
         return ENEMYMODE_Attack;
     case ZN00A_ATTACK_WAIT:
+    case ZN01A_ATTACK_WAIT:
+    case ZN05A_ATTACK_WAIT:
+    case ZN10A_ATTACK_WAIT:
     case ZN11A_ATTACK_WAIT:
         return ENEMYMODE_Attack_wait;
     case ZN00A_TSUKAMI_JUMP:
     case ZN00A_TSUKAMI:
+    case ZN01A_TSUKAMI_JUMP:
+    case ZN01A_TSUKAMI:
+    case ZN05A_TSUKAMI_JUMP:
+    case ZN05A_TSUKAMI:
     case ZN11A_TSUKAMI_JUMP:
     case ZN11A_TSUKAMI:
         return ENEMYMODE_Catch;
     case ZN00A_RUN:
+    case ZN01A_RUN:
+    case ZN05A_RUN:
     case ZN11A_RUN:
         return ENEMYMODE_Run;
     default:
@@ -447,21 +725,13 @@ int ModeOf(int state)
     }
 }
 
-CZakoBase* RecordedOfType(int type, MlTask* parent, SEnemyCreateParam* r)
-{
-    switch (type) {
-    case 0: return Zn_Create<znclass::Recorded<CZN00AAI>>(parent, r, nullptr);
-    case 1: return Zn_Create<znclass::Recorded<CZN00BAI>>(parent, r, nullptr);
-    case 2: return Zn_Create<znclass::Recorded<CZN00ZAI>>(parent, r, nullptr);
-    case 15: return Zn_Create<znclass::Recorded<CZN11AAI>>(parent, r, nullptr);
-    case 16: return Zn_Create<znclass::Recorded<CZN11BAI>>(parent, r, nullptr);
-    default: return Zn_Create<znclass::Recorded<CZN11XAI>>(parent, r, nullptr);
-    }
-}
-
 SZnBasicWords* WordsOf(CZakoHumanZN* z)
 {
     if (auto* a = dynamic_cast<CZN00AAI*>(z))
+        return &a->m_Words;
+    if (auto* a = dynamic_cast<CZN01AAI*>(z))
+        return &a->m_Words;
+    if (auto* a = dynamic_cast<CZN05AAI*>(z))
         return &a->m_Words;
     if (auto* a = dynamic_cast<CZN11AAI*>(z))
         return &a->m_Words;
@@ -520,6 +790,14 @@ protected:
                 EXPECT_EQ(int(v), dynamic_cast<CZN00AAI&>(*z).m_Requests.jumpGrab);
             else if (key == "msg")
                 EXPECT_TRUE(humankit::Logged(messages, "2 " + std::to_string(int(v)) + " 0"));
+            else if (key == "phase")
+                EXPECT_EQ(int(v), WordsOf(z)->grabPhase);
+            else if (key == "variant")
+                EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_BlowVariant);
+            else if (key == "blow")
+                EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_Blow);
+            else if (key == "radius")
+                EXPECT_FLOAT_EQ(v, z->m_Capsule.radius);
             else
                 ADD_FAILURE() << "unknown key";
         }
@@ -558,15 +836,17 @@ protected:
         players.hurtable = r.perm == P_NOHURT ? 0 : 1;
         players.caught = r.perm == P_HELD ? 1 : 0;
         frame.SetMode(r.flags & F_TUTORIAL ? MAINMODE_TUTORIAL : MAINMODE_GAME);
-        const KfVectorNNGL at = r.seen ? znkit::Front(0.0f, r.d) : humankit::At(0.0f, 0.0f, r.d);
-        uint32_t flags = 0;
+        const KfVectorNNGL at = r.flags & F_HIGH ? humankit::At(0.0f, 30.0f, -15.0f)
+                                : r.seen            ? znkit::Front(0.0f, r.d)
+                                                    : humankit::At(0.0f, 0.0f, r.d);
+        uint32_t flags = r.create;
         if (r.flags & F_REQ)
             flags |= ZN00A_CF_REQUESTS;
         if (r.flags & F_NOCATCH)
             flags |= ENEMY_CF_NO_CATCH;
         if (r.flags & F_THROW)
             flags |= ENEMY_CF_MAY_THROW;
-        const int start = r.type < 15 ? ZN00A_WAIT : ZN11A_WAIT;
+        const int start = znclass::WaitOf(r.type);
         if (r.perm == P_BUSY) {
             CZakoHumanZN* holder = Make(0, znkit::Front(20.0f, 60.0f), start);
             if (holder)
@@ -583,7 +863,7 @@ protected:
             rec.m_Pos[0] = at.x;
             rec.m_Pos[1] = at.y;
             rec.m_Pos[2] = at.z;
-            auto* z = static_cast<CZakoHumanZN*>(RecordedOfType(r.type, frame.ModeTask(), &rec));
+            auto* z = static_cast<CZakoHumanZN*>(RecordedFactory(r.type)(frame.ModeTask(), &rec, nullptr));
             if (z && !z->Init()) {
                 delete z;
                 return nullptr;
@@ -593,7 +873,7 @@ protected:
         if (r.perm == P_PUSH)
             return Make(r.type, znkit::Front(-8.0f, 45.0f), start, flags, r.wait);
         CZakoHumanZN* z = Make(r.type, at, start, flags, r.wait);
-        if (z && r.seen)
+        if (z && r.seen && !(r.flags & F_HIGH))
             PlaceAt(z, r.d);
         return z;
     }
@@ -609,7 +889,7 @@ protected:
         if (r.flags & F_ATTACKREQ)
             dynamic_cast<CZN00AAI&>(*z).m_Requests = {0, 1};
         if (r.flags & F_WALKING)
-            z->ChangeMotion(r.type < 15 ? ZN00A_MOT_WALK : ZN11A_MOT_WALK, 0, 0.0f, 1.0f);
+            z->ChangeMotion(znclass::WalkOf(r.type), 0, 0.0f, 1.0f);
         if (r.flags & F_NOKILL)
             z->m_bNoDead = 1;
         Messages();
@@ -643,6 +923,8 @@ protected:
             if (r.action >= 0)
                 words->action = r.action;
         }
+        if (auto* big = dynamic_cast<CZN10AAI*>(z); big && r.action >= 0)
+            big->m_BlowLanded = r.action;
         z->m_StateTimer = r.timer;
         if (r.frame >= 0.0f)
             z->SetFrameNo(r.frame);
@@ -713,4 +995,8 @@ TEST_F(ZnStateTable, EveryStateInitsAndDecidesAsItsRowSays)
         EXPECT_GT(seen[s], 0) << "no row for state " << s;
     for (int s = ZN11A_WAIT; s <= ZN11A_DRIVER_06; ++s)
         EXPECT_GT(seen[s], 0) << "no row for state " << s;
+    for (auto [first, last] : {std::pair{ZN01A_WAIT, ZN01A_MACHIBUSE}, std::pair{ZN05A_WAIT, ZN05A_POSTERYABURI},
+                               std::pair{ZN10A_WAIT, ZN10A_IKAKU}})
+        for (int s = first; s <= last; ++s)
+            EXPECT_GT(seen[s], 0) << "no row for state " << s;
 }

@@ -218,6 +218,9 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
+        {90, 18, {0, 1, 2, 3}, -1},
+        {93, 21, {0, 1, 2, 3}, -1},
+        {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();

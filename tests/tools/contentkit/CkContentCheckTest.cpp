@@ -203,6 +203,10 @@ std::vector<FaultCase> Faults()
     // Bank 193 with a model of another figure where zako type 0 shows its body.
     std::vector<CkItem> zakoModels(5, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f})));
     zakoModels[1] = CkItem("HMDL", CkModelImage(CkFigureDesc{51, {}, 0.6f}));
+    // Bank 202 with a plain zako figure where zako type 9 shows a watching zombie, whose
+    // parts row reads its eyes and damage meshes up to node 52.
+    std::vector<CkItem> watcherModels(4, CkItem("HMDL", CkModelImage(CkFigureDesc{CK_WATCHER_FIGURE_NODES, {}, 0.6f})));
+    watcherModels[2] = CkItem("HMDL", CkModelImage(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f}));
     // Bank 193 as written: its effect items swapped; zako type 0's trunks all showing
     // picture 0; one trunk short.
     const CkBank zakoBank = CkFigureBank(CkResidentFigures()[0]);
@@ -286,6 +290,8 @@ std::vector<FaultCase> Faults()
         {"zako effect trunks showing one picture", 193, zakoSamePicture, "trunk 1 shows no picture of its own"},
         {"zako effect set one trunk short", 193, zakoShort, "7 trunks, fewer than 8"},
         {"an enemy's model of another figure", 193, {zakoModels}, "enemy type 0: model 1 has 51 nodes, its figure 52"},
+        {"a watching zombie's model without its eyes", 202, {watcherModels},
+         "enemy type 9: model 2 has 52 nodes, its parts row 5 reads 53"},
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},
         {"enemy collision with bytes over", 110, {{CkItem("HCCL", zako + std::string(4, '\0'))}}, "its counts"},

@@ -310,7 +310,7 @@ TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
         figures.push_back(d);
     const std::vector<CkMotionNeed> needs = CkZakoStateMotions();
     int seen[4] = {};
-    for (int bankNo : {193, 196, 208, 210}) {
+    for (int bankNo : {193, 196, 203, 207, 208, 210}) {
         const auto desc = std::find_if(figures.begin(), figures.end(),
                                        [&](const CkFigureBankDesc& d) { return d.bank == bankNo; });
         ASSERT_NE(figures.end(), desc);
