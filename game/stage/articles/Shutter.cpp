@@ -369,24 +369,28 @@ void GetElevatorMatrix(KfMatrixNNGL* out)
         BossMgr_GetBossStageParam(kLiftParam, out);
 }
 
+void Elevator_Transform(const KfMatrixNNGL* m, KfVectorNNGL* v, bool invert)
+{
+    KfMatrixNNGL inverse;
+    if (invert && !nnInvertMatrix(&inverse, m))
+        return;
+    KfVectorNNGL p = *v;
+    p.w = 1.0f;
+    KfCalcPoint(v, invert ? &inverse : m, &p);
+}
+
 void CalcElevatorVector(KfVectorNNGL* v)
 {
     KfMatrixNNGL m;
     GetElevatorMatrix(&m);
-    KfVectorNNGL p = *v;
-    p.w = 1.0f;
-    KfCalcPoint(v, &m, &p);
+    Elevator_Transform(&m, v, false);
 }
 
 void CalcElevatorVectorInvert(KfVectorNNGL* v)
 {
-    KfMatrixNNGL m, inverse;
+    KfMatrixNNGL m;
     GetElevatorMatrix(&m);
-    if (!nnInvertMatrix(&inverse, &m))
-        return;
-    KfVectorNNGL p = *v;
-    p.w = 1.0f;
-    KfCalcPoint(v, &inverse, &p);
+    Elevator_Transform(&m, v, true);
 }
 
 int CEnemyMgrNeighbours::IsElevatorExist() { return ::IsElevatorExist(); }

@@ -127,3 +127,6 @@ void GetElevatorMatrix(KfMatrixNNGL* out);
 // Lift space to world space, and back.
 void CalcElevatorVector(KfVectorNNGL* v);
 void CalcElevatorVectorInvert(KfVectorNNGL* v);
+// v through the matrix (its 3 x 3 part, then its translation), or through its inverse;
+// a matrix without inverse leaves v as it was.
+void Elevator_Transform(const KfMatrixNNGL* m, KfVectorNNGL* v, bool invert);

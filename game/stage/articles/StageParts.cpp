@@ -200,10 +200,15 @@ bool CSTAGEPARTS00::IsBright()
            (r >= STAGEPARTS_BRIGHT || g >= STAGEPARTS_BRIGHT || b >= STAGEPARTS_BRIGHT);
 }
 
-void CSTAGEPARTS00::Draw()
+bool CSTAGEPARTS00::IsShown() const
 {
     const bool bright = IsBright();
-    if ((m_PartType == 7 && !bright) || (m_PartType == 8 && bright))
+    return !((m_PartType == 7 && !bright) || (m_PartType == 8 && bright));
+}
+
+void CSTAGEPARTS00::Draw()
+{
+    if (!IsShown())
         return;
     if (!IsSurface()) {
         for (int slot = 0; slot < REFLECTMGR_SLOT_COUNT; ++slot) {

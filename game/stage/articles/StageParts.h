@@ -46,6 +46,8 @@ public:
 
     // Light set 2's ambient is bright.
     static bool IsBright();
+    // The bright-only and dark-only pieces hide in the other light.
+    bool IsShown() const;
 
     int32_t m_PartType;
     AckTrunk* m_pTrunk;
