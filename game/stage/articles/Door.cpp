@@ -3,8 +3,6 @@
 #include <cstdio>
 
 #include "game/effect/EffectCommon.h"
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
@@ -29,92 +27,18 @@ namespace {
 
 using Row = DoorMotionRow;
 
-constexpr Row::Motion M(int bank, int item, int start = -1, int end = -1) { return {bank, item, start, end}; }
-constexpr Row::Motion kNoMotion{-1, -1, -1, -1};
-constexpr Row::Quad kNoQuad{DOOR_QUAD_NONE, {}};
-
-constexpr Row::Quad Q(int node, float ax, float ay, float az, float bx, float by, float bz, float cx, float cy,
-                      float cz, float dx, float dy, float dz)
-{
-    return {node, {{ax, ay, az}, {bx, by, bz}, {cx, cy, cz}, {dx, dy, dz}}};
-}
-// An upright quad from (x0, z0) to (x1, z1) between the heights `top` and `bottom`.
-constexpr Row::Quad U(int node, float x0, float z0, float x1, float z1, float top, float bottom = 0.0f)
-{
-    return Q(node, x0, top, z0, x0, bottom, z0, x1, top, z1, x1, bottom, z1);
-}
-constexpr Row R(int type, int flags, Row::Motion open, Row::Motion close, int material, Row::Quad q0 = kNoQuad,
-                Row::Quad q1 = kNoQuad, int effect = -1)
-{
-    return {type, flags, open, close, material, {q0, q1, kNoQuad, kNoQuad}, effect};
-}
-
-constexpr int F = DOOR_QUAD_FIXED;
-
-bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
-
 bool HasMotion(const Row::Motion& m) { return m.bank != -1 && m.item != -1; }
 
 } // namespace
 
-const DoorMotionRow CDOOR01::MotionTable[DOOR_TABLE_ROWS] = {
-    R(8, 0, M(121, 10), kNoMotion, 7, U(0, -18, 0, 18, 0, 40)),
-    R(9, 0, M(129, 62, -1, 30), M(129, 62, 30, -1), 7, U(1, 0, 10, 0, 0, 25), U(2, 0, 0, 0, -10, 25)),
-    R(10, 0, M(129, 59, -1, 30), M(129, 59, 30, -1), 7, U(1, 0, 0, 0, 15, 25)),
-    R(13, 0, M(129, 66), kNoMotion, 7, U(1, -41, 0, 0, 0, 40)),
-    R(14, 0, M(129, 70), M(129, 71), 7),
-    R(11, 0, M(133, 16), kNoMotion, 7, U(F, -12, 0, 12, 0, 23), kNoQuad, 3),
-    R(12, 0, M(133, 15), kNoMotion, 7, U(0, 0, 9, 0, -9, 22, -9), kNoQuad, 4),
-    R(1, 2, M(111, 81), M(111, 79), 7, U(1, 1, 0, -15, 0, 33), U(2, 15, 0, -1, 0, 33)),
-    R(2, 2, M(111, 81), M(111, 79), 7, U(1, -15, 0, 1, 0, 33, -1), U(2, -1, 0, 15, 0, 33, -1)),
-    R(3, 0, M(111, 81), M(111, 79), 7, U(1, 1, 0, -15, 0, 33, -1), U(2, 0, -15, 0, 1, 33, -1)),
-    R(4, 0, M(111, 81), M(111, 79), 7, U(1, -15, 0, 1, 0, 33, -1), U(2, 0, 1, 0, -15, 33, -1)),
-    R(5, 0, M(111, 81), M(111, 79), 7, U(1, 0, 1, 0, -15, 33, -1), U(2, -15, 0, 1, 0, 33, -1)),
-    R(6, 0, M(117, 17), kNoMotion, 7),
-    R(7, 0, M(122, 31), kNoMotion, 7, Q(F, 22, 0, 22, 22, 0, -22, -22, 0, 22, -22, 0, -22)),
-    R(15, 0, M(129, 65), kNoMotion, 7, U(F, 0, 0, 40, 0, 40)),
-    R(16, 1, M(136, 9), kNoMotion, 7, U(1, 1, 0, -13, 0, 13.5f, -12.5f), U(2, -13, 0, 1, 0, 13.5f, -12.5f)),
-    R(17, 1, M(145, 8), kNoMotion, 7, Q(1, 0, 0, 8, 8, 0, 8, 0, 0, -8, 8, 0, -8)),
-    R(18, 1, M(145, 9), kNoMotion, 7, Q(1, 0, 0, 8, 8, 0, 8, 0, 0, -8, 8, 0, -8)),
-    R(19, 0, M(146, 5), kNoMotion, 7, U(0, -17, 0, 0, 0, 27)),
-    R(20, 0, M(153, 90), kNoMotion, 7, U(0, 0, 0, -11, 0, 21)),
-    R(21, 1, M(148, 7), kNoMotion, 7, U(0, 0, 9, 0, 0, 20)),
-    R(22, 0, M(148, 6), kNoMotion, 7, U(0, 0, 0, 0, 12, 20)),
-    R(23, 0, M(149, 9), kNoMotion, 7, U(0, -15, 0, 15, 0, 20)),
-    R(24, 0, M(152, 4), kNoMotion, 7, U(0, 0, 0, 0, -13, 26)),
-    R(25, 0, M(152, 5), kNoMotion, 7, U(0, 0, 13, 0, 0, 26)),
-    R(25, 0, M(152, 5), kNoMotion, 7, U(0, 0, 13, 0, 0, 26)),
-    R(26, 4, M(154, 42), kNoMotion, 13, U(F, -19, 0, 0, 0, 20)),
-    R(27, 0, M(159, 13), kNoMotion, 14, U(0, -8, 0, 8, 0, 23)),
-    R(28, 0, M(158, 16), kNoMotion, 7, U(4, 0, -10, 0, 10, 20)),
-    R(29, 0, M(158, 14), M(158, 15), 7, U(0, 0, 0, -18, 0, 22)),
-    R(30, 0, M(156, 3), kNoMotion, 7, U(0, 0, 0, 13, 0, 22)),
-    R(31, 0, M(157, 29), kNoMotion, 7, U(0, -11, 0, 0, 0, 21)),
-    R(32, 0, M(159, 15), kNoMotion, 7, U(0, -11, 0, 0, 0, 21)),
-    R(33, 0, M(157, 26), M(157, 31), 7, U(0, -18, 0, 18, 0, 40)),
-    R(34, 0, kNoMotion, M(157, 24), 7, U(0, -18, 0, 18, 0, 40)),
-    R(35, 1, M(160, 50), kNoMotion, 7, U(0, 0, 0, 0, 7, 26)),
-    R(36, 1, M(160, 51), kNoMotion, 7, U(0, 0, -7, 0, 0, 26)),
-    R(37, 0, M(167, 22), kNoMotion, 7, U(0, -18, 0, 18, 0, 40)),
-    R(38, 0, M(167, 20), kNoMotion, 7, U(0, -18, 0, 18, 0, 40)),
-    R(39, 0, M(169, 51), kNoMotion, 7),
-    R(40, 0, M(169, 51), kNoMotion, 7),
-    R(41, 2, M(169, 49), M(169, 48), 7, U(1, 1, 0, -12, 0, 30), U(2, 12, 0, -1, 0, 30)),
-    R(42, 6, M(174, 17), kNoMotion, 7, U(F, 17, 0, -17, 0, 22), kNoQuad, 1),
-    R(43, 4, M(174, 18), kNoMotion, 13, Q(F, -25, 0, -55, -25, 0, -19, 0, 0, -55, 0, 0, -19)),
-    R(44, 0, M(121, 11), kNoMotion, 7, U(0, 0, 12, 0, 0, 12, -12)),
-    R(45, 0, M(150, 12), kNoMotion, 7, U(1, 0, 13, 0, -13, 26)),
-    R(46, 0, M(111, 88, -1, 29), M(111, 83), 7, U(0, 0, 12, 0, 0, 25)),
-    R(48, 0, M(133, 14), kNoMotion, 15, U(F, -6, -53, -6, 53, 24, -10)),
-    R(47, 0, kNoMotion, kNoMotion, 7, Q(F, -10, 0, -10, -10, 0, 10, 10, 0, -10, 10, 0, 10)),
-};
+const DoorMotionRow* const CDOOR01::MotionTable = DoorMotionTable;
 
-const DoorMotionRow CDOOR01::EmptyRow = R(-1, 0, kNoMotion, kNoMotion, 7);
+const DoorMotionRow CDOOR01::EmptyRow = doortable::R(-1, 0, doortable::kNoMotion, doortable::kNoMotion, 7);
 
 const DoorMotionRow* CDOOR01::FindRow(int type)
 {
     const DoorMotionRow* row = nullptr;
-    for (const DoorMotionRow& r : MotionTable)
+    for (const DoorMotionRow& r : DoorMotionTable)
         if (r.type == type)
             row = &r;
     if (!row) {
@@ -181,18 +105,7 @@ AckTrunk* CDOOR01::Trunk() const { return CIArticle_Mistrela::m_Num > 0 && m_ppT
 
 HyMotion* CDOOR01::SlotMotion() const { return CIArticle_Motion::m_Num > 0 && m_ppMotion ? m_ppMotion[0] : nullptr; }
 
-void CDOOR01::PutMotion(int bank, int item, int loop)
-{
-    if (CIArticle_Motion::m_Num <= 0)
-        return;
-    m_pMotionId[0][0] = bank;
-    m_pMotionId[0][1] = item;
-    m_ppMotion[0] = DataMgr_GetMotion(bank, item);
-    if (HyObject3D* model = GetObj(m_pObjIndex[0]))
-        model->SetMotion(m_ppMotion[0]);
-    m_pFrame[0] = Article_MotionStart(m_ppMotion[0]);
-    m_pLoop[0] = loop;
-}
+void CDOOR01::PutMotion(int bank, int item, int loop) { Article_PutSlotMotion(this, bank, item, loop); }
 
 void CDOOR01::SetOpenCloseMotion(int open, float* start, float* end)
 {
@@ -268,7 +181,7 @@ void CDOOR01::RunTrunk(const KfMatrixNNGL& m)
     if (m_ppCoordinate[0])
         trunk->SetCoordinateObject(m_ppCoordinate[0]);
     Effect_SetRoot(trunk, m);
-    trunk->ServerExec(FrameRateMgr_GetDiffByVcntf());
+    trunk->ServerExec(Effect_FrameStep());
 }
 
 void CDOOR01::DoorMain()
@@ -279,7 +192,7 @@ void CDOOR01::DoorMain()
             if (m_ppMotion[i])
                 model->SetFrameMotion(m_pFrame[i]);
     if (m_bMoving && slots > 0) {
-        const float step = FrameRateMgr_GetDiffByVcntf();
+        const float step = Effect_FrameStep();
         for (int i = 0; i < slots; ++i)
             m_pFrame[i] += step;
         if (m_pFrame[0] >= m_EndFrame - 1.0f) {
@@ -290,19 +203,14 @@ void CDOOR01::DoorMain()
             m_bMoving = 0;
         }
     }
-    for (int i = 0; i < slots; ++i)
-        if (const HyMotion* motion = m_ppMotion[i]) {
-            const float last = motion->GetMaxMotionFrame();
-            if (m_pFrame[i] >= last)
-                m_pFrame[i] = m_pLoop[i] ? m_pFrame[i] - last + motion->GetStartMotionFrame() : last;
-        }
+    Article_WrapSlotFrames(this);
     RunTrunk(m_EffectMatrix);
     ++m_FrameCount;
 }
 
 void CDOOR01::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     DoorMain();
 }
@@ -406,7 +314,7 @@ void CDOOR01::Draw() { DoorDraw(); }
 
 void CDOOR01::Post()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     if (AckTrunk* trunk = Trunk())
         trunk->ServerPostExec();
@@ -534,7 +442,7 @@ int CTRIGDOOR01::IsInsideFloor(const KfVectorNNGL& x) const
 
 void CTRIGDOOR01::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     if (m_DoorType == TRIGDOOR_GRENADE_TYPE && pSubWeaponMgr)
         for (int slot = 0; slot < SWMGR_SLOTS && !m_bTriggered; ++slot) {
@@ -568,6 +476,30 @@ void CTRIGDOOR01::Draw()
 }
 
 // ---- Helpers ----
+
+void Article_PutSlotMotion(CIArticle_Motion* slots, int bank, int item, int loop)
+{
+    if (slots->m_Num <= 0)
+        return;
+    slots->m_pMotionId[0][0] = bank;
+    slots->m_pMotionId[0][1] = item;
+    slots->m_ppMotion[0] = DataMgr_GetMotion(bank, item);
+    if (HyObject3D* model = slots->m_pOwner ? slots->m_pOwner->GetObj(slots->m_pObjIndex[0]) : nullptr)
+        model->SetMotion(slots->m_ppMotion[0]);
+    slots->m_pFrame[0] = Article_MotionStart(slots->m_ppMotion[0]);
+    slots->m_pLoop[0] = loop;
+}
+
+void Article_WrapSlotFrames(CIArticle_Motion* slots)
+{
+    for (int i = 0; i < slots->m_Num; ++i)
+        if (const HyMotion* motion = slots->m_ppMotion[i]) {
+            const float last = motion->GetMaxMotionFrame();
+            float& f = slots->m_pFrame[i];
+            if (f >= last)
+                f = slots->m_pLoop[i] ? f - last + motion->GetStartMotionFrame() : last;
+        }
+}
 
 CArticleBase* Article_FindOfKind(int id, int kind)
 {

@@ -12,6 +12,7 @@
 #include "game/player/collision/CharaColli.h"
 #include "game/stage/articles/ArticleComponents.h"
 #include "game/stage/articles/ArticleBase.h"
+#include "game/stage/articles/DoorTable.h"
 
 class HyObject3D;
 
@@ -32,11 +33,6 @@ enum : int {
     DOOR_FLAG_HIDE_OPEN = 8,
 };
 
-// Quad nodes: a quad fixed to the placement (colliding only while closed), or none.
-constexpr int DOOR_QUAD_FIXED = -2;
-constexpr int DOOR_QUAD_NONE = -1;
-constexpr int DOOR_QUADS = 4;
-constexpr int DOOR_TABLE_ROWS = 49;
 
 // Messages.
 enum : int {
@@ -57,25 +53,6 @@ constexpr int DOOR_SE_KNOCK = 228612;
 constexpr int DOOR_SE_KNOCK_29 = 331690;
 constexpr int DOOR_SE_HALF_OPEN = 228625;
 
-// One row of the door table: 64 words, as the table is typed in.
-struct DoorMotionRow {
-    struct Motion {
-        int32_t bank, item;   // -1 in either: none
-        int32_t start, end;   // -1: the motion's own first or last frame
-    };
-    struct Quad {
-        int32_t node;          // DOOR_QUAD_FIXED, DOOR_QUAD_NONE or a node of the model
-        float p[4][3];         // top-left, bottom-left, top-right, bottom-right from the front
-    };
-    int32_t type;
-    int32_t flags;
-    Motion open;
-    Motion close;
-    int32_t material;
-    Quad quad[DOOR_QUADS];
-    int32_t effect; // trunk of the stage effect set started on opening; -1 none
-};
-static_assert(sizeof(DoorMotionRow) == 64 * 4);
 
 // One quad as the door hands it to the collision manager this frame.
 struct DoorQuad {
@@ -87,7 +64,7 @@ struct DoorQuad {
 
 class CDOOR01 : public CArticleBase, public CIArticle_Mistrela, public CIArticle_Motion, public CColliHitMsg {
 public:
-    static const DoorMotionRow MotionTable[DOOR_TABLE_ROWS];
+    static const DoorMotionRow* const MotionTable; // DoorMotionTable
     // The row a type without its own row gets: no motion, no quad, no effect.
     static const DoorMotionRow EmptyRow;
     // The last row that carries the type, or EmptyRow (with one line on standard error).
@@ -190,6 +167,13 @@ public:
 private:
     void Fire();
 };
+
+// Slot 0 of a motion set: the motion of (bank, item) on the owner's object from its
+// first frame, with the loop flag; nothing without slots.
+void Article_PutSlotMotion(CIArticle_Motion* slots, int bank, int item, int loop);
+// Every slot whose frame reached its motion's last frame: a looping one wraps by its
+// length, another stays on the last frame.
+void Article_WrapSlotFrames(CIArticle_Motion* slots);
 
 // The first live article with the id and of the kind (others with the id are passed
 // over); null when none.

@@ -3,8 +3,6 @@
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/sound/SoundMgr.h"
@@ -17,8 +15,6 @@
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {
-
-bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
 // The side of `point` relative to the line through the placement along its local x
 // axis: the y of (point - A) x (position - A), A 100 units along that axis.
@@ -63,7 +59,7 @@ void CSHUTTER01::GetParam(int id, void* point, void* out)
 
 void CSHUTTER01::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     if (m_Param == DOOR_STATE_READY) {
         if (HyMotion* motion = SlotMotion()) {
@@ -71,7 +67,7 @@ void CSHUTTER01::Main()
                 model->SetFrameMotion(m_pFrame[0]);
             const float last = motion->GetMaxMotionFrame();
             float& f = m_pFrame[0];
-            f += FrameRateMgr_GetDiffByVcntf();
+            f += Effect_FrameStep();
             // A frame that lands on the last frame is held there one frame; past it, the
             // idle loop starts over.
             if (f > last)
@@ -108,15 +104,8 @@ CSHUTTER_ST2_LIFT::CSHUTTER_ST2_LIFT(MlTask* parent, const SArticleCreateParam* 
 {
     CIArticle_Mistrela::Init(this, 1);
     CIArticle_Motion::Init(this, 1, 0);
-    if (m_Param == LIFT_STATE_IDLE && CIArticle_Motion::m_Num > 0) {
-        m_pMotionId[0][0] = LIFT_BANK;
-        m_pMotionId[0][1] = LIFT_IDLE_ITEM;
-        m_ppMotion[0] = DataMgr_GetMotion(LIFT_BANK, LIFT_IDLE_ITEM);
-        if (HyObject3D* model = GetObj(0))
-            model->SetMotion(m_ppMotion[0]);
-        m_pFrame[0] = Article_MotionStart(m_ppMotion[0]);
-        m_pLoop[0] = 1;
-    }
+    if (m_Param == LIFT_STATE_IDLE)
+        Article_PutSlotMotion(this, LIFT_BANK, LIFT_IDLE_ITEM, 1);
 }
 
 CSHUTTER_ST2_LIFT::~CSHUTTER_ST2_LIFT() { EnemyMgr_BeforeShutterMoveEnable(); }
@@ -191,20 +180,13 @@ void CSHUTTER_ST2_LIFT::Pre()
 
 void CSHUTTER_ST2_LIFT::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     const int slots = CIArticle_Motion::m_Num;
     if (m_Request >= 0 && m_Request < LIFT_REQUESTS && slots > 0) {
         static constexpr int kState[LIFT_REQUESTS] = {LIFT_STATE_UP, LIFT_STATE_REQ1, LIFT_STATE_SUCCESS,
                                                       LIFT_STATE_FAILURE};
-        const int item = ReqMotTable[m_Request];
-        m_pMotionId[0][0] = LIFT_BANK;
-        m_pMotionId[0][1] = item;
-        m_ppMotion[0] = DataMgr_GetMotion(LIFT_BANK, item);
-        if (HyObject3D* model = GetObj(0))
-            model->SetMotion(m_ppMotion[0]);
-        m_pFrame[0] = Article_MotionStart(m_ppMotion[0]);
-        m_pLoop[0] = 0;
+        Article_PutSlotMotion(this, LIFT_BANK, ReqMotTable[m_Request], 0);
         m_Param = kState[m_Request];
         if (m_Request >= 2)
             SoundMgr_SePlay(LIFT_SE_CLOSE, 1.0f);
@@ -212,7 +194,7 @@ void CSHUTTER_ST2_LIFT::Main()
     // A request word that is no request (a zako may write it) is dropped.
     m_Request = -1;
 
-    const float step = FrameRateMgr_GetDiffByVcntf();
+    const float step = Effect_FrameStep();
     for (int i = 0; i < slots; ++i)
         m_pFrame[i] += step;
     if (!m_bEffectFired && slots > 0 &&
@@ -235,14 +217,10 @@ void CSHUTTER_ST2_LIFT::Main()
                       m_Param == LIFT_STATE_FAILURE))
             m_Param = LIFT_STATE_IDLE;
     }
+    Article_WrapSlotFrames(this);
     for (int i = 0; i < slots; ++i)
-        if (const HyMotion* motion = m_ppMotion[i]) {
-            const float last = motion->GetMaxMotionFrame();
-            if (m_pFrame[i] >= last)
-                m_pFrame[i] = m_pLoop[i] ? m_pFrame[i] - last + motion->GetStartMotionFrame() : last;
-            if (HyObject3D* model = GetObj(m_pObjIndex[i]))
-                model->SetFrameMotion(m_pFrame[i]);
-        }
+        if (HyObject3D* model = m_ppMotion[i] ? GetObj(m_pObjIndex[i]) : nullptr)
+            model->SetFrameMotion(m_pFrame[i]);
 }
 
 void CSHUTTER_ST2_LIFT::Draw()
@@ -254,7 +232,7 @@ void CSHUTTER_ST2_LIFT::Draw()
 
 void CSHUTTER_ST2_LIFT::Post()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     if (AckTrunk* trunk = Trunk())
         trunk->ServerPostExec();
@@ -322,10 +300,10 @@ void CELEVATOR01::Message(int type, int value)
 
 void CELEVATOR01::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     if (m_pCarMotion) {
-        m_CarFrame += FrameRateMgr_GetDiffByVcntf();
+        m_CarFrame += Effect_FrameStep();
         const float last = m_pCarMotion->GetMaxMotionFrame();
         if (m_CarFrame >= last)
             m_CarFrame = last;

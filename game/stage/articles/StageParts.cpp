@@ -4,8 +4,6 @@
 
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/EffectCommon.h"
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
@@ -22,8 +20,6 @@
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {
-
-bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 
 constexpr StagePartsType kTypes[] = {
     {1, 126, 29, 21, 6, STAGEPARTS_SE_BREAK, 1},  {2, 126, 30, 23, 7, STAGEPARTS_SE_BREAK, 1},
@@ -56,7 +52,7 @@ void StepTrunk(AckTrunk*& trunk, const KfMatrixNNGL& m, bool deleteAtEnd)
     if (!trunk)
         return;
     Effect_SetRoot(trunk, m);
-    trunk->ServerExec(FrameRateMgr_GetDiffByVcntf());
+    trunk->ServerExec(Effect_FrameStep());
     if (deleteAtEnd && trunk->IsEnd())
         DeleteTrunk(trunk);
 }
@@ -186,7 +182,7 @@ void CSTAGEPARTS00::Message(int type, int value)
 
 void CSTAGEPARTS00::Main()
 {
-    if (Paused() || !m_pTrunk)
+    if (Effect_Paused() || !m_pTrunk)
         return;
     KfMatrixNNGL m;
     CalcMatrix(&m);
@@ -234,7 +230,7 @@ void CSTAGEPARTS00::Draw()
 
 void CSTAGEPARTS00::Post()
 {
-    if (!Paused() && m_pTrunk)
+    if (!Effect_Paused() && m_pTrunk)
         m_pTrunk->ServerPostExec();
 }
 
@@ -269,7 +265,7 @@ void CSTAGEPARTS01::ColliHitMsg(HitMsgParam*)
 
 void CSTAGEPARTS01::Main()
 {
-    if (!Paused())
+    if (!Effect_Paused())
         StepTrunk(m_pTrunk, m_Placement, false);
 }
 
@@ -284,7 +280,7 @@ void CSTAGEPARTS01::Draw()
 
 void CSTAGEPARTS01::Post()
 {
-    if (!Paused() && m_pTrunk)
+    if (!Effect_Paused() && m_pTrunk)
         m_pTrunk->ServerPostExec();
 }
 
@@ -450,7 +446,7 @@ void CSTAGEPARTS02::Message(int type, int)
 
 void CSTAGEPARTS02::Pre()
 {
-    if (Paused() || m_Variant == STAGEPARTS02_NO_LEAVES)
+    if (Effect_Paused() || m_Variant == STAGEPARTS02_NO_LEAVES)
         return;
     static constexpr IzVectorXYZ kLeaf[4] = {{0, 26, -12}, {0, 0, -12}, {0, 26, 12}, {0, 0, 12}};
     for (int i = 0; i < m_PartsNum; ++i) {
@@ -467,7 +463,7 @@ void CSTAGEPARTS02::Pre()
 
 void CSTAGEPARTS02::Main()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     for (int i = 0; i < m_PartsNum; ++i)
         StepTrunk(m_ppParts[i]->m_pTrunk, m_ppParts[i]->m_Matrix, true);
@@ -496,7 +492,7 @@ void CSTAGEPARTS02::Draw()
 
 void CSTAGEPARTS02::Post()
 {
-    if (Paused())
+    if (Effect_Paused())
         return;
     for (int i = 0; i < m_PartsNum; ++i)
         if (m_ppParts[i]->m_pTrunk)
