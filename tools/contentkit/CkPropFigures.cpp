@@ -96,7 +96,7 @@ void DoorMotions(Items& banks, const DoorMotionRow& row)
     if (hasOpen && hasClose && o.bank == c.bank && o.item == c.item) {
         const float split = float(o.end > 0 ? o.end : CK_DOOR_FRAMES / 2);
         Put(banks, o.bank, o.item,
-            CkPropMotionItem(leaves, {key(0, false), key(split, true), key(2 * split, false)}));
+            CkPropMotionItem(leaves, {key(0, false), key(split, true), key(CK_DOOR_FRAMES, false)}));
         return;
     }
     if (hasOpen) {
@@ -120,7 +120,7 @@ std::vector<CkBank> CkPropBanks()
     // The grenade door blown away, and the shutters' idle sway.
     Put(banks, 111, 84, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES, 2 * CK_DOOR_TURN, 0}}));
     for (int idle : {23, 25})
-        Put(banks, 157, idle, CkPropMotionItem({0}, {{0, 0, 0}, {30, 0, 1}, {CK_DOOR_FRAMES, 0, 0}}, true));
+        Put(banks, 157, idle, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES / 2, 0, 1}, {CK_DOOR_FRAMES, 0, 0}}, true));
     // The lift shutter on node 1: its idle loop and the four requests, the closings
     // running past the frames their effects wait for (309 and 356).
     Put(banks, 139, 5, CkPropMotionItem({1}, {{0, 0, 0}, {CK_DOOR_FRAMES, 0, 0.5f}}, true));

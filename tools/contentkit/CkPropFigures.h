@@ -38,7 +38,8 @@ CkItem CkPartMeshItem(float halfWidth, float height);
 
 // How far the stand-in doors turn open and how long their motions run.
 constexpr int32_t CK_DOOR_TURN = 16384;
-constexpr float CK_DOOR_FRAMES = 60.0f;
+// As long as the content checker asks every motion to be.
+constexpr float CK_DOOR_FRAMES = 120.0f;
 constexpr float CK_SHUTTER_RISE = 40.0f;
 
 // Every bank the door family's content lives in except 126 (see below), items placed

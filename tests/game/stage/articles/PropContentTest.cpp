@@ -68,7 +68,7 @@ TEST_F(PropContentTest, AContentDoorSwingsItsQuadsOpenAndTheShutterRises)
     DoorQuad closed[DOOR_QUADS], open[DOOR_QUADS];
     ASSERT_EQ(2, d->CalcQuads(closed));
     d->Message(DOOR_MSG_OPEN, 0);
-    for (int i = 0; i < 80 && d->m_Param != DOOR_STATE_OPEN; ++i)
+    for (int i = 0; i < 200 && d->m_Param != DOOR_STATE_OPEN; ++i)
         frame.Frame();
     ASSERT_EQ(DOOR_STATE_OPEN, d->m_Param);
     ASSERT_EQ(2, d->CalcQuads(open));
@@ -77,10 +77,10 @@ TEST_F(PropContentTest, AContentDoorSwingsItsQuadsOpenAndTheShutterRises)
     KfCalcPoint(&a, &closed[0].matrix, &p);
     KfCalcPoint(&b, &open[0].matrix, &p);
     EXPECT_NEAR(1.0f, a.x, 1e-3f);
-    // At rest a frame before the motion's end, posed at the frame before that: 58/60 of
-    // the quarter turn.
-    EXPECT_NEAR(std::cos(1.5707963f * 58 / 60), b.x, 1e-3f);
-    EXPECT_NEAR(std::sin(1.5707963f * 58 / 60), std::fabs(b.z), 1e-3f);
+    // At rest a frame before the motion's end, posed at the frame before that.
+    const float turned = 1.5707963f * (CK_DOOR_FRAMES - 2) / CK_DOOR_FRAMES;
+    EXPECT_NEAR(std::cos(turned), b.x, 1e-3f);
+    EXPECT_NEAR(std::sin(turned), std::fabs(b.z), 1e-3f);
 
     SArticleCreateParam s = Record(ARTICLE_KIND_DOOR01, 209, 34, DOOR_STATE_OPEN);
     CDOOR01* shutter = Make<CDOOR01>(s);
