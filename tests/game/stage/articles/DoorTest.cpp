@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/stage/articles/Door.h"
+#include "game/player/SubWeapon.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -476,6 +477,45 @@ TEST_F(TrigDoorTest, TheGrenadeDoorsFloorQuadrilateralAndItsOnceOnlyTrigger)
     EXPECT_EQ(DOOR_STATE_OPEN, d->m_Param);
     d->Message(DOOR_MSG_OPEN, 0);
     EXPECT_EQ(DOOR_STATE_OPEN, d->m_Param) << "message 1 still goes to the door, which is open";
+}
+
+TEST_F(TrigDoorTest, AGrenadeBurstInsideTheFloorBlowsTheGrenadeDoorAwayOnce)
+{
+    CTRIGDOOR01* d = static_cast<CTRIGDOOR01*>(Door(ARTICLE_KIND_TRIGDOOR01, 46, 3, KfPoint(100, 0, 50), 32768));
+    const float end = d->m_EndFrame;
+    auto* grenades = new CSubWeaponMgr(frame.ModeTask());
+    grenades->m_bDisable = 0;
+    const KfVectorNNGL start = KfPoint(0, 50, 0), still = KfPoint(0, 0, 0);
+    ASSERT_EQ(1, grenades->CreateSubWeapon(0, &start, &still, 0));
+    CSubWeapon* g = grenades->m_pSW[0];
+    log.clear();
+    // Outside the floor: nothing; not exploded: nothing.
+    g->m_bExploded = 1;
+    g->m_Work.pos.m_Pos = KfPoint(99, 0, 40);
+    d->Main();
+    g->m_bExploded = 0;
+    g->m_Work.pos.m_Pos = KfPoint(120, 0, 40);
+    d->Main();
+    EXPECT_EQ(0, d->m_bTriggered);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(291, events->GetVar(EVTMGR_VAR_ROUTE));
+
+    g->m_bExploded = 1;
+    d->Main();
+    EXPECT_EQ(1, d->m_bTriggered);
+    EXPECT_EQ(292, events->GetVar(EVTMGR_VAR_ROUTE));
+    EXPECT_EQ(articlekit::Lines{"76: Message 1 0"}, log);
+    EXPECT_EQ(std::make_pair(TRIGDOOR_BLOWN_BANK, TRIGDOOR_BLOWN_ITEM), MotionOf(d));
+    EXPECT_EQ(DOOR_STATE_CLOSING, d->m_Param);
+    EXPECT_FLOAT_EQ(end, d->m_EndFrame) << "the end frame it had";
+    EXPECT_EQ(0, PreQuads());
+    events->SetVar(EVTMGR_VAR_ROUTE, 291);
+    for (int i = 0; i < int(end) + 2; ++i)
+        d->Main();
+    EXPECT_EQ(DOOR_STATE_CLOSED, d->m_Param) << "closed, and so hidden";
+    EXPECT_EQ(1u, log.size()) << "once";
+    EXPECT_EQ(291, events->GetVar(EVTMGR_VAR_ROUTE));
+    g->m_bExploded = 0;
 }
 
 } // namespace doortest
