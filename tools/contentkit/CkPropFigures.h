@@ -47,8 +47,7 @@ constexpr float CK_SHUTTER_RISE = 40.0f;
 // shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
 // the fittings (153) and the stage-4 part (160: broken model 14, mesh 16).
 std::vector<CkBank> CkPropBanks();
-// The breakable parts' share of bank 126: the collision meshes at items 29 to 32, and
-// the broken models as 3D objects 21, 23, 25, 27 and 29 (this many model items from the
-// bank's first model on).
+// The breakable parts' share of bank 126: the collision meshes at items 29 to 32 (the
+// parts also want 3D objects 21, 23, 25, 27 and 29 as their broken models, which the
+// bank's own models provide).
 std::vector<std::pair<int, CkItem>> CkStagePartsMeshes126();
-constexpr int CK_STAGEPARTS_126_MODELS = 30;
