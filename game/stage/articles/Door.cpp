@@ -297,10 +297,15 @@ void CDOOR01::Message(int type, int value)
     }
 }
 
+bool CDOOR01::IsDrawn() const
+{
+    return !((m_Param == DOOR_STATE_CLOSED && (m_pRow->flags & DOOR_FLAG_HIDE_CLOSED)) ||
+             (m_Param == DOOR_STATE_OPEN && (m_pRow->flags & DOOR_FLAG_HIDE_OPEN)));
+}
+
 void CDOOR01::DoorDraw()
 {
-    if ((m_Param == DOOR_STATE_CLOSED && (m_pRow->flags & DOOR_FLAG_HIDE_CLOSED)) ||
-        (m_Param == DOOR_STATE_OPEN && (m_pRow->flags & DOOR_FLAG_HIDE_OPEN)))
+    if (!IsDrawn())
         return;
     DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
     if (AckTrunk* trunk = Trunk())
@@ -466,13 +471,13 @@ void CTRIGDOOR01::Pre()
     CDOOR01::Pre();
 }
 
-void CTRIGDOOR01::Draw()
+bool CTRIGDOOR01::IsDrawn() const
 {
     if (m_DoorType == TRIGDOOR_INVISIBLE_TYPE)
-        return;
+        return false;
     if (m_DoorType == TRIGDOOR_GRENADE_TYPE && m_bTriggered && m_Param == DOOR_STATE_CLOSED)
-        return;
-    CDOOR01::Draw();
+        return false;
+    return CDOOR01::IsDrawn();
 }
 
 // ---- Helpers ----

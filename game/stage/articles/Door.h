@@ -85,6 +85,8 @@ public:
     void SetOpenCloseMotion(int open, float* start, float* end);
     // This frame's quads in block order; their number.
     int CalcQuads(DoorQuad out[DOOR_QUADS]);
+    // The door shows in its state (the row's hiding flags; the trigger door's own rules).
+    virtual bool IsDrawn() const;
 
     // The effect slot's trunk, null when none (also once Kill has freed the slots).
     AckTrunk* Trunk() const;
@@ -152,9 +154,9 @@ public:
 
     void Pre() override;
     void Main() override;
-    void Draw() override;
-    void Message(int type, int value) override;
+        void Message(int type, int value) override;
     void ColliHitMsg(HitMsgParam* hit) override;
+    bool IsDrawn() const override;
 
     // The explosion position lies inside the floor quadrilateral.
     int IsInsideFloor(const KfVectorNNGL& x) const;

@@ -321,6 +321,33 @@ TEST_F(DoorTest, TheEffectStartsOnceAndAKilledDoorTakesMessagesWithoutItsSlots)
     EXPECT_EQ(0, ArticleMgr_MessageArticleFromID(5, DOOR_MSG_OPEN, 0)) << "deleted";
 }
 
+TEST_F(DoorTest, RowFlagsAndTriggerRulesHideDoorsByState)
+{
+    struct Case {
+        int kind, type, state;
+        bool triggered;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {ARTICLE_KIND_DOOR01, 26, 3, false, false},     {ARTICLE_KIND_DOOR01, 26, 2, false, true},
+        {ARTICLE_KIND_DOOR01, 26, 7, false, true},      {ARTICLE_KIND_DOOR01, 43, 3, false, false},
+        {ARTICLE_KIND_DOOR01, 42, 3, false, false},     {ARTICLE_KIND_DOOR01, 42, 2, false, true},
+        {ARTICLE_KIND_DOOR01, 1, 3, false, true},
+        {ARTICLE_KIND_TRIGDOOR01, 47, 3, false, false}, {ARTICLE_KIND_TRIGDOOR01, 47, 2, false, false},
+        {ARTICLE_KIND_TRIGDOOR01, 46, 3, false, true},  {ARTICLE_KIND_TRIGDOOR01, 46, 3, true, false},
+        {ARTICLE_KIND_TRIGDOOR01, 46, 7, true, true},   {ARTICLE_KIND_TRIGDOOR01, 45, 3, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " in " + std::to_string(c.state));
+        CDOOR01* d = Door(c.kind, c.type, c.state);
+        if (c.triggered)
+            static_cast<CTRIGDOOR01*>(d)->m_bTriggered = 1;
+        EXPECT_EQ(c.drawn, d->IsDrawn());
+        frame.Frame(true);
+        KillAll();
+    }
+}
+
 TEST_F(DoorTest, ATypeNoRowCarriesGetsAnEmptyRowAndOneLine)
 {
     testing::internal::CaptureStderr();
