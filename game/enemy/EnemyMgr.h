@@ -86,8 +86,9 @@ public:
     virtual int MissilePos(CMissile* missile, KfVectorNNGL* out);
     // 1 while a small animal is in a jump attack, with its landing point.
     virtual int IsJumpAttack(CZakoBase*, KfVectorNNGL*) { return 0; }
-    virtual int IsElevatorExist() { return 0; }
-    virtual void CalcElevatorVector(KfVectorNNGL*) {}
+    // The stage-2 lift (the article code answers).
+    virtual int IsElevatorExist();
+    virtual void CalcElevatorVector(KfVectorNNGL* v);
 };
 // Never null; null puts the default set back.
 CEnemyMgrNeighbours* EnemyMgrNeighbours();

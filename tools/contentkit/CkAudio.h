@@ -49,9 +49,10 @@ std::string CkMakeVoiceArchive();
 // The sound-effect packages of the resident and first stage banks, each the "VCUE"
 // payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
-// tables' cues 10001 and 11018; any other cue of package 1 plays the default), and the
+// tables' cues 10001 and 11018; any other cue of package 1 plays the default), the
 // zako voices, cues 0 to 3 each: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98
-// (26). Every cue is a 0.15 s mono tone at its effect pitch.
+// (26), and the props' cues in 75, 76, 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every
+// cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

@@ -321,6 +321,9 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (const CkProjectileBankDesc& d : CkProjectileBanks())
         for (int nodes : CkProjectileFigure(d).nodesPerModel)
             out.emplace_back(d.bank, nodes);
+    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
+        for (int i = 0; i < set.models; ++i)
+            out.emplace_back(set.bank, set.nodes);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

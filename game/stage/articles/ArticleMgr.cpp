@@ -9,6 +9,8 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/Shutter.h"
+#include "game/stage/articles/StageParts.h"
 #include "game/stage/articles/MountObj.h"
 #include "kf_varn/KfMath.h"
 
@@ -31,10 +33,20 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_MOT00: return Make<CMOT00>(parent, record, slot);
     case ARTICLE_KIND_MOT00_M: return Make<CMOT00_M>(parent, record, slot);
     case ARTICLE_KIND_DOOR00: return Make<CDOOR00>(parent, record, slot);
+    case ARTICLE_KIND_STAGEPARTS00: return Make<CSTAGEPARTS00>(parent, record, slot);
+    case ARTICLE_KIND_STAGEPARTS01: return Make<CSTAGEPARTS01>(parent, record, slot);
+    case ARTICLE_KIND_STAGEPARTS02: return Make<CSTAGEPARTS02>(parent, record, slot);
     case ARTICLE_KIND_MOTDOOR00: return Make<CMOTDOOR00>(parent, record, slot);
     case ARTICLE_KIND_MMTDOOR00: return Make<CMMTDOOR00>(parent, record, slot);
     case ARTICLE_KIND_MOTBG0001: return Make<CMOTBG0001>(parent, record, slot);
     case ARTICLE_KIND_ITEM00: return Make<CITEM00>(parent, record, slot);
+    case ARTICLE_KIND_DOOR01: return Make<CDOOR01>(parent, record, slot);
+    case ARTICLE_KIND_TRIGDOOR01: return Make<CTRIGDOOR01>(parent, record, slot);
+    case ARTICLE_KIND_SHUTTER_ST2_LIFT: return Make<CSHUTTER_ST2_LIFT>(parent, record, slot);
+    case ARTICLE_KIND_SHUTTER01: return Make<CSHUTTER01>(parent, record, slot);
+    case ARTICLE_KIND_ELEVATOR01: return Make<CELEVATOR01>(parent, record, slot);
+    case ARTICLE_KIND_ACRYLDOOR01: return Make<CACRYLDOOR01>(parent, record, slot);
+    case ARTICLE_KIND_TRAIN01DOOR: return Make<CTRAIN01DOOR>(parent, record, slot);
     default: return nullptr;
     }
 }

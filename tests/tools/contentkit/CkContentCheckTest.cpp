@@ -12,6 +12,7 @@
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkContentCheck.h"
+#include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -366,6 +367,8 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkFigureBank(d));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
+    for (CkBank& b : CkPropBanks())
+        banks.push_back(std::move(b));
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
     banks.push_back(CkBank{CK_TUTORIAL_BANK, TutorialBank(), {}});

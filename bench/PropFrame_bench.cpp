@@ -1,0 +1,156 @@
+// bench-libs: game_code test_fixtures contentkit
+//
+// One frame of the door family among a full article table: 60 doors of five types on a
+// five-node kit figure, a whole train car of fittings (146) and 8 train doors among
+// 1024 live articles, the task tree's Pre, Main, Post and clean-up (the collision
+// manager taking the frame's quads away at its end).
+//
+// The doors' quads: every door's Pre (node matrices, facing, QuadCollisionAdd) beside
+// the same QuadCollisionAdd calls from matrices and corners computed once before the
+// loop. Compare the pair's ratio within one run.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/Door.h"
+#include "game/stage/articles/StageParts.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
+#include "task/MlTask.h"
+#include "tools/contentkit/CkFigure.h"
+
+namespace {
+
+constexpr int kDoors = 60;
+constexpr int kTrainDoors = 8;
+constexpr int kDoorTypes[] = {1, 3, 9, 16, 11};
+
+class IdleArticle : public CArticleBase {
+public:
+    using CArticleBase::CArticleBase;
+    void Main() override { ++m_Frames; }
+    void Draw() override {}
+    int64_t m_Frames = 0;
+};
+
+void ClearQuads()
+{
+    auto& list = CBgColliMgr::ms_pList;
+    list.erase(list.lower_bound(BGCOLLI_KEY_QUAD), list.upper_bound(BGCOLLI_KEY_QUAD + 0xFF));
+    CBgColliMgr::ms_iMeshCollisionIdx = 0;
+}
+
+struct PropTable {
+    std::string modelFile = CkModelImage(CkFigureDesc{5, {}, 0.6f});
+    std::vector<uint32_t> modelWords;
+    HyModel* model = nullptr;
+    std::unique_ptr<MlTaskSystem> tasks = std::make_unique<MlTaskSystem>();
+    CArticleMgr* mgr = nullptr;
+    CFrameRateMgr rate;
+    CFrameRateMgr* savedRate = nullptr;
+    std::vector<CDOOR01*> doors;
+
+    PropTable()
+    {
+        modelWords.resize(modelFile.size() / 4 + 1);
+        std::memcpy(modelWords.data(), modelFile.data(), modelFile.size());
+        model = new HyModel(modelWords.data(), 1, unsigned(modelFile.size()));
+        rate.m_StepF = 1.0f;
+        savedRate = pFrameRateMgr;
+        pFrameRateMgr = &rate;
+        MlTask* mode = new MlTask(tasks.get());
+        mgr = new CArticleMgr(mode);
+        new_BgColliMgr(mode);
+        int slot = 0;
+        auto record = [](int kind, int type, int state, float x) {
+            SArticleCreateParam r{};
+            r.id = 100 + kind;
+            r.kind = kind;
+            r.variant = type;
+            r.param = state;
+            r.pos[0] = x;
+            r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
+            r.modelBank = r.modelItem = -1;
+            return r;
+        };
+        for (int i = 0; i < kDoors + kTrainDoors; ++i, ++slot) {
+            const bool train = i >= kDoors;
+            SArticleCreateParam r = record(train ? ARTICLE_KIND_TRAIN01DOOR : ARTICLE_KIND_DOOR01,
+                                           kDoorTypes[i % 5], DOOR_STATE_CLOSED, float(i) * 40.0f);
+            CDOOR01* d = train ? new CTRAIN01DOOR(mgr, &r, &mgr->m_pArticle[slot])
+                               : new CDOOR01(mgr, &r, &mgr->m_pArticle[slot]);
+            d->m_pObj = new HyObject3D(model);
+            mgr->m_pArticle[slot] = d;
+            doors.push_back(d);
+        }
+        SArticleCreateParam car = record(ARTICLE_KIND_STAGEPARTS02, 0, 0, 0.0f);
+        mgr->m_pArticle[slot] = new CSTAGEPARTS02(mgr, &car, &mgr->m_pArticle[slot]);
+        for (++slot; slot < ARTICLEMGR_ARTICLE_MAX; ++slot) {
+            SArticleCreateParam r = record(0, 0, 0, 0.0f);
+            mgr->m_pArticle[slot] = new IdleArticle(mgr, &r, &mgr->m_pArticle[slot]);
+        }
+    }
+    ~PropTable()
+    {
+        tasks.reset();
+        ClearQuads();
+        model->Destroy();
+        pFrameRateMgr = savedRate;
+    }
+};
+
+void BM_PropFrame(benchmark::State& state)
+{
+    PropTable t;
+    for (auto _ : state) {
+        t.tasks->ExecPre();
+        t.tasks->ExecMain();
+        t.tasks->ExecPost();
+        t.tasks->ExecCleanUp();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PropFrame);
+
+void BM_DoorQuads(benchmark::State& state)
+{
+    PropTable t;
+    for (auto _ : state) {
+        for (CDOOR01* d : t.doors)
+            d->CDOOR01::Pre();
+        benchmark::DoNotOptimize(CBgColliMgr::ms_iMeshCollisionIdx);
+        ClearQuads();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(t.doors.size()));
+}
+BENCHMARK(BM_DoorQuads);
+
+void BM_DoorQuadsPrecomputed(benchmark::State& state)
+{
+    PropTable t;
+    std::vector<DoorQuad> quads;
+    for (CDOOR01* d : t.doors) {
+        DoorQuad q[DOOR_QUADS];
+        const int n = d->CalcQuads(q);
+        quads.insert(quads.end(), q, q + n);
+    }
+    for (auto _ : state) {
+        for (const DoorQuad& q : quads)
+            QuadCollisionAdd(&q.matrix, &q.p[0], &q.p[1], &q.p[2], &q.p[3], eMATBG(q.material), q.receiver);
+        benchmark::DoNotOptimize(CBgColliMgr::ms_iMeshCollisionIdx);
+        ClearQuads();
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(t.doors.size()));
+}
+BENCHMARK(BM_DoorQuadsPrecomputed);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,114 @@
+// The door family's content read back through the game's own readers: every door
+// row's motions are there and run past the frames the doors stop at, a content door
+// swings its quads, the lift's closings run past the frames their effects wait for,
+// the cars, fittings and broken models are 3D objects where the props look for them,
+// and the part meshes build.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/frame/data/DataMgr.h"
+#include "game/stage/articles/Door.h"
+#include "game/stage/articles/Shutter.h"
+#include "game/stage/articles/StageParts.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
+#include "tests/game/stage/articles/PropKit.h"
+
+using articlekit::Record;
+
+namespace propcontenttest {
+
+class PropContentTest : public propkit::PropFixture {
+protected:
+    void SetUp() override
+    {
+        PropFixture::SetUp();
+        for (const CkBank& bank : CkPropBanks())
+            ASSERT_EQ(1, frame.LoadBank(bank)) << bank.number;
+    }
+};
+
+TEST_F(PropContentTest, EveryDoorRowsMotionsAreThereAndRunPastTheRowsFrames)
+{
+    for (const DoorMotionRow& row : DoorMotionTable) {
+        SCOPED_TRACE(row.type);
+        for (const DoorMotionRow::Motion* m : {&row.open, &row.close}) {
+            if (m->bank < 0 || m->item < 0)
+                continue;
+            const HyMotion* motion = DataMgr_GetMotion(m->bank, m->item);
+            ASSERT_NE(nullptr, motion) << m->bank << "/" << m->item;
+            EXPECT_GE(motion->GetMaxMotionFrame(), float(std::max(m->start, m->end)));
+            EXPECT_GT(motion->GetMaxMotionFrame(), motion->GetStartMotionFrame());
+        }
+    }
+    for (int item : {23, 25})
+        EXPECT_NE(nullptr, DataMgr_GetMotion(SHUTTER_IDLE_BANK, item));
+    EXPECT_NE(nullptr, DataMgr_GetMotion(TRIGDOOR_BLOWN_BANK, TRIGDOOR_BLOWN_ITEM));
+    EXPECT_GT(DataMgr_GetMotion(LIFT_BANK, CSHUTTER_ST2_LIFT::ReqMotTable[2])->GetMaxMotionFrame(),
+              LIFT_VANISH_FRAME_SUCCESS);
+    EXPECT_GT(DataMgr_GetMotion(LIFT_BANK, CSHUTTER_ST2_LIFT::ReqMotTable[3])->GetMaxMotionFrame(),
+              LIFT_VANISH_FRAME_FAILURE);
+    EXPECT_NE(nullptr, DataMgr_GetMotion(LIFT_BANK, LIFT_IDLE_ITEM));
+    for (const ElevatorPartsRow& parts : CELEVATOR01::m_ElevatorPartsTable) {
+        EXPECT_NE(nullptr, DataMgr_GetMotion(parts.motionBank, parts.motionItem));
+        for (int object : {parts.carItem, parts.secondItem})
+            if (object >= 0) {
+                EXPECT_NE(nullptr, DataMgr_GetObject3D(parts.modelBank, object)) << parts.modelBank << "/" << object;
+            }
+    }
+}
+
+TEST_F(PropContentTest, AContentDoorSwingsItsQuadsOpenAndTheShutterRises)
+{
+    // Type 3's leaves on nodes 1 and 2 of the props' figure, posed by bank 111's motions.
+    SArticleCreateParam r = Record(ARTICLE_KIND_DOOR01, 5, 3, DOOR_STATE_CLOSED);
+    CDOOR01* d = Make<CDOOR01>(r);
+    DoorQuad closed[DOOR_QUADS], open[DOOR_QUADS];
+    ASSERT_EQ(2, d->CalcQuads(closed));
+    d->Message(DOOR_MSG_OPEN, 0);
+    for (int i = 0; i < 200 && d->m_Param != DOOR_STATE_OPEN; ++i)
+        frame.Frame();
+    ASSERT_EQ(DOOR_STATE_OPEN, d->m_Param);
+    ASSERT_EQ(2, d->CalcQuads(open));
+    // The first corner (1, 33, 0) above node 1 has turned a quarter round y.
+    KfVectorNNGL p = KfPoint(closed[0].p[0].x, closed[0].p[0].y, closed[0].p[0].z), a, b;
+    KfCalcPoint(&a, &closed[0].matrix, &p);
+    KfCalcPoint(&b, &open[0].matrix, &p);
+    EXPECT_NEAR(1.0f, a.x, 1e-3f);
+    // At rest a frame before the motion's end, posed at the frame before that.
+    const float turned = 1.5707963f * (CK_DOOR_FRAMES - 2) / CK_DOOR_FRAMES;
+    EXPECT_NEAR(std::cos(turned), b.x, 1e-3f);
+    EXPECT_NEAR(std::sin(turned), std::fabs(b.z), 1e-3f);
+
+    SArticleCreateParam s = Record(ARTICLE_KIND_DOOR01, 209, 34, DOOR_STATE_OPEN);
+    CDOOR01* shutter = Make<CDOOR01>(s);
+    KfMatrixNNGL node;
+    shutter->GetObj(0)->GetNodeMatrix(&node, 0);
+    EXPECT_NEAR(CK_SHUTTER_RISE, node.m[13], 1e-3f) << "open: the close motion's first frame, risen";
+}
+
+TEST_F(PropContentTest, TheFittingsAndBrokenModelsAreObjectsAndThePartMeshesBuild)
+{
+    for (int object : {38, 6, 7, 8, 9, 5, 20, 61, 62, 63, 64, 65, 12, 13, 15, 16, 11})
+        EXPECT_NE(nullptr, DataMgr_GetObject3D(STAGEPARTS02_BANK, object)) << object;
+    EXPECT_NE(nullptr, DataMgr_GetObject3D(160, 14));
+    const KfVectorNNGL at = KfPoint(0, 0, 0);
+    const int key = CBgColliMgr::CreateBgCollisionMulti(160, 16, &at, 0, nullptr);
+    EXPECT_NE(0, key);
+    CBgColliMgr::DestroyBgCollisionMulti(key);
+
+    // Bank 126's share, laid into a bank of its own here.
+    articlekit::BankItems b;
+    for (const auto& [item, mesh] : CkStagePartsMeshes126())
+        b.Put(item, mesh);
+    ASSERT_EQ(1, frame.LoadBank(126, b.items));
+    for (int item = 29; item <= 32; ++item) {
+        const int k = CBgColliMgr::CreateBgCollisionMulti(126, item, &at, 0, nullptr);
+        EXPECT_NE(0, k) << item;
+        CBgColliMgr::DestroyBgCollisionMulti(k);
+    }
+}
+
+} // namespace propcontenttest

@@ -1,0 +1,158 @@
+#include "tools/contentkit/CkPropFigures.h"
+
+#include <algorithm>
+#include <map>
+
+#include "game/stage/articles/DoorTable.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
+
+NnMotionDesc CkPropMotion(const std::vector<int>& nodes, const std::vector<CkPropKey>& keys, bool loop)
+{
+    const uint32_t play = loop ? NN_MOTION_PLAY_REPEAT : NN_MOTION_PLAY_CLAMP;
+    const float start = keys.front().frame, end = keys.back().frame;
+    NnMotionDesc m{NN_MOTION_KIND_NODE | play, start, end, {}};
+    const bool rises = std::any_of(keys.begin(), keys.end(), [](const CkPropKey& k) { return k.riseY != 0.0f; });
+    for (int node : nodes) {
+        NnKeyBytes turn;
+        for (const CkPropKey& k : keys)
+            turn.F(k.frame).I(0).I(k.turnY).I(0);
+        m.subs.push_back(NnSubMotionDesc{NN_MOTION_CH_ROTATE_XYZ, 2 | play, node, start, end, start, end,
+                                         int32_t(keys.size()), turn.bytes});
+        if (!rises)
+            continue;
+        NnKeyBytes rise;
+        for (const CkPropKey& k : keys)
+            rise.F(k.frame).F(0).F(k.riseY).F(0);
+        m.subs.push_back(NnSubMotionDesc{NN_MOTION_CH_TRANSLATE, 2 | play, node, start, end, start, end,
+                                         int32_t(keys.size()), rise.bytes});
+    }
+    return m;
+}
+
+CkItem CkPropMotionItem(const std::vector<int>& nodes, const std::vector<CkPropKey>& keys, bool loop)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", CkPropMotion(nodes, keys, loop));
+    return CkItem("HMOT", CkImageBytes(b));
+}
+
+NnMotionDesc CkDoorMotion(const std::vector<int>& leaves, float start, float end, int32_t turn)
+{
+    return CkPropMotion(leaves, {{start, 0, 0}, {end, turn, 0}});
+}
+
+CkItem CkDoorMotionItem(const std::vector<int>& leaves, float start, float end, int32_t turn)
+{
+    return CkPropMotionItem(leaves, {{start, 0, 0}, {end, turn, 0}});
+}
+
+CkItem CkPartMeshItem(float halfWidth, float height)
+{
+    CkBgcPart part;
+    part.strips = {
+        CkBgcPlainStrip({{-halfWidth, 0, 0}, {-halfWidth, height, 0}, {halfWidth, 0, 0}, {halfWidth, height, 0}}),
+        CkBgcPlainStrip({{-halfWidth, 0, 0}, {halfWidth, 0, 0}, {-halfWidth, height, 0}, {halfWidth, height, 0}})};
+    CkBgcItem item;
+    item.groups = {{part}};
+    CkBgcFitBounds(item);
+    return CkItem("HBCL", CkBgCollisionBytes(item));
+}
+
+namespace {
+
+using Items = std::map<int, std::map<int, CkItem>>;
+
+void Put(Items& banks, int bank, int item, CkItem it) { banks[bank].emplace(item, std::move(it)); }
+
+// The nodes a row's quads ride, or the root.
+std::vector<int> Leaves(const DoorMotionRow& row)
+{
+    std::vector<int> nodes;
+    for (const DoorMotionRow::Quad& q : row.quad)
+        if (q.node >= 0 && std::find(nodes.begin(), nodes.end(), q.node) == nodes.end())
+            nodes.push_back(q.node);
+    if (nodes.empty())
+        nodes.push_back(0);
+    return nodes;
+}
+
+// A row's open and close motions: the leaves open (turned, or risen for a shutter) at
+// the row's open end frame and shut again by the close motion's end; a motion that
+// both opens and closes (split at the row's frame) opens up to it and shuts after it.
+void DoorMotions(Items& banks, const DoorMotionRow& row)
+{
+    const bool shutter = row.type == 33 || row.type == 34;
+    auto key = [&](float frame, bool open) {
+        return CkPropKey{frame, open && !shutter ? CK_DOOR_TURN : 0, open && shutter ? CK_SHUTTER_RISE : 0.0f};
+    };
+    const std::vector<int> leaves = Leaves(row);
+    const DoorMotionRow::Motion& o = row.open;
+    const DoorMotionRow::Motion& c = row.close;
+    const bool hasOpen = o.bank >= 0 && o.item >= 0, hasClose = c.bank >= 0 && c.item >= 0;
+    if (hasOpen && hasClose && o.bank == c.bank && o.item == c.item) {
+        const float split = float(o.end > 0 ? o.end : CK_DOOR_FRAMES / 2);
+        Put(banks, o.bank, o.item,
+            CkPropMotionItem(leaves, {key(0, false), key(split, true), key(CK_DOOR_FRAMES, false)}));
+        return;
+    }
+    if (hasOpen) {
+        const float at = o.end > 0 ? float(o.end) : CK_DOOR_FRAMES;
+        std::vector<CkPropKey> keys = {key(0, false), key(at, true)};
+        if (at < CK_DOOR_FRAMES)
+            keys.push_back(key(CK_DOOR_FRAMES, true));
+        Put(banks, o.bank, o.item, CkPropMotionItem(leaves, keys));
+    }
+    if (hasClose)
+        Put(banks, c.bank, c.item, CkPropMotionItem(leaves, {key(0, true), key(CK_DOOR_FRAMES, false)}));
+}
+
+} // namespace
+
+std::vector<CkBank> CkPropBanks()
+{
+    Items banks;
+    for (const DoorMotionRow& row : DoorMotionTable)
+        DoorMotions(banks, row);
+    // The grenade door blown away, and the shutters' idle sway.
+    Put(banks, 111, 84, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES, 2 * CK_DOOR_TURN, 0}}));
+    for (int idle : {23, 25})
+        Put(banks, 157, idle, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES / 2, 0, 1}, {CK_DOOR_FRAMES, 0, 0}}, true));
+    // The lift shutter on node 1: its idle loop and the four requests, the closings
+    // running past the frames their effects wait for (309 and 356).
+    Put(banks, 139, 5, CkPropMotionItem({1}, {{0, 0, 0}, {CK_DOOR_FRAMES, 0, 0.5f}}, true));
+    Put(banks, 139, 4, CkPropMotionItem({1}, {{0, 0, 0}, {120, 0, CK_SHUTTER_RISE}}));
+    Put(banks, 139, 6, CkPropMotionItem({1}, {{0, 0, 0}, {60, 0, CK_SHUTTER_RISE / 2}, {120, 0, 0}}));
+    Put(banks, 139, 7, CkPropMotionItem({1}, {{0, 0, CK_SHUTTER_RISE}, {330, 0, 0}}));
+    Put(banks, 139, 8, CkPropMotionItem({1}, {{0, 0, CK_SHUTTER_RISE}, {380, 0, 0}}));
+    // The elevator cars rise on their root.
+    for (int bank : {129, 169})
+        Put(banks, bank, bank == 129 ? 69 : 50, CkPropMotionItem({0}, {{0, 0, 0}, {240, 0, 60}}));
+    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
+        for (int i = 0; i < set.models; ++i)
+            Put(banks, set.bank, i, CkPropModelItem(set.nodes));
+    Put(banks, 160, 16, CkPartMeshItem(20, 30));
+
+    std::vector<CkBank> out;
+    for (auto& [number, placed] : banks) {
+        std::vector<CkItem> list;
+        for (auto& [at, item] : placed) {
+            while (int(list.size()) < at)
+                list.push_back(CkEmptyItem());
+            list.push_back(std::move(item));
+        }
+        out.push_back(CkBank{number, {list}, {}});
+    }
+    return out;
+}
+
+std::vector<std::pair<int, CkItem>> CkStagePartsMeshes126()
+{
+    std::vector<std::pair<int, CkItem>> out;
+    for (int item = 29; item <= 32; ++item)
+        out.emplace_back(item, CkPartMeshItem(10, 20));
+    return out;
+}

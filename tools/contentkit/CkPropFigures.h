@@ -1,0 +1,53 @@
+// The door family's stand-in figures and motions: box figures whose nodes the door
+// quads follow, door motions that turn leaf nodes about y (or, for the shutters and
+// lifts, raise them) between keyed frames, written from the game's own door table, so
+// a door visibly swings and its quads go with it; the lift shutter's request motions,
+// the elevator cars and their motions, the train car's fittings and the breakable
+// parts' broken models and collision meshes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkNnImage.h"
+
+// A box figure of `nodes` nodes as a model item (CkFigure's layout).
+CkItem CkPropModelItem(int nodes);
+
+// One key of a prop motion: at `frame` each moved node is turned `turnY` (16-bit angle
+// units) about y and stands `riseY` above its parent.
+struct CkPropKey {
+    float frame;
+    int32_t turnY;
+    float riseY;
+};
+// A node motion over the keys' frames (linear between keys), clamped or looping; the
+// rise is written only when a key has one, so other nodes keep their bind place.
+NnMotionDesc CkPropMotion(const std::vector<int>& nodes, const std::vector<CkPropKey>& keys, bool loop = false);
+CkItem CkPropMotionItem(const std::vector<int>& nodes, const std::vector<CkPropKey>& keys, bool loop = false);
+// The common case: each leaf turns from 0 at `start` to `turn` at `end`.
+NnMotionDesc CkDoorMotion(const std::vector<int>& leaves, float start, float end, int32_t turn);
+CkItem CkDoorMotionItem(const std::vector<int>& leaves, float start, float end, int32_t turn);
+
+// A breakable part's collision mesh: an upright wall 2 x halfWidth wide and `height`
+// high on the part's x axis, facing +z and -z alike (both windings), material 0.
+CkItem CkPartMeshItem(float halfWidth, float height);
+
+// How far the stand-in doors turn open and how long their motions run.
+constexpr int32_t CK_DOOR_TURN = 16384;
+// As long as the content checker asks every motion to be.
+constexpr float CK_DOOR_FRAMES = 120.0f;
+constexpr float CK_SHUTTER_RISE = 40.0f;
+
+// Every bank the door family's content lives in except 126 (see below), items placed
+// at their numbers with empty items between: the door table's motions, the lift
+// shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
+// the fittings (153) and the stage-4 part (160: broken model 14, mesh 16).
+std::vector<CkBank> CkPropBanks();
+// The breakable parts' share of bank 126: the collision meshes at items 29 to 32 (the
+// parts also want 3D objects 21, 23, 25, 27 and 29 as their broken models, which the
+// bank's own models provide).
+std::vector<std::pair<int, CkItem>> CkStagePartsMeshes126();
