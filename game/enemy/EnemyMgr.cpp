@@ -20,6 +20,8 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN03A.h"
+#include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -35,6 +37,8 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[0] = &Zn_Create<CZN00AAI>;
     f[1] = &Zn_Create<CZN00BAI>;
     f[2] = &Zn_Create<CZN00ZAI>;
+    f[8] = &Zn_Create<CZN03AAI>;
+    f[11] = &Zn_Create<CZN06AAI>;
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;

@@ -56,11 +56,6 @@ bool TooClose(CEnemyBase& z)
            Zn_Band(d, z.GetAttackDist()) == ZNBAND_CLOSE;
 }
 
-// A push-down attack, a lynch or a held player calls the zombie back to Wait.
-bool OthersBusy()
-{
-    return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
-}
 
 // The end of a leap: the hold when the manager lets the zombie hold the player, else
 // let go and wait.
@@ -147,7 +142,7 @@ void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests)
 void Zn00A_BackDecision(CZakoHumanZN& z)
 {
     z.TurnToInvertCamera(ZN_TURN, 0);
-    if (OthersBusy()) {
+    if (Zn_OthersBusy()) {
         z.SetMode(ENEMYMODE_Wait);
         return;
     }
@@ -161,7 +156,7 @@ void Zn00A_BackDecision(CZakoHumanZN& z)
 
 void Zn00A_AttackWaitDecision(CZakoHumanZN& z, SZnRequests* requests)
 {
-    if (OthersBusy() || z.m_StateTimer >= ZN_ATTACK_WAIT_LIMIT) {
+    if (Zn_OthersBusy() || z.m_StateTimer >= ZN_ATTACK_WAIT_LIMIT) {
         z.SetMode(ENEMYMODE_Wait);
         return;
     }
@@ -429,33 +424,18 @@ void CZN00AAI::ZN00A_BACKCAMERA_Exec() { Zn00A_BackDecision(*this); }
 void CZN00AAI::ZN00A_ATTACK_Init()
 {
     ChangeMotion(ZN00A_MOT_ATTACK, 1, 0.0f, 1.0f);
-    TurnToPlayer(ZN_TURN, 0);
-    m_CamWeight = ZN_STRIKE_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Words.action = 0;
-    m_RepelPriority = ZN_RANK_STRIKE;
+    Zn_StrikeStart(*this, m_Words.action);
 }
 
 void CZN00AAI::ZN00A_ATTACK_Exec()
 {
     TurnToPlayer(ZN_TURN, 0);
-    if (GetFrameNo() >= ZN00A_STRIKE_FRAME && m_Words.action == 0) {
-        EnemyMgr_SetPlayerDamage(-2, ZN00A_STRIKE_KIND, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-        m_Words.action = 1;
-    }
+    Zn_StrikeLand(*this, m_Words.action, ZN00A_STRIKE_FRAME, ZN00A_STRIKE_KIND);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
 
-void CZN00AAI::ZN00A_ATTACK_Exit()
-{
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN00AAI::ZN00A_ATTACK_Exit() { Zn_StrikeEnd(*this); }
 
 // ---- 130 ATTACK_WAIT ----
 

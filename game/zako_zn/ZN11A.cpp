@@ -138,13 +138,7 @@ void CZN11AAI::ZN11A_ATTACK_Exec()
 
 void CZN11AAI::ZN11A_ATTACK_Exit() { StrikeExit(); }
 
-void CZN11AAI::StrikeExit()
-{
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN11AAI::StrikeExit() { Zn_StrikeEnd(*this); }
 
 // ---- 289 ATTACK_WAIT ----
 
@@ -286,23 +280,14 @@ void CZN11XAI::ZN11X_ATTACK_Init()
     const uint32_t pick = Zn_IntDraw();
     const int motion = pick % ZN11X_LONG_ODDS != 0 ? ZN11X_MOT_STRIKE : ZN11X_MOT_STRIKE_LONG;
     ChangeMotion(motion, 1, 0.0f, 1.0f, ZN11X_BANK, 0);
-    TurnToPlayer(ZN_TURN, 0);
-    m_CamWeight = ZN_STRIKE_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_HitFlag = 0;
-    m_RepelPriority = ZN_RANK_STRIKE;
+    Zn_StrikeStart(*this, m_HitFlag);
 }
 
 void CZN11XAI::ZN11X_ATTACK_Exec()
 {
     TurnToPlayer(ZN_TURN, 0);
     const float hit = m_nMotionNo == ZN11X_MOT_STRIKE_LONG ? ZN11X_STRIKE_LONG_FRAME : ZN11X_STRIKE_FRAME;
-    if (m_HitFlag == 0 && GetFrameNo() >= hit) {
-        EnemyMgr_SetPlayerDamage(-2, ZN11X_STRIKE_KIND, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZN_ATTACK_COOL_DOWN;
-        m_HitFlag = 1;
-    }
+    Zn_StrikeLand(*this, m_HitFlag, hit, ZN11X_STRIKE_KIND);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }

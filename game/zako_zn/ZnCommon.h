@@ -50,6 +50,32 @@ constexpr int32_t ZN_RANK_BACK = 5;
 constexpr int32_t ZN_RANK_STRIKE = 6;
 constexpr int32_t ZN_RANK_FIXED = 8;  // never pushed
 
+// A push-down attack, a lynch or a held player: the zombies that wait on others.
+bool Zn_OthersBusy();
+
+// ---- Aims ----
+
+// What the throwers ask of the players' side, behind one small interface tests
+// script. The default asks the player manager.
+class CZnNeighbours {
+public:
+    virtual ~CZnNeighbours() = default;
+    // CPlayerMgr::GetPlayerPosition(player, scale, flag 0); 0 without a player manager.
+    virtual int PlayerPosition(int player, float scale, KfVectorNNGL* out);
+};
+// Never null; null puts the default back.
+CZnNeighbours* ZnNeighbours();
+void ZnNeighbours_Install(CZnNeighbours* neighbours);
+
+// The aim of a projectile thrown from `from` at the zako's target player: for each
+// player the aim point is its position at `scale` (the camera's without a player
+// manager), or with `meanWithCamera` the mean of that and the camera position; target
+// 1 takes player 1's, 2 (not decided) player 1's when it is the nearer (a tie goes to
+// player 0), anything else player 0's. The velocity has length `speed` along the aim;
+// an aim of no length gives no velocity. Answers the chosen aim's length.
+float Zn_Aim(const CEnemyBase& z, const KfVectorNNGL& from, float scale, bool meanWithCamera, float speed,
+             KfVectorNNGL* velocity);
+
 // ---- Draws ----
 
 // A draw of the integer stream, whole: its value modulo n or its low bits choose.
@@ -94,6 +120,19 @@ int Zn_AttackBand(CZakoHumanZN& z, SZnRequests* requests);
 // those of LetsThrow and LetsCatch on the way: a push-down at place 0 that is refused
 // ends the choice there.
 int Zn_DrawnAttack(CZakoHumanZN& z);
+
+// ---- Strikes ----
+
+// The start of a close strike: turned to the players, weighed twice in the camera's
+// centre, attacking, not yet landed (`landed` the class's own word), pushed by none but
+// strikers.
+void Zn_StrikeStart(CZakoHumanZN& z, int32_t& landed);
+// The blow, once, from `frame` of the playing motion on: the nearer player hurt with
+// `kind` (when the enemy manager exists), attacking over, the cool-down started and
+// `landed` set. Answers 1 in the step it lands.
+int Zn_StrikeLand(CZakoHumanZN& z, int32_t& landed, float frame, int kind);
+// The end of a strike: the camera weight, attacking flag, cool-down and rank put back.
+void Zn_StrikeEnd(CZakoHumanZN& z);
 
 // ---- Motions ----
 
