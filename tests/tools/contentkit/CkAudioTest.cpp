@@ -218,6 +218,8 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
+        {92, 20, {0, 1, 2, 3, 4, 5, 6}, -1},
+        {94, 22, {0, 1, 2, 3, 4, 5}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
