@@ -56,7 +56,6 @@ bool TooClose(CEnemyBase& z)
            Zn_Band(d, z.GetAttackDist()) == ZNBAND_CLOSE;
 }
 
-
 // The end of a leap: the hold when the manager lets the zombie hold the player, else
 // let go and wait.
 void HoldOrWait(CZakoHumanZN& z, int grabState)

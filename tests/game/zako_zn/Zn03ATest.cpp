@@ -6,12 +6,15 @@
 // fire ball's aim; the tank placed frame by frame against a double-precision model.
 #include "tests/game/zako_zn/ZnThrowerKit.h"
 
+#include "tests/game/effect/EffectKit.h"
+
 #include <cstring>
 #include <sstream>
 
 #include "game/enemy/EnemyEffect.h"
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyObject3D.h"
+#include "tools/contentkit/CkEffect.h"
 
 using humankit::Stream;
 using thrower::DMat;
@@ -834,4 +837,65 @@ TEST_F(ZnThrowerTest, Zn03ATankDeathClearsTheCarryingFlag)
     EXPECT_TRUE(second->IsKilled());
     EXPECT_EQ(0, other->m_bCarrying);
     EXPECT_EQ(nullptr, other->m_Tank.Get()) << "let go";
+}
+
+// With the type's effect set loaded: the carried effect runs from creation; the special
+// idle starts the state effect and 30 frames later the growl (1310725), once, unless a
+// state that restarts the state effect turns the timer off first; death and Kill end
+// both effects.
+TEST_F(ZnThrowerTest, Zn03AEffectsAndTheGrowl)
+{
+    constexpr int kEffectBank = 250, kTrunks = 9;
+    // The effect runtime over the kit's essences, for the trunks to start and run.
+    EffectKitLibrary library;
+    library.Open();
+    ASSERT_EQ(1, frame.LoadBank(kEffectBank, {CkEffectDataItem(CkLabelledQuadEffect(kTrunks)),
+                                              CkEffectResourceItem(CkLabelledQuadResources(
+                                                  kEffectBank, 1, kTrunks, CkSmallLayout()))}));
+    ASSERT_EQ(1, mgr->SetDiamante(ZN03A_EFFECT_SET, kEffectBank, 0, 1));
+    struct Row {
+        const char* what;
+        int restartAt;  // frame at which the run restarts the state effect (-1 none)
+        int growls;
+    };
+    for (const Row& r : {Row{"the growl", -1, 1}, Row{"a restart silences it", 10, 0}}) {
+        SCOPED_TRACE(r.what);
+        thrower::ViewedZn03A* z = Tank(Front(0, 57.0f), ZN03A_WAIT);
+        ASSERT_NE(nullptr, z);
+        EXPECT_NE(nullptr, z->m_pCarryEffect);
+        ZellRandomSeed(SeedFor(ZN03A_IDLE_WAIT, true));
+        Enter(z, ZN03A_WAIT, ENEMYMODE_Wait);
+        ASSERT_NE(nullptr, z->m_pStateEffect);
+        EXPECT_EQ(0.0f, z->m_SoundTimer);
+        Sounds();
+        int growls = 0;
+        for (int f = 0; f < 45; ++f) {
+            z->m_StateTimer = 0.0f;  // it stays waiting
+            if (f == r.restartAt)
+                Enter(z, ZN03A_RUN, ENEMYMODE_Run);
+            frame.Frame();
+            for (const std::string& s : Sounds())
+                growls += s == "Se 1310725";
+            if (f == 28 && r.restartAt < 0) {
+                EXPECT_EQ(0, growls) << "not before 30 frames";
+            }
+        }
+        EXPECT_EQ(r.growls, growls);
+        EXPECT_EQ(-1.0f, z->m_SoundTimer);
+        Enter(z, ZN03A_DEAD, ENEMYMODE_Dead);
+        EXPECT_EQ(nullptr, z->m_pCarryEffect);
+        EXPECT_EQ(nullptr, z->m_pStateEffect);
+        FreshManager();
+        ASSERT_EQ(1, mgr->SetDiamante(ZN03A_EFFECT_SET, kEffectBank, 0, 1));
+    }
+    thrower::ViewedZn03A* z = Tank(Front(0, 57.0f), ZN03A_WAIT);
+    ASSERT_NE(nullptr, z);
+    Enter(z, ZN03A_RUN, ENEMYMODE_Run);
+    ASSERT_NE(nullptr, z->m_pStateEffect);
+    z->Kill();
+    EXPECT_EQ(nullptr, z->m_pCarryEffect);
+    EXPECT_EQ(nullptr, z->m_pStateEffect);
+    Frames(1);
+    FreshManager();
+    library.Close();
 }
