@@ -899,3 +899,32 @@ TEST_F(ZnThrowerTest, Zn03AEffectsAndTheGrowl)
     FreshManager();
     library.Close();
 }
+
+// Leaving a close attack draws the next attack's variant (bit 0 of one integer draw)
+// and puts the strike's flags back; the attack mode then enters 3A or the plain attack.
+TEST_F(ZnThrowerTest, Zn03AVariantRedrawnAfterACloseAttack)
+{
+    thrower::ViewedZn03A* z = Tank(Front(0, 57.0f), ZN03A_WAIT);
+    ASSERT_NE(nullptr, z);
+    int seen[2] = {};
+    for (uint64_t seed = 1; seed <= 16; ++seed) {
+        SCOPED_TRACE(seed);
+        Enter(z, seed % 3 ? ZN03A_ATTACK : ZN03A_ATTACK3B, ENEMYMODE_Attack);
+        ZellRandomSeedI(seed * 40503u);
+        Stream ints{_zell_random_seed_int};
+        const int want = int(ints.Next() & 1u);
+        Enter(z, ZN03A_BACKTURN, ENEMYMODE_Back);
+        EXPECT_EQ(want, z->m_AttackVariant);
+        EXPECT_EQ(ints.state, _zell_random_seed_int) << "one integer draw";
+        EXPECT_EQ(0, z->m_bAttack);
+        EXPECT_EQ(1.0f, z->m_CamWeight);
+        EXPECT_EQ(120.0f, z->m_AttackCoolDown);
+        z->m_ReqLevel = STATELV_NONE;
+        z->Change_AttackMode();
+        EXPECT_EQ(want ? ZN03A_ATTACK3A : ZN03A_ATTACK, z->m_ReqState);
+        z->m_ReqLevel = STATELV_NONE;
+        ++seen[want];
+    }
+    EXPECT_GT(seen[0], 0);
+    EXPECT_GT(seen[1], 0);
+}
