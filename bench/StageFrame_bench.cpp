@@ -15,6 +15,13 @@
 // the stand-in zako was before them (every shared state, none of a class's own).
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
 // this measures); the runs without players show the crowd's own share.
+//
+// Beside it, the carriers: eight gas-tank zombies (type 8) holding their tanks and
+// eight axe throwers (type 11) holding two axes each, in their waits and walks, one
+// frame of them (microseconds); and their hand placements alone (each carrier's
+// MainOut_Extend, which places what it holds) beside the same matrix and quaternion
+// products in a plain loop over the same node matrices: the ratio of the two is what
+// the classes' placement costs over its arithmetic.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -30,9 +37,13 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/enemy/ZakoMissiles.h"
 #include "game/zako_zn/ZN00A.h"
 #include "game/zako_zn/ZN01A.h"
+#include "game/zako_zn/ZN03A.h"
+#include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN11A.h"
+#include "kf_varn/KfMath.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 
 namespace {
@@ -204,5 +215,178 @@ BENCHMARK(BM_StageFrame)
     ->Args({0, 0})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
+
+// ---- The carriers ----
+
+constexpr int kCarriers = 8;
+
+struct Carriers {
+    FakeGameFrame frame;
+    std::vector<CZN03AAI*> tanks;
+    std::vector<CZN06AAI*> axes;
+    bool ok = false;
+
+    Carriers()
+    {
+        frame.Open();
+        frame.SetMode(MAINMODE_GAME);
+        ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(1)) &&
+             frame.LoadBank(humankit::FigureBank(2));
+        for (const CkProjectileBankDesc& d : CkProjectileBanks())
+            if (d.bank == ZN03A_BANK || d.bank == ZN06A_BANK)
+                ok = ok && frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d)));
+        // Bank 60's models stand in for the shadows and reflections.
+        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+        ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
+        ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
+        MlTask* mode = frame.ModeTask();
+        new_CamCtrlMgr(mode);
+        new_BgColliMgr(mode);
+        new_AttackColliMgr(mode);
+        new_EnemyMgr(mode);
+        const KfVectorNNGL origin = humankit::At(0, 0, 0);
+        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        for (int i = 0; i < 2 * kCarriers && ok; ++i) {
+            SEnemyCreateParam r{};
+            r.m_EventId = 7;
+            const bool tank = i < kCarriers;
+            r.m_Type = tank ? 8 : 11;
+            r.m_InitState = tank ? (i % 2 ? ZN03A_WAIT : ZN03A_APPROACH) : (i % 2 ? ZN06A_WAIT : ZN06A_APPROACH);
+            r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
+            r.m_Pos[2] = (tank ? -60.0f : -25.0f) - 4.0f * float(i % 2);
+            ok = pEnemyMgr->CreateZako(&r) == 1;
+            if (!ok)
+                break;
+            CZakoBase* z = pEnemyMgr->m_pZako[i];
+            if (tank)
+                tanks.push_back(static_cast<CZN03AAI*>(z));
+            else
+                axes.push_back(static_cast<CZN06AAI*>(z));
+        }
+        if (ok)
+            frame.Frame();
+    }
+    ~Carriers()
+    {
+        frame.Close();
+        CBgColliMgr::DestroyBgCollisionAll();
+    }
+
+    // Keeps them in their first states, holding what they hold.
+    void KeepBusy()
+    {
+        auto keep = [](CZakoHumanZN* z) {
+            z->m_StateTimer = 0.0f;
+            z->m_ReqLevel = STATELV_NONE;
+        };
+        for (CZN03AAI* z : tanks)
+            keep(z);
+        for (CZN06AAI* z : axes)
+            keep(z);
+    }
+    int Held() const
+    {
+        int n = 0;
+        for (CZN03AAI* z : tanks)
+            n += z->Tank() != nullptr;
+        for (CZN06AAI* z : axes)
+            n += (z->HeldAxe(0) != nullptr) + (z->HeldAxe(1) != nullptr);
+        return n;
+    }
+};
+
+void BM_CarrierFrame(benchmark::State& state)
+{
+    Carriers c;
+    if (!c.ok || c.Held() != 3 * kCarriers) {
+        state.SkipWithError("the carriers could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        c.KeepBusy();
+        c.frame.Frame();
+    }
+    state.counters["held"] = double(c.Held());
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_CarrierFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// The carriers' own placement step, over the poses of their last frame.
+void BM_HandPlacement(benchmark::State& state)
+{
+    Carriers c;
+    if (!c.ok || c.Held() != 3 * kCarriers) {
+        state.SkipWithError("the carriers could not be set up");
+        return;
+    }
+    for (auto _ : state) {
+        for (CZN03AAI* z : c.tanks)
+            z->MainOut_Extend();
+        for (CZN06AAI* z : c.axes)
+            z->MainOut_Extend();
+    }
+    state.counters["placed"] = double(3 * kCarriers);
+}
+BENCHMARK(BM_HandPlacement)->Unit(benchmark::kNanosecond);
+
+// The same products in a plain loop: world x node, the tank's point and turn, the
+// axes' offset and three turns, written to plain matrices.
+void BM_HandPlacementPlain(benchmark::State& state)
+{
+    Carriers c;
+    if (!c.ok) {
+        state.SkipWithError("the carriers could not be set up");
+        return;
+    }
+    struct Hand {
+        KfMatrixNNGL world, node;
+    };
+    std::vector<Hand> tankHands, axeHands;
+    for (CZN03AAI* z : c.tanks) {
+        Hand h;
+        z->CalcMatrix(h.world);
+        KfUnitMatrix(&h.node);
+        z->CMotionUnion::GetNodeMatrix(h.node, ZN03A_HAND_NODE);
+        tankHands.push_back(h);
+    }
+    for (CZN06AAI* z : c.axes)
+        for (int hand = 0; hand < 2; ++hand) {
+            Hand h;
+            z->CalcMatrix(h.world);
+            KfUnitMatrix(&h.node);
+            z->CMotionUnion::GetNodeMatrix(h.node, ZN06A_HAND_NODE[hand]);
+            axeHands.push_back(h);
+        }
+    std::vector<KfMatrixNNGL> out(axeHands.size());
+    std::vector<KfVectorNNGL> at(tankHands.size());
+    std::vector<KfQuaternionNNGL> turn(tankHands.size());
+    const KfVectorNNGL offset = KfPoint(ZN03A_TANK_OFFSET[0], ZN03A_TANK_OFFSET[1], ZN03A_TANK_OFFSET[2]);
+    const KfVectorNNGL xAxis = KfDirection(1.0f, 0.0f, 0.0f);
+    for (auto _ : state) {
+        for (size_t i = 0; i < tankHands.size(); ++i) {
+            KfMatrixNNGL m;
+            KfMulMatrix4x3(&m, &tankHands[i].node, &tankHands[i].world);
+            KfCalcPoint(&at[i], &m, &offset);
+            KfUnitMatrixTranslation(&m);
+            KfQuaternionNNGL q, x;
+            KfMatrixToQuaternion(&q, &m);
+            KfCreateQuaternion(&x, &xAxis, ZN03A_TANK_TURN_X);
+            KfMulQuaternion(&turn[i], &x, &q);
+        }
+        for (size_t i = 0; i < axeHands.size(); ++i) {
+            const int hand = int(i % 2);
+            KfMatrixNNGL& m = out[i];
+            KfMulMatrix4x3(&m, &axeHands[i].node, &axeHands[i].world);
+            const KfVectorNNGL o = KfPoint(ZN06A_AXE_OFFSET[hand][0], ZN06A_AXE_OFFSET[hand][1], ZN06A_AXE_OFFSET[hand][2]);
+            KfTranslateMatrix(&m, &m, &o);
+            KfRotateMatrixXYZ(&m, &m, ZN06A_AXE_TURN[hand][0], ZN06A_AXE_TURN[hand][1], ZN06A_AXE_TURN[hand][2]);
+        }
+        benchmark::DoNotOptimize(out.data());
+        benchmark::DoNotOptimize(at.data());
+        benchmark::DoNotOptimize(turn.data());
+    }
+    state.counters["placed"] = double(3 * kCarriers);
+}
+BENCHMARK(BM_HandPlacementPlain)->Unit(benchmark::kNanosecond);
 
 } // namespace

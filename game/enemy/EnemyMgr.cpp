@@ -23,6 +23,8 @@
 #include "game/zako_zn/ZN01A.h"
 #include "game/zako_zn/ZN05A.h"
 #include "game/zako_zn/ZN10A.h"
+#include "game/zako_zn/ZN03A.h"
+#include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -43,6 +45,8 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[9] = &Zn_Create<CZN04AAI>;
     f[10] = &Zn_Create<CZN05AAI>;
     f[14] = &Zn_Create<CZN10AAI>;
+    f[8] = &Zn_Create<CZN03AAI>;
+    f[11] = &Zn_Create<CZN06AAI>;
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;

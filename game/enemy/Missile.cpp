@@ -171,6 +171,38 @@ void Missile_DeleteTrunk(CTrunk*& trunk)
     trunk = nullptr;
 }
 
+// ---- Holds ----
+
+void CMissileHold::Hold(CMissile* missile)
+{
+    Release();
+    if (!missile)
+        return;
+    if (missile->m_pHold)
+        missile->m_pHold->Release();
+    m_pMissile = missile;
+    missile->m_pHold = this;
+}
+
+void CMissileHold::Release()
+{
+    if (m_pMissile)
+        m_pMissile->m_pHold = nullptr;
+    m_pMissile = nullptr;
+}
+
+CMissile* CMissileHold::Live() const
+{
+    return m_pMissile && !m_pMissile->IsKilled() && !m_pMissile->IsDead() ? m_pMissile : nullptr;
+}
+
+void CMissileHold::Kill()
+{
+    if (CMissile* m = Live())
+        m->Kill();
+    Release();
+}
+
 // ---- The projectile ----
 
 CMissile::CMissile(MlTask* parent, int hitPoints, int score, unsigned held, int bank, int item, int attachNode,
@@ -211,6 +243,8 @@ CMissile::CMissile(MlTask* parent, int hitPoints, int score, unsigned held, int 
 
 CMissile::~CMissile()
 {
+    if (m_pHold)
+        m_pHold->m_pMissile = nullptr;
     if (m_MgrSlot >= 0)
         EnemyMgr_ReleaseMissile(m_MgrSlot);
 }

@@ -16,6 +16,7 @@
 #include "task/MlTask.h"
 
 class CAvpDiamante;
+class CMissile;
 class CTrunk;
 
 enum : int32_t {
@@ -65,6 +66,33 @@ public:
 // Never null; null puts the default set back.
 CMissileNeighbours* MissileNeighbours();
 void MissileNeighbours_Install(CMissileNeighbours* neighbours);
+
+// A holder's hold on one projectile. The projectile empties the hold when it is
+// deleted, so a holder never reaches one the tree has freed: the enemy manager can
+// remove every projectile at once, held ones too, while their holders go on.
+class CMissileHold {
+public:
+    CMissileHold() = default;
+    CMissileHold(const CMissileHold&) = delete;
+    CMissileHold& operator=(const CMissileHold&) = delete;
+    ~CMissileHold() { Release(); }
+
+    // Holds the projectile (null: nothing), letting go of what was held; a projectile
+    // has one hold at most, so another hold on it is emptied.
+    void Hold(CMissile* missile);
+    // Lets go without touching the projectile.
+    void Release();
+    // The projectile while it exists; null once deleted or let go.
+    CMissile* Get() const { return m_pMissile; }
+    // The projectile while it lives: held by this hold, neither killed nor dead.
+    CMissile* Live() const;
+    // Kills a projectile that still lives, then lets go.
+    void Kill();
+
+private:
+    friend class CMissile;
+    CMissile* m_pMissile = nullptr;
+};
 
 // The motion controller has frame steps named Pre and Main of its own (returning int),
 // so the task's Pre and Main run MissilePre and MissileMain, which the kinds override
@@ -134,6 +162,8 @@ public:
     int32_t m_MgrSlot;
     float m_Fade;
     float m_ColorOffset[3];
+    // The hold on it, emptied by the destructor.
+    CMissileHold* m_pHold = nullptr;
 };
 
 // Small helpers the kinds share.

@@ -1,11 +1,12 @@
 // The motions and frames of the ZN behaviour classes as data: the shared idle and run
 // picks, the basic zombie ZN00A (and its variants), the zombies ZN11A, ZN11B and
-// ZN11X, the watching zombie ZN01A (and its variants), the poster-tearing zombie ZN05A
-// and the threat-display zombie ZN10A. Constant data with one small reader, shared by
-// the classes' states and by the content tools that write and check the motions these
-// states play.
+// ZN11X, the watching zombie ZN01A (and its variants), the poster-tearing zombie ZN05A,
+// the gas-tank zombie ZN03A, the axe thrower ZN06A and the threat-display zombie ZN10A.
+// Constant data with one small reader, shared by the classes' states and by the content
+// tools that write and check the motions these states play.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -202,6 +203,125 @@ constexpr int32_t ZN10A_EFFECT_LIGHT_SCENE = 4;
 // The render environment the classes draw their own parts in: the game scene's.
 constexpr int32_t ZN_CLASS_ENV = 5;
 
+// ---- Gas-tank zombie ZN03A (type 8; its own bank 201, which also holds the tank) ----
+
+constexpr int32_t ZN03A_BANK = 201;
+constexpr int16_t ZN03A_MOT_APPEAR_CONTAINER = 7;
+constexpr int16_t ZN03A_MOT_DASHOUT_L = 9;
+constexpr int16_t ZN03A_MOT_DASHOUT_R = 11;
+constexpr int16_t ZN03A_MOT_ATTACK = 13;
+constexpr int16_t ZN03A_MOT_WIND_UP = 15;   // the fire chains' wind-up
+constexpr int16_t ZN03A_MOT_THROW = 17;     // and throw
+constexpr int16_t ZN03A_MOT_RECOVER = 19;   // the second chain's recovery
+constexpr int16_t ZN03A_MOT_ATTACK3A = 21;
+constexpr int16_t ZN03A_MOT_ATTACK3B = 23;  // also the container variant's blow
+constexpr int16_t ZN03A_MOT_BACKTURN = 25;
+constexpr int16_t ZN03A_MOT_TANK_FALL = 27;  // the tank's own, falling with the body
+constexpr int16_t ZN03A_MOT_RUN = 28;
+constexpr int16_t ZN03A_MOT_IDLE = 30;
+constexpr int16_t ZN03A_MOT_SPECIAL_IDLE = 32;
+constexpr int16_t ZN03A_MOT_WALK = 34;
+// The close attacks: kind 13 from frame 110 of motion 13 (played at 1.5), kind 20 from
+// frame 35 of motion 23; the second variant's effect comes at frame 80 of its first.
+constexpr float ZN03A_ATTACK_FRAME = 110.0f;
+constexpr int32_t ZN03A_ATTACK_KIND = 13;
+constexpr float ZN03A_ATTACK_SPEED = 1.5f;
+constexpr float ZN03A_ATTACK3B_FRAME = 35.0f;
+constexpr int32_t ZN03A_ATTACK3B_KIND = 20;
+constexpr float ZN03A_ATTACK3A_EFFECT_FRAME = 80.0f;
+// The scripted appearances walk on from these frames.
+constexpr float ZN03A_CONTAINER_WALK_FRAME = 185.0f;
+constexpr float ZN03A_DASHOUT_WALK_FRAME = 225.0f;
+// The distance bands: the plain states', the container states'.
+constexpr float ZN03A_BAND_NEAR = 55.0f, ZN03A_BAND_FAR = 60.0f;
+constexpr float ZN03A_BAND_CC_NEAR = 30.0f, ZN03A_BAND_CC_FAR = 35.0f;
+// The container walk gives up when the camera draws away faster than this (units a
+// second) unless the zombie is farther than the second figure.
+constexpr float ZN03A_CC_DRAW_AWAY = -5.0f;
+constexpr float ZN03A_CC_FAR_ENOUGH = 87.5f;
+constexpr float ZN03A_CC_BACK_SETTLE = 24.0f;
+constexpr float ZN03A_ATTACK_WAIT_LIMIT = 180.0f;
+// The random idle's thresholds: the waits, the attack waits, the fire waits.
+constexpr float ZN03A_IDLE_WAIT = 0.6f, ZN03A_IDLE_ATTACK_WAIT = 0.5f, ZN03A_IDLE_FIRE_WAIT = 0.8f;
+// The fire wait: the base and the share of each of two draws.
+constexpr float ZN03A_FIRE_WAIT_BASE = 30.0f, ZN03A_FIRE_WAIT_DRAW = 30.0f;
+// The part on the body two shots break: points, what it leaves after.
+constexpr int32_t ZN03A_PART = 31;
+constexpr int32_t ZN03A_PART_NODE = 32;
+constexpr float ZN03A_PART_HP = 2.0f;
+constexpr int32_t ZN03A_PART_POINTS = 30;
+constexpr int32_t ZN03A_PART_BLOOD = 13;
+// The tank in the hand: node 27 at this offset, turned a third round X.
+constexpr int32_t ZN03A_HAND_NODE = 27;
+constexpr float ZN03A_TANK_OFFSET[3] = {-7.0f, 3.0f, -3.7f};
+constexpr int32_t ZN03A_TANK_TURN_X = 21845;
+// The tank's capsule (end A x y z w, end B x y z w, radius) while it plays its own
+// motion with the body and while it sits in the hand.
+constexpr float ZN03A_CAP_WITH_MOTION[9] = {3.5f, 1.5f, 0.0f, 1.0f, 2.0f, 1.5f, 0.0f, 1.0f, 2.0f};
+constexpr float ZN03A_CAP_WITHOUT_MOTION[9] = {12.5f, 5.0f, 0.0f, 1.0f, 11.0f, 5.0f, 0.0f, 1.0f, 2.0f};
+// The effects: the type's set, their node and the effect numbers.
+constexpr int32_t ZN03A_EFFECT_SET = 8;
+constexpr int32_t ZN03A_EFFECT_NODE = 39;
+constexpr int32_t ZN03A_FX_CARRIED = 4;
+constexpr int32_t ZN03A_FX_WIND_UP = 0, ZN03A_FX_THROW = 1, ZN03A_FX_BLOW = 2, ZN03A_FX_RUN = 5,
+                  ZN03A_FX_SPECIAL_IDLE = 6;
+// The container blow's effect is run this many frames ahead at once.
+constexpr int32_t ZN03A_FX_BLOW_LEAD = 20;
+// The special idle's sound comes this many frames after it.
+constexpr float ZN03A_SOUND_DELAY = 30.0f;
+// Sounds: package 20's cues.
+constexpr int32_t ZN03A_SE_PACKAGE = 20;
+constexpr int32_t ZN03A_SE_PART = ZN03A_SE_PACKAGE << 16 | 1;
+constexpr int32_t ZN03A_SE_GROWL = ZN03A_SE_PACKAGE << 16 | 5;
+constexpr int32_t ZN03A_SE_FIRE = ZN03A_SE_PACKAGE << 16 | 6;
+// The fire ball: from node 38, 4 units down its axis, at the mean of the player's aim
+// point and the camera, at this speed.
+constexpr int32_t ZN03A_FIRE_NODE = 38;
+constexpr float ZN03A_FIRE_OFFSET[3] = {0.0f, -4.0f, 0.0f};
+constexpr float ZN03A_FIRE_SPEED = 1.8f;
+
+// ---- Axe thrower ZN06A (type 11; its own bank 204, which also holds the axe) ----
+
+constexpr int32_t ZN06A_BANK = 204;
+constexpr int16_t ZN06A_MOT_ATTACK = 7;  // without axes
+constexpr int16_t ZN06A_MOT_BACK = 8;
+constexpr int16_t ZN06A_MOT_RUN = 9;
+constexpr int16_t ZN06A_MOT_IDLE = 10;
+constexpr int16_t ZN06A_MOT_WALK = 11;
+constexpr int16_t ZN06A_MOT_TICKET[2] = {12, 13};
+constexpr int16_t ZN06A_MOT_STAIRS[2] = {14, 16};
+constexpr int16_t ZN06A_MOT_STAIRS_WAIT[2] = {15, 17};
+constexpr int16_t ZN06A_MOT_ATTACK_AXES = 18;  // with both axes, or 21
+constexpr int16_t ZN06A_MOT_THROW[2] = {19, 20};
+constexpr int16_t ZN06A_MOT_ATTACK_AXES_2 = 21;
+constexpr int16_t ZN06A_MOT_BACK_AXES = 23;
+constexpr int16_t ZN06A_MOT_IDLE_AXES = 24;
+constexpr int16_t ZN06A_MOT_WALK_AXES = 25;
+// Death after a ticket appearance: the shared bank's fall.
+constexpr int16_t ZN06A_MOT_TICKET_DEATH = 126;
+// The attacks' hit frames and kinds.
+constexpr float ZN06A_ATTACK_FRAME = 63.0f;
+constexpr int32_t ZN06A_ATTACK_KIND = 3;
+constexpr float ZN06A_ATTACK_AXES_FRAME = 76.0f;
+constexpr int32_t ZN06A_ATTACK_AXES_KIND = 10;
+constexpr float ZN06A_ATTACK_AXES_2_FRAME = 52.0f;
+constexpr int32_t ZN06A_ATTACK_AXES_2_KIND = 12;
+// The releases: the frames of the second axe and of the first in each throw and stair
+// appearance.
+constexpr float ZN06A_THROW_RELEASE[2][2] = {{47.0f, 104.0f}, {92.0f, 93.0f}};
+constexpr float ZN06A_STAIRS_RELEASE[2][2] = {{104.0f, 160.0f}, {123.0f, 123.0f}};
+// The hands and the axes' places in them.
+constexpr int32_t ZN06A_HAND_NODE[2] = {27, 38};
+constexpr float ZN06A_AXE_OFFSET[2][3] = {{1.4706f, -1.6679f, -0.2675f}, {1.4706f, -1.6679f, 0.2675f}};
+constexpr int32_t ZN06A_AXE_TURN[2][3] = {{-8802, -14965, -21434}, {-8802, -17802, -21434}};
+// The aim: the players' points at this scale, the axe's speed.
+constexpr float ZN06A_AIM_SCALE = 0.5f;
+constexpr float ZN06A_AXE_SPEED = 1.6f;
+// Create flags: stay after the appearance, throw in the camera's frame, come without axes.
+constexpr uint32_t ZN06A_CF_STAY = 0x1000000u;
+constexpr uint32_t ZN06A_CF_CAMERA_RELATIVE = 0x2000000u;
+constexpr uint32_t ZN06A_CF_NO_AXES = 0x4000000u;
+
 // Every motion the classes' states play, each named once with the frames it must
 // reach and whether it must carry its root (the runs, walks, leaps and dashes), in bank
 // then motion order. Fills up to `capacity`; answers the full count.
@@ -280,6 +400,37 @@ inline int ZnClass_MotionNeeds(SZnMotionNeed* out, int capacity)
         plays(ZN10A_BANK, m, true);
     for (int16_t m : {ZN10A_MOT_IDLE, ZN10A_MOT_THREAT})
         plays(ZN10A_BANK, m, false);
+
+
+    for (int16_t m : {ZN03A_MOT_WIND_UP, ZN03A_MOT_THROW, ZN03A_MOT_RECOVER, ZN03A_MOT_BACKTURN, ZN03A_MOT_IDLE,
+                      ZN03A_MOT_SPECIAL_IDLE})
+        plays(ZN03A_BANK, m, false);
+    for (int16_t m : {ZN03A_MOT_APPEAR_CONTAINER, ZN03A_MOT_DASHOUT_L, ZN03A_MOT_DASHOUT_R, ZN03A_MOT_RUN,
+                      ZN03A_MOT_WALK})
+        plays(ZN03A_BANK, m, true);
+    plays(ZN03A_BANK, ZN03A_MOT_TANK_FALL, false);
+    at(ZN03A_BANK, ZN03A_MOT_APPEAR_CONTAINER, ZN03A_CONTAINER_WALK_FRAME);
+    at(ZN03A_BANK, ZN03A_MOT_DASHOUT_L, ZN03A_DASHOUT_WALK_FRAME);
+    // The blow comes after the near-end window of a motion of the default length opens.
+    at(ZN03A_BANK, ZN03A_MOT_ATTACK, ZN03A_ATTACK_FRAME, true);
+    at(ZN03A_BANK, ZN03A_MOT_ATTACK3A, ZN03A_ATTACK3A_EFFECT_FRAME);
+    at(ZN03A_BANK, ZN03A_MOT_ATTACK3B, ZN03A_ATTACK3B_FRAME);
+
+    for (int16_t m : {ZN06A_MOT_IDLE, ZN06A_MOT_IDLE_AXES, ZN06A_MOT_STAIRS_WAIT[0], ZN06A_MOT_STAIRS_WAIT[1]})
+        plays(ZN06A_BANK, m, false);
+    for (int16_t m : {ZN06A_MOT_BACK, ZN06A_MOT_RUN, ZN06A_MOT_WALK, ZN06A_MOT_TICKET[0], ZN06A_MOT_TICKET[1],
+                      ZN06A_MOT_BACK_AXES, ZN06A_MOT_WALK_AXES})
+        plays(ZN06A_BANK, m, true);
+    at(ZN06A_BANK, ZN06A_MOT_ATTACK, ZN06A_ATTACK_FRAME);
+    at(ZN06A_BANK, ZN06A_MOT_ATTACK_AXES, ZN06A_ATTACK_AXES_FRAME);
+    at(ZN06A_BANK, ZN06A_MOT_ATTACK_AXES_2, ZN06A_ATTACK_AXES_2_FRAME);
+    // The releases come before the near end sends the thrower on.
+    for (int k = 0; k < 2; ++k) {
+        at(ZN06A_BANK, ZN06A_MOT_THROW[k], std::max(ZN06A_THROW_RELEASE[k][0], ZN06A_THROW_RELEASE[k][1]), true);
+        at(ZN06A_BANK, ZN06A_MOT_STAIRS[k], std::max(ZN06A_STAIRS_RELEASE[k][0], ZN06A_STAIRS_RELEASE[k][1]),
+           true);
+    }
+    plays(ZNALL_BANK, ZN06A_MOT_TICKET_DEATH, false);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

@@ -4,6 +4,57 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/app/ZellRandom.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/shared/Seam.h"
+#include "game/player/PlayerMgr.h"
+#include "kf_varn/KfMath.h"
+
+bool Zn_OthersBusy()
+{
+    return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
+}
+
+// ---- Aims ----
+
+int CZnNeighbours::PlayerPosition(int player, float scale, KfVectorNNGL* out)
+{
+    return pPlayerMgr && pPlayerMgr->GetPlayerPosition(out, player, scale, 0) ? 1 : 0;
+}
+
+namespace {
+
+CSeam<CZnNeighbours> s_neighbours;
+
+} // namespace
+
+CZnNeighbours* ZnNeighbours() { return s_neighbours.Get(); }
+void ZnNeighbours_Install(CZnNeighbours* neighbours) { s_neighbours.Install(neighbours); }
+
+float Zn_Aim(const CEnemyBase& z, const KfVectorNNGL& from, float scale, bool meanWithCamera, float speed,
+             KfVectorNNGL* velocity)
+{
+    KfVectorNNGL camera = KfPoint(0.0f, 0.0f, 0.0f);
+    CamCtrlMgr_GetCamPosition(&camera);
+    KfVectorNNGL aim[2];
+    float length[2];
+    for (int player = 0; player < 2; ++player) {
+        KfVectorNNGL p = camera;
+        if (!ZnNeighbours()->PlayerPosition(player, scale, &p))
+            p = camera;
+        if (meanWithCamera)
+            p.Set((p.x + camera.x) * 0.5f, (p.y + camera.y) * 0.5f, (p.z + camera.z) * 0.5f);
+        aim[player] = KfDirection(p.x - from.x, p.y - from.y, p.z - from.z);
+        length[player] = KfGetVectorScalar(&aim[player]);
+    }
+    const int target = z.m_TargetPlayer;
+    const int pick = target == 1 || (target == 2 && length[1] < length[0]) ? 1 : 0;
+    // At its aim point a projectile stays where it is rather than fly off along a
+    // direction of no length.
+    const float l = length[pick];
+    const float s = l > 0.0f ? speed / l : 0.0f;
+    *velocity = KfDirection(aim[pick].x * s, aim[pick].y * s, aim[pick].z * s);
+    return l;
+}
 
 uint32_t Zn_IntDraw() { return ZellRandomStep(&_zell_random_seed_int); }
 
@@ -102,11 +153,6 @@ bool Zn_TooClose(CEnemyBase& z)
            Zn_Band(d, z.GetAttackDist()) == ZNBAND_CLOSE;
 }
 
-bool Zn_OthersBusy()
-{
-    return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
-}
-
 int Zn_JoinPushDown(CZakoHumanZN& z)
 {
     if (EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumPushDown() <= 0 || !z.CanThrowChara() ||
@@ -127,13 +173,18 @@ int Zn_WaitSettled(CZakoHumanZN& z)
     return z.m_StateTimer >= ZN_WAIT_SETTLE_BLENDS * g_MotUnion_Hokan && facing == 1 && !EnemyMgr_IsNowSpecialMode();
 }
 
-void Zn_StrikeStart(CZakoHumanZN& z, int motion, int bank)
+void Zn_StrikeReady(CZakoHumanZN& z)
 {
-    z.ChangeMotion(motion, 1, 0.0f, 1.0f, bank);
     z.TurnToPlayer(ZN_TURN, 0);
     z.m_CamWeight = ZN_STRIKE_CAMERA_WEIGHT;
     z.m_bAttack = 1;
     z.m_RepelPriority = ZN_RANK_STRIKE;
+}
+
+void Zn_StrikeStart(CZakoHumanZN& z, int motion, int bank)
+{
+    z.ChangeMotion(motion, 1, 0.0f, 1.0f, bank);
+    Zn_StrikeReady(z);
 }
 
 int Zn_StrikeLands(CZakoHumanZN& z, int32_t& landed, float frame, int kind)

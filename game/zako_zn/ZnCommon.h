@@ -50,6 +50,29 @@ constexpr int32_t ZN_RANK_BACK = 5;
 constexpr int32_t ZN_RANK_STRIKE = 6;
 constexpr int32_t ZN_RANK_FIXED = 8;  // never pushed
 
+// ---- Aims ----
+
+// What the throwers ask of the players' side, behind one small interface tests
+// script. The default asks the player manager.
+class CZnNeighbours {
+public:
+    virtual ~CZnNeighbours() = default;
+    // CPlayerMgr::GetPlayerPosition(player, scale, flag 0); 0 without a player manager.
+    virtual int PlayerPosition(int player, float scale, KfVectorNNGL* out);
+};
+// Never null; null puts the default back.
+CZnNeighbours* ZnNeighbours();
+void ZnNeighbours_Install(CZnNeighbours* neighbours);
+
+// The aim of a projectile thrown from `from` at the zako's target player: for each
+// player the aim point is its position at `scale` (the camera's without a player
+// manager), or with `meanWithCamera` the mean of that and the camera position; target
+// 1 takes player 1's, 2 (not decided) player 1's when it is the nearer (a tie goes to
+// player 0), anything else player 0's. The velocity has length `speed` along the aim;
+// an aim of no length gives no velocity. Answers the chosen aim's length.
+float Zn_Aim(const CEnemyBase& z, const KfVectorNNGL& from, float scale, bool meanWithCamera, float speed,
+             KfVectorNNGL* velocity);
+
 // ---- Draws ----
 
 // A draw of the integer stream, whole: its value modulo n or its low bits choose.
@@ -148,8 +171,10 @@ template <class Band> void Zn_AttackWaitStep(CZakoHumanZN& z, Band band)
 
 // ---- Strikes ----
 
-// A strike's start: the motion (linked, from its start), turned to the players,
-// weighing double in the camera's centre, attacking, rank 6.
+// A strike's start once its motion runs: turned to the players, weighing double in the
+// camera's centre, attacking, rank 6.
+void Zn_StrikeReady(CZakoHumanZN& z);
+// The same with the motion started first (linked, from its start).
 void Zn_StrikeStart(CZakoHumanZN& z, int motion, int bank = -1);
 // The first time the frame reaches `frame` (`landed` still 0): the nearer player hurt
 // with `kind`, no longer attacking, the cool-down, `landed` set. Answers 1 then.

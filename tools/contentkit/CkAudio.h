@@ -50,9 +50,10 @@ std::string CkMakeVoiceArchive();
 // payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
 // tables' cues 10001 and 11018; any other cue of package 1 plays the default), the
-// zako voices, cues 0 to 3 each: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98
-// (26), and the props' cues in 75, 76, 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every
-// cue is a 0.15 s mono tone at its effect pitch.
+// zako voices: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98 (26), cues 0 to 3
+// each, 92 (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
+// thrower's: cues 0 to 5), and the props' cues in 75, 76, 77, 80 and 82 (packages 3, 4,
+// 5, 8 and 10). Every cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

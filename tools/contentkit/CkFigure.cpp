@@ -392,6 +392,29 @@ constexpr RootUseRow kRootUses[] = {
     {208, 8, 9, 1, CK_ROOT_TRAVELS},
     {208, 10, 13, 1, CK_ROOT_IN_PLACE},
     {208, 14, 14, 1, CK_ROOT_TRAVELS},
+    // Bank 201, the gas-tank zombie's own: coming out of a container and dashing out
+    // travel; the blows, the fire chains' wind-up, throw and recovery, the turn away
+    // stand; the tank's fall with the body; the run; the idles stand; the walk.
+    {201, 7, 11, 2, CK_ROOT_TRAVELS},
+    {201, 13, 25, 2, CK_ROOT_IN_PLACE},
+    {201, 27, 27, 1, CK_ROOT_FALLS},
+    {201, 28, 28, 1, CK_ROOT_TRAVELS},
+    {201, 30, 32, 2, CK_ROOT_IN_PLACE},
+    {201, 34, 34, 1, CK_ROOT_TRAVELS},
+    // Bank 204, the axe thrower's own: the blow without axes stands; the retreat, run
+    // and walk travel; the idle stands; the ticket gates and the stairs travel, the
+    // stairs' waits stand; the blows and throws with axes stand; the walk and retreat
+    // with axes travel, their idle stands.
+    {204, 7, 7, 1, CK_ROOT_IN_PLACE},
+    {204, 8, 9, 1, CK_ROOT_TRAVELS},
+    {204, 10, 10, 1, CK_ROOT_IN_PLACE},
+    {204, 11, 14, 1, CK_ROOT_TRAVELS},
+    {204, 15, 17, 2, CK_ROOT_IN_PLACE},
+    {204, 16, 16, 1, CK_ROOT_TRAVELS},
+    {204, 18, 21, 1, CK_ROOT_IN_PLACE},
+    {204, 23, 23, 1, CK_ROOT_TRAVELS},
+    {204, 24, 24, 1, CK_ROOT_IN_PLACE},
+    {204, 25, 25, 1, CK_ROOT_TRAVELS},
     // Bank 210, the ZN entrances: posed waits; coming out from behind a panel; rising
     // from the ground; the home jumps; cell idles and the ways out of the cells;
     // commuters walking into view and the stretch; shutter waits and the bursts out;
@@ -541,6 +564,8 @@ std::vector<CkProjectileBankDesc> CkProjectileBanks()
     return {
         {201, 8, {1}, {0, 2, 3}, {}, 7, 9},                  // gas tank; fire ball, explosion, break
         {204, 11, {3}, {0, 1, 2}, {}, 7, 1},                 // axe; its trail
+        // (201 and 204 are the bank of zako types 8 and 11 as well: they grow the motions
+        // those states play.)
         {226, 29, {2}, {0}, {}, 6, 3},                       // laser disc; its two elements
         {229, 20, {1, 2}, {0, 3, 4, 5}, {31}, 31, 1},        // fire ball and drum, broken drum
         {230, 21, {0, 1, 7, 8}, {2, 3, 4, 5}, {12, 24}, 24, 2}, // drum variant, rock, their broken models
@@ -562,5 +587,8 @@ CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc)
     figure.fallItems = desc.breaks;
     figure.walkPlay = NN_MOTION_PLAY_CLAMP;
     figure.effectTrunks = desc.effectTrunks;
-    return figure;
+    // The banks that are a zako's own bank too grow the motions its states play.
+    std::vector<CkFigureBankDesc> grown{figure};
+    CkAddZnAllMotions(grown);
+    return grown[0];
 }

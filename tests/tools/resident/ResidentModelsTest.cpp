@@ -298,7 +298,8 @@ TEST_F(ResidentModels, PlayerBanksHoldTheGameOverWalksAndFalls)
     }
 }
 
-// The zako banks' state motions, evaluated as the motion controller evaluates the root
+// The zako banks' state motions (with the projectile banks that are zako types' own),
+// evaluated as the motion controller evaluates the root
 // (node 1's local matrix on the bank's model): walks and leaps carry it forward,
 // in-place actions keep it where it stands, a death starts standing and ends on its
 // back with the root's box resting on the floor, a corpse lies there from its first
@@ -308,9 +309,12 @@ TEST_F(ResidentModels, ZakoMotionsMoveTheRootAsTheirStatesNeed)
     std::vector<CkFigureBankDesc> figures = CkResidentFigures();
     for (const CkFigureBankDesc& d : CkZnClassFigures())
         figures.push_back(d);
+    // The projectile banks that are zako types' own banks too.
+    for (const CkProjectileBankDesc& d : CkProjectileBanks())
+        figures.push_back(CkProjectileFigure(d));
     const std::vector<CkMotionNeed> needs = CkZakoStateMotions();
     int seen[4] = {};
-    for (int bankNo : {193, 196, 203, 207, 208, 210}) {
+    for (int bankNo : {193, 196, 201, 203, 204, 207, 208, 210}) {
         const auto desc = std::find_if(figures.begin(), figures.end(),
                                        [&](const CkFigureBankDesc& d) { return d.bank == bankNo; });
         ASSERT_NE(figures.end(), desc);
