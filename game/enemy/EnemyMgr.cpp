@@ -20,6 +20,7 @@
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN02A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -35,6 +36,9 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[0] = &Zn_Create<CZN00AAI>;
     f[1] = &Zn_Create<CZN00BAI>;
     f[2] = &Zn_Create<CZN00ZAI>;
+    f[5] = &Zn_Create<CZN02AAI>;
+    f[6] = &Zn_Create<CZN02BAI>;
+    f[7] = &Zn_Create<CZN02CAI>;
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;
