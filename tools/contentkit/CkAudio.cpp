@@ -97,6 +97,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {73, 1, {0, 0x275E, 10001, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
+        {91, 19, {0, 1, 2, 3, 4}, -1},
+        {76, 4, {20}, -1},
     };
     std::vector<CkSoundPackage> out;
     for (const auto& l : layout) {

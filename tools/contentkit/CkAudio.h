@@ -50,7 +50,9 @@ std::string CkMakeVoiceArchive();
 // payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
 // tables' cues 10001 and 11018; any other cue of package 1 plays the default), 89
-// (package 17: cues 0 to 3) and 98 (package 26: cues 0 to 3). Every cue is a 0.15 s mono tone at its effect pitch.
+// (package 17: cues 0 to 3), 98 (package 26: cues 0 to 3), 91 (package 19: the
+// surfacing zombie's voices 0 to 3 and its splash 4) and 76 (package 4: the dustbin
+// lid, cue 20). Every cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;
