@@ -1,7 +1,7 @@
 // What the ZN behaviour class tests stand on: the ZN zako rig (the fake game frame, the
 // camera controller holding the game camera at the origin looking down -z, the real
 // enemy manager with the players' side recorded, a floor and a wall) with the classes'
-// own factories for types 0-2 and 15-17, the figure banks as the tree writes them
+// own factories for types 0-2, 5-7 and 15-17, the figure banks as the tree writes them
 // (193, 196, 210 and the classes' 194, 195, 208, 209, less their pictures), the players'
 // messages recorded in the player manager's absence, and classes that record every
 // motion change their states ask for.
@@ -10,10 +10,17 @@
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "game/frame/data/DataMgr.h"
 #include "game/zako_zn/ZN00A.h"
+#include "game/zako_zn/ZN02A.h"
 #include "game/zako_zn/ZN11A.h"
 
 namespace znclass {
@@ -57,7 +64,105 @@ struct Streams {
 };
 
 // The zako types of the classes.
-constexpr int kTypes[] = {0, 1, 2, 15, 16, 17};
+constexpr int kTypes[] = {0, 1, 2, 5, 6, 7, 15, 16, 17};
+
+// A motion change written "[bank:]motion" followed by L (linked), ~ (a start of 0.99 x
+// the float draw) or ~F (F x the draw), /F (a start of F), xS (speed), nN (loop count);
+// (^ skips a draw of the float stream before it); or a pick: idle36 (own 36, or 210:234 when the integer draw is a multiple of 7),
+// runM (own M, or 210:221 when its two low bits are 0), esc36 (own 36 on an odd draw,
+// else 210:234), x17 (196:17, or 196:18 when the draw is a multiple of 3); the
+// surfacing zombie's picks: sidle (32, 34 or 33 by the draw modulo 3), idle02 (that
+// by the first draw, or 210:234 when a second is a multiple of 7), srun (210:221 when
+// the draw's two low bits are 0, else a second draw: 25 odd, 26 even), trun (25 odd,
+// 26 even), walk3 (36, 37 or 38 by the draw modulo 3), back2 (23 odd, 24 even).
+struct Want {
+    int bank = -1, motion = 0;
+    unsigned link = 0;
+    float start = 0.0f, speed = 1.0f, phaseScale = 0.0f;
+    int loops = -1;
+};
+
+inline Want Parse(const char* text, humankit::Stream ints, humankit::Stream floats)
+{
+    Want w;
+    const char* p = text;
+    char* end = nullptr;
+    auto pick = [&](const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; };
+    if (pick("idle36")) {
+        w.motion = ints.Next() % 7 ? 36 : (w.bank = 210, 234);
+        p += 6;
+    } else if (pick("run")) {
+        const int own = int(std::strtol(p + 3, &end, 10));
+        w.motion = ints.Next() & 3 ? own : (w.bank = 210, 221);
+        p = end;
+    } else if (pick("esc36")) {
+        w.motion = ints.Next() & 1 ? 36 : (w.bank = 210, 234);
+        p += 5;
+    } else if (pick("sidle")) {
+        static constexpr int kIdle[3] = {32, 34, 33};
+        w.motion = kIdle[ints.Next() % 3];
+        p += 5;
+    } else if (pick("idle02")) {
+        static constexpr int kIdle[3] = {32, 34, 33};
+        const uint32_t r1 = ints.Next(), r2 = ints.Next();
+        w.motion = r2 % 7 ? kIdle[r1 % 3] : (w.bank = 210, 234);
+        p += 6;
+    } else if (pick("srun")) {
+        w.motion = ints.Next() & 3 ? (ints.Next() & 1 ? 25 : 26) : (w.bank = 210, 221);
+        p += 4;
+    } else if (pick("trun")) {
+        w.motion = ints.Next() & 1 ? 25 : 26;
+        p += 4;
+    } else if (pick("walk3")) {
+        w.motion = 36 + int(ints.Next() % 3);
+        p += 5;
+    } else if (pick("back2")) {
+        w.motion = ints.Next() & 1 ? 23 : 24;
+        p += 5;
+    } else if (pick("x17")) {
+        w.bank = 196;
+        w.motion = ints.Next() % 3 ? 17 : 18;
+        p += 3;
+    } else {
+        const long n = std::strtol(p, &end, 10);
+        if (*end == ':') {
+            w.bank = int(n);
+            w.motion = int(std::strtol(end + 1, &end, 10));
+        } else {
+            w.motion = int(n);
+        }
+        p = end;
+    }
+    while (*p) {
+        const char c = *p++;
+        end = const_cast<char*>(p);
+        switch (c) {
+        case 'L':
+            w.link = 1;
+            break;
+        case '^':
+            floats.Next();  // a draw taken before the phase
+            break;
+        case '~':
+            w.phaseScale = std::isdigit(static_cast<unsigned char>(*p)) ? std::strtof(p, &end) : 0.99f;
+            w.start = w.phaseScale * floats.Unit();
+            break;
+        case '/':
+            w.start = std::strtof(p, &end);
+            break;
+        case 'x':
+            w.speed = std::strtof(p, &end);
+            break;
+        case 'n':
+            w.loops = int(std::strtol(p, &end, 10));
+            break;
+        default:
+            break;
+        }
+        p = end;
+    }
+    return w;
+}
 
 } // namespace znclass
 
@@ -85,12 +190,15 @@ protected:
         ZnZakoTest::TearDown();
     }
 
-    // Types 0-2 and 15-17 record their motion changes from here on.
+    // Types 0-2, 5-7 and 15-17 record their motion changes from here on.
     void Recording()
     {
         EnemyMgr_SetZakoFactory(0, &Zn_Create<znclass::Recorded<CZN00AAI>>);
         EnemyMgr_SetZakoFactory(1, &Zn_Create<znclass::Recorded<CZN00BAI>>);
         EnemyMgr_SetZakoFactory(2, &Zn_Create<znclass::Recorded<CZN00ZAI>>);
+        EnemyMgr_SetZakoFactory(5, &Zn_Create<znclass::Recorded<CZN02AAI>>);
+        EnemyMgr_SetZakoFactory(6, &Zn_Create<znclass::Recorded<CZN02BAI>>);
+        EnemyMgr_SetZakoFactory(7, &Zn_Create<znclass::Recorded<CZN02CAI>>);
         EnemyMgr_SetZakoFactory(15, &Zn_Create<znclass::Recorded<CZN11AAI>>);
         EnemyMgr_SetZakoFactory(16, &Zn_Create<znclass::Recorded<CZN11BAI>>);
         EnemyMgr_SetZakoFactory(17, &Zn_Create<znclass::Recorded<CZN11XAI>>);
@@ -98,7 +206,7 @@ protected:
     // The motion changes a zako of a recording class asked for; null for another class.
     static std::vector<znclass::Call>* Calls(CZakoHumanZN* z)
     {
-        return CallsOf<CZN00AAI, CZN00BAI, CZN00ZAI, CZN11AAI, CZN11BAI, CZN11XAI>(z);
+        return CallsOf<CZN00AAI, CZN00BAI, CZN00ZAI, CZN02AAI, CZN02BAI, CZN02CAI, CZN11AAI, CZN11BAI, CZN11XAI>(z);
     }
     template <class T, class... More> static std::vector<znclass::Call>* CallsOf(CZakoHumanZN* z)
     {
@@ -135,6 +243,88 @@ protected:
         std::vector<std::string> got;
         got.swap(players.log);
         return got;
+    }
+
+    // Checks "key value" pairs of a row against the zako.
+    // Keys the fixture does not know go to `more`, which answers whether it knew them.
+    void ExpectAlso(CZakoHumanZN* z, const char* also, const std::vector<std::string>& messages,
+                    const std::function<bool(const std::string&, float)>& more = nullptr)
+    {
+        std::istringstream in(also);
+        std::string item;
+        while (in >> item) {
+            size_t k = 0;
+            while (k < item.size() && std::isalpha(static_cast<unsigned char>(item[k])))
+                ++k;
+            const std::string key = item.substr(0, k);
+            const float v = std::strtof(item.c_str() + k, nullptr);
+            SCOPED_TRACE(item);
+            if (key == "rank")
+                EXPECT_EQ(int(v), z->m_RepelPriority);
+            else if (key == "noint")
+                EXPECT_EQ(int(v), z->m_bNoDeadByShot);
+            else if (key == "nokill")
+                EXPECT_EQ(int(v), z->m_bNoDead);
+            else if (key == "attack")
+                EXPECT_EQ(int(v), z->m_bAttack);
+            else if (key == "cam")
+                EXPECT_EQ(v, z->m_CamWeight);
+            else if (key == "mode")
+                EXPECT_EQ(int(v), z->m_Mode);
+            else if (key == "react")
+                EXPECT_EQ(int(v), z->m_bReaction);
+            else if (key == "floor")
+                EXPECT_EQ(int(v), z->m_bFloorSnap);
+            else if (key == "wall")
+                EXPECT_EQ(int(v), z->m_bBgColi);
+            else if (key == "hp")
+                EXPECT_NEAR(v, z->m_HP / z->m_MaxHP, 1e-6);
+            else if (key == "cool")
+                EXPECT_EQ(v, z->m_AttackCoolDown);
+            else if (key == "stop")
+                EXPECT_EQ(int(v), z->m_bStop);
+            else if (key == "jumping")
+                EXPECT_EQ(int(v), z->m_bJumping);
+            else if (key == "catching")
+                EXPECT_EQ(int(v), z->m_bCatching);
+            else if (key == "domino")
+                EXPECT_EQ(int(v), z->m_bDomino);
+            else if (key == "knock")
+                EXPECT_EQ(v, z->m_KnockOverLock);
+            else if (key == "jumpreq")
+                EXPECT_EQ(int(v), dynamic_cast<CZN00AAI&>(*z).m_Requests.jumpGrab);
+            else if (key == "msg")
+                EXPECT_TRUE(humankit::Logged(messages, "2 " + std::to_string(int(v)) + " 0"));
+            else if (!more || !more(key, v))
+                ADD_FAILURE() << "unknown key";
+        }
+    }
+
+    // The last motion change of `calls` from `from` on against a written one.
+    void ExpectMotion(CZakoHumanZN* z, const char* text, const std::vector<znclass::Call>& calls, size_t from,
+                      const znclass::Streams& before)
+    {
+        if (!text)
+            return;
+        if (std::strcmp(text, "=") == 0) {
+            EXPECT_EQ(from, calls.size()) << "no motion change";
+            return;
+        }
+        ASSERT_LT(from, calls.size()) << "no motion change, " << text << " wanted";
+        EXPECT_EQ(from + 1, calls.size()) << "one motion change";
+        const znclass::Want w = znclass::Parse(text, humankit::Stream{before.i}, humankit::Stream{before.f});
+        const znclass::Call& c = calls.back();
+        EXPECT_EQ(w.bank, c.bank);
+        EXPECT_EQ(w.motion, c.motion);
+        EXPECT_EQ(w.link, c.link);
+        EXPECT_FLOAT_EQ(w.start, c.start);
+        EXPECT_EQ(w.speed, c.speed);
+        if (w.loops >= 0) {
+            EXPECT_EQ(w.loops, z->m_Main.m_nLoopCount);
+        }
+        // And the bank held it: it plays.
+        const int bank = c.bank < 0 ? z->m_nDefaultBank : c.bank;
+        EXPECT_EQ(DataMgr_GetMotion(bank, c.motion), z->m_Main.m_pMotion) << "bank " << bank;
     }
 
     RecordingPlayerMessages messages;

@@ -19,7 +19,9 @@
 
 using humankit::Stream;
 using znclass::Call;
+using znclass::Parse;
 using znclass::Streams;
+using znclass::Want;
 
 namespace {
 
@@ -348,76 +350,6 @@ const Row kRows[] = {
      .end = END_NEAR, .play = "196:18", .req = ZN11A_APPROACH, .damage = "0 3"},
 };
 
-// A motion change written "[bank:]motion" followed by L (linked), ~ (a start of 0.99 x
-// the float draw) or ~F (F x the draw), /F (a start of F), xS (speed), nN (loop count);
-// or a pick: idle36 (own 36, or 210:234 when the integer draw is a multiple of 7),
-// runM (own M, or 210:221 when its two low bits are 0), esc36 (own 36 on an odd draw,
-// else 210:234), x17 (196:17, or 196:18 when the draw is a multiple of 3).
-struct Want {
-    int bank = -1, motion = 0;
-    unsigned link = 0;
-    float start = 0.0f, speed = 1.0f, phaseScale = 0.0f;
-    int loops = -1;
-};
-
-Want Parse(const char* text, Stream ints, Stream floats)
-{
-    Want w;
-    const char* p = text;
-    char* end = nullptr;
-    auto pick = [&](const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; };
-    if (pick("idle36")) {
-        w.motion = ints.Next() % 7 ? 36 : (w.bank = 210, 234);
-        p += 6;
-    } else if (pick("run")) {
-        const int own = int(std::strtol(p + 3, &end, 10));
-        w.motion = ints.Next() & 3 ? own : (w.bank = 210, 221);
-        p = end;
-    } else if (pick("esc36")) {
-        w.motion = ints.Next() & 1 ? 36 : (w.bank = 210, 234);
-        p += 5;
-    } else if (pick("x17")) {
-        w.bank = 196;
-        w.motion = ints.Next() % 3 ? 17 : 18;
-        p += 3;
-    } else {
-        const long n = std::strtol(p, &end, 10);
-        if (*end == ':') {
-            w.bank = int(n);
-            w.motion = int(std::strtol(end + 1, &end, 10));
-        } else {
-            w.motion = int(n);
-        }
-        p = end;
-    }
-    while (*p) {
-        const char c = *p++;
-        end = const_cast<char*>(p);
-        switch (c) {
-        case 'L':
-            w.link = 1;
-            break;
-        case '~':
-            w.phaseScale = std::isdigit(static_cast<unsigned char>(*p)) ? std::strtof(p, &end) : 0.99f;
-            w.start = w.phaseScale * floats.Unit();
-            break;
-        case '/':
-            w.start = std::strtof(p, &end);
-            break;
-        case 'x':
-            w.speed = std::strtof(p, &end);
-            break;
-        case 'n':
-            w.loops = int(std::strtol(p, &end, 10));
-            break;
-        default:
-            break;
-        }
-        p = end;
-    }
-    return w;
-}
-
 // The one state a mode leads to, for entering it as the machine would.
 int ModeOf(int state)
 {
@@ -472,86 +404,6 @@ SZnBasicWords* WordsOf(CZakoHumanZN* z)
 
 class ZnStateTable : public ZnClassTest {
 protected:
-    // Checks "key value" pairs of a row against the zako.
-    void ExpectAlso(CZakoHumanZN* z, const char* also, const std::vector<std::string>& messages)
-    {
-        std::istringstream in(also);
-        std::string item;
-        while (in >> item) {
-            size_t k = 0;
-            while (k < item.size() && std::isalpha(static_cast<unsigned char>(item[k])))
-                ++k;
-            const std::string key = item.substr(0, k);
-            const float v = std::strtof(item.c_str() + k, nullptr);
-            SCOPED_TRACE(item);
-            if (key == "rank")
-                EXPECT_EQ(int(v), z->m_RepelPriority);
-            else if (key == "noint")
-                EXPECT_EQ(int(v), z->m_bNoDeadByShot);
-            else if (key == "nokill")
-                EXPECT_EQ(int(v), z->m_bNoDead);
-            else if (key == "attack")
-                EXPECT_EQ(int(v), z->m_bAttack);
-            else if (key == "cam")
-                EXPECT_EQ(v, z->m_CamWeight);
-            else if (key == "mode")
-                EXPECT_EQ(int(v), z->m_Mode);
-            else if (key == "react")
-                EXPECT_EQ(int(v), z->m_bReaction);
-            else if (key == "floor")
-                EXPECT_EQ(int(v), z->m_bFloorSnap);
-            else if (key == "wall")
-                EXPECT_EQ(int(v), z->m_bBgColi);
-            else if (key == "hp")
-                EXPECT_NEAR(v, z->m_HP / z->m_MaxHP, 1e-6);
-            else if (key == "cool")
-                EXPECT_EQ(v, z->m_AttackCoolDown);
-            else if (key == "stop")
-                EXPECT_EQ(int(v), z->m_bStop);
-            else if (key == "jumping")
-                EXPECT_EQ(int(v), z->m_bJumping);
-            else if (key == "catching")
-                EXPECT_EQ(int(v), z->m_bCatching);
-            else if (key == "domino")
-                EXPECT_EQ(int(v), z->m_bDomino);
-            else if (key == "knock")
-                EXPECT_EQ(v, z->m_KnockOverLock);
-            else if (key == "jumpreq")
-                EXPECT_EQ(int(v), dynamic_cast<CZN00AAI&>(*z).m_Requests.jumpGrab);
-            else if (key == "msg")
-                EXPECT_TRUE(humankit::Logged(messages, "2 " + std::to_string(int(v)) + " 0"));
-            else
-                ADD_FAILURE() << "unknown key";
-        }
-    }
-
-    // The last motion change of `calls` from `from` on against a written one.
-    void ExpectMotion(CZakoHumanZN* z, const char* text, const std::vector<Call>& calls, size_t from,
-                      const Streams& before)
-    {
-        if (!text)
-            return;
-        if (std::strcmp(text, "=") == 0) {
-            EXPECT_EQ(from, calls.size()) << "no motion change";
-            return;
-        }
-        ASSERT_LT(from, calls.size()) << "no motion change, " << text << " wanted";
-        EXPECT_EQ(from + 1, calls.size()) << "one motion change";
-        const Want w = Parse(text, Stream{before.i}, Stream{before.f});
-        const Call& c = calls.back();
-        EXPECT_EQ(w.bank, c.bank);
-        EXPECT_EQ(w.motion, c.motion);
-        EXPECT_EQ(w.link, c.link);
-        EXPECT_FLOAT_EQ(w.start, c.start);
-        EXPECT_EQ(w.speed, c.speed);
-        if (w.loops >= 0) {
-            EXPECT_EQ(w.loops, z->m_Main.m_nLoopCount);
-        }
-        // And the bank held it: it plays.
-        const int bank = c.bank < 0 ? z->m_nDefaultBank : c.bank;
-        EXPECT_EQ(DataMgr_GetMotion(bank, c.motion), z->m_Main.m_pMotion) << "bank " << bank;
-    }
-
     // Puts the row's situation together and makes its zako (in its class's wait).
     CZakoHumanZN* Stage(const Row& r)
     {
