@@ -62,21 +62,6 @@ bool OthersBusy()
     return EnemyMgr_GetNumPushDownAttack() > 0 || EnemyMgr_GetNumLynch() > 0 || EnemyMgr_GetNumCatched() > 0;
 }
 
-// The end of a leap: the hold when the manager lets the zombie hold the player, else
-// let go and wait.
-void HoldOrWait(CZakoHumanZN& z, int grabState)
-{
-    if (EnemyMgr_GetCatchPermission(&z)) {
-        z.SetState(grabState, STATELV_NORMAL);
-        return;
-    }
-    // A grab let go of here leaves no guard behind: the surprise grab keeps its guards
-    // up for the hold it leads to, and would otherwise stand guarded for good.
-    z.ReleaseCatch();
-    Zn_Guards(z, 0, 0);
-    z.SetMode(ENEMYMODE_Wait);
-}
-
 bool WaitOver(CEnemyBase& z) { return !(z.m_AppearDelay > z.m_StateTimer); }
 
 void NextPhase(CZakoHumanZN& z, SZnBasicWords& w, int motion)
@@ -92,6 +77,19 @@ const SZnBasicKit g_Zn00A_Kit = {ZN00A_TSUKAMI_JUMP, ZN00A_TSUKAMI, ZN00A_MOT_ID
                                  ZN00A_MOT_RUN,      ZN00A_MOT_LEAP, ZN00A_LEAP_GUARD_FRAME};
 
 // ---- The basic zombie's steps ----
+
+void Zn00A_HoldOrWait(CZakoHumanZN& z, int grabState)
+{
+    if (EnemyMgr_GetCatchPermission(&z)) {
+        z.SetState(grabState, STATELV_NORMAL);
+        return;
+    }
+    // A grab let go of here leaves no guard behind: the surprise grab keeps its guards
+    // up for the hold it leads to, and would otherwise stand guarded for good.
+    z.ReleaseCatch();
+    Zn_Guards(z, 0, 0);
+    z.SetMode(ENEMYMODE_Wait);
+}
 
 void Zn00A_WaitDecision(CZakoHumanZN& z, const SZnBasicKit& k, SZnRequests* requests)
 {
@@ -196,7 +194,7 @@ void Zn00A_RunDecision(CZakoHumanZN& z)
 void Zn00A_LeapStep(CZakoHumanZN& z, const SZnBasicKit& k)
 {
     if (z.m_bEnded) {
-        HoldOrWait(z, k.grabState);
+        Zn00A_HoldOrWait(z, k.grabState);
         return;
     }
     if (z.GetFrameNo() > k.leapGuardFrame && z.m_bNoDeadByShot == 0)
@@ -233,7 +231,7 @@ void Zn00A_SurpriseStep(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
         Zn_JumpPermission(z, 1);
     }
     if (z.m_bEnded)
-        HoldOrWait(z, k.grabState);
+        Zn00A_HoldOrWait(z, k.grabState);
 }
 
 void Zn00A_RunStart(CZakoHumanZN& z, SZnBasicWords& w, const SZnBasicKit& k)
@@ -512,12 +510,7 @@ void CZN00AAI::ZN00A_TSUKAMI_Exec()
     }
 }
 
-void CZN00AAI::ZN00A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN00AAI::ZN00A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 // ---- 133 RUN ----
 

@@ -122,6 +122,9 @@ void Zn00A_ApproachDecision(CZakoHumanZN& z, SZnRequests* requests);
 void Zn00A_BackDecision(CZakoHumanZN& z);
 void Zn00A_AttackWaitDecision(CZakoHumanZN& z, SZnRequests* requests);
 void Zn00A_RunDecision(CZakoHumanZN& z);
+// The end of a leap: the hold when the manager lets the zombie hold the player, else
+// let go (guards down too) and wait.
+void Zn00A_HoldOrWait(CZakoHumanZN& z, int grabState);
 // The jump grab's leap: guarded past its guard frame, at its end the hold or Wait.
 void Zn00A_LeapStep(CZakoHumanZN& z, const SZnBasicKit& k);
 void Zn00A_LeapExit(CZakoHumanZN& z, const SZnBasicKit& k);

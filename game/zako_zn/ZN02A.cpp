@@ -106,20 +106,6 @@ int WaterBand(CEnemyBase& z)
     return d >= ZN02A_WATER_FAR ? WATER_FAR : WATER_BETWEEN;
 }
 
-// The end of the leaps: the hold when the manager lets the zombie hold the player, else
-// let go and wait. The surprise grab keeps its guard up for the hold and its exit does
-// nothing, so a refused hold takes the guard down here.
-void HoldOrWait(CZN02AAI& z)
-{
-    if (EnemyMgr_GetCatchPermission(&z)) {
-        z.SetState(ZN02A_TSUKAMI, STATELV_NORMAL);
-        return;
-    }
-    z.ReleaseCatch();
-    Zn_Guards(z, 0, 0);
-    z.SetMode(ENEMYMODE_Wait);
-}
-
 void Freeze(CZN02AAI& z)
 {
     z.m_bStop = 1;
@@ -734,15 +720,7 @@ void CZN02AAI::ZN02A_BACKCAMERA_WATER_Exec()
 
 void CZN02AAI::ZN02A_TSUKAMI_JUMP_Init() { ChangeMotion(ZN02A_MOT_LEAP, 1, 0.0f, 1.0f); }
 
-void CZN02AAI::ZN02A_TSUKAMI_JUMP_Exec()
-{
-    if (m_bEnded) {
-        HoldOrWait(*this);
-        return;
-    }
-    if (GetFrameNo() > ZN02A_LEAP_GUARD_FRAME && m_bNoDeadByShot == 0)
-        Zn_Guards(*this, 1, 0);
-}
+void CZN02AAI::ZN02A_TSUKAMI_JUMP_Exec() { Zn00A_LeapStep(*this, kZn02AKit); }
 
 void CZN02AAI::ZN02A_TSUKAMI_JUMP_Exit() { Zn00A_LeapExit(*this, kZn02AKit); }
 
@@ -773,12 +751,7 @@ void CZN02AAI::ZN02A_TSUKAMI_Exec()
     }
 }
 
-void CZN02AAI::ZN02A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN02AAI::ZN02A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 void CZN02AAI::ZN02A_SURPRISE_TSUKAMI_Init()
 {
@@ -798,8 +771,9 @@ void CZN02AAI::ZN02A_SURPRISE_TSUKAMI_Exec()
         m_bStop = 0;
         Zn_JumpPermission(*this, 1);
     }
+    // Refused, the hold takes the guard down, which the state's exit leaves up.
     if (m_bEnded)
-        HoldOrWait(*this);
+        Zn00A_HoldOrWait(*this, ZN02A_TSUKAMI);
 }
 
 // ---- 177 RUN, 179 RUN_TSUKAMI, 180 RUN_ATTACK ----

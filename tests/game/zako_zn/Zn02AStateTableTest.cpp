@@ -530,27 +530,7 @@ protected:
         const znclass::Streams execBefore;
         z->Switch_Exec();
         SCOPED_TRACE("Exec");
-        if (r.req < 0) {
-            EXPECT_EQ(STATELV_NONE, z->m_ReqLevel) << "requested " << z->m_ReqState;
-        } else {
-            EXPECT_EQ(r.req, z->m_ReqState);
-            EXPECT_EQ(r.level, z->m_ReqLevel);
-        }
-        ExpectMotion(z, r.execMotion, *calls, from, execBefore);
-        if (r.execInts >= 0) {
-            EXPECT_EQ(r.execInts, execBefore.Ints()) << "Exec's integer draws";
-        }
-        if (r.execFloats >= 0) {
-            EXPECT_EQ(r.execFloats, execBefore.Floats()) << "Exec's float draws";
-        }
-        std::vector<std::string> damage;
-        for (const std::string& line : PlayerLog())
-            if (line.rfind("DamagePlayer ", 0) == 0)
-                damage.push_back(line.substr(13));
-        if (r.damage)
-            EXPECT_EQ(std::vector<std::string>{r.damage}, damage);
-        else
-            EXPECT_TRUE(damage.empty()) << damage.front();
+        ExpectExecLeft(z, r.req, r.level, r.execMotion, r.execInts, r.execFloats, r.damage, *calls, from, execBefore);
         Check(z, r.execAlso);
     }
 };

@@ -327,6 +327,36 @@ protected:
         EXPECT_EQ(DataMgr_GetMotion(bank, c.motion), z->m_Main.m_pMotion) << "bank " << bank;
     }
 
+    // What an Exec left against a row: the state it requested (-1 none) at its level,
+    // the motion it changed to, the draws it took of each stream (-1 unchecked) and the
+    // damage it dealt the players ("player kind", null none).
+    void ExpectExecLeft(CZakoHumanZN* z, int req, int level, const char* motion, int ints, int floats,
+                        const char* wantDamage, const std::vector<znclass::Call>& calls, size_t from,
+                        const znclass::Streams& before)
+    {
+        if (req < 0) {
+            EXPECT_EQ(STATELV_NONE, z->m_ReqLevel) << "requested " << z->m_ReqState;
+        } else {
+            EXPECT_EQ(req, z->m_ReqState);
+            EXPECT_EQ(level, z->m_ReqLevel);
+        }
+        ExpectMotion(z, motion, calls, from, before);
+        if (ints >= 0) {
+            EXPECT_EQ(ints, before.Ints()) << "Exec's integer draws";
+        }
+        if (floats >= 0) {
+            EXPECT_EQ(floats, before.Floats()) << "Exec's float draws";
+        }
+        std::vector<std::string> damage;
+        for (const std::string& line : PlayerLog())
+            if (line.rfind("DamagePlayer ", 0) == 0)
+                damage.push_back(line.substr(13));
+        if (wantDamage)
+            EXPECT_EQ(std::vector<std::string>{wantDamage}, damage);
+        else
+            EXPECT_TRUE(damage.empty()) << damage.front();
+    }
+
     RecordingPlayerMessages messages;
     EnemyZakoFactory saved[ENEMYMGR_ZAKO_TYPES] = {};
 };
