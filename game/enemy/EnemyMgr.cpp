@@ -206,6 +206,13 @@ CEnemyMgr::~CEnemyMgr()
 {
     if (pEnemyMgr == this)
         pEnemyMgr = nullptr;
+    // The child tasks (the zako and the boss, their projectiles and effects) may hold
+    // trunks of the effect sets, which read the sets' data as they end: they go first.
+    while (MlTask* child = GetChild()) {
+        if (!child->IsKilled())
+            child->Kill();
+        delete child;
+    }
     for (CAvpDiamante*& d : m_pDiamante) {
         delete d;
         d = nullptr;
@@ -215,14 +222,6 @@ CEnemyMgr::~CEnemyMgr()
         SoundMgr_SeFreePlyHandle(m_TaigunHandle);
         m_TaigunHandle = -1;
     }
-    // The zako and the boss are child tasks, deleted after this destructor by the
-    // task's own; their destructors must not write into the slots of a manager that
-    // is gone.
-    for (CZakoBase* z : m_pZako)
-        if (z)
-            z->m_ppOwnerSlot = nullptr;
-    if (m_pBoss)
-        m_pBoss->m_ppBossSlot = nullptr;
 }
 
 void new_EnemyMgr(MlTask* parent)
