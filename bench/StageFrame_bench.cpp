@@ -1,6 +1,6 @@
-// bench-libs: game_code test_fixtures contentkit GTest::gtest
+// bench-libs: game_code mistrel test_fixtures contentkit GTest::gtest
 //
-// One frame of a busy stage: 64 zako on the generated figure banks 193, 196, 208 and
+// One frame of a busy stage: 64 zako on the generated figure banks 193, 196, 198-200, 208 and
 // 210, a quarter of them entering as the stand-in stage's do (dropping from above,
 // walking in, standing in a pose; put back into their entrance once it is over), the
 // others half walking up and half attacking, each snapping to the floor and probing
@@ -10,9 +10,13 @@
 // probe timers cleared), the attack scan in the Post phase; and the 64 projectile
 // slots in flight far out (their frame alone is Missile_bench's).
 // The crowd is the ZN behaviour classes' (basic zombies, type 0, with a quarter of
-// ZN11A, type 15, and a quarter of watching zombies, type 3, rolling their eyes, walking
-// up and striking in their own states), or the bare ZN family
-// the stand-in zako was before them (every shared state, none of a class's own).
+// ZN11A, type 15, walking up and striking in their own states, an eighth of watching
+// zombies, type 3, rolling their eyes, and an eighth of surfacing zombies, types 5-7,
+// walking up or striking in the water, their variant models' material motions playing
+// and type 5's effect set starting their trunks), or the bare ZN family the stand-in
+// zako was before them (every shared state, none of a class's own).
+// Beside it, the surfacing zombie's material step alone: ExecMaterialMotion on its four
+// models against a memcpy of the same material colours.
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
 // this measures); the runs without players show the crowd's own share.
 //
@@ -24,6 +28,7 @@
 // the classes' placement costs over its arithmetic.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
@@ -44,7 +49,13 @@
 #include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "kf_varn/KfMath.h"
+#include "game/enemy/EnemyEffect.h"
+#include "game/zako_zn/ZN02A.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
+#include "nnlib/nnTypes.h"
 #include "tests/game/enemy/ZnZakoKit.h"
+#include "tests/game/zako_zn/Zn02AKit.h"
 
 namespace {
 
@@ -54,9 +65,11 @@ constexpr int kRow = 8;
 constexpr int kEnteringEvery = 4;
 
 bool Entering(int i) { return i % kEnteringEvery == kEnteringEvery - 1; }
-// A quarter of the classes' crowd is ZN11A, a quarter the watching zombie.
+// A quarter of the classes' crowd is ZN11A, an eighth the watching zombie, an eighth the
+// surfacing zombie.
 bool Zn11A(int i) { return i % kEnteringEvery == 1; }
-bool Zn01A(int i) { return i % kEnteringEvery == 2; }
+bool Zn01A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 0; }
+bool Zn02A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 1; }
 // Walking up or attacking: the shared states of the bare family, else the class's own.
 int Busy(int i, bool classes)
 {
@@ -66,17 +79,20 @@ int Busy(int i, bool classes)
         return i % 8 < 4 ? ZN11A_APPROACH : ZN11A_ATTACK;
     if (Zn01A(i))
         return i % 8 < 4 ? ZN01A_APPROACH : ZN01A_ATTACK;
+    if (Zn02A(i))
+        return i % 8 < 4 ? ZN02A_APPROACH : ZN02A_ATTACK_WATER;
     return i % 2 ? ZN00A_APPROACH : ZN00A_ATTACK;
 }
 int BusyMode(int state)
 {
     return state == ZXALL_APPROACH || state == ZN00A_APPROACH || state == ZN11A_APPROACH ||
-                   state == ZN01A_APPROACH
+                   state == ZN01A_APPROACH || state == ZN02A_APPROACH
                ? ENEMYMODE_Walk
                : ENEMYMODE_Attack;
 }
 
 struct Stage {
+    EffectKitLibrary library;  // for type 5's effect set
     FakeGameFrame frame;
     MlTaskSystem sideTasks;
     std::vector<CZakoHuman*> zako;
@@ -86,6 +102,7 @@ struct Stage {
 
     explicit Stage(bool classes)
     {
+        library.Open();
         frame.Open();
         frame.SetMode(MAINMODE_GAME);
         // The bare family in type 0's place, for the figure before the classes.
@@ -95,6 +112,8 @@ struct Stage {
              frame.LoadBank(humankit::FigureBank(2));
         for (const CkFigureBankDesc& d : CkZnClassFigures())
             ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
+        for (int bank : CK_ZN02A_BANKS)
+            ok = ok && frame.LoadBank(zn02kit::VariantBank(bank));
         const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
         ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
         ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
@@ -105,6 +124,9 @@ struct Stage {
         new_AttackColliMgr(mode);
         new CPlayerMgr(mode);
         new_EnemyMgr(mode);
+        new_EnemyEffectMgr(mode);
+        ok = ok && EnemyMgr_SetDiamante(ZN02A_EFFECT_SET, ZN02A_BANK, CK_ZN02A_EFFECT_DATA_ITEM,
+                                        CK_ZN02A_EFFECT_DATA_ITEM + 1);
         const KfVectorNNGL origin = humankit::At(0, 0, 0);
         CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
         SEnemyCreateParam entrances[STAGESTANDIN_ZAKO_COUNT];
@@ -114,7 +136,11 @@ struct Stage {
             if (Entering(i))
                 r = entrances[(i / kEnteringEvery) % STAGESTANDIN_ZAKO_COUNT];
             r.m_EventId = 7;
-            r.m_Type = !classes ? 0 : Zn11A(i) ? 15 : Zn01A(i) ? 3 : 0;
+            r.m_Type = !classes     ? 0
+                       : Zn11A(i) ? 15
+                       : Zn01A(i) ? 3
+                       : Zn02A(i) ? 5 + (i / (2 * kEnteringEvery)) % 3
+                                  : 0;
             if (!Entering(i))
                 r.m_InitState = Busy(i, classes);
             r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
@@ -143,6 +169,7 @@ struct Stage {
         CBgColliMgr::DestroyBgCollisionAll();
         if (saved)
             EnemyMgr_SetZakoFactory(0, saved);
+        library.Close();
     }
 
     // Keeps the crowd entering, walking and attacking: a zako that left its state, or
@@ -388,5 +415,67 @@ void BM_HandPlacementPlain(benchmark::State& state)
     state.counters["placed"] = double(3 * kCarriers);
 }
 BENCHMARK(BM_HandPlacementPlain)->Unit(benchmark::kNanosecond);
+// The surfacing zombie's material step: ExecMaterialMotion on the four variant models of
+// bank 198 at a frame that walks their motions, against a memcpy of the same four
+// material colours (what a step that only copied them would cost).
+struct MaterialModels {
+    FakeGameFrame frame;
+    HyModel* models[ZN02A_VARIANT_MODELS] = {};
+    HyMotion* motions[ZN02A_VARIANT_MODELS] = {};
+    bool ok = false;
+
+    MaterialModels()
+    {
+        frame.Open();
+        ok = frame.LoadBank(zn02kit::VariantBank(ZN02A_BANK)) == 1;
+        for (int k = 0; k < ZN02A_VARIANT_MODELS && ok; ++k) {
+            HyObject3D* source = DataMgr_GetObject3D(ZN02A_BANK, k);
+            motions[k] = DataMgr_GetMaterialMotion(ZN02A_BANK, CK_ZN02A_MATERIAL_ITEM + k);
+            models[k] = source && motions[k] ? new HyModel(source->m_model, motions[k]) : nullptr;
+            ok = models[k] && models[k]->GetNnObject();
+        }
+    }
+    ~MaterialModels()
+    {
+        for (HyModel* m : models)
+            if (m)
+                m->Destroy();
+        frame.Close();
+    }
+};
+
+void BM_ZN02AMaterialStep(benchmark::State& state)
+{
+    MaterialModels m;
+    if (!m.ok) {
+        state.SkipWithError("bank 198 could not be set up");
+        return;
+    }
+    const float end = m.motions[0]->GetMaxMotionFrame();
+    float frame = 0.0f;
+    for (auto _ : state) {
+        for (int k = 0; k < ZN02A_VARIANT_MODELS; ++k)
+            benchmark::DoNotOptimize(m.models[k]->ExecMaterialMotion(m.motions[k], frame));
+        frame = frame + 1.0f < end ? frame + 1.0f : 0.0f;
+    }
+}
+BENCHMARK(BM_ZN02AMaterialStep);
+
+void BM_ZN02AMaterialCopy(benchmark::State& state)
+{
+    MaterialModels m;
+    if (!m.ok) {
+        state.SkipWithError("bank 198 could not be set up");
+        return;
+    }
+    NNS_MATERIAL_COLOR copies[ZN02A_VARIANT_MODELS];
+    for (auto _ : state) {
+        for (int k = 0; k < ZN02A_VARIANT_MODELS; ++k)
+            std::memcpy(&copies[k], m.models[k]->GetNnObject()->materials[0].gl->color, sizeof copies[k]);
+        benchmark::DoNotOptimize(copies);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ZN02AMaterialCopy);
 
 } // namespace

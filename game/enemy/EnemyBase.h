@@ -399,10 +399,15 @@ public:
     int32_t m_PrevMode;
     int32_t m_ModeAccepted;
 
+protected:
+    // Makes `target` the object the matrix shots are sized for and that is drawn: the
+    // old target's callbacks go, the shots are made anew for the new model. A class
+    // that replaces display object 0 after construction hands it over through here.
+    void SetUpPoseTarget(HyObject3D* target);
+
 private:
     int TurnStep(int goal, int step);
     int MayTurn() const;
-    void SetUpPoseTarget(HyObject3D* target);
     void UpdateHeightOffset();
     void NodeToWorld(KfVectorNNGL& out, KfVectorNNGL v, const KfVectorNNGL& root);
     void NodeMatrixToWorld(KfMatrixNNGL& out, int node, int previous);

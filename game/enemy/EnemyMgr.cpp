@@ -25,6 +25,7 @@
 #include "game/zako_zn/ZN10A.h"
 #include "game/zako_zn/ZN03A.h"
 #include "game/zako_zn/ZN06A.h"
+#include "game/zako_zn/ZN02A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
@@ -47,6 +48,9 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[14] = &Zn_Create<CZN10AAI>;
     f[8] = &Zn_Create<CZN03AAI>;
     f[11] = &Zn_Create<CZN06AAI>;
+    f[5] = &Zn_Create<CZN02AAI>;
+    f[6] = &Zn_Create<CZN02BAI>;
+    f[7] = &Zn_Create<CZN02CAI>;
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;
@@ -214,6 +218,13 @@ CEnemyMgr::~CEnemyMgr()
 {
     if (pEnemyMgr == this)
         pEnemyMgr = nullptr;
+    // The child tasks (the zako and the boss, their projectiles and effects) may hold
+    // trunks of the effect sets, which read the sets' data as they end: they go first.
+    while (MlTask* child = GetChild()) {
+        if (!child->IsKilled())
+            child->Kill();
+        delete child;
+    }
     for (CAvpDiamante*& d : m_pDiamante) {
         delete d;
         d = nullptr;
@@ -223,14 +234,6 @@ CEnemyMgr::~CEnemyMgr()
         SoundMgr_SeFreePlyHandle(m_TaigunHandle);
         m_TaigunHandle = -1;
     }
-    // The zako and the boss are child tasks, deleted after this destructor by the
-    // task's own; their destructors must not write into the slots of a manager that
-    // is gone.
-    for (CZakoBase* z : m_pZako)
-        if (z)
-            z->m_ppOwnerSlot = nullptr;
-    if (m_pBoss)
-        m_pBoss->m_ppBossSlot = nullptr;
 }
 
 void new_EnemyMgr(MlTask* parent)

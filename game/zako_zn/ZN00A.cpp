@@ -477,12 +477,7 @@ void CZN00AAI::ZN00A_TSUKAMI_Exec()
     }
 }
 
-void CZN00AAI::ZN00A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN00AAI::ZN00A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 // ---- 133 RUN ----
 

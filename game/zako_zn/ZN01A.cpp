@@ -233,12 +233,7 @@ void CZN01AAI::ZN01A_TSUKAMI_Exec()
     }
 }
 
-void CZN01AAI::ZN01A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN01AAI::ZN01A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 // ---- 156 RUN ----
 

@@ -162,12 +162,7 @@ void CZN05AAI::ZN05A_TSUKAMI_Exec()
     Zn00A_BiteStep(*this, m_Words, ZN05A_BITE_FRAME, ZN05A_BITE_KIND, ZN05A_RELEASE_FRAME, ZN_TURN_AWAY_FAST);
 }
 
-void CZN05AAI::ZN05A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN05AAI::ZN05A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 // ---- 236 RUN ----
 

@@ -177,12 +177,7 @@ void CZN11AAI::ZN11A_TSUKAMI_Exec()
     Zn00A_BiteStep(*this, m_Words, ZN_GRAB_BITE_FRAME, ZN_GRAB_BITE_KIND, ZN_GRAB_RELEASE_FRAME);
 }
 
-void CZN11AAI::ZN11A_TSUKAMI_Exit()
-{
-    Zn_Guards(*this, 0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZN_RANK_NORMAL;
-}
+void CZN11AAI::ZN11A_TSUKAMI_Exit() { Zn_HoldExit(*this); }
 
 // ---- 292 RUN, 293 SURPRISE_TSUKAMI, 294 RUN_TSUKAMI, 295 RUN_ATTACK ----
 

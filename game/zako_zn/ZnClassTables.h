@@ -321,6 +321,84 @@ constexpr float ZN06A_AXE_SPEED = 1.6f;
 constexpr uint32_t ZN06A_CF_STAY = 0x1000000u;
 constexpr uint32_t ZN06A_CF_CAMERA_RELATIVE = 0x2000000u;
 constexpr uint32_t ZN06A_CF_NO_AXES = 0x4000000u;
+// ---- Surfacing zombie ZN02A, ZN02B, ZN02C (types 5-7; motions of bank 198) ----
+
+constexpr int32_t ZN02A_BANK = 198;
+// The variant banks of types 5, 6 and 7: the data items of the four material motions,
+// the models being the bank's 3D objects 0 to 3.
+constexpr int32_t ZN02A_VARIANT_BANK[3] = {198, 199, 200};
+constexpr int32_t ZN02A_MATERIAL_ITEM[3] = {3, 0, 0};
+// The appearances: out of the water in front, left, right (also the front, left and
+// right rises from the ground), out of a dustbin and walking off, the death after it,
+// and the rises from the surface.
+constexpr int16_t ZN02A_MOT_APPEAR_WATER[3] = {11, 12, 13};
+constexpr int16_t ZN02A_MOT_DUSTBOX = 14;
+constexpr int16_t ZN02A_MOT_DUSTBOX_WALK = 15;
+constexpr int16_t ZN02A_MOT_DUSTBOX_DEAD = 16;
+constexpr int16_t ZN02A_MOT_APPEAR_SURFACE[3] = {17, 18, 19};
+constexpr int16_t ZN02A_MOT_STRIKE = 20;
+constexpr int16_t ZN02A_MOT_LUNGE = 21;
+constexpr int16_t ZN02A_MOT_WATER_STRIKE = 22;
+constexpr int16_t ZN02A_MOT_BACK[2] = {23, 24};
+constexpr int16_t ZN02A_MOT_RUN[2] = {25, 26};  // odd draw, even draw
+constexpr int16_t ZN02A_MOT_LEAP = 27;
+constexpr int16_t ZN02A_MOT_GRAB[3] = {28, 29, 31};
+constexpr int16_t ZN02A_MOT_IDLE[3] = {32, 34, 33};  // by the draw modulo 3
+constexpr int16_t ZN02A_MOT_APPROACH[3] = {36, 37, 38};
+constexpr int16_t ZN02A_MOT_WADE = 39;
+// Standing until a wait is over before the run: the watching zombie's panel wait.
+constexpr int16_t ZN02A_MOT_RUN_WAIT = 38;
+
+// The strike hurts the nearer player with attack kind 14 at these frames (the strike,
+// the lunge and grab), the water strike at its own; the water splash follows it.
+constexpr float ZN02A_STRIKE_FRAME = 76.0f;
+constexpr float ZN02A_LUNGE_FRAME = 77.0f;
+constexpr int32_t ZN02A_STRIKE_KIND = 14;
+constexpr float ZN02A_WATER_STRIKE_FRAME = 103.0f;
+constexpr float ZN02A_SPLASH_FRAME = 130.0f;
+constexpr float ZN02A_LEAP_GUARD_FRAME = 51.0f;
+// Out of the dustbin it hurts both players with attack kind 3; walking off, it knocks
+// the lid over (a sound of package 4).
+constexpr float ZN02A_DUSTBOX_HIT_FRAME = 91.0f;
+constexpr int32_t ZN02A_DUSTBOX_HIT_KIND = 3;
+constexpr float ZN02A_DUSTBOX_SOUND_FRAME = 85.0f;
+constexpr int32_t ZN02A_DUSTBOX_SOUND = 4 << 16 | 20;
+constexpr int32_t ZN02A_SPLASH_SOUND = 19 << 16 | 4;
+
+// The type-5 effect set (enemy effect set 5, for all three types): the trunks of the
+// water appearances, the surface rises, the water strike and its splash, and the body
+// effect type 5 carries.
+constexpr int32_t ZN02A_EFFECT_SET = 5;
+constexpr int32_t ZN02A_TRUNK_APPEAR_WATER = 0;    // 0-2
+constexpr int32_t ZN02A_TRUNK_WATER_STRIKE = 3;
+constexpr int32_t ZN02A_TRUNK_APPEAR_SURFACE = 4;  // 4-6
+constexpr int32_t ZN02A_TRUNK_SPLASH = 11;
+constexpr int32_t ZN02A_TRUNK_BODY = 12;
+constexpr int32_t ZN02A_TRUNKS = 13;
+
+// The attack distances by attack kind; the water bands.
+constexpr float Attack_Dist[4] = {28.0f, 28.0f, 43.0f, 22.0f};
+constexpr float ZN02A_BAND = 2.0f;         // closer than AD - this is too close
+constexpr float ZN02A_WATER_NEAR = 45.0f;  // in the water: closer backs off
+constexpr float ZN02A_WATER_FAR = 47.0f;   // from here it wades
+constexpr float ZN02A_WATER_BACK_FAR = 52.0f;
+constexpr float ZN02A_RUN_GRAB_DIST = 22.0f;
+// A zombie in the water hardly counts in the camera's enemy centre.
+constexpr float ZN02A_WATER_CAMERA_WEIGHT = 0.01f;
+// The attack delays: drawn after a strike, and on entering the attack wait.
+constexpr float ZN02A_STRIKE_DELAY = 30.0f;
+constexpr float ZN02A_WAIT_DELAY = 15.0f;
+// The far water attack wait changes mode one frame in this many.
+constexpr uint32_t ZN02A_WATER_MOVE_ODDS = 30;
+constexpr uint32_t ZN02A_WATER_WALK_ODDS = 3;
+constexpr float ZN02A_LUNGE_CHANCE = 0.1f;
+constexpr float ZN02A_RETHINK_TIME = 60.0f;
+// The wait turns for three blend lengths before it decides, the water wait for one.
+constexpr float ZN02A_WAIT_SETTLE_BLENDS = 3.0f;
+// A rider arrived faces this way (270 degrees) before it runs off.
+constexpr int32_t ZN02A_TEKKOTSU_YAW = 0xC000;
+// In the water strike the centre the camera and shots see is this bone.
+constexpr int32_t ZN02A_WATER_STRIKE_CENTRE_BONE = 29;
 
 // Every motion the classes' states play, each named once with the frames it must
 // reach and whether it must carry its root (the runs, walks, leaps and dashes), in bank
@@ -431,6 +509,35 @@ inline int ZnClass_MotionNeeds(SZnMotionNeed* out, int capacity)
            true);
     }
     plays(ZNALL_BANK, ZN06A_MOT_TICKET_DEATH, false);
+    // ZN02A: the walks, runs, leaps and the appearances that come forward travel.
+    for (int16_t m : ZN02A_MOT_APPEAR_WATER)
+        plays(ZN02A_BANK, m, true);
+    for (int16_t m : {ZN02A_MOT_DUSTBOX, ZN02A_MOT_DUSTBOX_DEAD, ZN02A_MOT_STRIKE, ZN02A_MOT_LUNGE,
+                      ZN02A_MOT_WATER_STRIKE})
+        plays(ZN02A_BANK, m, false);
+    for (int16_t m : ZN02A_MOT_APPEAR_SURFACE)
+        plays(ZN02A_BANK, m, false);
+    for (int16_t m : {ZN02A_MOT_DUSTBOX_WALK, ZN02A_MOT_LEAP, ZN02A_MOT_WADE})
+        plays(ZN02A_BANK, m, true);
+    for (int16_t m : ZN02A_MOT_BACK)
+        plays(ZN02A_BANK, m, true);
+    for (int16_t m : ZN02A_MOT_RUN)
+        plays(ZN02A_BANK, m, true);
+    for (int16_t m : ZN02A_MOT_APPROACH)
+        plays(ZN02A_BANK, m, true);
+    for (int16_t m : ZN02A_MOT_GRAB)
+        plays(ZN02A_BANK, m, false);
+    for (int16_t m : ZN02A_MOT_IDLE)
+        plays(ZN02A_BANK, m, false);
+    plays(ZN_DASH_BANK, ZN02A_MOT_RUN_WAIT, false);
+    at(ZN02A_BANK, ZN02A_MOT_DUSTBOX, ZN02A_DUSTBOX_HIT_FRAME);
+    at(ZN02A_BANK, ZN02A_MOT_DUSTBOX_WALK, ZN02A_DUSTBOX_SOUND_FRAME);
+    at(ZN02A_BANK, ZN02A_MOT_STRIKE, ZN02A_STRIKE_FRAME);
+    at(ZN02A_BANK, ZN02A_MOT_LUNGE, ZN02A_LUNGE_FRAME);
+    // The splash follows the blow before the near end would end the strike.
+    at(ZN02A_BANK, ZN02A_MOT_WATER_STRIKE, ZN02A_SPLASH_FRAME, true);
+    at(ZN02A_BANK, ZN02A_MOT_LEAP, ZN02A_LEAP_GUARD_FRAME);
+    at(ZN02A_BANK, ZN02A_MOT_GRAB[2], ZN_GRAB_RELEASE_FRAME, true);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

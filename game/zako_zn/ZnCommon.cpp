@@ -258,3 +258,10 @@ void Zn_ReleaseUnlessGrabbing(CZakoHumanZN& z, int jumpGrabState)
     if (z.m_ReqState != jumpGrabState)
         z.ReleaseCatch();
 }
+
+void Zn_HoldExit(CZakoHumanZN& z)
+{
+    Zn_Guards(z, 0, 0);
+    z.ReleaseCatch();
+    z.m_RepelPriority = ZN_RANK_NORMAL;
+}

@@ -200,6 +200,9 @@ void Zn_RunMotion(CZakoHumanZN& z, int ownRun);
 // what it holds (so no catching or jumping flag is left set).
 int Zn_GrabMode(CZakoHumanZN& z, int jumpGrabState);
 
+// The end of a hold: guards down, the player let go, the rank back to normal.
+void Zn_HoldExit(CZakoHumanZN& z);
+
 // Lets go of a catch unless the state requested next is the class's jump grab.
 void Zn_ReleaseUnlessGrabbing(CZakoHumanZN& z, int jumpGrabState);
 

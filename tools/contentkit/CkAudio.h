@@ -51,9 +51,11 @@ std::string CkMakeVoiceArchive();
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
 // tables' cues 10001 and 11018; any other cue of package 1 plays the default), the
 // zako voices: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98 (26), cues 0 to 3
-// each, 92 (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
-// thrower's: cues 0 to 5), and the props' cues in 75, 76, 77, 80 and 82 (packages 3, 4,
-// 5, 8 and 10). Every cue is a 0.15 s mono tone at its effect pitch.
+// each, 91 (package 19, the surfacing zombie's voices 0 to 3 and its splash 4), 92
+// (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
+// thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
+// 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every cue is a 0.15 s mono tone at its
+// effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

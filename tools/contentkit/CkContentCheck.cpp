@@ -9,6 +9,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
+#include "game/zako_zn/ZnClassTables.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
 #include "graphics/HyTexture.h"
@@ -60,7 +61,7 @@ uint32_t U32(const uint8_t* p)
     return v;
 }
 
-// The record of the first motion of a checked image, or null. Data chunks follow from
+// The record of the first motion (node, camera or material) of a checked image, or null. Data chunks follow from
 // the offset the info chunk gives: tag, size, main record offset (from the first data
 // chunk, as every stored offset). The record's first word is its type, its third the
 // end frame.
@@ -71,7 +72,8 @@ const uint8_t* MotionRecord(const uint8_t* image, uint32_t length)
     const uint32_t first = U32(image + 12);
     for (uint32_t at = first; at + 16 <= length;) {
         const uint32_t size = U32(image + at + 4);
-        if (memcmp(image + at, "NLMO", 4) == 0 || memcmp(image + at, "NLMC", 4) == 0) {
+        if (memcmp(image + at, "NLMO", 4) == 0 || memcmp(image + at, "NLMC", 4) == 0 ||
+            memcmp(image + at, "NLMA", 4) == 0) {
             const uint32_t main = U32(image + at + 8);
             return uint64_t(first) + main + 12 <= length ? image + first + main : nullptr;
         }
@@ -435,6 +437,7 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
     }
     const unsigned want = bank == 60 && index == CK_EFFECT_BIG_SET                             ? CK_EFFECT_BIG_SET_TRUNKS
                           : bank == CK_ZAKO_EFFECT_BANK && index == CK_ZAKO_EFFECT_DATA_ITEM ? CK_ZAKO_EFFECT_TRUNKS
+                          : bank == ZN02A_BANK && index == CK_ZN02A_EFFECT_DATA_ITEM         ? unsigned(ZN02A_TRUNKS)
                                                                                              : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
@@ -476,6 +479,28 @@ void CheckLabelledEffectSet(const std::vector<IzChunk*>& items, int dataItem, in
             return;
         }
     }
+}
+
+// The surfacing zombie's variant banks: the data items its class reads as material
+// motions are material motions the model checker takes, one a model, and bank 198 ends
+// with type 5's labelled effect set. A bank without models is a placeholder.
+void CheckZn02ABank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                    std::vector<std::string>* problems)
+{
+    const int variant = int(std::find(std::begin(CK_ZN02A_BANKS), std::end(CK_ZN02A_BANKS), bank) -
+                            std::begin(CK_ZN02A_BANKS));
+    if (variant >= int(std::size(CK_ZN02A_BANKS)) || ModelChunks(items).empty())
+        return;
+    for (int k = 0; k < CK_ZN02A_MODELS; ++k) {
+        const int i = ZN02A_MATERIAL_ITEM[variant] + k;
+        IzChunk* c = i < int(items.size()) ? items[size_t(i)] : nullptr;
+        const bool taken = c && TagIs(c, "HMAT") && nnCheckBinImageResult(Data(c), c->dataSize) == NND_BINCHECK_OK;
+        const uint8_t* record = taken ? MotionRecord(Data(c), c->dataSize) : nullptr;
+        if (!record || (U32(record) & 0x1F) != NN_MOTION_KIND_MATERIAL)
+            problems->push_back(CkLine("%s: item %d: no material motion for model %d", path, i, k));
+    }
+    if (bank == ZN02A_BANK)
+        CheckLabelledEffectSet(items, CK_ZN02A_EFFECT_DATA_ITEM, CK_ZN02A_EFFECT_DATA_ITEM + 1, path, problems);
 }
 
 // Bank 60's bullet marks and grenade: the game makes one 3D object per model item, in
@@ -845,6 +870,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckHudBank(items, path, problems);
 
     CheckProjectileBank(bank, items, path, problems);
+    CheckZn02ABank(bank, items, path, problems);
 
     const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
     if (bank == 7 && vrModels)

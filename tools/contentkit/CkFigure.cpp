@@ -10,6 +10,7 @@
 #include "game/zako_zn/ZnClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
+#include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Math/nnMotion.h"
 
 #include <algorithm>
@@ -324,6 +325,9 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
         for (int i = 0; i < set.models; ++i)
             out.emplace_back(set.bank, set.nodes);
+    for (int bank : CK_ZN02A_BANKS)
+        for (int k = 0; k < CK_ZN02A_MODELS; ++k)
+            out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
@@ -359,6 +363,18 @@ constexpr RootUseRow kRootUses[] = {
     {193, 25, 25, 1, CK_ROOT_IN_PLACE},
     {193, 36, 36, 1, CK_ROOT_IN_PLACE},
     {193, 37, 37, 1, CK_ROOT_TRAVELS},
+    // Bank 198, the surfacing zombie's: rising out of the water or the ground and coming
+    // on; out of the dustbin, walking off from it and falling back in; rising from the
+    // surface, the strikes; backing off, the runs and the leap; the hold and the idles;
+    // the walks and the wade.
+    {198, 11, 13, 1, CK_ROOT_TRAVELS},
+    {198, 14, 14, 1, CK_ROOT_IN_PLACE},
+    {198, 15, 15, 1, CK_ROOT_TRAVELS},
+    {198, 16, 16, 1, CK_ROOT_FALLS},
+    {198, 17, 22, 1, CK_ROOT_IN_PLACE},
+    {198, 23, 27, 1, CK_ROOT_TRAVELS},
+    {198, 28, 34, 1, CK_ROOT_IN_PLACE},
+    {198, 36, 39, 1, CK_ROOT_TRAVELS},
     // Bank 196: ZN11X's two strikes; the wait behind a panel two panel entrances
     // borrow; the short dashes.
     {196, 17, 18, 1, CK_ROOT_IN_PLACE},
@@ -555,6 +571,27 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
                 d.itemFrames.push_back({n.m_Motion, n.m_Frames});
         }
     }
+}
+
+// ---- The surfacing zombie's variant banks ----
+
+NnMotionDesc CkTextureCycleMotion(int phases, int phaseFrames)
+{
+    const float end = float(phases * phaseFrames);
+    const uint32_t play = NN_MOTION_PLAY_REPEAT;
+    NnKeyBytes keys;
+    for (int p = 0; p < phases; ++p)
+        keys.F(float(p * phaseFrames)).I(p);
+    // Material 0 (the low half of the target), texture slot 0 (the high half).
+    return {NN_MOTION_KIND_MATERIAL | play, 0, end,
+            {{NND_MATMOTION_CH_TEXINDEX, NN_MOTION_IP_CONSTANT | play, 0, 0, end, 0, end, phases, keys.bytes}}};
+}
+
+std::string CkTextureCycleImage(int phases, int phaseFrames)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMA", CkTextureCycleMotion(phases, phaseFrames));
+    return CkImageBytes(b);
 }
 
 // --- The zako projectiles' banks ---

@@ -203,6 +203,30 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
 // types 15-17, mild twin 48) and 209 (the models of types 16 and 17, mild twin 49).
 std::vector<CkFigureBankDesc> CkZnClassFigures();
 
+// ---- The surfacing zombie's variant banks (types 5-7) ----
+// Each model's picture cycles: its texture table lists CK_ZN02A_PHASES labelled
+// pictures (their own colours), and its material motion ("NLMA") steps material 0's
+// texture index through them, CK_ZN02A_PHASE_FRAMES frames each, over and over.
+constexpr int CK_ZN02A_PHASES = 3;
+constexpr int CK_ZN02A_PHASE_FRAMES = 20;
+constexpr int CK_ZN02A_MODELS = 4;
+// Bank 198 (type 5, whose class reads data items 3-6 and 3D objects 0-3 of the one
+// bank, so the models-first rule yields): models at items 0-2 and 7, material motions
+// at 3-6, motions 8-39 (those the states play: 11-39), the archive at 40, the tables at
+// 41-44, type 5's effect set last (data 45, resources 46). Banks 199 and 200 (types 6
+// and 7): material motions at items 0-3, models at 4-7, the archive and tables.
+// CkZn02ABank (CkResident.h) writes them.
+constexpr int CK_ZN02A_MODEL_ITEMS[CK_ZN02A_MODELS] = {0, 1, 2, 7};
+constexpr int CK_ZN02A_MATERIAL_ITEM = 3;
+constexpr int CK_ZN02A_EFFECT_DATA_ITEM = 45;
+constexpr int CK_ZN02BC_MATERIAL_ITEM = 0;
+constexpr int CK_ZN02BC_MODEL_ITEM = 4;
+// A material motion over frames 0..phases x phaseFrames: material 0's texture slot 0
+// shows entry p of its list from frame p x phaseFrames on.
+NnMotionDesc CkTextureCycleMotion(int phases, int phaseFrames);
+std::string CkTextureCycleImage(int phases, int phaseFrames);
+constexpr int CK_ZN02A_BANKS[] = {198, 199, 200};
+
 // --- The zako projectiles' banks ---
 
 // Each bank's models: the zako's own figures where the enemies' per-type table names

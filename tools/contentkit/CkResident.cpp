@@ -1,6 +1,7 @@
 #include "tools/contentkit/CkResident.h"
 
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
 #include "tools/contentkit/CkGameOver.h"
@@ -8,6 +9,8 @@
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTexContainers.h"
+
+#include "game/zako_zn/ZnClassTables.h"
 
 #include <algorithm>
 #include <iterator>
@@ -107,10 +110,12 @@ CkBank CkPrimitiveBank()
 
 const std::vector<int> CK_VR_ROW_BANK7 = {21, 31, 36, 37, 39, 41, 43};
 
-CkItem CkTextureTableItem(uint32_t entry)
+CkItem CkTextureTableItem(uint32_t entry) { return CkTextureTableItem(std::vector<uint32_t>{entry}); }
+
+CkItem CkTextureTableItem(const std::vector<uint32_t>& entries)
 {
     // The chunk head is the block's head: its header size (16) is the table's offset.
-    const texc::Bytes block = texc::Httb({entry});
+    const texc::Bytes block = texc::Httb(entries);
     return CkItem("HTTB", std::string(block.begin() + 16, block.end()));
 }
 
@@ -247,4 +252,43 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
     for (int v : desc.variants)
         bank.variants.push_back(CkVariant{v, {{archive, lists(v)[size_t(archive)]}}});
     return bank;
+}
+
+CkBank CkZn02ABank(int bank)
+{
+    const bool own = bank == CK_ZN02A_BANKS[0];
+    CkFigureBankDesc desc{bank, std::vector<int>(CK_ZN02A_MODELS, CK_ZAKO_FIGURE_NODES), 0, {}, {}, {},
+                          NN_MOTION_PLAY_CLAMP};
+    if (own) {
+        desc.effectTrunks = ZN02A_TRUNKS;
+        std::vector<CkFigureBankDesc> grown = {desc};
+        CkAddZnAllMotions(grown);
+        desc = grown[0];
+    }
+    CkBank out = CkFigureBank(desc);
+    std::vector<CkItem>& list = out.lists[0];
+    const CkItem material("HMAT", CkTextureCycleImage(CK_ZN02A_PHASES, CK_ZN02A_PHASE_FRAMES));
+    const std::vector<CkItem> models(list.begin(), list.begin() + CK_ZN02A_MODELS);
+    if (own) {
+        // Motions 3-6 give way to the material motions, motion 7 to model 3.
+        for (int k = 0; k < CK_ZN02A_MODELS; ++k) {
+            list[size_t(CK_ZN02A_MATERIAL_ITEM + k)] = material;
+            list[size_t(CK_ZN02A_MODEL_ITEMS[k])] = models[size_t(k)];
+        }
+    } else {
+        // The material motions first, then the models; the archive and tables follow.
+        list.insert(list.begin(), size_t(CK_ZN02A_MODELS), material);
+    }
+    // After the models and motions: a picture a phase of every model, and the tables
+    // listing a model's phases.
+    const size_t archive = size_t(CK_ZN02A_MODELS + desc.motions) + (own ? 0 : size_t(CK_ZN02A_MODELS));
+    list[archive] =
+        CkTextureItem("HTEX", bank, int(archive), CK_ZN02A_MODELS * CK_ZN02A_PHASES, CkSmallLayout());
+    for (int k = 0; k < CK_ZN02A_MODELS; ++k) {
+        std::vector<uint32_t> entries;
+        for (int p = 0; p < CK_ZN02A_PHASES; ++p)
+            entries.push_back(uint32_t(k * CK_ZN02A_PHASES + p));
+        list[archive + 1 + size_t(k)] = CkTextureTableItem(entries);
+    }
+    return out;
 }

@@ -57,6 +57,8 @@ extern const std::vector<int> CK_VR_ROW_BANK7;
 
 // An "HTTB" item choosing texture `entry` of its list's base archive.
 CkItem CkTextureTableItem(uint32_t entry);
+// One listing the entries in turn: a material motion's texture index chooses among them.
+CkItem CkTextureTableItem(const std::vector<uint32_t>& entries);
 
 // Items no reader takes yet stand as empty "HCCL" containers, which load as empty
 // data containers.
@@ -98,6 +100,8 @@ CkBank CkCommonVrBank();
 // model, model k's choosing texture k. Blood variants replace the archive with their
 // own labels.
 CkBank CkFigureBank(const CkFigureBankDesc& desc);
+// The surfacing zombie's variant bank 198, 199 or 200 (CkFigure.h).
+CkBank CkZn02ABank(int bank);
 
 
 // Lines of each subtitle table.

@@ -20,7 +20,9 @@
 
 using humankit::Stream;
 using znclass::Call;
+using znclass::Parse;
 using znclass::Streams;
+using znclass::Want;
 
 namespace {
 
@@ -596,88 +598,6 @@ const Row kRows[] = {
      .req = ZXALL_RUN},
 };
 
-// A motion change written "[bank:]motion" followed by L (linked), ~ (a start of 0.99 x
-// the float draw) or ~F (F x the draw), /F (a start of F), xS (speed), nN (loop count);
-// or a pick: idleM (own M, or 210:234 when the integer draw is a multiple of 7),
-// runM (own M, or 210:221 when its two low bits are 0), esc36 (own 36 on an odd draw,
-// else 210:234), x17 (196:17, or 196:18 when the draw is a multiple of 3), s17 (own 17,
-// or own 18 so), p8 (own 8 on an odd draw, else own 9), b4 (own 4, 5 or 6 by the draw
-// modulo 3).
-struct Want {
-    int bank = -1, motion = 0;
-    unsigned link = 0;
-    float start = 0.0f, speed = 1.0f, phaseScale = 0.0f;
-    int loops = -1;
-};
-
-Want Parse(const char* text, Stream ints, Stream floats)
-{
-    Want w;
-    const char* p = text;
-    char* end = nullptr;
-    auto pick = [&](const char* word) { return std::strncmp(p, word, std::strlen(word)) == 0; };
-    if (pick("idle")) {
-        const int own = int(std::strtol(p + 4, &end, 10));
-        w.motion = ints.Next() % 7 ? own : (w.bank = 210, 234);
-        p = end;
-    } else if (pick("s17")) {
-        w.motion = ints.Next() % 3 ? 17 : 18;
-        p += 3;
-    } else if (pick("p8")) {
-        w.motion = ints.Next() & 1 ? 8 : 9;
-        p += 2;
-    } else if (pick("b4")) {
-        w.motion = 4 + int(ints.Next() % 3);
-        p += 2;
-    } else if (pick("run")) {
-        const int own = int(std::strtol(p + 3, &end, 10));
-        w.motion = ints.Next() & 3 ? own : (w.bank = 210, 221);
-        p = end;
-    } else if (pick("esc36")) {
-        w.motion = ints.Next() & 1 ? 36 : (w.bank = 210, 234);
-        p += 5;
-    } else if (pick("x17")) {
-        w.bank = 196;
-        w.motion = ints.Next() % 3 ? 17 : 18;
-        p += 3;
-    } else {
-        const long n = std::strtol(p, &end, 10);
-        if (*end == ':') {
-            w.bank = int(n);
-            w.motion = int(std::strtol(end + 1, &end, 10));
-        } else {
-            w.motion = int(n);
-        }
-        p = end;
-    }
-    while (*p) {
-        const char c = *p++;
-        end = const_cast<char*>(p);
-        switch (c) {
-        case 'L':
-            w.link = 1;
-            break;
-        case '~':
-            w.phaseScale = std::isdigit(static_cast<unsigned char>(*p)) ? std::strtof(p, &end) : 0.99f;
-            w.start = w.phaseScale * floats.Unit();
-            break;
-        case '/':
-            w.start = std::strtof(p, &end);
-            break;
-        case 'x':
-            w.speed = std::strtof(p, &end);
-            break;
-        case 'n':
-            w.loops = int(std::strtol(p, &end, 10));
-            break;
-        default:
-            break;
-        }
-        p = end;
-    }
-    return w;
-}
-
 // The one state a mode leads to, for entering it as the machine would.
 int ModeOf(int state)
 {
@@ -738,98 +658,26 @@ SZnBasicWords* WordsOf(CZakoHumanZN* z)
     return nullptr;
 }
 
+// The row keys of the classes' own words, beside those the kit knows.
+bool OwnKey(CZakoHumanZN* z, const std::string& key, float v)
+{
+    if (key == "phase")
+        EXPECT_EQ(int(v), WordsOf(z)->grabPhase);
+    else if (key == "variant")
+        EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_BlowVariant);
+    else if (key == "blow")
+        EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_Blow);
+    else if (key == "radius")
+        EXPECT_FLOAT_EQ(v, z->m_Capsule.radius);
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 class ZnStateTable : public ZnClassTest {
 protected:
-    // Checks "key value" pairs of a row against the zako.
-    void ExpectAlso(CZakoHumanZN* z, const char* also, const std::vector<std::string>& messages)
-    {
-        std::istringstream in(also);
-        std::string item;
-        while (in >> item) {
-            size_t k = 0;
-            while (k < item.size() && std::isalpha(static_cast<unsigned char>(item[k])))
-                ++k;
-            const std::string key = item.substr(0, k);
-            const float v = std::strtof(item.c_str() + k, nullptr);
-            SCOPED_TRACE(item);
-            if (key == "rank")
-                EXPECT_EQ(int(v), z->m_RepelPriority);
-            else if (key == "noint")
-                EXPECT_EQ(int(v), z->m_bNoDeadByShot);
-            else if (key == "nokill")
-                EXPECT_EQ(int(v), z->m_bNoDead);
-            else if (key == "attack")
-                EXPECT_EQ(int(v), z->m_bAttack);
-            else if (key == "cam")
-                EXPECT_EQ(v, z->m_CamWeight);
-            else if (key == "mode")
-                EXPECT_EQ(int(v), z->m_Mode);
-            else if (key == "react")
-                EXPECT_EQ(int(v), z->m_bReaction);
-            else if (key == "floor")
-                EXPECT_EQ(int(v), z->m_bFloorSnap);
-            else if (key == "wall")
-                EXPECT_EQ(int(v), z->m_bBgColi);
-            else if (key == "hp")
-                EXPECT_NEAR(v, z->m_HP / z->m_MaxHP, 1e-6);
-            else if (key == "cool")
-                EXPECT_EQ(v, z->m_AttackCoolDown);
-            else if (key == "stop")
-                EXPECT_EQ(int(v), z->m_bStop);
-            else if (key == "jumping")
-                EXPECT_EQ(int(v), z->m_bJumping);
-            else if (key == "catching")
-                EXPECT_EQ(int(v), z->m_bCatching);
-            else if (key == "domino")
-                EXPECT_EQ(int(v), z->m_bDomino);
-            else if (key == "knock")
-                EXPECT_EQ(v, z->m_KnockOverLock);
-            else if (key == "jumpreq")
-                EXPECT_EQ(int(v), dynamic_cast<CZN00AAI&>(*z).m_Requests.jumpGrab);
-            else if (key == "msg")
-                EXPECT_TRUE(humankit::Logged(messages, "2 " + std::to_string(int(v)) + " 0"));
-            else if (key == "phase")
-                EXPECT_EQ(int(v), WordsOf(z)->grabPhase);
-            else if (key == "variant")
-                EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_BlowVariant);
-            else if (key == "blow")
-                EXPECT_EQ(int(v), dynamic_cast<CZN10AAI&>(*z).m_Blow);
-            else if (key == "radius")
-                EXPECT_FLOAT_EQ(v, z->m_Capsule.radius);
-            else
-                ADD_FAILURE() << "unknown key";
-        }
-    }
-
-    // The last motion change of `calls` from `from` on against a written one.
-    void ExpectMotion(CZakoHumanZN* z, const char* text, const std::vector<Call>& calls, size_t from,
-                      const Streams& before)
-    {
-        if (!text)
-            return;
-        if (std::strcmp(text, "=") == 0) {
-            EXPECT_EQ(from, calls.size()) << "no motion change";
-            return;
-        }
-        ASSERT_LT(from, calls.size()) << "no motion change, " << text << " wanted";
-        EXPECT_EQ(from + 1, calls.size()) << "one motion change";
-        const Want w = Parse(text, Stream{before.i}, Stream{before.f});
-        const Call& c = calls.back();
-        EXPECT_EQ(w.bank, c.bank);
-        EXPECT_EQ(w.motion, c.motion);
-        EXPECT_EQ(w.link, c.link);
-        EXPECT_FLOAT_EQ(w.start, c.start);
-        EXPECT_EQ(w.speed, c.speed);
-        if (w.loops >= 0) {
-            EXPECT_EQ(w.loops, z->m_Main.m_nLoopCount);
-        }
-        // And the bank held it: it plays.
-        const int bank = c.bank < 0 ? z->m_nDefaultBank : c.bank;
-        EXPECT_EQ(DataMgr_GetMotion(bank, c.motion), z->m_Main.m_pMotion) << "bank " << bank;
-    }
-
     // Puts the row's situation together and makes its zako (in its class's wait).
     CZakoHumanZN* Stage(const Row& r)
     {
@@ -907,7 +755,7 @@ protected:
         {
             SCOPED_TRACE("Init");
             ExpectMotion(z, r.motion, *calls, from, before);
-            ExpectAlso(z, r.initAlso, Messages());
+            ExpectAlso(z, r.initAlso, Messages(), [z](const std::string& key, float v) { return OwnKey(z, key, v); });
         }
         if (r.timer < 0.0f)
             return;
@@ -940,28 +788,8 @@ protected:
         const Streams execBefore;
         z->Switch_Exec();
         SCOPED_TRACE("Exec");
-        if (r.req < 0) {
-            EXPECT_EQ(STATELV_NONE, z->m_ReqLevel) << "requested " << z->m_ReqState;
-        } else {
-            EXPECT_EQ(r.req, z->m_ReqState);
-            EXPECT_EQ(r.level, z->m_ReqLevel);
-        }
-        ExpectMotion(z, r.execMotion, *calls, from, execBefore);
-        if (r.execInts >= 0) {
-            EXPECT_EQ(r.execInts, execBefore.Ints()) << "Exec's integer draws";
-        }
-        if (r.execFloats >= 0) {
-            EXPECT_EQ(r.execFloats, execBefore.Floats()) << "Exec's float draws";
-        }
-        std::vector<std::string> damage;
-        for (const std::string& line : PlayerLog())
-            if (line.rfind("DamagePlayer ", 0) == 0)
-                damage.push_back(line.substr(13));
-        if (r.damage)
-            EXPECT_EQ(std::vector<std::string>{r.damage}, damage);
-        else
-            EXPECT_TRUE(damage.empty()) << damage.front();
-        ExpectAlso(z, r.execAlso, Messages());
+        ExpectExecLeft(z, r.req, r.level, r.execMotion, r.execInts, r.execFloats, r.damage, *calls, from, execBefore);
+        ExpectAlso(z, r.execAlso, Messages(), [z](const std::string& key, float v) { return OwnKey(z, key, v); });
     }
 
     void Reset(CZakoHumanZN* z)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/zako_zn/ZnClassTables.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -95,6 +96,12 @@ std::vector<std::vector<CkItem>> ResultBank(const Dblk::Scene& digits = CkResult
 
 std::vector<FaultCase> Faults()
 {
+    // The surfacing zombie's variant banks: a material motion replaced by a node motion;
+    // type 5's effect set one trunk short.
+    std::vector<std::vector<CkItem>> zn02bNodeMotion = CkZn02ABank(199).lists;
+    zn02bNodeMotion[0][2] = CkItem("HMOT", CkMotionImage(4, 1, 120));
+    std::vector<std::vector<CkItem>> zn02aShortSet = CkZn02ABank(198).lists;
+    zn02aShortSet[0][size_t(CK_ZN02A_EFFECT_DATA_ITEM)] = CkEffectDataItem(CkLabelledQuadEffect(ZN02A_TRUNKS - 1));
     Dblk::Scene shortScene = CkSceneTemplate();
     shortScene.banks.pop_back();
     Dblk::TexCrops fewCrops = CkCropTemplate();
@@ -335,6 +342,9 @@ std::vector<FaultCase> Faults()
         {"a game-over walk played once", 211, {playerBank(13, {11, 12, 13})}, "item 11: no game-over walk"},
         {"a walk at another motion's speed", 211, {offSpeed}, "item 3: walk does not carry its root straight"},
         {"a walk turning the root's parent", 211, {turningBase}, "item 2: walk moves node 0"},
+        {"a variant bank's material motion a node motion", 199, zn02bNodeMotion,
+         "item 2: no material motion for model 2"},
+        {"type 5's effect set a trunk short", 198, zn02aShortSet, "item 45: 12 trunks, fewer than 13"},
         {"effect data without its POF0 list", 60, {{lostList(effectData(2))}}, "ABDA does not relocate"},
         {"resources without their POF0 list", 60, {{lostList(CkEffectResourceItem(oneResource))}},
          "ABRS does not relocate"},
@@ -365,6 +375,8 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkFigureBank(d));
     for (const CkFigureBankDesc& d : CkZnClassFigures())
         banks.push_back(CkFigureBank(d));
+    for (int bank : CK_ZN02A_BANKS)
+        banks.push_back(CkZn02ABank(bank));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
     for (CkBank& b : CkPropBanks())

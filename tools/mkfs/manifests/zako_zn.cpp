@@ -1,6 +1,8 @@
 // The ZN behaviour classes' own figure banks, which the stages load for the types they
 // create: the models of the basic zombie's variants (194, 195) and the figures and
-// motions of the zombies ZN11A, ZN11B and ZN11X (208, 209).
+// motions of the zombies ZN11A, ZN11B and ZN11X (208, 209); the surfacing zombie's
+// variant models with their material motions (198-200; 198 also its motions and type
+// 5's effect set).
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -10,6 +12,8 @@ void AppendZakoZn(CkManifest& into)
 {
     for (const CkFigureBankDesc& figure : CkZnClassFigures())
         into.banks.push_back(CkFigureBank(figure));
+    for (int bank : CK_ZN02A_BANKS)
+        into.banks.push_back(CkZn02ABank(bank));
 }
 
 const CkManifestEntry kEntry("zako_zn", &AppendZakoZn);
