@@ -53,7 +53,8 @@ Dblk::Scene CkRouteSelectScene(int sprite)
     for (int c = 0; c < casts; ++c) {
         Dblk::Cast cast;
         cast.id = CK_SCENE_CAST_ID + c;
-        cast.faceId = c == 2 ? 1 : 0;
+        // A cast's draw entry is its face's index: each cast has a face of its own.
+        cast.faceId = c;
         cast.next = c + 1 < casts ? c + 1 : -1;
         family.casts.push_back(cast);
     }
@@ -67,11 +68,13 @@ Dblk::Scene CkRouteSelectScene(int sprite)
         label.patterns.push_back({uint16_t(0), uint16_t(CkRouteCell(sprite, b))});
     family.faces.push_back(label);
     if (panel) {
+        label.faceId = 1;
+        family.faces.push_back(label);
         // Draw entry 2: the preview rectangle, cut from the whole atlas until the
         // selector shows its render surface there.
         const float* r = CK_ROUTE_PREVIEW[sprite - kLeft];
         Dblk::Face preview;
-        preview.faceId = 1;
+        preview.faceId = 2;
         preview.width = int(r[2]);
         preview.height = int(r[3]);
         preview.cropList = 0;
@@ -164,10 +167,7 @@ std::vector<CkBank> CkRouteBanks()
     std::vector<CkBank> banks;
     // Figures: the models first, then motions up to the items the props read.
     auto figures = [&](int number, std::vector<int> nodes, int motions) {
-        CkFigureBankDesc d{number, std::move(nodes), motions, {}, {}};
-        for (int m = 0; m < motions; ++m)
-            d.itemFrames.push_back({int(d.nodesPerModel.size()) + m, CK_ROUTE_MOTION_FRAMES});
-        banks.push_back(CkFigureBank(d));
+        banks.push_back(CkFigureBank(CkFigureBankDesc{number, std::move(nodes), motions, {}, {}}));
     };
     figures(119, {2, 2, 2, 2, 2, 3}, 0);
     figures(136, {CK_ROUTE_CONTAINER2_NODES, 2, 2, 2, 2, 2}, 3);

@@ -47,5 +47,4 @@ CkEffectResources CkRoutePreviewResources(int bank);
 // the previews' banks 122, 134 and 150 with the sets the selector's words choose
 // (122 also the stage-1 stage set at 0/1 whose trunk 1 is the container's burst).
 constexpr int CK_ROUTE_CONTAINER2_NODES = 21;
-constexpr int CK_ROUTE_MOTION_FRAMES = 30;
 std::vector<CkBank> CkRouteBanks();

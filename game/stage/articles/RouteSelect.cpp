@@ -219,7 +219,8 @@ void CBRANCH00::Main()
     if (m_pSet) {
         const float step = BRANCH_PREVIEW_RATE * Effect_FrameStep();
         for (int side = 0; side < 2; ++side)
-            if (m_pPreview[side] && Effect_SetEnvUnit(side == 0 ? BRANCH_ENV_LEFT : BRANCH_ENV_RIGHT)) {
+            if (m_pPreview[side]) {
+                Effect_SetEnvUnit(side == 0 ? BRANCH_ENV_LEFT : BRANCH_ENV_RIGHT);
                 Effect_SetRootUnit(m_pPreview[side]);
                 m_pPreview[side]->ServerExec(step);
             }
@@ -361,8 +362,10 @@ void CBRANCH00::Post()
     if (Effect_Paused() || !m_pSet)
         return;
     for (int side = 0; side < 2; ++side)
-        if (m_pPreview[side] && Effect_SetEnvUnit(side == 0 ? BRANCH_ENV_LEFT : BRANCH_ENV_RIGHT))
+        if (m_pPreview[side]) {
+            Effect_SetEnvUnit(side == 0 ? BRANCH_ENV_LEFT : BRANCH_ENV_RIGHT);
             m_pPreview[side]->ServerPostExec();
+        }
 }
 
 void CBRANCH00::Draw()

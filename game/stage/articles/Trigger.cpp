@@ -307,9 +307,10 @@ void CCONTAINER_ST2BRANCH::Message(int message, int)
 
 void CCONTAINER_ST2BRANCH::StepState()
 {
-    if (m_Param == CONTAINER2_CREATED) {
+    // The first step holds the route at once.
+    if (m_Param == CONTAINER2_CREATED)
         m_Param = CONTAINER2_WAITING;
-    } else if (m_Param == CONTAINER2_WAITING) {
+    if (m_Param == CONTAINER2_WAITING) {
         if (m_bOpenRequested) {
             m_Param = CONTAINER2_OPENING;
             ArticleMotion_Put(*this, 0, m_pObj, CONTAINER2_BANK, CONTAINER2_MOTION_OPEN, false);
