@@ -18,6 +18,10 @@ constexpr int kVoiceSlot0 = kEffectSlot0 + 8 * kEffectPackages;
 constexpr int kVoiceSlots = 256;
 constexpr int kMovieSlot0 = kVoiceSlot0 + kVoiceSlots;
 constexpr int kMovieSlots = 80;
+// Cues of the common package beyond its eight pitches (the route selector's 10090 to
+// 10095) take slots of their own after the movies'.
+constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
+constexpr int kExtraCuePackage = 1, kExtraCueFirst = 10090, kExtraCues = 6;
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -42,6 +46,8 @@ double CkToneHz(CkToneSource source, int group, int index)
     if (source == CK_TONE_EFFECT) {
         if (group < 0 || group >= kEffectPackages || index < 0)
             return 0;
+        if (group == kExtraCuePackage && index >= kExtraCueFirst && index < kExtraCueFirst + kExtraCues)
+            return SlotHz(kExtraCueSlot0 + index - kExtraCueFirst);
         return SlotHz(kEffectSlot0 + 8 * group + index % 8);
     }
     if (group == CK_BGM_PARTITION && index >= 0 && index < kMusicSlots)
@@ -94,7 +100,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         int defaultCue;
     } layout[] = {
         {72, 0, {1, 2}, -1},
-        {73, 1, {0, 0x275E, 10001, 11018}, 0},
+        // The route selector's cues 10090-10095, each a tone of its own.
+        {73, 1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
     };

@@ -29,6 +29,14 @@ void Put(std::vector<CkItem>& list, int at, CkItem item)
 
 } // namespace
 
+int CkRouteSceneBanks(int item)
+{
+    for (int k = 0; k < 5; ++k)
+        if (CK_ROUTE_SCENE_ITEMS[k] == item)
+            return kBanks[CK_ROUTE_SPRITE_OF_ITEM[k]];
+    return 0;
+}
+
 int CkRouteCell(int sprite, int bank) { return sprite * kCellsPerSprite + bank; }
 
 int CkRouteBankEnd(int sprite, int bank)

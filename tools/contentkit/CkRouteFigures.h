@@ -29,6 +29,8 @@ constexpr int CK_ROUTE_LOOP_FRAMES = 60;
 // height); 5:3 banks lay it out scaled to 1280 x 768.
 constexpr float CK_ROUTE_PREVIEW[2][4] = {{40, 120, 260, 195}, {340, 120, 260, 195}};
 
+// The animation banks of bank 61's item when it is one of the selector's scenes, else 0.
+int CkRouteSceneBanks(int item);
 // The atlas cell a sprite's animation bank shows (its crop id): 16 cells a sprite.
 int CkRouteCell(int sprite, int bank);
 int CkRouteBankEnd(int sprite, int bank);

@@ -216,7 +216,7 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         int defaultCue; // -1: none
     } expected[] = {
         {72, 0, {1, 2}, -1},
-        {73, 1, {0, 0x275E, 10001, 11018}, 0},
+        {73, 1, {0, 0x275E, 10001, 10090, 10091, 10092, 10093, 10094, 10095, 11018}, 0},
         {89, 17, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
     };
