@@ -1,5 +1,7 @@
 #include "tools/contentkit/CkAudio.h"
 
+#include <iterator>
+
 #include "sofdec/tools/SfdMovieWriter.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
@@ -18,6 +20,13 @@ constexpr int kVoiceSlot0 = kEffectSlot0 + 8 * kEffectPackages;
 constexpr int kVoiceSlots = 256;
 constexpr int kMovieSlot0 = kVoiceSlot0 + kVoiceSlots;
 constexpr int kMovieSlots = 80;
+// Cues whose numbers (the game's) agree modulo 8 with another cue of their package
+// take slots of their own after the movies': the route selector's 10090 to 10095 in the
+// common package and the dustbin lid's 20 beside the doors' 12 in package 4.
+constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
+constexpr struct {
+    int package, cue;
+} kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -42,6 +51,9 @@ double CkToneHz(CkToneSource source, int group, int index)
     if (source == CK_TONE_EFFECT) {
         if (group < 0 || group >= kEffectPackages || index < 0)
             return 0;
+        for (size_t k = 0; k < std::size(kExtraCues); ++k)
+            if (kExtraCues[k].package == group && kExtraCues[k].cue == index)
+                return SlotHz(kExtraCueSlot0 + int(k));
         return SlotHz(kEffectSlot0 + 8 * group + index % 8);
     }
     if (group == CK_BGM_PARTITION && index >= 0 && index < kMusicSlots)
@@ -94,7 +106,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         int defaultCue;
     } layout[] = {
         {72, 0, {1, 2}, -1},
-        {73, 1, {0, 0x275E, 10001, 11018}, 0},
+        // The route selector's cues 10090-10095, each a tone of its own.
+        {73, 1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095}, 0},
         // The props' cues: door knock, half-open and lift-shutter close (se_st1boss),
         // the train fittings' breaks (se_st2), the type-29 knock (se_st2boss), the
         // stage parts' break (se_st4) and the window fitting's (se_st5).

@@ -9,6 +9,8 @@
 //   effects (package k < 27, cue c):      slot 32 + 8 k + (c mod 8)   420 .. 2570 Hz
 //   voices  (partition 1, file n < 256):  slot 248 + n                2580 .. 5130 Hz
 //   movies  (group 0, movie n < 80):      slot 504 + n                5140 .. 5930 Hz
+//   package 1's cues 10090 .. 10095:      slot 584 + (c - 10090)      5940 .. 5990 Hz
+//   package 4's cue 20:                   slot 590                    6000 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.

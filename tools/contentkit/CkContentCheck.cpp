@@ -1,4 +1,5 @@
 #include "tools/contentkit/CkContentCheck.h"
+#include "tools/contentkit/CkRouteFigures.h"
 
 #include "cellsprite/CellSpritePlayer.h"
 #include "cellsprite/CellSpriteScene.h"
@@ -387,6 +388,9 @@ int SceneBanks(int bank, int index)
                                                                : nullptr;
     if (sheet && index >= 0 && index < int(sheet->scenes.size()) && sheet->scenes[size_t(index)].banks > 0)
         return sheet->scenes[size_t(index)].banks;
+    // The route selector's scenes in the common sprites and their twin.
+    if ((bank == 61 || bank == 30) && CkRouteSceneBanks(index) > 0)
+        return CkRouteSceneBanks(index);
     return CK_SCENE_BANKS;
 }
 

@@ -1,4 +1,5 @@
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkRouteFigures.h"
 
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -78,7 +79,13 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     {4, 184, 32}, {3, 184, 56}, {2, 184, 80}, {1, 184, 104}, {0, 184, 128},
 };
 
-CkBank CkHudSpriteBank() { return CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES); }
+CkBank CkHudSpriteBank()
+{
+    CkBank b = CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES);
+    // The route selector's scenes and their crop table (its twin shares them).
+    CkRouteSelectPut(b.lists[0]);
+    return b;
+}
 
 CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
 

@@ -49,6 +49,13 @@ void CArticleBase::Draw() { DrawCore(m_pObj, ARTICLE_LIGHT_SCENE, ARTICLE_ENV_SC
 
 void CArticleBase::DrawCore(HyObject3D* model, int lightScene, int env)
 {
+    KfMatrixNNGL m;
+    CalcMatrix(&m);
+    DrawCore(model, m, lightScene, env);
+}
+
+void CArticleBase::DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env)
+{
     if (!IsDone() || !model)
         return;
     HyEnv* e = EnvMgr_SetEnv(m_bCurrentScene ? env : ARTICLE_ENV_FADING);
@@ -56,9 +63,7 @@ void CArticleBase::DrawCore(HyObject3D* model, int lightScene, int env)
         return;
     if (pArticleMgr)
         pArticleMgr->SetArticleTextureLODBias(1);
-    KfMatrixNNGL m;
-    CalcMatrix(&m);
-    e->SetCurrentMatrix(&m);
+    e->SetCurrentMatrix(&matrix);
     LightMgr_SetLightScene(lightScene);
     ShadowMgr_SetShadowCast(e);
     model->Draw();

@@ -60,6 +60,8 @@ public:
     // whatever environment is asked for. Nothing without the done bit or a model.
     void DrawCore(HyObject3D* model, int lightScene, int env);
     void DrawCore(int lightScene, int env) { DrawCore(m_pObj, lightScene, env); }
+    // The same under a matrix the prop made itself.
+    void DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env);
     // One entry of many instances, each posed by its own motion and frame, under the
     // article's matrix (light scene 2, the scene's environment, shadows cast, no
     // texture bias). The two trailing words are not read.

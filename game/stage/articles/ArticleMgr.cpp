@@ -11,6 +11,9 @@
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/Shutter.h"
 #include "game/stage/articles/StageParts.h"
+#include "game/stage/articles/Container.h"
+#include "game/stage/articles/RouteSelect.h"
+#include "game/stage/articles/Trigger.h"
 #include "game/stage/articles/MountObj.h"
 #include "kf_varn/KfMath.h"
 
@@ -38,6 +41,7 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_STAGEPARTS02: return Make<CSTAGEPARTS02>(parent, record, slot);
     case ARTICLE_KIND_MOTDOOR00: return Make<CMOTDOOR00>(parent, record, slot);
     case ARTICLE_KIND_MMTDOOR00: return Make<CMMTDOOR00>(parent, record, slot);
+    case ARTICLE_KIND_BRANCH00: return Make<CBRANCH00>(parent, record, slot);
     case ARTICLE_KIND_MOTBG0001: return Make<CMOTBG0001>(parent, record, slot);
     case ARTICLE_KIND_ITEM00: return Make<CITEM00>(parent, record, slot);
     case ARTICLE_KIND_DOOR01: return Make<CDOOR01>(parent, record, slot);
@@ -47,6 +51,14 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_ELEVATOR01: return Make<CELEVATOR01>(parent, record, slot);
     case ARTICLE_KIND_ACRYLDOOR01: return Make<CACRYLDOOR01>(parent, record, slot);
     case ARTICLE_KIND_TRAIN01DOOR: return Make<CTRAIN01DOOR>(parent, record, slot);
+    case ARTICLE_KIND_TRIGOBJ01: return Make<CTRIGOBJ01>(parent, record, slot);
+    case ARTICLE_KIND_CONTAINER_ST2BRANCH: return Make<CCONTAINER_ST2BRANCH>(parent, record, slot);
+    case ARTICLE_KIND_ACRTRIGGER01: return Make<CACRTRIGGER01>(parent, record, slot);
+    case ARTICLE_KIND_POSTER01: return Make<CPOSTER01>(parent, record, slot);
+    case ARTICLE_KIND_HANDLE01: return Make<CHANDLE01>(parent, record, slot);
+    case ARTICLE_KIND_LEVER01: return Make<CLEVER01>(parent, record, slot);
+    case ARTICLE_KIND_ST1CTR01: return Make<CST1CTR01>(parent, record, slot);
+    case ARTICLE_KIND_PAT01: return Make<CPAT01>(parent, record, slot);
     default: return nullptr;
     }
 }

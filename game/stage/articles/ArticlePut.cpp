@@ -31,25 +31,6 @@ void PushEnemyBias(unsigned on)
         pEnemyMgr->SetEnemyTextureLODBias(on);
 }
 
-// A quad whose corners are given in the space of one of the model's nodes.
-struct NodeQuad {
-    int node;
-    int turnY; // a further turn of the node's space about y
-    IzVectorXYZ corner[4];
-};
-
-void AddQuad(const KfMatrixNNGL& placement, HyObject3D* model, const NodeQuad& q, int material)
-{
-    KfMatrixNNGL node, m;
-    KfUnitMatrix(&node);
-    if (model)
-        model->GetNodeMatrix(&node, q.node);
-    nnMultiplyMatrix(&m, &placement, &node);
-    if (q.turnY)
-        KfRotateMatrixY(&m, &m, q.turnY);
-    QuadCollisionAdd(&m, &q.corner[0], &q.corner[1], &q.corner[2], &q.corner[3], eMATBG(material), nullptr);
-}
-
 constexpr NodeQuad kMotDoorQuads[] = {
     {1, 0, {{-12, 30, 0.6f}, {-12, 0, 0.6f}, {1, 30, 0.6f}, {1, 0, 0.6f}}},
     {2, 16384, {{-1, 30, 0.6f}, {-1, 0, 0.6f}, {12, 30, 0.6f}, {12, 0, 0.6f}}},
@@ -105,6 +86,18 @@ float ArgF(const int32_t* args, int i)
 }
 
 } // namespace
+
+void Article_AddNodeQuad(const KfMatrixNNGL& placement, HyObject3D* model, const NodeQuad& q, int material)
+{
+    KfMatrixNNGL node, m;
+    KfUnitMatrix(&node);
+    if (model)
+        model->GetNodeMatrix(&node, q.node);
+    nnMultiplyMatrix(&m, &placement, &node);
+    if (q.turnY)
+        KfRotateMatrixY(&m, &m, q.turnY);
+    QuadCollisionAdd(&m, &q.corner[0], &q.corner[1], &q.corner[2], &q.corner[3], eMATBG(material), nullptr);
+}
 
 bool MotDoor_Motion(int variant, int state, int* bank, int* item)
 {
@@ -266,7 +259,7 @@ void CMOTDOOR00::Pre()
     KfMatrixNNGL m;
     CalcMatrix(&m);
     for (const NodeQuad& q : kMotDoorQuads)
-        AddQuad(m, m_pObj, q, MOTDOOR_MATERIAL);
+        Article_AddNodeQuad(m, m_pObj, q, MOTDOOR_MATERIAL);
 }
 
 void CMOTDOOR00::Main()
@@ -335,7 +328,7 @@ void CMMTDOOR00::Pre()
     KfMatrixNNGL m;
     CalcMatrix(&m);
     for (int i = 0; i < n; ++i)
-        AddQuad(m, m_pObj, quads[i], MMTDOOR_MATERIAL);
+        Article_AddNodeQuad(m, m_pObj, quads[i], MMTDOOR_MATERIAL);
 }
 
 void CMMTDOOR00::Main()

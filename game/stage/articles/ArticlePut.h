@@ -7,6 +7,7 @@
 #pragma once
 
 #include "game/stage/articles/ArticleMotion.h"
+#include "game/player/collision/BgColliMgr.h"
 
 // The markers' shared model: data bank 69, 3D object 5.
 constexpr int ARTICLE_MARKER_BANK = 69;
@@ -126,6 +127,17 @@ public:
 
     int32_t m_bRefresh;
 };
+
+// A quad whose corners are given in the space of one of the model's nodes.
+struct NodeQuad {
+    int node;
+    int turnY; // a further turn of the node's space about y
+    IzVectorXYZ corner[4];
+};
+
+// The quad registered for this frame's shots and camera under the placement times the
+// node's matrix (the unit matrix without a model), with no hit receiver.
+void Article_AddNodeQuad(const KfMatrixNNGL& placement, HyObject3D* model, const NodeQuad& q, int material);
 
 // The motion door's motion (bank, item) for a variant and the state its move starts
 // in; false for a variant without one.

@@ -150,7 +150,7 @@ std::vector<FaultCase> Faults()
                                             CkEffectResourceItem(oneResource), CkEffectResourceItem(oneResource),
                                             CkEffectResourceItem(allPictures)};
     // Bank 61 with a crop table where the HUD's banner scene stands.
-    std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkSpriteBank(61, 53, 3, {}), 61);
+    std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkHudSpriteBank(), 61);
     hudCropsAsBanner[0][17] = hudCropsAsBanner[0][53];
     // Bank 60 with the models from its tenth on and their texture tables gone: mark
     // object 9 is the tenth model.
@@ -369,7 +369,7 @@ TEST(CkContentCheck, EachFaultIsReported)
 TEST(CkContentCheck, ResidentBanksPass)
 {
     std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
-                                 CkSpriteBank(61, 53, 3, {}), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
+                                 CkHudSpriteBank(), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
                                  CkStage01Bank()};
     for (const CkFigureBankDesc& d : CkResidentFigures())
         banks.push_back(CkFigureBank(d));
