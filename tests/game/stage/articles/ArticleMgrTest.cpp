@@ -98,7 +98,7 @@ TEST_F(ArticleTest, AFullTableRefusesCreationUntilAKilledArticleIsDeleted)
 TEST_F(ArticleTest, KindsWithoutAClassCreateNothingAndLeaveTheSlotFree)
 {
     // Past the factory's kinds, and kinds whose classes come with later props.
-    for (int kind : {43, 44, 1000, -1, 2, 9, 21, 27, 42}) {
+    for (int kind : {43, 44, 1000, -1, 14, 9, 21, 27, 42}) {
         SCOPED_TRACE(kind);
         SArticleCreateParam r = Record(kind);
         EXPECT_EQ(0, ArticleMgr_CreateArticle(&r));
