@@ -107,10 +107,12 @@ CkBank CkPrimitiveBank()
 
 const std::vector<int> CK_VR_ROW_BANK7 = {21, 31, 36, 37, 39, 41, 43};
 
-CkItem CkTextureTableItem(uint32_t entry)
+CkItem CkTextureTableItem(uint32_t entry) { return CkTextureTableItem(std::vector<uint32_t>{entry}); }
+
+CkItem CkTextureTableItem(const std::vector<uint32_t>& entries)
 {
     // The chunk head is the block's head: its header size (16) is the table's offset.
-    const texc::Bytes block = texc::Httb({entry});
+    const texc::Bytes block = texc::Httb(entries);
     return CkItem("HTTB", std::string(block.begin() + 16, block.end()));
 }
 

@@ -55,8 +55,10 @@ CkPicture CkPrimitiveBoxPicture(int object);
 // row for that bank): each names an "HDDM" item of the bank.
 extern const std::vector<int> CK_VR_ROW_BANK7;
 
-// An "HTTB" item choosing texture `entry` of its list's base archive.
+// An "HTTB" item choosing texture `entry` of its list's base archive; one choosing a
+// texture for each of a model's textures in turn.
 CkItem CkTextureTableItem(uint32_t entry);
+CkItem CkTextureTableItem(const std::vector<uint32_t>& entries);
 
 // Items no reader takes yet stand as empty "HCCL" containers, which load as empty
 // data containers.
