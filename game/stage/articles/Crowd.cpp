@@ -202,9 +202,9 @@ void CZOMBIE01::Draw()
         m_Frame += FrameRateMgr_GetDiffByVcntf();
         if (m_Frame >= m_pMotion->GetMaxMotionFrame()) {
             // The distance walked over the cycle goes into the position, in the
-            // horizontal plane only: the pose at the cycle's end (the motion holds its
-            // last frame past the end).
-            KfVectorNNGL walked = RootOffset(Crowd_RootAt(m_pObj, m_pMotion, m_Frame));
+            // horizontal plane only: the pose at the cycle's end, its last frame (a
+            // motion that repeats would show its start past the end).
+            KfVectorNNGL walked = RootOffset(Crowd_RootAt(m_pObj, m_pMotion, m_pMotion->GetMaxMotionFrame()));
             m_Pos.x += walked.x;
             m_Pos.z += walked.z;
             m_Frame = m_pMotion->GetStartMotionFrame();
@@ -320,7 +320,7 @@ void CZOMBIE01_M::Draw()
             // Each instance walks on by its own motion's travel, turned and scaled by
             // its own placement, on the floor.
             KfMatrixNNGL& m = m_pInstMatrix[i];
-            KfVectorNNGL walked = Crowd_RootAt(m_pObj, motion, m_pInstFrame[i]);
+            KfVectorNNGL walked = Crowd_RootAt(m_pObj, motion, motion->GetMaxMotionFrame());
             KfCalcVector(&walked, &m, &walked);
             m.m[12] += walked.x;
             m.m[14] += walked.z;
