@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-#include "bench/BenchGameWindow.h"
+#include "bench/BenchArticleCrowd.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
@@ -81,66 +81,12 @@ void BM_MessageByIdPlainLoop(benchmark::State& state)
 }
 BENCHMARK(BM_MessageByIdPlainLoop);
 
-// The model and motion of both sides: a kit figure of four nodes and its 120-frame
-// node motion; the instances in a grid in front of the game camera.
-struct Crowd {
-    std::string modelFile = CkModelImage(CkFigureDesc{4, {}, 0.6f});
-    std::string motionFile = CkMotionImage(4, 1, 120);
-    std::vector<uint32_t> modelWords, motionWords;
-    HyModel* model = nullptr;
-    HyMotion* motion = nullptr;
-    std::vector<KfMatrixNNGL> places;
-    std::unique_ptr<MlTaskSystem> tasks = std::make_unique<MlTaskSystem>();
-    MlTask* mode = nullptr;
-    CFrameRateMgr rate;
-
-    Crowd()
-    {
-        modelWords.resize(modelFile.size() / 4 + 1);
-        std::memcpy(modelWords.data(), modelFile.data(), modelFile.size());
-        motionWords.resize(motionFile.size() / 4 + 1);
-        std::memcpy(motionWords.data(), motionFile.data(), motionFile.size());
-        model = new HyModel(modelWords.data(), 1, unsigned(modelFile.size()));
-        motion = new HyMotion(motionWords.data(), unsigned(motionFile.size()));
-        for (int i = 0; i < kInstances; ++i) {
-            KfMatrixNNGL m;
-            KfUnitMatrix(&m);
-            m.m[12] = float(i % 20 - 10) * 1.5f;
-            m.m[13] = float(i / 20 - 5) * 1.5f;
-            m.m[14] = -40.0f;
-            places.push_back(m);
-        }
-        rate.m_StepF = 1.0f;
-        pFrameRateMgr = &rate;
-        mode = new MlTask(tasks.get());
-        HyCamera* camera = CamMgr_GetCameraPtr(5);
-        camera->SetPosition(0, 0, 0);
-        camera->SetTarget(0, 0, -1);
-        camera->SetUpVector(0, 1, 0);
-    }
-    ~Crowd()
-    {
-        tasks.reset(); // the prop and its model object before the model
-        pFrameRateMgr = nullptr;
-        motion->Destroy();
-        model->Destroy();
-    }
-    static void RenderScene()
-    {
-        g_EnvMgr->RenderEnv(ARTICLE_ENV_SCENE);
-        glFinish();
-        EnvMgr_GetEnvPtr(ARTICLE_ENV_SCENE)->_cleanupEntry();
-        HySystemEndFrame();
-        HySystemBeginFrame();
-    }
-};
-
 void BM_MultiInstanceProp(benchmark::State& state)
 {
     GameWindow window(state);
     if (!window.started)
         return;
-    Crowd c;
+    ArticleCrowdScene c(kInstances);
     SArticleCreateParam r{};
     r.kind = ARTICLE_KIND_MOT00_M;
     r.modelItem = -1;
@@ -163,10 +109,10 @@ void BM_MultiInstanceProp(benchmark::State& state)
     }
     // The first frame builds the shaders and buffers: not timed.
     prop->Draw();
-    Crowd::RenderScene();
+    ArticleCrowdScene::RenderScene();
     for (auto _ : state) {
         prop->Draw();
-        Crowd::RenderScene();
+        ArticleCrowdScene::RenderScene();
     }
     state.SetItemsProcessed(state.iterations() * kInstances);
 }
@@ -177,7 +123,7 @@ void BM_PlainPosedDraws(benchmark::State& state)
     GameWindow window(state);
     if (!window.started)
         return;
-    Crowd c;
+    ArticleCrowdScene c(kInstances);
     std::vector<HyObject3D*> objects;
     std::vector<float> frames;
     for (int i = 0; i < kInstances; ++i) {
@@ -192,7 +138,7 @@ void BM_PlainPosedDraws(benchmark::State& state)
             env->SetCurrentMatrix(&c.places[size_t(i)]);
             objects[size_t(i)]->Draw();
         }
-        Crowd::RenderScene();
+        ArticleCrowdScene::RenderScene();
     };
     frame(); // the first frame builds the shaders and buffers: not timed
     for (auto _ : state)

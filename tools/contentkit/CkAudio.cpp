@@ -1,7 +1,5 @@
 #include "tools/contentkit/CkAudio.h"
 
-#include <iterator>
-
 #include "sofdec/tools/SfdMovieWriter.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
@@ -9,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {

@@ -294,7 +294,8 @@ std::vector<CkFigureBankDesc> CkZnClassFigures()
         {195, std::vector<int>(5, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {197, {kZako, kZako, kZako, kZako, kZako, kWatcher, kZako, kZako, kWatcher}, 0, {}, {}, {},
          NN_MOTION_PLAY_CLAMP},
-        {202, std::vector<int>(4, kWatcher), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        // 202's models 4-6 are the scenery crowds' zako figures (tools/contentkit/CkSceneryFigures.h).
+        {202, {kWatcher, kWatcher, kWatcher, kWatcher, kZako, kZako, kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {203, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {CK_ZN10A_EFFECT_BANK, {kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, CK_ZN10A_EFFECT_TRUNKS},
         {208, std::vector<int>(3, kZako), 0, {}, {48}, {}, NN_MOTION_PLAY_CLAMP},

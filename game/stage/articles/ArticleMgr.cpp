@@ -14,6 +14,9 @@
 #include "game/stage/articles/Container.h"
 #include "game/stage/articles/RouteSelect.h"
 #include "game/stage/articles/Trigger.h"
+#include "game/stage/articles/Crowd.h"
+#include "game/stage/articles/CsPlayerFigure.h"
+#include "game/stage/articles/Monitor.h"
 #include "game/stage/articles/MountObj.h"
 #include "kf_varn/KfMath.h"
 
@@ -33,6 +36,10 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     switch (record->kind) {
     case ARTICLE_KIND_PRIMITIVEPUT: return Make<CPRIMITIVEPUT>(parent, record, slot);
     case ARTICLE_KIND_PUT01: return Make<CPUT01>(parent, record, slot);
+    case ARTICLE_KIND_ZOMBIE00: return Make<CZOMBIE00>(parent, record, slot);
+    case ARTICLE_KIND_ZOMBIE01: return Make<CZOMBIE01>(parent, record, slot);
+    case ARTICLE_KIND_ZOMBIE00_M: return Make<CZOMBIE00_M>(parent, record, slot);
+    case ARTICLE_KIND_ZOMBIE01_M: return Make<CZOMBIE01_M>(parent, record, slot);
     case ARTICLE_KIND_MOT00: return Make<CMOT00>(parent, record, slot);
     case ARTICLE_KIND_MOT00_M: return Make<CMOT00_M>(parent, record, slot);
     case ARTICLE_KIND_DOOR00: return Make<CDOOR00>(parent, record, slot);
@@ -42,6 +49,9 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_MOTDOOR00: return Make<CMOTDOOR00>(parent, record, slot);
     case ARTICLE_KIND_MMTDOOR00: return Make<CMMTDOOR00>(parent, record, slot);
     case ARTICLE_KIND_BRANCH00: return Make<CBRANCH00>(parent, record, slot);
+    case ARTICLE_KIND_PLAYER00: return Make<CPLAYER00>(parent, record, slot);
+    case ARTICLE_KIND_CPLAYER00: return Make<CCPLAYER00>(parent, record, slot);
+    case ARTICLE_KIND_MONITOR00: return Make<CMONITOR00>(parent, record, slot);
     case ARTICLE_KIND_MOTBG0001: return Make<CMOTBG0001>(parent, record, slot);
     case ARTICLE_KIND_ITEM00: return Make<CITEM00>(parent, record, slot);
     case ARTICLE_KIND_DOOR01: return Make<CDOOR01>(parent, record, slot);

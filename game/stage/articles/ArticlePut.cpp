@@ -25,12 +25,6 @@ namespace {
 
 bool Paused() { return g_CPauseMgr.GetLevel() > 0; }
 
-void PushEnemyBias(unsigned on)
-{
-    if (pEnemyMgr)
-        pEnemyMgr->SetEnemyTextureLODBias(on);
-}
-
 constexpr NodeQuad kMotDoorQuads[] = {
     {1, 0, {{-12, 30, 0.6f}, {-12, 0, 0.6f}, {1, 30, 0.6f}, {1, 0, 0.6f}}},
     {2, 16384, {{-1, 30, 0.6f}, {-1, 0, 0.6f}, {12, 30, 0.6f}, {12, 0, 0.6f}}},
@@ -75,9 +69,15 @@ void MarkerDraw(const CArticleBase* article)
     marker->Draw();
 }
 
-int Angle(float radians) { return int(radians * 32768.0f / 3.1415927f); }
+} // namespace
 
-float ArgF(const int32_t* args, int i)
+void Article_EnemyTextureBias(unsigned on)
+{
+    if (pEnemyMgr)
+        pEnemyMgr->SetEnemyTextureLODBias(on);
+}
+
+float Article_ArgF(const int32_t* args, int i)
 {
     float f;
     static_assert(sizeof f == sizeof args[i]);
@@ -85,7 +85,17 @@ float ArgF(const int32_t* args, int i)
     return f;
 }
 
-} // namespace
+void Article_EntryMatrix(KfMatrixNNGL* out, const int32_t* args)
+{
+    auto angle = [&](int i) { return int(Article_ArgF(args, i) * 32768.0f / 3.1415927f); };
+    KfVectorNNGL at;
+    at.Set(Article_ArgF(args, 2), Article_ArgF(args, 3), Article_ArgF(args, 4));
+    at.w = 1.0f;
+    KfUnitMatrix(out);
+    KfTranslateMatrix(out, out, &at);
+    KfRotateMatrixXYZ(out, out, angle(5), angle(6), angle(7));
+    nnScaleMatrix(out, out, Article_ArgF(args, 8), Article_ArgF(args, 9), Article_ArgF(args, 10));
+}
 
 void Article_AddNodeQuad(const KfMatrixNNGL& placement, HyObject3D* model, const NodeQuad& q, int material)
 {
@@ -137,7 +147,7 @@ CMOT00::CMOT00(MlTask* parent, const SArticleCreateParam* record, CArticleBase**
 
 void CMOT00::Draw()
 {
-    PushEnemyBias(1);
+    Article_EnemyTextureBias(1);
     if (!Paused() && !(m_Variant == MOT00_VARIANT_FROZEN && m_bFrozen) && m_pMotion) {
         const bool hold = m_Variant == MOT00_VARIANT_HOLD_A || m_Variant == MOT00_VARIANT_HOLD_B;
         m_Frame = Article_StepFrame(m_Frame, FrameRateMgr_GetDiffByVcntf(), m_pMotion->GetStartMotionFrame(),
@@ -146,7 +156,7 @@ void CMOT00::Draw()
             m_pObj->SetFrameMotion(m_Frame);
     }
     CArticleBase::Draw();
-    PushEnemyBias(0);
+    Article_EnemyTextureBias(0);
 }
 
 void CMOT00::Message(int message, int)
@@ -177,15 +187,7 @@ CMOT00_M::CMOT00_M(MlTask* parent, const SArticleCreateParam* record, CArticleBa
         if (r->count < MOT00M_ENTRY_ARGS)
             continue;
         const int32_t* a = r->Args();
-        KfVectorNNGL at, scale;
-        at.Set(ArgF(a, 2), ArgF(a, 3), ArgF(a, 4));
-        at.w = 1.0f;
-        KfMatrixNNGL& m = m_pInstMatrix[m_InstNum];
-        KfUnitMatrix(&m);
-        KfTranslateMatrix(&m, &m, &at);
-        KfRotateMatrixXYZ(&m, &m, Angle(ArgF(a, 5)), Angle(ArgF(a, 6)), Angle(ArgF(a, 7)));
-        scale.Set(ArgF(a, 8), ArgF(a, 9), ArgF(a, 10));
-        nnScaleMatrix(&m, &m, scale.x, scale.y, scale.z);
+        Article_EntryMatrix(&m_pInstMatrix[m_InstNum], a);
         m_pInstMode[m_InstNum] = a[0];
         m_ppInstMotion[m_InstNum] = DataMgr_GetMotion(a[11], a[12]);
         m_pInstFrame[m_InstNum] = float(a[13]);
@@ -203,7 +205,7 @@ CMOT00_M::~CMOT00_M()
 
 void CMOT00_M::Draw()
 {
-    PushEnemyBias(1);
+    Article_EnemyTextureBias(1);
     if (!Paused()) {
         const float step = FrameRateMgr_GetDiffByVcntf();
         if (m_pMotion) {
@@ -221,7 +223,7 @@ void CMOT00_M::Draw()
     }
     const HyMotion** motions = const_cast<const HyMotion**>(m_ppInstMotion);
     DrawMultiMotion(m_pObj, m_pInstMatrix, m_InstNum, motions, m_pInstFrame, 0, 0);
-    PushEnemyBias(0);
+    Article_EnemyTextureBias(0);
     // The reflections get the same entry once more (it goes to the scene's environment
     // as every multi-instance entry does).
     ReflectMgr_ForEachActive(ARTICLE_REFLECT_MULTI,

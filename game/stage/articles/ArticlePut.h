@@ -138,6 +138,14 @@ struct NodeQuad {
 // The quad registered for this frame's shots and camera under the placement times the
 // node's matrix (the unit matrix without a model), with no hit receiver.
 void Article_AddNodeQuad(const KfMatrixNNGL& placement, HyObject3D* model, const NodeQuad& q, int material);
+// The enemy manager's texture bias pushed (on) or popped (off) around a draw of
+// figures that look like zako; nothing without the manager.
+void Article_EnemyTextureBias(unsigned on);
+// Argument i of an entry record's arguments read as a float.
+float Article_ArgF(const int32_t* args, int i);
+// An instance's placement from its entry record's arguments: translation (2..4) x
+// rotation XYZ (5..7, radians turned into angle units by truncation) x scale (8..10).
+void Article_EntryMatrix(KfMatrixNNGL* out, const int32_t* args);
 
 // The motion door's motion (bank, item) for a variant and the state its move starts
 // in; false for a variant without one.

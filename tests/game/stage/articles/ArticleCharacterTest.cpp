@@ -13,6 +13,7 @@
 #include "tests/game/stage/articles/ArticleKit.h"
 
 using articlekit::Record;
+using articlekit::RootTravel;
 
 namespace {
 
@@ -22,18 +23,6 @@ constexpr int kFigureNodes = 3;
 // over frames 10 to 50.
 constexpr int kTravelItem = 1, kLateItem = 2;
 constexpr float kTravel[3] = {3.0f, 2.0f, 6.0f};
-
-// Node 1 (the root) moves linearly from its standing place to (dx, 1 + dy, dz).
-CkItem RootTravel(float start, float end, float dx, float dy, float dz)
-{
-    NnMotionDesc m{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_CLAMP, start, end, {}};
-    m.subs.push_back(NnSubMotionDesc{NN_MOTION_CH_TRANSLATE, NN_MOTION_IP_LINEAR | NN_MOTION_PLAY_CLAMP, 1, start, end,
-                                     start, end, 2,
-                                     NnKeyBytes().F(start).F(0).F(1).F(0).F(end).F(dx).F(1 + dy).F(dz).bytes});
-    NnImageBuilder b;
-    NnWriteMotion(b, "NLMO", m);
-    return CkItem("HMOT", CkImageBytes(b));
-}
 
 class CharacterTest : public ArticleTest {
 protected:

@@ -3,7 +3,8 @@
 // markers and the multi-instance prop read back where they stand, an article of the
 // outgoing scene queues into environment 4 through every base draw, the article
 // texture bias brackets each draw, the props draw again for the reflections that take
-// them, and a cut-scene figure's held model goes to its hand node.
+// them, a cut-scene figure's held model goes to its hand node, and the stage-1 crowds
+// show the kit's labelled zako figures where their instances stand.
 #include <algorithm>
 #include <functional>
 
@@ -16,6 +17,7 @@
 #include "game/stage/articles/ArticleCharacter.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/Crowd.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
@@ -28,6 +30,7 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneryFigures.h"
 
 namespace {
 
@@ -37,7 +40,7 @@ constexpr int kMotionBank = 111;
 // How far in front of the camera the articles stand.
 constexpr float kDistance = 10.0f;
 
-struct Rgb {
+struct ArticleRgb {
     int r, g, b;
 };
 
@@ -118,7 +121,7 @@ protected:
         *px = int(sx), *py = int(sy);
     }
     // The share of pixels in a square of half side r around (cx, cy) near the colour.
-    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, Rgb c, int tolerance)
+    static float Share(const std::vector<uint8_t>& px, int cx, int cy, int r, ArticleRgb c, int tolerance)
     {
         int near = 0, all = 0;
         for (int y = cy - r; y <= cy + r; ++y)
@@ -132,10 +135,10 @@ protected:
             }
         return all ? float(near) / float(all) : 0.0f;
     }
-    static Rgb BoxColour(int object)
+    static ArticleRgb BoxColour(int object)
     {
         const CkRgba c = CkPrimitiveBoxColour(object);
-        return Rgb{c.r, c.g, c.b};
+        return ArticleRgb{c.r, c.g, c.b};
     }
     // Entries queued into environment `env` since the environments were last emptied.
     static int Queued(int env) { return EnvMgr_GetEnvPtr(env)->m_main.used; }
@@ -433,4 +436,62 @@ TEST_F(ArticleDisplay, TheFigureHoldsBank221sModelAtItsHandNode)
         }
     }
     Clear();
+}
+
+// Both crowds of stage 1 over the kit's bank 202 (objects 4 and 6, each a zako figure
+// with a labelled picture of its own colour): every instance's lowest box shows its
+// crowd's colour where the instance stands, and nothing stands between them.
+TEST_F(ArticleDisplay, TheCrowdsShowTheirLabelledFiguresWhereTheirInstancesStand)
+{
+    const CkBank crowdBank = CkFigureBank(CkCrowdFigures());
+    LoadBank(CK_CROWD_BANK, crowdBank.lists[0]);
+    NnMotionDesc still{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_CLAMP, 0, 60, {}};
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", still);
+    std::vector<CkItem> motions;
+    while (motions.size() <= 228)
+        motions.push_back(CkEmptyItem());
+    motions[7] = motions[228] = CkItem("HMOT", CkImageBytes(b)); // travelling and standing variants 28 and 2
+    LoadBank(CROWD_MOTION_BANK, motions);
+    if (HasFatalFailure())
+        return;
+    // The standing crowd low and far, the travelling one higher and nearer, in front of
+    // the standing figures' upper rows.
+    struct Crowd {
+        int kind, object, variant;
+        float y, depth;
+    };
+    const Crowd crowds[] = {{ARTICLE_KIND_ZOMBIE00_M, CK_CROWD_STANDING_OBJECT, 2, -2.5f, kDistance},
+                            {ARTICLE_KIND_ZOMBIE01_M, CK_CROWD_TRAVELLING_OBJECT, 28, 1.0f, 8.0f}};
+    std::vector<CkEventScript> scripts(2);
+    for (int c = 0; c < 2; ++c) {
+        std::string source;
+        for (const char* x : {"-3.0", "3.0"})
+            source += "ARTICLEMULTIENTRY " + std::to_string(crowds[c].variant) + ", 0, " + x + ", " +
+                      std::to_string(crowds[c].y) + ", 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0\n";
+        std::string errors;
+        ASSERT_TRUE(CkAssembleEventScript(source, scripts[size_t(c)], errors, false)) << errors;
+        SArticleCreateParam r = At(crowds[c].kind, 0.0f, 0.0f, -crowds[c].depth);
+        r.modelBank = CK_CROWD_BANK;
+        r.modelItem = crowds[c].object;
+        r.instanceNum = 2;
+        r.instances = scripts[size_t(c)].words.data();
+        Make(r);
+    }
+    Frame(); // the first frame builds the models' buffers
+    const std::vector<uint8_t> px = Frame();
+    for (const Crowd& c : crowds) {
+        SCOPED_TRACE(c.object);
+        const CkRgba paper = CkBankColour(CK_CROWD_BANK, c.object);
+        // Where a point at the crowd's depth falls, by the one at kDistance on its ray.
+        const float s = kDistance / c.depth;
+        for (float x : {-3.0f, 3.0f}) {
+            int cx = 0, cy = 0;
+            Project(x * s, c.y * s, &cx, &cy);
+            EXPECT_GT(Share(px, cx, cy, 2, ArticleRgb{paper.r, paper.g, paper.b}, 24), 0.3f) << x;
+        }
+        int cx = 0, cy = 0;
+        Project(0.0f, c.y * s, &cx, &cy);
+        EXPECT_LT(Share(px, cx, cy, 1, ArticleRgb{paper.r, paper.g, paper.b}, 24), 0.1f) << "between the instances";
+    }
 }

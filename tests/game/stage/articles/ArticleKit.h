@@ -15,6 +15,7 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
+#include "nnlib/Math/nnMotion.h"
 
 namespace articlekit {
 
@@ -33,6 +34,20 @@ inline SArticleCreateParam Record(int kind, int id = 1, int variant = 0, int par
     r.motionBank = r.motionItem = -1;
     r.startFrame = -1.0f;
     return r;
+}
+
+// A motion of frames start..end whose node 1 (a kit figure's root, standing one unit
+// above node 0) moves linearly from its standing place to (dx, 1 + dy, dz); past its
+// end it holds its last pose.
+inline CkItem RootTravel(float start, float end, float dx, float dy, float dz)
+{
+    NnMotionDesc m{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_CLAMP, start, end, {}};
+    m.subs.push_back(NnSubMotionDesc{NN_MOTION_CH_TRANSLATE, NN_MOTION_IP_LINEAR | NN_MOTION_PLAY_CLAMP, 1, start, end,
+                                     start, end, 2,
+                                     NnKeyBytes().F(start).F(0).F(1).F(0).F(end).F(dx).F(1 + dy).F(dz).bytes});
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", m);
+    return CkItem("HMOT", CkImageBytes(b));
 }
 
 // Items of a bank: `models` kit figures (object k at item k) of `nodes` nodes, then
