@@ -255,9 +255,10 @@ void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* 
                 continue;
             }
             const int nodes = ModelNodes(Data(models[size_t(m)]), models[size_t(m)]->dataSize);
-            if (row.m_PartsTable >= 0 && nodes != CK_ZAKO_FIGURE_NODES)
+            const int figure = CkZakoFigureNodes(row.m_Type);
+            if (row.m_PartsTable >= 0 && nodes != figure)
                 problems->push_back(CkLine("%s: enemy type %d: model %d has %d nodes, its figure %d", path,
-                                           int(row.m_Type), m, nodes, CK_ZAKO_FIGURE_NODES));
+                                           int(row.m_Type), m, nodes, figure));
         }
     }
 }
