@@ -36,6 +36,11 @@ static_assert(EnemyStateRows_Span(kZt01AStates, ZT01A_WAIT, ZT01A_SHUTTER_WAIT_U
 const auto kZt01ATable = EnemyStateHandlers_Of(kZt01AStates);
 const SEnemyStateSet kZt01ASet = {ZT01A_WAIT, int32_t(kZt01ATable.size()), kZt01ATable.data()};
 
+constexpr SZtGrabKit kGrab = {ZT01A_MOT_JUMP,         ZT01A_MOT_HOLD,         ZT01A_MOT_LIFT,
+                              ZT01A_MOT_STRUGGLE,     ZT01A_MOT_THROW,        ZT01A_JUMP_GUARD_FRAME,
+                              ZT01A_JUMP_GUARD_FRAME, ZT01A_SQUEEZE_FRAME,    ZT01A_SQUEEZE_SHAKE_FRAME,
+                              0,                      ZT01A_TSUKAMI};
+
 } // namespace
 
 CZT01AAI::CZT01AAI(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot) : CZakoHumanZT(parent, record, slot)
@@ -196,80 +201,12 @@ void CZT01AAI::ZT01A_ATTACK_WAIT_Exit()
 
 // ---- 323 TSUKAMI_JUMP, 324 TSUKAMI ----
 
-void CZT01AAI::ZT01A_TSUKAMI_JUMP_Init()
-{
-    OwnMotion(ZT01A_MOT_JUMP, 1, false);
-    m_Zt.flagA = 0;
-}
-
-void CZT01AAI::ZT01A_TSUKAMI_JUMP_Exec()
-{
-    if (!m_bEnded) {
-        if (GetFrameNo() > ZT01A_JUMP_GUARD_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            Guards(1, 0);
-        }
-        return;
-    }
-    CatchOrWait(GrabCamera(), -1.0f, ZT01A_TSUKAMI);
-}
-
-void CZT01AAI::ZT01A_TSUKAMI_JUMP_Exit()
-{
-    ReleaseUnless(ZT01A_TSUKAMI);
-    Guards(0, 0);
-}
-
-void CZT01AAI::ZT01A_TSUKAMI_Init()
-{
-    m_Zt.step = 0;
-    OwnMotion(ZT01A_MOT_HOLD, 0, false);
-    m_RepelPriority = ZT_RANK_FIXED;
-    m_Zt.flagA = m_Zt.flagB = 0;
-    Guards(1, 0);
-}
-
-void CZT01AAI::ZT01A_TSUKAMI_Exec()
-{
-    switch (m_Zt.step) {
-    case 0:
-        if (m_bEnded) {
-            OwnMotion(ZT01A_MOT_LIFT, 0, false);
-            m_Zt.flagB = 0;
-            m_Zt.step = 1;
-        }
-        break;
-    case 1:
-        if (m_bEnded) {
-            OwnMotion(ZT01A_MOT_STRUGGLE, 0, false);
-            HandShake(0.7f, 0.3f);
-            m_Zt.step = 2;
-        }
-        break;
-    default:
-        if (GetFrameNo() >= ZT01A_SQUEEZE_FRAME && !m_Zt.flagB) {
-            m_Zt.flagB = 1;
-            EnemyMgr_SetPlayerDamage(2, 13, this);
-            ReleaseCatch();
-        }
-        if (GetFrameNo() >= ZT01A_SQUEEZE_SHAKE_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            HandShake(0.3f, 0.7f);
-        }
-        if (m_bNearEnd) {
-            Guards(0, 0);
-            SetMode(ENEMYMODE_Wait);
-        }
-        break;
-    }
-}
-
-void CZT01AAI::ZT01A_TSUKAMI_Exit()
-{
-    Guards(0, 0);
-    ReleaseCatch();
-    m_RepelPriority = ZT_RANK_NORMAL;
-}
+void CZT01AAI::ZT01A_TSUKAMI_JUMP_Init() { GrabJumpInit(kGrab); }
+void CZT01AAI::ZT01A_TSUKAMI_JUMP_Exec() { GrabJumpStep(kGrab); }
+void CZT01AAI::ZT01A_TSUKAMI_JUMP_Exit() { GrabJumpExit(kGrab); }
+void CZT01AAI::ZT01A_TSUKAMI_Init() { SqueezeInit(kGrab); }
+void CZT01AAI::ZT01A_TSUKAMI_Exec() { SqueezeStep(kGrab); }
+void CZT01AAI::ZT01A_TSUKAMI_Exit() { SqueezeExit(); }
 
 // ---- 325 RUN ----
 
@@ -294,52 +231,9 @@ void CZT01AAI::ZT01A_Running_Exit()
 
 // ---- 326 THROW ----
 
-void CZT01AAI::ZT01A_THROW_Init()
-{
-    m_Zt.step = 0;
-    OwnMotion(ZT01A_MOT_JUMP, 1, true);
-    m_Zt.flagA = m_Zt.flagB = 0;
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_RepelPriority = ZT_RANK_FIXED;
-    ZakoHumanNeighbours()->PreThrowPlayer(2, 89.0f, 89.0f);
-}
-
-void CZT01AAI::ZT01A_THROW_Exec()
-{
-    switch (m_Zt.step) {
-    case 0:
-        if (GetFrameNo() > ZT01A_JUMP_GUARD_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            Guards(1, 0);
-        }
-        if (m_bEnded) {
-            OwnMotion(ZT01A_MOT_HOLD, 0, true);
-            ZtNeighbours()->CatchModeFrame(0.0f);
-            m_Zt.step = 2;
-        }
-        break;
-    case 2:
-        if (m_bEnded) {
-            OwnMotion(ZT01A_MOT_THROW, 0, true);
-            ZakoHumanNeighbours()->ThrowPlayer(2, 60, 18);
-            m_Zt.step = 3;
-        }
-        break;
-    default:
-        if (m_bNearEnd && pEnemyMgr)
-            pEnemyMgr->LetsLynch(this, 2);
-        break;
-    }
-}
-
-void CZT01AAI::ZT01A_THROW_Exit()
-{
-    m_bNoDead = 0;
-    m_CamWeight = 1.0f;
-    m_bNoDeadByShot = 0;
-    EnemyMgr_ThrowingCancel(this);
-    m_RepelPriority = ZT_RANK_NORMAL;
-}
+void CZT01AAI::ZT01A_THROW_Init() { ThrowInit(kGrab); }
+void CZT01AAI::ZT01A_THROW_Exec() { ThrowStep(kGrab); }
+void CZT01AAI::ZT01A_THROW_Exit() { ThrowExit(); }
 
 // ---- 327 RUN_TSUKAMI, 328 RUN_ATTACK ----
 

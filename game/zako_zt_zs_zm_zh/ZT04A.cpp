@@ -450,12 +450,7 @@ void CZT04AAI::ZT04A_TSUKAMI_Exec()
     }
 }
 
-void CZT04AAI::ZT04A_TSUKAMI_Exit()
-{
-    ReleaseCatch();
-    m_RepelPriority = ZT_RANK_NORMAL;
-    Guards(0, 0);
-}
+void CZT04AAI::ZT04A_TSUKAMI_Exit() { SqueezeExit(); }
 
 // ---- 388 THROW ----
 
@@ -499,13 +494,7 @@ void CZT04AAI::ZT04A_THROW_Exec()
     }
 }
 
-void CZT04AAI::ZT04A_THROW_Exit()
-{
-    Guards(0, 0);
-    m_CamWeight = 1.0f;
-    EnemyMgr_ThrowingCancel(this);
-    m_RepelPriority = ZT_RANK_NORMAL;
-}
+void CZT04AAI::ZT04A_THROW_Exit() { ThrowExit(); }
 
 // ---- 389-392 the shutter and door waits ----
 

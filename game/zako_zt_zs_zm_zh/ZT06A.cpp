@@ -43,6 +43,10 @@ constexpr SZtFighterKit kKit = {ZT06A_MOT_IDLE, ZT06A_MOT_WALK, ZT06A_MOT_BACK, 
 
 // The grab, throw and lynch motions are never mirrored.
 constexpr unsigned kNoRemap = 1;
+constexpr SZtGrabKit kGrab = {ZT06A_MOT_JUMP,         ZT06A_MOT_HOLD,          ZT06A_MOT_LIFT,
+                              ZT06A_MOT_SQUEEZE,      ZT06A_MOT_THROW,         ZT06A_JUMP_GUARD_FRAME,
+                              ZT06A_THROW_GUARD_FRAME, ZT06A_SQUEEZE_FRAME,    ZT06A_SQUEEZE_SHAKE_FRAME,
+                              kNoRemap,               ZT06A_TSUKAMI};
 constexpr float kStrideBlend = 0.8f;
 constexpr float kSwingBlend = 0.4f;
 
@@ -228,127 +232,18 @@ void CZT06AAI::ZT06A_ATTACK_Exit()
 
 // ---- 424 TSUKAMI_JUMP, 425 TSUKAMI ----
 
-void CZT06AAI::ZT06A_TSUKAMI_JUMP_Init()
-{
-    OwnMotion(ZT06A_MOT_JUMP, 1, false, kNoRemap);
-    m_Zt.flagA = 0;
-}
+void CZT06AAI::ZT06A_TSUKAMI_JUMP_Init() { GrabJumpInit(kGrab); }
+void CZT06AAI::ZT06A_TSUKAMI_JUMP_Exec() { GrabJumpStep(kGrab); }
+void CZT06AAI::ZT06A_TSUKAMI_JUMP_Exit() { GrabJumpExit(kGrab); }
+void CZT06AAI::ZT06A_TSUKAMI_Init() { SqueezeInit(kGrab); }
+void CZT06AAI::ZT06A_TSUKAMI_Exec() { SqueezeStep(kGrab); }
+void CZT06AAI::ZT06A_TSUKAMI_Exit() { SqueezeExit(); }
 
-void CZT06AAI::ZT06A_TSUKAMI_JUMP_Exec()
-{
-    if (!m_bEnded) {
-        if (GetFrameNo() > ZT06A_JUMP_GUARD_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            Guards(1, 0);
-        }
-        return;
-    }
-    CatchOrWait(GrabCamera(), -1.0f, ZT06A_TSUKAMI);
-}
+// ---- 427 THROW: the jump's motion, then straight from the hold's to the throw ----
 
-void CZT06AAI::ZT06A_TSUKAMI_JUMP_Exit()
-{
-    ReleaseUnless(ZT06A_TSUKAMI);
-    Guards(0, 0);
-}
-
-void CZT06AAI::ZT06A_TSUKAMI_Init()
-{
-    m_Zt.step = 0;
-    OwnMotion(ZT06A_MOT_HOLD, 0, false, kNoRemap);
-    m_RepelPriority = ZT_RANK_FIXED;
-    m_Zt.flagA = m_Zt.flagB = 0;
-    Guards(1, 0);
-}
-
-void CZT06AAI::ZT06A_TSUKAMI_Exec()
-{
-    switch (m_Zt.step) {
-    case 0:
-        if (m_bEnded) {
-            OwnMotion(ZT06A_MOT_LIFT, 0, false, kNoRemap);
-            m_Zt.flagB = 0;
-            m_Zt.step = 1;
-        }
-        break;
-    case 1:
-        if (m_bEnded) {
-            OwnMotion(ZT06A_MOT_SQUEEZE, 0, false, kNoRemap);
-            HandShake(0.7f, 0.3f);
-            m_Zt.step = 2;
-        }
-        break;
-    default:
-        if (GetFrameNo() >= ZT06A_SQUEEZE_FRAME && !m_Zt.flagB) {
-            m_Zt.flagB = 1;
-            EnemyMgr_SetPlayerDamage(2, 13, this);
-            ReleaseCatch();
-        }
-        if (GetFrameNo() >= ZT06A_SQUEEZE_SHAKE_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            HandShake(0.3f, 0.7f);
-        }
-        if (m_bNearEnd) {
-            Guards(0, 0);
-            SetMode(ENEMYMODE_Wait);
-        }
-        break;
-    }
-}
-
-void CZT06AAI::ZT06A_TSUKAMI_Exit()
-{
-    ReleaseCatch();
-    m_RepelPriority = ZT_RANK_NORMAL;
-    Guards(0, 0);
-}
-
-// ---- 427 THROW ----
-
-void CZT06AAI::ZT06A_THROW_Init()
-{
-    m_Zt.step = 0;
-    OwnMotion(ZT06A_MOT_JUMP, 1, true, kNoRemap);
-    m_Zt.flagA = m_Zt.flagB = 0;
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_RepelPriority = ZT_RANK_FIXED;
-    ZakoHumanNeighbours()->PreThrowPlayer(2, 89.0f, 89.0f);
-}
-
-void CZT06AAI::ZT06A_THROW_Exec()
-{
-    switch (m_Zt.step) {
-    case 0:
-        if (m_bEnded) {
-            OwnMotion(ZT06A_MOT_HOLD, 0, true, kNoRemap);
-            ZtNeighbours()->CatchModeFrame(0.0f);
-            m_Zt.step = 2;
-        } else if (GetFrameNo() > ZT06A_THROW_GUARD_FRAME && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            Guards(1, 0);
-        }
-        break;
-    case 2:
-        if (m_bEnded) {
-            OwnMotion(ZT06A_MOT_THROW, 0, true, kNoRemap);
-            ZakoHumanNeighbours()->ThrowPlayer(2, 60, 18);
-            m_Zt.step = 3;
-        }
-        break;
-    default:
-        if (m_bNearEnd && pEnemyMgr)
-            pEnemyMgr->LetsLynch(this, 2);
-        break;
-    }
-}
-
-void CZT06AAI::ZT06A_THROW_Exit()
-{
-    Guards(0, 0);
-    m_CamWeight = 1.0f;
-    EnemyMgr_ThrowingCancel(this);
-    m_RepelPriority = ZT_RANK_NORMAL;
-}
+void CZT06AAI::ZT06A_THROW_Init() { ThrowInit(kGrab); }
+void CZT06AAI::ZT06A_THROW_Exec() { ThrowStep(kGrab); }
+void CZT06AAI::ZT06A_THROW_Exit() { ThrowExit(); }
 
 // ---- 432 WARP, 433 WARP_APPROACH ----
 

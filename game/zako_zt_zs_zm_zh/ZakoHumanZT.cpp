@@ -532,3 +532,126 @@ void CZakoHumanZT::KillEffect()
         effect->Kill();
     m_Zt.effect = 0;
 }
+
+// ---- The grab and the throw of ZT01A and ZT06A ----
+
+void CZakoHumanZT::GrabJumpInit(const SZtGrabKit& k)
+{
+    OwnMotion(k.jump, 1, false, k.noRemap);
+    m_Zt.flagA = 0;
+}
+
+void CZakoHumanZT::GrabJumpStep(const SZtGrabKit& k)
+{
+    if (!m_bEnded) {
+        if (GetFrameNo() > k.jumpGuardFrame && !m_Zt.flagA) {
+            m_Zt.flagA = 1;
+            Guards(1, 0);
+        }
+        return;
+    }
+    CatchOrWait(GrabCamera(), -1.0f, k.holdState);
+}
+
+void CZakoHumanZT::GrabJumpExit(const SZtGrabKit& k)
+{
+    ReleaseUnless(k.holdState);
+    Guards(0, 0);
+}
+
+void CZakoHumanZT::SqueezeInit(const SZtGrabKit& k)
+{
+    m_Zt.step = 0;
+    OwnMotion(k.hold, 0, false, k.noRemap);
+    m_RepelPriority = ZT_RANK_FIXED;
+    m_Zt.flagA = m_Zt.flagB = 0;
+    Guards(1, 0);
+}
+
+void CZakoHumanZT::SqueezeStep(const SZtGrabKit& k)
+{
+    switch (m_Zt.step) {
+    case 0:
+        if (m_bEnded) {
+            OwnMotion(k.lift, 0, false, k.noRemap);
+            m_Zt.flagB = 0;
+            m_Zt.step = 1;
+        }
+        break;
+    case 1:
+        if (m_bEnded) {
+            OwnMotion(k.squeeze, 0, false, k.noRemap);
+            HandShake(0.7f, 0.3f);
+            m_Zt.step = 2;
+        }
+        break;
+    default:
+        if (GetFrameNo() >= k.blowFrame && !m_Zt.flagB) {
+            m_Zt.flagB = 1;
+            EnemyMgr_SetPlayerDamage(2, 13, this);
+            ReleaseCatch();
+        }
+        if (GetFrameNo() >= k.easeFrame && !m_Zt.flagA) {
+            m_Zt.flagA = 1;
+            HandShake(0.3f, 0.7f);
+        }
+        if (m_bNearEnd) {
+            Guards(0, 0);
+            SetMode(ENEMYMODE_Wait);
+        }
+        break;
+    }
+}
+
+void CZakoHumanZT::SqueezeExit()
+{
+    Guards(0, 0);
+    ReleaseCatch();
+    m_RepelPriority = ZT_RANK_NORMAL;
+}
+
+void CZakoHumanZT::ThrowInit(const SZtGrabKit& k)
+{
+    m_Zt.step = 0;
+    OwnMotion(k.jump, 1, true, k.noRemap);
+    m_Zt.flagA = m_Zt.flagB = 0;
+    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
+    m_RepelPriority = ZT_RANK_FIXED;
+    ZakoHumanNeighbours()->PreThrowPlayer(2, 89.0f, 89.0f);
+}
+
+void CZakoHumanZT::ThrowStep(const SZtGrabKit& k)
+{
+    switch (m_Zt.step) {
+    case 0:
+        if (GetFrameNo() > k.throwGuardFrame && !m_Zt.flagA) {
+            m_Zt.flagA = 1;
+            Guards(1, 0);
+        }
+        if (m_bEnded) {
+            OwnMotion(k.hold, 0, true, k.noRemap);
+            ZtNeighbours()->CatchModeFrame(0.0f);
+            m_Zt.step = 2;
+        }
+        break;
+    case 2:
+        if (m_bEnded) {
+            OwnMotion(k.throwing, 0, true, k.noRemap);
+            ZakoHumanNeighbours()->ThrowPlayer(2, 60, 18);
+            m_Zt.step = 3;
+        }
+        break;
+    default:
+        if (m_bNearEnd && pEnemyMgr)
+            pEnemyMgr->LetsLynch(this, 2);
+        break;
+    }
+}
+
+void CZakoHumanZT::ThrowExit()
+{
+    Guards(0, 0);
+    m_CamWeight = 1.0f;
+    EnemyMgr_ThrowingCancel(this);
+    m_RepelPriority = ZT_RANK_NORMAL;
+}

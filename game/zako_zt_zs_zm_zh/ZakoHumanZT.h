@@ -94,6 +94,18 @@ struct SZtWords {
     uint32_t effect;    // task number of the warp's effect, 0 none
 };
 
+// The grab and the throw as ZT01A and ZT06A play them on their own motions: the jump
+// (guarded past its frame), the hold, the lift and the squeeze (the blow at its frame,
+// the hand-shake eased at another), and the throw from the jump's motion through the
+// hold's into the throw and a lynch.
+struct SZtGrabKit {
+    int16_t jump, hold, lift, squeeze, throwing;
+    float jumpGuardFrame, throwGuardFrame;
+    float blowFrame, easeFrame;
+    uint32_t noRemap;   // the grab and throw motions skip the mirror remap
+    int32_t holdState;  // the squeeze
+};
+
 class CZakoHumanZT : public CZakoHuman {
 public:
     CZakoHumanZT(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot);
@@ -175,6 +187,17 @@ public:
     // already and is left alone.
     void KillEffect();
     bool WaitOver() const { return !(m_StateTimer < m_AppearDelay); }
+
+    // The grab and the throw of a kit.
+    void GrabJumpInit(const SZtGrabKit& k);
+    void GrabJumpStep(const SZtGrabKit& k);
+    void GrabJumpExit(const SZtGrabKit& k);
+    void SqueezeInit(const SZtGrabKit& k);
+    void SqueezeStep(const SZtGrabKit& k);
+    void SqueezeExit();
+    void ThrowInit(const SZtGrabKit& k);
+    void ThrowStep(const SZtGrabKit& k);
+    void ThrowExit();
 
     SZtWords m_Zt;
 };
