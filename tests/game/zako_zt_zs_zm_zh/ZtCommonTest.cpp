@@ -216,6 +216,28 @@ TEST_F(ZtCommonTest, FullBlendSlotsStillJudgeTheRun)
     Deleted(z);
 }
 
+// A blend the family's bank does not hold is not played; the run is judged all the same.
+TEST_F(ZtCommonTest, AMissingBlendIsNotPlayed)
+{
+    CZakoHumanZT* z = MakeAt(22, 60.0f, ZT04A_WAIT);
+    ASSERT_NE(nullptr, z);
+    z->m_HP = 1e6f;
+    z->m_DashRate = 10.0f;
+    z->m_Mode = ENEMYMODE_Walk;
+    // Bank 234 again, ending before the blends (its items 0 to 44).
+    CkFigureBankDesc shorter = CkZtClassFigures()[0];
+    shorter.motions = 44;
+    shorter.itemFrames.clear();
+    ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(shorter)));
+    ASSERT_EQ(nullptr, DataMgr_GetMotion(234, 45));
+    HitMsgParam shot = humankit::Shot(kHead, At(0, 0, -1));
+    z->ColliHitMsg(&shot);
+    for (const SMotionBlendParts& b : z->m_Main.m_Blend)
+        EXPECT_EQ(nullptr, b.m_pMotion);
+    EXPECT_EQ(ZT04A_RUN, z->m_ReqState);
+    Deleted(z);
+}
+
 // The variant changes on each blend when a draw differs, and the family keeps the last
 // one when ten draws all repeat it (the human zako would step to the next).
 TEST_F(ZtCommonTest, HitBlendVariantDraws)
