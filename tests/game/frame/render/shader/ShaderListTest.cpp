@@ -118,9 +118,10 @@ TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
         EXPECT_EQ(listed, nnGetCurrentShaderProfileNumberGL()) << "a key outside the list";
         ++figures;
     }
-    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 15 + 26, figures)
+    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 15 + 11 + 26, figures)
         << "bank 7's VR models, bank 60's models, the stage's box shells, bank 69's boxes, the resident figure banks' "
-           "models, the ZN classes' figure banks' models, the projectile banks' models";
+           "models, the ZN classes' figure banks' models, the ZT family's figure banks' models, the projectile "
+           "banks' models";
     nnConfigureShaderGL(&config, nullptr, 0);
 }
 
