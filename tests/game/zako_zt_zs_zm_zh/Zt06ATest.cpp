@@ -35,24 +35,24 @@ TEST_F(Zt06ATest, WarpFadesInWithOneEffect)
         EXPECT_EQ(0, z->m_bHidden);
         EXPECT_EQ((std::vector<std::string>{"Effect 24 0 0"}), Journal());
         EXPECT_FLOAT_EQ(1.0f, z->m_Main.m_fSpeed);
-        ztkit::EffectTask* effect = effects.last;
-        ASSERT_NE(nullptr, effect);
+        ASSERT_EQ(1u, effects.kills.size());
+        const int& kills = effects.kills.back();
         for (int k = 1; k < 90; ++k) {
             Frames(1);
             ASSERT_EQ(ZT06A_WARP, z->m_State) << k;
             // The Exec of frame k reads the timer wait + k.
             ASSERT_NEAR((double(k) - 90.0) / 90.0, z->m_DrawFade, 1e-5) << k;
         }
-        EXPECT_EQ(0, effect->kills);
+        EXPECT_EQ(0, kills);
         Frames(1);
         EXPECT_EQ(ZT06A_APPROACH, z->m_State);
         EXPECT_FLOAT_EQ(0.0f, z->m_DrawFade);
         EXPECT_EQ(0, z->m_bNoDeadByShot);
-        EXPECT_EQ(1, effect->kills) << "killed on the way out";
+        EXPECT_EQ(1, kills) << "killed on the way out";
         EXPECT_TRUE(Journal().empty()) << "one effect per entry";
         EXPECT_EQ(0u, z->m_Zt.effect);
         Deleted(z);
-        Frames(1);
+        effects.kills.clear();
     }
 }
 
@@ -66,11 +66,13 @@ TEST_F(Zt06ATest, AnEffectThatEndedIsNotKilledAgain)
     ASSERT_NE(nullptr, effects.last);
     effects.last->Kill();
     Frames(1);  // the clean-up deletes it
-    auto* after = new ztkit::EffectTask(frame.ModeTask());
+    int afterKills = 0;
+    auto* after = new ztkit::EffectTask(frame.ModeTask(), &afterKills);
     for (int i = 0; i < 120 && z->m_State == ZT06A_WARP; ++i)
         Frames(1);
     EXPECT_EQ(ZT06A_APPROACH, z->m_State);
-    EXPECT_EQ(0, after->kills);
+    EXPECT_EQ(1, effects.kills.back()) << "the one kill of its end";
+    EXPECT_EQ(0, afterKills);
     EXPECT_FALSE(after->IsKilled());
     Deleted(z);
 }
@@ -92,8 +94,7 @@ TEST_F(Zt06ATest, ShotsDuringTheWarp)
     EXPECT_EQ(nullptr, z->m_Main.m_Blend[0].m_pMotion);
     EXPECT_EQ(STATELV_NONE, z->m_ReqLevel);
     EXPECT_EQ(0, z->m_bTwist);
-    ztkit::EffectTask* effect = effects.last;
-    ASSERT_NE(nullptr, effect);
+    ASSERT_EQ(1u, effects.kills.size());
     // Guarded, a shot never kills; an explosion does, and the warp's effect dies with
     // the state.
     z->m_HP = 1.0f;
@@ -103,7 +104,7 @@ TEST_F(Zt06ATest, ShotsDuringTheWarp)
     z->ColliHitMsg(&blast);
     Frames(1);
     EXPECT_EQ(ZTALL_DEAD_BOMB, z->m_State);
-    EXPECT_EQ(1, effect->kills);
+    EXPECT_EQ(1, effects.kills.back());
     EXPECT_EQ(0, z->m_bHidden);
     Deleted(z);
     Journal();

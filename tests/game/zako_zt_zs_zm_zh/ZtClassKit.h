@@ -10,6 +10,7 @@
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -64,16 +65,19 @@ public:
     std::vector<std::string>* journal = nullptr;
 };
 
-// An effect's stand-in: a task that counts the kills it takes.
+// An effect's stand-in: a task that counts the kills it takes into a counter that
+// outlives it (the tree deletes a killed task in the frame's clean-up).
 class EffectTask : public MlTask {
 public:
-    explicit EffectTask(MlTask* parent) : MlTask(parent) {}
+    EffectTask(MlTask* parent, int* kills) : MlTask(parent), kills_(kills) {}
     void Kill() override
     {
-        ++kills;
+        ++*kills_;
         MlTask::Kill();
     }
-    int kills = 0;
+
+private:
+    int* kills_;
 };
 
 // Effects as plain tasks under the mode task, each logged into the journal: the warp's
@@ -83,11 +87,12 @@ public:
     MlTask* CreateEffect(int set, int trunk, KfMatrixNNGL*, int flags) override
     {
         journal->push_back(emgrkit::Fmt("Effect %g %g %g", set, trunk, flags));
-        last = new EffectTask(parent);
+        last = new EffectTask(parent, &kills.emplace_back(0));
         return last;
     }
     MlTask* parent = nullptr;
-    EffectTask* last = nullptr;
+    EffectTask* last = nullptr;  // valid until the tree deletes it
+    std::deque<int> kills;       // of each effect made, in order
     std::vector<std::string>* journal = nullptr;
 };
 

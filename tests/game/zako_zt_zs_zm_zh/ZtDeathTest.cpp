@@ -19,21 +19,12 @@ double FlightDrop(double t0, double t1) { return (t1 * t1 - t0 * t0) * 98.0 / 36
 
 class ZtDeathTest : public ZtClassTest {
 protected:
-    // A dead ZT04A entering a death; a seed not 0 sets the integer stream first.
+    // A dead ZT04A entering a death.
     CZakoHumanZT* Dying(const KfVectorNNGL& at, int state, int mode, int blastType, const KfVectorNNGL& vec,
                         uint64_t seed = 0)
     {
-        CZakoHumanZT* z = Make(22, at, ZT04A_WAIT);
-        if (!z)
-            return nullptr;
-        if (seed)
-            ZellRandomSeedI(seed);
-        z->m_Rot.y = 0;
-        z->m_HP = 0.0f;
-        z->m_BombType = blastType;
-        z->m_BombVec = vec;
-        Enter(z, state, mode);
-        return z;
+        return dynamic_cast<CZakoHumanZT*>(
+            ZtClassTest::Dying(at, state, mode, blastType, vec, seed, 22, ZT04A_WAIT));
     }
 };
 
