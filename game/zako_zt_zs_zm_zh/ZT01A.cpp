@@ -67,22 +67,8 @@ int CZT01AAI::Change_Attack_waitMode() { return SetState(ZT01A_ATTACK_WAIT, STAT
 int CZT01AAI::Change_AttackMode() { return SetState(ZT01A_ATTACK, STATELV_NORMAL); }
 int CZT01AAI::Change_LynchMode() { return SetState(ZT01A_LYNCH, STATELV_NORMAL); }
 
-int CZT01AAI::Change_ThrowMode()
-{
-    // The manager granted the throw before asking: a refusal gives it back.
-    const int taken = SetState(ZT01A_THROW, STATELV_EVENT);
-    if (!taken)
-        EnemyMgr_ThrowingCancel(this);
-    return taken;
-}
-
-int CZT01AAI::Change_CatchMode()
-{
-    const int taken = SetState(ZT01A_TSUKAMI_JUMP, STATELV_EVENT);
-    if (!taken)
-        ReleaseCatch();
-    return taken;
-}
+int CZT01AAI::Change_ThrowMode() { return ThrowMode(ZT01A_THROW); }
+int CZT01AAI::Change_CatchMode() { return CatchMode(ZT01A_TSUKAMI_JUMP); }
 
 // ---- 317 WAIT ----
 

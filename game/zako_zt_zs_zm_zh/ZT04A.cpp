@@ -243,21 +243,8 @@ int CZT04AAI::Change_Attack_waitMode() { return SetState(ZT04A_ATTACK_WAIT, STAT
 int CZT04AAI::Change_AttackMode() { return SetState(ZT04A_ATTACK, STATELV_NORMAL); }
 int CZT04AAI::Change_LynchMode() { return SetState(ZT04A_LYNCH, STATELV_NORMAL); }
 
-int CZT04AAI::Change_ThrowMode()
-{
-    const int taken = SetState(ZT04A_THROW, STATELV_EVENT);
-    if (!taken)
-        EnemyMgr_ThrowingCancel(this);
-    return taken;
-}
-
-int CZT04AAI::Change_CatchMode()
-{
-    const int taken = SetState(ZT04A_TSUKAMI_JUMP, STATELV_EVENT);
-    if (!taken)
-        ReleaseCatch();
-    return taken;
-}
+int CZT04AAI::Change_ThrowMode() { return ThrowMode(ZT04A_THROW); }
+int CZT04AAI::Change_CatchMode() { return CatchMode(ZT04A_TSUKAMI_JUMP); }
 
 // ---- 379 WAIT, 381 APPROACH, 382 BACKCAMERA, 384 ATTACK_WAIT, 387 RUN ----
 

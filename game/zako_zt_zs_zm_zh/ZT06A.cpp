@@ -94,21 +94,8 @@ int CZT06AAI::Change_AttackMode()
     return SetState(coin ? ZT06A_ATTACK_01 : ZT06A_ATTACK_02, STATELV_NORMAL);
 }
 
-int CZT06AAI::Change_ThrowMode()
-{
-    const int taken = SetState(ZT06A_THROW, STATELV_EVENT);
-    if (!taken)
-        EnemyMgr_ThrowingCancel(this);
-    return taken;
-}
-
-int CZT06AAI::Change_CatchMode()
-{
-    const int taken = SetState(ZT06A_TSUKAMI_JUMP, STATELV_EVENT);
-    if (!taken)
-        ReleaseCatch();
-    return taken;
-}
+int CZT06AAI::Change_ThrowMode() { return ThrowMode(ZT06A_THROW); }
+int CZT06AAI::Change_CatchMode() { return CatchMode(ZT06A_TSUKAMI_JUMP); }
 
 // ---- ZT04A's twins ----
 

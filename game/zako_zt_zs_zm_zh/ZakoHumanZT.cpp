@@ -138,6 +138,23 @@ int CZakoHumanZT::Change_Dead_wallMode() { return SetState(ZTALL_DEAD_WALL, STAT
 
 void CZakoHumanZT::PushDownCancelMsg(unsigned) { SetMode(ENEMYMODE_Wait); }
 
+int CZakoHumanZT::ThrowMode(int state)
+{
+    // The manager granted the throw before asking: a refusal gives it back.
+    const int taken = SetState(state, STATELV_EVENT);
+    if (!taken)
+        EnemyMgr_ThrowingCancel(this);
+    return taken;
+}
+
+int CZakoHumanZT::CatchMode(int state)
+{
+    const int taken = SetState(state, STATELV_EVENT);
+    if (!taken)
+        ReleaseCatch();
+    return taken;
+}
+
 int CZakoHumanZT::HitRegion() { return GetNodeName(m_LastHitPart); }
 
 // ---- The next attack ----

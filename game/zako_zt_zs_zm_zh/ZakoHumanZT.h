@@ -170,6 +170,10 @@ public:
     void OwnMotion(int motion, unsigned link, bool once, unsigned noRemap = 0);
     // Whether the main motion is `motion` of the zako's own bank.
     bool Playing(int motion);
+    // Modes Throw and Catch into a member's state at level 4: a refused throw is handed
+    // back to the manager, a refused catch lets go.
+    int ThrowMode(int state);
+    int CatchMode(int state);
     // The guards: shots do not interrupt / nothing kills.
     void Guards(int uninterruptible, int unkillable);
     // Lets go of a catch unless the state requested next is `keep`.

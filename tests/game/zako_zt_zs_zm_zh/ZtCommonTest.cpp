@@ -313,3 +313,42 @@ TEST_F(ZtCommonTest, PushDownCancelWaits)
         Deleted(z);
     }
 }
+
+// A throw or a catch that a pending death refuses gives the manager's throw back, or
+// lets the catch go; taken, each leads to the type's own state at level 4.
+TEST_F(ZtCommonTest, ThrowAndCatchModesRefusedGiveBack)
+{
+    struct Row {
+        int type, wait, throwing, jump;
+    };
+    const Row rows[] = {{19, ZT01A_WAIT, ZT01A_THROW, ZT01A_TSUKAMI_JUMP},
+                        {22, ZT04A_WAIT, ZT04A_THROW, ZT04A_TSUKAMI_JUMP},
+                        {24, ZT06A_WAIT, ZT06A_THROW, ZT06A_TSUKAMI_JUMP}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.type);
+        CZakoHumanZT* z = MakeAt(r.type, 25.0f, r.wait);
+        ASSERT_NE(nullptr, z);
+        z->m_ReqLevel = STATELV_NONE;
+        ASSERT_EQ(1, mgr->GetThrowingPermission(z, 1));
+        EXPECT_EQ(1, z->SetMode(ENEMYMODE_Throw));
+        EXPECT_EQ(r.throwing, z->m_ReqState);
+        EXPECT_EQ(STATELV_EVENT, z->m_ReqLevel);
+        EXPECT_EQ(1, mgr->m_bThrowing);
+        z->m_ReqLevel = STATELV_DEAD;
+        EXPECT_EQ(0, z->SetMode(ENEMYMODE_Throw));
+        EXPECT_EQ(0, mgr->m_bThrowing) << "given back";
+
+        z->m_ReqLevel = STATELV_NONE;
+        z->m_Mode = ENEMYMODE_Wait;
+        z->m_bJumping = z->m_bCatching = 1;
+        EXPECT_EQ(1, z->SetMode(ENEMYMODE_Catch));
+        EXPECT_EQ(r.jump, z->m_ReqState);
+        EXPECT_EQ(1, z->m_bCatching);
+        z->m_ReqLevel = STATELV_DEAD;
+        z->m_Mode = ENEMYMODE_Wait;
+        EXPECT_EQ(0, z->SetMode(ENEMYMODE_Catch));
+        EXPECT_EQ(0, z->m_bCatching) << "let go";
+        EXPECT_EQ(0, z->m_bJumping);
+        Deleted(z);
+    }
+}
