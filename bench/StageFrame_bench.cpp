@@ -17,6 +17,8 @@
 // zako was before them (every shared state, none of a class's own).
 // Beside it, the surfacing zombie's material step alone: ExecMaterialMotion on its four
 // models against a memcpy of the same material colours.
+// Or the ZT family's fighters (types 19, 22 and 24 in turn on their banks 228, 231, 233
+// and 234, walking up and striking, every fourth climbing in through an acrylic panel).
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
 // this measures); the runs without players show the crowd's own share.
 //
@@ -54,6 +56,7 @@
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "nnlib/nnTypes.h"
+#include "game/zako_zt_zs_zm_zh/ZakoHumanZT.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 #include "tests/game/zako_zn/Zn02AKit.h"
 
@@ -70,10 +73,18 @@ bool Entering(int i) { return i % kEnteringEvery == kEnteringEvery - 1; }
 bool Zn11A(int i) { return i % kEnteringEvery == 1; }
 bool Zn01A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 0; }
 bool Zn02A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 1; }
+// The crowds.
+enum Crowd { CROWD_BARE = 0, CROWD_ZN = 1, CROWD_ZT = 2 };
+constexpr int kZtTypes[3] = {19, 22, 24};
+constexpr int kZtApproach[3] = {ZT01A_APPROACH, ZT04A_APPROACH, ZT06A_APPROACH};
+constexpr int kZtAttack[3] = {ZT01A_ATTACK, ZT04A_ATTACK, ZT06A_ATTACK_01};
+constexpr int kZtAcrylClimbs = ZTALL_APPEAR_ACRYL_C_01 - ZTALL_APPEAR_ACRYL_L_01 + 1;
 // Walking up or attacking: the shared states of the bare family, else the class's own.
-int Busy(int i, bool classes)
+int Busy(int i, int crowd)
 {
-    if (!classes)
+    if (crowd == CROWD_ZT)
+        return i % 2 ? kZtApproach[i % 3] : kZtAttack[i % 3];
+    if (crowd == CROWD_BARE)
         return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
     if (Zn11A(i))
         return i % 8 < 4 ? ZN11A_APPROACH : ZN11A_ATTACK;
@@ -85,6 +96,9 @@ int Busy(int i, bool classes)
 }
 int BusyMode(int state)
 {
+    for (int approach : kZtApproach)
+        if (state == approach)
+            return ENEMYMODE_Walk;
     return state == ZXALL_APPROACH || state == ZN00A_APPROACH || state == ZN11A_APPROACH ||
                    state == ZN01A_APPROACH || state == ZN02A_APPROACH
                ? ENEMYMODE_Walk
@@ -100,13 +114,13 @@ struct Stage {
     bool ok = false;
     EnemyZakoFactory saved = nullptr;
 
-    explicit Stage(bool classes)
+    explicit Stage(int crowd)
     {
         library.Open();
         frame.Open();
         frame.SetMode(MAINMODE_GAME);
         // The bare family in type 0's place, for the figure before the classes.
-        if (!classes)
+        if (crowd == CROWD_BARE)
             saved = EnemyMgr_SetZakoFactory(0, &znkit::MakeBareZn);
         ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(1)) &&
              frame.LoadBank(humankit::FigureBank(2));
@@ -114,6 +128,9 @@ struct Stage {
             ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
         for (int bank : CK_ZN02A_BANKS)
             ok = ok && frame.LoadBank(zn02kit::VariantBank(bank));
+        if (crowd == CROWD_ZT)
+            for (const CkFigureBankDesc& d : CkZtClassFigures())
+                ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
         const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
         ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
         ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
@@ -136,13 +153,16 @@ struct Stage {
             if (Entering(i))
                 r = entrances[(i / kEnteringEvery) % STAGESTANDIN_ZAKO_COUNT];
             r.m_EventId = 7;
-            r.m_Type = !classes     ? 0
-                       : Zn11A(i) ? 15
-                       : Zn01A(i) ? 3
-                       : Zn02A(i) ? 5 + (i / (2 * kEnteringEvery)) % 3
-                                  : 0;
+            r.m_Type = crowd == CROWD_ZT ? kZtTypes[i % 3]
+                       : crowd != CROWD_ZN ? 0
+                       : Zn11A(i)          ? 15
+                       : Zn01A(i)          ? 3
+                       : Zn02A(i)          ? 5 + (i / (2 * kEnteringEvery)) % 3
+                                           : 0;
             if (!Entering(i))
-                r.m_InitState = Busy(i, classes);
+                r.m_InitState = Busy(i, crowd);
+            else if (crowd == CROWD_ZT)
+                r.m_InitState = ZTALL_APPEAR_ACRYL_L_01 + (i / kEnteringEvery) % kZtAcrylClimbs;
             r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
             r.m_Pos[2] = -20.0f - 4.0f * float(i / kRow);
             records.push_back(r);
@@ -197,11 +217,11 @@ struct Stage {
     }
 };
 
-// Arguments: 1 with the two players firing, 0 without them; 1 the classes' crowd, 0
-// the bare family's.
+// Arguments: 1 with the two players firing, 0 without them; 1 the ZN classes' crowd,
+// 0 the bare family's, 2 the ZT family's.
 void BM_StageFrame(benchmark::State& state)
 {
-    Stage s(state.range(1) != 0);
+    Stage s(int(state.range(1)));
     if (!s.ok) {
         state.SkipWithError("the stage could not be set up");
         return;
@@ -223,7 +243,8 @@ void BM_StageFrame(benchmark::State& state)
         s.frame.Frame();
         for (CZakoHuman* z : s.zako) {
             walls += z->m_WallCheck[1];
-            entering += z->m_State >= ZNALL_APPEAR_ACRYL_L_01 && z->m_State <= ZNALL_BONNET_ATTACK;
+            entering += (z->m_State >= ZNALL_APPEAR_ACRYL_L_01 && z->m_State <= ZNALL_BONNET_ATTACK) ||
+                        (z->m_State >= ZTALL_APPEAR_ACRYL_L_01 && z->m_State <= ZTALL_APPEAR_ACRYL_C_01);
         }
         for (CPlayer* p : pPlayerMgr->m_pPlayer)
             shots += p->m_ShotThisFrame;
@@ -238,8 +259,10 @@ BENCHMARK(BM_StageFrame)
     ->ArgNames({"players", "classes"})
     ->Args({1, 1})
     ->Args({1, 0})
+    ->Args({1, 2})
     ->Args({0, 1})
     ->Args({0, 0})
+    ->Args({0, 2})
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(200);
 

@@ -27,6 +27,9 @@
 #include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN02A.h"
 #include "game/zako_zn/ZN11A.h"
+#include "game/zako_zt_zs_zm_zh/ZT01A.h"
+#include "game/zako_zt_zs_zm_zh/ZT04A.h"
+#include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -54,6 +57,9 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;
+    f[19] = &Zt_Create<CZT01AAI>;
+    f[22] = &Zt_Create<CZT04AAI>;
+    f[24] = &Zt_Create<CZT06AAI>;
     return f;
 }();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};

@@ -53,6 +53,17 @@ struct SHumanFlightRow {
     float m_LandingStart;
     float m_LandingHeight;
 };
+// What a family changes of the human deaths: the bank and rows of the blast flights
+// (12 rows: blast types 0-7, then the variants 0-3), how near the camera a flung body
+// strikes the screen, the camera shake of a body coming down and the root height
+// below which a body shot dead has come down.
+struct SHumanDeathStyle {
+    int32_t m_BombBank;
+    const SHumanFlightRow* m_pBombRows;
+    float m_ScreenDistance;
+    float m_ThudShake;
+    float m_ThudHeight;
+};
 // The row of a blast type; types outside 0-4, 6 and 7 take the blast variant's row.
 class CZakoHuman : public CZakoBase {
 public:
@@ -102,6 +113,8 @@ public:
     virtual const SMotionParam& GetRunInfo() const;
     virtual const SAttackMotionParam& GetAttackInfo() const;
     virtual void SetNextMode();
+    // The human zako's: bank 210, the screen 8 units away.
+    virtual const SHumanDeathStyle& DeathStyle() const;
 
     void MoveWaistInit();
     void MoveWaistCalc();
@@ -216,8 +229,9 @@ protected:
     void NextVariant();
     // A step of the flight of the blast and wall deaths; the gravity drop it took.
     float FlightStep(bool dropsNow);
-    // Lands when the body has come down to its landing height; true when it did.
-    bool LandIfDown(const SHumanFlightRow& row);
+    // Lands when the body has come down to its landing height, on the landing of
+    // `bank`; true when it did.
+    bool LandIfDown(const SHumanFlightRow& row, int bank);
     // DAMAGE's wait for the last busy blend part; 1 when the state may decide.
     bool BlendFinished() const;
     // A body contact of the domino chain: knocked over by a falling neighbour.
@@ -230,6 +244,8 @@ protected:
 void HumanCallback(unsigned node, KfMatrixNNGL* matrix, unsigned data);
 
 const SHumanFlightRow& ZakoHuman_BombRow(int blastType, int variant);
+// The row of a blast type in a style's rows.
+const SHumanFlightRow& ZakoHuman_StyleBombRow(const SHumanDeathStyle& style, int blastType, int variant);
 const SHumanFlightRow& ZakoHuman_WallRow(int blastType, int variant);
 
 // Gravity of the flung bodies, per 60² frame units.

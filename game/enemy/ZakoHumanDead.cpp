@@ -13,8 +13,6 @@ constexpr int kDeathBank = 210;
 constexpr int kDeathSound = 76537;  // five sounds from here
 constexpr float kBombTimeOut = 150.0f;
 constexpr float kWallTimeOut = 120.0f;
-// A body flung this close to the camera hits the screen.
-constexpr float kScreenDistance = 8.0f;
 // The drop of a wall death that hit a floor, a ceiling or the screen starts late.
 constexpr float kWallDropStart = 12.0f;
 constexpr float kWallBounce = -0.12f;
@@ -39,7 +37,7 @@ constexpr SHumanFlightRow kWall[12] = {
 // Blast types outside 0-4, 6 and 7 (5 and anything unknown) pick a variant.
 bool DrawsVariant(int blastType) { return blastType < 0 || blastType > 7 || blastType == 5; }
 
-const SHumanFlightRow& Row(const SHumanFlightRow (&table)[12], int blastType, int variant)
+const SHumanFlightRow& Row(const SHumanFlightRow* table, int blastType, int variant)
 {
     return DrawsVariant(blastType) ? table[8 + (variant & 3)] : table[blastType];
 }
@@ -48,6 +46,17 @@ const SHumanFlightRow& Row(const SHumanFlightRow (&table)[12], int blastType, in
 
 const SHumanFlightRow& ZakoHuman_BombRow(int blastType, int variant) { return Row(kBomb, blastType, variant); }
 const SHumanFlightRow& ZakoHuman_WallRow(int blastType, int variant) { return Row(kWall, blastType, variant); }
+const SHumanFlightRow& ZakoHuman_StyleBombRow(const SHumanDeathStyle& style, int blastType, int variant)
+{
+    return Row(style.m_pBombRows, blastType, variant);
+}
+
+// A body flung this close to the camera hits the screen; the thud of a landing.
+const SHumanDeathStyle& CZakoHuman::DeathStyle() const
+{
+    static const SHumanDeathStyle human = {kDeathBank, kBomb, 8.0f, 0.24f, 3.0f};
+    return human;
+}
 
 // ---- 13 DEAD ----
 
@@ -92,11 +101,11 @@ void CZakoHuman::Dead_Init()
 void CZakoHuman::Dead_Exec()
 {
     // The thud once the body has come down.
-    if (StepFlag(3) == 0 && m_HeightOffset < 3.0f) {
+    if (StepFlag(3) == 0 && m_HeightOffset < DeathStyle().m_ThudHeight) {
         StepFlag(3) = 1;
         m_bDeadFade = 1;
         ZakoHumanNeighbours()->SePlay(kDeathSound + ZellRandomI(5));
-        ZakoHumanNeighbours()->Shake(0.24f, 8.0f, 2);
+        ZakoHumanNeighbours()->Shake(DeathStyle().m_ThudShake, 8.0f, 2);
     }
     if (m_bEnded) {
         SetMode(ENEMYMODE_End);
@@ -113,8 +122,9 @@ void CZakoHuman::DeadBomb_Init()
     StepFlag(2) = 0;
     if (DrawsVariant(m_BombType))
         m_BlastVariant = IntBits() & 3;
-    const SHumanFlightRow& row = ZakoHuman_BombRow(m_BombType, m_BlastVariant);
-    ChangeMotion(row.m_Flight, 0, 0.0f, 1.0f, kDeathBank);
+    const SHumanDeathStyle& style = DeathStyle();
+    const SHumanFlightRow& row = ZakoHuman_StyleBombRow(style, m_BombType, m_BlastVariant);
+    ChangeMotion(row.m_Flight, 0, 0.0f, 1.0f, style.m_BombBank);
     SetLandHeight(row.m_LandingHeight);
     m_Main.m_nLoopCount = 1;
     m_RepelPriority = 0;
@@ -144,7 +154,7 @@ float CZakoHuman::FlightStep(bool dropsNow)
 }
 
 // On the floor: the landing motion from its start fraction, the thud and the fade.
-bool CZakoHuman::LandIfDown(const SHumanFlightRow& row)
+bool CZakoHuman::LandIfDown(const SHumanFlightRow& row, int bank)
 {
     KfVectorNNGL p;
     GetPos(p);
@@ -155,8 +165,8 @@ bool CZakoHuman::LandIfDown(const SHumanFlightRow& row)
     StepFlag(2) = 1;
     m_bDeadFade = 1;
     ZakoHumanNeighbours()->SePlay(kDeathSound + ZellRandomI(5));
-    ZakoHumanNeighbours()->Shake(0.24f, 8.0f, 2);
-    ChangeMotion(row.m_Landing, 0, row.m_LandingStart, 1.0f, kDeathBank);
+    ZakoHumanNeighbours()->Shake(DeathStyle().m_ThudShake, 8.0f, 2);
+    ChangeMotion(row.m_Landing, 0, row.m_LandingStart, 1.0f, bank);
     m_Main.m_nLoopCount = 1;
     m_bFloorSnap = 1;
     return true;
@@ -175,7 +185,8 @@ void CZakoHuman::DeadBomb_Exec()
     const float rise = m_BombVec.y * FrameRateMgr_GetDiffByVcntf();
     // A wall that is steep enough, or one met still rising, or the screen itself.
     const bool wall = m_WallCheck[1] && (m_WallVec.y < 0.25f || rise > drop);
-    if (wall || GetDistance() < kScreenDistance) {
+    const SHumanDeathStyle& style = DeathStyle();
+    if (wall || GetDistance() < style.m_ScreenDistance) {
         KfVectorNNGL p;
         GetPos(p);
         p.y -= rise;
@@ -184,7 +195,7 @@ void CZakoHuman::DeadBomb_Exec()
         ZakoHumanNeighbours()->SePlay(kDeathSound + ZellRandomI(5));
         return;
     }
-    LandIfDown(ZakoHuman_BombRow(m_BombType, m_BlastVariant));
+    LandIfDown(ZakoHuman_StyleBombRow(style, m_BombType, m_BlastVariant), style.m_BombBank);
 }
 
 // ---- 15 DEAD_WALL ----
@@ -223,5 +234,5 @@ void CZakoHuman::DeadWall_Exec()
     if (m_StateTimer >= kWallTimeOut)
         SetMode(ENEMYMODE_End);
     FlightStep(FlightTime() >= 0.0f);
-    LandIfDown(ZakoHuman_WallRow(m_BombType, m_BlastVariant));
+    LandIfDown(ZakoHuman_WallRow(m_BombType, m_BlastVariant), kDeathBank);
 }

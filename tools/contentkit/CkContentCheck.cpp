@@ -275,9 +275,10 @@ void CheckEnemyModels(int bank, const std::vector<IzChunk*>& items, const char* 
             if (row.m_PartsTable < 0 || row.m_PartsTable >= ZAKO_PARTS_TABLE_NUM)
                 continue;
             const int nodes = ModelNodes(Data(models[size_t(m)]), models[size_t(m)]->dataSize);
-            if (nodes != CK_ZAKO_FIGURE_NODES && nodes != CK_WATCHER_FIGURE_NODES) {
+            const int figure = CkZakoFigureNodes(row.m_Type);
+            if (nodes != figure && nodes != CK_WATCHER_FIGURE_NODES) {
                 problems->push_back(CkLine("%s: enemy type %d: model %d has %d nodes, its figure %d", path,
-                                           int(row.m_Type), m, nodes, CK_ZAKO_FIGURE_NODES));
+                                           int(row.m_Type), m, nodes, figure));
                 continue;
             }
             const int needed = PartsRowNodes(g_EnemyPartsTable[row.m_PartsTable]);

@@ -8,6 +8,7 @@
 
 #include "game/enemy/ZnAllTables.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Material/nnMaterialMotion.h"
@@ -262,6 +263,35 @@ std::string CkCameraImage(float distance, float travel, int frames, float height
     return CkImageBytes(b);
 }
 
+namespace {
+
+// The needs of a reader of the ZN or ZT tables (the shared states' or the classes').
+std::vector<SZnMotionNeed> ZnNeeds(int (*read)(SZnMotionNeed*, int))
+{
+    std::vector<SZnMotionNeed> needs(size_t(read(nullptr, 0)));
+    read(needs.data(), int(needs.size()));
+    return needs;
+}
+
+// Grows each bank's motions to hold every need, each at least as long as it must be.
+void FitMotions(std::vector<CkFigureBankDesc>& figures, const std::vector<SZnMotionNeed>& needs)
+{
+    for (CkFigureBankDesc& d : figures) {
+        const int models = int(d.nodesPerModel.size());
+        for (const SZnMotionNeed& n : needs) {
+            if (n.m_Bank != d.bank)
+                continue;
+            d.motions = std::max(d.motions, n.m_Motion - models + 1);
+            // The falls and jumps are walks (CkZakoRootUse), carrying their root, so
+            // they need nothing more than their length.
+            if (n.m_Frames > CK_FIGURE_MOTION_FRAMES)
+                d.itemFrames.push_back({n.m_Motion, n.m_Frames});
+        }
+    }
+}
+
+} // namespace
+
 std::vector<CkFigureBankDesc> CkResidentFigures()
 {
     constexpr int kZako = 52, kPlayer = 41, kHair = 4, kWatcher = CK_WATCHER_FIGURE_NODES;
@@ -305,6 +335,23 @@ std::vector<CkFigureBankDesc> CkZnClassFigures()
     return figures;
 }
 
+int CkZakoFigureNodes(int type) { return type == 19 ? 57 : CK_ZAKO_FIGURE_NODES; }
+
+std::vector<CkFigureBankDesc> CkZtClassFigures()
+{
+    const int zt01 = CkZakoFigureNodes(19), zako = CK_ZAKO_FIGURE_NODES;
+    // The shared bank's one model is the extra shadow; its motions pose every member,
+    // type 19's larger figure included.
+    std::vector<CkFigureBankDesc> figures = {
+        {ZTALL_BANK, {zt01}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZT01A_BANK, std::vector<int>(4, zt01), 0, {}, {54}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZT04A_BANK, std::vector<int>(5, zako), 0, {}, {57}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZT06A_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
+    };
+    FitMotions(figures, ZnNeeds(&ZtClass_MotionNeeds));
+    return figures;
+}
+
 std::vector<std::pair<int, int>> CkGeneratedFigures()
 {
     std::vector<std::pair<int, int>> out;
@@ -316,7 +363,7 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
-    for (const std::vector<CkFigureBankDesc>& set : {CkResidentFigures(), CkZnClassFigures()})
+    for (const std::vector<CkFigureBankDesc>& set : {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures()})
         for (const CkFigureBankDesc& d : set)
             for (int nodes : d.nodesPerModel)
                 out.emplace_back(d.bank, nodes);
@@ -484,6 +531,46 @@ constexpr RootUseRow kRootUses[] = {
     {210, 233, 233, 1, CK_ROOT_IN_PLACE},
     {210, 235, 243, 1, CK_ROOT_IN_PLACE},
     {210, 244, 248, 1, CK_ROOT_TRAVELS},
+    // Bank 234, the ZT family's: the wait before the centre climb; the panel climbs;
+    // the grab thrown off; the blast flights (odd) stand, their landings (even) and the
+    // deaths fall; the hit blends stand.
+    {234, 1, 1, 1, CK_ROOT_IN_PLACE},
+    {234, 2, 7, 1, CK_ROOT_TRAVELS},
+    {234, 8, 8, 1, CK_ROOT_IN_PLACE},
+    {234, 19, 39, 2, CK_ROOT_IN_PLACE},
+    {234, 20, 40, 2, CK_ROOT_FALLS},
+    {234, 41, 44, 1, CK_ROOT_FALLS},
+    {234, 45, 56, 1, CK_ROOT_IN_PLACE},
+    // Bank 228, ZT01A's: the dash and the entrances travel; the blow, the grab, the
+    // throw and the lynch stand; backing off and the run travel; the idles stand; the
+    // walk travels.
+    {228, 5, 8, 1, CK_ROOT_TRAVELS},
+    {228, 9, 15, 1, CK_ROOT_IN_PLACE},
+    {228, 16, 17, 1, CK_ROOT_TRAVELS},
+    {228, 18, 19, 1, CK_ROOT_IN_PLACE},
+    {228, 20, 20, 1, CK_ROOT_TRAVELS},
+    // Bank 231, ZT04A's: opening a door stands, walking through it travels, closing it
+    // stands; the sliding door and the drive travel; the pull and the shutter wait
+    // stand; coming out of the shutter travels; the blows and the lynch stand; backing
+    // off and the run travel; the grab, the squeeze, the throw and the idle stand; the
+    // walk travels.
+    {231, 9, 9, 1, CK_ROOT_IN_PLACE},
+    {231, 10, 10, 1, CK_ROOT_TRAVELS},
+    {231, 11, 11, 1, CK_ROOT_IN_PLACE},
+    {231, 12, 13, 1, CK_ROOT_TRAVELS},
+    {231, 14, 16, 1, CK_ROOT_IN_PLACE},
+    {231, 17, 18, 1, CK_ROOT_TRAVELS},
+    {231, 19, 23, 1, CK_ROOT_IN_PLACE},
+    {231, 24, 25, 1, CK_ROOT_TRAVELS},
+    {231, 26, 34, 2, CK_ROOT_IN_PLACE},
+    {231, 35, 35, 1, CK_ROOT_TRAVELS},
+    // Bank 233, ZT06A's: the blows, the grab, the throw and the lynch stand; the second
+    // blow's stride (also backing off) and the run travel; the idle stands; the walk
+    // travels.
+    {233, 5, 12, 1, CK_ROOT_IN_PLACE},
+    {233, 13, 14, 1, CK_ROOT_TRAVELS},
+    {233, 15, 15, 1, CK_ROOT_IN_PLACE},
+    {233, 16, 16, 1, CK_ROOT_TRAVELS},
 };
 
 } // namespace
@@ -529,18 +616,6 @@ std::vector<CkMotionNeed> CkHumanZakoMotions()
     return out;
 }
 
-namespace {
-
-// The needs of a reader of the ZN tables (the shared states' or the classes').
-std::vector<SZnMotionNeed> ZnNeeds(int (*read)(SZnMotionNeed*, int))
-{
-    std::vector<SZnMotionNeed> needs(size_t(read(nullptr, 0)));
-    read(needs.data(), int(needs.size()));
-    return needs;
-}
-
-} // namespace
-
 std::vector<CkMotionNeed> CkZakoStateMotions()
 {
     std::vector<CkMotionNeed> out = CkHumanZakoMotions();
@@ -550,6 +625,8 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN"});
     for (const SZnMotionNeed& n : ZnNeeds(&ZnClass_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN class"});
+    for (const SZnMotionNeed& n : ZnNeeds(&ZtClass_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZT"});
     return out;
 }
 
@@ -560,18 +637,7 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures)
     std::vector<SZnMotionNeed> needs = ZnNeeds(&ZnAll_MotionNeeds);
     for (const SZnMotionNeed& n : ZnNeeds(&ZnClass_MotionNeeds))
         needs.push_back(n);
-    for (CkFigureBankDesc& d : figures) {
-        const int models = int(d.nodesPerModel.size());
-        for (const SZnMotionNeed& n : needs) {
-            if (n.m_Bank != d.bank)
-                continue;
-            d.motions = std::max(d.motions, n.m_Motion - models + 1);
-            // The falls and jumps are walks (CkZakoRootUse), carrying their root, so
-            // they need nothing more than their length.
-            if (n.m_Frames > CK_FIGURE_MOTION_FRAMES)
-                d.itemFrames.push_back({n.m_Motion, n.m_Frames});
-        }
-    }
+    FitMotions(figures, needs);
 }
 
 // ---- The surfacing zombie's variant banks ----

@@ -185,8 +185,9 @@ CkRootUse CkZakoRootUse(int bank, int item);
 // What the shared human states play of the figure banks: bank 193's locomotion and
 // grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();
-// Both families' needs, the human zako's then the ZN family's (banks 196 and 210) and
-// the ZN behaviour classes' (banks 193, 196, 208 and 210).
+// The families' needs, the human zako's then the ZN family's (banks 196 and 210), the
+// ZN behaviour classes' (banks 193, 196, 208 and 210) and the ZT family's (234, 228,
+// 231, 233).
 std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
@@ -226,6 +227,18 @@ constexpr int CK_ZN02BC_MODEL_ITEM = 4;
 NnMotionDesc CkTextureCycleMotion(int phases, int phaseFrames);
 std::string CkTextureCycleImage(int phases, int phaseFrames);
 constexpr int CK_ZN02A_BANKS[] = {198, 199, 200};
+
+// ---- The ZT family's figures and state motions ----
+// The family's resident bank 234 (item 0 the extra shadow's model, then the shared
+// motions) and the fighting types' banks: 228 (type 19's motion object and three
+// display models, mild twin 54), 231 (type 22's five models, mild twin 57) and 233
+// (type 24's model, ending with its enemy effect set). Each holds every motion the
+// states name (game/zako_zt_zs_zm_zh/ZtClassTables.h), at least as long as the frames
+// the states reach in it.
+std::vector<CkFigureBankDesc> CkZtClassFigures();
+// The nodes of a zako type's figure: type 19's carries its four plate meshes past the
+// common figure's nodes.
+int CkZakoFigureNodes(int type);
 
 // --- The zako projectiles' banks ---
 

@@ -15,25 +15,7 @@ double DeadDrop(double t0, double t1) { return (t1 * t1 - t0 * t0) * 98.0 / 3600
 
 } // namespace
 
-class ZakoHumanDeadTest : public ZakoHumanTest {
-protected:
-    // A dead zako entering a death; a seed not 0 sets the integer stream first.
-    CZakoHuman* Dying(const KfVectorNNGL& at, int state, int mode, int blastType, const KfVectorNNGL& vec,
-                      uint64_t seed = 0)
-    {
-        CZakoHuman* z = Human(at, ZXALL_WAIT);
-        if (!z)
-            return nullptr;
-        if (seed)
-            ZellRandomSeedI(seed);
-        z->m_Rot.y = 0;
-        z->m_HP = 0.0f;
-        z->m_BombType = blastType;
-        z->m_BombVec = vec;
-        Enter(z, state, mode);
-        return z;
-    }
-};
+class ZakoHumanDeadTest : public ZakoHumanTest {};
 
 // A death by shots picks its motion by the body part hit (rows 5, 6 and the others
 // through the integer stream), shakes the camera harder for the head, thuds once as

@@ -171,6 +171,23 @@ protected:
             return nullptr;
         return dynamic_cast<CZakoHuman*>(mgr->m_pZako[slot]);
     }
+    // A dead zako of a type (made in `initState`) entering a death, flung by a blast of
+    // that type with that vector; a seed not 0 sets the integer stream first.
+    CZakoHuman* Dying(const KfVectorNNGL& at, int state, int mode, int blastType, const KfVectorNNGL& vec,
+                      uint64_t seed = 0, int type = emgrkit::kZakoType, int initState = ZXALL_WAIT)
+    {
+        CZakoHuman* z = Human(at, initState, 0, 0.0f, type);
+        if (!z)
+            return nullptr;
+        if (seed)
+            ZellRandomSeedI(seed);
+        z->m_Rot.y = 0;
+        z->m_HP = 0.0f;
+        z->m_BombType = blastType;
+        z->m_BombVec = vec;
+        Enter(z, state, mode);
+        return z;
+    }
     // Puts a zako into a state as the machine does between frames.
     void Enter(CZakoHuman* z, int state, int mode)
     {

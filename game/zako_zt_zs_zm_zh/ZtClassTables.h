@@ -1,0 +1,208 @@
+// The motions and frames of the ZT family as data: the family's shared bank (its
+// appearances, deaths and hit blends) and the fighting types ZT01A, ZT04A and ZT06A on
+// their own banks. Constant data with one small reader, shared by the states and by the
+// content tools that write and check the motions the states play.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/enemy/ZnAllTables.h"
+
+// ---- The family's bank ----
+
+constexpr int32_t ZTALL_BANK = 234;
+constexpr int32_t ZTALL_SHADOW_ITEM = 0;
+// The wall death's flights and landings are the human zako's, of the ZN family's bank.
+constexpr int32_t ZTALL_WALL_BANK = 210;
+constexpr int16_t ZTALL_MOT_ACRYL_WAIT = 1;   // the waiting pose before the centre climb
+constexpr int16_t ZTALL_MOT_ACRYL_C_01 = 2;
+constexpr int16_t ZTALL_MOT_ACRYL[5] = {3, 4, 5, 6, 7};  // L_01, L_02, L_03, R_02, R_03
+constexpr int16_t ZTALL_MOT_FAILURE = 8;      // the grab thrown off; also the knock-over
+constexpr int16_t ZTALL_MOT_DEAD[4] = {41, 42, 43, 44};
+// Hit blends by body region (0, 1, 2, then 3-6) and variant.
+constexpr int16_t ZTALL_MOT_BLEND[4][3] = {{48, 49, 50}, {51, 52, 53}, {54, 55, 56}, {45, 46, 47}};
+// The blast flights and landings: types 0-7 (5 draws a variant), then variants 0-3;
+// each the flight, the landing, the landing's start fraction and the height above the
+// floor at which the body counts as landed.
+struct SZtFlightRow {
+    int32_t m_Flight;
+    int32_t m_Landing;
+    float m_LandingStart;
+    float m_LandingHeight;
+};
+inline constexpr SZtFlightRow ZTALL_BOMB_ROWS[12] = {
+    {31, 32, 1.0f / 101.0f, 2.528f}, {33, 34, 1.0f / 51.0f, 0.835f},  {35, 36, 1.0f / 90.0f, 1.689f},
+    {37, 38, 1.0f / 116.0f, 1.722f}, {39, 40, 1.0f / 81.0f, 2.196f},  {0, 0, 0.0f, 0.0f},
+    {27, 28, 1.0f / 95.0f, 1.636f},  {29, 30, 1.0f / 110.0f, 0.972f}, {19, 20, 1.0f / 107.0f, 1.428f},
+    {21, 22, 1.0f / 55.0f, 2.087f},  {23, 24, 1.0f / 108.0f, 1.84f},  {25, 26, 1.0f / 48.0f, 2.523f},
+};
+constexpr int16_t ZTALL_LAST_MOTION = 56;
+
+// The death falls once the root has come this low; the blast, wall and screen
+// landings shake the camera this much.
+constexpr float ZTALL_DEAD_THUD_HEIGHT = 4.5f;
+constexpr float ZTALL_THUD_SHAKE = 0.384f;
+// A body flung closer to the camera than this strikes the screen.
+constexpr float ZTALL_SCREEN_DISTANCE = 9.0f;
+
+// ---- ZT01A, the grabbing and throwing zako (type 19, bank 228) ----
+
+constexpr int32_t ZT01A_BANK = 228;
+constexpr int16_t ZT01A_MOT_PETITDASH = 5;
+constexpr int16_t ZT01A_MOT_DOOR_LEFT = 6;
+constexpr int16_t ZT01A_MOT_DOOR_RIGHT = 7;
+constexpr int16_t ZT01A_MOT_SHUTTER = 8;
+constexpr int16_t ZT01A_MOT_BLOW = 9;
+constexpr int16_t ZT01A_MOT_JUMP = 10;  // the grab's jump, and the throw's start
+constexpr int16_t ZT01A_MOT_HOLD = 11;
+constexpr int16_t ZT01A_MOT_LIFT = 12;
+constexpr int16_t ZT01A_MOT_THROW = 13;
+constexpr int16_t ZT01A_MOT_STRUGGLE = 14;
+constexpr int16_t ZT01A_MOT_LYNCH = 15;
+constexpr int16_t ZT01A_MOT_BACK = 16;
+constexpr int16_t ZT01A_MOT_RUN = 17;
+constexpr int16_t ZT01A_MOT_IDLE[2] = {18, 19};
+constexpr int16_t ZT01A_MOT_WALK = 20;
+constexpr float ZT01A_BLOW_FRAME = 48.0f;
+constexpr float ZT01A_JUMP_GUARD_FRAME = 59.0f;
+constexpr float ZT01A_SQUEEZE_FRAME = 61.0f;
+constexpr float ZT01A_SQUEEZE_SHAKE_FRAME = 58.0f;
+constexpr float ZT01A_LYNCH_FRAME = 120.0f;
+constexpr float ZT01A_PETITDASH_GUARD_FRAME = 405.0f;
+constexpr float ZT01A_DOOR_GUARD_FRAME = 84.0f;
+
+// ---- ZT04A, the shutter and door zako (type 22, bank 231) ----
+
+constexpr int32_t ZT04A_BANK = 231;
+constexpr int16_t ZT04A_MOT_DOOR_OPEN = 9;
+constexpr int16_t ZT04A_MOT_DOOR_OPEN_OPEN = 10;
+constexpr int16_t ZT04A_MOT_DOOR_OPEN_CLOSE = 11;
+constexpr int16_t ZT04A_MOT_SLIDEDOOR = 12;
+constexpr int16_t ZT04A_MOT_DRIVE = 13;
+constexpr int16_t ZT04A_MOT_PULL = 14;
+constexpr int16_t ZT04A_MOT_PULL_END = 15;
+constexpr int16_t ZT04A_MOT_SHUTTER_WAIT = 16;
+constexpr int16_t ZT04A_MOT_SHUTTER_UP = 17;
+constexpr int16_t ZT04A_MOT_SHUTTER_REL = 18;
+constexpr int16_t ZT04A_MOT_BLOW[2] = {19, 20};
+constexpr int16_t ZT04A_MOT_LYNCH_START = 21;
+constexpr int16_t ZT04A_MOT_LYNCH_REST = 22;
+constexpr int16_t ZT04A_MOT_LYNCH_STRIKE = 23;
+constexpr int16_t ZT04A_MOT_BACK = 24;
+constexpr int16_t ZT04A_MOT_RUN = 25;
+constexpr int16_t ZT04A_MOT_JUMP = 26;  // the grab's jump, and the throw's start
+constexpr int16_t ZT04A_MOT_HOLD = 28;
+constexpr int16_t ZT04A_MOT_SQUEEZE = 30;
+constexpr int16_t ZT04A_MOT_THROW = 32;
+constexpr int16_t ZT04A_MOT_IDLE = 34;
+constexpr int16_t ZT04A_MOT_WALK = 35;
+constexpr float ZT04A_BLOW_FRAME[2] = {102.0f, 100.0f};
+constexpr float ZT04A_JUMP_GUARD_FRAME = 61.0f;
+constexpr float ZT04A_THROW_GUARD_FRAME = 150.0f;
+constexpr float ZT04A_SQUEEZE_FRAME = 79.0f;
+constexpr float ZT04A_SQUEEZE_SHAKE_FRAME = 82.0f;
+constexpr float ZT04A_LYNCH_FRAME = 43.0f;
+constexpr float ZT04A_PULL_SOUND_FRAME = 60.0f;
+// Motion 14 plays this many times before the shutter is down.
+constexpr int32_t ZT04A_PULLS = 2;
+
+// ---- ZT06A, the warping zako (type 24, bank 233) ----
+
+constexpr int32_t ZT06A_BANK = 233;
+constexpr int16_t ZT06A_MOT_BLOW_01 = 5;
+constexpr int16_t ZT06A_MOT_JUMP = 6;  // the grab's jump, and the throw's start
+constexpr int16_t ZT06A_MOT_HOLD = 7;
+constexpr int16_t ZT06A_MOT_LIFT = 8;
+constexpr int16_t ZT06A_MOT_THROW = 9;
+constexpr int16_t ZT06A_MOT_SQUEEZE = 10;
+constexpr int16_t ZT06A_MOT_SWING = 11;
+constexpr int16_t ZT06A_MOT_LYNCH = 12;
+constexpr int16_t ZT06A_MOT_BACK = 13;  // also the stride of the second blow
+constexpr int16_t ZT06A_MOT_RUN = 14;
+constexpr int16_t ZT06A_MOT_IDLE = 15;  // also the warp's still pose
+constexpr int16_t ZT06A_MOT_WALK = 16;
+constexpr float ZT06A_BLOW_01_FRAME = 67.0f;
+constexpr float ZT06A_SWING_FRAME = 48.0f;
+constexpr float ZT06A_JUMP_GUARD_FRAME = 59.0f;
+constexpr float ZT06A_THROW_GUARD_FRAME = 150.0f;
+constexpr float ZT06A_SQUEEZE_FRAME = 61.0f;
+constexpr float ZT06A_SQUEEZE_SHAKE_FRAME = 58.0f;
+constexpr float ZT06A_LYNCH_FRAME = 53.0f;
+// The warp fades in over this many frames after its wait; the zako's effect set entry.
+constexpr float ZT06A_WARP_FADE = 90.0f;
+constexpr int32_t ZT06A_WARP_EFFECT_SET = 24;
+constexpr int32_t ZT06A_WARP_EFFECT_ENTRY = 0;
+
+// ---- The motions a state must reach ----
+
+// The frames before a motion's end from which its near-end flag is set: a frame a
+// state tests must come before this window, since a near end ends most states.
+constexpr int32_t ZT_NEAR_END_FRAMES = 24;
+
+// Every motion the family's and the types' states play, each named once with the
+// frames it must reach and whether it carries its root, in bank then motion order.
+// Fills up to `capacity`; answers the full count.
+inline int ZtClass_MotionNeeds(SZnMotionNeed* out, int capacity)
+{
+    std::vector<SZnMotionNeed> needs;
+    auto plays = [&](int bank, int motion, bool travels) { ZnMotionNeed_Add(needs, bank, motion, 1, travels); };
+    auto at = [&](int bank, int motion, float frame) {
+        ZnMotionNeed_Add(needs, bank, motion, int(frame) + 2 + ZT_NEAR_END_FRAMES + 1, false);
+    };
+
+    // The family: appearances carry their root; the rest stand or fall.
+    plays(ZTALL_BANK, ZTALL_MOT_ACRYL_WAIT, false);
+    plays(ZTALL_BANK, ZTALL_MOT_ACRYL_C_01, true);
+    for (int16_t m : ZTALL_MOT_ACRYL)
+        plays(ZTALL_BANK, m, true);
+    plays(ZTALL_BANK, ZTALL_MOT_FAILURE, false);
+    for (int16_t m : ZTALL_MOT_DEAD)
+        plays(ZTALL_BANK, m, false);
+    for (const auto& row : ZTALL_MOT_BLEND)
+        for (int16_t m : row)
+            plays(ZTALL_BANK, m, false);
+    for (const SZtFlightRow& r : ZTALL_BOMB_ROWS)
+        if (r.m_Flight > 0) {
+            plays(ZTALL_BANK, r.m_Flight, false);
+            plays(ZTALL_BANK, r.m_Landing, false);
+        }
+
+    for (int16_t m : {ZT01A_MOT_PETITDASH, ZT01A_MOT_DOOR_LEFT, ZT01A_MOT_DOOR_RIGHT, ZT01A_MOT_SHUTTER,
+                      ZT01A_MOT_BACK, ZT01A_MOT_RUN, ZT01A_MOT_WALK})
+        plays(ZT01A_BANK, m, true);
+    for (int16_t m : {ZT01A_MOT_HOLD, ZT01A_MOT_LIFT, ZT01A_MOT_THROW, ZT01A_MOT_IDLE[0], ZT01A_MOT_IDLE[1]})
+        plays(ZT01A_BANK, m, false);
+    at(ZT01A_BANK, ZT01A_MOT_BLOW, ZT01A_BLOW_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_JUMP, ZT01A_JUMP_GUARD_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_STRUGGLE, ZT01A_SQUEEZE_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_LYNCH, ZT01A_LYNCH_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_PETITDASH, ZT01A_PETITDASH_GUARD_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_DOOR_LEFT, ZT01A_DOOR_GUARD_FRAME);
+    at(ZT01A_BANK, ZT01A_MOT_DOOR_RIGHT, ZT01A_DOOR_GUARD_FRAME);
+
+    for (int16_t m : {ZT04A_MOT_DOOR_OPEN_OPEN, ZT04A_MOT_SLIDEDOOR, ZT04A_MOT_DRIVE, ZT04A_MOT_SHUTTER_UP,
+                      ZT04A_MOT_SHUTTER_REL, ZT04A_MOT_BACK, ZT04A_MOT_RUN, ZT04A_MOT_WALK})
+        plays(ZT04A_BANK, m, true);
+    for (int16_t m : {ZT04A_MOT_DOOR_OPEN, ZT04A_MOT_DOOR_OPEN_CLOSE, ZT04A_MOT_PULL, ZT04A_MOT_SHUTTER_WAIT,
+                      ZT04A_MOT_LYNCH_START, ZT04A_MOT_LYNCH_REST, ZT04A_MOT_HOLD, ZT04A_MOT_THROW, ZT04A_MOT_IDLE})
+        plays(ZT04A_BANK, m, false);
+    at(ZT04A_BANK, ZT04A_MOT_BLOW[0], ZT04A_BLOW_FRAME[0]);
+    at(ZT04A_BANK, ZT04A_MOT_BLOW[1], ZT04A_BLOW_FRAME[1]);
+    at(ZT04A_BANK, ZT04A_MOT_JUMP, ZT04A_THROW_GUARD_FRAME);
+    at(ZT04A_BANK, ZT04A_MOT_SQUEEZE, ZT04A_SQUEEZE_SHAKE_FRAME);
+    at(ZT04A_BANK, ZT04A_MOT_LYNCH_STRIKE, ZT04A_LYNCH_FRAME);
+    at(ZT04A_BANK, ZT04A_MOT_PULL_END, ZT04A_PULL_SOUND_FRAME);
+
+    for (int16_t m : {ZT06A_MOT_BACK, ZT06A_MOT_RUN, ZT06A_MOT_WALK})
+        plays(ZT06A_BANK, m, true);
+    for (int16_t m : {ZT06A_MOT_HOLD, ZT06A_MOT_LIFT, ZT06A_MOT_THROW, ZT06A_MOT_LYNCH, ZT06A_MOT_IDLE})
+        plays(ZT06A_BANK, m, false);
+    at(ZT06A_BANK, ZT06A_MOT_BLOW_01, ZT06A_BLOW_01_FRAME);
+    at(ZT06A_BANK, ZT06A_MOT_SWING, ZT06A_SWING_FRAME);
+    at(ZT06A_BANK, ZT06A_MOT_JUMP, ZT06A_THROW_GUARD_FRAME);
+    at(ZT06A_BANK, ZT06A_MOT_SQUEEZE, ZT06A_SQUEEZE_FRAME);
+    at(ZT06A_BANK, ZT06A_MOT_LYNCH, ZT06A_LYNCH_FRAME);
+
+    return ZnMotionNeed_Put(needs, out, capacity);
+}

@@ -1,0 +1,17 @@
+// The ZT family's figure banks: the family's resident bank of shared motions (234) and
+// the banks the stages load for the fighting types ZT01A, ZT04A and ZT06A (228, 231,
+// 233, with the mild-blood twins 54 and 57).
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+void AppendZakoZt(CkManifest& into)
+{
+    for (const CkFigureBankDesc& figure : CkZtClassFigures())
+        into.banks.push_back(CkFigureBank(figure));
+}
+
+const CkManifestEntry kEntry("zako_zt", &AppendZakoZt);
+
+} // namespace
