@@ -118,7 +118,7 @@ TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
         EXPECT_EQ(listed, nnGetCurrentShaderProfileNumberGL()) << "a key outside the list";
         ++figures;
     }
-    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 15 + 26 + 111, figures)
+    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 33 + 26 + 111, figures)
         << "bank 7's VR models, bank 60's models, the stage's box shells, bank 69's boxes, the resident figure banks' "
            "models, the ZN classes' figure banks' models, the projectile banks' models, the door family's models "
            "(stage 1's door scene included)";
