@@ -145,11 +145,13 @@ constexpr int CK_BANK60_GRENADE_OBJECTS[] = {0, 2};
 constexpr int CK_BANK7_VR_MODELS = 7;
 
 // The door family's stand-in models (tools/contentkit/CkPropFigures.h): box figures
-// at items 0 .. models - 1 of their bank, `nodes` nodes each.
+// at items 0 .. models - 1 of their bank, `nodes` nodes each (bank 121: stage 1's door
+// scene).
 struct CkPropModelSet {
     int bank, models, nodes;
 };
-inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{139, 1, 2}, {140, 21, 1}, {153, 66, 1}, {160, 15, 1}, {168, 4, 1}};
+inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{121, 4, 3},  {139, 1, 2}, {140, 21, 1},
+                                                        {153, 66, 1}, {160, 15, 1}, {168, 4, 1}};
 // Every generated figure model as (bank, nodes), in bank order: what the standard
 // shader-profile list registers the materials of.
 std::vector<std::pair<int, int>> CkGeneratedFigures();

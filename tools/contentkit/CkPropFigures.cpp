@@ -6,9 +6,50 @@
 #include "game/stage/articles/DoorTable.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
+
+std::string CkPropModelName(int bank, int item)
+{
+    switch (bank) {
+    case CK_SCENE_FIGURE_BANK:
+        switch (item) {
+        case CK_SCENE_DOUBLE_DOOR: return "double door";
+        case CK_SCENE_DOOR: return "door";
+        case CK_SCENE_TRIGGER_DOOR: return "trigger door";
+        case CK_SCENE_CRATE: return "crate";
+        default: break;
+        }
+        break;
+    case 139: return "lift shutter";
+    case 140:
+    case 168: return "elevator";
+    case 153: return "fitting";
+    case 160: return item == 14 ? "broken part" : "part";
+    default: break;
+    }
+    return "prop";
+}
+
+CkPicture CkPropModelPicture(int bank, int item)
+{
+    const CkPictureLayout layout = CkPropLabelLayout();
+    const CkRgba paper = CkBankColour(bank, item + 1);
+    const std::string lines[2] = {std::to_string(bank) + "/" + std::to_string(item), CkPropModelName(bank, item)};
+    return CkLabelledCells(
+        layout, layout.Cells(), [&](uint32_t cell) { return lines[cell % 2]; }, [&](uint32_t) { return paper; },
+        paper);
+}
+
+CkPictureLayout CkPropLabelLayout()
+{
+    CkPictureLayout layout;
+    layout.width = 128;
+    layout.cellWidth = 128;
+    return layout;
+}
 
 NnMotionDesc CkPropMotion(const std::vector<int>& nodes, const std::vector<CkPropKey>& keys, bool loop)
 {
@@ -135,6 +176,17 @@ std::vector<CkBank> CkPropBanks()
         for (int i = 0; i < set.models; ++i)
             Put(banks, set.bank, i, CkPropModelItem(set.nodes));
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    // Each model's labelled picture, after the bank's last item: the archive, then one
+    // texture table a model (the loader pairs the k-th model with the k-th table).
+    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS) {
+        const int archive = banks[set.bank].rbegin()->first + 1;
+        std::vector<CkPicture> pictures;
+        for (int i = 0; i < set.models; ++i) {
+            pictures.push_back(CkPropModelPicture(set.bank, i));
+            Put(banks, set.bank, archive + 1 + i, CkTextureTableItem(uint32_t(i)));
+        }
+        Put(banks, set.bank, archive, CkItem("HTEX", CkTextureArchive(pictures)));
+    }
 
     std::vector<CkBank> out;
     for (auto& [number, placed] : banks) {

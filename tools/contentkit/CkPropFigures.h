@@ -11,11 +11,28 @@
 #include <utility>
 #include <vector>
 
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkNnImage.h"
 
 // A box figure of `nodes` nodes as a model item (CkFigure's layout).
 CkItem CkPropModelItem(int nodes);
+
+// The stand-in figures of stage 1's door scene (stage01_e00): a double door, a door, a
+// trigger door and a crate, at items 0 to 3 (3D objects 0 to 3), 3 nodes each.
+constexpr int CK_SCENE_FIGURE_BANK = 121;
+constexpr int CK_SCENE_DOUBLE_DOOR = 0;
+constexpr int CK_SCENE_DOOR = 1;
+constexpr int CK_SCENE_TRIGGER_DOOR = 2;
+constexpr int CK_SCENE_CRATE = 3;
+
+// What a prop model stands for ("broken part", "fitting" ...), and its picture: every
+// box of the figure shows "<bank>/<item>" over that name on a colour of the model, so
+// a screenshot tells which model is drawn. The banks' models carry these pictures
+// through an archive after the bank's last item and one texture table a model.
+std::string CkPropModelName(int bank, int item);
+CkPictureLayout CkPropLabelLayout();
+CkPicture CkPropModelPicture(int bank, int item);
 
 // One key of a prop motion: at `frame` each moved node is turned `turnY` (16-bit angle
 // units) about y and stands `riseY` above its parent.

@@ -2,12 +2,14 @@
 // both, one or no motions, the messages, the run to rest, the quads by state, facing
 // toggle and row flags (also while paused), the effect started once, a killed door
 // under messages, a type no row carries, the train door's mount, and the trigger door's
-// counted shots, hit kinds and floor test.
+// counted shots, the hit each tells its player of, hit kinds and floor test.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "game/stage/articles/Door.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyObject3D.h"
@@ -475,6 +477,53 @@ TEST_F(TrigDoorTest, ShotsCountPerTypeAndOnlyQualifyingHitsOpenTheDoor)
     HitMsgParam h = Hit(0);
     d->ColliHitMsg(&h);
     EXPECT_EQ(TRIGDOOR_SHOTS, d->m_ShotsLeft);
+}
+
+// Each shot the armed, closed door counts tells the shooter's player of a hit (message
+// 9, which his hit counter keeps); an explosion, a shot at a disarmed or open door, and
+// a shot of no player (2 would reach both) tell nobody.
+TEST_F(TrigDoorTest, ACountedShotTellsItsPlayerOfAHit)
+{
+    // The player's counter of message 9.
+    constexpr int kHitCounter = 2;
+    CPlayerMgr* players = new CPlayerMgr(frame.ModeTask());
+    ASSERT_EQ(players, pPlayerMgr);
+    ASSERT_TRUE(players->m_pPlayer[0] && players->m_pPlayer[1]);
+    auto hits = [&](int p) {
+        int n = 0;
+        for (int stage = 0; stage < PLAYER_STAGES; ++stage)
+            n += players->m_pPlayer[p]->m_Counter[kHitCounter][stage];
+        return n;
+    };
+    struct Case {
+        const char* what;
+        bool armed;
+        int state, kind, owner;
+        int toPlayer0, toPlayer1;
+    };
+    const Case cases[] = {
+        {"player 0's shot", true, DOOR_STATE_CLOSED, 0, 0, 1, 0},
+        {"player 1's shot", true, DOOR_STATE_CLOSED, 0, 1, 0, 1},
+        {"a shot of owner 2", true, DOOR_STATE_CLOSED, 0, 2, 0, 0},
+        {"a shot of no player", true, DOOR_STATE_CLOSED, 0, -1, 0, 0},
+        {"an explosion", true, DOOR_STATE_CLOSED, 6, 0, 0, 0},
+        {"disarmed", false, DOOR_STATE_CLOSED, 0, 0, 0, 0},
+        {"open", true, DOOR_STATE_OPEN, 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Type 45: shots count but never open it, so every row meets a closed door.
+        CTRIGDOOR01* d = Trig(45, c.state);
+        if (c.armed)
+            d->Message(DOOR_MSG_ARM, 0);
+        const int before0 = hits(0), before1 = hits(1), shotsBefore = d->m_ShotsLeft;
+        HitMsgParam h = Hit(c.kind, c.owner);
+        d->ColliHitMsg(&h);
+        EXPECT_EQ(before0 + c.toPlayer0, hits(0));
+        EXPECT_EQ(before1 + c.toPlayer1, hits(1));
+        const bool counted = c.armed && c.state == DOOR_STATE_CLOSED && c.kind == 0;
+        EXPECT_EQ(shotsBefore - (counted ? 1 : 0), d->m_ShotsLeft);
+    }
 }
 
 TEST_F(TrigDoorTest, TheGrenadeDoorsFloorQuadrilateralAndItsOnceOnlyTrigger)

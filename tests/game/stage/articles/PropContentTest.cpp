@@ -2,7 +2,7 @@
 // row's motions are there and run past the frames the doors stop at, a content door
 // swings its quads, the lift's closings run past the frames their effects wait for,
 // the cars, fittings and broken models are 3D objects where the props look for them,
-// and the part meshes build.
+// each with its own labelled picture, and the part meshes build.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -26,7 +26,7 @@ protected:
     {
         PropFixture::SetUp();
         for (const CkBank& bank : CkPropBanks())
-            ASSERT_EQ(1, frame.LoadBank(bank)) << bank.number;
+            ASSERT_EQ(1, frame.LoadBank(propkit::WithoutPictures(bank))) << bank.number;
     }
 };
 
@@ -109,6 +109,42 @@ TEST_F(PropContentTest, TheFittingsAndBrokenModelsAreObjectsAndThePartMeshesBuil
         EXPECT_NE(0, k) << item;
         CBgColliMgr::DestroyBgCollisionMulti(k);
     }
+}
+
+// Every prop model is drawn with its own labelled picture: its bank ends in an archive of
+// one picture a model and as many texture tables, which the loader pairs with the
+// models in order; neighbouring models' pictures differ (their label and colour name
+// them).
+TEST_F(PropContentTest, EveryPropModelCarriesItsOwnLabelledPicture)
+{
+    const std::vector<CkBank> banks = CkPropBanks();
+    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS) {
+        SCOPED_TRACE(set.bank);
+        const auto bank = std::find_if(banks.begin(), banks.end(), [&](const CkBank& b) { return b.number == set.bank; });
+        ASSERT_NE(banks.end(), bank);
+        const std::vector<CkItem>& list = bank->lists[0];
+        const auto archive = std::find_if(list.begin(), list.end(), [](const CkItem& i) { return i.Tag() == "HTEX"; });
+        ASSERT_NE(list.end(), archive);
+        int models = 0, tables = 0;
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            models += it->Tag() == "HMDL";
+            if (it->Tag() == "HTTB") {
+                EXPECT_GT(it, archive) << "a table follows its list's archive";
+                ++tables;
+            } else if (it > archive) {
+                ADD_FAILURE() << "item " << (it - list.begin()) << " after the pictures: " << it->Tag();
+            }
+        }
+        EXPECT_EQ(set.models, models);
+        EXPECT_EQ(set.models, tables);
+        const CkPicture first = CkPropModelPicture(set.bank, 0);
+        ASSERT_FALSE(first.texels.empty()) << "DejaVu Sans is there";
+        if (set.models > 1) {
+            EXPECT_NE(first.texels, CkPropModelPicture(set.bank, 1).texels);
+        }
+    }
+    EXPECT_EQ("broken part", CkPropModelName(160, 14));
+    EXPECT_EQ("crate", CkPropModelName(CK_SCENE_FIGURE_BANK, CK_SCENE_CRATE));
 }
 
 } // namespace propcontenttest

@@ -33,6 +33,16 @@ inline std::vector<CkItem> Placed(const std::map<int, CkItem>& items)
     return b.items;
 }
 
+// A content bank less its pictures, their places kept (no display here to take them).
+inline CkBank WithoutPictures(CkBank bank)
+{
+    for (std::vector<CkItem>& list : bank.lists)
+        for (CkItem& item : list)
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkEmptyItem();
+    return bank;
+}
+
 class PropFixture : public EffectTest {
 protected:
     void SetUp() override

@@ -2,8 +2,8 @@
 // their inversion as the enemies ask them, the idle loop, the closing effect once
 // across reopening, the lift's requests with their motions, sounds, move flags, the
 // once-only effect and dropped request words, the kind-checked look-up, the car's
-// restart and the door riding it, and the lift transform against a double-precision
-// inverse.
+// restart and the door riding it, its effect branches by type, the zako the vanish
+// calls take away, and the lift transform against a double-precision inverse.
 #include <cmath>
 #include <string>
 
@@ -11,8 +11,11 @@
 #include "game/stage/articles/Shutter.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
+#include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/articles/PropKit.h"
 #include "tools/contentkit/CkFigure.h"
+#include "utility/mistrel/AckBranch.h"
+#include "utility/mistrel/AckTrunk.h"
 
 using articlekit::Record;
 using propkit::Placed;
@@ -231,6 +234,82 @@ TEST_F(ShutterTest, TheLiftEffectAndVanishHappenOnceAndRequestWordsOutsideTheTab
     EXPECT_EQ(LIFT_STATE_REQ1, lift->m_Param);
 }
 
+// What the vanish calls take away: a type-34 shutter coming to rest closed removes the
+// zako that came through it (the opened-shutter flag), the lift's once-only effect
+// those still waiting before it (the before-shutter flag); a type-33 shutter removes
+// none, and a zako of neither flag stays through all.
+TEST_F(ShutterTest, TheVanishCallsRemoveOnlyTheZakoTheyConcern)
+{
+    const EnemyZakoFactory saved = EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &MakeKitZako);
+    KitZako::initOK = true;
+    KitZako::sink = nullptr;
+    enum { Waiting, CameThrough, Plain };
+    auto live = [&](int which) {
+        int n = 0;
+        for (CZakoBase* z : enemies->m_pZako)
+            if (z && !z->IsKilled() && z->m_HP > 0.0f)
+                n += which == Waiting ? z->m_bBeforeShutter != 0
+                   : which == CameThrough ? z->m_ShutterOpened != 0
+                                          : !z->m_bBeforeShutter && !z->m_ShutterOpened;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        int shutterType; // 0: the lift, closing on success
+        int waiting, cameThrough;
+    };
+    const Case cases[] = {
+        {"type 34 closes", 34, 1, 0},
+        {"type 33 closes", 33, 1, 1},
+        {"the lift's effect", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int which : {Waiting, CameThrough, Plain}) {
+            SEnemyCreateParam r = emgrkit::Record(emgrkit::kZakoType);
+            int slot = 0;
+            while (slot < ENEMYMGR_ZAKO_MAX && enemies->m_pZako[slot])
+                ++slot;
+            ASSERT_EQ(1, enemies->CreateZako(&r));
+            CZakoBase* z = enemies->m_pZako[slot];
+            z->m_HP = 10.0f;
+            z->m_Mode = ENEMYMODE_Wait;
+            z->m_bBeforeShutter = which == Waiting;
+            z->m_ShutterOpened = which == CameThrough;
+        }
+        ASSERT_EQ(1, live(Waiting));
+        ASSERT_EQ(1, live(CameThrough));
+        frame.SetStep(10.0f);
+        int frames = 0;
+        if (c.shutterType) {
+            CSHUTTER01* s = Shutter(c.shutterType, DOOR_STATE_OPEN);
+            s->Message(DOOR_MSG_CLOSE, 0);
+            while (s->m_Param != DOOR_STATE_CLOSED && ++frames < 100) {
+                frame.Frame();
+                if (s->m_Param != DOOR_STATE_CLOSED) {
+                    EXPECT_EQ(1, live(CameThrough)) << "still closing";
+                }
+            }
+        } else {
+            CSHUTTER_ST2_LIFT* lift = Lift();
+            lift->Close_Success();
+            while (!lift->m_bEffectFired && ++frames < 100) {
+                EXPECT_EQ(1, live(Waiting)) << "before the effect";
+                frame.Frame();
+            }
+        }
+        ASSERT_LT(frames, 100);
+        frame.Frame();
+        EXPECT_EQ(c.waiting, live(Waiting));
+        EXPECT_EQ(c.cameThrough, live(CameThrough));
+        EXPECT_EQ(1, live(Plain));
+        frame.SetStep(1.0f);
+        EnemyMgr_KillZakoAll();
+        KillAll();
+    }
+    EnemyMgr_SetZakoFactory(emgrkit::kZakoType, saved);
+}
+
 TEST_F(ShutterTest, TheLiftHasAQuadOnlyWithAMotionAndIsFoundByIdAndKind)
 {
     CSHUTTER_ST2_LIFT* still = Lift(0);
@@ -291,6 +370,73 @@ TEST_F(ShutterTest, TheElevatorCarRestartsAndCarriesItsDoor)
     for (int type : {39, 40})
         EXPECT_EQ(&CELEVATOR01::m_ElevatorPartsTable[type - 38],
                   PropFixture::Make<CELEVATOR01>(Record(ARTICLE_KIND_ELEVATOR01, 7, type, 3))->m_pParts);
+}
+
+// The elevator's effect: trunk 2 of the stage set, whose branches (ids 1000 to 4000,
+// none started by the trunk itself) the car steers: type 39 starts 1000 and on message
+// 1 puts it to sleep and starts 2000; type 40 starts 3000 and on message 1 starts 4000
+// (afresh each time); the other types' row has no effect at all.
+TEST_F(ShutterTest, TheElevatorStartsAndSleepsItsEffectBranchesByType)
+{
+    constexpr int kBranchSetBank = 96;
+    const int ids[] = {ELEVATOR_BRANCH_39, ELEVATOR_BRANCH_39_RUN, ELEVATOR_BRANCH_OTHER, ELEVATOR_BRANCH_40_RUN};
+    CkTrunk steered = EffectKitTrunk(-1.0f);
+    const CkBranch plain = steered.branches[0];
+    steered.branches.clear();
+    for (int id : ids) {
+        CkBranch b = plain;
+        b.id = id;
+        b.flags = 0;
+        steered.branches.push_back(b);
+    }
+    ASSERT_EQ(1, frame.LoadBank(kBranchSetBank, {CkEffectDataItem(EffectKitData({EffectKitTrunk(-1.0f),
+                                                                                  EffectKitTrunk(-1.0f), steered})),
+                                                 CkEffectResourceItem(EffectKitVirtual({0}))}));
+    ASSERT_EQ(1, ArticleMgr_SetMistrelaData(kBranchSetBank, 0, 1));
+    std::vector<CkItem> models;
+    for (int i = 0; i < 4; ++i)
+        models.push_back(CkPropModelItem(2));
+    ASSERT_EQ(1, frame.LoadBank(168, models));
+    ASSERT_EQ(1, frame.LoadBank(169, Placed({{50, CkItem("HMOT", CkMotionImage(2, 0, 120))}})));
+
+    // Per branch (in id order): 0 not made, 1 running, 2 asleep.
+    enum { None, Runs, Sleeps };
+    struct Case {
+        int type;
+        int made[4], started[4];
+    };
+    const Case cases[] = {
+        {39, {Runs, None, None, None}, {Sleeps, Runs, None, None}},
+        {40, {None, None, Runs, None}, {None, None, Runs, Runs}},
+    };
+    auto branches = [&](const AckTrunk* t) {
+        std::vector<int> out;
+        for (uint32_t i = 0; i < t->m_branchNum; ++i) {
+            const _ackBranch* b = t->m_branches[i];
+            out.push_back(!b ? None : b->Sleeping() ? Sleeps : Runs);
+        }
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CELEVATOR01* e = PropFixture::Make<CELEVATOR01>(Record(ARTICLE_KIND_ELEVATOR01, 7, c.type, 3));
+        AckTrunk* t = e->Trunk();
+        ASSERT_NE(nullptr, t);
+        ASSERT_EQ(4u, t->m_branchNum);
+        EXPECT_EQ(std::vector<int>(c.made, c.made + 4), branches(t));
+        e->Message(1, 0);
+        EXPECT_EQ(std::vector<int>(c.started, c.started + 4), branches(t));
+        frame.Frame();
+        EXPECT_EQ(std::vector<int>(c.started, c.started + 4), branches(t)) << "a frame on";
+        e->Message(1, 0);
+        EXPECT_NE(nullptr, t->m_branches[c.type == 39 ? 1 : 3]);
+        EXPECT_EQ(std::vector<int>(c.started, c.started + 4), branches(t)) << "again";
+        KillAll();
+    }
+    CELEVATOR01* plainCar = PropFixture::Make<CELEVATOR01>(Record(ARTICLE_KIND_ELEVATOR01, 7, 34, 3));
+    EXPECT_EQ(nullptr, plainCar->Trunk());
+    plainCar->Message(1, 0);
+    EXPECT_EQ(nullptr, plainCar->Trunk()) << "no effect, and none started by the car";
 }
 
 TEST_F(ShutterTest, TheLiftTransformRoundTripsAgainstADoubleInverseAndIsTheUnitWithoutALift)
