@@ -8,6 +8,7 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkRouteFigures.h"
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
 
@@ -27,6 +28,8 @@ std::string CkPropModelName(int bank, int item)
     case 140:
     case 168: return "elevator";
     case 153: return "fitting";
+    case 136: return item == 0 ? "container" : item == 1 ? "lock" : "prop";
+    case 159: return "target";
     case 160: return item == 14 ? "broken part" : "part";
     default: break;
     }
@@ -176,16 +179,26 @@ std::vector<CkBank> CkPropBanks()
         for (int i = 0; i < set.models; ++i)
             Put(banks, set.bank, i, CkPropModelItem(set.nodes));
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    // The route props' items in the same banks: one writer gives the tree each bank.
+    for (auto& [bank, items] : CkRouteSharedItems())
+        for (auto& [at, item] : items)
+            Put(banks, bank, at, std::move(item));
     // Each model's labelled picture, after the bank's last item: the archive, then one
     // texture table a model (the loader pairs the k-th model with the k-th table).
-    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS) {
-        const int archive = banks[set.bank].rbegin()->first + 1;
+    for (auto& [bank, placed] : banks) {
+        std::vector<int> models;
+        for (const auto& [at, item] : placed)
+            if (item.Tag() == "HMDL")
+                models.push_back(at);
+        if (models.empty())
+            continue;
+        const int archive = placed.rbegin()->first + 1;
         std::vector<CkPicture> pictures;
-        for (int i = 0; i < set.models; ++i) {
-            pictures.push_back(CkPropModelPicture(set.bank, i));
-            Put(banks, set.bank, archive + 1 + i, CkTextureTableItem(uint32_t(i)));
+        for (size_t k = 0; k < models.size(); ++k) {
+            pictures.push_back(CkPropModelPicture(bank, models[k]));
+            Put(banks, bank, archive + 1 + int(k), CkTextureTableItem(uint32_t(k)));
         }
-        Put(banks, set.bank, archive, CkItem("HTEX", CkTextureArchive(pictures)));
+        Put(banks, bank, archive, CkItem("HTEX", CkTextureArchive(pictures)));
     }
 
     std::vector<CkBank> out;

@@ -199,3 +199,20 @@ std::vector<CkBank> CkRouteBanks()
     banks.push_back(CkBank{150, {b150}, {}});
     return banks;
 }
+
+std::map<int, std::map<int, CkItem>> CkRouteSharedItems()
+{
+    // The items each prop reads of its bank; the rest of the route banks are fillers and
+    // pictures the door family's writer gives the bank anyway.
+    const std::map<int, std::vector<int>> read = {
+        {122, {0, 1, 6, 13}}, {136, {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {150, {2, 3, 6, 7}}, {159, {0, 14}}, {160, {52, 53}}};
+    std::map<int, std::map<int, CkItem>> out;
+    for (CkBank& bank : CkRouteBanks()) {
+        const auto items = read.find(bank.number);
+        if (items == read.end())
+            continue;
+        for (int at : items->second)
+            out[bank.number].emplace(at, std::move(bank.lists[0][size_t(at)]));
+    }
+    return out;
+}

@@ -5,6 +5,7 @@
 // figures of the stage-1 and stage-2 containers, the shootable target and the lever.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "tools/contentkit/CkDblk.h"
@@ -50,3 +51,8 @@ CkEffectResources CkRoutePreviewResources(int bank);
 // (122 also the stage-1 stage set at 0/1 whose trunk 1 is the container's burst).
 constexpr int CK_ROUTE_CONTAINER2_NODES = 21;
 std::vector<CkBank> CkRouteBanks();
+// The items of those banks the door family's also fill (122, 136, 150, 159, 160), by
+// bank and item: only what the route props read (136's models and motions, 159's
+// target and its fall, 160's pull and reset, the effect sets). The door family's writer
+// (CkPropBanks) places them beside its own, so that the tree's banks hold both.
+std::map<int, std::map<int, CkItem>> CkRouteSharedItems();
