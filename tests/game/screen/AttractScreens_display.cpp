@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/GunGameHost.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
@@ -83,6 +84,7 @@ protected:
         DeleteMainMode();
         delete tasks;
         demorecbuf[TUTORIAL_DEMO_ROW] = GunDemoRecord{};
+        GunMgr_SetHost(nullptr);
         FrameRateMgr_Finish();
         CloseDisplay();
     }
@@ -360,6 +362,8 @@ TEST_P(AttractScreensDisplay, TutorialReplayShootsItsZakoAlikeEveryRun)
         if (DataBankTypeTable[bank].type == 0 || DataBankTypeTable[bank].type == 1)
             banks.Load(bank);
     g_pJobMgr->Flush();
+    // The gun manager asks the game which mode runs, to replay the tutorial's row.
+    GunMgr_InstallGameHost();
     const auto play = [&] {
         TutorialTally t;
         ctrl->SetNextMode(MAINMODE_TUTORIAL);
