@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkAttract.h"
 
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkResident.h"
@@ -17,22 +18,43 @@ constexpr int kCaptionScene = 3;
 // of the layout's height.
 constexpr float kCaptionDrop = -0.25f;
 constexpr float kSubCaptionDrop = 0.25f;
+// The title's effect lasts as long as the title and swings by this much each way.
+constexpr float kTitleFrames = 420.0f;
+constexpr float kEffectSwing = 1.5f;
+constexpr float kEffectSwingPeriod = 120.0f;
 
 } // namespace
+
+CkEffectResources CkRolePictureResources(int bank, int item, const std::string& role)
+{
+    CkEffectResources resources;
+    resources.resources.push_back({CkResourceChunk("DDS ", CkDdsArgb(CkRolePicture(bank, item, role))), 0});
+    return resources;
+}
 
 CkBank CkTitleBank()
 {
     std::vector<CkItem> list;
-    list.push_back(CkEffectDataItem(CkLabelledQuadEffect(1)));
-    list.push_back(CkEffectResourceItem(CkLabelledQuadResources(CK_TITLE_BANK, CK_TITLE_RESOURCE_ITEM, 1,
-                                                                CkSmallLayout())));
+    list.push_back(CkEffectDataItem(CkSwingingQuadEffect(kTitleFrames, kEffectSwing, kEffectSwingPeriod)));
+    list.push_back(
+        CkEffectResourceItem(CkRolePictureResources(CK_TITLE_BANK, CK_TITLE_RESOURCE_ITEM, "title effect")));
     return CkBank{CK_TITLE_BANK, {list}, {}};
 }
 
 std::string CkTutorialLabel(int scene, int bank)
 {
-    char text[32];
-    snprintf(text, sizeof text, "%d/%d bank %d", CK_TUTORIAL_BANK, scene, bank);
+    // Captions come in (opening, closing) pairs of banks, 16 banks for 5:3 screens then
+    // 16 for the others; sub-captions likewise by 6. "181/3 cap 2 open": caption 2's
+    // opening animation (short enough for a cell).
+    char text[48];
+    const int pairs = scene == kCaptionScene ? 16 : scene == kSubCaptionScene ? 6 : 0;
+    if (pairs && bank < 2 * pairs) {
+        const int k = bank % pairs;
+        snprintf(text, sizeof text, "%d/%d %s %d %s", CK_TUTORIAL_BANK, scene,
+                 scene == kCaptionScene ? "cap" : "sub", k / 2, k % 2 ? "close" : "open");
+    } else {
+        snprintf(text, sizeof text, "%d/%d bank %d", CK_TUTORIAL_BANK, scene, bank);
+    }
     return text;
 }
 
@@ -92,3 +114,21 @@ CkBank CkTutorialBank()
         list.emplace_back("HTEX", CkTextureArchive({CkTutorialAtlas(t)}));
     return CkBank{CK_TUTORIAL_BANK, {list}, {}};
 }
+
+namespace {
+
+CkBank RoomBank(int bank, const char* label, float travel)
+{
+    CkSceneryDesc desc{bank, label, CkBankColour(bank), CkRoomPieces(60.0f, 80.0f, 20.0f, 30.0f)};
+    desc.cameraFrames = CK_ROOM_CAMERA_FRAMES;
+    desc.cameraDistance = 24.0f;
+    desc.cameraHeight = 6.0f;
+    desc.cameraTravel = travel;
+    return CkSceneryBank(desc);
+}
+
+} // namespace
+
+CkBank CkAdvertiseRoomBank() { return RoomBank(CK_ADVERTISE_BANK, "advertise room", -8.0f); }
+
+CkBank CkTutorialRoomBank() { return RoomBank(CK_TUTORIAL_ROOM_BANK, "tutorial room", 6.0f); }

@@ -43,6 +43,9 @@ void Enclose(const std::vector<CkBgcPoint>& points, float centre[3], float* radi
     *radius = float(r * 1.0001 + 0.01);
 }
 
+// The rail cameras' vertical field: 42 degrees in angle units.
+constexpr int32_t kSceneryFovy = 7645;
+
 std::vector<CkBgcPoint> PointsOf(const CkBgcPart& part)
 {
     std::vector<CkBgcPoint> all;
@@ -147,7 +150,14 @@ CkPictureLayout CkStageLayout()
     return layout;
 }
 
-std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
+CkPictureLayout CkSceneryLayout()
+{
+    CkPictureLayout layout = CkStageLayout();
+    layout.width = layout.cellWidth = 256;
+    return layout;
+}
+
+std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkPictureLayout& layout)
 {
     NnObjectDesc o;
     o.matrixCount = 1;
@@ -168,7 +178,6 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
     // Every point of a piece's strip once, with the corners of its cell: even points on
     // the cell's left, odd on its right, the first pair at its bottom. Strips start at a
     // wall's foot and at the floor's near edge, so the labels read upright from the room.
-    const CkPictureLayout layout = CkStageLayout();
     NnVtxListDesc v;
     v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
     std::vector<float> data;
@@ -204,19 +213,53 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces)
     return CkImageBytes(b);
 }
 
+std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ)
+{
+    const float x = width / 2, farZ = nearZ - depth;
+    return {
+        {"floor", 0, {{-x, 0, nearZ}, {x, 0, nearZ}, {-x, 0, farZ}, {x, 0, farZ}}},
+        {"left wall", 1, {{-x, 0, nearZ}, {-x, 0, farZ}, {-x, height, nearZ}, {-x, height, farZ}}},
+        {"right wall", 0, {{x, 0, farZ}, {x, 0, nearZ}, {x, height, farZ}, {x, height, nearZ}}},
+        {"back wall", 2, {{-x, 0, farZ}, {x, 0, farZ}, {-x, height, farZ}, {x, height, farZ}}},
+    };
+}
+
+CkBank CkSceneryBank(const CkSceneryDesc& desc)
+{
+    const CkPictureLayout layout = desc.label.empty() ? CkStageLayout() : CkSceneryLayout();
+    const CkPicture picture =
+        desc.label.empty()
+            ? CkLabelledPicture(desc.bank, CK_SCENERY_ARCHIVE, 0, layout)
+            : CkLabelledCells(
+                  layout, layout.Cells(),
+                  [&](uint32_t cell) {
+                      const std::string piece = cell < desc.pieces.size() ? desc.pieces[cell].name : "";
+                      return std::to_string(desc.bank) + "/" + std::to_string(CK_SCENERY_ARCHIVE) + " " +
+                             desc.label + (piece.empty() ? "" : " " + piece);
+                  },
+                  [&](uint32_t) { return desc.colour; }, desc.colour);
+    std::vector<CkItem> list;
+    list.emplace_back("HMDL", CkStageModelImage(desc.pieces, layout));
+    list.emplace_back("HTEX", CkTextureArchive({picture}));
+    list.push_back(CkTextureTableItem(0));
+    while (int(list.size()) < CK_SCENERY_CAMERA)
+        list.push_back(CkEmptyItem());
+    if (desc.cameraFrames > 0)
+        list.emplace_back("HCAM", CkCameraImage(desc.cameraDistance, desc.cameraTravel, desc.cameraFrames,
+                                                desc.cameraHeight, kSceneryFovy));
+    else
+        list.push_back(CkEmptyItem());
+    list.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(desc.pieces)));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkZakoCollision()));
+    return CkBank{desc.bank, {list}, {}};
+}
+
 CkBank CkStage01Bank()
 {
-    const std::vector<CkStagePiece> pieces = CkStage01Pieces();
-    std::vector<CkItem> list;
-    list.emplace_back("HMDL", CkStageModelImage(pieces));
-    list.push_back(CkTextureItem("HTEX", CK_STAGE01_BANK, 1, 1, CkStageLayout()));
-    list.push_back(CkTextureTableItem(0));
-    while (int(list.size()) < CK_STAGE01_COLLISION)
-        list.push_back(CkEmptyItem());
-    list.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
-    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkZakoCollision()));
-    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
-    return CkBank{CK_STAGE01_BANK, {list}, {}};
+    CkSceneryDesc desc{CK_STAGE01_BANK, "", CkBankColour(CK_STAGE01_BANK), CkStage01Pieces()};
+    CkBank bank = CkSceneryBank(desc);
+    bank.lists[0].emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
+    return bank;
 }
 
 void CkStage01AddItemBoxes(CkBank* bank)

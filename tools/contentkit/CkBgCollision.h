@@ -1,8 +1,8 @@
 // Background collision items ("HBCL"): the writer of the item's bytes from a plain
 // description (marker or not, groups, parts, strips of entries with n + 1 points), and
-// the scenery of the stand-in stage bank 110 described once as geometry, from which both
-// its model (item 0) and its collision mesh (item 6) are written, so that the picture
-// and the mesh cannot disagree.
+// scenery banks (the stand-in stage 110, the attract rooms 59 and 178) described once
+// as geometry, from which both the model (item 0) and the collision mesh (item 6) are
+// written, so that the picture and the mesh cannot disagree.
 #pragma once
 
 #include <cstdint>
@@ -55,15 +55,44 @@ CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
 // The pieces' labelled picture (bank 110, item 1): eight cells of 64 x 16, one a piece.
 CkPictureLayout CkStageLayout();
 // The model item of the pieces: one node, one unlit material on texture 0, piece k shows
-// cell k of its labelled picture.
-std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces);
+// cell k of its labelled picture, laid out as `layout`.
+std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces,
+                              const CkPictureLayout& layout = CkStageLayout());
+// The labelled scenery pictures' layout: eight cells of 256 x 16, room for a label.
+CkPictureLayout CkSceneryLayout();
 
-// Bank 110: model 0, its labelled archive 1 and texture table 2, empty items 3-5, the
-// collision mesh 6, the enemy collision data 7 and the grenade's collision data 8
-// (tools/contentkit/CkEnemyCollision.h).
+// A scenery bank: one geometry written as model 0 over its labelled picture (archive 1,
+// texture table 2) and as collision mesh 6, with zako type 0's hit shapes as item 7,
+// and, when `cameraFrames` is above 0, a rail camera as item 5 (items 3 and 4, and 5
+// without a camera, are empty). With a `label`, the picture is laid out as
+// CkSceneryLayout and cell k reads "<bank>/1 <label> <piece k's name>" on `colour`;
+// without one it is CkStageLayout with the bank's plain labels.
+struct CkSceneryDesc {
+    int bank;
+    std::string label;
+    CkRgba colour;
+    std::vector<CkStagePiece> pieces;
+    int cameraFrames = 0;
+    // The rail camera: `cameraDistance` in front of the origin, `cameraHeight` above it,
+    // moving `cameraTravel` sideways over its frames, looking at the origin.
+    float cameraDistance = 0, cameraHeight = 0, cameraTravel = 0;
+};
+constexpr int CK_SCENERY_MODEL = 0;
+constexpr int CK_SCENERY_ARCHIVE = 1;
+constexpr int CK_SCENERY_CAMERA = 5;
+constexpr int CK_SCENERY_MESH = 6;
+constexpr int CK_SCENERY_ZAKO_COLLISION = 7;
+CkBank CkSceneryBank(const CkSceneryDesc& desc);
+// A room `width` wide and `depth` deep whose walls stand `height` high: the floor from
+// z `nearZ` back to nearZ - depth, centred on x 0; the left, right and back walls; faces
+// inward, as CkStage01Pieces.
+std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ);
+
+// Bank 110: the scenery bank of CkStage01Pieces (no camera, plain labels) and the
+// grenade's collision data 8 (tools/contentkit/CkEnemyCollision.h).
 constexpr int CK_STAGE01_BANK = 110;
-constexpr int CK_STAGE01_MODEL = 0;
-constexpr int CK_STAGE01_COLLISION = 6;
+constexpr int CK_STAGE01_MODEL = CK_SCENERY_MODEL;
+constexpr int CK_STAGE01_COLLISION = CK_SCENERY_MESH;
 CkBank CkStage01Bank();
 
 // The stage's item boxes in its bank, after the items above: the shell models of box

@@ -699,6 +699,94 @@ const LabelledSprites kTutorialSprites = {
     CkTutorialCropId,
 };
 
+// Items of a bank by tag: "" any item, or none at all past the bank's end.
+bool ItemIs(const std::vector<IzChunk*>& items, int i, const char* tag)
+{
+    return i >= 0 && i < int(items.size()) && items[size_t(i)] && TagIs(items[size_t(i)], tag);
+}
+
+// The screens' effect sets, (data, resources) as the screens and fights load them.
+struct EffectPair {
+    int bank, data, resources;
+};
+constexpr EffectPair kScreenEffects[] = {
+    {CK_TITLE_BANK, CK_TITLE_EFFECT_ITEM, CK_TITLE_RESOURCE_ITEM},
+    {CK_RANKING_BANK, 0, 1},
+    {CK_BACKDROP_BANK, 0, 2},
+    {CK_BACKDROP_BANK, 1, 3},
+};
+
+// The scenery banks the scripts place: model 0, its archive and table, collision
+// mesh 6, zako type 0's hit shapes 7, and in the attract rooms a rail camera 5 as long
+// as the room's dolly.
+struct SceneryLayout {
+    int bank;
+    int cameraFrames; // 0: no camera
+};
+constexpr SceneryLayout kScenery[] = {
+    {CK_STAGE01_BANK, 0},
+    {CK_ADVERTISE_BANK, CK_ROOM_CAMERA_FRAMES},
+    {CK_TUTORIAL_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
+};
+
+void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    for (const EffectPair& e : kScreenEffects)
+        if (e.bank == bank && (!ItemIs(items, e.data, "ABDA") || !ItemIs(items, e.resources, "ABRS")))
+            problems->push_back(CkLine("%s: items %d and %d are not an effect set's ABDA and ABRS", path, e.data,
+                                       e.resources));
+    // (Without its model at item 0 a list is a part written alone, as tests write
+    // single items into bank 110.)
+    for (const SceneryLayout& l : kScenery) {
+        if (l.bank != bank || !ItemIs(items, CK_SCENERY_MODEL, "HMDL"))
+            continue;
+        const std::pair<int, const char*> want[] = {{CK_SCENERY_ARCHIVE, "HTEX"},
+                                                     {CK_SCENERY_ARCHIVE + 1, "HTTB"},
+                                                     {CK_SCENERY_MESH, "HBCL"},
+                                                     {CK_SCENERY_ZAKO_COLLISION, "HCCL"}};
+        for (const auto& [item, tag] : want)
+            if (!ItemIs(items, item, tag))
+                problems->push_back(CkLine("%s: scenery item %d is not %s", path, item, tag));
+        if (l.cameraFrames > 0) {
+            IzChunk* c = ItemIs(items, CK_SCENERY_CAMERA, "HCAM") ? items[size_t(CK_SCENERY_CAMERA)] : nullptr;
+            if (!c || MotionEnd(Data(c), c->dataSize) < float(l.cameraFrames))
+                problems->push_back(CkLine("%s: item %d: no rail camera of %d frames", path, CK_SCENERY_CAMERA,
+                                           l.cameraFrames));
+        }
+    }
+    // Bank 126 holds two readings: effect data 0-3 (above) for the stage-1 fight, and
+    // the board's backdrop as 3D objects 1, 3 and 31, counted over the model items
+    // only, so the fight's meshes (29-32) must not be models.
+    if (bank == CK_BACKDROP_BANK) {
+        const int objects = int(ModelChunks(items).size());
+        if (objects < CK_BACKDROP_MODELS)
+            problems->push_back(CkLine("%s: %d 3D objects, the backdrop places object %d", path, objects,
+                                       CK_BACKDROP_MODELS - 1));
+        for (int i = CK_BACKDROP_FIRST_MESH; i <= CK_BACKDROP_LAST_MESH; ++i)
+            if (ItemIs(items, i, "HMDL") || ItemIs(items, i, "VMDL"))
+                problems->push_back(CkLine("%s: item %d, a breakable part's mesh, is a model", path, i));
+    }
+    // The common texture banks' texture is item 0.
+    if (bank == CK_COMMON_TEX_STAGE01_BANK && !ItemIs(items, 0, "HTEX"))
+        problems->push_back(CkLine("%s: item 0 is not the common texture", path));
+}
+
+// A bank with a VR row: each of its "VMDL" models in order takes the row's next entry,
+// an "HDDM" item of the bank (an entry below 0 gives no texture).
+void CheckVrRow(int bank, const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    const VRDDMTBL& row = VrBankHddmAssignTable[size_t(bank)];
+    const long vr = std::count_if(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
+    if (vr == 0)
+        return;
+    if (vr > row.count)
+        problems->push_back(CkLine("%s: %ld VR models, the bank's VR row has %d entries", path, vr, int(row.count)));
+    for (int k = 0; k < row.count && k < vr; ++k)
+        if (row.entries[k] >= 0 && !ItemIs(items, row.entries[k], "HDDM"))
+            problems->push_back(CkLine("%s: VR row names item %d, which is no texture", path, int(row.entries[k])));
+}
+
 } // namespace
 
 std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size)
@@ -838,13 +926,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         if (recording)
             CkCheckTutorialRecording(Data(recording), recording->dataSize, path, problems);
     }
-    // The title plays bank 180's effect data 0 with the resources of item 1.
-    if (bank == CK_TITLE_BANK && !items.empty() &&
-        (int(items.size()) <= CK_TITLE_RESOURCE_ITEM || !items[CK_TITLE_EFFECT_ITEM] ||
-         !items[CK_TITLE_RESOURCE_ITEM] || !TagIs(items[CK_TITLE_EFFECT_ITEM], "ABDA") ||
-         !TagIs(items[CK_TITLE_RESOURCE_ITEM], "ABRS")))
-        problems->push_back(CkLine("%s: items %d and %d are not the title's ABDA and ABRS", path,
-                                   CK_TITLE_EFFECT_ITEM, CK_TITLE_RESOURCE_ITEM));
+    if (!items.empty())
+        CheckAttractBanks(bank, items, path, problems);
     // The prop markers draw the primitive bank's 3D object 5, a one-node box (a bank
     // without models is a placeholder).
     if (bank == CK_PRIMITIVE_BANK && !ModelChunks(items).empty()) {
@@ -877,11 +960,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckProjectileBank(bank, items, path, problems);
     CheckZn02ABank(bank, items, path, problems);
 
-    const bool vrModels = std::any_of(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
-    if (bank == 7 && vrModels)
-        for (int item : CK_VR_ROW_BANK7)
-            if (item >= int(items.size()) || !items[size_t(item)] || !TagIs(items[size_t(item)], "HDDM"))
-                problems->push_back(CkLine("%s: VR row names item %d, which is no texture", path, item));
+    if (bank >= 0 && bank < DATABANK_NUM)
+        CheckVrRow(bank, items, path, problems);
 }
 
 void CkCheckMovie(const std::string& bytes, const CkMovieDesc& desc, const char* path,

@@ -32,7 +32,15 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - the zako states' motions (CkZakoStateMotions) are there and long enough, and their
 //   root does what the states make of it (CkZakoRootUse): in-place actions do not
 //   travel, deaths fall to the floor where the zako stands, corpses lie on it;
-// - bank 7's VR models each have the texture its row names, an "HDDM" item;
+// - a bank's VR models ("VMDL") each have the texture its row of the loader's VR
+//   table names, an "HDDM" item, and no more models than the row has entries;
+// - the screens' effect sets are ABDA and ABRS where they load them (title 180: 0 and
+//   1; ranking 70: 0 and 1; bank 126: 0 with 2, 1 with 3); bank 126 also holds the
+//   ranking backdrop's 32 3D objects, and no model among the stage-1 fight's meshes
+//   29-32; bank 1's common texture is item 0;
+// - the scenery banks 110, 59 and 178 hold model 0, archive 1, table 2, mesh 6 and
+//   zako collision 7, the attract rooms (59, 178) a rail camera 5 of 1200 frames;
+// - bank 181's recording is long enough for every frame and its sixth section;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
 //   lists; effect data has a trunk at least, bank 60's big set its full count, each
 //   of its trunks a leaf naming the resource of its own number in list 5;

@@ -1319,6 +1319,26 @@ CkEffectData CkLabelledQuadEffect(int trunks)
     return data;
 }
 
+CkEffectData CkSwingingQuadEffect(float length, float swing, float period)
+{
+    CkTranslate sin;
+    sin.id = 6;
+    sin.period = period;
+    sin.ends[0] = -swing;
+    sin.ends[1] = swing;
+    CkMomentum move;
+    move.id = sin.id;
+    move.params = CkTranslateBlock(sin);
+    CkMomentumList list;
+    list.momentums = {move};
+    CkTrunk trunk = CkTexturedLeafTrunk(0);
+    trunk.length = length;
+    trunk.branches[0].leaves[0].momentumLists = {list};
+    CkEffectData data;
+    data.trunks.push_back(CkTrunkSlot{trunk, 0});
+    return data;
+}
+
 CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout)
 {
     CkEffectResources resources;

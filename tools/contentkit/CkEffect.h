@@ -880,6 +880,10 @@ struct CkPictureLayout;
 // so that a drawn frame tells which effect played: the data of `trunks` trunks, and
 // the list of `pictures` pictures labelled with the bank and item of the list.
 CkEffectData CkLabelledQuadEffect(int trunks);
+// One trunk of `length` frames whose branch plays one leaf showing picture 0 of its
+// resource list, swung side to side by a translate module (Sin, id 6) between -swing
+// and +swing on x over `period` frames: a screen's effect, seen to move.
+CkEffectData CkSwingingQuadEffect(float length, float swing, float period);
 CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout);
 
 // --- Game scene-state modules (ids 371, 372, 5001 to 5004, 5008; 400 has no block) ---

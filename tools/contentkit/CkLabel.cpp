@@ -150,6 +150,22 @@ CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayo
         [&](uint32_t) { return paper; }, paper);
 }
 
+CkPictureLayout CkRoleLayout()
+{
+    CkPictureLayout layout;
+    layout.width = layout.cellWidth = 128;
+    return layout;
+}
+
+CkPicture CkRolePicture(int bank, int item, const std::string& role)
+{
+    const CkRgba paper = CkBankColour(bank);
+    const std::string text = std::to_string(bank) + "/" + std::to_string(item) + " " + role;
+    return CkLabelledCells(
+        CkRoleLayout(), CkRoleLayout().Cells(), [&](uint32_t) { return text; }, [&](uint32_t) { return paper; },
+        paper);
+}
+
 std::string CkDdsArgb(const CkPicture& picture)
 {
     const dds::PixelFormat argb = {32, 0xFF000000, 0x00FF0000, 0x0000FF00, 0x000000FF, nullptr};

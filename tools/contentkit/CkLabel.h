@@ -46,6 +46,11 @@ std::string CkCellLabel(int bank, int item, int texture, uint32_t cell);
 // The picture, drawn with FreeType; empty (0 x 0) when DejaVu Sans cannot be loaded.
 CkPicture CkLabelledPicture(int bank, int item, int texture, const CkPictureLayout& layout);
 
+// A picture that stands for one thing: 128 x 64, four cells of 128 x 16, each reading
+// "<bank>/<item> <role>" ("70/1 ranking effect") on the bank's colour.
+CkPictureLayout CkRoleLayout();
+CkPicture CkRolePicture(int bank, int item, const std::string& role);
+
 // A picture of the first `cells` cells of `layout`, cell k showing label(k) on
 // paperOf(k) (the ink picked for that paper), the rest `background`; empty when
 // DejaVu Sans cannot be loaded. CkLabelledPicture is this with one label scheme and

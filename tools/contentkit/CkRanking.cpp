@@ -1,7 +1,9 @@
 #include "tools/contentkit/CkRanking.h"
 
+#include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
 #include <string>
@@ -9,6 +11,13 @@
 namespace {
 
 constexpr float kRowY = 110.0f;
+// The board's effect lasts as long as the board and swings by this much each way.
+constexpr float kBoardFrames = 600.0f;
+constexpr float kEffectSwing = 1.5f;
+constexpr float kEffectSwingPeriod = 150.0f;
+// Trunks of each of the stage-1 fight's stand-in effect sets in bank 126 (its
+// breakable parts' break effects go up to trunk 9).
+constexpr int kFightTrunks = 10;
 
 CkSpriteSceneDesc Scene(float x, float y, int banks, int firstOther, float magnify = 1.0f)
 {
@@ -103,22 +112,51 @@ const CkSpriteSheetDesc& CkRankingSheet()
 CkBank CkRankingBank()
 {
     std::vector<CkItem> list;
-    list.push_back(CkEffectDataItem(CkLabelledQuadEffect(1)));
-    list.push_back(CkEffectResourceItem(CkLabelledQuadResources(CK_RANKING_BANK, 1, 1, CkSmallLayout())));
+    list.push_back(CkEffectDataItem(CkSwingingQuadEffect(kBoardFrames, kEffectSwing, kEffectSwingPeriod)));
+    list.push_back(CkEffectResourceItem(CkRolePictureResources(CK_RANKING_BANK, 1, "ranking effect")));
     std::vector<CkItem> sprites = CkSpriteItems(CkRankingSheet());
     list.insert(list.end(), sprites.begin() + CK_RANKING_FIRST_SCENE, sprites.end());
     return CkBank{CK_RANKING_BANK, {list}, {}};
 }
 
+int CkBackdropModelItem(int object)
+{
+    const int item = CK_BACKDROP_EFFECT_ITEMS + object;
+    return item < CK_BACKDROP_FIRST_MESH ? item : item + (CK_BACKDROP_LAST_MESH - CK_BACKDROP_FIRST_MESH + 1);
+}
+
 std::vector<CkItem> CkBackdropItems()
 {
     std::vector<CkItem> list;
-    for (int k = 0; k < CK_BACKDROP_MODELS; ++k)
+    // The fight's two effect sets, one labelled quad a trunk; they fill these later.
+    for (int set = 0; set < 2; ++set)
+        list.push_back(CkEffectDataItem(CkLabelledQuadEffect(kFightTrunks)));
+    for (int set = 0; set < 2; ++set)
+        list.push_back(CkEffectResourceItem(
+            CkLabelledQuadResources(CK_BACKDROP_BANK, CK_BACKDROP_EFFECT_ITEMS / 2 + set, kFightTrunks, CkSmallLayout())));
+    for (int k = 0; k < CK_BACKDROP_MODELS; ++k) {
+        while (int(list.size()) < CkBackdropModelItem(k))
+            list.push_back(CkEmptyItem());
         list.emplace_back("HMDL", CkStageModelImage(BackdropModel(k)));
-    list.push_back(CkTextureItem("HTEX", CK_BACKDROP_BANK, CK_BACKDROP_MODELS, CK_BACKDROP_MODELS, CkStageLayout()));
+    }
+    const int archive = int(list.size());
+    list.push_back(CkTextureItem("HTEX", CK_BACKDROP_BANK, archive, CK_BACKDROP_MODELS, CkStageLayout()));
     for (int k = 0; k < CK_BACKDROP_MODELS; ++k)
         list.push_back(CkTextureTableItem(uint32_t(k)));
     return list;
 }
 
-CkBank CkOneTextureBank(int bank) { return CkBank{bank, {{CkTextureItem("HTEX", bank, 0, 1, CkSmallLayout())}}, {}}; }
+CkBank CkCommonTexStage01Bank()
+{
+    return CkBank{CK_COMMON_TEX_STAGE01_BANK,
+                  {{CkItem("HTEX", CkTextureArchive({CkRolePicture(CK_COMMON_TEX_STAGE01_BANK, 0, "common texture")}))}},
+                  {}};
+}
+
+CkBank CkRankingVrBank()
+{
+    std::vector<CkItem> list;
+    list.emplace_back("VMDL", CkModelImage(CkFigureDesc{CK_COMMON_FIGURE_NODES, {}, 0.6f}));
+    list.emplace_back("HDDM", CkTextureArchive({CkRolePicture(CK_RANKING_VR_BANK, 1, "ranking VR")}));
+    return CkBank{CK_RANKING_VR_BANK, {list}, {}};
+}

@@ -24,10 +24,15 @@ uint8_t CkTutorialGunX(int frame) { return uint8_t(frame & 0xFF); }
 uint8_t CkTutorialGunY(int frame)
 {
     const int t = frame & 0x1FF;
-    return uint8_t(t < 256 ? t : 511 - t);
+    return uint8_t(CK_TUTREC_BAND_TOP + (t < 256 ? t : 511 - t) * 3 / 8);
 }
 
-uint8_t CkTutorialButtons(int frame) { return frame % CK_TUTREC_TRIGGER_EVERY == 0 ? 1 : 0; }
+uint8_t CkTutorialButtons(int frame)
+{
+    if (CkTutorialGunX(frame) >= CK_TUTREC_OFF_SCREEN_X)
+        return CK_TUTREC_RELOAD_BIT;
+    return frame % CK_TUTREC_TRIGGER_EVERY == 0 ? 1 : 0;
+}
 
 uint64_t CkTutorialRandom(int column, int frame)
 {
@@ -40,7 +45,7 @@ uint64_t CkTutorialRandom(int column, int frame)
 
 std::string CkWriteTutorialRecording()
 {
-    std::string out(TUTREC_MIN_SIZE, '\0');
+    std::string out(TUTREC_MIN_SIZE + CK_TUTREC_SIXTH_SIZE, '\0');
     std::memcpy(&out[0], "tutorial recording, bank 181 item 5", 35);
     uint64_t state[4] = {CK_TUTREC_SEED, CK_TUTREC_SEED, CK_TUTREC_SEED, CK_TUTREC_SEED};
     for (int f = 0; f < TUTREC_FRAMES; ++f) {
@@ -70,6 +75,10 @@ void CkCheckTutorialRecording(const void* data, uint32_t size, const char* path,
                                    unsigned(size), unsigned(TUTREC_MIN_SIZE)));
         return;
     }
+    // The sixth section's address is handed to the gun manager with the others.
+    if (size <= TUTREC_SIXTH)
+        problems->push_back(CkLine("%s: tutorial recording of %u bytes ends where its sixth section starts", path,
+                                   unsigned(size)));
     for (uint32_t i = 0; i < uint32_t(TUTREC_FRAMES); ++i) {
         const uint8_t buttons = Get<uint8_t>(data, TUTREC_BUTTON + i);
         if (buttons & ~TUTREC_BUTTON_BITS) {

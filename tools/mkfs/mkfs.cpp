@@ -5,7 +5,8 @@
 //
 //   mkfs OUT           writes the tree into OUT (which must not exist or be empty)
 //   mkfs --check DIR   checks a written tree against the manifests, then what each
-//                      bank item holds against its readers' rules
+//                      bank item holds against its readers' rules, then the game's
+//                      event scripts against the content they name
 //
 // A content area adds a source to tools/mkfs/manifests/ with
 //   static const CkManifestEntry kEntry("area", &AppendAreaContent);
@@ -13,6 +14,7 @@
 // Writers are deterministic: fixed seeds, no time stamps, no host paths.
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkScriptCheck.h"
 #include "tools/contentkit/CkTree.h"
 
 #include <cstdio>
@@ -45,8 +47,12 @@ int main(int argc, char** argv)
     const CkManifest manifest = CkCollectManifests();
     std::vector<std::string> problems;
     if (check) {
-        if (CkCheckTree(manifest, argv[2], &problems) && CkCheckTreeContent(argv[2], &problems))
-            printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
+        if (CkCheckTree(manifest, argv[2], &problems) && CkCheckTreeContent(argv[2], &problems)) {
+            const std::vector<CkEventSourceFile> scripts = CkReadEventSourceDir(MKFS_SCRIPT_DIR, problems);
+            CkCheckScriptContent(scripts, manifest, &problems);
+            if (problems.empty())
+                printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
+        }
     } else {
         CkWriteTree(manifest, argv[1], &problems);
     }

@@ -276,7 +276,7 @@ int CountIn(const std::string& text, const std::string& what)
 
 // First start on an empty state folder with the generated data tree: the power-on
 // builds the shaders and loads the resident banks, then the attract loop runs screen
-// by screen up to the tutorial, the title's banks loaded and freed with it. The
+// by screen up to the tutorial, each screen's banks loaded and freed with it. The
 // tutorial plays 2880 frames of the game itself (1600 unpaused, eight captions of
 // 160), which the emulated, software-rendered game takes far too long over (about 2
 // frames a second on a loaded machine): the walk on from there (the demo's limit, the
@@ -285,8 +285,8 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
 {
     TempDir dir;
     Started game(dir, GameArgv(), "", GameFolder());
-    ASSERT_TRUE(game.WaitFor("=== [5]", 1, 500)) << game.Out();
-    ASSERT_TRUE(game.WaitFor("entry : tutorial", 1, 120)) << game.Out();
+    ASSERT_TRUE(game.WaitFor("=== [5]", 1, 700)) << game.Out();
+    ASSERT_TRUE(game.WaitFor("entry : stage0t_0common", 1, 120)) << game.Out();
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
@@ -309,6 +309,14 @@ TEST(GameProgram, PowersOnAndRunsTheAttractLoopModeByMode)
     // The attract play (1) ends only when its script reports its end.
     EXPECT_EQ((std::vector<int>{9, 10, 1, 2, 5}), modes) << out;
     EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
+    // The attract play's script loads its room and the board ids' glyphs (the logo
+    // screen freed them), which go with the mode.
+    const std::string adver = out.substr(out.find("=== [1]"), out.find("=== [2]") - out.find("=== [1]"));
+    for (const char* line : {"entry : advertise", "entry : logo", "free : advertise", "free : logo"})
+        EXPECT_EQ(1, CountIn(adver, line)) << line << " in " << adver;
+    // The tutorial's script loads its room after the tutorial's own bank.
+    const std::string tutorial = out.substr(out.find("=== [5]"));
+    EXPECT_LT(tutorial.find("entry : tutorial"), tutorial.find("entry : stage0t_0common")) << tutorial;
     // The title's own banks live and die with it.
     const std::string title = out.substr(out.find("=== [2]"), out.find("=== [5]") - out.find("=== [2]"));
     for (const char* line : {"entry : logo", "entry : title", "free : logo", "free : title"})

@@ -305,13 +305,10 @@ TEST_F(AttractScreensTest, AdvertiseShowsTheIdsOnlyOnceBank67IsInCountingInTheDr
     Enter(MAINMODE_ADVER);
     CAdvertise* adv = g_pAdvertise;
     ASSERT_NE(nullptr, adv);
-    // The script asks for the ids once its movie is over (at once: there is no movie
-    // file here), before bank 67 is in, so its call is lost; it then waits as long as
-    // the ids show before it ends the mode. Stopped there, so that the counts below are
-    // the screen's own.
-    for (int i = 0; i < 100 && pEvtMgr->m_Main.waitTimer == EVTMGR_TIMER_OFF; ++i)
+    // The script waits for its banks (nothing loads here): stopped, so that the counts
+    // below are the screen's own.
+    for (int i = 0; i < 10; ++i)
         Frame();
-    ASSERT_NE(EVTMGR_TIMER_OFF, pEvtMgr->m_Main.waitTimer) << "the script's timed wait runs";
     EXPECT_EQ(0.0f, adv->m_IdTime);
     pEvtMgr->m_Main.mode = 1;
     // The event command's way in, while the bank is not in: lost.

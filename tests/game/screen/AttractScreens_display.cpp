@@ -7,7 +7,8 @@
 // and no id on the baseboard's line without a baseboard. A cell is told from its
 // neighbours' by its text, read against the atlas. The demo plays the kit's movie of its turn and screen ratio through the
 // movie manager and the real player, with the mixer pulled a frame of sound a frame,
-// and ends when the movie has played out.
+// and ends when the movie has played out. The tutorial, over the generated data tree,
+// shoots and kills its script's zako alike in two runs.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -15,11 +16,16 @@
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/GunGameHost.h"
+#include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/movie/SfdNameTbl.h"
 #include "game/frame/movie/SofdecMgr.h"
+#include "game/enemy/EnemyMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "game/screen/Advertise.h"
 #include "game/screen/BootSprite.h"
 #include "game/screen/Demo.h"
@@ -78,14 +84,16 @@ protected:
         DeleteMainMode();
         delete tasks;
         demorecbuf[TUTORIAL_DEMO_ROW] = GunDemoRecord{};
+        GunMgr_SetHost(nullptr);
         FrameRateMgr_Finish();
         CloseDisplay();
     }
-    void Logic()
+    void Logic(bool draw = true)
     {
         tasks->ExecPre();
         tasks->ExecMain();
-        tasks->ExecDraw();
+        if (draw)
+            tasks->ExecDraw();
         tasks->ExecPost();
         tasks->ExecCleanUp();
         clock.AdvanceMicro(5 * FRAMERATE_TICK_USEC);
@@ -331,6 +339,60 @@ TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLim
     PlSoundUseThread(1);
     PlSfdUseThread(1);
     s_demoCnt = savedTurn;
+}
+
+// What player 1 did in the tutorial so far: shots fired, zako killed (every kind).
+struct TutorialTally {
+    int shots = 0, kills = 0;
+    bool operator==(const TutorialTally&) const = default;
+};
+
+// The tutorial over the generated data tree with the resident banks in, as the game
+// runs it: its script places the room and creates its zako, and the recording's gun
+// shoots them. Two runs up to the same point (the tutorial's timer past 600, four
+// captions in) shoot and kill alike, and the sweep kills a zako. One screen size is
+// enough: the ratio changes only the captions' banks.
+TEST_P(AttractScreensDisplay, TutorialReplayShootsItsZakoAlikeEveryRun)
+{
+    if (GetParam().width != 640)
+        GTEST_SKIP() << "run on the 640 x 480 screen";
+    ASSERT_EQ(1, IzFileServerUnassign("data+"));
+    ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, VARN_FS_DIR "/test/", IZFS_ACCESS_STDIO));
+    for (int bank = 0; bank < DATABANK_NUM; ++bank)
+        if (DataBankTypeTable[bank].type == 0 || DataBankTypeTable[bank].type == 1)
+            banks.Load(bank);
+    g_pJobMgr->Flush();
+    // The gun manager asks the game which mode runs, to replay the tutorial's row.
+    GunMgr_InstallGameHost();
+    const auto play = [&] {
+        TutorialTally t;
+        ctrl->SetNextMode(MAINMODE_TUTORIAL);
+        while (ctrl->m_ReqChange)
+            Logic(false);
+        g_pJobMgr->Flush();
+        auto* tut = static_cast<CTutorial*>(ctrl->m_pModeTask);
+        for (int i = 0; i < 2000 && tut->m_Timer <= 600.0f; ++i)
+            Logic(false);
+        EXPECT_GT(tut->m_Timer, 600.0f);
+        EXPECT_NE(nullptr, pEnemyMgr) << "the script's zako have a manager";
+        if (pPlayerMgr && pPlayerMgr->m_pPlayer[0])
+            for (int stage = 0; stage < PLAYER_STAGES; ++stage) {
+                const CPlayer* p = pPlayerMgr->m_pPlayer[0];
+                t.shots += p->m_Counter[1][stage];
+                for (int kind = 6; kind < PLAYER_COUNTER_KINDS; ++kind)
+                    t.kills += p->m_Counter[kind][stage];
+            }
+        ctrl->SetNextMode(MAINMODE_RATING_GO);
+        while (ctrl->m_ReqChange)
+            Logic(false);
+        g_pJobMgr->Flush();
+        return t;
+    };
+    const TutorialTally first = play(), second = play();
+    EXPECT_GT(first.shots, 0);
+    EXPECT_GE(first.kills, 1) << "the sweep crosses the zako";
+    EXPECT_EQ(first.shots, second.shots);
+    EXPECT_EQ(first.kills, second.kills);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cabinets, AttractScreensDisplay, ScreenDisplayCabinets(), ScreenDisplayName);

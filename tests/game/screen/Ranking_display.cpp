@@ -43,8 +43,8 @@ const std::string& BankBytes(int bank)
 {
     static const std::string board = CkWriteBank(CkBankLists(CkRankingBank(), CK_RANKING_BANK));
     static const std::string backdrop = CkWriteBank({CkBackdropItems()});
-    static const std::string one = CkWriteBank(CkBankLists(CkOneTextureBank(1), 1));
-    static const std::string eight = CkWriteBank(CkBankLists(CkOneTextureBank(8), 8));
+    static const std::string one = CkWriteBank(CkBankLists(CkCommonTexStage01Bank(), 1));
+    static const std::string eight = CkWriteBank(CkBankLists(CkRankingVrBank(), 8));
     static const std::string entry = CkWriteBank(CkBankLists(CkPlRankingBank(), CK_PLRANKING_BANK));
     return bank == CK_RANKING_BANK ? board : bank == CK_BACKDROP_BANK ? backdrop : bank == 1 ? one : bank == 8 ? eight : entry;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screen/TutorialRecording.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkAudio.h"
@@ -23,6 +24,7 @@
 #include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkMovie.h"
+#include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
@@ -197,6 +199,27 @@ std::vector<FaultCase> Faults()
     memcpy(&nanShake[49204 + 4 * 9], &nan, 4);
     std::vector<std::vector<CkItem>> titleSwapped = CkTitleBank().lists;
     std::swap(titleSwapped[0][0], titleSwapped[0][1]);
+    // The attract loop's banks, one fault each.
+    std::vector<std::vector<CkItem>> noCamera = CkAdvertiseRoomBank().lists;
+    noCamera[0][CK_SCENERY_CAMERA] = CkEmptyItem();
+    std::vector<std::vector<CkItem>> shortCamera = CkTutorialRoomBank().lists;
+    shortCamera[0][CK_SCENERY_CAMERA] = CkItem("HCAM", CkCameraImage(24.0f, 6.0f, 600, 6.0f, 7645));
+    std::vector<std::vector<CkItem>> noMesh = CkAdvertiseRoomBank().lists;
+    noMesh[0][CK_SCENERY_MESH] = CkEmptyItem();
+    const std::vector<CkItem> backdrop = CkBackdropItems();
+    // A model where the fight's meshes go (the last model moved there), one model short,
+    // the first effect set's data and resources swapped.
+    std::vector<CkItem> modelOnMesh = backdrop;
+    modelOnMesh[30] = modelOnMesh[size_t(CkBackdropModelItem(CK_BACKDROP_MODELS - 1))];
+    modelOnMesh.erase(modelOnMesh.begin() + CkBackdropModelItem(CK_BACKDROP_MODELS - 1));
+    std::vector<CkItem> objectShort = backdrop;
+    objectShort.erase(objectShort.begin() + CkBackdropModelItem(CK_BACKDROP_MODELS - 1));
+    objectShort.pop_back();
+    std::vector<CkItem> fightSwapped = backdrop;
+    std::swap(fightSwapped[0], fightSwapped[2]);
+    std::vector<std::vector<CkItem>> rankingSwapped = CkRankingBank().lists;
+    std::swap(rankingSwapped[0][0], rankingSwapped[0][1]);
+    const CkItem vrModel = CkRankingVrBank().lists[0][0], vrTexture = CkRankingVrBank().lists[0][1];
     // The score digit's digits showing the panel's cells; the result bank without atlas.
     Dblk::Scene panelDigits = CkResultScene(CK_RESULT_DIGIT_SCENE);
     for (int p = CK_RESULT_DIGIT_PATTERN; p <= CK_RESULT_BLANK_PATTERN; ++p)
@@ -310,12 +333,29 @@ std::vector<FaultCase> Faults()
         {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
          "shape 0 on node 60 of 52"},
         {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
-        {"tutorial recording one byte short", 181, TutorialBank(recording.substr(0, recording.size() - 1)),
+        {"tutorial recording one byte short", 181, TutorialBank(recording.substr(0, TUTREC_MIN_SIZE - 1)),
          "tutorial recording of 639027 bytes, shorter than the 639028"},
+        {"tutorial recording without its sixth section", 181, TutorialBank(recording.substr(0, TUTREC_MIN_SIZE)),
+         "639028 bytes ends where its sixth section starts"},
+        {"advertise room without its camera", 59, noCamera, "item 5: no rail camera of 1200 frames"},
+        {"tutorial room with a camera of 600 frames", 178, shortCamera, "item 5: no rail camera of 1200 frames"},
+        {"advertise room without its mesh", 59, noMesh, "scenery item 6 is not HBCL"},
+        {"backdrop: a model among the fight's meshes", 126, {modelOnMesh},
+         "item 30, a breakable part's mesh, is a model"},
+        {"backdrop one 3D object short", 126, {objectShort}, "31 3D objects, the backdrop places object 31"},
+        {"backdrop: the fight's effect data swapped", 126, {fightSwapped},
+         "items 0 and 2 are not an effect set's ABDA and ABRS"},
+        {"ranking effect items swapped", 70, rankingSwapped, "items 0 and 1 are not an effect set's ABDA and ABRS"},
+        {"ranking VR row on no texture", 8, {{vrModel, CkTextureItem("HTEX", 8, 1, 1, CkSmallLayout())}},
+         "VR row names item 1, which is no texture"},
+        {"two VR models for a row of one", 8, {{vrModel, vrTexture, vrModel}},
+         "2 VR models, the bank's VR row has 1 entries"},
+        {"no common texture in bank 1", 1, {{CkEmptyItem()}}, "item 0 is not the common texture"},
         {"tutorial recording with a fifth button bit", 181, TutorialBank(fifthBit), "frame 7: button bits 0x11"},
         {"tutorial recording with a shake of no number", 181, TutorialBank(nanShake),
          "frame 9: shake is not a finite number"},
-        {"title bank with its effect items swapped", 180, titleSwapped, "not the title's ABDA and ABRS"},
+        {"title bank with its effect items swapped", 180, titleSwapped,
+         "items 0 and 1 are not an effect set's ABDA and ABRS"},
         {"logo bank: the warning showing another scene's cells", 67, LogoBank(borrowedCells),
          "scene 9: pattern 0 does not show crop 96 of item 12"},
         {"result bank without its atlas", 71, noAtlas, "item 13 is not HTEX"},
@@ -392,6 +432,19 @@ TEST(CkContentCheck, ResidentBanksPass)
 }
 
 // One attract movie as written passes; each fault of a copy is named.
+// The attract loop's banks as the manifests write them (bank 181 is among the
+// resident ones above).
+TEST(CkContentCheck, AttractBanksPass)
+{
+    const std::vector<CkBank> banks = {CkAdvertiseRoomBank(), CkTutorialRoomBank(), CkRankingBank(),
+                                       CkBank{CK_BACKDROP_BANK, {CkBackdropItems()}, {}}, CkCommonTexStage01Bank(),
+                                       CkRankingVrBank()};
+    for (const CkBank& b : banks) {
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+}
+
 TEST(CkContentCheck, MoviesAreWholeAndAsDescribed)
 {
     const CkMovieDesc desc = CK_ATTRACT_MOVIES[0];

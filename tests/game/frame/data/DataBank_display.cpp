@@ -2,8 +2,9 @@
 // texture tables after their list against the list's archive and the common slots,
 // the 3D objects with their texture items (model order, the VMDL rows), the
 // preparation draw that leaves the picture alone, a failing model unloading its
-// bank, texture chunks held while the texture server is busy, and every bank of the
-// generated data tree loading in one flush.
+// bank, texture chunks held while the texture server is busy, every bank of the
+// generated data tree loading in one flush, and the attract loop's banks with the
+// objects, textures and cameras their screens and scripts take.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
+#include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyTexture.h"
@@ -305,6 +307,40 @@ TEST_F(DataBankDisplay, EveryGeneratedBankLoadsInOneFlush)
         EXPECT_EQ(1, DataMgr_IsLoadDataBank(bank)) << DataBankTypeTable[bank].name;
     const std::string printed = DataBankHost::Ours(capture.Take());
     EXPECT_EQ(std::string::npos, printed.find("couldn't")) << printed;
+    EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
+}
+
+// The attract loop's banks from the generated tree, in one flush: the rooms' models
+// and rail cameras (59, 178), the screens' banks (180, 181, 70), the common texture of
+// slot 1, bank 8's VR model with its texture, and bank 126's backdrop objects.
+TEST_F(DataBankDisplay, TheAttractBanksComeWithTheirObjectsAndCameras)
+{
+    ASSERT_EQ(1, IzFileServerUnassign("data+"));
+    ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, VARN_FS_DIR "/test/", IZFS_ACCESS_STDIO));
+    const int banks[] = {59, 178, 180, 181, 70, 8, 1, 126};
+    for (int bank : banks)
+        host.Load(bank);
+    g_pJobMgr->Flush();
+    for (int bank : banks)
+        EXPECT_EQ(uint32_t(DATABANK_STATE_LOADED), DataBankEntryInfo[bank].state & DATABANK_STATE_MASK)
+            << DataBankTypeTable[bank].name;
+    const std::string printed = DataBankHost::Ours(capture.Take());
+    EXPECT_NE(std::string::npos, printed.find("CommonTexRead[0201] 1 1")) << printed;
+    EXPECT_NE(nullptr, DataBankCommonTextureTbl[1]);
+    for (int room : {59, 178}) {
+        ASSERT_NE(nullptr, Object(room, 0)) << room;
+        EXPECT_NE(nullptr, Object(room, 0)->m_texture) << room;
+        HyCameraMotion* rail = DataMgr_GetCameraMotion(room, 5);
+        ASSERT_NE(nullptr, rail) << room;
+        EXPECT_GE(rail->GetMaxMotionFrame(), 1200.0f) << room;
+    }
+    ASSERT_NE(nullptr, Object(8, 0));
+    EXPECT_EQ(1, Slot(8, 0).texture) << "the VR row's texture item";
+    EXPECT_GE(g_pDataMgr->GetObject3DNum(126), 32);
+    for (int object : {1, 3, 31}) {
+        ASSERT_NE(nullptr, Object(126, object)) << object;
+        EXPECT_NE(nullptr, Object(126, object)->m_texture) << object;
+    }
     EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
 }
 

@@ -1,0 +1,106 @@
+// The event scripts against the content they name: a small manifest and one fixture
+// script a case, each with one fault, and the fault's one line naming the file and
+// line, the script, the record and the item.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkScriptCheck.h"
+
+namespace {
+
+// Bank 59 (a mode's bank): a model, its archive and table, empty 3 and 4, a camera 5,
+// a mesh 6 and a zako collision 7; bank 60 (resident): a font 0, effect data 1 and its
+// resources 2.
+CkManifest ScriptFixtureManifest()
+{
+    CkManifest m;
+    m.banks.push_back(CkBank{59,
+                             {{CkItem("HMDL", ""), CkItem("HTEX", ""), CkItem("HTTB", ""), CkItem("HCCL", ""),
+                               CkItem("HCCL", ""), CkItem("HCAM", ""), CkItem("HBCL", ""), CkItem("HCCL", "")}},
+                             {}});
+    m.banks.push_back(CkBank{60, {{CkItem("HNFN", ""), CkItem("ABDA", ""), CkItem("ABRS", "")}}, {}});
+    return m;
+}
+
+// A script loading bank 59 and reading what it holds, with `body` after its reads.
+std::string ScriptFixture(const std::string& load, const std::string& body)
+{
+    return "label 0\nlabel 1\nlabel 2\nSELECTINIT 4\n" + load +
+           "WAIT 261, 268\n"
+           "BGMODEL 59, 0\n"
+           "CREATEBGCOLLISION 59, 6\n"
+           "SETENEMYCOLLISION 59, 7, 0\n"
+           "SUBTITLESETUP 60, 0\n"
+           "EFFECTCREATE 1, 60, 1, 2\n"
+           "ZAKOCREATE 296, 1, 0, 0, 87, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0\n"
+           "MOVIELOAD 0, 72, 0\n" +
+           body + "FINISH\n";
+}
+
+std::vector<std::string> CheckScript(const std::string& source)
+{
+    CkEventSourceFile file{"/some/folder/f.evs", {}};
+    file.scripts.emplace_back();
+    std::string errors;
+    EXPECT_TRUE(CkAssembleEventScript(source, file.scripts.back(), errors)) << errors;
+    std::vector<std::string> problems;
+    CkCheckScriptContent({file}, ScriptFixtureManifest(), &problems);
+    return problems;
+}
+
+TEST(CkScriptCheck, ScriptsReadWhatTheContentHolds)
+{
+    const std::string load = "DATABANKLOAD 59\n";
+    struct {
+        const char* what;
+        std::string source;
+        const char* line; // null: no fault
+    } cases[] = {
+        {"every read as the content holds", ScriptFixture(load, "CAMMOTION 59, 5\n"), nullptr},
+        // Line 14, word 55: the camera follows the ten fixed records.
+        {"a model named as a camera motion", ScriptFixture(load, "CAMMOTION 59, 0\n"),
+         "f.evs:14: fixture: record 55 CAMMOTION 59, 0: item 0 of bank 59 is HMDL, not a camera motion (HCAM)"},
+        {"a background model past the bank's 3D objects", ScriptFixture(load, "BGMODEL 59, 1\n"),
+         "BGMODEL 59, 1: bank 59 has 1 3D objects, not a 3D object 1"},
+        {"a mesh named as a zako collision", ScriptFixture(load, "SETENEMYCOLLISION 59, 6, 0\n"),
+         "item 6 of bank 59 is HBCL, not a zako collision (HCCL)"},
+        {"an item past the bank's end", ScriptFixture(load, "CREATEBGCOLLISION 59, 8\n"),
+         "bank 59 has no item 8, a collision mesh (HBCL)"},
+        {"effect resources named as effect data", ScriptFixture(load, "EFFECTCREATE 2, 60, 2, 2\n"),
+         "item 2 of bank 60 is ABRS, not effect data (ABDA)"},
+        {"a bank no manifest writes", ScriptFixture(load + "DATABANKLOAD 58\n", ""), "no manifest writes bank 58"},
+        {"a movie the tree lacks", ScriptFixture(load, "MOVIELOAD 0, 79, 0\n"), "movie 79 is not in the tree"},
+        {"a zako type whose bank is neither resident nor loaded",
+         ScriptFixture(load, "ZAKOCREATE 296, 2, 1, 0, 87, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0\n"),
+         "zako type 1 needs bank 194, neither resident nor loaded"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> problems = CheckScript(c.source);
+        if (!c.line) {
+            EXPECT_TRUE(problems.empty()) << c.what << ": " << problems[0];
+            continue;
+        }
+        ASSERT_EQ(1u, problems.size()) << c.what << (problems.empty() ? "" : ": " + problems[0]);
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << c.what << ": " << problems[0];
+    }
+}
+
+// A script that reads a mode's bank without loading it: each read is named (the
+// resident bank's are not).
+TEST(CkScriptCheck, AModeBankMustBeLoaded)
+{
+    const std::vector<std::string> problems = CheckScript(ScriptFixture("", ""));
+    ASSERT_EQ(3u, problems.size());
+    for (const char* read : {"BGMODEL 59, 0: ", "CREATEBGCOLLISION 59, 6: ", "SETENEMYCOLLISION 59, 7, 0: "}) {
+        int found = 0;
+        for (const std::string& p : problems)
+            found += p.find(std::string(read) + "bank 59 is neither resident nor loaded") != std::string::npos;
+        EXPECT_EQ(1, found) << read;
+    }
+}
+
+} // namespace

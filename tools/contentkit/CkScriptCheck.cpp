@@ -1,0 +1,155 @@
+#include "tools/contentkit/CkScriptCheck.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "game/enemy/EnemyTables.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/stage/events/EventCommands.h"
+#include "tools/contentkit/CkMovie.h"
+
+namespace {
+
+// The tags of each bank the manifests write, in item order.
+using BankTags = std::map<int, std::vector<std::string>>;
+
+BankTags TagsOf(const CkManifest& manifest)
+{
+    BankTags tags;
+    for (const CkBank& bank : manifest.banks) {
+        std::vector<std::string>& t = tags[bank.number];
+        for (const std::vector<CkItem>& list : CkBankLists(bank, bank.number))
+            for (const CkItem& item : list)
+                t.push_back(item.Tag());
+    }
+    return tags;
+}
+
+bool IsModelTag(const std::string& tag) { return tag == "HMDL" || tag == "VMDL"; }
+
+bool Resident(int bank)
+{
+    return bank >= 0 && bank < DATABANK_NUM && (DataBankTypeTable[bank].type == 0 || DataBankTypeTable[bank].type == 1);
+}
+
+// A read of (bank, item) by a record: `tag` the kind wanted, empty for a 3D object.
+struct Read {
+    int bank, item;
+    const char* tag;
+    const char* what;
+};
+
+// The reads of one record.
+std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
+{
+    const std::string_view name = EventCommandName(code) ? EventCommandName(code) : "";
+    if ((name == "BGMODEL" || name == "BGREFLECTMODEL" || name == "BGCHANGETEXMODEL") && argc >= 2)
+        return {{a[0], a[1], "", "a 3D object"}};
+    if (name == "CAMMOTION" && argc >= 2)
+        return {{a[0], a[1], "HCAM", "a camera motion"}};
+    if (name == "CREATEBGCOLLISION" && argc >= 2)
+        return {{a[0], a[1], "HBCL", "a collision mesh"}};
+    if ((name == "SETENEMYCOLLISION" || name == "SETSUBWEAPONCOLLISION") && argc >= 2)
+        return {{a[0], a[1], "HCCL", "a zako collision"}};
+    if (name == "SUBTITLESETUP" && argc >= 2)
+        return {{a[0], a[1], "HNFN", "a font"}};
+    if (name == "EFFECTCREATE" && argc >= 4)
+        return {{a[1], a[2], "ABDA", "effect data"}, {a[1], a[3], "ABRS", "effect resources"}};
+    return {};
+}
+
+// "extra.evs:32: advertise: record 48 CAMMOTION 59, 0: "
+std::string Where(const std::string& file, const CkEventScript& s, size_t record, int offset)
+{
+    const int line = record < s.recordLines.size() ? s.recordLines[record] : s.line;
+    const int32_t* w = s.words.data() + offset;
+    std::string text = CkLine("%s:%d: %s: record %d %s", file.c_str(), line, s.name.c_str(), offset,
+                              EventCommandName(w[0]) ? EventCommandName(w[0]) : "?");
+    for (int i = 0; i < w[1]; ++i)
+        text += (i ? ", " : " ") + std::to_string(w[2 + i]);
+    return text + ": ";
+}
+
+} // namespace
+
+void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
+                          std::vector<std::string>* problems)
+{
+    const BankTags tags = TagsOf(manifest);
+    const int32_t loadCode = EventCommandCode("DATABANKLOAD");
+    const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
+    const int32_t movieCode = EventCommandCode("MOVIELOAD");
+
+    // The banks each script loads, then those of its table's scripts.
+    std::map<std::string, std::set<int>> loads;
+    for (const CkEventSourceFile& f : files)
+        for (const CkEventScript& s : f.scripts)
+            for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1])))
+                if (s.words[at] == loadCode && s.words[at + 1] >= 1 && at + 2 < s.words.size())
+                    loads[s.name].insert(s.words[at + 2]);
+    std::map<std::string, std::set<int>> loaded = loads;
+    for (const CkEventTable& table : CkEventTables()) {
+        std::set<int> all;
+        for (const std::string& name : table.scripts)
+            all.insert(loads[name].begin(), loads[name].end());
+        // The extra scripts run alone, one a mode.
+        if (std::string_view(table.name) != "g_ExtraEventData")
+            for (const std::string& name : table.scripts)
+                loaded[name] = all;
+    }
+
+    for (const CkEventSourceFile& f : files) {
+        const std::string file = f.path.substr(f.path.rfind('/') + 1);
+        for (const CkEventScript& s : f.scripts) {
+            const std::set<int>& in = loaded[s.name];
+            const auto reachable = [&](int bank) { return Resident(bank) || in.count(bank) > 0; };
+            size_t record = 0;
+            for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1])), ++record) {
+                const int32_t code = s.words[at];
+                const int argc = std::min(s.words[at + 1], int32_t(s.words.size() - at - 2));
+                const int32_t* a = s.words.data() + at + 2;
+                if (code == loadCode && argc >= 1 && !tags.count(a[0]))
+                    problems->push_back(Where(file, s, record, int(at)) + CkLine("no manifest writes bank %d", a[0]));
+                if (code == movieCode && argc >= 2 &&
+                    std::none_of(std::begin(CK_ATTRACT_MOVIES), std::end(CK_ATTRACT_MOVIES),
+                                 [&](const CkMovieDesc& m) { return m.movie == a[1]; }))
+                    problems->push_back(Where(file, s, record, int(at)) +
+                                        CkLine("movie %d is not in the tree", a[1]));
+                if (code == zakoCode && argc >= 3)
+                    for (const SModelfromID& row : g_ModelfromID)
+                        if (row.m_Type == a[2])
+                            for (int bank : std::set<int>{row.m_ModelBank, row.m_PartBank})
+                                if (bank >= 0 && !reachable(bank))
+                                    problems->push_back(Where(file, s, record, int(at)) +
+                                                        CkLine("zako type %d needs bank %d, neither resident nor "
+                                                               "loaded",
+                                                               a[2], bank));
+                for (const Read& r : ReadsOf(code, argc, a)) {
+                    const std::string where = Where(file, s, record, int(at));
+                    if (!reachable(r.bank))
+                        problems->push_back(where + CkLine("bank %d is neither resident nor loaded", r.bank));
+                    const auto t = tags.find(r.bank);
+                    if (t == tags.end()) {
+                        problems->push_back(where + CkLine("no manifest writes bank %d", r.bank));
+                        continue;
+                    }
+                    const std::vector<std::string>& items = t->second;
+                    if (!*r.tag) {
+                        const long models = std::count_if(items.begin(), items.end(), IsModelTag);
+                        if (r.item < 0 || r.item >= models)
+                            problems->push_back(where + CkLine("bank %d has %ld 3D objects, not %s %d", r.bank,
+                                                               models, r.what, r.item));
+                        continue;
+                    }
+                    if (r.item < 0 || r.item >= int(items.size()))
+                        problems->push_back(where + CkLine("bank %d has no item %d, %s (%s)", r.bank, r.item, r.what,
+                                                           r.tag));
+                    else if (items[size_t(r.item)] != r.tag)
+                        problems->push_back(where + CkLine("item %d of bank %d is %s, not %s (%s)", r.item, r.bank,
+                                                           items[size_t(r.item)].c_str(), r.what, r.tag));
+                }
+            }
+        }
+    }
+}

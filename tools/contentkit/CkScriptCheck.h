@@ -1,0 +1,30 @@
+// The event scripts held against the content they name, as the game will run them:
+// `mkfs --check` runs this on the assembled sources with the manifests, so a script
+// that names an item of the wrong kind, a bank nobody writes or a bank it never loads
+// fails the build's check rather than the game.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/CkManifest.h"
+
+// Rules, for every record of every script:
+// - a bank a script loads (DATABANKLOAD) is one a manifest writes;
+// - a (bank, item) a command reads is of the kind it reads there: background models
+//   (BGMODEL, BGREFLECTMODEL, BGCHANGETEXMODEL) a 3D object among the bank's models,
+//   CAMMOTION a camera motion ("HCAM"), CREATEBGCOLLISION a collision mesh ("HBCL"),
+//   SETENEMYCOLLISION and SETSUBWEAPONCOLLISION a zako collision ("HCCL"),
+//   SUBTITLESETUP a font ("HNFN"), EFFECTCREATE effect data ("ABDA") and its
+//   resources ("ABRS");
+// - the bank of such a command, and the model banks of every zako type a script
+//   creates (ZAKOCREATE, the enemies' per-type table), are resident (load classes 0
+//   and 1) or loaded by the script, or by another script of its table (a stage's
+//   scenes run one after another);
+// - a movie a script loads (MOVIELOAD) is one of the tree's movies.
+// Each fault is one line naming the file and line, the script, the record's word
+// offset and command, and the item: "extra.evs:32: advertise: record 48 CAMMOTION
+// 59, 0: item 0 of bank 59 is HMDL, not a camera motion (HCAM)".
+void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
+                          std::vector<std::string>* problems);
