@@ -55,8 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<CkEventScript> back;
     if (!CkParseEventSource(listing, "listing", back, errors) || back.size() != 1) abort();
     // Words past the last whole record are only a comment in the listing.
+    // (An empty vector's data may be null, which memcmp must not be given.)
     if (back[0].words.size() > words.words.size() ||
-        std::memcmp(back[0].words.data(), words.words.data(), back[0].words.size() * 4) != 0)
+        (!back[0].words.empty() &&
+         std::memcmp(back[0].words.data(), words.words.data(), back[0].words.size() * 4) != 0))
         abort();
     return 0;
 }
