@@ -10,6 +10,7 @@
 #include "game/effect/acm_translate_erase.h"
 #include "game/effect/acm_translate_wrap.h"
 #include "game/frame/render/Corvenna.h"
+#include "utility/mistrel/AckTrunk.h"
 #include "utility/mistrel/momentum/acm_blur_belt.h"
 #include "utility/mistrel/momentum/acm_camera.h"
 #include "utility/mistrel/momentum/acm_flare.h"
@@ -182,16 +183,20 @@ AckMomServer* CAcvMgr::MakeServer()
     return server;
 }
 
+// The framework draws a queued trunk only through the hooks the effect runtime
+// installs; without them every effect the game queues stays unseen.
 CAcvMgr::CAcvMgr() : m_server(nullptr)
 {
     InitCorvenna();
     m_server = MakeServer();
+    AckOpenLibrary();
 }
 
 // The default server is let go with it, so no trunk finds a freed server and a
 // later manager can make its own the default.
 CAcvMgr::~CAcvMgr()
 {
+    AckCloseLibrary();
     if (m_server && _ackGetDefaultMomentumServer() == m_server) {
         AckEraseDefaultMomentumServer();
     }

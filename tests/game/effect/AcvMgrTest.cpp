@@ -12,6 +12,11 @@
 
 #include "game/effect/AcvMgr.h"
 #include "game/effect/acm_translate_wrap.h"
+#include "graphics/HyDraw.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HySystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
 #include "tests/game/effect/AcmMotionKit.h"
 #include "tests/game/effect/AcmScreenKit.h"
 #include "tests/game/effect/RibbonKit.h"
@@ -154,8 +159,31 @@ TEST_F(AcvServerTest, NoServerMeansNothingEnteredAndNoDefault)
     delete server;
 }
 
-// The manager starts the spangle runtime with its server as the default and takes
-// both down again, so a second start works as the first.
+// A trunk queued into a fresh render environment of a framework started without a
+// display: its draw-request word, which only the effect runtime's hooks set.
+uint32_t QueuedTrunkMark()
+{
+    HySystemConfigure config = HyGameConfigure(640, 480);
+    void* block = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config)), 64, 0);
+    EXPECT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config, block));
+    HySystemBeginFrame();
+    HyEnv* const saved = _hy_env_current;
+    auto* env = new HyEnv(4, 4);
+    _hy_env_current = env;
+    CTrunk trunk;
+    trunk.m_trunkStatus.sort = 0;
+    EXPECT_EQ(1, HyMistrelDraw(&trunk, nullptr, 0));
+    const uint32_t mark = trunk.m_trunkStatus.sort;
+    delete env;
+    _hy_env_current = saved;
+    HySystemFinish();
+    IzHeapFree(block, 0);
+    return mark;
+}
+
+// The manager starts the spangle runtime with its server as the default and the
+// framework's way of drawing trunks, and takes all down again, so a second start works
+// as the first.
 TEST(AcvMgrTest, StartAndEndTwice)
 {
     EXPECT_EQ(nullptr, GetAckMomServer());
@@ -166,10 +194,12 @@ TEST(AcvMgrTest, StartAndEndTwice)
         ASSERT_NE(nullptr, server) << round;
         EXPECT_EQ(server, _ackGetDefaultMomentumServer()) << round;
         EXPECT_EQ(_acmScratch::SetUp, server->_GetMomentumSetup(5032)) << round;
+        EXPECT_EQ(1u, QueuedTrunkMark()) << round << ": a trunk the game queues is drawn";
         AcvMgrExit();
         EXPECT_EQ(nullptr, g_AcvMgr);
         EXPECT_EQ(nullptr, GetAckMomServer());
         EXPECT_EQ(nullptr, _ackGetDefaultMomentumServer());
+        EXPECT_EQ(0u, QueuedTrunkMark()) << round << ": the hooks went with the manager";
     }
     AcvMgrExit(); // without a manager: nothing
 }
