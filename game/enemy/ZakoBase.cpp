@@ -8,6 +8,7 @@
 #include "game/enemy/EnemyEffect.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
@@ -248,6 +249,22 @@ void CZakoBase::FinalizePartsTable()
     m_bAccessories = 0;
 }
 
+void CZakoBase::CountPartHit(int code)
+{
+    if (!m_pPartsTable || !m_pPartsTable->m_pDamageParts || !m_pPartHitCount)
+        return;
+    const int length = m_pPartsTable->m_DamagePartsNum;
+    if (code >= 0 && code < length) {
+        const int d = m_pPartsTable->m_pDamageParts[code];
+        if (d >= 0 && d < m_PartNum)
+            ++m_pPartHitCount[d];
+        return;
+    }
+    for (int d = 0; d < m_PartNum; ++d)
+        if (ZellRandomI(3) == 0)
+            ++m_pPartHitCount[d];
+}
+
 int CZakoBase::BoneNode(int bone) const { return bone >= 0 && bone < ZAKO_BONE_NUM ? m_BoneTable[bone] : -1; }
 
 // ---- Small operations ----
@@ -465,10 +482,10 @@ void CZakoBase::DrawShadow()
         DrawShadowModel(m_pShadowObj, &m_ShadowMatrix, m_ShadowAlpha, m_bGameScene);
 }
 
-void CZakoBase::DrawExShadow()
+void CZakoBase::DrawExShadow(HyObject3D* model)
 {
     if (m_ExShadowSize > 0.0f && m_ExShadowAlpha > 0.0f && m_bShadowEnable)
-        DrawShadowModel(m_pShadowObj, &m_ExShadowMatrix, m_ExShadowAlpha, m_bGameScene);
+        DrawShadowModel(model ? model : m_pShadowObj, &m_ExShadowMatrix, m_ExShadowAlpha, m_bGameScene);
 }
 
 // ---- The pose handed to the display objects ----
@@ -569,7 +586,7 @@ void CZakoBase::DrawObjDisp(int)
     CMotionUnion::DrawObjDisp(hits != 0 ? 1 : 0);
 }
 
-void CZakoBase::Draw()
+void CZakoBase::ShowDamageNodes()
 {
     const EnemyPartsTable* row = m_pPartsTable;
     if (row && row->m_pDamageMesh) {
@@ -603,6 +620,11 @@ void CZakoBase::Draw()
                 for (int i = 0, n = o->GetNodeCount(); i < n; ++i)
                     o->SetNodeHide(i, 1);
     }
+}
+
+void CZakoBase::Draw()
+{
+    ShowDamageNodes();
 
     if (!DrawCheck())
         return;

@@ -78,13 +78,20 @@ public:
     void ExShadowProcess();
     void CalcExShadowMatrix();
     void DrawShadow();
-    void DrawExShadow();
+    // The extra shadow in `model` (null: the blob shadow's model).
+    void DrawExShadow(HyObject3D* model = nullptr);
+    // Hides the second and third models' accessories and every model's damage nodes,
+    // then shows each damage part's nodes in the model of its grade.
+    void ShowDamageNodes();
 
     // The bone table and the motion controller's mirror pairs from the parts-table
     // row (none: every bone absent, no pairs).
     void SetUpBones();
     // The model node of a logical bone, -1 when the type's models lack it.
     int BoneNode(int bone) const;
+    // One hit on the damage parts for a shot on part code `code`: the part it belongs
+    // to, or, for a code outside the map (a blast), each part by a one-in-three draw.
+    void CountPartHit(int code);
     // Recomputes every part's grade from its hit counter and the violence level.
     void UpdatePartGrades();
 

@@ -377,7 +377,7 @@ void CZakoHuman::ColliHitMsg(HitMsgParam* msg)
                 ZakoHumanNeighbours()->ShooterPosition(&m_ShooterPos);
                 MoveWaistCalc();
             }
-            CountPartHit();
+            CountPartHit(m_LastHitPart);
         } else if (msg->m_MsgKind == 1) {
             CCharaCollision* other = HitMsgGetOther(msg);
             if (CEnemyBase* enemy = other ? dynamic_cast<CEnemyBase*>(other) : nullptr)
@@ -385,24 +385,6 @@ void CZakoHuman::ColliHitMsg(HitMsgParam* msg)
         }
     }
     CZakoBase::ColliHitMsg(msg);
-}
-
-void CZakoHuman::CountPartHit()
-{
-    if (!m_pPartsTable || !m_pPartsTable->m_pDamageParts || !m_pPartHitCount)
-        return;
-    const int code = m_LastHitPart;
-    const int length = m_pPartsTable->m_DamagePartsNum;
-    if (code >= 0 && code < length) {
-        const int d = m_pPartsTable->m_pDamageParts[code];
-        if (d >= 0 && d < m_PartNum)
-            ++m_pPartHitCount[d];
-        return;
-    }
-    // A blast reaches every part by chance.
-    for (int d = 0; d < m_PartNum; ++d)
-        if (ZellRandomI(3) == 0)
-            ++m_pPartHitCount[d];
 }
 
 void CZakoHuman::Knock(CEnemyBase* other)

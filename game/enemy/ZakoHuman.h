@@ -237,7 +237,6 @@ protected:
     // A body contact of the domino chain: knocked over by a falling neighbour.
     void Knock(CEnemyBase* other);
     // The hit counters of the damage parts for the last hit part.
-    void CountPartHit();
 };
 
 // The node callback of the waist twist and the lean; data is the zako.

@@ -8,6 +8,7 @@
 
 #include "game/enemy/ZnAllTables.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
@@ -352,6 +353,17 @@ std::vector<CkFigureBankDesc> CkZtClassFigures()
     return figures;
 }
 
+std::vector<CkFigureBankDesc> CkZsClassFigures()
+{
+    const int zako = CK_ZAKO_FIGURE_NODES;
+    std::vector<CkFigureBankDesc> figures = {
+        {ZSALL_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZS01A_BANK, std::vector<int>(3, zako), 0, {}, {ZS01A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
+    };
+    FitMotions(figures, ZnNeeds(&Zs01A_MotionNeeds));
+    return figures;
+}
+
 std::vector<std::pair<int, int>> CkGeneratedFigures()
 {
     std::vector<std::pair<int, int>> out;
@@ -363,7 +375,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
-    for (const std::vector<CkFigureBankDesc>& set : {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures()})
+    for (const std::vector<CkFigureBankDesc>& set :
+         {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures()})
         for (const CkFigureBankDesc& d : set)
             for (int nodes : d.nodesPerModel)
                 out.emplace_back(d.bank, nodes);
@@ -571,6 +584,13 @@ constexpr RootUseRow kRootUses[] = {
     {233, 13, 14, 1, CK_ROOT_TRAVELS},
     {233, 15, 15, 1, CK_ROOT_IN_PLACE},
     {233, 16, 16, 1, CK_ROOT_TRAVELS},
+    // Bank 222, ZS01A's: the states move the body by code, so only the walks on the
+    // floor and on walls carry their root; everything else stands.
+    {222, 3, 23, 1, CK_ROOT_IN_PLACE},
+    {222, 24, 24, 1, CK_ROOT_TRAVELS},
+    {222, 25, 83, 1, CK_ROOT_IN_PLACE},
+    {222, 84, 84, 1, CK_ROOT_TRAVELS},
+    {222, 85, 86, 1, CK_ROOT_IN_PLACE},
 };
 
 } // namespace
@@ -627,6 +647,8 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZN class"});
     for (const SZnMotionNeed& n : ZnNeeds(&ZtClass_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZT"});
+    for (const SZnMotionNeed& n : ZnNeeds(&Zs01A_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     return out;
 }
 

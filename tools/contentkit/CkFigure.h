@@ -188,8 +188,8 @@ CkRootUse CkZakoRootUse(int bank, int item);
 // grabs, bank 210's reactions, throws, lynches and deaths.
 std::vector<CkMotionNeed> CkHumanZakoMotions();
 // The families' needs, the human zako's then the ZN family's (banks 196 and 210), the
-// ZN behaviour classes' (banks 193, 196, 208 and 210) and the ZT family's (234, 228,
-// 231, 233).
+// ZN behaviour classes' (banks 193, 196, 208 and 210), the ZT family's (234, 228,
+// 231, 233) and ZS01A's (222).
 std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
@@ -241,6 +241,13 @@ std::vector<CkFigureBankDesc> CkZtClassFigures();
 // The nodes of a zako type's figure: type 19's carries its four plate meshes past the
 // common figure's nodes.
 int CkZakoFigureNodes(int type);
+
+// ---- The crawlers' figures and state motions ----
+// The crawlers' resident bank 227 (item 0 the extra shadow's model) and type 25's bank
+// 222 (its motion object and two more display models, then every motion its states
+// name, game/zako_zt_zs_zm_zh/ZS01ATables.h, each at least as long as the frames the
+// states reach in it; mild twin 50).
+std::vector<CkFigureBankDesc> CkZsClassFigures();
 
 // --- The zako projectiles' banks ---
 
