@@ -257,8 +257,12 @@ void CZS01AAI::RequestDrift()
 
 bool CZS01AAI::TerritoryClear(const KfVectorNNGL& probe, float factor)
 {
-    KfVectorNNGL mine = probe;
-    CalcStickBasedPos(mine);
+    // Distances keep in a turn: the probe and the territories are compared in the
+    // stick frame, turned once for all.
+    KfMatrixNNGL inverse;
+    StickInverse(&inverse);
+    KfVectorNNGL mine;
+    KfCalcVector(&mine, &inverse, &probe);
     CEnemyNeighbours* n = EnemyNeighbours();
     for (int slot = 0; slot < ENEMY_ZAKO_SLOTS; ++slot) {
         CEnemyBase* e = n->Zako(slot);
@@ -269,8 +273,9 @@ bool CZS01AAI::TerritoryClear(const KfVectorNNGL& probe, float factor)
             continue;
         KfVectorNNGL theirs;
         other->GetTerritory(theirs);
-        CalcStickBasedPos(theirs);
-        const KfVectorNNGL d = theirs - mine;
+        KfVectorNNGL local;
+        KfCalcVector(&local, &inverse, &theirs);
+        const KfVectorNNGL d = local - mine;
         const float limit = (other->m_Capsule.radius + m_Capsule.radius) * factor;
         if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < limit)
             return false;

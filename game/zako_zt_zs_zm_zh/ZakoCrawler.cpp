@@ -299,12 +299,18 @@ void CZakoCrawler::RotateVector(KfVectorNNGL* v, unsigned inverse)
 
 void CZakoCrawler::RotateNodeVector(KfVectorNNGL& v) { RotateVector(&v, 0); }
 
-void CZakoCrawler::CalcStickBasedPos(KfVectorNNGL& v)
+void CZakoCrawler::StickInverse(KfMatrixNNGL* out) const
 {
-    KfMatrixNNGL m, inverse;
+    KfMatrixNNGL m;
     KfUnitMatrix(&m);
     KfRotateMatrixXYZ(&m, &m, m_StickRot.x, m_StickRot.y, m_StickRot.z);
-    Transposed(&inverse, m);
+    Transposed(out, m);
+}
+
+void CZakoCrawler::CalcStickBasedPos(KfVectorNNGL& v)
+{
+    KfMatrixNNGL inverse;
+    StickInverse(&inverse);
     const float w = v.w;
     Turn(&v, inverse);
     v.w = w;

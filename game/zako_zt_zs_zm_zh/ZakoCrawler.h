@@ -123,6 +123,8 @@ public:
     void CheckStickDirection();
     // World into the stick frame (a direction, in place).
     void CalcStickBasedPos(KfVectorNNGL& v);
+    // The turn CalcStickBasedPos makes, for a caller that turns many vectors.
+    void StickInverse(KfMatrixNNGL* out) const;
     // Turns the y angle of `rot` (null: the heading) toward `target`; 1 when it faces
     // it. Outside the world frame the target is taken into the stick frame in place.
     int TurnToVector(KfVectorNNGL& target, unsigned inWorld, KfRotationWIN* rot, unsigned force, unsigned stepwise);
