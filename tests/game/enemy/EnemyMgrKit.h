@@ -218,6 +218,34 @@ protected:
         return mgr->CreateBoss(&r) ? static_cast<KitBoss*>(mgr->m_pBoss) : nullptr;
     }
     void CameraMode(int mode) { pCamCtrlMgr->m_Work->mode = mode; }
+    // Puts an enemy into a state as the machine does between frames.
+    static void Enter(CEnemyBase* z, int state, int mode)
+    {
+        z->m_Mode = mode;
+        z->m_ReqState = state;
+        z->m_ReqLevel = STATELV_DEAD;
+        z->Switch_Exit();
+        z->Switch_Init();
+        z->m_PrevState = z->m_State;
+        z->m_State = state;
+        z->m_ReqLevel = STATELV_NONE;
+        z->m_StateTimer = 0.0f;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame.Frame();
+    }
+    // The players' damage ("player kind"), taken.
+    std::vector<std::string> PlayerDamage()
+    {
+        std::vector<std::string> got;
+        for (const std::string& line : players.log)
+            if (line.rfind("DamagePlayer ", 0) == 0)
+                got.push_back(line.substr(13));
+        players.log.clear();
+        return got;
+    }
     // Kills and lets the tree delete.
     void Delete(CEnemyBase* e)
     {

@@ -188,24 +188,6 @@ protected:
         Enter(z, state, mode);
         return z;
     }
-    // Puts a zako into a state as the machine does between frames.
-    void Enter(CZakoHuman* z, int state, int mode)
-    {
-        z->m_Mode = mode;
-        z->m_ReqState = state;
-        z->m_ReqLevel = STATELV_DEAD;
-        z->Switch_Exit();
-        z->Switch_Init();
-        z->m_PrevState = z->m_State;
-        z->m_State = state;
-        z->m_ReqLevel = STATELV_NONE;
-        z->m_StateTimer = 0.0f;
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame.Frame();
-    }
     std::vector<std::string> HumanLog()
     {
         std::vector<std::string> all = human.log;

@@ -188,37 +188,10 @@ protected:
             return nullptr;
         return dynamic_cast<crawler::Recorded*>(mgr->m_pZako[slot]);
     }
-    // Puts a crawler into a state as the machine does between frames.
-    static void Enter(CZS01AAI* z, int state, int mode)
-    {
-        z->m_Mode = mode;
-        z->m_ReqState = state;
-        z->m_ReqLevel = STATELV_DEAD;
-        z->Switch_Exit();
-        z->Switch_Init();
-        z->m_PrevState = z->m_State;
-        z->m_State = state;
-        z->m_ReqLevel = STATELV_NONE;
-        z->m_StateTimer = 0.0f;
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame.Frame();
-    }
     std::vector<std::string> CrawlerLog()
     {
         std::vector<std::string> got;
         got.swap(crawlers.log);
-        return got;
-    }
-    std::vector<std::string> Damage()
-    {
-        std::vector<std::string> got;
-        for (const std::string& line : players.log)
-            if (line.rfind("DamagePlayer ", 0) == 0)
-                got.push_back(line.substr(13));
-        players.log.clear();
         return got;
     }
     static KfVectorNNGL Root(CEnemyBase* z)

@@ -339,9 +339,9 @@ TEST_F(Zs01ATest, TheAttackLeapFollowsTheFormulas)
         else
             EXPECT_EQ((std::vector<int>{ZS01A_MOT_HUG}), Motions(z));
         EXPECT_FLOAT_EQ(32.0f, z->m_CamWeight);
-        Damage();
+        PlayerDamage();
         ASSERT_TRUE(RunUntil(z, ZS01A_ATTACK_GOBACK, 200));
-        EXPECT_EQ(1u, Damage().size()) << "one strike";
+        EXPECT_EQ(1u, PlayerDamage().size()) << "one strike";
         for (int k = 0; k <= 50; ++k) {
             SCOPED_TRACE(k);
             const double t = k / 50.0;
@@ -401,11 +401,11 @@ TEST_F(Zs01ATest, TheStrikeFallsBack)
         z->m_TargetPlayerNo = c[0];
         z->m_StickDir = CRAWLER_STICK_FLOOR;
         Enter(z, ZS01A_ATTACK_HUG, ENEMYMODE_Attack);
-        Damage();
+        PlayerDamage();
         for (int k = 0; k < 40 && z->m_SubStep == 0; ++k)
             Frames(1);
         EXPECT_GE(z->GetFrameNo(), ZS01A_STRIKE_FRAME);
-        EXPECT_EQ((std::vector<std::string>{std::to_string(c[3]) + " 4"}), Damage());
+        EXPECT_EQ((std::vector<std::string>{std::to_string(c[3]) + " 4"}), PlayerDamage());
         Delete(z);
     }
 }
@@ -422,7 +422,7 @@ TEST_F(Zs01ATest, TheBiteBeatsTheStruggleLimit)
         z->m_GachaLimitTime = limit;
         Enter(z, ZS01A_CATCH_HUG, ENEMYMODE_Catch);
         Motions(z);
-        Damage();
+        PlayerDamage();
         int biteAt = -1;
         for (int k = 0; k < 100 && biteAt < 0; ++k) {
             Frames(1);
@@ -430,9 +430,9 @@ TEST_F(Zs01ATest, TheBiteBeatsTheStruggleLimit)
                 biteAt = k;
         }
         EXPECT_EQ(std::max(0, int(limit) - 58), biteAt);
-        EXPECT_TRUE(Damage().empty()) << "not before frame 58 of the bite";
+        EXPECT_TRUE(PlayerDamage().empty()) << "not before frame 58 of the bite";
         ASSERT_TRUE(RunUntil(z, ZS01A_CATCH_GOBACK, 150));
-        EXPECT_EQ((std::vector<std::string>{"2 14"}), Damage()) << "one bite on both players";
+        EXPECT_EQ((std::vector<std::string>{"2 14"}), PlayerDamage()) << "one bite on both players";
         Delete(z);
     }
 }

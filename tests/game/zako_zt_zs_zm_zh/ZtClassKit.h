@@ -187,15 +187,7 @@ protected:
         return got;
     }
     // The players' damage ("player kind"), taken.
-    std::vector<std::string> Damage()
-    {
-        std::vector<std::string> got;
-        for (const std::string& line : players.log)
-            if (line.rfind("DamagePlayer ", 0) == 0)
-                got.push_back(line.substr(13));
-        players.log.clear();
-        return got;
-    }
+    std::vector<std::string> Damage() { return PlayerDamage(); }
     void Deleted(CZakoHumanZT* z) { Delete(z); }
 
     std::vector<std::string> journal;
