@@ -7,7 +7,7 @@
 // records the motion changes its states ask for.
 #pragma once
 
-#include "tests/game/enemy/EnemyMgrKit.h"
+#include "tests/game/enemy/ZakoHumanKit.h"
 
 #include <cmath>
 #include <string>
@@ -72,15 +72,7 @@ inline CkBgcItem TiltedWall(float rise)
 }
 
 // The game's streams modelled apart from the game's code.
-struct Stream {
-    uint64_t state;
-    uint32_t Next()
-    {
-        state = state * 0x5851F42D4C957F2DULL + 1ULL;
-        return uint32_t(state >> 32) & 0x7FFFFFFFu;
-    }
-    int Rand(int n) { return int(Next() % uint32_t(n)); }
-};
+using humankit::Stream;
 
 struct Call {
     int motion;
