@@ -236,7 +236,6 @@ protected:
     bool BlendFinished() const;
     // A body contact of the domino chain: knocked over by a falling neighbour.
     void Knock(CEnemyBase* other);
-    // The hit counters of the damage parts for the last hit part.
 };
 
 // The node callback of the waist twist and the lean; data is the zako.
