@@ -545,6 +545,37 @@ TEST_F(Zs01ATest, TheTumble)
     }
 }
 
+// The end: the fade starts with a fall sound and a shake; a body sunk into the floor
+// comes back up onto it; once its motion nears its end the pose holds.
+TEST_F(Zs01ATest, TheEndHoldsThePoseOnTheFloor)
+{
+    Recorded* z = Crawler(At(0, -20, 60), ZS01A_APPEAR_SHUTTER, 1000.0f);
+    ASSERT_NE(nullptr, z);
+    z->m_HP = 0.0f;
+    z->m_UpVec = KfDirection(0, 0, 0);
+    CrawlerLog();
+    Enter(z, ZS01A_END, ENEMYMODE_End);
+    z->m_Main.m_fSpeed = 1.0f;  // as a landing motion plays on into the end
+    EXPECT_EQ(1, z->m_bDeadFade);
+    const std::vector<std::string> log = CrawlerLog();
+    ASSERT_EQ(2u, log.size());
+    const int fall = std::atoi(log[0].c_str() + 3);
+    EXPECT_TRUE(fall >= 76537 && fall <= 76541) << log[0];
+    EXPECT_EQ("Shake 0.24 8 0 2", log[1]);
+    EXPECT_EQ(0, z->m_bOnSurface) << "no up vector, no stick";
+    KfVectorNNGL sunk = At(0, -21, 60);
+    z->SetBasePosQuick(sunk);
+    Frames(1);
+    EXPECT_FLOAT_EQ(kFloorY, z->m_Pos.y);
+    for (int k = 0; k < 200 && !z->m_bStop; ++k)
+        Frames(1);
+    EXPECT_EQ(1, z->m_bStop);
+    EXPECT_EQ(1, z->m_SubStep);
+    const float held = z->GetFrameNo();
+    Frames(3);
+    EXPECT_FLOAT_EQ(held, z->GetFrameNo());
+}
+
 // A crawler the script starts in the scripted return is home at once: the leap takes
 // the state timer itself.
 TEST_F(Zs01ATest, TheScriptedReturnPassesAtOnce)
