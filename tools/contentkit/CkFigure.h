@@ -85,6 +85,9 @@ std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
+// A camera `distance` in front of the origin looking level at it, both rising `rise`
+// units linearly from frame riseStart over riseFrames frames, clamped, frames long.
+std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);

@@ -7,7 +7,7 @@
 
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss2.h"
 
 namespace st2 {
 
@@ -15,16 +15,6 @@ constexpr int kLiftMotionFrames = 1200;
 // Trunk 1 of the effect set (a shot's spark) runs this long; the others are endless.
 constexpr float kShortTrunk = 30.0f;
 constexpr int kEffectTrunks = 10;
-
-inline CkItem LiftMesh()
-{
-    CkBgcPart part;
-    part.strips.push_back(CkBgcPlainStrip({{-10, 0, -10}, {-10, 0, 10}, {10, 0, -10}, {10, 0, 10}}));
-    CkBgcItem item;
-    item.groups.push_back({part});
-    CkBgcFitBounds(item);
-    return CkItem("HBCL", CkBgCollisionBytes(item));
-}
 
 // Bank 140 as the script reads it: the effect set at items 0 and 2 (ten trunks), the lift's meshes at 6 and 7, lift motions at 48 to 54 (node 0 travels),
 // box models everywhere else, so that 3D objects 15 and 16 are items 18 and 19.
@@ -39,7 +29,7 @@ inline std::vector<CkItem> LiftBank()
         else if (i == 2)
             items.push_back(CkEffectResourceItem(CkEffectResources{}));
         else if (i == 6 || i == 7)
-            items.push_back(LiftMesh());
+            items.push_back(CkLiftMeshItem(10.0f));
         else if (i >= 48)
             items.push_back(CkItem("HMOT", CkMotionImage(2, 0, kLiftMotionFrames)));
         else

@@ -18,10 +18,13 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
+#include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/bosses_1_to_3/Boss2Kit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
+#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/CkResident.h"
 
 namespace st2 {
 
@@ -363,6 +366,43 @@ TEST_F(LiftScriptTest, TheFightEndsThreeSecondsAfterTheBossAndKillClearsUp)
     EXPECT_EQ(nullptr, s->m_pLiftCoordinate);
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+}
+
+// The stand-in content the script reads: the lift's two looks among the elevator
+// models, its two floor meshes, rides that climb a segment over the camera's climbing
+// frames, and the camera rides.
+TEST(LiftContentTest, BanksHoldWhatTheScriptReads)
+{
+    FakeGameFrame frame;
+    frame.Open();
+    for (CkBank bank : CkPropBanks()) {
+        if (bank.number != BOSSSTAGE2_BANK && bank.number != BOSSSTAGE2_CAMERA_BANK)
+            continue;
+        // The pictures want a display: left out here.
+        for (CkItem& item : bank.lists[0])
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkEmptyItem();
+        ASSERT_EQ(1, frame.LoadBank(bank)) << bank.number;
+    }
+    HyObject3D* lift = DataMgr_GetObject3D(BOSSSTAGE2_BANK, BOSSSTAGE2_LIFT_OBJECT);
+    ASSERT_NE(nullptr, lift);
+    EXPECT_NE(nullptr, DataMgr_GetObject3D(BOSSSTAGE2_BANK, BOSSSTAGE2_LIFT_OBJECT_BROKEN));
+    for (int mesh : {BOSSSTAGE2_LIFT_MESH, BOSSSTAGE2_LIFT_MESH_BROKEN})
+        EXPECT_NE(nullptr, DataMgr_GetContainer(BOSSSTAGE2_BANK, mesh, DATAKIND_HBCL)) << mesh;
+    EXPECT_NE(nullptr, DataMgr_GetContainer(BOSSSTAGE2_BANK, 0, DATAKIND_ABDA));
+    EXPECT_NE(nullptr, DataMgr_GetContainer(BOSSSTAGE2_BANK, 2, DATAKIND_ABRS));
+    for (int ride = 48; ride <= 54; ++ride) {
+        SCOPED_TRACE(ride);
+        HyMotion* m = DataMgr_GetMotion(BOSSSTAGE2_BANK, ride);
+        ASSERT_NE(nullptr, m);
+        KfMatrixNNGL before, after;
+        ASSERT_EQ(1, m->GetLocalMatrix(&before, lift->m_model, CK_LIFT_CLIMB_START, 0));
+        ASSERT_EQ(1, m->GetLocalMatrix(&after, lift->m_model, CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES, 0));
+        EXPECT_NEAR(kSeg, after.m[13] - before.m[13], 1e-3);
+    }
+    for (int ride = 5; ride <= 11; ++ride)
+        EXPECT_NE(nullptr, DataMgr_GetCameraMotion(BOSSSTAGE2_CAMERA_BANK, ride)) << ride;
+    frame.Close();
 }
 
 } // namespace st2
