@@ -2,6 +2,7 @@
 
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
@@ -55,3 +56,28 @@ std::map<int, CkItem> CkLiftCameraItems()
 }
 
 CkBank CkLiftGaugeBank() { return CkSpriteBank(CK_LIFT_GAUGE_BANK, 1, 1, {}); }
+
+CkBank CkSt2BossFigureBank()
+{
+    CkFigureBankDesc desc{CK_ST2BOSS_BANK, {CK_ST2BOSS_NODES}, CK_ST2BOSS_MOTIONS, {}, {}, {}, NN_MOTION_PLAY_CLAMP};
+    // The attacks and the sound table run to these frames.
+    desc.itemFrames = {{4, 240}, {5, 240}, {8, 240}, {17, 360}, {23, 320}, {18, 180}};
+    CkBank bank = CkFigureBank(desc);
+    CkEncItem hits;
+    hits.nodes = CK_ST2BOSS_NODES;
+    hits.hitSe.assign(size_t(hits.nodes), 0);
+    for (int node : {4, 7, 9, 49}) {
+        CkEncShape s;
+        s.kind = 1;
+        s.node = node;
+        s.p[0][1] = -0.5f;
+        s.p[1][1] = 0.5f;
+        s.radius = node == 49 ? 0.3f : 0.6f;
+        hits.shapes.push_back(s);
+    }
+    std::vector<CkItem>& list = bank.lists[0];
+    while (int(list.size()) < CK_ST2BOSS_COLLISION)
+        list.push_back(CkEmptyItem());
+    list.insert(list.begin() + CK_ST2BOSS_COLLISION, CkItem("HCCL", CkEnemyCollisionBytes(hits)));
+    return bank;
+}

@@ -30,3 +30,11 @@ std::map<int, CkItem> CkLiftItems();
 // Bank 129's rides by number: each climbs one segment over the climbing frames.
 std::map<int, CkItem> CkLiftCameraItems();
 CkBank CkLiftGaugeBank();
+
+// The stage-2 boss's figure bank 183: its model (item 0), motions 1 to 23 at their
+// items, each at least as long as its attacks and sounds need, the pictures, and its
+// enemy collision for kind 34 at CK_ST2BOSS_COLLISION: capsules on the lift parts 4
+// and 7, the body 9 and the weak point 49.
+constexpr int CK_ST2BOSS_MOTIONS = 23;
+constexpr int CK_ST2BOSS_COLLISION = 26;
+CkBank CkSt2BossFigureBank();

@@ -395,6 +395,7 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (int bank : CK_ZN02A_BANKS)
         for (int k = 0; k < CK_ZN02A_MODELS; ++k)
             out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);
+    out.emplace_back(CK_ST2BOSS_BANK, CK_ST2BOSS_NODES);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

@@ -16,10 +16,12 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/game/bosses_1_to_3/Boss2Kit.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tools/contentkit/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace st2 {
@@ -518,6 +520,26 @@ TEST_F(St2BossTest, TheAttackHolderForgetsItselfWhenItsFightEnds)
     b->SetState(ST2BOSS_AREA04, STATELV_BOSS);
     frame.Frame();
     EXPECT_EQ(ST2BOSS_AREA04, b->m_State);
+}
+
+// The boss's stand-in figure bank: its motions carry the phases (the ground attack
+// comes round) and its hit shapes load for kind 34.
+TEST_F(St2BossTest, TheFigureBankCarriesTheBoss)
+{
+    CkBank figure = CkSt2BossFigureBank();
+    for (CkItem& item : figure.lists[0])
+        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+            item = CkEmptyItem(); // the pictures want a display
+    ASSERT_EQ(1, frame.LoadBank(figure));
+    CCollisionFileManage::Create(CK_ST2BOSS_BANK, CK_ST2BOSS_COLLISION, ST2BOSS_TYPE);
+    int shapes = 0;
+    EXPECT_NE(nullptr, CCollisionFileManage::GetPtr(ST2BOSS_TYPE, &shapes));
+    EXPECT_EQ(4, shapes);
+    CST2BOSSAI* b = Boss(ST2BOSS_AREA01A);
+    EXPECT_LT(0, RunUntil([&] { return b->m_SubStep == 3; }, 400));
+    EXPECT_LT(0, RunUntil([&] { return b->m_SubStep == 4; }, 400));
+    EXPECT_EQ(0, b->m_bAttackPending); // its frame 211 was reached
+    CCollisionFileManage::DestroyAll();
 }
 
 } // namespace st2
