@@ -18,6 +18,7 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -268,6 +269,20 @@ TEST_F(LiftScriptTest, Block03StacksHalfSegmentsAndDropsTheLiftEffect)
     EXPECT_EQ(ST02BLOCK0402, Run(s));
     EXPECT_NE(now, s->m_NowLoopID);
     EXPECT_EQ((std::vector<Placed>{{23, h + 114.0f}}), Rows());
+}
+
+// Drawn at the segment and lift offsets, its effect rooted there.
+TEST_F(LiftScriptTest, DrawsTheLiftAtItsOffsetsWithItsEffect)
+{
+    CBossStage_St2* s = Start();
+    Run(s);
+    s->m_SegmentOffset = KfPoint(0.0f, 100.0f, 0.0f);
+    HyEnv* env = EnvMgr_GetEnvPtr(BGMGR_ENV_SCENE);
+    env->_cleanupEntry();
+    s->DrawProc();
+    EXPECT_EQ(1, env->m_main.used); // the lift
+    EXPECT_FLOAT_EQ(100.0f - 307.3043f, s->m_pLiftEffect->m_trunkStatus.root.m[13]);
+    env->_cleanupEntry();
 }
 
 TEST_F(LiftScriptTest, TheTwoLitStepsSetTheirLightAtOnce)
