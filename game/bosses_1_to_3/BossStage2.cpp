@@ -235,9 +235,9 @@ void CBossStage_St2::PlaceRowAt(int row, const KfVectorNNGL& at, int kind, int i
     pBgMgr->AddBgSet(row, &offset, kind, id, 0);
 }
 
-void CBossStage_St2::PlaceRow(int row, float height, int kind)
+void CBossStage_St2::PlaceRow(int row, float height)
 {
-    PlaceRowAt(row, KfPoint(0.0f, height, 0.0f), kind, m_OldLoopID);
+    PlaceRowAt(row, KfPoint(0.0f, height, 0.0f), 2, m_OldLoopID);
 }
 
 void CBossStage_St2::StartCamera(int item, float height, unsigned enemyTarget)

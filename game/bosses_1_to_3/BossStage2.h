@@ -97,7 +97,7 @@ private:
     void PoseLift();
     void SetLiftMotion(int item, float x, float y, float z);
     void ClearScenery();
-    void PlaceRow(int row, float height, int kind = 2);
+    void PlaceRow(int row, float height); // kind 2, the previous loop id
     void PlaceRowAt(int row, const KfVectorNNGL& at, int kind, int id);
     // The rows of blocks 01A (over the floor) and 01B (from two segments down) at the
     // climb so far, the top segment of the row given.

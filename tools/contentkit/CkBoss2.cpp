@@ -75,6 +75,7 @@ CkBank CkSt2BossFigureBank()
         s.radius = node == 49 ? 0.3f : 0.6f;
         hits.shapes.push_back(s);
     }
+    // After the model, the motions, the archive and the model's texture table.
     std::vector<CkItem>& list = bank.lists[0];
     while (int(list.size()) < CK_ST2BOSS_COLLISION)
         list.push_back(CkEmptyItem());
