@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "game/bosses_1_to_3/BossStage2.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
@@ -14,6 +15,8 @@ namespace {
 
 // The fight scripts' constructors by type; each script names itself here as it lands.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {};
+// Stage 2's lift, also for type 6, which plays it once more.
+[[maybe_unused]] const bool s_stage2 = (s_stageFactory[1] = s_stageFactory[6] = &BossStage2_Create, true);
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "game/bosses_1_to_3/Boss2AI.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
@@ -65,6 +66,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     return f;
 }();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
+[[maybe_unused]] const bool s_st2Boss = (s_bossFactory[ST2BOSS_TYPE - ENEMYMGR_ZAKO_TYPES] = &St2Boss_Create, true);
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;
 

@@ -257,6 +257,25 @@ void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, 
     NnWriteMotion(b, "NLMC", m);
 }
 
+std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames)
+{
+    NnImageBuilder b;
+    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
+                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, 0, distance, 0, 0, 0, 0, 1, 0});
+    const float end = float(frames), top = riseStart + riseFrames;
+    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
+    // Position and target climb together: the camera looks level all the way.
+    auto keys = [&](float z) {
+        return NnKeyBytes().F(0).F(0).F(0).F(z).F(riseStart).F(0).F(0).F(z).F(top).F(0).F(rise).F(z).F(end).F(0).F(
+            rise).F(z);
+    };
+    for (uint32_t channel : {0x700u, 0x1C0000u})
+        m.subs.push_back(NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, 4,
+                                         keys(channel == 0x700u ? distance : 0.0f).bytes});
+    NnWriteMotion(b, "NLMC", m);
+    return CkImageBytes(b);
+}
+
 std::string CkCameraImage(float distance, float travel, int frames, float height, int32_t fovy)
 {
     NnImageBuilder b;
@@ -389,6 +408,7 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (int bank : CK_ZN02A_BANKS)
         for (int k = 0; k < CK_ZN02A_MODELS; ++k)
             out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);
+    out.emplace_back(CK_ST2BOSS_BANK, CK_ST2BOSS_NODES);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

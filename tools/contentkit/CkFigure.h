@@ -85,6 +85,9 @@ std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
+// A camera `distance` in front of the origin looking level at it, both rising `rise`
+// units linearly from frame riseStart over riseFrames frames, clamped, frames long.
+std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);
@@ -152,6 +155,9 @@ struct CkPropModelSet {
 };
 inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{121, 4, 3},  {139, 1, 2}, {140, 21, 1},
                                                         {153, 66, 1}, {160, 15, 1}, {168, 4, 1}};
+// The stage-2 boss's figure (tools/contentkit/CkBoss2.h): one model, nodes 0 to 50.
+constexpr int CK_ST2BOSS_BANK = 183;
+constexpr int CK_ST2BOSS_NODES = 51;
 // Every generated figure model as (bank, nodes), in bank order: what the standard
 // shader-profile list registers the materials of.
 std::vector<std::pair<int, int>> CkGeneratedFigures();

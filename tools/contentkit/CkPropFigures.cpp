@@ -5,6 +5,7 @@
 
 #include "game/stage/articles/DoorTable.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -175,9 +176,17 @@ std::vector<CkBank> CkPropBanks()
     // The elevator cars rise on their root.
     for (int bank : {129, 169})
         Put(banks, bank, bank == 129 ? 69 : 50, CkPropMotionItem({0}, {{0, 0, 0}, {240, 0, 60}}));
+    // The stage-2 fight's lift and its camera rides; the models take the numbers left.
+    for (auto& [at, item] : CkLiftItems())
+        Put(banks, CK_LIFT_BANK, at, std::move(item));
+    for (auto& [at, item] : CkLiftCameraItems())
+        Put(banks, CK_LIFT_CAMERA_BANK, at, std::move(item));
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
-        for (int i = 0; i < set.models; ++i)
-            Put(banks, set.bank, i, CkPropModelItem(set.nodes));
+        for (int i = 0, at = 0; i < set.models; ++i, ++at) {
+            while (banks[set.bank].count(at))
+                ++at;
+            Put(banks, set.bank, at, CkPropModelItem(set.nodes));
+        }
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
     // The route props' items in the same banks: one writer gives the tree each bank.
     for (auto& [bank, items] : CkRouteSharedItems())

@@ -73,11 +73,14 @@ TEST_F(EnemyMgrTest, SlotTables)
         bool boss;
         int type;
     };
+    // A boss kind whose class the test takes away, whichever have landed.
+    constexpr int kClasslessBoss = 38;
+    const EnemyBossFactory landed = EnemyMgr_SetBossFactory(kClasslessBoss, nullptr);
     const Case nothing[] = {
         {"a boss type given to CreateZako", false, emgrkit::kBossType},
         {"a zako type given to CreateBoss", true, emgrkit::kZakoType},
         {"a zako type without a class", false, 1},
-        {"a boss type without a class", true, 34},
+        {"a boss type without a class", true, kClasslessBoss},
         {"a negative type", false, -1},
         {"a type past the table", true, ENEMYMGR_TYPE_NUM},
     };
@@ -85,6 +88,7 @@ TEST_F(EnemyMgrTest, SlotTables)
         SEnemyCreateParam x = emgrkit::Record(c.type);
         EXPECT_EQ(0, c.boss ? mgr->CreateBoss(&x) : mgr->CreateZako(&x)) << c.what;
     }
+    EnemyMgr_SetBossFactory(kClasslessBoss, landed);
     EXPECT_EQ(nullptr, mgr->m_pZako[0]);
     EXPECT_EQ(nullptr, mgr->m_pBoss);
 }
