@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "game/bosses_1_to_3/BossStage3.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
@@ -14,6 +15,8 @@ namespace {
 
 // The fight scripts' constructors by type; each script names itself here as it lands.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {};
+// One line a script.
+const bool s_stage3 = (s_stageFactory[2] = &CBossStage_St3::Make, true);
 
 } // namespace
 
