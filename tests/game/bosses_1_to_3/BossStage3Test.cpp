@@ -16,6 +16,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"
@@ -564,4 +565,36 @@ TEST_F(BossStage3Test, BendsRollAboutTheirCentreAndScrollWraps)
     s->DrawTunnel(0);
     EXPECT_FLOAT_EQ(1.5f, s->m_CurveScroll);
     frame.SetPause(0);
+}
+
+TEST_F(BossStage3Test, TrunksDrawnBySectionFlagsAndTrunkFiveWhileItLives)
+{
+    CBossStage_St3* s = Fighting();
+    ASSERT_NE(nullptr, s);
+    // The trunks environment 5 queued, by their slot in the script.
+    auto queued = [s]() {
+        HyEnv* env = EnvMgr_GetEnvPtr(5);
+        std::vector<int> slots;
+        for (int i = 0; i < env->m_spk.used; ++i) {
+            const HyEnvEntryWork* w = env->m_spk.entries[i].work;
+            if (w->callback != _hyDrawMistrel || !w->data)
+                continue;
+            const AckTrunk* t = static_cast<const HyMistrelWork*>(w->data)->trunk;
+            for (int k = 0; k < BOSSST3_TRUNK_NUM; ++k)
+                if (t == s->m_pTrunk[k])
+                    slots.push_back(k);
+        }
+        env->_cleanupEntry();
+        return slots;
+    };
+    const std::vector<std::vector<int>> want = {
+        {}, {0, 3}, {1, 4}, {1, 3, 5}, {0, 3, 5}, {2, 3},
+    };
+    EnvMgr_GetEnvPtr(5)->_cleanupEntry();
+    for (int section = 0; section <= 5; ++section) {
+        if (section > 0)
+            Next(s);
+        s->DrawProc();
+        EXPECT_EQ(want[size_t(section)], queued()) << section;
+    }
 }
