@@ -333,9 +333,11 @@ void CBossStage_St3::PreProc()
         CamCtrlMgr_SetOffset(&offset);
     }
     if (m_PlatformKey != -1) {
+        // An article that does not answer leaves the corner 0, which no placement has.
         KfMatrixNNGL m;
         KfUnitMatrix(&m);
-        if (ArticleMgr_GetParamFromID(kPlatformArticle, kPlatformParam, nullptr, &m)) {
+        m.m[15] = 0.0f;
+        if (ArticleMgr_GetParamFromID(kPlatformArticle, kPlatformParam, nullptr, &m) && m.m[15] == 1.0f) {
             m_PlatformMatrix = m;
             CBgColliMgr::MoveBg(m_PlatformKey, &m_PlatformMatrix);
         }

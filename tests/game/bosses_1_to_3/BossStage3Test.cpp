@@ -261,8 +261,9 @@ TEST_F(BossStage3Test, PlatformMeshFollowsArticle200InItsSection)
     KfMatrixNNGL lift;
     KfUnitMatrix(&lift);
     lift.m[12] = 3.0f, lift.m[13] = 40.0f, lift.m[14] = 470.0f;
+    bool answers = true;
     articles.AddProp({200, [&](int param, const KfVectorNNGL*, void* answer) {
-                          if (param == 2)
+                          if (param == 2 && answers)
                               *static_cast<KfMatrixNNGL*>(answer) = lift;
                       }});
     CBossStage_St3* s = Fighting();
@@ -273,6 +274,10 @@ TEST_F(BossStage3Test, PlatformMeshFollowsArticle200InItsSection)
     s->PreProc();
     EXPECT_FLOAT_EQ(40.0f, CBgColliMgr::ms_pList[s->m_PlatformKey]->m_Matrix.m[13]);
     EXPECT_FLOAT_EQ(470.0f, s->m_PlatformMatrix.m[14]);
+    // An article 200 that gives no matrix moves nothing.
+    answers = false;
+    s->PreProc();
+    EXPECT_FLOAT_EQ(40.0f, CBgColliMgr::ms_pList[s->m_PlatformKey]->m_Matrix.m[13]);
     Next(s);
     EXPECT_EQ(-1, s->m_PlatformKey);
     articles.log.clear();
