@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses_1_to_3/BossStage3.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
@@ -13,10 +14,11 @@ CBossMgr* pBossMgr = nullptr;
 
 namespace {
 
-// The fight scripts' constructors by type; each script names itself here as it lands.
-BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {};
-// Stage 2's lift, also for type 6, which plays it once more.
-[[maybe_unused]] const bool s_stage2 = (s_stageFactory[1] = s_stageFactory[6] = &BossStage2_Create, true);
+// The fight scripts' constructors by type, each named here as it lands; type 6 plays
+// stage 2's lift once more.
+BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
+    nullptr, &BossStage2_Create, &CBossStage_St3::Make, nullptr, nullptr, nullptr, &BossStage2_Create,
+};
 
 } // namespace
 

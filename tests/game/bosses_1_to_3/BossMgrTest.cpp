@@ -217,7 +217,7 @@ TEST_F(BossMgrTest, EachTypeStartsItsRegisteredScriptAfterTheOldOneIsKilled)
         {1, true, {"Kill", "made"}},
         {6, true, {"Kill", "made"}},
         {7, false, {"Kill"}},
-        {2, false, {}},
+        {5, false, {}},
         {-1, false, {}},
         {6, true, {"made"}},
     };
