@@ -30,6 +30,9 @@
 #include "game/zako_zt_zs_zm_zh/ZT01A.h"
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
+#include "game/zako_zt_zs_zm_zh/ZM01A.h"
+#include "game/zako_zt_zs_zm_zh/ZM02A.h"
+#include "game/zako_zt_zs_zm_zh/ZM03A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -60,6 +63,9 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[19] = &Zt_Create<CZT01AAI>;
     f[22] = &Zt_Create<CZT04AAI>;
     f[24] = &Zt_Create<CZT06AAI>;
+    f[30] = &Zm_Create<CZM01AAI>;
+    f[31] = &Zm_Create<CZM02AAI>;
+    f[32] = &Zm_Create<CZM03AAI>;
     return f;
 }();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};

@@ -11,6 +11,7 @@
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
 #include "graphics/HyTexture.h"
@@ -230,6 +231,22 @@ std::vector<IzChunk*> ModelChunks(const std::vector<IzChunk*>& items)
         if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
             models.push_back(c);
     return models;
+}
+
+// The lift animal copies every flip-book frame's model by item number: each item the
+// two tables name must be a model, or the animal cannot be made.
+void CheckFlipBook(int bank, const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    if (bank != ZM02A_BANK)
+        return;
+    for (int table = 0; table < 2; ++table)
+        for (int frame = 0; frame < ZM02A_FLIP_FRAMES; ++frame) {
+            const int item = ZM02A_MODEL_ITEM(table, frame);
+            const bool model = item < int(items.size()) && items[size_t(item)] && TagIs(items[size_t(item)], "HMDL");
+            if (!model)
+                problems->push_back(CkLine("%s: flip-book frame %d (table %d) names item %d, not a model", path,
+                                           frame, table, item));
+        }
 }
 
 // The ZN family's types (0-17), whose figures the tree writes for their classes; the
@@ -901,6 +918,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckFigureWalks(bank, items, path, problems);
     CheckStateMotions(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
+    CheckFlipBook(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLabelledSprites(kLogoSprites, items, path, problems);
