@@ -145,7 +145,7 @@ void CZM01AAI::ZM01A_WAIT_Exec()
     }
     SetBasePos(p);
 
-    if (CamCtrlMgr_GetCamCtrlMode() == CAMCTRL_MODE_ENMLOCK && IsInScreen() && d < ZM01A_ATTACK_REACH) {
+    if (ZakoMiniNeighbours()->CamMode() == CAMCTRL_MODE_ENMLOCK && IsInScreen() && d < ZM01A_ATTACK_REACH) {
         if (!pEnemyMgr || pEnemyMgr->GetAttackPermissionMini(this, 0, 1.0f)) {
             m_JumpStart = root;
             KfVectorNNGL camera = KfPoint(0.0f, 0.0f, 0.0f);

@@ -162,12 +162,12 @@ void CZM03AAI::ZM03A_DEAD_Exec()
         const KfVectorNNGL n = CBgCollisionUtil::GetNormCollision();
         if (n.y > -kWallBand && n.y < kWallBand) {
             // The body drops straight down from where it met the wall, held a little
-            // off it: still touching, the wall would be the nearest contact every
-            // frame and hide the floor below.
+            // more than its radius off it: still touching, the wall would be the
+            // nearest contact every frame and hide the floor below.
             m_FallVelocity.x = m_FallVelocity.z = 0.0f;
-            const KfVectorNNGL touch = CBgColliMgr::GetPosSphere();
-            p.x = touch.x + n.x * kWallClear;
-            p.z = touch.z + n.z * kWallClear;
+            const KfVectorNNGL touch = CBgColliMgr::GetInterPos();
+            p.x = touch.x + n.x * (m_Capsule.radius + kWallClear);
+            p.z = touch.z + n.z * (m_Capsule.radius + kWallClear);
         } else if (n.y > 0.0f && m_FallVelocity.y < 0.0f) {
             p = CBgColliMgr::GetInterPos();
             p.y += m_Capsule.radius;

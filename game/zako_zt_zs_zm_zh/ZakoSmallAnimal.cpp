@@ -44,6 +44,7 @@ int CZakoMiniNeighbours::PlayerPosition(int player, float scale, KfVectorNNGL* o
 }
 
 int CZakoMiniNeighbours::CamTarget(KfVectorNNGL* out) { return CamCtrlMgr_GetCamTarget(out); }
+int CZakoMiniNeighbours::CamMode() { return CamCtrlMgr_GetCamCtrlMode(); }
 void CZakoMiniNeighbours::ElevatorMatrix(KfMatrixNNGL* out) { GetElevatorMatrix(out); }
 void CZakoMiniNeighbours::ElevatorToWorld(KfVectorNNGL* v) { CalcElevatorVector(v); }
 void CZakoMiniNeighbours::ElevatorToLift(KfVectorNNGL* v) { CalcElevatorVectorInvert(v); }

@@ -28,6 +28,8 @@ public:
     // out untouched without a player manager.
     virtual int PlayerPosition(int player, float scale, KfVectorNNGL* out);
     virtual int CamTarget(KfVectorNNGL* out);
+    // The camera controller's mode (CamCtrlMgr_GetCamCtrlMode).
+    virtual int CamMode();
     virtual void ElevatorMatrix(KfMatrixNNGL* out);
     virtual void ElevatorToWorld(KfVectorNNGL* v);
     virtual void ElevatorToLift(KfVectorNNGL* v);

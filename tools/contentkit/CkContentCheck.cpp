@@ -233,17 +233,21 @@ std::vector<IzChunk*> ModelChunks(const std::vector<IzChunk*>& items)
     return models;
 }
 
-// The lift animal copies every flip-book frame's model by item number: each item the
-// two tables name must be a model, or the animal cannot be made.
+// The lift animal copies every flip-book frame's body by its number among the bank's
+// models, which the tables give as item numbers: each item they name must be a model
+// with only models before it, or the animal cannot be made.
 void CheckFlipBook(int bank, const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
 {
     if (bank != ZM02A_BANK)
         return;
+    int leadingModels = 0;
+    while (leadingModels < int(items.size()) && items[size_t(leadingModels)] &&
+           TagIs(items[size_t(leadingModels)], "HMDL"))
+        ++leadingModels;
     for (int table = 0; table < 2; ++table)
         for (int frame = 0; frame < ZM02A_FLIP_FRAMES; ++frame) {
             const int item = ZM02A_MODEL_ITEM(table, frame);
-            const bool model = item < int(items.size()) && items[size_t(item)] && TagIs(items[size_t(item)], "HMDL");
-            if (!model)
+            if (item >= leadingModels)
                 problems->push_back(CkLine("%s: flip-book frame %d (table %d) names item %d, not a model", path,
                                            frame, table, item));
         }

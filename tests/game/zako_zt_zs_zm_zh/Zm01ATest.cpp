@@ -153,25 +153,25 @@ TEST_F(Zm01ATest, AttackGate)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
-        const float z0 = row.onScreen ? 20.0f : -20.0f;
+        const float z0 = row.onScreen ? -20.0f : 20.0f;
         CZM01AAI* z = Make(humankit::At(0, 0, z0));
         ASSERT_NE(nullptr, z);
         if (!row.nearHome)
-            z->m_Home = humankit::At(0, 0, z0 + 12.0f);
+            z->m_Home = humankit::At(0, 0, z0 - 12.0f);
         CZM01AAI* other = nullptr;
         if (!row.landingFree) {
-            other = Make(humankit::At(30, 0, 60), ZM01A_ATTACK_READY);
+            other = Make(humankit::At(30, 0, -60), ZM01A_ATTACK_READY);
             ASSERT_NE(nullptr, other);
             other->m_TurnDelay = 1e6f;  // it never completes its turn
-            other->m_JumpTarget = humankit::At(0.5f, 0, row.onScreen ? 5.0f : -5.0f);
+            other->m_JumpTarget = humankit::At(0.5f, 0, row.onScreen ? -5.0f : 5.0f);
         }
-        CameraMode(row.locked ? CAMCTRL_MODE_ENMLOCK : CAMCTRL_MODE_FIX);
+        mini.camMode = row.locked ? CAMCTRL_MODE_ENMLOCK : CAMCTRL_MODE_FIX;
         mgr->m_AttackTimer = row.permitted ? 0.0f : 100.0f;
         Frames(1);
         const bool all = row.locked && row.onScreen && row.nearHome && row.permitted && row.landingFree;
         EXPECT_EQ(all ? ZM01A_ATTACK_READY : ZM01A_WAIT, z->m_State);
         if (all) {
-            emgrkit::ExpectNear(humankit::At(0, 0, 5), z->m_JumpTarget, 1e-4);
+            emgrkit::ExpectNear(humankit::At(0, 0, -5), z->m_JumpTarget, 1e-4);
             KfVectorNNGL target;
             EXPECT_EQ(1, z->IsJumpAttack(target));
             emgrkit::ExpectNear(z->m_JumpTarget, target, 0.0);
@@ -179,7 +179,6 @@ TEST_F(Zm01ATest, AttackGate)
         if (other)
             Delete(other);
         Delete(z);
-        CameraMode(CAMCTRL_MODE_FIX);
     }
 }
 
@@ -213,11 +212,10 @@ TEST_F(Zm01ATest, BiteNeedsMoreTimeOnScreen)
 {
     for (bool seenLonger : {true, false}) {
         SCOPED_TRACE(seenLonger);
-        CZM01AAI* z = Make(humankit::At(0, 3, 6));
+        CZM01AAI* z = Make(humankit::At(0, 1, -10));
         ASSERT_NE(nullptr, z);
-        z->m_JumpStart = humankit::At(0, 0, 6);
+        z->m_JumpStart = humankit::At(0, 0, -10);
         zm::Enter(z, ZM01A_ATTACK_CATCHING, ENEMYMODE_Attack);
-        CameraMode(CAMCTRL_MODE_ENMLOCK);
         z->m_OnScreenTime = seenLonger ? 500.0f : 0.0f;
         z->m_OffScreenTime = seenLonger ? 0.0f : 500.0f;
         Damage();
@@ -296,7 +294,7 @@ TEST_F(Zm01ATest, AppearBStandsStill)
 {
     CZM01AAI* z = Make(humankit::At(2, 0, 20), ZM01A_APPEAR_B);
     ASSERT_NE(nullptr, z);
-    CameraMode(CAMCTRL_MODE_ENMLOCK);
+    mini.camMode = CAMCTRL_MODE_ENMLOCK;
     Frames(60);
     EXPECT_EQ(ZM01A_APPEAR_B, z->m_State);
     emgrkit::ExpectNear(humankit::At(2, 0, 20), z->m_Pos, 1e-5);

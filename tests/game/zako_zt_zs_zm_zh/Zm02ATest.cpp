@@ -68,7 +68,7 @@ TEST_F(Zm02ATest, MovePointChoiceFollowsTheDraws)
 // does not move; then it runs again.
 TEST_F(Zm02ATest, PausesBetweenRuns)
 {
-    CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, -50), ZM02A_WAIT));
+    CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, 50), ZM02A_WAIT));  // behind the camera
     ASSERT_NE(nullptr, z);
     const float firstRun = z->m_MoveTimer;
     EXPECT_GE(firstRun, 40.0f);
@@ -133,14 +133,15 @@ TEST_F(Zm02ATest, RidesTheLiftInItsSpace)
 TEST_F(Zm02ATest, WithoutALiftTheWorldIsItsSpace)
 {
     ZakoMiniNeighbours_Install(nullptr);
-    CZM02AAI* z = Standing(humankit::At(0, 0.5f, 20));
+    CZM02AAI* z = Standing(humankit::At(0, 3.0f, 20));
     ASSERT_NE(nullptr, z);
     KfVectorNNGL v = humankit::At(1, 2, 3);
     z->TranslateNorimonoVector(v, 0);
     emgrkit::ExpectNear(humankit::At(1, 2, 3), v, 0.0);
     z->TranslateNorimonoVector(v, 1);
     emgrkit::ExpectNear(humankit::At(1, 2, 3), v, 0.0);
-    EXPECT_NEAR(std::hypot(0.5f, 20.0f), z->GetDistance(), 1e-3);
+    ASSERT_LT(z->m_HeightOffset, 3.0f);
+    EXPECT_NEAR(std::hypot(3.0f, 20.0f), z->GetDistance(), 1e-3);
     const KfVectorNNGL t = humankit::At(3, 9, 24);
     EXPECT_NEAR(5.0f, z->GetDistanceToTarget(&t), 1e-4);
     EXPECT_FLOAT_EQ(1e8f, z->GetDistanceToTarget(nullptr));
@@ -177,7 +178,9 @@ TEST_F(Zm02ATest, LeapParametersFromItsLength)
         }
         Frames(1);
         EXPECT_EQ(ZM02A_ATTACK_CATCHING, z->m_State);
-        EXPECT_EQ(z->m_Spin, z->m_ExtraYaw);
+        // The last frame may pass the end by less than a frame.
+        EXPECT_LE(std::abs(z->m_ExtraYaw - z->m_Spin), std::abs(z->m_Spin) / z->m_JumpDuration + 1.0f);
+        EXPECT_GE(z->m_ExtraYaw * z->m_Spin, 0);
         Delete(z);
     }
 }
@@ -187,7 +190,7 @@ TEST_F(Zm02ATest, LeapParametersFromItsLength)
 // 90 frames on.
 TEST_F(Zm02ATest, FlipBookBodies)
 {
-    CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, -40), ZM02A_WAIT));
+    CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, 40), ZM02A_WAIT));  // behind the camera
     ASSERT_NE(nullptr, z);
     for (int f = 0; f < 20; ++f) {
         Frames(1);
@@ -199,7 +202,7 @@ TEST_F(Zm02ATest, FlipBookBodies)
             ASSERT_NE(z->m_pBody[i], z->m_pBody[j]);
     z->m_HP = 0.0f;
     z->m_bJump = 1;
-    z->m_JumpStart = humankit::At(0, 0.5f, -40);
+    z->m_JumpStart = humankit::At(0, 0.5f, 40);
     KfVectorNNGL start = z->m_JumpStart;
     z->SetBasePosQuick(start);
     z->SetMode(ENEMYMODE_Dead);
@@ -222,9 +225,10 @@ TEST_F(Zm02ATest, FlipBookBodies)
 // manager deletes the animal instead of keeping one with a null body.
 TEST_F(Zm02ATest, MissingFlipBookModelFailsCreation)
 {
+    // The hit bodies' last frame (item 117) lies past the bank's 100 models.
     CkFigureBankDesc d = CkZmClassFigures()[1];
+    d.nodesPerModel.resize(100);
     CkBank bank = humankit::FigureBankOf(d);
-    bank.lists[0][size_t(ZM02A_MODEL_ITEM(1, 59))] = bank.lists[0][size_t(ZM02A_MODEL_ITEMS)];  // a motion
     ASSERT_EQ(1, frame.LoadBank(bank));
     SEnemyCreateParam r = emgrkit::Record(31);
     r.m_InitState = ZM02A_WAIT;

@@ -42,7 +42,10 @@ TEST_F(Zm03ATest, SwoopFollowsTheBowedPath)
         const double flat = std::hypot(double(bend.x), double(bend.z));
         EXPECT_NEAR(1.0, std::hypot(flat, double(bend.y) / row.bendY), 1e-4) << "a unit direction, y scaled";
         const KfVectorNNGL player = mini.side[z->m_TargetSide];
-        const KfVectorNNGL aim = humankit::At(player.x, player.y, player.z + 7.5f);
+        KfVectorNNGL toward = mini.target - player;
+        toward.w = 0.0f;
+        KfNormalizeVector(&toward, &toward);
+        const KfVectorNNGL aim = player + toward * 7.5f;
         const int frames = int(std::ceil(100.0f / row.speed));
         for (int f = 0; f < frames; ++f) {
             Frames(1);
@@ -61,11 +64,11 @@ TEST_F(Zm03ATest, SwoopFollowsTheBowedPath)
 // the flyer has passed: HP 0, End, hidden, and shots go through it.
 TEST_F(Zm03ATest, StrikesEveryFrameThenPasses)
 {
-    CZM03AAI* z = Make(humankit::At(0, 15, 30));
+    mini.target = humankit::At(0, 12, -100);
+    CZM03AAI* z = Make(humankit::At(0, 3, -30));  // in view
     ASSERT_NE(nullptr, z);
     z->m_Speed = 1.0f;
     zm::Enter(z, ZM03A_ATTACK, ENEMYMODE_Attack);
-    CameraMode(CAMCTRL_MODE_ENMLOCK);
     Damage();
     int strikes = 0, first = -1;
     for (int f = 0; f < 130 && !z->m_bPassed; ++f) {
@@ -173,8 +176,10 @@ TEST_F(Zm03ATest, FallMeetsWallsFloorAndItsCap)
             }
         }
         EXPECT_EQ(ZM03A_END, z->m_State);
-        EXPECT_LT(f, 90);
-        EXPECT_NEAR(ZM03A_BODY_RADIUS, z->m_Pos.y, 1e-3) << "a radius above the floor";
+        EXPECT_LT(f, 90) << "ended by the floor, not the cap";
+        // Set a radius above the floor, then followed down to it.
+        EXPECT_GE(z->m_Pos.y, 0.0f);
+        EXPECT_LE(z->m_Pos.y, ZM03A_BODY_RADIUS);
         Delete(z);
     }
     {

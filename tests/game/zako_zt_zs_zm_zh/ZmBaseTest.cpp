@@ -163,8 +163,8 @@ TEST_F(ZmBaseTest, FloorHeightIsTestedOncePerFrame)
 // times run on; the state, the life timer and the body stand still.
 TEST_F(ZmBaseTest, PausedFramesMoveOnlyTheTimers)
 {
-    CZakoSmallAnimal* z = Animal(30, humankit::At(0, 0, 20), ZM01A_WAIT, 0, 100.0f);
-    CZakoSmallAnimal* off = Animal(30, humankit::At(0, 0, -20), ZM01A_WAIT);
+    CZakoSmallAnimal* z = Animal(30, humankit::At(0, 0, -20), ZM01A_WAIT, 0, 100.0f);
+    CZakoSmallAnimal* off = Animal(30, humankit::At(0, 0, 20), ZM01A_WAIT);
     ASSERT_NE(nullptr, z);
     ASSERT_NE(nullptr, off);
     Frames(2);

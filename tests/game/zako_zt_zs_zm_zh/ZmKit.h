@@ -1,5 +1,5 @@
 // What the small animals' tests stand on: the human zako's rig (the fake game frame,
-// the camera at the origin looking down +z, the real enemy manager, a floor at y 0 and
+// the camera at the origin looking down -z, the real enemy manager, a floor at y 0 and
 // a wall at x -10, bank 60's shadow) with the animals' banks as the tree writes them
 // (less their pictures), the animals' sounds, shakes and effects recorded, the players'
 // and the camera target's places scripted, a lift whose matrix a test moves, and the
@@ -41,6 +41,9 @@ public:
         *out = target;
         return 1;
     }
+    // The camera's mode as the animals see it: the rig's controller stays fixed, its
+    // camera looking down -z, and the manager's damage takes no fall-back into account.
+    int CamMode() override { return camMode; }
     void ElevatorMatrix(KfMatrixNNGL* out) override { *out = lift; }
     void ElevatorToWorld(KfVectorNNGL* v) override
     {
@@ -67,6 +70,7 @@ public:
 
     std::vector<std::string> log;
     std::vector<float> scales;
+    int camMode = CAMCTRL_MODE_FIX;
     KfVectorNNGL camera = humankit::At(0, 0, 0);
     KfVectorNNGL side[2] = {humankit::At(-2, 0, 0), humankit::At(2, 0, 0)};
     KfVectorNNGL target = humankit::At(0, 0, 100);
@@ -153,6 +157,7 @@ protected:
     {
         ZakoHumanTest::SetUp();
         EnemyMgrNeighbours_Install(&asking);
+        mgr->m_AttackerDist = 1e6f;  // no attacker has fallen back out of reach
         ZakoMiniNeighbours_Install(&mini);
         effects.log = &mini.log;
         ZakoEffects_Install(&effects);
