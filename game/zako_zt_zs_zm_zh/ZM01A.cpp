@@ -33,7 +33,6 @@ constexpr float kRunStart = 0.99f;
 constexpr float kDeadSpeed = 1.5f;
 constexpr float kDeadKnock = -0.8f;
 constexpr int kSpinRange = 768;
-constexpr float kFall = 0.04f;
 constexpr float kFallBack = 0.5f;
 constexpr float kReadyStride = 0.8f;
 constexpr int kRowTurn = 1024;
@@ -48,7 +47,8 @@ CZM01AAI::CZM01AAI(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) :
 {
     m_Home = m_Pos;
     m_MoveMode = 1;
-    LoadRow(&g_ZM01AAI_DirTable[int(float(ZM_DIR_ROWS) * ZellRandomF())]);
+    m_Rows.m_pTable = g_ZM01AAI_DirTable;
+    m_Rows.Load(&g_ZM01AAI_DirTable[int(float(ZM_DIR_ROWS) * ZellRandomF())]);
     m_Capsule.radius = ZM01A_BODY_RADIUS;
     m_FamilyWord = ZAKO_REPEL_SOFT;
     m_JumpStart = m_JumpTarget = KfPoint(0.0f, 0.0f, 0.0f);
@@ -87,16 +87,6 @@ int CZM01AAI::IsJumpAttack(KfVectorNNGL& out)
     return 1;
 }
 
-void CZM01AAI::LoadRow(const SZakoMiniDirRow* row)
-{
-    if (row->m_Dir == 0)
-        row = g_ZM01AAI_DirTable;
-    m_pRow = row;
-    m_Turn = row->m_Dir;
-    m_TurnRate = row->m_Rate;
-    m_RowTime = row->m_Frames;
-}
-
 // ---- 521: wander ----
 
 void CZM01AAI::ZM01A_WAIT_Init()
@@ -120,14 +110,7 @@ void CZM01AAI::ZM01A_WAIT_Exec()
     p += Front() * (m_ForwardSpeed * step);
 
     if (m_MoveMode == 1) {
-        const int turn = int(float(kRowTurn) * m_TurnRate * m_Speed * step);
-        if (m_Turn == 1)
-            m_Rot.y = (m_Rot.y + turn) & 0xFFFF;
-        else if (m_Turn == 3)
-            m_Rot.y = (m_Rot.y - turn) & 0xFFFF;
-        m_RowTime -= step * m_Speed;
-        if (m_RowTime < 0.0f)
-            LoadRow(m_pRow + 1);
+        m_Rows.Step(m_Rot.y, kRowTurn, m_Speed, step);
         if (d > ZM01A_STRAY)
             m_MoveMode = 2;
     }
@@ -198,15 +181,9 @@ void CZM01AAI::ZM01A_DEAD_Exec()
         Drop();
         return;
     }
-    const float step = Step();
-    m_Rot.y = (m_Rot.y + int(float(m_SpinSpeed) * step)) & 0xFFFF;
-    m_Knock.y -= kFall * step;
-    p += m_Knock * step;
-    if (p.y < m_JumpStart.y) {
-        p.y = m_JumpStart.y;
+    m_Rot.y = (m_Rot.y + int(float(m_SpinSpeed) * Step())) & 0xFFFF;
+    if (FallTo(m_Knock, m_JumpStart.y, 0.0f))
         Drop();
-    }
-    SetBasePos(p);
 }
 
 // ---- 523, 524: appearances ----
@@ -331,16 +308,8 @@ void CZM01AAI::ZM01A_ATTACK_FALLING_Init()
 
 void CZM01AAI::ZM01A_ATTACK_FALLING_Exec()
 {
-    const float step = Step();
-    m_Knock.y -= kFall * step;
-    KfVectorNNGL p;
-    GetBasePos(p);
-    p += m_Knock * step - Front() * (kFallBack * step);
-    if (p.y < m_JumpStart.y) {
-        p.y = m_JumpStart.y;
+    if (FallTo(m_Knock, m_JumpStart.y, kFallBack))
         SetMode(ENEMYMODE_Wait);
-    }
-    SetBasePos(p);
 }
 
 void CZM01AAI::ZM01A_ATTACK_FALLING_Exit() { m_bFloorFollow = m_bBgColi = 1; }

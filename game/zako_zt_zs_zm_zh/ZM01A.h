@@ -44,12 +44,9 @@ public:
     KfVectorNNGL m_Knock;
     int32_t m_SpinSpeed;   // 0 to 65535
     int32_t m_MoveMode;    // 1 wander, 2 turn back home, 3 run home
-    const SZakoMiniDirRow* m_pRow;
-    int32_t m_Turn;
+    SZakoMiniWander m_Rows;
     float m_Speed;
     float m_ForwardSpeed;
-    float m_TurnRate;
-    float m_RowTime;
     float m_AppearRate;
     float m_AppearDuration;
     float m_AppearDelayLeft;
@@ -57,7 +54,6 @@ public:
     float m_StuckTime;
 
 private:
-    void LoadRow(const SZakoMiniDirRow* row);
     // Hidden with the ground death's effect, then End.
     void Drop();
 };

@@ -43,7 +43,6 @@ constexpr float kRunAfterReach = 30.0f;
 constexpr float kStuckWander = 40.0f;
 constexpr float kStuckRun = 24.0f;
 constexpr float kNearWeight = 9.6f;
-constexpr float kFall = 0.04f;
 constexpr float kDeadDrift = 0.8f;
 constexpr float kFallBack = 0.5f;
 constexpr float kReadyStride = 0.4f;
@@ -65,7 +64,8 @@ CZM02AAI::CZM02AAI(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) :
 {
     m_MovePoint = m_Pos;
     m_MoveMode = 1;
-    LoadRow(&g_ZM02AAI_DirTable[int(float(ZM_DIR_ROWS) * ZellRandomF())]);
+    m_Rows.m_pTable = g_ZM02AAI_DirTable;
+    m_Rows.Load(&g_ZM02AAI_DirTable[int(float(ZM_DIR_ROWS) * ZellRandomF())]);
     m_Capsule.radius = ZM02A_BODY_RADIUS;
     m_FamilyWord = ZAKO_REPEL_SOFT;
     m_JumpStart = m_JumpTarget = m_Knock = KfPoint(0.0f, 0.0f, 0.0f);
@@ -123,16 +123,6 @@ int CZM02AAI::Change_WaitMode() { return SetState(ZM02A_WAIT, STATELV_NORMAL); }
 int CZM02AAI::Change_AttackMode() { return SetState(ZM02A_ATTACK_READY, STATELV_NORMAL); }
 int CZM02AAI::Change_DeadMode() { return SetState(ZM02A_DEAD, STATELV_DEAD); }
 int CZM02AAI::Change_EndMode() { return SetState(ZM02A_END, STATELV_DEAD); }
-
-void CZM02AAI::LoadRow(const SZakoMiniDirRow* row)
-{
-    if (row->m_Dir == 0)
-        row = g_ZM02AAI_DirTable;
-    m_pRow = row;
-    m_Turn = row->m_Dir;
-    m_TurnRate = row->m_Rate;
-    m_RowTime = row->m_Frames;
-}
 
 void CZM02AAI::FlipBook(int first, float speed)
 {
@@ -277,14 +267,7 @@ void CZM02AAI::ZM02A_WAIT_Exec()
         }
         p += Front() * (m_ForwardSpeed * step);
         if (m_MoveMode == 1) {
-            const int turn = int(float(kRowTurn) * m_TurnRate * m_Speed * step);
-            if (m_Turn == 1)
-                m_Rot.y = (m_Rot.y + turn) & 0xFFFF;
-            else if (m_Turn == 3)
-                m_Rot.y = (m_Rot.y - turn) & 0xFFFF;
-            m_RowTime -= step * m_Speed;
-            if (m_RowTime < 0.0f)
-                LoadRow(m_pRow + 1);
+            m_Rows.Step(m_Rot.y, kRowTurn, m_Speed, step);
             if (d > ZM02A_REACHED)
                 m_MoveMode = 3;
             if (m_StuckTime > kStuckWander) {
@@ -354,16 +337,8 @@ void CZM02AAI::ZM02A_DEAD_Exec()
             SetMode(ENEMYMODE_End);
         return;
     }
-    const float step = Step();
-    m_Knock.y -= kFall * step;
-    KfVectorNNGL p;
-    GetBasePos(p);
-    p += m_Knock * step - Front() * (kDeadDrift * step);
-    if (p.y < m_JumpStart.y) {
-        p.y = m_JumpStart.y;
+    if (FallTo(m_Knock, m_JumpStart.y, kDeadDrift))
         ++m_LandedCount;
-    }
-    SetBasePos(p);
 }
 
 void CZM02AAI::ZM02A_END_Init() { m_Rot.x = kEndTilt; }
@@ -492,17 +467,9 @@ void CZM02AAI::ZM02A_ATTACK_FALLING_Init()
 
 void CZM02AAI::ZM02A_ATTACK_FALLING_Exec()
 {
-    const float step = Step();
     m_Rot.x -= m_Rot.x / 6;
-    m_Knock.y -= kFall * step;
-    KfVectorNNGL p;
-    GetBasePos(p);
-    p += m_Knock * step - Front() * (kFallBack * step);
-    if (p.y < m_JumpStart.y) {
-        p.y = m_JumpStart.y;
+    if (FallTo(m_Knock, m_JumpStart.y, kFallBack))
         SetMode(ENEMYMODE_Wait);
-    }
-    SetBasePos(p);
 }
 
 void CZM02AAI::ZM02A_ATTACK_FALLING_Exit()

@@ -63,10 +63,7 @@ public:
     KfVectorNNGL m_JumpTarget;
     KfVectorNNGL m_Knock;
     int32_t m_MoveMode;  // 1 wander, 3 turn toward the move point, 4 run to it
-    const SZakoMiniDirRow* m_pRow;
-    int32_t m_Turn;
-    float m_TurnRate;
-    float m_RowTime;
+    SZakoMiniWander m_Rows;
     float m_Speed;
     float m_ForwardSpeed;
     float m_MoveTimer;   // also the appearances' timer
@@ -81,7 +78,6 @@ public:
     HyObject3D* m_pBody[ZM02A_FLIP_MODELS];
 
 private:
-    void LoadRow(const SZakoMiniDirRow* row);
     void FlipBook(int first, float speed);
     void AppearInit(int motion);
     void BuildMatrix(KfMatrixNNGL* out);

@@ -78,6 +78,7 @@ constexpr float kWallTimeOut = 120.0f;
 constexpr float kScreenDistance = 5.0f;
 constexpr float kWallBounce = -0.12f;
 constexpr float kWallDropStart = 12.0f;
+constexpr float kFallGravity = 0.04f;
 constexpr int kGameCamera = 5;
 constexpr int kGameEnv = 5;
 constexpr int kFadingSceneEnv = 4;
@@ -377,27 +378,43 @@ void CZakoSmallAnimal::ZMALL_DEAD_BOMB_Init()
     m_RepelPriority = 0;
 }
 
-void CZakoSmallAnimal::ZMALL_DEAD_BOMB_Exec()
+bool CZakoSmallAnimal::EndOnceLanded(float timeOut)
 {
     if (m_bLanded) {
         m_bDeadFade = 1;
         DeathCry();
         SmallJolt();
         SetMode(ENEMYMODE_End);
-        return;
+        return true;
     }
-    if (m_StateTimer >= kBombTimeOut)
+    if (m_StateTimer >= timeOut)
         SetMode(ENEMYMODE_End);
+    return false;
+}
+
+float CZakoSmallAnimal::FlightStep(bool fall, float* floor)
+{
     const float step = Step();
     const float t0 = m_FlightTime;
     m_FlightTime += step;
-    const float floor = GetFloorHeight(0);
-    const float drop = (m_FlightTime * m_FlightTime - t0 * t0) * g_ZakoBase_Bomb_Grav / 3600.0f;
+    *floor = GetFloorHeight(0);
+    const float drop = fall ? (m_FlightTime * m_FlightTime - t0 * t0) * g_ZakoBase_Bomb_Grav / 3600.0f : 0.0f;
     KfVectorNNGL p;
     GetPos(p);
     p += m_BombVec * step;
     p.y -= drop;
     SetPosQuick(p);
+    return drop;
+}
+
+void CZakoSmallAnimal::ZMALL_DEAD_BOMB_Exec()
+{
+    if (EndOnceLanded(kBombTimeOut))
+        return;
+    const float step = Step();
+    float floor = 0.0f;
+    const float drop = FlightStep(true, &floor);
+    KfVectorNNGL p;
     const bool wall = (m_WallCheck[1] && (m_WallVec.y < kWallBand || m_BombVec.y * step > drop)) ||
                       GetDistance() < kScreenDistance;
     if (wall) {
@@ -433,25 +450,11 @@ void CZakoSmallAnimal::ZMALL_DEAD_WALL_Init()
 
 void CZakoSmallAnimal::ZMALL_DEAD_WALL_Exec()
 {
-    if (m_bLanded) {
-        m_bDeadFade = 1;
-        DeathCry();
-        SmallJolt();
-        SetMode(ENEMYMODE_End);
+    if (EndOnceLanded(kWallTimeOut))
         return;
-    }
-    if (m_StateTimer >= kWallTimeOut)
-        SetMode(ENEMYMODE_End);
-    const float step = Step();
-    const float t0 = m_FlightTime;
-    m_FlightTime += step;
-    const float floor = GetFloorHeight(0);
+    float floor = 0.0f;
+    FlightStep(m_FlightTime >= 0.0f, &floor);
     KfVectorNNGL p;
-    GetPos(p);
-    p += m_BombVec * step;
-    if (t0 >= 0.0f)
-        p.y -= (m_FlightTime * m_FlightTime - t0 * t0) * g_ZakoBase_Bomb_Grav / 3600.0f;
-    SetPosQuick(p);
     GetPos(p);
     if (p.y <= floor + m_LandOffset) {
         p.y = floor;
@@ -462,5 +465,41 @@ void CZakoSmallAnimal::ZMALL_DEAD_WALL_Exec()
 }
 
 void CZakoSmallAnimal::ZMALL_DEAD_Exit() { m_bFloorFollow = 1; }
+
+bool CZakoSmallAnimal::FallTo(KfVectorNNGL& velocity, float floorY, float drift)
+{
+    const float step = Step();
+    velocity.y -= kFallGravity * step;
+    KfVectorNNGL p;
+    GetBasePos(p);
+    p += velocity * step - Front() * (drift * step);
+    const bool landed = p.y < floorY;
+    if (landed)
+        p.y = floorY;
+    SetBasePos(p);
+    return landed;
+}
+
+void SZakoMiniWander::Load(const SZakoMiniDirRow* row)
+{
+    if (row->m_Dir == 0)
+        row = m_pTable;
+    m_pRow = row;
+    m_Turn = row->m_Dir;
+    m_TurnRate = row->m_Rate;
+    m_RowTime = row->m_Frames;
+}
+
+void SZakoMiniWander::Step(int32_t& yaw, int k, float speed, float step)
+{
+    const int turn = int(float(k) * m_TurnRate * speed * step);
+    if (m_Turn == 1)
+        yaw = (yaw + turn) & 0xFFFF;
+    else if (m_Turn == 3)
+        yaw = (yaw - turn) & 0xFFFF;
+    m_RowTime -= step * speed;
+    if (m_RowTime < 0.0f)
+        Load(m_pRow + 1);
+}
 
 void CZakoSmallAnimal::ZMALL_END_Init() { m_bStop = 1; }

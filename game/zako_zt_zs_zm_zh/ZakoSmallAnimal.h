@@ -11,6 +11,7 @@
 #include <new>
 
 #include "game/enemy/ZakoBase.h"
+#include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 
@@ -53,6 +54,21 @@ constexpr float ZM_NO_FLOOR = -10000.0f;
 // The first death cry: package 1, cue 11001; four more follow it.
 constexpr int32_t ZM_DEATH_CRY = 0x12AF9;
 constexpr int ZM_DEATH_CRIES = 5;
+
+// The wander by a table of turns: the table, its current row, the row's way to turn,
+// its rate and its frames left.
+struct SZakoMiniWander {
+    const SZakoMiniDirRow* m_pTable;
+    const SZakoMiniDirRow* m_pRow;
+    int32_t m_Turn;
+    float m_TurnRate;
+    float m_RowTime;
+    // Makes `row` current; the end row stands for the table's first.
+    void Load(const SZakoMiniDirRow* row);
+    // One frame: the yaw turned left or right by (int)(k x rate x speed x step), the
+    // row's frames run down by step x speed, the next row loaded below 0.
+    void Step(int32_t& yaw, int k, float speed, float step);
+};
 
 class CZakoSmallAnimal : public CZakoBase {
 public:
@@ -106,6 +122,11 @@ public:
     // The Exec of a state that does nothing.
     void State_Nothing() {}
 
+    // One frame of a body dropping under 0.04 a frame squared from its velocity while
+    // drifting back `drift` a frame: the position requested, held at `floorY` once
+    // below it; true then.
+    bool FallTo(KfVectorNNGL& velocity, float floorY, float drift);
+
     // ---- 123-125 ----
     void ZMALL_DEAD_BOMB_Init();
     void ZMALL_DEAD_BOMB_Exec();
@@ -134,6 +155,11 @@ public:
 private:
     void WallSphere();
     void FollowFloor();
+    // The blast and wall deaths' shared steps: a landed body fades, cries, jolts the
+    // camera and ends (true), and the time-out asks for End; the flight's frame (its
+    // fall since the flight began when `fall`), its drop returned, the floor below.
+    bool EndOnceLanded(float timeOut);
+    float FlightStep(bool fall, float* floor);
 };
 
 // 1 when the number is a death cry of the small animals.

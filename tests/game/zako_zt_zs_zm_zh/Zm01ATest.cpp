@@ -93,8 +93,8 @@ TEST_F(Zm01ATest, StartRowAndRatesFollowTheStream)
         const float rate = 0.85f + 0.3f * s.Unit();
         CZM01AAI* z = Make(humankit::At(0, 0, 40));
         ASSERT_NE(nullptr, z);
-        EXPECT_EQ(&g_ZM01AAI_DirTable[row], z->m_pRow);
-        EXPECT_FLOAT_EQ(g_ZM01AAI_DirTable[row].m_Frames, z->m_RowTime);
+        EXPECT_EQ(&g_ZM01AAI_DirTable[row], z->m_Rows.m_pRow);
+        EXPECT_FLOAT_EQ(g_ZM01AAI_DirTable[row].m_Frames, z->m_Rows.m_RowTime);
         EXPECT_FLOAT_EQ(rate, z->m_AppearRate);
         EXPECT_NEAR(hpShare, z->m_MaxHP / z->PlusHP(9300.0f), 1e-5);
         EXPECT_FLOAT_EQ(z->m_Speed * ZM01A_FORWARD, z->m_ForwardSpeed);
@@ -111,10 +111,7 @@ TEST_F(Zm01ATest, WanderFollowsTheModel)
         frame.SetStep(step);
         CZM01AAI* z = Make(humankit::At(5, 0, 40), ZM01A_WAIT, 0x3000);
         ASSERT_NE(nullptr, z);
-        z->m_pRow = &g_ZM01AAI_DirTable[19];
-        z->m_Turn = z->m_pRow->m_Dir;
-        z->m_TurnRate = z->m_pRow->m_Rate;
-        z->m_RowTime = z->m_pRow->m_Frames;
+        z->m_Rows.Load(&g_ZM01AAI_DirTable[19]);
         zm::WanderModel m{5.0, 40.0, 0x3000, 19, 30.0, 1, 5.0, 40.0, double(z->m_Speed)};
         bool wentHome = false, wrapped = false;
         const int frames = int(600 / step);
@@ -123,7 +120,7 @@ TEST_F(Zm01ATest, WanderFollowsTheModel)
             m.Frame(step, true);
             wentHome = wentHome || m.mode != 1;
             wrapped = wrapped || m.row == 0;
-            ASSERT_EQ(&g_ZM01AAI_DirTable[m.row], z->m_pRow) << f;
+            ASSERT_EQ(&g_ZM01AAI_DirTable[m.row], z->m_Rows.m_pRow) << f;
             ASSERT_EQ(m.mode, z->m_MoveMode) << f;
             ASSERT_LE(zm::YawGap(m.yaw, z->m_Rot.y), 8) << f;
             ASSERT_NEAR(m.x, z->m_Pos.x, 2e-2) << f;
