@@ -300,3 +300,37 @@ TEST_F(Zm01ATest, AppearBStandsStill)
     EXPECT_EQ(ZM01A_WAIT, z->m_State);
     Delete(z);
 }
+
+// The appearance run: both of its waits run down at the appearance rate; the body runs
+// forward at 0.15 a frame (by the rate) once the extra wait is over, and waits once the
+// start delay is; where it stops is its new home.
+TEST_F(Zm01ATest, AppearanceRunEndsAtItsNewHome)
+{
+    CZM01AAI* z = Make(humankit::At(0, 0, 30), ZM01A_APPEAR_A);
+    ASSERT_NE(nullptr, z);
+    z->m_AppearDelayLeft = 10.0f;
+    z->m_AppearDuration = 40.0f;
+    const float rate = z->m_AppearRate;
+    ASSERT_GE(rate, 0.85f);
+    ASSERT_LT(rate, 1.15f);
+    EXPECT_EQ(0, z->m_bPushOut);
+    int f = 0;
+    double zz = 30.0, delay = 10.0, duration = 40.0;
+    while (z->m_State == ZM01A_APPEAR_A && f < 100) {
+        Frames(1);
+        ++f;
+        delay -= rate;
+        duration -= rate;
+        if (delay < 0.0)
+            zz += 0.15 * rate;
+        if (z->m_State == ZM01A_APPEAR_A) {
+            ASSERT_NEAR(zz, z->m_Pos.z, 1e-3) << f;
+        }
+    }
+    EXPECT_EQ(ZM01A_WAIT, z->m_State);
+    EXPECT_EQ(int(std::ceil(40.0 / rate)), f);
+    EXPECT_EQ(1, z->m_bPushOut);
+    EXPECT_NEAR(z->m_Pos.z, z->m_Home.z, 0.2f) << "home where the run ended";
+    EXPECT_GT(z->m_Home.z, 30.0f);
+    Delete(z);
+}
