@@ -95,10 +95,9 @@ protected:
     CZakoBase* slot = nullptr;
 };
 
-// Disabled: on this rig the running bodies (bank items 0-59) are drawn without their
-// pictures (white), while the hit bodies (61-120) show theirs; until that is understood
-// the read-back cannot tell the running frames apart.
-TEST_F(Zm02AFlipBookDisplay, DISABLED_ShowsTheTablesItemRunningAndHit)
+// The stand-in boxes show their pictures on the faces toward the camera only (their
+// sides are plain white), so the animal is turned to face it.
+TEST_F(Zm02AFlipBookDisplay, ShowsTheTablesItemRunningAndHit)
 {
     SEnemyCreateParam r{};
     r.m_Type = 31;
@@ -110,6 +109,7 @@ TEST_F(Zm02AFlipBookDisplay, DISABLED_ShowsTheTablesItemRunningAndHit)
     slot = z;
     ASSERT_TRUE(z->Init());
     z->m_bFloorFollow = z->m_bBgColi = 0;
+    z->m_Rot.y = 0;  // its appearance turned it a quarter
     for (int frame : {0, 9, 37}) {
         SCOPED_TRACE(frame);
         ExpectShown(z, 0, frame);
@@ -118,6 +118,7 @@ TEST_F(Zm02AFlipBookDisplay, DISABLED_ShowsTheTablesItemRunningAndHit)
     z->SetMode(ENEMYMODE_Dead);
     Frame();
     ASSERT_EQ(ZM02A_DEAD, z->m_State);
+    z->m_Rot.y = 0;  // leaving the appearance turned it back
     for (int frame : {9, 37}) {
         SCOPED_TRACE(frame);
         ExpectShown(z, 1, frame);
