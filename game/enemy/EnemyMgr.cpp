@@ -32,6 +32,9 @@
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "game/zako_zt_zs_zm_zh/ZS01A.h"
+#include "game/zako_zt_zs_zm_zh/ZM01A.h"
+#include "game/zako_zt_zs_zm_zh/ZM02A.h"
+#include "game/zako_zt_zs_zm_zh/ZM03A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -63,6 +66,9 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[22] = &Zt_Create<CZT04AAI>;
     f[24] = &Zt_Create<CZT06AAI>;
     f[25] = &Zt_Create<CZS01AAI>;
+    f[30] = &Zm_Create<CZM01AAI>;
+    f[31] = &Zm_Create<CZM02AAI>;
+    f[32] = &Zm_Create<CZM03AAI>;
     return f;
 }();
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};

@@ -84,8 +84,9 @@ public:
     virtual int MissileFlying(CMissile* missile);
     virtual void MissileVanish(CMissile* missile);
     virtual int MissilePos(CMissile* missile, KfVectorNNGL* out);
-    // 1 while a small animal is in a jump attack, with its landing point.
-    virtual int IsJumpAttack(CZakoBase*, KfVectorNNGL*) { return 0; }
+    // 1 while a small animal is in a jump attack, with its landing point (the animal
+    // answers).
+    virtual int IsJumpAttack(CZakoBase* zako, KfVectorNNGL* out);
     // The stage-2 lift (the article code answers).
     virtual int IsElevatorExist();
     virtual void CalcElevatorVector(KfVectorNNGL* v);

@@ -25,7 +25,9 @@ constexpr int kMovieSlots = 80;
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
     int package, cue;
-} kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20}};
+} kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20},
+                  // The five death cries of the small animals, in the common package.
+                  {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -106,7 +108,9 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
     } layout[] = {
         {72, 0, {1, 2}, -1},
         // The route selector's cues 10090-10095, each a tone of its own.
-        {73, 1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095}, 0},
+        {73, 1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095,
+                 // The death cries every zako family plays.
+                 11001, 11002, 11003, 11004, 11005}, 0},
         // The props' cues: door knock, half-open and lift-shutter close (se_st1boss),
         // the train fittings' breaks (se_st2), the type-29 knock (se_st2boss), the
         // stage parts' break (se_st4) and the window fitting's (se_st5).

@@ -11,6 +11,7 @@
 //   movies  (group 0, movie n < 80):      slot 504 + n                5140 .. 5930 Hz
 //   package 1's cues 10090 .. 10095:      slot 584 + (c - 10090)      5940 .. 5990 Hz
 //   package 4's cue 20:                   slot 590                    6000 Hz
+//   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -51,7 +52,8 @@ std::string CkMakeVoiceArchive();
 // The sound-effect packages of the resident and first stage banks, each the "VCUE"
 // payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
 // (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
-// tables' cues 10001 and 11018; any other cue of package 1 plays the default), the
+// tables' cues 10001 and 11018, the death cries 11001 to 11005; any other cue of
+// package 1 plays the default), the
 // zako voices: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98 (26), cues 0 to 3
 // each, 91 (package 19, the surfacing zombie's voices 0 to 3 and its splash 4), 92
 // (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe

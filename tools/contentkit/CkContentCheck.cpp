@@ -11,6 +11,7 @@
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "graphics/HyFont.h"
 #include "graphics/HyNnTex.h"
 #include "graphics/HyTexture.h"
@@ -230,6 +231,26 @@ std::vector<IzChunk*> ModelChunks(const std::vector<IzChunk*>& items)
         if (c && (TagIs(c, "HMDL") || TagIs(c, "VMDL")))
             models.push_back(c);
     return models;
+}
+
+// The lift animal copies every flip-book frame's body by its number among the bank's
+// models, which the tables give as item numbers: each item they name must be a model
+// with only models before it, or the animal cannot be made.
+void CheckFlipBook(int bank, const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    if (bank != ZM02A_BANK)
+        return;
+    int leadingModels = 0;
+    while (leadingModels < int(items.size()) && items[size_t(leadingModels)] &&
+           TagIs(items[size_t(leadingModels)], "HMDL"))
+        ++leadingModels;
+    for (int table = 0; table < 2; ++table)
+        for (int frame = 0; frame < ZM02A_FLIP_FRAMES; ++frame) {
+            const int item = ZM02A_MODEL_ITEM(table, frame);
+            if (item >= leadingModels)
+                problems->push_back(CkLine("%s: flip-book frame %d (table %d) names item %d, not a model", path,
+                                           frame, table, item));
+        }
 }
 
 // The ZN family's types (0-17), whose figures the tree writes for their classes; the
@@ -901,6 +922,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckFigureWalks(bank, items, path, problems);
     CheckStateMotions(bank, items, path, problems);
     CheckEnemyModels(bank, items, path, problems);
+    CheckFlipBook(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLabelledSprites(kLogoSprites, items, path, problems);

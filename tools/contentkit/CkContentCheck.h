@@ -28,6 +28,7 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   whose entries names a texture of the list's base archive (its last "HTEX");
 // - every model the enemies' per-type table names in the bank is there, of the
 //   figure its row expects (its models in order);
+// - every item the lift animal's flip-book tables name in bank 191 is a model;
 // - the game-over motions of player banks 211 and 213: walks repeat, falls play once;
 // - the zako states' motions (CkZakoStateMotions) are there and long enough, and their
 //   root does what the states make of it (CkZakoRootUse): in-place actions do not

@@ -9,6 +9,7 @@
 #include "game/enemy/ZnAllTables.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
+#include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
@@ -383,6 +384,18 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
     return figures;
 }
 
+std::vector<CkFigureBankDesc> CkZmClassFigures()
+{
+    const int nodes = CK_COMMON_FIGURE_NODES;
+    // Each bank's motions fill the items from its last model up to its last motion.
+    return {
+        {ZM01A_BANK, {nodes, nodes}, ZM01A_LAST_MOTION + 1 - 2, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
+        {ZM02A_BANK, std::vector<int>(ZM02A_MODEL_ITEMS, nodes), ZM02A_MOT_WAIT + 1 - ZM02A_MODEL_ITEMS, {}, {}, {},
+         NN_MOTION_PLAY_CLAMP, 1},
+        {ZM03A_BANK, {nodes, nodes}, ZM03A_MOT_END + 1 - 2, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
+    };
+}
+
 std::vector<std::pair<int, int>> CkGeneratedFigures()
 {
     std::vector<std::pair<int, int>> out;
@@ -395,7 +408,7 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
     for (const std::vector<CkFigureBankDesc>& set :
-         {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures()})
+         {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures(), CkZmClassFigures()})
         for (const CkFigureBankDesc& d : set)
             for (int nodes : d.nodesPerModel)
                 out.emplace_back(d.bank, nodes);
@@ -611,6 +624,11 @@ constexpr RootUseRow kRootUses[] = {
     {222, 25, 83, 1, CK_ROOT_IN_PLACE},
     {222, 84, 84, 1, CK_ROOT_TRAVELS},
     {222, 85, 86, 1, CK_ROOT_IN_PLACE},
+    // The small animals' banks 190, 191 and 192: the classes move the bodies
+    // themselves, so every motion stands.
+    {ZM01A_BANK, ZM01A_FIRST_MOTION, ZM01A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
+    {ZM02A_BANK, ZM02A_MOT_APPEAR, ZM02A_MOT_WAIT, 1, CK_ROOT_IN_PLACE},
+    {ZM03A_BANK, ZM03A_MOT_HOVER[0], ZM03A_MOT_END, 1, CK_ROOT_IN_PLACE},
 };
 
 } // namespace

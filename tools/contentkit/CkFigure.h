@@ -254,6 +254,14 @@ int CkZakoFigureNodes(int type);
 // name, game/zako_zt_zs_zm_zh/ZS01ATables.h, each at least as long as the frames the
 // states reach in it; mild twin 50).
 std::vector<CkFigureBankDesc> CkZsClassFigures();
+// ---- The small animals' figures ----
+// Their banks, loaded by the stages that place them: 190 (type 30: models 0 and 1,
+// motions 2-18, of which the states play 11-18), 191 (type 31: the flip-book's 122
+// models at items 0-121, model k showing texture k of the bank's archive, whose cells
+// read its number; then motions 122-124) and 192 (type 32: models 0 and 1, motions
+// 2-10, of which the states play 3-6 and 10); each ends with its type's effect set of
+// one labelled-quad trunk.
+std::vector<CkFigureBankDesc> CkZmClassFigures();
 
 // --- The zako projectiles' banks ---
 
