@@ -50,6 +50,7 @@ std::map<int, std::map<int, CkItem>> CkCarrierBankItems()
     CkFigureDesc escalator{CK_ESCALATOR_STEPS + 1, std::vector<int16_t>(CK_ESCALATOR_STEPS + 1, 0), 0.6f};
     escalator.parents[0] = -1;
     banks[147].emplace(0, CkItem("HMDL", CkModelImage(escalator)));
+    static_assert(CK_CARRIER_MODEL_SETS[1].bank == 147 && CK_CARRIER_MODEL_SETS[1].nodes == CK_ESCALATOR_STEPS + 1);
     for (int item = 7; item <= 10; ++item) {
         const int dir = item == 9 ? 1 : -1;
         std::vector<CkNodeTravel> steps;
@@ -60,7 +61,7 @@ std::map<int, std::map<int, CkItem>> CkCarrierBankItems()
 
     // Bank 152: the train's own figure and its run, which carries node 0 (and every car
     // behind it) 400 units forward and holds there.
-    banks[152].emplace(0, CkPropModelItem(2));
+    banks[152].emplace(0, CkPropModelItem(CK_CARRIER_MODEL_SETS[2].nodes));
     banks[152].emplace(6, CkTravelMotionItem({travel(0, {0, 0, 0}, {0, 0, 400})}, 0, 4 * kFrames));
 
     // Bank 153 (the fittings' bank): the last car's mesh, and the second train's run on
@@ -69,17 +70,19 @@ std::map<int, std::map<int, CkItem>> CkCarrierBankItems()
     banks[153].emplace(85, CkTravelMotionItem({travel(1, {0, 1, 0}, {0, 1, -600})}, 0, 4 * kFrames));
 
     // Bank 137: the crane's hook (its own model, 3), the platform (1) and the rope (2).
-    for (int item = 0; item <= 3; ++item)
-        banks[137].emplace(item, CkPropModelItem(item == 1 ? 5 : 2));
+    for (int item = 0; item < CK_CARRIER_MODEL_SETS[0].models; ++item)
+        banks[137].emplace(item, CkPropModelItem(CK_CARRIER_MODEL_SETS[0].nodes));
 
     // Bank 161: object 0 and objects 1 to 9 (items 5 to 13) the cars and their glass,
     // items 1 to 4 the cars' meshes by type, then the motions.
     std::map<int, CkItem>& cars = banks[161];
-    cars.emplace(0, CkPropModelItem(2));
     for (int item = 1; item <= 4; ++item)
         cars.emplace(item, CkPartMeshItem(8.0f + item, 10));
-    for (int item = 5; item <= 13; ++item)
-        cars.emplace(item, CkPropModelItem(2));
+    for (int object = 0, item = 0; object < CK_CARRIER_MODEL_SETS[3].models; ++object, ++item) {
+        while (cars.count(item))
+            ++item;
+        cars.emplace(item, CkPropModelItem(CK_CARRIER_MODEL_SETS[3].nodes));
+    }
     // The body's bob, the sways, and the glass breaking away.
     cars.emplace(35, CkPropMotionItem({1}, {{0, 0, 1}, {kFrames / 2, 0, 1.3f}, {kFrames, 0, 1}}, true));
     for (int item : {36, 46})
