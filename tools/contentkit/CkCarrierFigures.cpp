@@ -91,11 +91,16 @@ std::map<int, std::map<int, CkItem>> CkCarrierBankItems()
     cars.emplace(52, CkPropMotionItem({1}, {{0, 0, 0}, {kFrames / 4, 512, 0}, {kFrames * 3 / 4, -512, 0}, {kFrames, 0, 0}},
                                       true));
     cars.emplace(53, CkPropMotionItem({1}, {{0, 0, 0}, {kFrames / 2, -1024, 0}, {kFrames, 0, 0}}));
-    // The paths: each runs its car 1200 units along -z over 1200 frames, in a lane of
-    // its own.
-    for (int item = 37; item <= 44; ++item) {
-        const float lane = float(item - 40) * 12.0f;
-        cars.emplace(item, CkTravelMotionItem({travel(1, {lane, 0, 200}, {lane, 0, -1000})}, 0, 10 * kFrames));
+    // The paths, 1200 frames each: 37 to 40 run their car 1200 units away along -z from
+    // just in front of the origin, each in a lane of its own; 41 to 44 cross from left
+    // to right further off.
+    for (int item = 37; item <= 40; ++item) {
+        const float lane = float(item - 39) * 12.0f;
+        cars.emplace(item, CkTravelMotionItem({travel(1, {lane, 0, -40}, {lane, 0, -1240})}, 0, 10 * kFrames));
+    }
+    for (int item = 41; item <= 44; ++item) {
+        const float depth = -80.0f - 15.0f * float(item - 41);
+        cars.emplace(item, CkTravelMotionItem({travel(1, {-300, 0, depth}, {300, 0, depth})}, 0, 10 * kFrames));
     }
     return banks;
 }

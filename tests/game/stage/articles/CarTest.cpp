@@ -121,7 +121,7 @@ TEST_F(CarTest, APathRunsOnceAndHoldsItsLastFrame)
     for (int i = 0; i < 5; ++i)
         frame.Frame();
     EXPECT_FLOAT_EQ(Article_MotionLast(car->m_ppMotion[CAR_PATH]), car->m_pFrame[CAR_PATH]);
-    EXPECT_NEAR(-1000.0, car->m_DrawMatrix.m[14], 1e-2) << "at the path's end";
+    EXPECT_NEAR(-1240.0, car->m_DrawMatrix.m[14], 1e-2) << "at the path's end";
     frame.SetStep(1.0f);
     car->Message(CAR_MSG_PATH, 38);
     EXPECT_FLOAT_EQ(1.0f, car->m_pFrame[CAR_PATH]) << "restarted";
