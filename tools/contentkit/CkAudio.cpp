@@ -115,10 +115,10 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         // the train fittings' breaks (se_st2), the type-29 knock (se_st2boss), the
         // stage parts' break (se_st4) and the window fitting's (se_st5).
         {75, 3, {32004, 32017, 32035}, -1},
-        {76, 4, {12, 13, 20}, -1},
+        {76, 4, {12, 13, 20, 32011}, -1}, // 32011: the crane's lowering
         {77, 5, {4010}, -1},
         {80, 8, {51007}, -1},
-        {82, 10, {7}, -1},
+        {82, 10, {7, 28}, -1}, // 28: the cars' glass breaking
         {89, 17, {0, 1, 2, 3}, -1},
         {90, 18, {0, 1, 2, 3}, -1},
         {91, 19, {0, 1, 2, 3, 4}, -1},

@@ -418,6 +418,9 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
         for (int i = 0; i < set.models; ++i)
             out.emplace_back(set.bank, set.nodes);
+    for (const CkPropModelSet& set : CK_CARRIER_MODEL_SETS)
+        for (int i = 0; i < set.models; ++i)
+            out.emplace_back(set.bank, set.nodes);
     for (int bank : CK_ZN02A_BANKS)
         for (int k = 0; k < CK_ZN02A_MODELS; ++k)
             out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);

@@ -158,6 +158,10 @@ inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{121, 4, 3},  {139, 1, 2
 // The stage-2 boss's figure (tools/contentkit/CkBoss2.h): one model, nodes 0 to 50.
 constexpr int CK_ST2BOSS_BANK = 183;
 constexpr int CK_ST2BOSS_NODES = 51;
+// The carriers' models (tools/contentkit/CkCarrierFigures.h): the crane's (137), the
+// escalator (147), the train (152) and the stage-5 cars with their glass (161), at the
+// items their banks' meshes and motions leave free.
+inline constexpr CkPropModelSet CK_CARRIER_MODEL_SETS[] = {{137, 4, 2}, {147, 1, 48}, {152, 1, 2}, {161, 10, 2}};
 // Every generated figure model as (bank, nodes), in bank order: what the standard
 // shader-profile list registers the materials of.
 std::vector<std::pair<int, int>> CkGeneratedFigures();

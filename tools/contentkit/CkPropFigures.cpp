@@ -6,6 +6,7 @@
 #include "game/stage/articles/DoorTable.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss2.h"
+#include "tools/contentkit/CkCarrierFigures.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -32,6 +33,10 @@ std::string CkPropModelName(int bank, int item)
     case 136: return item == 0 ? "container" : item == 1 ? "lock" : "prop";
     case 159: return "target";
     case 160: return item == 14 ? "broken part" : "part";
+    case 137: return item == 1 ? "platform" : item == 2 ? "rope" : "crane";
+    case 147: return "escalator";
+    case 152: return "train";
+    case 161: return (item >= 7 && item <= 9) || item == 11 || item == 12 ? "glass" : "car";
     default: break;
     }
     return "prop";
@@ -176,16 +181,21 @@ std::vector<CkBank> CkPropBanks()
     // The elevator cars rise on their root.
     for (int bank : {129, 169})
         Put(banks, bank, bank == 129 ? 69 : 50, CkPropMotionItem({0}, {{0, 0, 0}, {240, 0, 60}}));
-    // The stage-2 fight's lift and its camera rides; the models take the numbers left.
+    // The stage-2 fight's lift and its camera rides, and the carriers' items, first: the
+    // models of a bank they share take the items they leave free, so that meshes and
+    // motions keep their items and the models their object numbers.
     for (auto& [at, item] : CkLiftItems())
         Put(banks, CK_LIFT_BANK, at, std::move(item));
     for (auto& [at, item] : CkLiftCameraItems())
         Put(banks, CK_LIFT_CAMERA_BANK, at, std::move(item));
+    for (auto& [bank, items] : CkCarrierBankItems())
+        for (auto& [at, item] : items)
+            Put(banks, bank, at, std::move(item));
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
-        for (int i = 0, at = 0; i < set.models; ++i, ++at) {
-            while (banks[set.bank].count(at))
-                ++at;
-            Put(banks, set.bank, at, CkPropModelItem(set.nodes));
+        for (int i = 0, item = 0; i < set.models; ++i, ++item) {
+            while (banks[set.bank].count(item))
+                ++item;
+            Put(banks, set.bank, item, CkPropModelItem(set.nodes));
         }
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
     // The route props' items in the same banks: one writer gives the tree each bank.

@@ -18,6 +18,10 @@
 #include "game/stage/articles/CsPlayerFigure.h"
 #include "game/stage/articles/Monitor.h"
 #include "game/stage/articles/MountObj.h"
+#include "game/stage/articles/Escalator.h"
+#include "game/stage/articles/Train.h"
+#include "game/stage/articles/Crane.h"
+#include "game/stage/articles/Car.h"
 #include "kf_varn/KfMath.h"
 
 CArticleMgr* pArticleMgr = nullptr;
@@ -69,6 +73,13 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_LEVER01: return Make<CLEVER01>(parent, record, slot);
     case ARTICLE_KIND_ST1CTR01: return Make<CST1CTR01>(parent, record, slot);
     case ARTICLE_KIND_PAT01: return Make<CPAT01>(parent, record, slot);
+    case ARTICLE_KIND_CRANE01: return Make<CCRANE01>(parent, record, slot);
+    case ARTICLE_KIND_ESCALATOR01: return Make<CESCALATOR01>(parent, record, slot);
+    case ARTICLE_KIND_TRAIN01: return Make<CTRAIN01>(parent, record, slot);
+    case ARTICLE_KIND_TRAIN02: return Make<CTRAIN02>(parent, record, slot);
+    case ARTICLE_KIND_CAR01: return Make<CCAR01>(parent, record, slot);
+    case ARTICLE_KIND_TRAILER01: return Make<CTRAILER01>(parent, record, slot);
+    case ARTICLE_KIND_PLAYERCAR01: return Make<CPLAYERCAR01>(parent, record, slot);
     default: return nullptr;
     }
 }

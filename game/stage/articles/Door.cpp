@@ -495,15 +495,22 @@ void Article_PutSlotMotion(CIArticle_Motion* slots, int bank, int item, int loop
     slots->m_pLoop[0] = loop;
 }
 
+void Article_WrapSlotFrame(CIArticle_Motion* slots, int i)
+{
+    if (i < 0 || i >= slots->m_Num)
+        return;
+    if (const HyMotion* motion = slots->m_ppMotion[i]) {
+        const float last = motion->GetMaxMotionFrame();
+        float& f = slots->m_pFrame[i];
+        if (f >= last)
+            f = slots->m_pLoop[i] ? f - last + motion->GetStartMotionFrame() : last;
+    }
+}
+
 void Article_WrapSlotFrames(CIArticle_Motion* slots)
 {
     for (int i = 0; i < slots->m_Num; ++i)
-        if (const HyMotion* motion = slots->m_ppMotion[i]) {
-            const float last = motion->GetMaxMotionFrame();
-            float& f = slots->m_pFrame[i];
-            if (f >= last)
-                f = slots->m_pLoop[i] ? f - last + motion->GetStartMotionFrame() : last;
-        }
+        Article_WrapSlotFrame(slots, i);
 }
 
 CArticleBase* Article_FindOfKind(int id, int kind)

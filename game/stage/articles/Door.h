@@ -176,6 +176,8 @@ void Article_PutSlotMotion(CIArticle_Motion* slots, int bank, int item, int loop
 // Every slot whose frame reached its motion's last frame: a looping one wraps by its
 // length, another stays on the last frame.
 void Article_WrapSlotFrames(CIArticle_Motion* slots);
+// The same for one slot.
+void Article_WrapSlotFrame(CIArticle_Motion* slots, int slot);
 
 // The first live article with the id and of the kind (others with the id are passed
 // over); null when none.

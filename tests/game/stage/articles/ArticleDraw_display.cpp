@@ -18,6 +18,7 @@
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/Crowd.h"
+#include "game/stage/articles/Train.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
@@ -29,6 +30,7 @@
 #include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneryFigures.h"
 
@@ -494,4 +496,32 @@ TEST_F(ArticleDisplay, TheCrowdsShowTheirLabelledFiguresWhereTheirInstancesStand
         Project(0.0f, c.y * s, &cx, &cy);
         EXPECT_LT(Share(px, cx, cy, 1, ArticleRgb{paper.r, paper.g, paper.b}, 24), 0.1f) << "between the instances";
     }
+}
+
+// The four-car train: its own model and its four cars (the last one the last-car model)
+// go into the scene's environment, the cars under the article bias, which the draw puts
+// back as it found it.
+TEST_F(ArticleDisplay, TheTrainQueuesItsModelAndFourCarsAndPutsTheBiasBack)
+{
+    std::vector<CkItem> cars;
+    for (int object = 0; object <= TRAIN_CAR_ITEM; ++object)
+        cars.push_back(CkPropModelItem(1));
+    LoadBank(TRAIN_CAR_BANK, cars);
+    if (HasFatalFailure())
+        return;
+    SArticleCreateParam r = At(ARTICLE_KIND_TRAIN01, 0.0f, -1.0f);
+    r.id = 181;
+    auto* train = dynamic_cast<CTRAIN01*>(Make(r));
+    ASSERT_NE(nullptr, train);
+    ASSERT_NE(nullptr, train->m_pCar);
+    ASSERT_NE(nullptr, train->m_pLastCar);
+    HyEnv* env = EnvMgr_SetEnv(ARTICLE_ENV_SCENE);
+    ASSERT_NE(nullptr, env);
+    env->_stackAttribute();
+    env->GetAttribute()->textureLODBias = 0.25f;
+    Clear();
+    train->Draw();
+    EXPECT_EQ(5, Queued(ARTICLE_ENV_SCENE));
+    EXPECT_FLOAT_EQ(0.25f, env->GetAttribute()->textureLODBias) << "as it was after the draw";
+    Clear();
 }

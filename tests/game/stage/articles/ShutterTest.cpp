@@ -399,21 +399,22 @@ TEST_F(ShutterTest, TheElevatorStartsAndSleepsItsEffectBranchesByType)
     ASSERT_EQ(1, frame.LoadBank(168, models));
     ASSERT_EQ(1, frame.LoadBank(169, Placed({{50, CkItem("HMOT", CkMotionImage(2, 0, 120))}})));
 
-    // Per branch (in id order): 0 not made, 1 running, 2 asleep.
-    enum { None, Runs, Sleeps };
+    // Per branch (in id order): 0 not made, 1 running, 2 asleep. (Not "None": a test
+    // before this one in the folder's unity build may bring in X11's macro of that name.)
+    enum { NotMade, Runs, Sleeps };
     struct Case {
         int type;
         int made[4], started[4];
     };
     const Case cases[] = {
-        {39, {Runs, None, None, None}, {Sleeps, Runs, None, None}},
-        {40, {None, None, Runs, None}, {None, None, Runs, Runs}},
+        {39, {Runs, NotMade, NotMade, NotMade}, {Sleeps, Runs, NotMade, NotMade}},
+        {40, {NotMade, NotMade, Runs, NotMade}, {NotMade, NotMade, Runs, Runs}},
     };
     auto branches = [&](const AckTrunk* t) {
         std::vector<int> out;
         for (uint32_t i = 0; i < t->m_branchNum; ++i) {
             const _ackBranch* b = t->m_branches[i];
-            out.push_back(!b ? None : b->Sleeping() ? Sleeps : Runs);
+            out.push_back(!b ? NotMade : b->Sleeping() ? Sleeps : Runs);
         }
         return out;
     };
