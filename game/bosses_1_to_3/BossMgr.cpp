@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses_4_to_6/BossStageSt45.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "system/IzError.h"
@@ -13,7 +14,11 @@ CBossMgr* pBossMgr = nullptr;
 namespace {
 
 // The fight scripts' constructors by type; each script names itself here as it lands.
-BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {};
+BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
+    nullptr, nullptr, nullptr,
+    &BossStage_St4_Create, // 3
+    &BossStage_St5_Create, // 4
+};
 
 } // namespace
 

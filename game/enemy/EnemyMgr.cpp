@@ -7,6 +7,7 @@
 #include <new>
 
 #include "game/effect/AvpDiamante.h"
+#include "game/bosses_4_to_6/St4Boss.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
 #include "game/frame/app/FrameRateMgr.h"
@@ -62,7 +63,10 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[24] = &Zt_Create<CZT06AAI>;
     return f;
 }();
-EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
+EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
+    nullptr, nullptr, nullptr,
+    &St4Boss_Create, // kind 36
+};
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;
 
