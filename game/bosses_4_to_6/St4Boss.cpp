@@ -144,10 +144,19 @@ void CST4BOSSAI::SkipSoundsBefore(float frame)
         ++m_SndCursor;
 }
 
+void CST4BOSSAI::PlaceRoot(const KfVectorNNGL& at)
+{
+    // Placed at once as well as for the frame: an order given outside the boss's
+    // frame (its own creation, a script that runs after it) must not be dropped by the
+    // next frame's start, which forgets a pending placement.
+    KfVectorNNGL p = at;
+    SetBasePosQuick(p);
+    SetBasePos(p);
+}
+
 void CST4BOSSAI::Place(const KfVectorNNGL& at, int yaw, int step, int motion, float frame, bool hold)
 {
-    KfVectorNNGL p = at;
-    SetBasePos(p);
+    PlaceRoot(at);
     m_Rot.y = yaw;
     m_Step = step;
     Play(motion, 0, hold);
@@ -270,8 +279,7 @@ void CST4BOSSAI::AREA01_Init()
     m_Cancelled = 0;
     m_Height = 0.0f;
     ArmGauge(0.26f);
-    KfVectorNNGL at = P(-157.051f, 0.0f, -742.653f);
-    SetBasePos(at);
+    PlaceRoot(P(-157.051f, 0.0f, -742.653f));
     m_Rot.y = 0;
     Play(6);
     KillWaitAcr();
@@ -326,7 +334,7 @@ void CST4BOSSAI::AREA01_Exec()
             m_Step = 8;
             Play(5, 1);
         }
-        SetBasePos(p);
+        PlaceRoot(p);
         break;
     }
     case 8:
@@ -344,7 +352,7 @@ void CST4BOSSAI::AREA01_Exec()
             m_Velocity = KfDirection(0.0f, (now.y - m_Position.y) * 0.5f, -2.0f);
             KfVectorNNGL root = now;
             root.y -= m_HeightOffset;
-            SetBasePos(root);
+            PlaceRoot(root);
             m_Height = root.y;
         } else {
             m_Step = 9;
@@ -362,8 +370,7 @@ void CST4BOSSAI::AREA02_Init()
     m_AttackOver = 0;
     m_Cancelled = 0;
     ArmGauge(0.24f);
-    KfVectorNNGL at = P(0.0f, 0.0f, 0.0f);
-    SetBasePos(at);
+    PlaceRoot(P(0.0f, 0.0f, 0.0f));
     m_Rot.y = 0;
     Play(6);
     SkipSoundsBefore(120.0f);
@@ -448,8 +455,7 @@ void CST4BOSSAI::AREA02_Exec()
 void CST4BOSSAI::MoveRow(const float (&xs)[3], float z)
 {
     const int pick = ZellRandomI(3);
-    KfVectorNNGL at = P(xs[pick], kRowY, z);
-    SetBasePos(at);
+    PlaceRoot(P(xs[pick], kRowY, z));
     m_Rot.y = 0;
     Play(19, 0, true);
     CamCtrlMgr_SetEnmLockNowCamSpeed(0.0f);
@@ -471,8 +477,7 @@ void CST4BOSSAI::AREA03_Exec()
 {
     m_AreaTimer += Step();
     const auto strike = [this](float x, float y, int step) {
-        KfVectorNNGL at = P(x, y, 594.3844f);
-        SetBasePos(at);
+        PlaceRoot(P(x, y, 594.3844f));
         m_Rot.y = 63402;
         m_Step = step;
         Play(17, 0, true);
@@ -578,8 +583,7 @@ void CST4BOSSAI::AREA04_Init()
     m_HitReaction = 0;
     m_Cancelled = 0;
     m_AttackOver = 1;
-    KfVectorNNGL at = P(848.958f, 27.144f, 555.756f);
-    SetBasePos(at);
+    PlaceRoot(P(848.958f, 27.144f, 555.756f));
     m_Rot.y = 0;
     m_Step = 37;
     Play(23);
@@ -613,8 +617,7 @@ void CST4BOSSAI::AREA04_LOOP_Init()
     m_HitReaction = 0;
     m_Cancelled = 0;
     m_AttackOver = 1;
-    KfVectorNNGL at = P(848.124f, 27.144f, 587.476f);
-    SetBasePos(at);
+    PlaceRoot(P(848.124f, 27.144f, 587.476f));
     m_Rot.y = 0;
     m_Step = 38;
     Play(22);

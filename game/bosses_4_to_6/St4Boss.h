@@ -114,6 +114,7 @@ private:
     // Plays a motion of the boss's own bank; hold keeps its last frame; the sound
     // cursor starts over.
     void Play(int motion, unsigned link = 0, bool hold = false);
+    void PlaceRoot(const KfVectorNNGL& at);
     // Root, yaw, step and motion of a placement, the motion moved to `frame` with the
     // table entries before it passed over.
     void Place(const KfVectorNNGL& at, int yaw, int step, int motion, float frame, bool hold = false);
