@@ -108,6 +108,9 @@ CST4BOSSAI::CST4BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
 CST4BOSSAI::~CST4BOSSAI()
 {
     Switch_Exit();
+    // The holder, a child, is deleted after this body: it must not write here then.
+    if (m_pWaitAcr)
+        static_cast<CST4BOSSACR*>(m_pWaitAcr)->Watch(nullptr);
     DeleteSlots();
     // A boss that never ran (its set-up failed) is deleted without Kill: the handle
     // goes here then, and only once.
@@ -171,6 +174,7 @@ void CST4BOSSAI::ArmGauge(float share)
         m_CancelHpMax = m_CancelHp = size;
         m_DispHpFloor = m_HP;
         m_CancelSuccess = 0;
+        m_CancelReported = 0;
     }
 }
 
@@ -265,9 +269,19 @@ void CST4BOSSAI::StopLoopSound()
 
 void CST4BOSSAI::KillWaitAcr()
 {
-    if (m_pWaitAcr)
-        m_pWaitAcr->Kill();
+    if (!m_pWaitAcr)
+        return;
+    static_cast<CST4BOSSACR*>(m_pWaitAcr)->Watch(nullptr);
+    m_pWaitAcr->Kill();
     m_pWaitAcr = nullptr;
+}
+
+void CST4BOSSAI::SetWaitAcr(CST4BOSSACR* holder)
+{
+    KillWaitAcr();
+    m_pWaitAcr = holder;
+    if (holder)
+        holder->Watch(&m_pWaitAcr);
 }
 
 // ---- AREA01: the first wind-up, and the fall when it is broken late ----
@@ -282,8 +296,7 @@ void CST4BOSSAI::AREA01_Init()
     PlaceRoot(P(-157.051f, 0.0f, -742.653f));
     m_Rot.y = 0;
     Play(6);
-    KillWaitAcr();
-    m_pWaitAcr = new (std::nothrow) CST4BOSSACR_WAIT01(this, &m_DrawMatrix, m_pTarget);
+    SetWaitAcr(new (std::nothrow) CST4BOSSACR_WAIT01(this, &m_DrawMatrix, m_pTarget));
 }
 
 void CST4BOSSAI::AREA01_Exec()
@@ -568,8 +581,7 @@ void CST4BOSSAI::AREA04_START_Init()
     m_Cancelled = 0;
     m_AttackOver = 1;
     Place(P(844.159f, 27.144f, 475.882f), 0, 35, 7, 45.0f);
-    KillWaitAcr();
-    m_pWaitAcr = new (std::nothrow) CST4BOSSACR_WAIT02(this, &m_DrawMatrix, m_pTarget);
+    SetWaitAcr(new (std::nothrow) CST4BOSSACR_WAIT02(this, &m_DrawMatrix, m_pTarget));
 }
 
 void CST4BOSSAI::AREA04_START_Exec()

@@ -13,6 +13,7 @@
 
 class CTrunk;
 class CAcrCoordinate;
+class CST4BOSSACR;
 
 // The script's orders (SendMessage).
 enum eSt4BossMessage : int {
@@ -126,6 +127,7 @@ private:
     void MoveRow(const float (&xs)[3], float z);
     void StopLoopSound();
     void KillWaitAcr();
+    void SetWaitAcr(CST4BOSSACR* holder);
     void DeleteSlots();
     void MarkerAndGauge();
     void DecayReactions();
@@ -138,7 +140,8 @@ private:
     bool SeHandleUsable() const;
     float Frame() const { return GetFrameNo(); }
 
-    bool m_Killed = false;
+    // The emptied gauge has been reported; a new gauge clears it.
+    int32_t m_CancelReported = 0;
 };
 
 extern CST4BOSSAI* pST4BOSSAI;

@@ -33,3 +33,9 @@ CST4BOSSACR::CST4BOSSACR(MlTask* parent, KfMatrixNNGL* owner, HyObject3D* model,
     }
     m_trunk = Effect_StartTrunk(set, trunk, m_coordinate);
 }
+
+CST4BOSSACR::~CST4BOSSACR()
+{
+    if (m_ppSlot && *m_ppSlot == this)
+        *m_ppSlot = nullptr;
+}

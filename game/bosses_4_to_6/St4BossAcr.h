@@ -10,6 +10,13 @@ public:
     // owner: the boss's world matrix; model: its model object (null: no coordinate
     // spangle, the trunk follows the matrix alone).
     CST4BOSSACR(MlTask* parent, KfMatrixNNGL* owner, HyObject3D* model, int trunk);
+    // Clears the pointer its owner keeps (Watch) when it goes: a holder ends by itself
+    // once its trunk ends, and the tree deletes it.
+    ~CST4BOSSACR() override;
+    void Watch(CAcrCoordinate** slot) { m_ppSlot = slot; }
+
+private:
+    CAcrCoordinate** m_ppSlot = nullptr;
 };
 
 template <int Trunk>

@@ -106,9 +106,12 @@ void CST4BOSSAI::ColliHitMsg(HitMsgParam* msg)
             m_CancelHp -= damage;
         }
     }
-    if (m_CancelSuccess && !m_Cancelled) {
+    // Told once a gauge: the state takes m_Cancelled at its next step, and the gauge
+    // stays emptied until the next one is armed.
+    if (m_CancelSuccess && !m_Cancelled && !m_CancelReported) {
         m_DispHpFloor = m_HP;
         m_Cancelled = 1;
+        m_CancelReported = 1;
         BossMgr_BossAttackCancel();
         GmMgr_NotifyMessage(kNotifyCancel);
     }
