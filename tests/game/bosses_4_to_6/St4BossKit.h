@@ -131,7 +131,7 @@ protected:
                                                     {st4kit::kSetResources, CkEffectResourceItem(EffectKitVirtual({}))}})));
         sound.Open();
         new_CamCtrlMgr(frame.ModeTask());
-        frame.PoseCamera(5, emgrkit::At(0.0f, 50.0f, -1200.0f), emgrkit::At(0.0f, 0.0f, 0.0f));
+        PoseCamera(emgrkit::At(0.0f, 50.0f, -1200.0f), emgrkit::At(0.0f, 0.0f, 0.0f));
         mgr = new CEnemyMgr(frame.ModeTask());
         articles.Install(frame.ModeTask());
         for (int prop : {269, 270})
@@ -174,6 +174,14 @@ protected:
             return nullptr;
         auto* boss = static_cast<RecordedSt4Boss*>(mgr->m_pBoss);
         return boss;
+    }
+
+    // The controller holds the camera where its work says: the pose goes there too.
+    void PoseCamera(const KfVectorNNGL& at, const KfVectorNNGL& target)
+    {
+        frame.PoseCamera(5, at, target);
+        CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr->m_Work;
+        pCamCtrlMgr->GetCamPosAndQuaternion(&w->savedPos, &w->savedRot);
     }
 
     void Frames(int n)
