@@ -136,6 +136,7 @@ TEST_F(St4BossSoundTest, AWrappedLoopPlaysItsRowAgain)
     }
     EXPECT_EQ(2, restarts);
     EXPECT_EQ(2, rowsDone) << "frame 85 reached in both passes";
+    BossCues();
     Hold(boss, 4); // no row
     Frames(50);
     EXPECT_EQ(0, boss->m_SndCursor);
