@@ -103,6 +103,7 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         int bank, package;
         std::vector<uint16_t> cues;
         int defaultCue;
+        int loopCue = -1; // repeats until stopped
     } layout[] = {
         {72, 0, {1, 2}, -1},
         // The route selector's cues 10090-10095, each a tone of its own.
@@ -115,6 +116,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {77, 5, {4010}, -1},
         {80, 8, {51007}, -1},
         {82, 10, {7}, -1},
+        // The stage-4 boss (se_st4boss): its cues 4001-4016, the wind-up's 4008 a loop.
+        {81, 11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1, 4008},
         {89, 17, {0, 1, 2, 3}, -1},
         {90, 18, {0, 1, 2, 3}, -1},
         {91, 19, {0, 1, 2, 3, 4}, -1},
@@ -129,9 +132,10 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         std::vector<CkVcueCue> cues;
         bool encoded = true;
         for (uint16_t cue : l.cues) {
-            std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, false);
+            const bool loop = cue == l.loopCue;
+            std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, loop);
             encoded = encoded && !adx.empty();
-            cues.push_back({cue, false, std::move(adx)});
+            cues.push_back({cue, loop, std::move(adx)});
         }
         out.push_back({l.bank, l.package, encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
     }

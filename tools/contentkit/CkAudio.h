@@ -56,8 +56,8 @@ std::string CkMakeVoiceArchive();
 // each, 91 (package 19, the surfacing zombie's voices 0 to 3 and its splash 4), 92
 // (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
 // thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
-// 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every cue is a 0.15 s mono tone at its
-// effect pitch.
+// 77, 80 and 82 (packages 3, 4, 5, 8 and 10), and the stage-4 boss's cues 4001 to 4016
+// in 81 (package 11; 4008 loops). Every cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

@@ -1,5 +1,5 @@
 // The fight scripts of stages 4 and 5 against the real camera controller (rail
-// motions of bank 154 written by the kit), background manager, event manager and the
+// motions of bank 154 as the data tree has them), background manager, event manager and the
 // stage-4 boss: the step chain of stage 4 without cancels, its two cancel branches,
 // the next-block requests, the cancel window by step and the clean-up at Kill; stage
 // 5's wait for the boss's death, the camera released at 177 and the end at 187, with
@@ -15,26 +15,6 @@
 #include "tools/contentkit/CkBgCollision.h"
 
 namespace st45 {
-
-// Camera motions 2 to 7 of bank 154, each past the frames the script waits for.
-int CameraFrames(int motion)
-{
-    switch (motion) {
-    case 2: return 700; // 640
-    case 3: return 800; // 140, 640, 770
-    case 6: return 720; // 470, 551, 690
-    case 7: return 700; // 150, 340, 480, 561, 680
-    default: return 100;
-    }
-}
-
-CkBank CameraBank()
-{
-    std::vector<CkItem> items = {CkEmptyItem(), CkEmptyItem()};
-    for (int m = 2; m <= 7; ++m)
-        items.push_back(CkItem("HCAM", CkCameraImage(300.0f, 50.0f, CameraFrames(m))));
-    return CkBank{BOSSSTAGE4_CAMERA_BANK, {items}, {}};
-}
 
 // The background's models in slot order.
 std::vector<int> Layout()
@@ -64,7 +44,7 @@ protected:
         BossMgr_FinishBossStage();
         BossMgr_SetStageFactory(3, &BossStage_St4_Create);
         BossMgr_SetStageFactory(4, &BossStage_St5_Create);
-        ASSERT_EQ(1, frame.LoadBank(CameraBank()));
+        ASSERT_EQ(1, frame.LoadBank(CkSt4CameraBank()));
         new CBgMgr(frame.ModeTask());
         new CEvtMgr(frame.ModeTask());
         new_BgColliMgr(frame.ModeTask());
@@ -118,7 +98,7 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
 
     RunTo(ST04BLOCK0101B);
     EXPECT_GE(CamFrame(), 0.0f);
-    EXPECT_FLOAT_EQ(100.0f, CamLength()) << "motion 4 after frame 640 of motion 2";
+    EXPECT_FLOAT_EQ(float(CkSt4CameraFrames(4)), CamLength()) << "motion 4 after frame 640 of motion 2";
     RunTo(ST04BLOCK01B);
     EXPECT_FLOAT_EQ(800.0f, CamLength());
     EXPECT_EQ(0, pCamCtrlMgr->m_Work->interpolating) << "no ease from the rail";
@@ -128,7 +108,7 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
     EXPECT_EQ(0, boss->m_Step) << "message 0";
     EXPECT_FLOAT_EQ(140.0f, std::floor(boss->GetFrameNo()));
     RunTo(ST04BLOCK0102B);
-    EXPECT_FLOAT_EQ(100.0f, CamLength()) << "motion 5";
+    EXPECT_FLOAT_EQ(float(CkSt4CameraFrames(5)), CamLength()) << "motion 5";
     RunTo(ST04BLOCK0102D);
     EXPECT_FLOAT_EQ(800.0f, CamLength());
     EXPECT_GE(CamFrame(), 770.0f);

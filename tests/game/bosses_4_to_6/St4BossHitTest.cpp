@@ -269,7 +269,7 @@ TEST_F(St4BossTest, WithoutSetZeroNoEffectStarts)
     boss->ColliHitMsg(&m);
     EXPECT_FLOAT_EQ(1.0f, boss->m_RecoilWeight);
     EXPECT_LT(boss->m_CancelHp, boss->m_CancelHpMax);
-    Frames(700);
+    Frames(760);
     EXPECT_EQ(0, BusySlots(boss));
     EXPECT_EQ(std::vector<std::string>{"2 13"}, Damage()) << "AREA01 still attacks";
 }

@@ -1,7 +1,7 @@
 // What the stage-4 boss's tests stand on: the effect kit's frame (spangle layer,
 // module servers, "data+" banks) with the real enemy manager, camera controller and
-// boss manager under the mode task; the boss's figure bank written by the kit (a
-// 91-node box figure, motions 2 to 23 as long as the states need); an effect set of
+// boss manager under the mode task; the boss's figure bank as the data tree has it
+// (CkSt4BossBank); an effect set of
 // trunks that last a while as the boss manager's set 0; the recording sound manager;
 // a game manager beside the tree for the difficulty and the cancel notices; the
 // players' side scripted and recorded; and a boss class that records its motion
@@ -30,11 +30,11 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage4Boss.h"
 
 namespace st4kit {
 
-constexpr int kFigureBank = 185;
-constexpr int kFigureNodes = 91;
+constexpr int kFigureBank = CK_ST4BOSS_BANK;
 constexpr int kSetBank = 160;
 constexpr int kSetData = 0, kSetResources = 5;
 constexpr int kTrunks = 17;
@@ -42,30 +42,12 @@ constexpr int kTrunks = 17;
 constexpr float kTrunkFrames = 400.0f;
 constexpr int kModeGame = 8;
 
-// The length of each motion: past every frame its states and sound row wait for.
-inline int MotionFrames(int motion)
-{
-    switch (motion) {
-    case 2: return 200;  // attack at 185
-    case 5: return 360;  // sounds to 340
-    case 6: return 160;  // sounds to 142
-    case 7: return 130;  // sounds to 120
-    case 16: return 290; // sounds to 273
-    case 17: return 160; // sounds to 145
-    case 20: return 180; // sounds to 165
-    case 23: return 130; // sounds to 110
-    default: return 100; // attacks at 80, 82, 90
-    }
-}
-
+// The boss's bank less its pictures (no display here).
 inline CkBank FigureBank()
 {
-    std::vector<CkItem> items;
-    items.push_back(CkItem("HMDL", CkModelImage(CkFigureDesc{kFigureNodes, {}, 0.6f})));
-    items.push_back(CkEmptyItem());
-    for (int m = 2; m <= 23; ++m)
-        items.push_back(CkItem("HMOT", CkMotionImage(kFigureNodes, 1, MotionFrames(m))));
-    return CkBank{kFigureBank, {items}, {}};
+    CkBank bank = CkSt4BossBank();
+    bank.lists[0].erase(bank.lists[0].begin() + CK_ST4BOSS_LAST_MOTION + 1, bank.lists[0].end());
+    return bank;
 }
 
 inline std::string Fmt(const char* format, double a = 0, double b = 0, double c = 0, double d = 0)

@@ -1,0 +1,57 @@
+#include "tools/contentkit/CkStage4Boss.h"
+
+#include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+int CkSt4BossMotionFrames(int motion)
+{
+    switch (motion) {
+    case 2: return 200;  // the attack at 185
+    case 5: return 360;  // sounds to 340
+    case 6: return 160;  // sounds to 142
+    case 7: return 130;  // sounds to 120
+    case 16: return 290; // sounds to 273
+    case 17: return 160; // sounds to 145
+    case 20: return 180; // sounds to 165
+    case 23: return 130; // sounds to 110
+    default: return CK_FIGURE_MOTION_FRAMES; // attacks at 80 to 90
+    }
+}
+
+int CkSt4CameraFrames(int camera)
+{
+    switch (camera) {
+    case 2: return 700; // 640
+    case 3: return 800; // 140, 640, 770
+    case 6: return 720; // 470, 551, 690
+    case 7: return 700; // 150, 340, 480, 561, 680
+    default: return CK_FIGURE_MOTION_FRAMES;
+    }
+}
+
+CkBank CkSt4BossBank()
+{
+    std::vector<CkItem> list;
+    list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_ST4BOSS_NODES, {}, 0.6f}));
+    while (int(list.size()) < CK_ST4BOSS_FIRST_MOTION)
+        list.push_back(CkEmptyItem());
+    // The states move the boss themselves: its motions keep the root where it stands.
+    for (int m = CK_ST4BOSS_FIRST_MOTION; m <= CK_ST4BOSS_LAST_MOTION; ++m)
+        list.emplace_back("HMOT", CkWalkMotionImage(CK_ST4BOSS_NODES, CkSt4BossMotionFrames(m), 0.0f,
+                                                    NN_MOTION_PLAY_CLAMP));
+    list.push_back(CkTextureItem("HTEX", CK_ST4BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
+    list.push_back(CkTextureTableItem(0u));
+    return CkBank{CK_ST4BOSS_BANK, {list}, {}};
+}
+
+CkBank CkSt4CameraBank()
+{
+    std::vector<CkItem> list;
+    while (int(list.size()) < CK_ST4_FIRST_CAMERA)
+        list.push_back(CkEmptyItem());
+    // Each sweeps sideways past the origin, from 400 units out and 60 up.
+    for (int c = CK_ST4_FIRST_CAMERA; c <= CK_ST4_LAST_CAMERA; ++c)
+        list.emplace_back("HCAM", CkCameraImage(400.0f, 300.0f, CkSt4CameraFrames(c), 60.0f, 8192));
+    return CkBank{CK_ST4_CAMERA_BANK, {list}, {}};
+}

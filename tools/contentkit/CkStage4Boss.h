@@ -1,0 +1,25 @@
+// The stage-4 boss fight's stand-in content: the boss's figure bank (185: a box figure
+// of 91 nodes, motions 2 to 23 played in place, each long enough for the frames its
+// states and sound rows wait for) and the fight's rail cameras (bank 154, motions 2 to
+// 7 past every frame the fight script waits for).
+#pragma once
+
+#include "tools/contentkit/CkManifest.h"
+
+constexpr int CK_ST4BOSS_BANK = 185;
+constexpr int CK_ST4BOSS_NODES = 91;
+constexpr int CK_ST4BOSS_FIRST_MOTION = 2;
+constexpr int CK_ST4BOSS_LAST_MOTION = 23;
+constexpr int CK_ST4_CAMERA_BANK = 154;
+constexpr int CK_ST4_FIRST_CAMERA = 2;
+constexpr int CK_ST4_LAST_CAMERA = 7;
+
+// The frames of boss motion `motion` and of fight camera `camera`.
+int CkSt4BossMotionFrames(int motion);
+int CkSt4CameraFrames(int camera);
+
+// Bank 185: model 0, motions at their numbers, then the model's texture archive and
+// table.
+CkBank CkSt4BossBank();
+// Bank 154: the cameras at their numbers.
+CkBank CkSt4CameraBank();
