@@ -45,13 +45,34 @@ CkBank CkSt4BossBank()
     return CkBank{CK_ST4BOSS_BANK, {list}, {}};
 }
 
+// Each sweeps sideways past the origin, from 400 units out and 60 up.
+CkItem CkSt4CameraItem(int camera)
+{
+    return CkItem("HCAM", CkCameraImage(400.0f, 300.0f, CkSt4CameraFrames(camera), 60.0f, 8192));
+}
+
 CkBank CkSt4CameraBank()
 {
-    std::vector<CkItem> list;
-    while (int(list.size()) < CK_ST4_FIRST_CAMERA)
+    CkBank bank{CK_ST4_CAMERA_BANK, {{}}, {}};
+    CkSt4AddCameras(&bank);
+    return bank;
+}
+
+bool CkSt4AddCameras(CkBank* bank)
+{
+    if (bank->number != CK_ST4_CAMERA_BANK || bank->lists.empty())
+        return true;
+    std::vector<CkItem>& list = bank->lists[0];
+    while (int(list.size()) <= CK_ST4_LAST_CAMERA)
         list.push_back(CkEmptyItem());
-    // Each sweeps sideways past the origin, from 400 units out and 60 up.
-    for (int c = CK_ST4_FIRST_CAMERA; c <= CK_ST4_LAST_CAMERA; ++c)
-        list.emplace_back("HCAM", CkCameraImage(400.0f, 300.0f, CkSt4CameraFrames(c), 60.0f, 8192));
-    return CkBank{CK_ST4_CAMERA_BANK, {list}, {}};
+    bool placed = true;
+    for (int c = CK_ST4_FIRST_CAMERA; c <= CK_ST4_LAST_CAMERA; ++c) {
+        CkItem& at = list[size_t(c)];
+        if (at.Tag() != "HCCL" || !at.payload.empty()) {
+            placed = false;
+            continue;
+        }
+        at = CkSt4CameraItem(c);
+    }
+    return placed;
 }

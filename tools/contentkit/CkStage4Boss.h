@@ -1,7 +1,7 @@
 // The stage-4 boss fight's stand-in content: the boss's figure bank (185: a box figure
 // of 91 nodes, motions 2 to 23 played in place, each long enough for the frames its
-// states and sound rows wait for) and the fight's rail cameras (bank 154, motions 2 to
-// 7 past every frame the fight script waits for).
+// states and sound rows wait for) and the fight's rail cameras (items 2 to 7 of bank
+// 154, past every frame the fight script waits for).
 #pragma once
 
 #include "tools/contentkit/CkManifest.h"
@@ -21,5 +21,11 @@ int CkSt4CameraFrames(int camera);
 // Bank 185: model 0, motions at their numbers, then the model's texture archive and
 // table.
 CkBank CkSt4BossBank();
-// Bank 154: the cameras at their numbers.
+// Fight camera `camera` as its item.
+CkItem CkSt4CameraItem(int camera);
+// Bank 154 as the tests load it: the cameras at their numbers alone.
 CkBank CkSt4CameraBank();
+// Bank 154 of the data tree is the door family's (its item 42 a door motion): the
+// cameras go into its empty places 2 to 7; any other bank is left alone. False when
+// one of those places is taken.
+bool CkSt4AddCameras(CkBank* bank);

@@ -1,4 +1,5 @@
-// The stage-4 boss fight: the boss's figure bank and the fight's rail cameras.
+// The stage-4 boss's figure bank. The fight's rail cameras go into the door family's
+// bank 154 (manifests/props.cpp).
 #include "tools/contentkit/CkStage4Boss.h"
 
 namespace {
@@ -6,7 +7,6 @@ namespace {
 void AppendStage04Boss(CkManifest& into)
 {
     into.banks.push_back(CkSt4BossBank());
-    into.banks.push_back(CkSt4CameraBank());
 }
 
 const CkManifestEntry kEntry("stage04_boss", &AppendStage04Boss);
