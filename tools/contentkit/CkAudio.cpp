@@ -21,11 +21,13 @@ constexpr int kMovieSlot0 = kVoiceSlot0 + kVoiceSlots;
 constexpr int kMovieSlots = 80;
 // Cues whose numbers (the game's) agree modulo 8 with another cue of their package
 // take slots of their own after the movies': the route selector's 10090 to 10095 in the
-// common package and the dustbin lid's 20 beside the doors' 12 in package 4.
+// common package, the dustbin lid's 20 beside the doors' 12 in package 4, and the
+// stage-4 boss's 4009 to 4016 beside its 4001 to 4008 in package 11.
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
     int package, cue;
-} kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20}};
+} kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20},
+                  {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 

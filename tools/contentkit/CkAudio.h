@@ -11,6 +11,7 @@
 //   movies  (group 0, movie n < 80):      slot 504 + n                5140 .. 5930 Hz
 //   package 1's cues 10090 .. 10095:      slot 584 + (c - 10090)      5940 .. 5990 Hz
 //   package 4's cue 20:                   slot 590                    6000 Hz
+//   package 11's cues 4009 .. 4016:       slot 591 + (c - 4009)       6010 .. 6080 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.

@@ -50,13 +50,6 @@ inline CkBank FigureBank()
     return bank;
 }
 
-inline std::string Fmt(const char* format, double a = 0, double b = 0, double c = 0, double d = 0)
-{
-    char line[160];
-    std::snprintf(line, sizeof line, format, a, b, c, d);
-    return line;
-}
-
 // A motion change as the boss asked for it.
 struct Change {
     int motion;
@@ -173,15 +166,7 @@ protected:
     }
 
     // The players' damage ("player kind"), taken.
-    std::vector<std::string> Damage()
-    {
-        std::vector<std::string> got;
-        for (const std::string& line : players.log)
-            if (line.rfind("DamagePlayer ", 0) == 0)
-                got.push_back(line.substr(13));
-        players.log.clear();
-        return got;
-    }
+    std::vector<std::string> Damage() { return players.TakeDamage(); }
     int BusySlots(const CST4BOSSAI* b) const
     {
         int n = 0;
