@@ -1280,8 +1280,8 @@ void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const cha
 
 // --- The stage-4 boss fight's banks ---
 
-// The boss's model 0 and its motions 2 to 23 in bank 185, the fight's cameras 2 to 7 in
-// bank 154, each at least as long as the states, sound rows and script wait for.
+// The boss's model 0, its motions 2 to 23 and its collision in bank 185, the fight's
+// cameras 2 to 7 in bank 154, each at least as long as the states, sound rows and script wait for.
 void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
@@ -1299,6 +1299,8 @@ void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
             continue;
         if (bank == CK_ST4BOSS_BANK && !ItemIs(items, 0, "HMDL"))
             problems->push_back(CkLine("%s: item 0: not the stage-4 boss's model", path));
+        if (bank == CK_ST4BOSS_BANK && !ItemIs(items, CK_ST4BOSS_COLLISION_ITEM, "HCCL"))
+            problems->push_back(CkLine("%s: item %d: not the stage-4 boss's collision", path, CK_ST4BOSS_COLLISION_ITEM));
         for (int i = n.first; i <= n.last; ++i) {
             IzChunk* c = ItemIs(items, i, n.tag) ? items[size_t(i)] : nullptr;
             if (!c || MotionEnd(Data(c), c->dataSize) < float(n.frames(i)))

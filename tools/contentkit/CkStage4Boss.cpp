@@ -1,6 +1,8 @@
 #include "tools/contentkit/CkStage4Boss.h"
 
+#include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -30,6 +32,28 @@ int CkSt4CameraFrames(int camera)
     }
 }
 
+CkEncItem CkSt4BossCollision()
+{
+    CkEncItem item;
+    item.nodes = CK_ST4BOSS_NODES;
+    item.hitSe.assign(size_t(item.nodes), 0);
+    CkEncShape weak;
+    weak.kind = ENCOLLI_SPHERE;
+    weak.node = 53;
+    weak.radius = 0.4f;
+    item.shapes.push_back(weak);
+    for (int node : {51, 3}) {
+        CkEncShape body;
+        body.kind = ENCOLLI_CAPSULE;
+        body.node = node;
+        body.p[0][1] = -0.5f;
+        body.p[1][1] = 0.5f;
+        body.radius = 0.35f;
+        item.shapes.push_back(body);
+    }
+    return item;
+}
+
 CkBank CkSt4BossBank()
 {
     std::vector<CkItem> list;
@@ -42,6 +66,7 @@ CkBank CkSt4BossBank()
                                                     NN_MOTION_PLAY_CLAMP));
     list.push_back(CkTextureItem("HTEX", CK_ST4BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
     list.push_back(CkTextureTableItem(0u));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkSt4BossCollision()));
     return CkBank{CK_ST4BOSS_BANK, {list}, {}};
 }
 

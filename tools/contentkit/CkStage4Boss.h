@@ -10,6 +10,8 @@ constexpr int CK_ST4BOSS_BANK = 185;
 constexpr int CK_ST4BOSS_NODES = 91;
 constexpr int CK_ST4BOSS_FIRST_MOTION = 2;
 constexpr int CK_ST4BOSS_LAST_MOTION = 23;
+// The boss's enemy collision (type 36) after the model's texture table.
+constexpr int CK_ST4BOSS_COLLISION_ITEM = CK_ST4BOSS_LAST_MOTION + 3;
 constexpr int CK_ST4_CAMERA_BANK = 154;
 constexpr int CK_ST4_FIRST_CAMERA = 2;
 constexpr int CK_ST4_LAST_CAMERA = 7;
@@ -18,8 +20,12 @@ constexpr int CK_ST4_LAST_CAMERA = 7;
 int CkSt4BossMotionFrames(int motion);
 int CkSt4CameraFrames(int camera);
 
+// The boss's hit shapes: a sphere on the weak point (node 53), capsules on the chest
+// (51) and the body's root (3).
+struct CkEncItem;
+CkEncItem CkSt4BossCollision();
 // Bank 185: model 0, motions at their numbers, then the model's texture archive and
-// table.
+// table, then the collision.
 CkBank CkSt4BossBank();
 // Fight camera `camera` as its item.
 CkItem CkSt4CameraItem(int camera);

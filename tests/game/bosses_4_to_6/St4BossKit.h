@@ -42,11 +42,13 @@ constexpr int kTrunks = 17;
 constexpr float kTrunkFrames = 400.0f;
 constexpr int kModeGame = 8;
 
-// The boss's bank less its pictures (no display here).
+// The boss's bank less its pictures, their places kept (no display here to take them).
 inline CkBank FigureBank()
 {
     CkBank bank = CkSt4BossBank();
-    bank.lists[0].erase(bank.lists[0].begin() + CK_ST4BOSS_LAST_MOTION + 1, bank.lists[0].end());
+    for (CkItem& item : bank.lists[0])
+        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+            item = CkEmptyItem();
     return bank;
 }
 

@@ -1,12 +1,13 @@
 // The stage-4 boss scene end to end: the program's own stand-in scene script under the
 // event manager, the real fight script, camera controller and background, and the boss
-// made by the script; weak-point shots fired in every cancel window break the boss's
+// with its hit shapes made by the script; weak-point shots fired in every cancel window break the boss's
 // wind-ups, and the fight runs through its three blocks to its end.
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 
 #include <algorithm>
 
 #include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/player/collision/CollisionFile.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         CBgColliMgr::DestroyBgCollisionAll();
+        CCollisionFileManage::DestroyAll();
         St4BossTest::TearDown();
         EvtMgr_InstallTables(nullptr);
     }
@@ -80,6 +82,8 @@ TEST_F(St4BossSceneTest, ShotsBreakTheWindUpsAndTheFightRunsToItsEnd)
             break;
     }
     ASSERT_NE(nullptr, seen) << "the scene made the boss";
+    const CCollisionFileManage::EnemyCollision* shapes = CCollisionFileManage::GetEntry(ST4BOSS_TYPE);
+    ASSERT_NE(nullptr, shapes) << "and gave its kind the hit shapes of bank 185";
     EXPECT_EQ(nullptr, pST4BOSSAI) << "the fight is over: the boss is gone";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and its script";
     EXPECT_LT(frames, 12000);
