@@ -6,8 +6,8 @@
 #include <iterator>
 #include <new>
 
-#include "game/effect/AvpDiamante.h"
 #include "game/bosses_4_to_6/St4Boss.h"
+#include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
 #include "game/frame/app/FrameRateMgr.h"
