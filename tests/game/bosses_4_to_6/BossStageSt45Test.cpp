@@ -29,6 +29,9 @@ std::vector<int> Layout()
 }
 
 int Mode() { return CamCtrlMgr_GetCamCtrlMode(); }
+// The length of fight camera n: the motion that runs is told by its length where it
+// differs from the one before.
+float Len(int camera) { return float(CkSt4CameraFrames(camera)); }
 float CamFrame() { return CamCtrlMgr_GetCamMotionFrame(); }
 float CamLength() { return CamCtrlMgr_GetMaxCamMotionFrame(); }
 
@@ -94,13 +97,13 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
     EXPECT_EQ(BOSSSTAGE_LOOP_ID_B, s->m_NowLoopID);
     EXPECT_EQ((std::vector<int>{0, 5}), Layout());
     EXPECT_EQ(CAMCTRL_MODE_MOTION, Mode());
-    EXPECT_FLOAT_EQ(700.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(2), CamLength());
 
     RunTo(ST04BLOCK0101B);
     EXPECT_GE(CamFrame(), 0.0f);
-    EXPECT_FLOAT_EQ(float(CkSt4CameraFrames(4)), CamLength()) << "motion 4 after frame 640 of motion 2";
+    EXPECT_FLOAT_EQ(Len(4), CamLength()) << "motion 4 after frame 640 of motion 2";
     RunTo(ST04BLOCK01B);
-    EXPECT_FLOAT_EQ(800.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(3), CamLength());
     EXPECT_EQ(0, pCamCtrlMgr->m_Work->interpolating) << "no ease from the rail";
     boss->m_Step = 99;
     RunTo(ST04BLOCK0102A);
@@ -108,9 +111,9 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
     EXPECT_EQ(0, boss->m_Step) << "message 0";
     EXPECT_FLOAT_EQ(140.0f, std::floor(boss->GetFrameNo()));
     RunTo(ST04BLOCK0102B);
-    EXPECT_FLOAT_EQ(float(CkSt4CameraFrames(5)), CamLength()) << "motion 5";
+    EXPECT_FLOAT_EQ(Len(5), CamLength()) << "motion 5";
     RunTo(ST04BLOCK0102D);
-    EXPECT_FLOAT_EQ(800.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(3), CamLength());
     EXPECT_GE(CamFrame(), 770.0f);
     EXPECT_LT(CamFrame(), 772.0f);
     EXPECT_EQ((std::vector<int>{0, 1, 2, 5}), Layout());
@@ -118,7 +121,7 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
 
     RunTo(ST04BLOCK0201A);
     EXPECT_EQ((std::vector<int>{3, 1, 2, 5}), Layout());
-    EXPECT_FLOAT_EQ(720.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(6), CamLength());
     EXPECT_EQ(BOSSSTAGE_LOOP_ID_A, s->m_NowLoopID);
     EXPECT_EQ(0, pEvtMgr->GetVar(2));
     EXPECT_EQ(ST4BOSS_AREA02, boss->m_ReqState) << "message 1";
@@ -129,7 +132,7 @@ TEST_F(BossStageSt45Test, StageFourRunsItsBlocksWithoutCancels)
     EXPECT_EQ(13, boss->m_Step) << "message 2";
     RunTo(ST04BLOCK0202A);
     EXPECT_EQ((std::vector<int>{2, 4, 5, 6}), Layout());
-    EXPECT_FLOAT_EQ(700.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(7), CamLength());
     EXPECT_EQ(11, boss->m_Step) << "message 3";
     RunTo(ST04BLOCK0202C);
     EXPECT_EQ(12, boss->m_Step) << "message 4";
@@ -186,10 +189,10 @@ TEST_F(BossStageSt45Test, ACancelInTheFirstBlockLocksAndSkipsMotionFour)
     EXPECT_EQ(0, w->railSpeedByDistance);
     EXPECT_EQ(1, s->m_bAttackCancelReq) << "the flag stays set in step 67";
     RunTo(ST04BLOCK0101B);
-    EXPECT_FLOAT_EQ(700.0f, CamLength()) << "motion 4 never starts";
+    EXPECT_FLOAT_EQ(Len(2), CamLength()) << "motion 4 never starts";
     EXPECT_EQ(0, s->m_bAttackCancelReq);
     RunTo(ST04BLOCK01B);
-    EXPECT_FLOAT_EQ(800.0f, CamLength());
+    EXPECT_FLOAT_EQ(Len(3), CamLength());
     EXPECT_EQ(1, pCamCtrlMgr->m_Work->interpolating);
     EXPECT_FLOAT_EQ(30.0f, pCamCtrlMgr->m_Work->interpDuration);
 }
@@ -205,7 +208,7 @@ TEST_F(BossStageSt45Test, ACancelInTheSecondWindowSkipsMotionFive)
     Frames(1);
     EXPECT_EQ(CAMCTRL_MODE_MOTION_ENMLOCK, Mode());
     RunTo(ST04BLOCK0102C);
-    EXPECT_FLOAT_EQ(800.0f, CamLength()) << "no motion 5";
+    EXPECT_FLOAT_EQ(Len(3), CamLength()) << "no motion 5";
     EXPECT_EQ(0, s->m_bAttackCancelReq);
     RunTo(ST04BLOCK0102D);
     EXPECT_GE(CamFrame(), 770.0f);
