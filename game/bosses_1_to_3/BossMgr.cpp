@@ -6,6 +6,7 @@
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/bosses_1_to_3/BossStage3.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses_4_to_6/BossStageSt45.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "system/IzError.h"
@@ -17,7 +18,8 @@ namespace {
 // The fight scripts' constructors by type, each named here as it lands; type 6 plays
 // stage 2's lift once more.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
-    nullptr, &BossStage2_Create, &CBossStage_St3::Make, nullptr, nullptr, nullptr, &BossStage2_Create,
+    nullptr, &BossStage2_Create, &CBossStage_St3::Make, &BossStage_St4_Create, &BossStage_St5_Create, nullptr,
+    &BossStage2_Create,
 };
 
 } // namespace

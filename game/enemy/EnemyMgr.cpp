@@ -7,6 +7,7 @@
 #include <new>
 
 #include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses_4_to_6/St4Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
@@ -71,8 +72,13 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[32] = &Zm_Create<CZM03AAI>;
     return f;
 }();
-EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {};
-[[maybe_unused]] const bool s_st2Boss = (s_bossFactory[ST2BOSS_TYPE - ENEMYMGR_ZAKO_TYPES] = &St2Boss_Create, true);
+// The bosses' constructors by kind, from kind 33 on, each named here as it lands.
+EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
+    nullptr,
+    &St2Boss_Create, // kind 34
+    nullptr,
+    &St4Boss_Create, // kind 36
+};
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;
 

@@ -21,13 +21,16 @@ constexpr int kMovieSlot0 = kVoiceSlot0 + kVoiceSlots;
 constexpr int kMovieSlots = 80;
 // Cues whose numbers (the game's) agree modulo 8 with another cue of their package
 // take slots of their own after the movies': the route selector's 10090 to 10095 in the
-// common package and the dustbin lid's 20 beside the doors' 12 in package 4.
+// common package, the dustbin lid's 20 beside the doors' 12 in package 4, the small
+// animals' cries 11001 to 11005 in the common package, and the stage-4 boss's 4009 to
+// 4016 beside its 4001 to 4008 in package 11.
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
     int package, cue;
 } kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20},
                   // The five death cries of the small animals, in the common package.
-                  {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005}};
+                  {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005},
+                  {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -105,6 +108,7 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         int bank, package;
         std::vector<uint16_t> cues;
         int defaultCue;
+        int loopCue = -1; // repeats until stopped
     } layout[] = {
         {72, 0, {1, 2}, -1},
         // The route selector's cues 10090-10095, each a tone of its own.
@@ -119,6 +123,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {77, 5, {4010}, -1},
         {80, 8, {51007}, -1},
         {82, 10, {7, 28}, -1}, // 28: the cars' glass breaking
+        // The stage-4 boss (se_st4boss): its cues 4001-4016, the wind-up's 4008 a loop.
+        {81, 11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1, 4008},
         {89, 17, {0, 1, 2, 3}, -1},
         {90, 18, {0, 1, 2, 3}, -1},
         {91, 19, {0, 1, 2, 3, 4}, -1},
@@ -133,9 +139,10 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         std::vector<CkVcueCue> cues;
         bool encoded = true;
         for (uint16_t cue : l.cues) {
-            std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, false);
+            const bool loop = cue == l.loopCue;
+            std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, loop);
             encoded = encoded && !adx.empty();
-            cues.push_back({cue, false, std::move(adx)});
+            cues.push_back({cue, loop, std::move(adx)});
         }
         out.push_back({l.bank, l.package, encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
     }

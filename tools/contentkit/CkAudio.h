@@ -12,6 +12,7 @@
 //   package 1's cues 10090 .. 10095:      slot 584 + (c - 10090)      5940 .. 5990 Hz
 //   package 4's cue 20:                   slot 590                    6000 Hz
 //   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
+//   package 11's cues 4009 .. 4016:       slot 596 + (c - 4009)       6060 .. 6130 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -58,8 +59,8 @@ std::string CkMakeVoiceArchive();
 // each, 91 (package 19, the surfacing zombie's voices 0 to 3 and its splash 4), 92
 // (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
 // thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
-// 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every cue is a 0.15 s mono tone at its
-// effect pitch.
+// 77, 80 and 82 (packages 3, 4, 5, 8 and 10), and the stage-4 boss's cues 4001 to 4016
+// in 81 (package 11; 4008 loops). Every cue is a 0.15 s mono tone at its effect pitch.
 struct CkSoundPackage {
     int bank;
     int package;

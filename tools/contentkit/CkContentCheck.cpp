@@ -35,6 +35,7 @@
 #include "tools/contentkit/CkPlRanking.h"
 #include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -840,6 +841,8 @@ void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char*
                        std::vector<std::string>* problems);
 } // namespace
 
+void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 
@@ -981,6 +984,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
 
     CheckProjectileBank(bank, items, path, problems);
     CheckZn02ABank(bank, items, path, problems);
+    CheckSt4BossBanks(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
         CheckVrRow(bank, items, path, problems);
@@ -1293,5 +1297,37 @@ void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const cha
         if (header && AckGetTrunkNum(header) < uint32_t(d.effectTrunks))
             problems->push_back(CkLine("%s: enemy type %d's set has %u trunks, the projectiles start %d", path,
                                        d.enemyType, AckGetTrunkNum(header), d.effectTrunks));
+    }
+}
+
+// --- The stage-4 boss fight's banks ---
+
+// The boss's model 0, its motions 2 to 23 and its collision in bank 185, the fight's
+// cameras 2 to 7 in bank 154, each at least as long as the states, sound rows and script wait for.
+void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    struct Need {
+        int bank, first, last;
+        const char* tag;
+        int (*frames)(int);
+    };
+    const Need needs[] = {
+        {CK_ST4BOSS_BANK, CK_ST4BOSS_FIRST_MOTION, CK_ST4BOSS_LAST_MOTION, "HMOT", &CkSt4BossMotionFrames},
+        {CK_ST4_CAMERA_BANK, CK_ST4_FIRST_CAMERA, CK_ST4_LAST_CAMERA, "HCAM", &CkSt4CameraFrames},
+    };
+    for (const Need& n : needs) {
+        if (n.bank != bank)
+            continue;
+        if (bank == CK_ST4BOSS_BANK && !ItemIs(items, 0, "HMDL"))
+            problems->push_back(CkLine("%s: item 0: not the stage-4 boss's model", path));
+        if (bank == CK_ST4BOSS_BANK && !ItemIs(items, CK_ST4BOSS_COLLISION_ITEM, "HCCL"))
+            problems->push_back(CkLine("%s: item %d: not the stage-4 boss's collision", path, CK_ST4BOSS_COLLISION_ITEM));
+        for (int i = n.first; i <= n.last; ++i) {
+            IzChunk* c = ItemIs(items, i, n.tag) ? items[size_t(i)] : nullptr;
+            if (!c || MotionEnd(Data(c), c->dataSize) < float(n.frames(i)))
+                problems->push_back(
+                    CkLine("%s: item %d: no %s of %d frames for the stage-4 fight", path, i, n.tag, n.frames(i)));
+        }
     }
 }

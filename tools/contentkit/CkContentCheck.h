@@ -42,6 +42,8 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - the scenery banks 110, 59 and 178 hold model 0, archive 1, table 2, mesh 6 and
 //   zako collision 7, the attract rooms (59, 178) a rail camera 5 of 1200 frames;
 // - bank 181's recording is long enough for every frame and its sixth section;
+// - the stage-4 fight's banks: 185's model 0 and motions 2 to 23, 154's cameras 2 to 7,
+//   each as long as the boss's states, its sound rows and the fight script wait for;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
 //   lists; effect data has a trunk at least, bank 60's big set its full count, each
 //   of its trunks a leaf naming the resource of its own number in list 5;

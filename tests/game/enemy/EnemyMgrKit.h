@@ -153,6 +153,16 @@ public:
         return 1;
     }
     int IsElevatorExist() override { return elevator; }
+    // The players' damage ("player kind") logged so far, taken; the rest of the log goes.
+    std::vector<std::string> TakeDamage()
+    {
+        std::vector<std::string> got;
+        for (const std::string& line : log)
+            if (line.rfind("DamagePlayer ", 0) == 0)
+                got.push_back(line.substr(13));
+        log.clear();
+        return got;
+    }
 
     int now = 2;
     int hurtable = 1;

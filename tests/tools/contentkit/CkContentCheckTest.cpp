@@ -28,6 +28,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 
 namespace {
@@ -419,8 +420,11 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkZn02ABank(bank));
     for (CkSoundPackage& p : CkMakeSoundPackages())
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
-    for (CkBank& b : CkPropBanks())
+    for (CkBank& b : CkPropBanks()) {
+        CkSt4AddCameras(&b); // as the props manifest does
         banks.push_back(std::move(b));
+    }
+    banks.push_back(CkSt4BossBank());
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
     banks.push_back(CkBank{CK_TUTORIAL_BANK, TutorialBank(), {}});
@@ -590,5 +594,44 @@ TEST(CkContentCheck, ProjectileBanksPassAndTheirFaultsAreNamed)
         for (const std::string& p : problems)
             named = named || p.find(c.line) != std::string::npos;
         EXPECT_TRUE(named) << c.what << (problems.empty() ? ": nothing reported" : ": " + problems[0]);
+    }
+}
+
+// The stage-4 fight's banks: a boss motion or a fight camera cut short, or missing, is
+// named; the writers' banks pass.
+TEST(CkContentCheck, StageFourFightBanksHoldTheirLengths)
+{
+    struct Case {
+        const char* what;
+        int bank, item;
+        bool remove; // else a 120-frame item of the same kind
+        const char* line;
+    };
+    const Case cases[] = {
+        {"attack motion short", CK_ST4BOSS_BANK, 2, false, "item 2: no HMOT of 200 frames"},
+        {"last motion missing", CK_ST4BOSS_BANK, 23, true, "item 23: no HMOT of 130 frames"},
+        {"model missing", CK_ST4BOSS_BANK, 0, true, "item 0: not the stage-4 boss's model"},
+        {"first camera short", CK_ST4_CAMERA_BANK, 2, false, "item 2: no HCAM of 700 frames"},
+        {"last camera missing", CK_ST4_CAMERA_BANK, 7, true, "item 7: no HCAM of 700 frames"},
+    };
+    EXPECT_TRUE(Check(CK_ST4BOSS_BANK, CkSt4BossBank().lists).empty());
+    EXPECT_TRUE(Check(CK_ST4_CAMERA_BANK, CkSt4CameraBank().lists).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CkBank b = c.bank == CK_ST4BOSS_BANK ? CkSt4BossBank() : CkSt4CameraBank();
+        CkItem& at = b.lists[0][size_t(c.item)];
+        if (c.remove)
+            at = CkEmptyItem();
+        else if (at.Tag() == "HCAM")
+            at = CkItem("HCAM", CkCameraImage(400.0f, 300.0f, 120, 60.0f, 8192));
+        else
+            at = CkItem("HMOT", CkWalkMotionImage(CK_ST4BOSS_NODES, 120, 0.0f, NN_MOTION_PLAY_CLAMP));
+        // A missing model also leaves its texture table without a model: that is named
+        // too.
+        const std::vector<std::string> problems = Check(c.bank, b.lists);
+        ASSERT_FALSE(problems.empty());
+        EXPECT_EQ(1, std::count_if(problems.begin(), problems.end(),
+                                   [&](const std::string& p) { return p.find(c.line) != std::string::npos; }))
+            << problems[0];
     }
 }

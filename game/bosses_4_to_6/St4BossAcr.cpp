@@ -1,0 +1,41 @@
+#include "game/bosses_4_to_6/St4BossAcr.h"
+
+#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/effect/AvpDiamante.h"
+#include "game/effect/EffectCommon.h"
+#include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
+#include "nn/SpkNnObject.h"
+
+namespace {
+
+// The node the holders sit on: the effect's offset comes from its model pose.
+constexpr int kHolderNode = 3;
+
+} // namespace
+
+CST4BOSSACR::CST4BOSSACR(MlTask* parent, KfMatrixNNGL* owner, HyObject3D* model, int trunk)
+    : CAcrCoordinate(parent, 0, 0.0f)
+{
+    m_followed = owner;
+    m_nodeMode = kHolderNode;
+    KfUnitMatrix(&m_offset);
+    CAvpDiamante* set = BossMgr_GetDiamantePtr(0);
+    if (!set || !set->m_dataInst)
+        return;
+    if (model) {
+        m_coordinate = new SpkCordinateObject; // the spangle heap's: null when it is full
+        if (!m_coordinate)
+            return;
+        m_coordinate->m_drawObject = model->m_model ? model->m_model->GetNnObject() : nullptr;
+        m_model = model;
+    }
+    m_trunk = Effect_StartTrunk(set, trunk, m_coordinate);
+}
+
+CST4BOSSACR::~CST4BOSSACR()
+{
+    if (m_ppSlot && *m_ppSlot == this)
+        *m_ppSlot = nullptr;
+}

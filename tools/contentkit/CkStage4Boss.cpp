@@ -1,0 +1,103 @@
+#include "tools/contentkit/CkStage4Boss.h"
+
+#include "game/player/collision/EnemyColliData.h"
+#include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+
+int CkSt4BossMotionFrames(int motion)
+{
+    switch (motion) {
+    case 2: return 200;  // the attack at 185
+    case 5: return 360;  // sounds to 340
+    case 6: return 160;  // sounds to 142
+    case 7: return 130;  // sounds to 120
+    case 16: return 290; // sounds to 273
+    case 17: return 160; // sounds to 145
+    case 20: return 180; // sounds to 165
+    case 23: return 130; // sounds to 110
+    default: return CK_FIGURE_MOTION_FRAMES; // attacks at 80 to 90
+    }
+}
+
+int CkSt4CameraFrames(int camera)
+{
+    switch (camera) {
+    case 2: return 700; // 640
+    case 3: return 800; // 140, 640, 770
+    case 6: return 720; // 470, 551, 690
+    case 7: return 700; // 150, 340, 480, 561, 680
+    default: return CK_FIGURE_MOTION_FRAMES;
+    }
+}
+
+CkEncItem CkSt4BossCollision()
+{
+    CkEncItem item;
+    item.nodes = CK_ST4BOSS_NODES;
+    item.hitSe.assign(size_t(item.nodes), 0);
+    CkEncShape weak;
+    weak.kind = ENCOLLI_SPHERE;
+    weak.node = 53;
+    weak.radius = 0.4f;
+    item.shapes.push_back(weak);
+    for (int node : {51, 3}) {
+        CkEncShape body;
+        body.kind = ENCOLLI_CAPSULE;
+        body.node = node;
+        body.p[0][1] = -0.5f;
+        body.p[1][1] = 0.5f;
+        body.radius = 0.35f;
+        item.shapes.push_back(body);
+    }
+    return item;
+}
+
+CkBank CkSt4BossBank()
+{
+    std::vector<CkItem> list;
+    list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_ST4BOSS_NODES, {}, 0.6f}));
+    while (int(list.size()) < CK_ST4BOSS_FIRST_MOTION)
+        list.push_back(CkEmptyItem());
+    // The states move the boss themselves: its motions keep the root where it stands.
+    for (int m = CK_ST4BOSS_FIRST_MOTION; m <= CK_ST4BOSS_LAST_MOTION; ++m)
+        list.emplace_back("HMOT", CkWalkMotionImage(CK_ST4BOSS_NODES, CkSt4BossMotionFrames(m), 0.0f,
+                                                    NN_MOTION_PLAY_CLAMP));
+    list.push_back(CkTextureItem("HTEX", CK_ST4BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
+    list.push_back(CkTextureTableItem(0u));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkSt4BossCollision()));
+    return CkBank{CK_ST4BOSS_BANK, {list}, {}};
+}
+
+// Each sweeps sideways past the origin, from 400 units out and 60 up.
+CkItem CkSt4CameraItem(int camera)
+{
+    return CkItem("HCAM", CkCameraImage(400.0f, 300.0f, CkSt4CameraFrames(camera), 60.0f, 8192));
+}
+
+CkBank CkSt4CameraBank()
+{
+    CkBank bank{CK_ST4_CAMERA_BANK, {{}}, {}};
+    CkSt4AddCameras(&bank);
+    return bank;
+}
+
+bool CkSt4AddCameras(CkBank* bank)
+{
+    if (bank->number != CK_ST4_CAMERA_BANK || bank->lists.empty())
+        return true;
+    std::vector<CkItem>& list = bank->lists[0];
+    while (int(list.size()) <= CK_ST4_LAST_CAMERA)
+        list.push_back(CkEmptyItem());
+    bool placed = true;
+    for (int c = CK_ST4_FIRST_CAMERA; c <= CK_ST4_LAST_CAMERA; ++c) {
+        CkItem& at = list[size_t(c)];
+        if (at.Tag() != "HCCL" || !at.payload.empty()) {
+            placed = false;
+            continue;
+        }
+        at = CkSt4CameraItem(c);
+    }
+    return placed;
+}
