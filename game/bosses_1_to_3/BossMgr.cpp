@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "game/bosses_1_to_3/BossStage1.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
@@ -13,7 +14,9 @@ CBossMgr* pBossMgr = nullptr;
 namespace {
 
 // The fight scripts' constructors by type; each script names itself here as it lands.
-BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {};
+BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
+    BossStage1_Create, // 0
+};
 
 } // namespace
 
