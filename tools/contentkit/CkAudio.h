@@ -58,6 +58,11 @@ std::string CkMakeVoiceArchive();
 // thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
 // 77, 80 and 82 (packages 3, 4, 5, 8 and 10). Every cue is a 0.15 s mono tone at its
 // effect pitch.
+// Bank 75 also holds the stage-1 boss's cues 51001 to 51014 (its chain, 51010, loops).
+constexpr int CK_ST1BOSS_SOUND_BANK = 75;
+constexpr uint16_t CK_ST1BOSS_FIRST_CUE = 51001;
+constexpr uint16_t CK_ST1BOSS_LAST_CUE = 51014;
+constexpr uint16_t CK_ST1BOSS_LOOP_CUE = 51010;
 struct CkSoundPackage {
     int bank;
     int package;
