@@ -85,6 +85,11 @@ std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
+// A rail camera `height` above the origin looking along (dx, 0, dz), whose eye and
+// target travel (dx, 0, dz) over a clamped motion of frames 0..frames (it keeps the
+// game camera's field of view).
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height);
+std::string CkRailCameraImage(float dx, float dz, int frames, float height);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);
