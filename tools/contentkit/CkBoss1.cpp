@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkBoss1.h"
 
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
 
 namespace {
@@ -29,4 +30,13 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
         items.emplace_back(c.item, CkItem("HCAM", CkRailCameraImage(c.dx, c.dz, CK_ST1BOSS_CAMERA_FRAMES,
                                                                     CK_ST1BOSS_CAMERA_HEIGHT)));
     return items;
+}
+
+CkBank CkSt1BossCorridorBank()
+{
+    // The room's floor runs from z kZ1 back to 0, the way block 01's camera travels.
+    constexpr float kWidth = 60.0f, kHeight = 40.0f;
+    CkSceneryDesc desc{CK_ST1BOSS_CORRIDOR_BANK, "boss corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK),
+                       CkRoomPieces(kWidth, kZ1, kHeight, kZ1)};
+    return CkSceneryBank(desc);
 }

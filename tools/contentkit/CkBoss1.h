@@ -1,6 +1,7 @@
 // The stage-1 boss fight's stand-in content: the rail camera motions of bank 111
 // (items 10, 12, 14 and 28 to 44), each travelling its block's step along the corridor
-// for 1200 frames, past every camera frame the fight waits for. The content check
+// for 1200 frames, past every camera frame the fight waits for, and the corridor of
+// bank 128. The content check
 // holds these, bank 126's effect trunks and the boss's cues in bank 75.
 #pragma once
 
@@ -24,3 +25,9 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras();
 
 // Bank 111's camera items, by item.
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
+
+// Bank 128 (stage01_zboss03): one corridor segment, a labelled room as long as the
+// first block's step with its floor mesh from the same geometry (the arena's layout
+// row 1 places it as model 0).
+constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
+CkBank CkSt1BossCorridorBank();
