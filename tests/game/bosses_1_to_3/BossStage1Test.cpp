@@ -17,6 +17,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/stage/background/BgMgr.h"
+#include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
@@ -515,6 +516,42 @@ TEST_F(St1ScriptTest, StepOneLoadsTheBossEffectSetsAndBlockTwoTiltsTheMirror)
     pReflectMgr->m_Work[0].plane.normal.y = 1.0f;
     EXPECT_EQ(0, script->CallStep(ST01ABLOCK0201));
     EXPECT_EQ(1.0f, pReflectMgr->m_Work[0].plane.normal.y);
+}
+
+// The content's cameras: each block's motion carries the camera from the block's
+// segment one step along, as the segments are laid.
+TEST_F(St1ScriptTest, TheFightsCamerasTravelEachBlocksStepFromItsOffset)
+{
+    std::vector<CkItem> items(kMotionItems, CkEmptyItem());
+    for (auto& [item, camera] : CkSt1BossCameraItems())
+        items[size_t(item)] = std::move(camera);
+    ASSERT_EQ(1, frame.LoadBank(ST1BOSS_CAMERA_BANK, items));
+    const struct {
+        int setup;
+        int counter, c;
+        const KfVectorNNGL* step;
+    } blocks[] = {
+        {4, ST1BOSS_C1, 1, &St1BossStepZ1}, {11, ST1BOSS_C3, 1, &St1BossStepZ2}, {14, ST1BOSS_C4, 1, &St1BossStepX1},
+        {18, ST1BOSS_C5, 0, &St1BossStepZ1}, {22, ST1BOSS_C6, 2, &St1BossStepZ3}, {25, ST1BOSS_C7, 2, &St1BossStepZ2},
+        {28, ST1BOSS_C8, 1, &St1BossStepX1}, {32, ST1BOSS_C9, 0, &St1BossStepZ3},
+    };
+    for (const auto& b : blocks) {
+        SCOPED_TRACE(b.setup);
+        for (int32_t& c : script->m_Counter)
+            c = 1;
+        script->m_Counter[b.counter] = b.c;
+        ASSERT_EQ(1, script->CallStep(b.setup));
+        const KfVectorNNGL start = script->m_CamOffset;
+        KfVectorNNGL at{};
+        for (float f : {0.0f, kMotionEnd}) {
+            ASSERT_EQ(1, CamCtrlMgr_SetCamMotionFrame(f, 0, 0.0f));
+            ASSERT_EQ(1, CamCtrlMgr_GetCamPosition(&at));
+            const float share = f / kMotionEnd;
+            EXPECT_NEAR(start.x + share * b.step->x, at.x, 0.01f) << f;
+            EXPECT_NEAR(CK_ST1BOSS_CAMERA_HEIGHT, at.y, 0.01f) << f;
+            EXPECT_NEAR(start.z + share * b.step->z, at.z, 0.01f) << f;
+        }
+    }
 }
 
 TEST_F(St1ScriptTest, KillTakesTheSceneryPropsAndEffectsAtOnce)
