@@ -3,6 +3,7 @@
 #include <new>
 #include <utility>
 
+#include "game/bosses_1_to_3/BossStage1.h"
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/bosses_1_to_3/BossStage3.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
@@ -18,8 +19,8 @@ namespace {
 // The fight scripts' constructors by type, each named here as it lands; type 6 plays
 // stage 2's lift once more.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
-    nullptr, &BossStage2_Create, &CBossStage_St3::Make, &BossStage_St4_Create, &BossStage_St5_Create, nullptr,
-    &BossStage2_Create,
+    &BossStage1_Create, &BossStage2_Create, &CBossStage_St3::Make, &BossStage_St4_Create, &BossStage_St5_Create,
+    nullptr, &BossStage2_Create,
 };
 
 } // namespace

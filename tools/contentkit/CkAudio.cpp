@@ -22,15 +22,18 @@ constexpr int kMovieSlots = 80;
 // Cues whose numbers (the game's) agree modulo 8 with another cue of their package
 // take slots of their own after the movies': the route selector's 10090 to 10095 in the
 // common package, the dustbin lid's 20 beside the doors' 12 in package 4, the small
-// animals' cries 11001 to 11005 in the common package, and the stage-4 boss's 4009 to
-// 4016 beside its 4001 to 4008 in package 11.
+// animals' cries 11001 to 11005 in the common package, the stage-4 boss's 4009 to 4016
+// beside its 4001 to 4008 in package 11, and the stage-1 boss's 51001 to 51014 beside
+// the props' cues of bank 75.
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
     int package, cue;
 } kExtraCues[] = {{1, 10090}, {1, 10091}, {1, 10092}, {1, 10093}, {1, 10094}, {1, 10095}, {4, 20},
                   // The five death cries of the small animals, in the common package.
                   {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005},
-                  {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016}};
+                  {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016},
+                  {3, 51001}, {3, 51002}, {3, 51003}, {3, 51004}, {3, 51005}, {3, 51006}, {3, 51007},
+                  {3, 51008}, {3, 51009}, {3, 51010}, {3, 51011}, {3, 51012}, {3, 51013}, {3, 51014}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -102,6 +105,25 @@ std::string CkMakeVoiceArchive()
     return ToneArchive(CK_VOICE_PARTITION, CK_VOICE_FILES, CK_VOICE_CHANNELS, CK_VOICE_SAMPLES, false);
 }
 
+namespace {
+
+// The stage-1 boss's cues in its bank (se_st1boss, package 8 in the game): 51001 to
+// 51014, each a tone of the bank's row like the props' cues beside them, so that no
+// two cues of the packages share a pitch; the chain, 51010, loops until stopped.
+bool AppendSt1BossCues(std::vector<CkVcueCue>& cues, int package)
+{
+    bool encoded = true;
+    for (uint16_t cue = CK_ST1BOSS_FIRST_CUE; cue <= CK_ST1BOSS_LAST_CUE; ++cue) {
+        const bool loop = cue == CK_ST1BOSS_LOOP_CUE;
+        std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, package, cue), 1, CK_CUE_SAMPLES, loop);
+        encoded = encoded && !adx.empty();
+        cues.push_back({cue, loop, std::move(adx)});
+    }
+    return encoded;
+}
+
+} // namespace
+
 std::vector<CkSoundPackage> CkMakeSoundPackages()
 {
     const struct {
@@ -144,6 +166,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
             encoded = encoded && !adx.empty();
             cues.push_back({cue, loop, std::move(adx)});
         }
+        if (l.bank == CK_ST1BOSS_SOUND_BANK)
+            encoded = AppendSt1BossCues(cues, l.package) && encoded;
         out.push_back({l.bank, l.package, encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
     }
     return out;

@@ -13,6 +13,7 @@
 //   package 4's cue 20:                   slot 590                    6000 Hz
 //   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
 //   package 11's cues 4009 .. 4016:       slot 596 + (c - 4009)       6060 .. 6130 Hz
+//   package 3's cues 51001 .. 51014:      slot 604 + (c - 51001)      6140 .. 6270 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -61,6 +62,11 @@ std::string CkMakeVoiceArchive();
 // thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
 // 77, 80 and 82 (packages 3, 4, 5, 8 and 10), and the stage-4 boss's cues 4001 to 4016
 // in 81 (package 11; 4008 loops). Every cue is a 0.15 s mono tone at its effect pitch.
+// Bank 75 also holds the stage-1 boss's cues 51001 to 51014 (its chain, 51010, loops).
+constexpr int CK_ST1BOSS_SOUND_BANK = 75;
+constexpr uint16_t CK_ST1BOSS_FIRST_CUE = 51001;
+constexpr uint16_t CK_ST1BOSS_LAST_CUE = 51014;
+constexpr uint16_t CK_ST1BOSS_LOOP_CUE = 51010;
 struct CkSoundPackage {
     int bank;
     int package;

@@ -25,7 +25,9 @@
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkAttract.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkGameOver.h"
@@ -465,9 +467,35 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
     const unsigned want = bank == 60 && index == CK_EFFECT_BIG_SET                             ? CK_EFFECT_BIG_SET_TRUNKS
                           : bank == CK_ZAKO_EFFECT_BANK && index == CK_ZAKO_EFFECT_DATA_ITEM ? CK_ZAKO_EFFECT_TRUNKS
                           : bank == ZN02A_BANK && index == CK_ZN02A_EFFECT_DATA_ITEM         ? unsigned(ZN02A_TRUNKS)
+                          : bank == CK_BACKDROP_BANK && index == 0                          ? CK_ST1BOSS_EFFECT_TRUNKS
                                                                                              : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
+}
+
+// The stage-1 boss's cues 51001 to 51014 in its bank's package, the chain looping.
+void CheckSt1BossCues(const PlVcue& vcue, const char* path, std::vector<std::string>* problems)
+{
+    for (int cue = CK_ST1BOSS_FIRST_CUE; cue <= CK_ST1BOSS_LAST_CUE; ++cue) {
+        PlVcueEntry e{};
+        if (PlVcueFind(vcue, cue, &e) != 1 || e.cue != cue)
+            problems->push_back(CkLine("%s: item 0: no stage-1 boss cue %d", path, cue));
+        else if (((e.flags & PL_VCUE_LOOP) != 0) != (cue == CK_ST1BOSS_LOOP_CUE))
+            problems->push_back(CkLine("%s: item 0: cue %d %s", path, cue,
+                                       cue == CK_ST1BOSS_LOOP_CUE ? "does not loop" : "loops"));
+    }
+}
+
+// The stage-1 fight's rail cameras in bank 111, each lasting past every frame the
+// fight waits for.
+void CheckSt1BossCameras(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    for (const CkSt1BossCamera& cam : CkSt1BossCameras()) {
+        IzChunk* c = cam.item < int(items.size()) ? items[size_t(cam.item)] : nullptr;
+        if (!c || !TagIs(c, "HCAM") || MotionEnd(Data(c), c->dataSize) < float(CK_ST1BOSS_CAMERA_FRAMES))
+            problems->push_back(CkLine("%s: item %d: no fight camera of %d frames", path, cam.item,
+                                       CK_ST1BOSS_CAMERA_FRAMES));
+    }
 }
 
 // A labelled set (bank 60's players' set, a zako type's set): every trunk has a leaf
@@ -900,6 +928,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 const char* why = "";
                 if (PlVcueOpen(Data(c), c->dataSize, &vcue, &why) != 1)
                     problems->push_back(CkLine("%s: item 0: sound package refused by the cue reader (%s)", path, why));
+                else if (bank == CK_ST1BOSS_SOUND_BANK)
+                    CheckSt1BossCues(vcue, path, problems);
             }
         }
         // A list without tables leaves its models untextured, which the loader allows.
@@ -935,6 +965,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLabelledSprites(kGameOverSprites, items, path, problems);
     if (bank == 60 && int(items.size()) > CK_GAMEOVER_FIRST_CAMERA + 2)
         CheckGameOverCameras(items, path, problems);
+    if (bank == CK_ST1BOSS_CAMERA_BANK)
+        CheckSt1BossCameras(items, path, problems);
     if (bank == CK_PLRANKING_BANK) {
         const size_t before = problems->size();
         CheckLabelledSprites(SheetSprites(CkPlRankingSheet(), 0, 0), items, path, problems);

@@ -51,8 +51,11 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - the labelled sprite banks 67 and 71 hold their scenes, crop tables and atlases by
 //   item, each scene's face patterns showing the crops of their own labels;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
-//   67 lines or more, with a glyph for every character the table draws;
+//   CK_SUBTITLE_LINES lines or more, with a glyph for every character the table draws;
 // - a sound package ("HSND" as item 0) is one the cue players' reader opens;
+// - the stage-1 fight: bank 111's rail cameras (CkBoss1.h) of 1200 frames, bank 126's
+//   set 0 of 17 trunks, and bank 75's package with the boss's cues 51001-51014, only
+//   51010 looping;
 // - background collision items ("HBCL") read whole, their counts ending exactly at
 //   the chunk's size; none in bank 69 and none as item 0 of bank 0.
 // Appends one line per fault.

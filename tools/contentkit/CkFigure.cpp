@@ -277,6 +277,34 @@ std::string CkRisingCameraImage(float distance, float rise, float riseStart, flo
     return CkImageBytes(b);
 }
 
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height)
+{
+    // Eye and target both travel (dx, 0, dz), the target kLook ahead along it.
+    constexpr float kLook = 100.0f;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    const float ux = length > 0.0f ? dx / length : 0.0f;
+    const float uz = length > 0.0f ? dz / length : 1.0f;
+    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
+                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, height, 0, ux * kLook, height, uz * kLook, 0, 1, 0});
+    const float end = float(frames);
+    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
+    auto sub = [&](uint32_t channel, NnKeyBytes keys) {
+        return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, 2, keys.bytes};
+    };
+    m.subs.push_back(sub(0x700, NnKeyBytes().F(0).F(0).F(height).F(0).F(end).F(dx).F(height).F(dz)));
+    m.subs.push_back(sub(0x1C0000, NnKeyBytes()
+                                       .F(0).F(ux * kLook).F(height).F(uz * kLook)
+                                       .F(end).F(dx + ux * kLook).F(height).F(dz + uz * kLook)));
+    NnWriteMotion(b, "NLMC", m);
+}
+
+std::string CkRailCameraImage(float dx, float dz, int frames, float height)
+{
+    NnImageBuilder b;
+    CkWriteRailCamera(b, dx, dz, frames, height);
+    return CkImageBytes(b);
+}
+
 std::string CkCameraImage(float distance, float travel, int frames, float height, int32_t fovy)
 {
     NnImageBuilder b;

@@ -88,6 +88,11 @@ std::string CkCameraImage(float distance, float travel, int frames, float height
 // A camera `distance` in front of the origin looking level at it, both rising `rise`
 // units linearly from frame riseStart over riseFrames frames, clamped, frames long.
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames);
+// A rail camera `height` above the origin looking along (dx, 0, dz), whose eye and
+// target travel (dx, 0, dz) over a clamped motion of frames 0..frames (it keeps the
+// game camera's field of view).
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height);
+std::string CkRailCameraImage(float dx, float dz, int frames, float height);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);

@@ -7,6 +7,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkCarrierFigures.h"
+#include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
@@ -169,6 +170,9 @@ std::vector<CkBank> CkPropBanks()
         DoorMotions(banks, row);
     // The grenade door blown away, and the shutters' idle sway.
     Put(banks, 111, 84, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES, 2 * CK_DOOR_TURN, 0}}));
+    // The stage-1 fight's rail cameras in the same bank.
+    for (auto& [item, camera] : CkSt1BossCameraItems())
+        Put(banks, CK_ST1BOSS_CAMERA_BANK, item, std::move(camera));
     for (int idle : {23, 25})
         Put(banks, 157, idle, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES / 2, 0, 1}, {CK_DOOR_FRAMES, 0, 0}}, true));
     // The lift shutter on node 1: its idle loop and the four requests, the closings

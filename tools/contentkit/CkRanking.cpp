@@ -17,7 +17,7 @@ constexpr float kEffectSwing = 1.5f;
 constexpr float kEffectSwingPeriod = 150.0f;
 // Trunks of each of the stage-1 fight's stand-in effect sets in bank 126 (its
 // breakable parts' break effects go up to trunk 9).
-constexpr int kFightTrunks = 10;
+constexpr int kFightTrunks = 17; // the boss's effect holders start trunks 1 to 16
 
 CkSpriteSceneDesc Scene(float x, float y, int banks, int firstOther, float magnify = 1.0f)
 {

@@ -105,4 +105,5 @@ CkBank CkZn02ABank(int bank);
 
 
 // Lines of each subtitle table.
-constexpr int CK_SUBTITLE_LINES = 67;
+// The stage-1 boss speaks texts 57, 67, 69 and 70.
+constexpr int CK_SUBTITLE_LINES = 71;

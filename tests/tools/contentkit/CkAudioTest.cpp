@@ -218,7 +218,9 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 10090, 10091, 10092, 10093, 10094, 10095, 11018, 11001, 11002, 11003, 11004, 11005},
          0},
-        {75, 3, {32004, 32017, 32035}, -1},
+        {75, 3, {32004, 32017, 32035, 51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011,
+                  51012, 51013, 51014},
+         -1},
         {76, 4, {12, 13, 20}, -1},
         {77, 5, {4010}, -1},
         {80, 8, {51007}, -1},
@@ -257,6 +259,9 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
             PlVcueEntry entry{};
             ASSERT_EQ(1, PlVcueFind(vcue, cue, &entry));
             EXPECT_EQ(cue, entry.cue);
+            // Only the stage-1 boss's chain loops.
+            EXPECT_EQ(p.bank == CK_ST1BOSS_SOUND_BANK && cue == CK_ST1BOSS_LOOP_CUE ? PL_VCUE_LOOP : 0,
+                      entry.flags & PL_VCUE_LOOP);
             const std::string name = "cue" + std::to_string(p.bank) + "_" + std::to_string(cue) + ".adx";
             dir.Write(name, p.bytes.substr(entry.offset, entry.size));
             const std::vector<int16_t> pcm = ReferenceDecode(dir / name);

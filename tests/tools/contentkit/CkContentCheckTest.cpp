@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkDblk.h"
@@ -30,6 +32,7 @@
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkTutorialRecording.h"
+#include "tools/contentkit/CkVcue.h"
 
 namespace {
 
@@ -171,6 +174,35 @@ std::vector<FaultCase> Faults()
     std::string badCount = collision;
     const int32_t parts = 1000;
     memcpy(&badCount[24], &parts, 4); // the first group's part count, after marker and header
+    // The stage-1 fight: bank 111 with camera 33 short of the fight's frames and with
+    // camera 44 gone; bank 126's set 0 a trunk short; bank 75 without cue 51012, or
+    // with a chain that plays once.
+    std::map<int, CkItem> st1Cameras;
+    for (auto& [item, camera] : CkSt1BossCameraItems())
+        st1Cameras.emplace(item, std::move(camera));
+    auto st1CameraBank = [&st1Cameras](int item, const CkItem* replacement) {
+        std::vector<CkItem> items;
+        for (int i = 0; i <= 44; ++i) {
+            const auto it = st1Cameras.find(i);
+            items.push_back(i == item      ? (replacement ? *replacement : CkEmptyItem())
+                            : it != st1Cameras.end() ? it->second
+                                                     : CkEmptyItem());
+        }
+        return std::vector<std::vector<CkItem>>{items};
+    };
+    const CkItem st1Short("HCAM", CkRailCameraImage(0.0f, 100.0f, 1199, 10.0f));
+    const std::vector<std::vector<CkItem>> st1ShortCamera = st1CameraBank(33, &st1Short);
+    const std::vector<std::vector<CkItem>> st1NoCamera = st1CameraBank(44, nullptr);
+    std::vector<CkItem> st1ShortSet = CkBackdropItems();
+    st1ShortSet[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST1BOSS_EFFECT_TRUNKS - 1));
+    const std::string tone = CkToneAdx(440.0, 1, CK_CUE_SAMPLES, false);
+    auto st1Package = [&tone](uint16_t without, bool chainLoops) {
+        std::vector<CkVcueCue> cues;
+        for (uint16_t cue = CK_ST1BOSS_FIRST_CUE; cue <= CK_ST1BOSS_LAST_CUE; ++cue)
+            if (cue != without)
+                cues.push_back({cue, cue == CK_ST1BOSS_LOOP_CUE && chainLoops, tone});
+        return CkItem("HSND", CkMakeVcuePackage(cues, -1));
+    };
     // Enemy collision: type 0's data; on 51 nodes; with its first shape on node 60; cut.
     const std::string zako = CkEnemyCollisionBytes(CkZakoCollision());
     CkEncItem fewNodes = CkZakoCollision();
@@ -395,6 +427,14 @@ std::vector<FaultCase> Faults()
         {"players' trunks showing one picture", 60, {playersSet}, "trunk 1 shows no picture of its own"},
         {"HUD banner scene replaced by crops", 61, hudCropsAsBanner, "the HUD's item 17 is not HCSC"},
         {"a bullet mark past the models", 60, nineModels, "bullet mark object 9 is no model (9 model items)"},
+        {"a stage-1 fight camera too short", CK_ST1BOSS_CAMERA_BANK, st1ShortCamera,
+         "item 33: no fight camera of 1200 frames"},
+        {"a stage-1 fight camera missing", CK_ST1BOSS_CAMERA_BANK, st1NoCamera, "item 44: no fight camera"},
+        {"the stage-1 fight's set 0 a trunk short", CK_BACKDROP_BANK, {st1ShortSet}, "16 trunks, fewer than 17"},
+        {"a stage-1 boss cue missing", CK_ST1BOSS_SOUND_BANK, {{st1Package(51012, true)}},
+         "no stage-1 boss cue 51012"},
+        {"the stage-1 boss's chain not looping", CK_ST1BOSS_SOUND_BANK, {{st1Package(0, false)}},
+         "cue 51010 does not loop"},
     };
 }
 

@@ -1,0 +1,42 @@
+#include "tools/contentkit/CkBoss1.h"
+
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkFigure.h"
+
+namespace {
+
+// The steps the fight lays its segments along.
+constexpr float kZ1 = 355.5356f, kZ2 = -401.4931f, kX1 = 355.5356f, kZ3 = 401.4931f;
+
+} // namespace
+
+const std::vector<CkSt1BossCamera>& CkSt1BossCameras()
+{
+    // Blocks 01 and 02 run along z, 03 back along it, 04 along x, 05 along z, 06 along
+    // z again, 07 back along z, 08 along x, 09 along z; each block's switch motions
+    // travel as its own.
+    static const std::vector<CkSt1BossCamera> cameras = {
+        {10, 0, kZ1},  {12, 0, kZ1},  {14, 0, kZ1},  {28, 0, kZ1},  {29, 0, kZ1},  {30, 0, kZ2},  {31, 0, kZ2},
+        {32, kX1, 0},  {33, kX1, 0},  {34, kX1, 0},  {35, 0, kZ1},  {36, 0, kZ1},  {37, 0, kZ1},  {38, 0, kZ3},
+        {39, 0, kZ2},  {40, 0, kZ2},  {41, kX1, 0},  {42, kX1, 0},  {43, kX1, 0},  {44, 0, kZ3},
+    };
+    return cameras;
+}
+
+std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
+{
+    std::vector<std::pair<int, CkItem>> items;
+    for (const CkSt1BossCamera& c : CkSt1BossCameras())
+        items.emplace_back(c.item, CkItem("HCAM", CkRailCameraImage(c.dx, c.dz, CK_ST1BOSS_CAMERA_FRAMES,
+                                                                    CK_ST1BOSS_CAMERA_HEIGHT)));
+    return items;
+}
+
+CkBank CkSt1BossCorridorBank()
+{
+    // The room's floor runs from z kZ1 back to 0, the way block 01's camera travels.
+    constexpr float kWidth = 60.0f, kHeight = 40.0f;
+    CkSceneryDesc desc{CK_ST1BOSS_CORRIDOR_BANK, "boss corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK),
+                       CkRoomPieces(kWidth, kZ1, kHeight, kZ1)};
+    return CkSceneryBank(desc);
+}

@@ -1,0 +1,33 @@
+// The stage-1 boss fight's stand-in content: the rail camera motions of bank 111
+// (items 10, 12, 14 and 28 to 44), each travelling its block's step along the corridor
+// for 1200 frames, past every camera frame the fight waits for, and the corridor of
+// bank 128. The content check
+// holds these, bank 126's effect trunks and the boss's cues in bank 75.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tools/contentkit/CkManifest.h"
+
+constexpr int CK_ST1BOSS_CAMERA_BANK = 111;
+constexpr int CK_ST1BOSS_CAMERA_FRAMES = 1200;
+// The effect holders start trunks 1 to 16 of set 0.
+constexpr int CK_ST1BOSS_EFFECT_TRUNKS = 17;
+constexpr float CK_ST1BOSS_CAMERA_HEIGHT = 15.0f;
+
+struct CkSt1BossCamera {
+    int item;
+    float dx, dz; // the block's step
+};
+const std::vector<CkSt1BossCamera>& CkSt1BossCameras();
+
+// Bank 111's camera items, by item.
+std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
+
+// Bank 128 (stage01_zboss03): one corridor segment, a labelled room as long as the
+// first block's step with its floor mesh from the same geometry (the arena's layout
+// row 1 places it as model 0).
+constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
+CkBank CkSt1BossCorridorBank();
