@@ -118,10 +118,10 @@ TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
         EXPECT_EQ(listed, nnGetCurrentShaderProfileNumberGL()) << "a key outside the list";
         ++figures;
     }
-    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 15 + 18 + 3 + 11 + 26 + 111 + 12, figures)
+    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 21 + 18 + 3 + 11 + 26 + 111 + 12, figures)
         << "bank 7's VR models, bank 60's models, the stage's box shells, bank 69's boxes, the resident figure banks' "
-           "models, the ZN classes' figure banks' models, the watching, poster-tearing and threat-display zombies' "
-           "models, the scenery crowds' models, the ZT family's figure banks' models, the projectile banks' models, "
+           "models, the ZN classes' figure banks' models (205 and 206 included), the watching, poster-tearing and "
+           "threat-display zombies' models, the scenery crowds' models, the ZT family's figure banks' models, the projectile banks' models, "
            "the door family's models (stage 1's door scene included), the surfacing zombie's variant models";
     nnConfigureShaderGL(&config, nullptr, 0);
 }
