@@ -275,6 +275,25 @@ BENCHMARK(BM_StageFrame)
 
 // ---- The carriers ----
 
+// The room the carriers and the car riders stand in: bank 60's models for the shadows
+// and reflections, the floor and wall, the camera controller, the collision managers
+// and the enemy manager.
+bool ZakoRoom(FakeGameFrame& frame)
+{
+    const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+    if (!frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))}) ||
+        !frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))}))
+        return false;
+    MlTask* mode = frame.ModeTask();
+    new_CamCtrlMgr(mode);
+    new_BgColliMgr(mode);
+    new_AttackColliMgr(mode);
+    new_EnemyMgr(mode);
+    const KfVectorNNGL origin = humankit::At(0, 0, 0);
+    CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+    return true;
+}
+
 constexpr int kCarriers = 8;
 
 struct Carriers {
@@ -292,17 +311,7 @@ struct Carriers {
         for (const CkProjectileBankDesc& d : CkProjectileBanks())
             if (d.bank == ZN03A_BANK || d.bank == ZN06A_BANK)
                 ok = ok && frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d)));
-        // Bank 60's models stand in for the shadows and reflections.
-        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
-        ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
-        ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
-        MlTask* mode = frame.ModeTask();
-        new_CamCtrlMgr(mode);
-        new_BgColliMgr(mode);
-        new_AttackColliMgr(mode);
-        new_EnemyMgr(mode);
-        const KfVectorNNGL origin = humankit::At(0, 0, 0);
-        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        ok = ok && ZakoRoom(frame);
         for (int i = 0; i < 2 * kCarriers && ok; ++i) {
             SEnemyCreateParam r{};
             r.m_EventId = 7;
@@ -396,16 +405,7 @@ struct Riders {
                 bank.variants.clear();
                 ok = ok && frame.LoadBank(bank);
             }
-        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
-        ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
-        ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
-        MlTask* mode = frame.ModeTask();
-        new_CamCtrlMgr(mode);
-        new_BgColliMgr(mode);
-        new_AttackColliMgr(mode);
-        new_EnemyMgr(mode);
-        const KfVectorNNGL origin = humankit::At(0, 0, 0);
-        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        ok = ok && ZakoRoom(frame);
         const int items = DataMgr_GetDataNum(ZN09A_BANK);
         ok = ok && EnemyMgr_SetDiamante(ZN09A_EFFECT_TYPE, ZN09A_BANK, items - 2, items - 1) == 1;
         static const int kFirst[] = {ZN09A_STEP_LEFT, ZN09A_STEP_RIGHT, ZN09A_RUN_LEFT, ZN09A_WAIT};

@@ -133,14 +133,7 @@ protected:
         *slot = car;
         return car;
     }
-    void LoadEffectSet()
-    {
-        const int items = DataMgr_GetDataNum(ZN09A_BANK);
-        ASSERT_GT(items, 2);
-        ASSERT_EQ(1, EnemyMgr_SetDiamante(ZN09A_EFFECT_TYPE, ZN09A_BANK, items - 2, items - 1));
-        CAvpDiamante* set = EnemyMgr_GetDiamante(ZN09A_EFFECT_TYPE);
-        ASSERT_TRUE(set && set->m_dataInst);
-    }
+    void LoadEffectSet() { LoadLastEffectSet(ZN09A_EFFECT_TYPE, ZN09A_BANK); }
 
     EffectKitLibrary library;
     zn09::Scripted scripted;
