@@ -490,7 +490,10 @@ void CZN09AAI::ChangeMoveMotion(EMoveMotion m)
     m_bEffectArmed = 1;
     // Without the type's effect set no trunk starts; the hiding runs all the same.
     m_Effect.End();
-    m_Effect.Start(EnemyMgr_GetDiamante(ZN09A_EFFECT_TYPE), 0, static_cast<IVehicleMatrixShot*>(this));
+    CAvpDiamante* set = EnemyMgr_GetDiamante(ZN09A_EFFECT_TYPE);
+    if (!set)
+        return;
+    m_Effect.Start(set, 0, static_cast<IVehicleMatrixShot*>(this));
     if (m_Effect.m_trunk)
         m_Effect.m_trunk->StartBranch(m_EffectBranch, 1);
 }
