@@ -642,3 +642,91 @@ TEST_F(Zn09ATest, SideStepHidesTheModel)
         FreshManager();
     }
 }
+
+// Each state's Init: the movement motion (bank 206) or the shared pose it plays and
+// what it sets; the move states start the move and only the side runs add distance.
+TEST_F(Zn09ATest, StateInitsPlayTheirMotions)
+{
+    struct Case {
+        int state;
+        int bank, motion, loops;
+        float moveDistance;
+        const char* subState;
+    };
+    const Case cases[] = {
+        {ZN09A_RUN, ZN09A_BANK, 13, 1, 0.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_RUN_RIGHT, ZN09A_BANK, 16, 1, 10.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_RUN_LEFT, ZN09A_BANK, 15, 1, 10.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_STEP_BACK, ZN09A_BANK, 8, 1, 0.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_STEP_RIGHT, ZN09A_BANK, 16, 1, 0.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_STEP_LEFT, ZN09A_BANK, 15, 1, 0.0f, "CZN09AAI::MotionWithMove"},
+        {ZN09A_WAIT, ZN09A_BANK, 12, 0, -1.0f, "None"},
+        {ZN09A_WAIT_BUSY, ZN09A_BANK, 12, 0, -1.0f, "None"},
+        {ZN09A_WALK, ZN09A_BANK, 14, 1, -1.0f, "None"},
+        {ZN09A_ATTACK, ZN09A_BANK, -1, -1, -1.0f, "CZN09AAI::AttackStart"},
+        {ZN09A_TSUKAMI, ZN09A_BANK, 9, 1, -1.0f, "CZN09AAI::TsukamiStart"},
+        {ZN09A_ENEMY_CAR_APPEAR, ZNALL_BANK, 235, 0, -1.0f, "None"},
+        {ZN09A_ENEMY_CAR_ATTACK, ZNALL_BANK, 90, 0, -1.0f, "CZN09AAI::AttackStart"},
+        {ZN09A_CAR_RIDE, ZNALL_BANK, 27, 1, -1.0f, "CZN09AAI::CarRideStart"},
+        {ZN09A_CAR_WAIT, ZNALL_BANK, 235, 0, -1.0f, "None"},
+        {ZN09A_CAR_ALIGHT, ZNALL_BANK, 196, 0, -1.0f, "None"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << c.state);
+        CZN09AAI* z = Rider(ZN09A_WAIT, 0, 52.0f);
+        ASSERT_NE(nullptr, z);
+        Frames(1);
+        Enter(z, c.state, ENEMYMODE_Wait);
+        const int motion = c.motion >= 0 ? c.motion : z->m_Pattern.m_Motion.m_nMotion;
+        EXPECT_EQ(motion, z->m_nMotionNo);
+        EXPECT_EQ(DataMgr_GetMotion(c.bank, motion), z->m_Main.m_pMotion);
+        if (c.loops >= 0) {
+            EXPECT_EQ(c.loops, z->m_Main.m_nLoopCount);
+        }
+        if (c.moveDistance >= 0.0f) {
+            EXPECT_EQ(c.moveDistance, z->m_MoveDistance);
+        }
+        EXPECT_STREQ(c.subState, z->m_SubState.cur.name);
+        if (c.state == ZN09A_ENEMY_CAR_APPEAR || c.state == ZN09A_ENEMY_CAR_ATTACK) {
+            EXPECT_EQ(1, z->m_bEnemyCar);
+        }
+        if (c.state == ZN09A_CAR_WAIT) {
+            EXPECT_EQ(1000.0f, z->m_CamWeight);
+            EXPECT_EQ(8.68f, z->m_Mount.m_RelPos.y);
+            EXPECT_EQ(7.052f, z->m_Mount.m_RelPos.z);
+            EXPECT_GT(z->m_Wait, 60.0f - 1e-3f);
+            EXPECT_LE(z->m_Wait, 120.0f);
+        }
+        if (c.state == ZN09A_WAIT || c.state == ZN09A_WALK) {
+            EXPECT_GT(z->m_Wait, 30.0f);
+            EXPECT_LE(z->m_Wait, 60.0f);
+        }
+        FreshManager();
+    }
+}
+
+// Back into the screen: toward a point 50 ahead of the camera, straight on (forward or
+// back) within 5 to the side, else a side step to the side it lies on.
+TEST_F(Zn09ATest, InScreenStepTowardTheAimPoint)
+{
+    struct Case {
+        float x, z;
+        int motion;
+    };
+    // Facing +z (yaw 0), toward the camera at the origin looking down -z.
+    const Case cases[] = {
+        {0.0f, -20.0f, 8}, {4.0f, -20.0f, 8}, {0.0f, -80.0f, 13}, {20.0f, -50.0f, 16}, {-20.0f, -50.0f, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << " " << c.z);
+        auto* z = dynamic_cast<CZN09AAI*>(Make(13, humankit::At(c.x, 0.0f, c.z), ZN09A_WAIT));
+        ASSERT_NE(nullptr, z);
+        z->m_Rot.y = 0;
+        scripted.camera = humankit::At(0, 0, 0);
+        scripted.target = humankit::At(0, 0, -10);
+        Enter(z, ZN09A_STEP_INSCREEN, ENEMYMODE_Wait);
+        EXPECT_EQ(c.motion, z->m_nMotionNo);
+        EXPECT_EQ(DataMgr_GetMotion(ZN09A_BANK, c.motion), z->m_Main.m_pMotion);
+        FreshManager();
+    }
+}
