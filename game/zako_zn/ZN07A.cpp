@@ -9,7 +9,8 @@ using C = CZN07AAI;
 constexpr SEnemyStateRow<CZN07AAI> kZn07AStates[] = {
     {ZN07A_TSUKAMI, {&C::ZN07A_TSUKAMI_Init, &C::ZN07A_TSUKAMI_Exec, &C::ZN07A_TSUKAMI_Exit}},
     {ZN07A_LYNCH, {&C::ZN07A_LYNCH_Init, &C::ZN07A_LYNCH_Exec, &C::ZN07A_LYNCH_Exit}},
-    {ZN07A_PUSHDOWN_START, {&C::ZN07A_PUSHDOWN_START_Init, &C::ZN07A_PUSHDOWN_START_Exec, &C::ZN07A_PUSHDOWN_START_Exit}},
+    {ZN07A_PUSHDOWN_START,
+     {&C::ZN07A_PUSHDOWN_START_Init, &C::ZN07A_PUSHDOWN_START_Exec, &C::ZN07A_PUSHDOWN_START_Exit}},
 };
 static_assert(EnemyStateRows_Span(kZn07AStates, ZN07A_TSUKAMI, ZN07A_PUSHDOWN_START));
 const auto kZn07ATable = EnemyStateHandlers_Of(kZn07AStates);

@@ -136,7 +136,8 @@ const CZN09AAI::SInfo CZN09AAI::DefaultInfo = {
 };
 
 using SU = CZN09AAI::SubStates;
-const SU::State CZN09AAI::MotionWithMove = SU::Step("CZN09AAI::MotionWithMove", nullptr, &C::MotionWithMove_Exec, nullptr);
+const SU::State CZN09AAI::MotionWithMove =
+    SU::Step("CZN09AAI::MotionWithMove", nullptr, &C::MotionWithMove_Exec, nullptr);
 const SU::State CZN09AAI::AttackStart =
     SU::Step("CZN09AAI::AttackStart", &C::AttackStart_Init, &C::AttackStart_Exec, nullptr);
 const SU::State CZN09AAI::AttackEnd = SU::Step("CZN09AAI::AttackEnd", &C::AttackEnd_Init, &C::AttackEnd_Exec, nullptr);
@@ -152,7 +153,8 @@ const SU::State CZN09AAI::CarRideStart =
     SU::Step("CZN09AAI::CarRideStart", &C::CarRideStart_Init, &C::CarRideStart_Exec, nullptr);
 const SU::State CZN09AAI::CarRideLoop =
     SU::Step("CZN09AAI::CarRideLoop", &C::CarRideLoop_Init, &C::CarRideLoop_Exec, nullptr);
-const SU::State CZN09AAI::CarRideEnd = SU::Step("CZN09AAI::CarRideEnd", &C::CarRideEnd_Init, &C::CarRideEnd_Exec, nullptr);
+const SU::State CZN09AAI::CarRideEnd =
+    SU::Step("CZN09AAI::CarRideEnd", &C::CarRideEnd_Init, &C::CarRideEnd_Exec, nullptr);
 
 // ---- Creation ----
 

@@ -128,7 +128,8 @@ protected:
         r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
         r.modelBank = r.modelItem = r.motionBank = r.motionItem = -1;
         // In a slot of the manager's, where messages by id find it.
-        CArticleBase** slot = std::find(std::begin(pArticleMgr->m_pArticle), std::end(pArticleMgr->m_pArticle), nullptr);
+        CArticleBase** slot =
+            std::find(std::begin(pArticleMgr->m_pArticle), std::end(pArticleMgr->m_pArticle), nullptr);
         auto* car = new zn09::TestCar(pArticleMgr, &r, slot);
         *slot = car;
         return car;
