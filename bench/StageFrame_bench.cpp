@@ -28,6 +28,10 @@
 // MainOut_Extend, which places what it holds) beside the same matrix and quaternion
 // products in a plain loop over the same node matrices: the ratio of the two is what
 // the classes' placement costs over its arithmetic.
+//
+// And the car riders: eight car-riding zombies (type 13) on banks 206 and 210 with
+// type 13's effect set, deciding, side-stepping (hidden behind their effect), running,
+// backing off and striking as they choose, one frame of them (microseconds).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -35,9 +39,11 @@
 
 #include "bench/BenchFrameBudget.h"
 #include "bench/MissileVolley.h"
+#include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoHuman.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/frame/standin/StageStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
@@ -49,6 +55,7 @@
 #include "game/zako_zn/ZN01A.h"
 #include "game/zako_zn/ZN03A.h"
 #include "game/zako_zn/ZN06A.h"
+#include "game/zako_zn/ZN09A.h"
 #include "game/zako_zn/ZN11A.h"
 #include "kf_varn/KfMath.h"
 #include "game/enemy/EnemyEffect.h"
@@ -268,6 +275,25 @@ BENCHMARK(BM_StageFrame)
 
 // ---- The carriers ----
 
+// The room the carriers and the car riders stand in: bank 60's models for the shadows
+// and reflections, the floor and wall, the camera controller, the collision managers
+// and the enemy manager.
+bool ZakoRoom(FakeGameFrame& frame)
+{
+    const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+    if (!frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))}) ||
+        !frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))}))
+        return false;
+    MlTask* mode = frame.ModeTask();
+    new_CamCtrlMgr(mode);
+    new_BgColliMgr(mode);
+    new_AttackColliMgr(mode);
+    new_EnemyMgr(mode);
+    const KfVectorNNGL origin = humankit::At(0, 0, 0);
+    CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+    return true;
+}
+
 constexpr int kCarriers = 8;
 
 struct Carriers {
@@ -285,17 +311,7 @@ struct Carriers {
         for (const CkProjectileBankDesc& d : CkProjectileBanks())
             if (d.bank == ZN03A_BANK || d.bank == ZN06A_BANK)
                 ok = ok && frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d)));
-        // Bank 60's models stand in for the shadows and reflections.
-        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
-        ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
-        ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});
-        MlTask* mode = frame.ModeTask();
-        new_CamCtrlMgr(mode);
-        new_BgColliMgr(mode);
-        new_AttackColliMgr(mode);
-        new_EnemyMgr(mode);
-        const KfVectorNNGL origin = humankit::At(0, 0, 0);
-        CBgColliMgr::CreateBgCollision(humankit::kCollisionBank, 0, &origin);
+        ok = ok && ZakoRoom(frame);
         for (int i = 0; i < 2 * kCarriers && ok; ++i) {
             SEnemyCreateParam r{};
             r.m_EventId = 7;
@@ -360,6 +376,78 @@ void BM_CarrierFrame(benchmark::State& state)
     BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_CarrierFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
+// ---- The car riders ----
+
+constexpr int kRiders = 8;
+
+struct Riders {
+    EffectKitLibrary library;  // for type 13's effect set
+    FakeGameFrame frame;
+    std::vector<CZN09AAI*> riders;
+    bool ok = false;
+
+    Riders()
+    {
+        library.Open();
+        frame.Open();
+        frame.SetMode(MAINMODE_GAME);
+        ok = frame.LoadBank(humankit::FigureBank(0)) && frame.LoadBank(humankit::FigureBank(1)) &&
+             frame.LoadBank(humankit::FigureBank(2));
+        // Bank 206 as the tree writes it, its pictures empty in their places so that the
+        // effect set stays its last two items.
+        for (const CkFigureBankDesc& d : CkZnClassFigures())
+            if (d.bank == ZN09A_BANK) {
+                CkBank bank = CkFigureBank(d);
+                for (CkItem& item : bank.lists[0])
+                    if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                        item = CkItem("HCCL", std::string());
+                bank.variants.clear();
+                ok = ok && frame.LoadBank(bank);
+            }
+        ok = ok && ZakoRoom(frame);
+        const int items = DataMgr_GetDataNum(ZN09A_BANK);
+        ok = ok && EnemyMgr_SetDiamante(ZN09A_EFFECT_TYPE, ZN09A_BANK, items - 2, items - 1) == 1;
+        static const int kFirst[] = {ZN09A_STEP_LEFT, ZN09A_STEP_RIGHT, ZN09A_RUN_LEFT, ZN09A_WAIT};
+        for (int i = 0; i < kRiders && ok; ++i) {
+            SEnemyCreateParam r{};
+            r.m_EventId = 7;
+            r.m_Type = 13;
+            r.m_InitState = kFirst[i % 4];
+            r.m_Pos[0] = humankit::kWallX + 2.0f + 4.0f * float(i % kRow);
+            r.m_Pos[2] = -20.0f - 6.0f * float(i % 3);
+            ok = pEnemyMgr->CreateZako(&r) == 1;
+            if (ok)
+                riders.push_back(static_cast<CZN09AAI*>(pEnemyMgr->m_pZako[i]));
+        }
+        if (ok)
+            frame.Frame();
+    }
+    ~Riders()
+    {
+        frame.Close();
+        CBgColliMgr::DestroyBgCollisionAll();
+        library.Close();
+    }
+};
+
+void BM_CarRiderFrame(benchmark::State& state)
+{
+    Riders c;
+    if (!c.ok || int(c.riders.size()) != kRiders) {
+        state.SkipWithError("the car riders could not be set up");
+        return;
+    }
+    int hidden = 0;
+    for (auto _ : state) {
+        c.frame.Frame();
+        for (CZN09AAI* z : c.riders)
+            hidden += z->m_bHidden;
+    }
+    state.counters["hidden"] = double(hidden) / double(state.iterations());
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_CarRiderFrame)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
 // The carriers' own placement step, over the poses of their last frame.
 void BM_HandPlacement(benchmark::State& state)

@@ -29,6 +29,8 @@
 #include "game/zako_zn/ZN06A.h"
 #include "game/zako_zn/ZN02A.h"
 #include "game/zako_zn/ZN11A.h"
+#include "game/zako_zn/ZN07A.h"
+#include "game/zako_zn/ZN09A.h"
 #include "game/zako_zt_zs_zm_zh/ZT01A.h"
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
@@ -63,6 +65,8 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[15] = &Zn_Create<CZN11AAI>;
     f[16] = &Zn_Create<CZN11BAI>;
     f[17] = &Zn_Create<CZN11XAI>;
+    f[12] = &Zn_Create<CZN07AAI>;
+    f[13] = &Zn_Create<CZN09AAI>;
     f[19] = &Zt_Create<CZT01AAI>;
     f[22] = &Zt_Create<CZT04AAI>;
     f[24] = &Zt_Create<CZT06AAI>;

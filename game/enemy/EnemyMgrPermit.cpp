@@ -91,12 +91,16 @@ int NearerPlayer(const KfVectorNNGL& at)
     return Length(at - p1) < Length(at - p0) ? 1 : 0;
 }
 
+// The place is the zako's while its lynch handler runs: a class sends the group's
+// leader and its followers to different states.
 void AskLynch(CEnemyBase* e, int slot)
 {
-    if (e->SetMode(ENEMYMODE_Lynch))
-        e->m_LynchSlot = slot;
-    else
+    const int32_t before = e->m_LynchSlot;
+    e->m_LynchSlot = slot;
+    if (!e->SetMode(ENEMYMODE_Lynch)) {
+        e->m_LynchSlot = before;
         e->SetMode(ENEMYMODE_Wait);
+    }
 }
 
 void EnterSubtitle(const SSubTitleText& t) { STMgr_EntryText(t.font, t.text, t.time, 0.0f, t.voice); }

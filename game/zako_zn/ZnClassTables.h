@@ -1,7 +1,8 @@
 // The motions and frames of the ZN behaviour classes as data: the shared idle and run
 // picks, the basic zombie ZN00A (and its variants), the zombies ZN11A, ZN11B and
 // ZN11X, the watching zombie ZN01A (and its variants), the poster-tearing zombie ZN05A,
-// the gas-tank zombie ZN03A, the axe thrower ZN06A and the threat-display zombie ZN10A.
+// the gas-tank zombie ZN03A, the axe thrower ZN06A, the threat-display zombie ZN10A, the
+// grabbing zombie ZN07A and the car-riding zombie ZN09A.
 // Constant data with one small reader, shared by the classes' states and by the content
 // tools that write and check the motions these states play.
 #pragma once
@@ -321,6 +322,93 @@ constexpr float ZN06A_AXE_SPEED = 1.6f;
 constexpr uint32_t ZN06A_CF_STAY = 0x1000000u;
 constexpr uint32_t ZN06A_CF_CAMERA_RELATIVE = 0x2000000u;
 constexpr uint32_t ZN06A_CF_NO_AXES = 0x4000000u;
+// ---- Grabbing zombie ZN07A (type 12; its own bank 205) ----
+
+constexpr int32_t ZN07A_BANK = 205;
+constexpr int16_t ZN07A_MOT_WAIT = 19;
+constexpr int16_t ZN07A_MOT_WALK = 20;
+constexpr int16_t ZN07A_MOT_BACK = 9;
+constexpr int16_t ZN07A_MOT_RUN = 10;
+// The two strikes: motion, hit frame, attack kind and the distance it is struck from.
+struct SZn07APattern {
+    int16_t motion;
+    float hitFrame;
+    int32_t kind;
+    float distance;
+};
+constexpr SZn07APattern ZN07A_PATTERNS[2] = {{4, 82.0f, 1, 20.0f}, {5, 110.0f, 14, 13.0f}};
+// The push-down start's two motions, each played once.
+constexpr int16_t ZN07A_MOT_PUSHDOWN_START[2] = {15, 16};
+// The grab: the lunge, the catch, the hold and the bite.
+constexpr int16_t ZN07A_MOT_TSUKAMI[4] = {11, 12, 13, 14};
+// Past this frame of the lunge shots on body parts no longer interrupt it.
+constexpr float ZN07A_LUNGE_GUARD_FRAME = 45.0f;
+// The bite ends the hold past this frame of its motion.
+constexpr float ZN07A_BITE_FRAME = 71.0f;
+// The lynch leader's start, its strike (hurting at frame 110) and the loop between
+// strikes.
+constexpr int16_t ZN07A_MOT_LYNCH_START = 6;
+constexpr int16_t ZN07A_MOT_LYNCH_STRIKE = 8;
+constexpr int16_t ZN07A_MOT_LYNCH_LOOP = 7;
+constexpr float ZN07A_LYNCH_STRIKE_FRAME = 110.0f;
+// The bite and the lynch strike hurt both players with this attack kind.
+constexpr int32_t ZN07A_DAMAGE_KIND = 1;
+// The lynch leader turns to the players at once.
+constexpr int32_t ZN07A_LYNCH_TURN = 32768;
+
+// ---- Car-riding zombie ZN09A (type 13; its own bank 206) ----
+
+constexpr int32_t ZN09A_BANK = 206;
+// The movement motions by EMoveMotion: standing, walking, forward, back, to the zako's
+// left and to its right; the loop count of each and the effect branch of the side steps.
+constexpr int16_t ZN09A_MOT_MOVE[6] = {12, 14, 13, 8, 15, 16};
+constexpr int32_t ZN09A_MOVE_LOOPS[6] = {0, 1, 1, 1, 1, 1};
+constexpr int32_t ZN09A_MOVE_BRANCH[6] = {0, 0, 0, 0, 1000, 2000};
+// A strike: bank and motion, hit frame, attack kind, the distance it is struck from.
+struct SZn09APattern {
+    int32_t bank;
+    int16_t motion;
+    float hitFrame;
+    int32_t kind;
+    float distance;
+};
+constexpr SZn09APattern ZN09A_PATTERNS[2] = {{206, 7, 46.0f, 16, 20.0f}, {206, 6, 43.0f, 16, 15.0f}};
+constexpr SZn09APattern ZN09A_CAR_PATTERNS[2] = {{210, 89, 87.0f, 16, 20.0f}, {210, 90, 62.0f, 16, 20.0f}};
+constexpr SZn09APattern ZN09A_ENEMY_CAR_PATTERN = {210, 90, 62.0f, 16, 20.0f};
+// The strikes from the car aim by motion: 90 at player 0, 89 at player 1.
+constexpr int16_t ZN09A_MOT_CAR_STRIKE_P0 = 90;
+constexpr int16_t ZN09A_MOT_CAR_STRIKE_P1 = 89;
+// The jump grab: the jump, the hold (three passes) and the bite, which hurts at frame 50.
+constexpr int16_t ZN09A_MOT_JUMP = 9;
+constexpr int16_t ZN09A_MOT_HOLD = 10;
+constexpr int16_t ZN09A_MOT_BITE = 11;
+constexpr int32_t ZN09A_HOLD_LOOPS = 3;
+constexpr float ZN09A_BITE_FRAME = 50.0f;
+constexpr int32_t ZN09A_BITE_KIND = 13;
+constexpr float ZN09A_GRAB_DISTANCE = 40.0f;
+// The part of the jump motion during which the zako travels.
+constexpr float ZN09A_JUMP_FRACTION = 0.682353f;
+// The ride on the players' car (bank 210): climb, slide, landing; the seated and the
+// enemy car's pose; getting off.
+constexpr int16_t ZN09A_MOT_CAR_CLIMB = 27;
+constexpr int16_t ZN09A_MOT_CAR_SLIDE = 28;
+constexpr int16_t ZN09A_MOT_CAR_LAND = 29;
+constexpr int16_t ZN09A_MOT_CAR_POSE = 235;
+constexpr int16_t ZN09A_MOT_CAR_ALIGHT = 196;
+// The players' car: its article id (also its mount number), the messages of the
+// landing (the camera shakes, the windscreen breaks) and the landing's sound.
+constexpr int32_t ZN09A_PLAYER_CAR = 276;
+constexpr int32_t ZN09A_CAR_MSG_SHAKE = 12;
+constexpr int32_t ZN09A_CAR_MSG_WINDSCREEN = 15;
+constexpr int32_t ZN09A_CAR_LAND_SE = 0x6000A;
+// The side step hides the model from this frame of the effect to that one.
+constexpr float ZN09A_HIDE_FROM = 2.0f;
+constexpr float ZN09A_HIDE_TO = 13.0f;
+// Create flag of a rider of the players' car.
+constexpr uint32_t ZN09A_CF_CAR_RIDER = 0x1000000u;
+// Its effect set is the enemy manager's of type 13, trunk 0.
+constexpr int32_t ZN09A_EFFECT_TYPE = 13;
+
 // ---- Surfacing zombie ZN02A, ZN02B, ZN02C (types 5-7; motions of bank 198) ----
 
 constexpr int32_t ZN02A_BANK = 198;
@@ -538,6 +626,33 @@ inline int ZnClass_MotionNeeds(SZnMotionNeed* out, int capacity)
     at(ZN02A_BANK, ZN02A_MOT_WATER_STRIKE, ZN02A_SPLASH_FRAME, true);
     at(ZN02A_BANK, ZN02A_MOT_LEAP, ZN02A_LEAP_GUARD_FRAME);
     at(ZN02A_BANK, ZN02A_MOT_GRAB[2], ZN_GRAB_RELEASE_FRAME, true);
+
+    // ZN07A: the walks travel; the strikes, the lunge's guard, the bite and the lynch
+    // strike come before their ends.
+    for (int16_t m : {ZN07A_MOT_WALK, ZN07A_MOT_BACK, ZN07A_MOT_RUN, ZN07A_MOT_TSUKAMI[0]})
+        plays(ZN07A_BANK, m, true);
+    for (int16_t m : {ZN07A_MOT_WAIT, ZN07A_MOT_PUSHDOWN_START[0], ZN07A_MOT_PUSHDOWN_START[1], ZN07A_MOT_TSUKAMI[1],
+                      ZN07A_MOT_TSUKAMI[2], ZN07A_MOT_LYNCH_START, ZN07A_MOT_LYNCH_LOOP})
+        plays(ZN07A_BANK, m, false);
+    for (const SZn07APattern& p : ZN07A_PATTERNS)
+        at(ZN07A_BANK, p.motion, p.hitFrame);
+    at(ZN07A_BANK, ZN07A_MOT_TSUKAMI[0], ZN07A_LUNGE_GUARD_FRAME);
+    at(ZN07A_BANK, ZN07A_MOT_TSUKAMI[3], ZN07A_BITE_FRAME);
+    at(ZN07A_BANK, ZN07A_MOT_LYNCH_STRIKE, ZN07A_LYNCH_STRIKE_FRAME);
+    // ZN09A: the moves travel (the jump's travel is the code's); the strikes and the
+    // bite come before their ends.
+    for (int k = 0; k < 6; ++k)
+        plays(ZN09A_BANK, ZN09A_MOT_MOVE[k], k > 0);
+    for (int16_t m : {ZN09A_MOT_JUMP, ZN09A_MOT_HOLD})
+        plays(ZN09A_BANK, m, false);
+    at(ZN09A_BANK, ZN09A_MOT_BITE, ZN09A_BITE_FRAME);
+    for (const SZn09APattern& p : ZN09A_PATTERNS)
+        at(p.bank, p.motion, p.hitFrame);
+    for (const SZn09APattern& p : ZN09A_CAR_PATTERNS)
+        at(p.bank, p.motion, p.hitFrame);
+    for (int16_t m : {ZN09A_MOT_CAR_CLIMB, ZN09A_MOT_CAR_SLIDE, ZN09A_MOT_CAR_LAND, ZN09A_MOT_CAR_POSE,
+                      ZN09A_MOT_CAR_ALIGHT})
+        plays(ZNALL_BANK, m, false);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

@@ -153,6 +153,11 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {92, 20, {0, 1, 2, 3, 4, 5, 6}, -1},
         {93, 21, {0, 1, 2, 3}, -1},
         {94, 22, {0, 1, 2, 3, 4, 5}, -1},
+        // The grabbing and car-riding zombies' voices; the car rider's landing on the
+        // players' car (se_st3, cue 10).
+        {95, 23, {0, 1, 2, 3}, -1},
+        {96, 24, {0, 1, 2, 3}, -1},
+        {78, 6, {10}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
     };

@@ -379,6 +379,9 @@ std::vector<CkFigureBankDesc> CkZnClassFigures()
         {CK_ZN10A_EFFECT_BANK, {kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, CK_ZN10A_EFFECT_TRUNKS},
         {208, std::vector<int>(3, kZako), 0, {}, {48}, {}, NN_MOTION_PLAY_CLAMP},
         {209, std::vector<int>(3, kZako), 0, {}, {49}, {}, NN_MOTION_PLAY_CLAMP},
+        {205, std::vector<int>(3, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        {CK_ZN09A_EFFECT_BANK, std::vector<int>(3, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1, {},
+         CK_ZN09A_EFFECT_BRANCHES},
     };
     CkAddZnAllMotions(figures);
     return figures;
@@ -660,6 +663,26 @@ constexpr RootUseRow kRootUses[] = {
     {ZM01A_BANK, ZM01A_FIRST_MOTION, ZM01A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
     {ZM02A_BANK, ZM02A_MOT_APPEAR, ZM02A_MOT_WAIT, 1, CK_ROOT_IN_PLACE},
     {ZM03A_BANK, ZM03A_MOT_HOVER[0], ZM03A_MOT_END, 1, CK_ROOT_IN_PLACE},
+    // Bank 205, the grabbing zombie's: the strikes and the lynch stand; backing off, the
+    // run and the grab's lunge travel; the hold, the bite and the push-down start stand;
+    // the idle stands; the walk travels.
+    {205, 4, 8, 1, CK_ROOT_IN_PLACE},
+    {205, 9, 11, 1, CK_ROOT_TRAVELS},
+    {205, 12, 16, 1, CK_ROOT_IN_PLACE},
+    {205, 19, 19, 1, CK_ROOT_IN_PLACE},
+    {205, 20, 20, 1, CK_ROOT_TRAVELS},
+    // Bank 206, the car-riding zombie's: the strikes stand; the step back travels; the
+    // jump (which the code carries), the hold, the bite and the stand stand; the run,
+    // the walk and the side steps travel.
+    {206, 6, 7, 1, CK_ROOT_IN_PLACE},
+    {206, 8, 8, 1, CK_ROOT_TRAVELS},
+    {206, 9, 12, 1, CK_ROOT_IN_PLACE},
+    {206, 13, 16, 1, CK_ROOT_TRAVELS},
+    // Bank 210 for the car rider: the climb, slide and landing on the car (the slide is
+    // the code's), the strike from it at player 1 and getting off.
+    {210, 27, 29, 1, CK_ROOT_IN_PLACE},
+    {210, 89, 89, 1, CK_ROOT_IN_PLACE},
+    {210, 196, 196, 1, CK_ROOT_IN_PLACE},
 };
 
 } // namespace

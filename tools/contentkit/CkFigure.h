@@ -120,6 +120,9 @@ struct CkFigureBankDesc {
     int effectTrunks = 0;
     // Motion items (bank item numbers) longer than their default, with their frames.
     std::vector<std::array<int, 2>> itemFrames = {};
+    // With ids here the effect set is one trunk of these branches (each a labelled
+    // quad) instead of `effectTrunks` trunks of one.
+    std::vector<int> effectBranches = {};
 };
 
 // The resident figure banks: zako 193 (blood variant 40; items 54 and 55 the effect
@@ -139,6 +142,11 @@ constexpr int CK_ZAKO_EFFECT_TRUNKS = 8;
 // The threat-display zombie's body effect: bank 207's last two items.
 constexpr int CK_ZN10A_EFFECT_BANK = 207;
 constexpr int CK_ZN10A_EFFECT_TRUNKS = 1;
+// The car-riding zombie's side-step effect: bank 206's last two items, trunk 0 with
+// the branches of its two side steps.
+constexpr int CK_ZN09A_EFFECT_BANK = 206;
+inline const std::vector<int> CK_ZN09A_EFFECT_BRANCHES = {1000, 2000};
+constexpr float CK_ZN09A_EFFECT_FRAMES = 14.0f;
 
 // The figures of the common banks: bank 60's models (items) and bank 7's VR models,
 // each of CK_COMMON_FIGURE_NODES nodes.
@@ -218,7 +226,9 @@ void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
 // and 202 (the watching zombie's variants, types 4 and 9, which move with bank 196's),
 // 203 (type 10's models and motions), 207 (type 14's model, motions and, last, its
 // effect set of one labelled-quad trunk), 208 (type 15's models and the motions of
-// types 15-17, mild twin 48) and 209 (the models of types 16 and 17, mild twin 49).
+// types 15-17, mild twin 48), 209 (the models of types 16 and 17, mild twin 49), 205
+// (type 12's models and motions) and 206 (type 13's models, motions and, last, its
+// effect set of one trunk with the side steps' branches).
 std::vector<CkFigureBankDesc> CkZnClassFigures();
 
 // ---- The surfacing zombie's variant banks (types 5-7) ----

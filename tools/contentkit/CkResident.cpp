@@ -251,7 +251,9 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
     if (desc.effectTrunks > 0) {
         std::vector<CkItem>& list = bank.lists[0];
         const int resourceItem = int(list.size()) + 1;
-        list.push_back(CkEffectDataItem(CkLabelledQuadEffect(desc.effectTrunks)));
+        list.push_back(CkEffectDataItem(desc.effectBranches.empty()
+                                            ? CkLabelledQuadEffect(desc.effectTrunks)
+                                            : CkItemBoxEffectSet(desc.effectBranches, CK_ZN09A_EFFECT_FRAMES)));
         list.push_back(CkEffectResourceItem(
             CkLabelledQuadResources(desc.bank, resourceItem, desc.effectTrunks, CkSmallLayout())));
     }

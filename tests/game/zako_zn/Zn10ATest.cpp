@@ -53,14 +53,7 @@ protected:
     }
 
     // The type's effect set, from its bank as the tree writes it.
-    void LoadEffectSet()
-    {
-        const int items = DataMgr_GetDataNum(ZN10A_BANK);
-        ASSERT_GT(items, 2);
-        ASSERT_EQ(1, EnemyMgr_SetDiamante(ZN10A_EFFECT_TYPE, ZN10A_BANK, items - 2, items - 1));
-        CAvpDiamante* set = EnemyMgr_GetDiamante(ZN10A_EFFECT_TYPE);
-        ASSERT_TRUE(set && set->m_dataInst);
-    }
+    void LoadEffectSet() { LoadLastEffectSet(ZN10A_EFFECT_TYPE, ZN10A_BANK); }
     CZN10AAI* Big(int state, uint32_t flags = 0, float d = 40.0f)
     {
         return dynamic_cast<CZN10AAI*>(Make(14, Front(0, d), state, flags));

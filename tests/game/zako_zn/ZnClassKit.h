@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "game/effect/AvpDiamante.h"
+#include "game/effect/EffectNeighbours.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/zako_zn/ZN00A.h"
 #include "game/zako_zn/ZN01A.h"
@@ -251,6 +253,16 @@ protected:
                 item = CkItem("HCCL", std::string());
         bank.variants.clear();
         return bank;
+    }
+
+    // A type's effect set from the last two items of its bank (effect data, resources).
+    static void LoadLastEffectSet(int type, int bank)
+    {
+        const int items = DataMgr_GetDataNum(bank);
+        ASSERT_GT(items, 2);
+        ASSERT_EQ(1, EnemyMgr_SetDiamante(type, bank, items - 2, items - 1));
+        CAvpDiamante* set = EnemyMgr_GetDiamante(type);
+        ASSERT_TRUE(set && set->m_dataInst);
     }
 
     // The classes' types record their motion changes from here on.
