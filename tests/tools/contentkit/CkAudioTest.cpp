@@ -221,10 +221,10 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {75, 3, {32004, 32017, 32035, 51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011,
                   51012, 51013, 51014},
          -1},
-        {76, 4, {12, 13, 20}, -1},
+        {76, 4, {12, 13, 20, 32011}, -1},
         {77, 5, {4010}, -1},
         {80, 8, {51007}, -1},
-        {82, 10, {7}, -1},
+        {82, 10, {7, 28}, -1},
         {81, 11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1},
         {89, 17, {0, 1, 2, 3}, -1},
         {90, 18, {0, 1, 2, 3}, -1},
@@ -262,16 +262,21 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
             PlVcueEntry entry{};
             ASSERT_EQ(1, PlVcueFind(vcue, cue, &entry));
             EXPECT_EQ(cue, entry.cue);
-            // Only the stage-1 boss's chain loops.
-            EXPECT_EQ(p.bank == CK_ST1BOSS_SOUND_BANK && cue == CK_ST1BOSS_LOOP_CUE ? PL_VCUE_LOOP : 0,
-                      entry.flags & PL_VCUE_LOOP);
+            // Only the stage-1 boss's chain and the stage-4 boss's wind-up loop.
+            const bool loop = (p.bank == CK_ST1BOSS_SOUND_BANK && cue == CK_ST1BOSS_LOOP_CUE) ||
+                              (p.bank == 81 && cue == 4008);
+            EXPECT_EQ(loop ? PL_VCUE_LOOP : 0, entry.flags & PL_VCUE_LOOP);
             const std::string name = "cue" + std::to_string(p.bank) + "_" + std::to_string(cue) + ".adx";
             dir.Write(name, p.bytes.substr(entry.offset, entry.size));
             const std::vector<int16_t> pcm = ReferenceDecode(dir / name);
             ASSERT_EQ(size_t(CK_CUE_SAMPLES), pcm.size());
             const double hz = CkToneHz(CK_TONE_EFFECT, p.package, cue);
             // Sign changes over 0.15 s count the pitch to 3.3 Hz; the scale's steps are 10.
-            EXPECT_NEAR(hz, PitchHz(pcm, 1, 0, CK_AUDIO_RATE), 4.0);
+            // A looping cue fades in and out over its first and last 32 samples, whose
+            // near-silent samples add sign changes of their own: it is counted between.
+            const bool loops = (entry.flags & PL_VCUE_LOOP) != 0;
+            const std::vector<int16_t> counted(pcm.begin() + (loops ? 32 : 0), pcm.end() - (loops ? 32 : 0));
+            EXPECT_NEAR(hz, PitchHz(counted, 1, 0, CK_AUDIO_RATE), 4.0);
             EXPECT_TRUE(pitches.insert(hz).second) << "a pitch shared with another cue";
         }
     }
