@@ -82,15 +82,16 @@ bool Zn01A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 =
 bool Zn02A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 1; }
 // The crowds.
 enum Crowd { CROWD_BARE = 0, CROWD_ZN = 1, CROWD_ZT = 2 };
-constexpr int kZtTypes[3] = {19, 22, 24};
-constexpr int kZtApproach[3] = {ZT01A_APPROACH, ZT04A_APPROACH, ZT06A_APPROACH};
-constexpr int kZtAttack[3] = {ZT01A_ATTACK, ZT04A_ATTACK, ZT06A_ATTACK_01};
+constexpr int kZtKinds = 4;
+constexpr int kZtTypes[kZtKinds] = {19, 22, 23, 24};
+constexpr int kZtApproach[kZtKinds] = {ZT01A_APPROACH, ZT04A_APPROACH, ZT05A_APPROACH, ZT06A_APPROACH};
+constexpr int kZtAttack[kZtKinds] = {ZT01A_ATTACK, ZT04A_ATTACK, ZT05A_ATTACK_01, ZT06A_ATTACK_01};
 constexpr int kZtAcrylClimbs = ZTALL_APPEAR_ACRYL_C_01 - ZTALL_APPEAR_ACRYL_L_01 + 1;
 // Walking up or attacking: the shared states of the bare family, else the class's own.
 int Busy(int i, int crowd)
 {
     if (crowd == CROWD_ZT)
-        return i % 2 ? kZtApproach[i % 3] : kZtAttack[i % 3];
+        return (i / kZtKinds) % 2 ? kZtApproach[i % kZtKinds] : kZtAttack[i % kZtKinds];
     if (crowd == CROWD_BARE)
         return i % 2 ? ZXALL_APPROACH : ZXALL_ATTACK;
     if (Zn11A(i))
@@ -160,7 +161,7 @@ struct Stage {
             if (Entering(i))
                 r = entrances[(i / kEnteringEvery) % STAGESTANDIN_ZAKO_COUNT];
             r.m_EventId = 7;
-            r.m_Type = crowd == CROWD_ZT ? kZtTypes[i % 3]
+            r.m_Type = crowd == CROWD_ZT ? kZtTypes[i % kZtKinds]
                        : crowd != CROWD_ZN ? 0
                        : Zn11A(i)          ? 15
                        : Zn01A(i)          ? 3

@@ -33,6 +33,7 @@
 #include "game/zako_zn/ZN09A.h"
 #include "game/zako_zt_zs_zm_zh/ZT01A.h"
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
+#include "game/zako_zt_zs_zm_zh/ZT05A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "game/zako_zt_zs_zm_zh/ZS01A.h"
 #include "game/zako_zt_zs_zm_zh/ZM01A.h"
@@ -69,6 +70,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[13] = &Zn_Create<CZN09AAI>;
     f[19] = &Zt_Create<CZT01AAI>;
     f[22] = &Zt_Create<CZT04AAI>;
+    f[23] = &Zt_Create<CZT05AAI>;
     f[24] = &Zt_Create<CZT06AAI>;
     f[25] = &Zt_Create<CZS01AAI>;
     f[30] = &Zm_Create<CZM01AAI>;

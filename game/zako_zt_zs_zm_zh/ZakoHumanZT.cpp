@@ -456,25 +456,31 @@ void CZakoHumanZT::BackDecision()
         SetMode(ENEMYMODE_Walk);
 }
 
-void CZakoHumanZT::AttackWaitDecision()
+bool CZakoHumanZT::AttackWaitReady()
 {
     if (OthersBusy() || m_StateTimer >= ZT_ATTACK_WAIT_LIMIT) {
         SetMode(ENEMYMODE_Wait);
-        return;
+        return false;
     }
     const float d = GetDistance(), a = GetAttackDist();
     if (d < a - ZT_ATTACK_BAND) {
         SetMode(ENEMYMODE_Back);
-        return;
+        return false;
     }
     if (d >= a)
-        return;
+        return false;
     if (!InView()) {
         SetMode(ENEMYMODE_Back);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CZakoHumanZT::AttackWaitDecision()
+{
     // Already waiting: nothing granted keeps it waiting.
-    ZtChoice(false);
+    if (AttackWaitReady())
+        ZtChoice(false);
 }
 
 void CZakoHumanZT::RunDecision()

@@ -160,6 +160,9 @@ public:
     void ApproachDecision();
     void BackDecision();
     void AttackWaitDecision();
+    // The attack wait's guards (back to Wait, backing off, nothing beyond reach): true
+    // when the zako is in view within reach and may choose an attack.
+    bool AttackWaitReady();
     // The run's: back off, nothing beyond the attack distance, else the ZT choice.
     void RunDecision();
     // The entry of a looping motion of the zako's own bank at a random phase (one float

@@ -1,5 +1,5 @@
 // The motions and frames of the ZT family as data: the family's shared bank (its
-// appearances, deaths and hit blends) and the fighting types ZT01A, ZT04A and ZT06A on
+// appearances, deaths and hit blends) and the fighting types ZT01A, ZT04A, ZT05A and ZT06A on
 // their own banks. Constant data with one small reader, shared by the states and by the
 // content tools that write and check the motions the states play.
 #pragma once
@@ -134,6 +134,35 @@ constexpr float ZT06A_WARP_FADE = 90.0f;
 constexpr int32_t ZT06A_WARP_EFFECT_SET = 24;
 constexpr int32_t ZT06A_WARP_EFFECT_ENTRY = 0;
 
+// ---- ZT05A, the strongman zako (type 23, bank 232) ----
+
+constexpr int32_t ZT05A_BANK = 232;
+constexpr int16_t ZT05A_MOT_RUN = 4;
+constexpr int16_t ZT05A_MOT_SWING = 5;   // the running strike's blow
+constexpr int16_t ZT05A_MOT_HEAVY = 6;
+constexpr int16_t ZT05A_MOT_BACK = 7;    // also the running strike's backing off
+constexpr int16_t ZT05A_MOT_LIFT = 8;    // the strongman scene: lifting the prop,
+constexpr int16_t ZT05A_MOT_HOLD = 9;    // holding it up
+constexpr int16_t ZT05A_MOT_DROP = 10;   // and letting it go
+constexpr int16_t ZT05A_MOT_WALK = 11;
+constexpr int16_t ZT05A_MOT_JUMP = 12;
+constexpr int16_t ZT05A_MOT_GRAB = 13;
+constexpr int16_t ZT05A_MOT_SQUEEZE = 14;
+constexpr int16_t ZT05A_MOT_IDLE = 15;
+constexpr int16_t ZT05A_MOT_CAR[2] = {16, 17};
+constexpr float ZT05A_SWING_FRAME = 18.0f;
+constexpr float ZT05A_HEAVY_FRAME = 145.0f;
+constexpr float ZT05A_JUMP_GUARD_FRAME = 77.0f;
+constexpr float ZT05A_SQUEEZE_FRAME = 64.0f;
+// The running strike runs in from beyond this distance, else backs off first.
+constexpr float ZT05A_RUN_DISTANCE = 26.0f;
+constexpr float ZT05A_BACK_OFF = 24.0f;
+// The stage prop the strongman holds up, and what it is told.
+constexpr int32_t ZT05A_PROP_ARTICLE = 276;
+constexpr int32_t ZT05A_PROP_HOLD = 4;
+constexpr int32_t ZT05A_PROP_LIFT = 5;
+constexpr int32_t ZT05A_PROP_RELEASE = 6;
+
 // ---- The motions a state must reach ----
 
 // The frames before a motion's end from which its near-end flag is set: a frame a
@@ -203,6 +232,15 @@ inline int ZtClass_MotionNeeds(SZnMotionNeed* out, int capacity)
     at(ZT06A_BANK, ZT06A_MOT_JUMP, ZT06A_THROW_GUARD_FRAME);
     at(ZT06A_BANK, ZT06A_MOT_SQUEEZE, ZT06A_SQUEEZE_FRAME);
     at(ZT06A_BANK, ZT06A_MOT_LYNCH, ZT06A_LYNCH_FRAME);
+
+    for (int16_t m : {ZT05A_MOT_RUN, ZT05A_MOT_BACK, ZT05A_MOT_WALK, ZT05A_MOT_CAR[0], ZT05A_MOT_CAR[1]})
+        plays(ZT05A_BANK, m, true);
+    for (int16_t m : {ZT05A_MOT_LIFT, ZT05A_MOT_HOLD, ZT05A_MOT_DROP, ZT05A_MOT_GRAB, ZT05A_MOT_IDLE})
+        plays(ZT05A_BANK, m, false);
+    at(ZT05A_BANK, ZT05A_MOT_SWING, ZT05A_SWING_FRAME);
+    at(ZT05A_BANK, ZT05A_MOT_HEAVY, ZT05A_HEAVY_FRAME);
+    at(ZT05A_BANK, ZT05A_MOT_JUMP, ZT05A_JUMP_GUARD_FRAME);
+    at(ZT05A_BANK, ZT05A_MOT_SQUEEZE, ZT05A_SQUEEZE_FRAME);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

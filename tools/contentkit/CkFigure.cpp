@@ -398,6 +398,7 @@ std::vector<CkFigureBankDesc> CkZtClassFigures()
         {ZTALL_BANK, {zt01}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {ZT01A_BANK, std::vector<int>(4, zt01), 0, {}, {54}, {}, NN_MOTION_PLAY_CLAMP},
         {ZT04A_BANK, std::vector<int>(5, zako), 0, {}, {57}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZT05A_BANK, std::vector<int>(4, zako), 0, {}, {58}, {}, NN_MOTION_PLAY_CLAMP},
         {ZT06A_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
     };
     FitMotions(figures, ZnNeeds(&ZtClass_MotionNeeds));
@@ -644,6 +645,16 @@ constexpr RootUseRow kRootUses[] = {
     {231, 24, 25, 1, CK_ROOT_TRAVELS},
     {231, 26, 34, 2, CK_ROOT_IN_PLACE},
     {231, 35, 35, 1, CK_ROOT_TRAVELS},
+    // Bank 232, ZT05A's: the run travels; the blows stand; backing off travels; the
+    // strongman's lift, hold and drop stand; the walk travels; the grab stands; the
+    // idle stands; the car rides travel.
+    {232, 4, 4, 1, CK_ROOT_TRAVELS},
+    {232, 5, 6, 1, CK_ROOT_IN_PLACE},
+    {232, 7, 7, 1, CK_ROOT_TRAVELS},
+    {232, 8, 10, 1, CK_ROOT_IN_PLACE},
+    {232, 11, 11, 1, CK_ROOT_TRAVELS},
+    {232, 12, 15, 1, CK_ROOT_IN_PLACE},
+    {232, 16, 17, 1, CK_ROOT_TRAVELS},
     // Bank 233, ZT06A's: the blows, the grab, the throw and the lynch stand; the second
     // blow's stride (also backing off) and the run travel; the idle stands; the walk
     // travels.

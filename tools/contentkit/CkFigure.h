@@ -212,7 +212,7 @@ CkRootUse CkZakoRootUse(int bank, int item);
 std::vector<CkMotionNeed> CkHumanZakoMotions();
 // The families' needs, the human zako's then the ZN family's (banks 196 and 210), the
 // ZN behaviour classes' (banks 193, 196, 208 and 210), the ZT family's (234, 228,
-// 231, 233) and ZS01A's (222).
+// 231, 232, 233) and ZS01A's (222).
 std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
@@ -258,7 +258,8 @@ constexpr int CK_ZN02A_BANKS[] = {198, 199, 200};
 // ---- The ZT family's figures and state motions ----
 // The family's resident bank 234 (item 0 the extra shadow's model, then the shared
 // motions) and the fighting types' banks: 228 (type 19's motion object and three
-// display models, mild twin 54), 231 (type 22's five models, mild twin 57) and 233
+// display models, mild twin 54), 231 (type 22's five models, mild twin 57), 232 (type 23's
+// four models, mild twin 58) and 233
 // (type 24's model, ending with its enemy effect set). Each holds every motion the
 // states name (game/zako_zt_zs_zm_zh/ZtClassTables.h), at least as long as the frames
 // the states reach in it.

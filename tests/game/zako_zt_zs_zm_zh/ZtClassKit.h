@@ -1,7 +1,7 @@
 // What the ZT family's tests stand on: the human zako's rig (the fake game frame, the
 // camera controller holding the game camera at the origin looking down -z, the real
 // enemy manager with the players' side recorded, a floor and a wall) with the family's
-// figure banks as the tree writes them (234, 228, 231, 233, less their pictures), the
+// figure banks as the tree writes them (234, 228, 231, 232, 233, less their pictures), the
 // types' own factories, the camera work, the route branch, the warp's effects, the
 // sounds and the shutter's messages written into one journal in order, and classes
 // that record every motion change their states ask for.
@@ -16,6 +16,7 @@
 
 #include "game/zako_zt_zs_zm_zh/ZT01A.h"
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
+#include "game/zako_zt_zs_zm_zh/ZT05A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 
@@ -97,7 +98,7 @@ public:
 };
 
 // The fighting types.
-constexpr int kTypes[] = {19, 22, 24};
+constexpr int kTypes[] = {19, 22, 23, 24};
 
 } // namespace ztkit
 
@@ -138,6 +139,7 @@ protected:
     {
         EnemyMgr_SetZakoFactory(19, &Zt_Create<ztkit::Recorded<CZT01AAI>>);
         EnemyMgr_SetZakoFactory(22, &Zt_Create<ztkit::Recorded<CZT04AAI>>);
+        EnemyMgr_SetZakoFactory(23, &Zt_Create<ztkit::Recorded<CZT05AAI>>);
         EnemyMgr_SetZakoFactory(24, &Zt_Create<ztkit::Recorded<CZT06AAI>>);
     }
     static std::vector<ztkit::Call>* Calls(CZakoHumanZT* z)
@@ -145,6 +147,8 @@ protected:
         if (auto* r = dynamic_cast<ztkit::Recorded<CZT01AAI>*>(z))
             return &r->calls;
         if (auto* r = dynamic_cast<ztkit::Recorded<CZT04AAI>*>(z))
+            return &r->calls;
+        if (auto* r = dynamic_cast<ztkit::Recorded<CZT05AAI>*>(z))
             return &r->calls;
         if (auto* r = dynamic_cast<ztkit::Recorded<CZT06AAI>*>(z))
             return &r->calls;

@@ -1,5 +1,5 @@
-// The states of ZT01A (type 19), ZT04A (type 22) and ZT06A (type 24) in one table: a
-// row puts a zako of a type at a camera distance, in view or behind the camera, under a
+// The states of ZT01A (type 19), ZT04A (type 22), ZT05A (type 23) and ZT06A (type 24) in
+// one table: a row puts a zako of a type at a camera distance, in view or behind the camera, under a
 // permission situation, with a wait; enters the state as the machine does and checks the
 // motion its Init asked for (bank, number, link) and its rank and guards; then, at a
 // state timer and a motion frame, with the end flags as given, runs one Exec and checks
@@ -26,6 +26,7 @@ enum { END_NONE = 0, END_NEAR = 1, END_DONE = 2 };
 struct Row {
     const char* what;
     int type, state;
+    uint32_t flags = 0;  // the create flags (side-facing)
     float d = 60.0f;
     bool seen = true;
     int perm = P_GRANT;
@@ -50,6 +51,9 @@ struct Row {
 // Attack distances: 29 (types 19, 22) and 18 (type 24).
 constexpr float kBand = 27.0f, kClose = 20.0f, kNear = 33.0f, kFar = 60.0f;
 constexpr float kBand6 = 16.0f, kClose6 = 12.0f;
+// Type 23's attack distance is 26; created side-facing it decides otherwise.
+constexpr float kBand5 = 24.0f, kClose5 = 20.0f;
+constexpr uint32_t kSide = ENEMY_CF_SIDE_0;
 
 const Row kRows[] = {
     // ---- ZT01A ----
@@ -189,6 +193,101 @@ const Row kRows[] = {
     {.what = "shutter wait", .type = 22, .state = ZT04A_SHUTTER_WAIT, .motion = ZT04A_MOT_SHUTTER_WAIT, .link = 0,
      .initAlso = "noint1 nokill1 wall0 rank8", .timer = 500.0f, .end = END_DONE},
 
+    // ---- ZT05A: facing the camera it asks for an attack from any distance, side-facing
+    // only within reach, and strikes with the heavy blow ----
+    {.what = "z5 wait: settling", .type = 23, .state = ZT05A_WAIT, .motion = ZT05A_MOT_IDLE, .link = 1,
+     .timer = 35.0f},
+    {.what = "z5 wait: too close", .type = 23, .state = ZT05A_WAIT, .d = kClose5, .timer = 36.0f,
+     .req = ZT05A_BACKCAMERA},
+    {.what = "z5 wait: far, facing attacks", .type = 23, .state = ZT05A_WAIT, .timer = 36.0f,
+     .req = ZT05A_ATTACK_01},
+    {.what = "z5 wait: far, side-facing walks", .type = 23, .state = ZT05A_WAIT, .flags = kSide, .timer = 36.0f,
+     .req = ZT05A_APPROACH},
+    {.what = "z5 wait: far, facing, nothing granted", .type = 23, .state = ZT05A_WAIT, .perm = P_HELD,
+     .timer = 36.0f},
+    {.what = "z5 wait: the band, facing jumps", .type = 23, .state = ZT05A_WAIT, .d = kBand5, .catches = true,
+     .timer = 36.0f, .req = ZT05A_TSUKAMI_JUMP, .level = STATELV_EVENT},
+    {.what = "z5 wait: the band, side-facing strikes heavily", .type = 23, .state = ZT05A_WAIT, .flags = kSide,
+     .d = kBand5, .catches = true, .timer = 36.0f, .req = ZT05A_ATTACK_02},
+    {.what = "z5 wait: the band, side-facing, refused", .type = 23, .state = ZT05A_WAIT, .flags = kSide,
+     .d = kBand5, .perm = P_NOHURT, .timer = 36.0f, .req = ZT05A_ATTACK_WAIT},
+    {.what = "z5 wait: the band, no manager", .type = 23, .state = ZT05A_WAIT, .flags = kSide, .d = kBand5,
+     .perm = P_NOMGR, .timer = 36.0f, .req = ZT05A_ATTACK_WAIT},
+    {.what = "z5 approach", .type = 23, .state = ZT05A_APPROACH, .motion = ZT05A_MOT_WALK, .link = 1,
+     .initAlso = "rank2", .timer = 0.0f, .req = ZT05A_ATTACK_01},
+    {.what = "z5 approach: facing, the band, refused", .type = 23, .state = ZT05A_APPROACH, .d = kBand5,
+     .perm = P_NOHURT, .timer = 0.0f, .req = ZT05A_WAIT},
+    {.what = "z5 approach: facing, may not walk", .type = 23, .state = ZT05A_APPROACH, .perm = P_HELD,
+     .timer = 0.0f, .req = ZT05A_WAIT},
+    {.what = "z5 approach: facing, too close", .type = 23, .state = ZT05A_APPROACH, .d = kClose5, .timer = 0.0f,
+     .req = ZT05A_BACKCAMERA},
+    {.what = "z5 approach: side-facing, far, walks on", .type = 23, .state = ZT05A_APPROACH, .flags = kSide,
+     .timer = 0.0f},
+    {.what = "z5 approach: side-facing, may not walk", .type = 23, .state = ZT05A_APPROACH, .flags = kSide,
+     .perm = P_HELD, .timer = 0.0f, .req = ZT05A_WAIT},
+    {.what = "z5 approach: side-facing, too close, the attack replaces the back-off", .type = 23,
+     .state = ZT05A_APPROACH, .flags = kSide, .d = kClose5, .timer = 0.0f, .req = ZT05A_ATTACK_02},
+    {.what = "z5 approach: side-facing, too close, refused", .type = 23, .state = ZT05A_APPROACH, .flags = kSide,
+     .d = kClose5, .perm = P_NOHURT, .timer = 0.0f, .req = ZT05A_ATTACK_WAIT},
+    {.what = "z5 approach: facing, near, unseen", .type = 23, .state = ZT05A_APPROACH, .d = kNear, .seen = false,
+     .timer = 0.0f, .req = ZT05A_BACKCAMERA},
+    {.what = "z5 back", .type = 23, .state = ZT05A_BACKCAMERA, .motion = ZT05A_MOT_BACK, .link = 1,
+     .initAlso = "rank5", .timer = 47.0f},
+    {.what = "z5 back: facing, far", .type = 23, .state = ZT05A_BACKCAMERA, .timer = 48.0f,
+     .req = ZT05A_ATTACK_01},
+    {.what = "z5 back: side-facing, far", .type = 23, .state = ZT05A_BACKCAMERA, .flags = kSide, .timer = 48.0f,
+     .req = ZT05A_APPROACH},
+    {.what = "z5 back: side-facing, the band", .type = 23, .state = ZT05A_BACKCAMERA, .flags = kSide,
+     .d = kBand5, .timer = 48.0f, .req = ZT05A_ATTACK_02},
+    {.what = "z5 back: unseen", .type = 23, .state = ZT05A_BACKCAMERA, .seen = false, .timer = 48.0f},
+    {.what = "z5 back: a held player", .type = 23, .state = ZT05A_BACKCAMERA, .perm = P_BUSY, .timer = 0.0f,
+     .req = ZT05A_WAIT},
+    {.what = "z5 running strike from afar", .type = 23, .state = ZT05A_ATTACK_01, .motion = ZT05A_MOT_RUN,
+     .link = 1, .initAlso = "rank6 attack1 cam2", .timer = 0.0f},
+    {.what = "z5 running strike from close by backs off", .type = 23, .state = ZT05A_ATTACK_01, .d = kClose5,
+     .motion = ZT05A_MOT_BACK, .link = 1, .timer = 0.0f},
+    {.what = "z5 heavy strike", .type = 23, .state = ZT05A_ATTACK_02, .flags = kSide, .d = kBand5,
+     .motion = ZT05A_MOT_HEAVY, .link = 1, .initAlso = "rank6 attack1 cam2", .timer = 0.0f, .frame = 144.5f},
+    {.what = "z5 heavy strike: the blow", .type = 23, .state = ZT05A_ATTACK_02, .flags = kSide, .d = kBand5,
+     .timer = 0.0f, .frame = 145.0f, .damage = "any 13", .execAlso = "attack0 cool120"},
+    {.what = "z5 heavy strike: the end", .type = 23, .state = ZT05A_ATTACK_02, .flags = kSide, .d = kBand5,
+     .timer = 0.0f, .end = END_NEAR, .req = ZT05A_APPROACH},
+    {.what = "z5 attack wait: too long", .type = 23, .state = ZT05A_ATTACK_WAIT, .d = kBand5,
+     .motion = ZT05A_MOT_IDLE, .initAlso = "rank4", .timer = 120.0f, .req = ZT05A_WAIT},
+    {.what = "z5 attack wait: granted", .type = 23, .state = ZT05A_ATTACK_WAIT, .d = kBand5, .timer = 0.0f,
+     .req = ZT05A_ATTACK_01},
+    {.what = "z5 attack wait: a jump", .type = 23, .state = ZT05A_ATTACK_WAIT, .d = kBand5, .catches = true,
+     .timer = 0.0f, .req = ZT05A_TSUKAMI_JUMP, .level = STATELV_EVENT},
+    {.what = "z5 attack wait: unseen", .type = 23, .state = ZT05A_ATTACK_WAIT, .d = kBand5, .seen = false,
+     .timer = 0.0f, .req = ZT05A_BACKCAMERA},
+    {.what = "z5 attack wait: too close", .type = 23, .state = ZT05A_ATTACK_WAIT, .d = kClose5, .timer = 0.0f,
+     .req = ZT05A_BACKCAMERA},
+    {.what = "z5 attack wait: far", .type = 23, .state = ZT05A_ATTACK_WAIT, .timer = 0.0f},
+    {.what = "z5 jump: guarded past 77", .type = 23, .state = ZT05A_TSUKAMI_JUMP, .d = kBand5,
+     .motion = ZT05A_MOT_JUMP, .link = 1, .timer = 0.0f, .frame = 78.0f, .execAlso = "noint1 nokill0"},
+    {.what = "z5 jump: not yet", .type = 23, .state = ZT05A_TSUKAMI_JUMP, .d = kBand5, .timer = 0.0f,
+     .frame = 76.0f, .execAlso = "noint0"},
+    {.what = "z5 jump: the catch refused", .type = 23, .state = ZT05A_TSUKAMI_JUMP, .d = kBand5, .timer = 0.0f,
+     .end = END_DONE, .req = ZT05A_WAIT, .execAlso = "catching0"},
+    {.what = "z5 jump: the catch", .type = 23, .state = ZT05A_TSUKAMI_JUMP, .d = kBand5, .jumping = true,
+     .timer = 0.0f, .end = END_DONE, .req = ZT05A_TSUKAMI},
+    {.what = "z5 hold", .type = 23, .state = ZT05A_TSUKAMI, .d = kBand5, .motion = ZT05A_MOT_GRAB, .link = 0,
+     .initAlso = "rank8 noint1 nokill0", .timer = 0.0f, .end = END_DONE, .execMotion = ZT05A_MOT_SQUEEZE},
+    {.what = "z5 stand still", .type = 23, .state = ZT05A_NOMOVE, .wait = 30.0f, .motion = ZT05A_MOT_IDLE,
+     .link = 1, .initAlso = "rank8 noint1", .timer = 29.0f},
+    {.what = "z5 stand still: the wait over", .type = 23, .state = ZT05A_NOMOVE, .wait = 30.0f, .timer = 30.0f,
+     .req = ZT05A_APPROACH},
+    {.what = "z5 ambush: in view", .type = 23, .state = ZT05A_MACHIBUSE, .d = kBand5, .motion = ZT05A_MOT_IDLE,
+     .initAlso = "rank8", .timer = 0.0f, .req = ZT05A_ATTACK_01},
+    {.what = "z5 ambush: in view, refused", .type = 23, .state = ZT05A_MACHIBUSE, .d = kBand5, .perm = P_NOHURT,
+     .timer = 0.0f, .req = ZT05A_WAIT},
+    {.what = "z5 car ride", .type = 23, .state = ZT05A_MOVECAR_01, .motion = ZT05A_MOT_CAR[0], .link = 0,
+     .initAlso = "rank8", .timer = 0.0f},
+    {.what = "z5 car ride: off", .type = 23, .state = ZT05A_MOVECAR_01, .timer = 0.0f, .end = END_NEAR,
+     .req = ZT05A_APPROACH},
+    {.what = "z5 second car ride: off", .type = 23, .state = ZT05A_MOVECAR_02, .motion = ZT05A_MOT_CAR[1],
+     .link = 0, .initAlso = "rank8", .timer = 0.0f, .end = END_NEAR, .req = ZT05A_APPROACH},
+
     // ---- ZT06A ----
     {.what = "wait: the band, one of two blows", .type = 24, .state = ZT06A_WAIT, .d = kBand6,
      .motion = ZT06A_MOT_IDLE, .link = 1, .timer = 36.0f, .req = ZT06A_ATTACK_01, .req2 = ZT06A_ATTACK_02},
@@ -223,24 +322,31 @@ const Row kRows[] = {
 int ModeOf(int state)
 {
     switch (state) {
-    case ZT01A_APPROACH: case ZT04A_APPROACH: case ZT06A_APPROACH: return ENEMYMODE_Walk;
-    case ZT01A_BACKCAMERA: case ZT04A_BACKCAMERA: case ZT06A_BACKCAMERA: return ENEMYMODE_Back;
-    case ZT01A_ATTACK: case ZT04A_ATTACK: case ZT06A_ATTACK_01: case ZT06A_ATTACK_02: return ENEMYMODE_Attack;
-    case ZT01A_ATTACK_WAIT: case ZT04A_ATTACK_WAIT: case ZT06A_ATTACK_WAIT: return ENEMYMODE_Attack_wait;
-    case ZT01A_TSUKAMI_JUMP: case ZT04A_TSUKAMI_JUMP: case ZT06A_TSUKAMI_JUMP:
-    case ZT01A_TSUKAMI: case ZT04A_TSUKAMI: case ZT06A_TSUKAMI: return ENEMYMODE_Catch;
+    case ZT01A_APPROACH: case ZT04A_APPROACH: case ZT05A_APPROACH: case ZT06A_APPROACH: return ENEMYMODE_Walk;
+    case ZT01A_BACKCAMERA: case ZT04A_BACKCAMERA: case ZT05A_BACKCAMERA: case ZT06A_BACKCAMERA:
+        return ENEMYMODE_Back;
+    case ZT01A_ATTACK: case ZT04A_ATTACK: case ZT05A_ATTACK_01: case ZT05A_ATTACK_02: case ZT06A_ATTACK_01:
+    case ZT06A_ATTACK_02: return ENEMYMODE_Attack;
+    case ZT01A_ATTACK_WAIT: case ZT04A_ATTACK_WAIT: case ZT05A_ATTACK_WAIT: case ZT06A_ATTACK_WAIT:
+        return ENEMYMODE_Attack_wait;
+    case ZT01A_TSUKAMI_JUMP: case ZT04A_TSUKAMI_JUMP: case ZT05A_TSUKAMI_JUMP: case ZT06A_TSUKAMI_JUMP:
+    case ZT01A_TSUKAMI: case ZT04A_TSUKAMI: case ZT05A_TSUKAMI: case ZT06A_TSUKAMI: return ENEMYMODE_Catch;
     case ZT01A_RUN: case ZT04A_RUN: case ZT06A_RUN: return ENEMYMODE_Run;
     default: return ENEMYMODE_Wait;
     }
 }
 
-int WaitOf(int type) { return type == 19 ? ZT01A_WAIT : type == 22 ? ZT04A_WAIT : ZT06A_WAIT; }
+int WaitOf(int type)
+{
+    return type == 19 ? ZT01A_WAIT : type == 22 ? ZT04A_WAIT : type == 23 ? ZT05A_WAIT : ZT06A_WAIT;
+}
 
 CZakoBase* OrphanOf(int type, MlTask* parent, SEnemyCreateParam* r)
 {
     switch (type) {
     case 19: return Zt_Create<ztkit::Recorded<CZT01AAI>>(parent, r, nullptr);
     case 22: return Zt_Create<ztkit::Recorded<CZT04AAI>>(parent, r, nullptr);
+    case 23: return Zt_Create<ztkit::Recorded<CZT05AAI>>(parent, r, nullptr);
     default: return Zt_Create<ztkit::Recorded<CZT06AAI>>(parent, r, nullptr);
     }
 }
@@ -307,6 +413,7 @@ protected:
             SEnemyCreateParam rec = emgrkit::Record(r.type);
             rec.m_InitState = WaitOf(r.type);
             rec.m_AppearDelay = r.wait;
+            rec.m_CreateFlag = r.flags;
             rec.m_Pos[0] = at.x;
             rec.m_Pos[1] = at.y;
             rec.m_Pos[2] = at.z;
@@ -319,7 +426,7 @@ protected:
                 PlaceAt(z, r.d);
             return z;
         }
-        CZakoHumanZT* z = Make(r.type, at, WaitOf(r.type), 0, r.wait);
+        CZakoHumanZT* z = Make(r.type, at, WaitOf(r.type), r.flags, r.wait);
         if (z && r.seen)
             PlaceAt(z, r.d);
         return z;
