@@ -349,3 +349,65 @@ TEST_F(Zs02ATest, TheWaterVariantLeavesATrailAndOneSplash)
 }
 
 } // namespace zs
+
+namespace zs {
+
+// The hug: its motion starts 71 frames before the struggle limit (at once under 71);
+// past its frame 71 both players are hurt once. The stand-in hug runs on past that
+// frame, so the finish is never started and the return follows the hug's end.
+TEST_F(Zs02ATest, TheHugWithoutItsFinish)
+{
+    for (float limit : {40.0f, 120.0f}) {
+        SCOPED_TRACE(limit);
+        Recorded02* z = Make(At(0, -20, 34), ZS02A_WAIT, 1000.0f);
+        ASSERT_NE(nullptr, z);
+        z->m_GachaLimitTime = limit;
+        Enter(z, ZS02A_CATCH_HUG, ENEMYMODE_Catch);
+        z->calls.clear();
+        PlayerDamage();
+        int hugAt = -1;
+        for (int k = 0; k < 100 && hugAt < 0; ++k) {
+            Frames(1);
+            for (const Call& c : z->calls)
+                if (c.motion == ZS02A_MOT_HUG)
+                    hugAt = k;
+        }
+        EXPECT_NEAR(std::max(0.0f, limit - 71.0f), float(hugAt), 1.0f);
+        for (int k = 0; k < 300 && z->m_State == ZS02A_CATCH_HUG; ++k)
+            Frames(1);
+        EXPECT_EQ(ZS02A_CATCH_GOBACK, z->m_State);
+        EXPECT_EQ((std::vector<std::string>{"2 13"}), PlayerDamage());
+        for (const Call& c : z->calls)
+            EXPECT_NE(ZS02A_MOT_FINISH, c.motion);
+        Delete(z);
+    }
+}
+
+// Killed on a floor it hops (0.9 up) and faces the camera, with the death motion and
+// the shake of 1.0 for 5 frames; it lands, shakes 0.24 for 8 frames and ends.
+TEST_F(Zs02ATest, ADeadCrawlerHopsOffTheFloor)
+{
+    Recorded02* z = Make(At(0, -20, 34), ZS02A_WAIT, 1000.0f);
+    ASSERT_NE(nullptr, z);
+    Frames(1);
+    crawlers.log.clear();
+    z->calls.clear();
+    z->m_HP = 0.0f;
+    Enter(z, ZS02A_DEAD, ENEMYMODE_Dead);
+    EXPECT_FLOAT_EQ(0.9f, z->m_MoveDir.y);
+    ASSERT_FALSE(z->calls.empty());
+    EXPECT_EQ(ZS02A_MOT_DEAD, z->calls[0].motion);
+    EXPECT_EQ((std::vector<std::string>{"Shake 1 5 0 2"}), crawlers.log);
+    EXPECT_LT(z->m_FrontVec.z, -0.99f) << "facing the camera";
+    for (int k = 0; k < 200 && z->m_State == ZS02A_DEAD; ++k)
+        Frames(1);
+    EXPECT_EQ(ZS02A_END, z->m_State);
+    int landShakes = 0;
+    for (const std::string& s : crawlers.log)
+        landShakes += s == "Shake 0.24 8 0 2";
+    EXPECT_GE(landShakes, 1);
+    EXPECT_NEAR(crawler::kFloorY, Root(z).y, 0.5);
+    Delete(z);
+}
+
+} // namespace zs
