@@ -36,6 +36,7 @@
 #include "game/zako_zt_zs_zm_zh/ZT05A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "game/zako_zt_zs_zm_zh/ZS01A.h"
+#include "game/zako_zt_zs_zm_zh/ZS02A.h"
 #include "game/zako_zt_zs_zm_zh/ZM01A.h"
 #include "game/zako_zt_zs_zm_zh/ZM02A.h"
 #include "game/zako_zt_zs_zm_zh/ZM03A.h"
@@ -73,6 +74,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[23] = &Zt_Create<CZT05AAI>;
     f[24] = &Zt_Create<CZT06AAI>;
     f[25] = &Zt_Create<CZS01AAI>;
+    f[26] = &Zt_Create<CZS02AAI>;
     f[30] = &Zm_Create<CZM01AAI>;
     f[31] = &Zm_Create<CZM02AAI>;
     f[32] = &Zm_Create<CZM03AAI>;

@@ -96,21 +96,6 @@ public:
     void ZS01A_CATCH_END_Exec();
     void ZS01A_CATCH_END_Exit();
 
-    // The shared steps of the states.
-    // Enemy rotation = stick rotation, draw heading = heading.
-    void SurfaceFrameCopy();
-    // The heading at once toward the camera, in the stick frame or the world.
-    void FaceCamera(unsigned inWorld);
-    // A rotation (0, 0, 0) whose y angle faces the camera in the world.
-    KfRotationWIN UprightFacing();
-    // The motion's root travel this frame (flat, turned by the body) into `p`; 1 when
-    // there was one.
-    int MotionDrift(KfVectorNNGL& p);
-    // Root request = root + the motion's drift.
-    void RequestDrift();
-    // A free territory ahead of `probe` (world point): no other living crawler's
-    // territory within `limit` of it, both taken into this one's stick frame.
-    bool TerritoryClear(const KfVectorNNGL& probe, float factor);
     // Asks for the grab; a refused request hands the granted catch back.
     void StartCatch();
     // Mode 0 wait's attack choice.

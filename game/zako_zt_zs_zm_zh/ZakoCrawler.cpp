@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/GameMath.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -41,6 +43,19 @@ void CCrawlerNeighbours::Shake(const KfVectorNNGL& amplitude, float frames, int 
 }
 
 void CCrawlerNeighbours::SePlay(int id) { SoundMgr_SePlay(id, 0.0f); }
+
+void CCrawlerNeighbours::PlayerPositionScaled(int player, float scale, KfVectorNNGL* out)
+{
+    *out = KfPoint(0.0f, 0.0f, 0.0f);
+    if (pPlayerMgr)
+        pPlayerMgr->GetPlayerPosition(out, player, scale, 0);
+}
+
+void CCrawlerNeighbours::Effect(int set, int entry, KfMatrixNNGL* matrix)
+{
+    if (pEnemyEffectMgr)
+        pEnemyEffectMgr->CreateEffect(set, entry, matrix, 1);
+}
 
 namespace {
 
@@ -575,14 +590,94 @@ int CZakoCrawler::GetMyNextAttack()
 
 void CZakoCrawler::Draw()
 {
+    if (!DrawBody())
+        return;
+    DrawShadow();
+    DrawExShadow(m_pExShadowObj);
+}
+
+int CZakoCrawler::DrawBody()
+{
     ShowDamageNodes();
     if (!DrawCheck())
-        return;
+        return 0;
     DrawBefore();
     DrawObjDisp(1);
     DrawAfter();
     if (HyEnv* env = EnvMgr_SetEnv(m_bGameScene ? kGameEnv : kFadingSceneEnv))
         ShadowMgr_ClearShadowCast(env);
-    DrawShadow();
-    DrawExShadow(m_pExShadowObj);
+    return 1;
+}
+
+// ---- Steps the crawling types share ----
+
+void CZakoCrawler::SurfaceFrameCopy()
+{
+    m_Rot = m_StickRot;
+    m_DrawHeadRot = m_HeadRot;
+}
+
+void CZakoCrawler::FaceCamera(unsigned inWorld)
+{
+    KfVectorNNGL camera;
+    CrawlerNeighbours()->PlayerPosition(2, &camera);
+    TurnToVector(camera, inWorld, nullptr, 0, 0);
+}
+
+KfRotationWIN CZakoCrawler::UprightFacing()
+{
+    KfRotationWIN r;
+    r.Set(0, 0, 0);
+    r.pad = 0;
+    KfVectorNNGL camera;
+    CrawlerNeighbours()->PlayerPosition(2, &camera);
+    TurnToVector(camera, 1, &r, 0, 0);
+    return r;
+}
+
+int CZakoCrawler::MotionDrift(KfVectorNNGL& p)
+{
+    KfVectorNNGL d;
+    if (!GetMotionDiff(&d))
+        return 0;
+    d.y = 0.0f;
+    RotateVector(&d, 0);
+    p += d;
+    return 1;
+}
+
+void CZakoCrawler::RequestDrift()
+{
+    KfVectorNNGL p;
+    GetBasePos(p);
+    if (MotionDrift(p))
+        SetBasePos(p);
+}
+
+bool CZakoCrawler::TerritoryClear(const KfVectorNNGL& probe, float factor)
+{
+    // Distances keep in a turn: the probe and the territories are compared in the
+    // stick frame, turned once for all.
+    KfMatrixNNGL inverse;
+    StickInverse(&inverse);
+    KfVectorNNGL mine;
+    KfCalcVector(&mine, &inverse, &probe);
+    CEnemyNeighbours* n = EnemyNeighbours();
+    for (int slot = 0; slot < ENEMY_ZAKO_SLOTS; ++slot) {
+        CEnemyBase* e = n->Zako(slot);
+        if (!e || e == this || e->m_HP <= 0.0f)
+            continue;
+        auto* other = dynamic_cast<CZakoCrawler*>(e);
+        if (!other || other->m_FamilyWord != ZAKO_REPEL_FIRM)
+            continue;
+        KfVectorNNGL theirs;
+        other->GetTerritory(theirs);
+        KfVectorNNGL local;
+        KfCalcVector(&local, &inverse, &theirs);
+        const KfVectorNNGL d = local - mine;
+        const float limit = (other->m_Capsule.radius + m_Capsule.radius) * factor;
+        if (std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) < limit)
+            return false;
+    }
+    return true;
 }

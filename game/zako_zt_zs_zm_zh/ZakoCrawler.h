@@ -34,6 +34,10 @@ public:
     // CCamCtrlMgr::SetShake with no rate; skipped without the camera controller.
     virtual void Shake(const KfVectorNNGL& amplitude, float frames, int speed, int kind);
     virtual void SePlay(int id);
+    // CPlayerMgr::GetPlayerPosition at another scale of the players' spread.
+    virtual void PlayerPositionScaled(int player, float scale, KfVectorNNGL* out);
+    // CEnemyEffectMgr::CreateEffect (flags 1); nothing without the manager.
+    virtual void Effect(int set, int entry, KfMatrixNNGL* matrix);
 };
 // Never null; null puts the default set back.
 CCrawlerNeighbours* CrawlerNeighbours();
@@ -96,6 +100,8 @@ public:
     ~CZakoCrawler() override;
 
     void Draw() override;
+    // The body alone, without the shadows; 0 when it is not drawn this frame.
+    int DrawBody();
     void GetPos(KfVectorNNGL& out) override;
     void SetPosQuick(KfVectorNNGL& v) override;
     void RotateNodeVector(KfVectorNNGL& v) override;
@@ -144,6 +150,22 @@ public:
     void BodyQuaternion(KfQuaternionNNGL* out) const;
     // The part name code of a hit part (its position in the bone table).
     static int PartNameOfBone(int bone);
+
+    // Steps the types' states share.
+    // Enemy rotation = stick rotation, draw heading = heading.
+    void SurfaceFrameCopy();
+    // The heading at once toward the camera, in the stick frame or the world.
+    void FaceCamera(unsigned inWorld);
+    // A rotation (0, 0, 0) whose y angle faces the camera in the world.
+    KfRotationWIN UprightFacing();
+    // The motion's root travel this frame (flat, turned by the body) into `p`; 1 when
+    // there was one.
+    int MotionDrift(KfVectorNNGL& p);
+    // Root request = root + the motion's drift.
+    void RequestDrift();
+    // A free territory ahead of `probe` (world point): no other living crawler's
+    // territory within `limit` of it, both taken into this one's stick frame.
+    bool TerritoryClear(const KfVectorNNGL& probe, float factor);
 
     // ---- Fields ----
     int32_t m_bLetsCatch;

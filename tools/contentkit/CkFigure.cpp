@@ -10,6 +10,7 @@
 #include "game/zako_zn/ZnClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
+#include "game/zako_zt_zs_zm_zh/ZS02ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
@@ -411,8 +412,10 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
     std::vector<CkFigureBankDesc> figures = {
         {ZSALL_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {ZS01A_BANK, std::vector<int>(3, zako), 0, {}, {ZS01A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZS02A_BANK, std::vector<int>(3, zako), 0, {}, {ZS02A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
     };
     FitMotions(figures, ZnNeeds(&Zs01A_MotionNeeds));
+    FitMotions(figures, ZnNeeds(&Zs02A_MotionNeeds));
     return figures;
 }
 
@@ -669,6 +672,13 @@ constexpr RootUseRow kRootUses[] = {
     {222, 25, 83, 1, CK_ROOT_IN_PLACE},
     {222, 84, 84, 1, CK_ROOT_TRAVELS},
     {222, 85, 86, 1, CK_ROOT_IN_PLACE},
+    // Bank 223, ZS02A's: the walks carry their root, everything else stands (the
+    // leaps and the falls are carried by code).
+    {223, 3, 16, 1, CK_ROOT_IN_PLACE},
+    {223, 17, 17, 1, CK_ROOT_TRAVELS},
+    {223, 18, 26, 1, CK_ROOT_IN_PLACE},
+    {223, 27, 28, 1, CK_ROOT_TRAVELS},
+    {223, 29, 31, 1, CK_ROOT_IN_PLACE},
     // The small animals' banks 190, 191 and 192: the classes move the bodies
     // themselves, so every motion stands.
     {ZM01A_BANK, ZM01A_FIRST_MOTION, ZM01A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
@@ -751,6 +761,8 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
     for (const SZnMotionNeed& n : ZnNeeds(&ZtClass_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZT"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zs01A_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
+    for (const SZnMotionNeed& n : ZnNeeds(&Zs02A_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     return out;
 }

@@ -111,6 +111,22 @@ public:
         log.push_back(emgrkit::Fmt("Shake %g %g", a.y, frames) + emgrkit::Fmt(" %g %g", speed, kind));
     }
     void SePlay(int id) override { log.push_back(emgrkit::Fmt("Se %g", id)); }
+    // The players spread about the camera's place by the scale.
+    void PlayerPositionScaled(int player, float scale, KfVectorNNGL* out) override
+    {
+        PlayerPosition(player, out);
+        if (player != 2) {
+            *out = camera + (*out - camera) * scale;
+            out->w = 1.0f;
+        }
+    }
+    void Effect(int set, int entry, KfMatrixNNGL* m) override { effects.push_back({set, entry, *m}); }
+
+    struct Played {
+        int set, entry;
+        KfMatrixNNGL matrix;
+    };
+    std::vector<Played> effects;
 
     KfVectorNNGL p0 = At(-5.0f, 0.0f, 0.0f);
     KfVectorNNGL p1 = At(5.0f, 0.0f, 0.0f);
