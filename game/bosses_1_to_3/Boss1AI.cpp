@@ -14,6 +14,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/player/GrenadeNeighbours.h"
 #include "game/player/PlayerMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfMath.h"
@@ -170,18 +171,21 @@ void CST1BOSSAIMgr_Enable()
         CST1BOSSAI::ms_pCST1BOSSAI->Enable();
 }
 
-KfVectorNNGL St1Boss_MouthPos()
+KfVectorNNGL CST1BOSSAIMgr_GetMouthPos()
 {
+    if (!CST1BOSSAI::ms_pCST1BOSSAI)
+        return GrenadeNeighbours()->St1BossMouthPos();
     KfVectorNNGL v = KfPoint(0.0f, 0.0f, 0.0f);
-    if (CST1BOSSAI::ms_pCST1BOSSAI)
-        CST1BOSSAI::ms_pCST1BOSSAI->GetMouthPos(v);
+    CST1BOSSAI::ms_pCST1BOSSAI->GetMouthPos(v);
     v.w = 1.0f;
     return v;
 }
 
-int St1Boss_IsEatSubweapon(float aimX, int player, unsigned flag)
+int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag)
 {
-    return CST1BOSSAI::ms_pCST1BOSSAI ? CST1BOSSAI::ms_pCST1BOSSAI->IsEatSubweapon(aimX, player, flag) : 0;
+    if (!CST1BOSSAI::ms_pCST1BOSSAI)
+        return GrenadeNeighbours()->St1BossIsEatSubweapon(aimX, player, flag);
+    return CST1BOSSAI::ms_pCST1BOSSAI->IsEatSubweapon(aimX, player, flag);
 }
 
 // ---- Creation ----

@@ -201,7 +201,7 @@ extern const float St1BossVitalTbl[2][3][16];
 
 CBossBase* St1Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);
 void CST1BOSSAIMgr_Enable();
-// The live boss's mouth ((0, 0, 0, 1) without one) and its grenade test (0 without
-// one). The grenade still asks the stand-in functions of the same purpose.
-KfVectorNNGL St1Boss_MouthPos();
-int St1Boss_IsEatSubweapon(float aimX, int player, unsigned flag);
+// The grenade's questions: the live boss answers; without one the grenade's
+// neighbours do (neutral: nothing swallows, the mouth at (0, 0, 0, 1); tests record).
+KfVectorNNGL CST1BOSSAIMgr_GetMouthPos();
+int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag);

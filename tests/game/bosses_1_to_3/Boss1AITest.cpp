@@ -104,10 +104,15 @@ protected:
 
 TEST_F(St1BossTest, CreationEnablesAndWalksIntoTheIdlePose)
 {
-    EXPECT_EQ(0, St1Boss_MouthPos().x + St1Boss_MouthPos().y + St1Boss_MouthPos().z);
-    EXPECT_EQ(0, St1Boss_IsEatSubweapon(0.5f, 0, 0));
+    EXPECT_EQ(0, CST1BOSSAIMgr_GetMouthPos().x + CST1BOSSAIMgr_GetMouthPos().y + CST1BOSSAIMgr_GetMouthPos().z);
+    EXPECT_EQ(0, CST1BOSSAIMgr_IsEatSubweapon(0.5f, 0, 0));
     Camera(40.0f);
     CST1BOSSAI* b = Boss();
+    // The live boss answers the grenade: its mouth is node 116.
+    KfVectorNNGL mouth;
+    b->GetNodePos(mouth, ST1BOSS_MOUTH_NODE);
+    EXPECT_FLOAT_EQ(mouth.y, CST1BOSSAIMgr_GetMouthPos().y);
+    EXPECT_NE(0.0f, mouth.y);
     EXPECT_EQ(b, CST1BOSSAI::ms_pCST1BOSSAI);
     EXPECT_EQ(0, b->m_Disabled);
     EXPECT_EQ(0, b->m_HpDispFlag);
