@@ -366,6 +366,48 @@ TEST_F(St1BossTest, CancelFlinchesByMotionOntoTheAreasLine)
     }
 }
 
+// Shaking free of a catch, by the area that caught: the hand, the slaver, the weak
+// point and the script's catch cancel; area 03 lets go with its release motion.
+TEST_F(St1BossTest, CatchEscapeByArea)
+{
+    struct Case {
+        int state;
+        int hand, catchStep, areaStep, motion, cancels;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {ST1BOSS_AREA01, 1, 2, 0, -1, 1, 0},
+        {ST1BOSS_AREA04, 0, 2, 0, -1, 1, 0},
+        {ST1BOSS_AREA03, 0, 5, 1, 29, 1, 2},
+        {ST1BOSS_AREA06, 0, 5, 0, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        CST1BOSSAI* b = Boss();
+        InArea(b, c.state, 0, ST01ABLOCK0102);
+        b->m_CatchStep = 5;
+        b->m_Cancelled = 1;
+        b->OffImmortal(0);
+        const St1BossMotionRow slaver[] = {{17, 2, 1, 1}, {-1, -1, 0, -1}};
+        b->m_pMotionRow = slaver;
+        b->SetMotionManage();
+        b->m_MotionNo = -1;
+        fightLog.clear();
+        b->ReleaseCatchMsg();
+        EXPECT_EQ(1, b->m_CatchReleased);
+        EXPECT_EQ(c.hand, b->m_LeftHandLit);
+        EXPECT_EQ(c.hand == 0, CST1BOSSAI::spSlaver != nullptr);
+        EXPECT_EQ(c.catchStep, b->m_CatchStep);
+        EXPECT_EQ(c.areaStep, b->m_AreaStep);
+        EXPECT_EQ(c.catchStep == 2 ? 0 : 1, b->m_Cancelled);
+        EXPECT_EQ(c.catchStep == 2 ? 1 : 0, b->m_Immortal);
+        EXPECT_EQ(c.motion, b->m_MotionNo);
+        EXPECT_EQ(c.cancels, int(std::count(fightLog.begin(), fightLog.end(), "BossCatchCancel")));
+        EXPECT_EQ(c.messages, players.log.size());
+        delete b;
+    }
+}
+
 TEST_F(St1BossTest, KillingShotSetsTheRouteByShooter)
 {
     new CEvtMgr(frame.ModeTask());
