@@ -57,9 +57,24 @@ public:
 ST1BOSSACR_MODEL(CST1BOSSACR_BREATH01, ST1BOSSACR_TRUNK_BREATH01, 0)
 ST1BOSSACR_MODEL(CST1BOSSACR_BREATH02, ST1BOSSACR_TRUNK_BREATH02, 0)
 ST1BOSSACR_MODEL(CST1BOSSACR_DROPKICK, ST1BOSSACR_TRUNK_DROPKICK, 1)
-ST1BOSSACR_MODEL(CST1BOSSACR_SLAVER, ST1BOSSACR_TRUNK_SLAVER, 0)
 ST1BOSSACR_MODEL(CST1BOSSACR_WATER, ST1BOSSACR_TRUNK_WATER, 0)
 #undef ST1BOSSACR_MODEL
+
+// The slaver kills itself when its trunk ends while the boss may still remember it:
+// dying, it empties the slot it was remembered in, so that nobody kills it again.
+class CST1BOSSACR_SLAVER : public CST1BossAcrModel {
+public:
+    CST1BOSSACR_SLAVER(MlTask* parent, KfMatrixNNGL* modelMatrix, HyObject3D* model)
+        : CST1BossAcrModel(parent, modelMatrix, model, ST1BOSSACR_TRUNK_SLAVER, 0)
+    {
+    }
+    ~CST1BOSSACR_SLAVER() override
+    {
+        if (m_ppSlot && *m_ppSlot == this)
+            *m_ppSlot = nullptr;
+    }
+    CST1BOSSACR_SLAVER** m_ppSlot = nullptr;
+};
 
 // The placement matrix is not kept: every caller passes the unit matrix, where the
 // standard holder plays.

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <new>
 
+#include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/bosses_1_to_3/Boss2AI.h"
 #include "game/bosses_4_to_6/St4Boss.h"
 #include "game/effect/AvpDiamante.h"
@@ -82,7 +83,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
 }();
 // The bosses' constructors by kind, from kind 33 on, each named here as it lands.
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
-    nullptr,
+    &St1Boss_Create, // kind 33
     &St2Boss_Create, // kind 34
     nullptr,
     &St4Boss_Create, // kind 36

@@ -1,7 +1,7 @@
-// What the grenade asks of the stage-1 boss, in one small interface. Until it lands
-// there is no stage-1 boss (nothing swallows a grenade, its mouth is at the origin);
-// its free functions answer through this set (game/frame/standin/St1BossStandIn.cpp).
-// Tests install a recording set.
+// What the grenade asks of the stage-1 boss, in one small interface: while no stage-1
+// boss lives, the boss's free functions (game/bosses_1_to_3/Boss1AI.h) answer through
+// this set (neutral: nothing swallows a grenade, the mouth is at the origin). Tests
+// install a recording set.
 #pragma once
 
 #include "kf_varn/KfTypes.h"

@@ -1,3 +1,4 @@
+#include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/player/SubWeapon.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/frame/standin/St1BossStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"

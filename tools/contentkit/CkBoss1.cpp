@@ -1,7 +1,9 @@
 #include "tools/contentkit/CkBoss1.h"
 
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
 
 namespace {
 
@@ -39,4 +41,31 @@ CkBank CkSt1BossCorridorBank()
     CkSceneryDesc desc{CK_ST1BOSS_CORRIDOR_BANK, "boss corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK),
                        CkRoomPieces(kWidth, kZ1, kHeight, kZ1)};
     return CkSceneryBank(desc);
+}
+
+CkBank CkSt1BossFigureBank()
+{
+    // Node counts of the pieces: chain, rags L00 and L01, the two head cloths, the
+    // short rag, the ear ring; then the boss.
+    CkFigureBankDesc desc{CK_ST1BOSS_BANK, {15, 36, 30, 12, 12, 11, 2, CK_ST1BOSS_NODES}, CK_ST1BOSS_MOTIONS,
+                          {}, {}, {}, NN_MOTION_PLAY_CLAMP};
+    CkBank bank = CkFigureBank(desc);
+    CkEncItem hits;
+    hits.nodes = CK_ST1BOSS_NODES;
+    hits.hitSe.assign(size_t(hits.nodes), 0);
+    for (int node : {1, 111}) {
+        CkEncShape shape;
+        shape.kind = 1;
+        shape.node = node;
+        shape.p[0][1] = -0.5f;
+        shape.p[1][1] = 0.5f;
+        shape.radius = node == 111 ? 0.3f : 0.6f;
+        hits.shapes.push_back(shape);
+    }
+    // After the models, the motions, the archive and the models' texture tables.
+    std::vector<CkItem>& list = bank.lists[0];
+    while (int(list.size()) < CK_ST1BOSS_COLLISION)
+        list.push_back(CkEmptyItem());
+    list.insert(list.begin() + CK_ST1BOSS_COLLISION, CkItem("HCCL", CkEnemyCollisionBytes(hits)));
+    return bank;
 }

@@ -31,3 +31,14 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 // row 1 places it as model 0).
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
 CkBank CkSt1BossCorridorBank();
+
+// The stage-1 boss's figure bank 182: the cloth pieces (items 0 to 5, each with the
+// nodes its joints reach) and the ear ring (6), the labelled boss figure (7) with every
+// node its code names, motions at items 8 to 44 (12 to 44 the playlists', 33 the hit
+// overlay), the pictures, and the enemy collision for kind 33 at CK_ST1BOSS_COLLISION:
+// capsules on the weak point 111 and the body.
+constexpr int CK_ST1BOSS_BANK = 182;
+constexpr int CK_ST1BOSS_NODES = 164;
+constexpr int CK_ST1BOSS_MOTIONS = 37;
+constexpr int CK_ST1BOSS_COLLISION = 54;
+CkBank CkSt1BossFigureBank();

@@ -2,7 +2,7 @@
 // gameplay manager reports to it (a test installs a host that records the calls and
 // stands in for the managers), and it answers for the managers a run goes without:
 // those a test host leaves out, and those still to come, whose neutral answers and
-// null factories are the stand-ins beside this file (St1BossStandIn, StageStandIn).
+// null factories are the stand-ins beside this file (StageStandIn).
 #pragma once
 
 class MlTask;
