@@ -7,6 +7,7 @@
 #include <new>
 
 #include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_4_to_6/St4Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
@@ -80,7 +81,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
     nullptr,
     &St2Boss_Create, // kind 34
-    nullptr,
+    &St3Boss_Create, // kind 35
     &St4Boss_Create, // kind 36
 };
 
