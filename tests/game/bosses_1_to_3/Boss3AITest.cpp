@@ -3,6 +3,7 @@
 // end set by the test (conditions, a jumping pass that runs its later groups, the
 // random split on a seeded stream, cell 77's exception, the wait flags); hits weighed
 // by phase, part, players and gauges; the throw against a double-precision model.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -356,7 +357,7 @@ std::vector<CkItem> FigureBank()
     placed.push_back({5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}))});
     placed.push_back({6, CkItem("HCCL", std::string())});
     for (int m = 7; m <= 39; ++m)
-        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, kMotionFrames))});
+        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 8 ? 150 : kMotionFrames))});
     return EffectKitItems(placed);
 }
 
@@ -509,15 +510,23 @@ TEST_F(St3BossTest, AJumpingPassStillRunsTheLaterGroups)
     EXPECT_EQ(1, b->m_CancelDispFlag);
     EXPECT_EQ(1, b->m_HpDispFlag);
 
-    // Cell 0 jumps in its first group; cell 2 then also runs its later groups in
-    // order: the old cell's wait flag and blended camera.
-    Put(b, 2);
+    // Cell 42 jumps in its first group and still arms its gauge in the second.
+    Put(b, 42);
+    Camera(70.0f);
+    b->ExecSubState();
+    EXPECT_EQ(43, b->m_Cell);
+    EXPECT_FLOAT_EQ(0.05f * kLife, b->m_CancelHp);
+    EXPECT_FLOAT_EQ(0.4f * kLife, b->m_CancelLineLife);
+
+    // Cell 3 jumps first, then its wait-flag group runs for the old cell.
+    Put(b, 3);
     b->m_bHolding = 0;
     b->m_bEnded = 1;
     evt->SetVar(2, -99);
     b->m_HighestWaitFlag = -1;
+    Camera(0.0f);
     b->ExecSubState();
-    EXPECT_EQ(3, b->m_Cell);
+    EXPECT_EQ(5, b->m_Cell);
     EXPECT_EQ(0, b->m_HighestWaitFlag);
     EXPECT_EQ(0, evt->GetVar(2));
 }
@@ -615,6 +624,276 @@ TEST_F(St3BossTest, EntryEffectsFollowTheNewCell)
             EXPECT_EQ(-99, evt->GetVar(2));
         }
     }
+}
+
+
+// The game's dynamic difficulty without a game manager.
+constexpr int kNoGameDifficulty = 8;
+
+TEST_F(St3BossTest, HitsAreWeighedByPhasePartPlayersAndGauges)
+{
+    ASSERT_EQ(kNoGameDifficulty, GmMgr_GetGameDifficulty());
+    struct Case {
+        const char* what;
+        int cell, players, part, off;
+        float floor, line, cancel; // cancel left of a gauge of 1000
+        float lost, cancel2;
+        int cancelled;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {"weak point, phase 0, one player", 11, 1, 35, 0, 0, 0, 1000, 12.5f, 987.5f, 0, {"0 9 0", "0 0 0"}},
+        {"weak point, phase 0, two players", 11, 2, 35, 0, 0, 0, 1000, 8.0f, 992.0f, 0, {"0 9 0", "0 0 0"}},
+        {"body: a tenth", 11, 1, 5, 0, 0, 0, 1000, 1.25f, 998.75f, 0, {"0 9 0", "0 0 0"}},
+        {"weak point, phase 4", 48, 1, 35, 0, 0, 0, 1000, 1.3f, 998.7f, 0, {"0 9 0", "0 0 0"}},
+        {"weak point, phase 7, two", 70, 2, 35, 0, 0, 0, 1000, 8.0f, 992.0f, 0, {"0 9 0", "0 0 0"}},
+        {"saw: no damage, message 9", 11, 1, 44, 0, 0, 0, 1000, 0, 1000, 0, {"0 9 0"}},
+        {"saw part 28", 39, 1, 28, 0, 0, 0, 1000, 0, 1000, 0, {"0 9 0"}},
+        {"explosion, phase 0", 11, 1, -1, 0, 0, 0, 1000, 125, 875, 0, {"0 0 0"}},
+        {"explosion, phase 2", 39, 1, -1, 0, 0, 0, 1000, 25, 975, 0, {"0 0 0"}},
+        {"explosion, phase 7", 70, 1, -1, 0, 0, 0, 1000, 125, 875, 0, {"0 0 0"}},
+        {"damage off", 11, 1, 35, 1, 0, 0, 1000, 0, 1000, 0, {"0 9 0"}},
+        {"damage off, explosion says nothing", 11, 1, -1, 1, 0, 0, 1000, 0, 1000, 0, {}},
+        {"floor 0.9 stops an explosion at a tenth", 11, 1, -1, 0, 0.9f, 0, 1000, 100, 900, 0, {"0 0 0"}},
+        {"at the floor: message 9", 11, 1, 35, 0, 0.75f, 0, 750, 0, 750, 0, {"0 9 0"}},
+        {"the line takes the life exactly to it", 11, 1, -1, 0, 0, 990, 1000, 10, 875, 0, {"0 0 0"}},
+        {"at the line: the gauge drains, the life not", 11, 1, 35, 0, 0, 1000, 1000, 0, 987.5f, 0, {"0 9 0"}},
+        {"emptying the gauge: no cap at what is left", 11, 1, 35, 0, 0, 0, 10, 12.5f, 0, 1, {"0 9 0", "0 0 0"}},
+    };
+    CST3BOSSAI* b = Boss();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Put(b, k.cell);
+        b->m_HP = kLife;
+        b->m_DamageOff = k.off;
+        b->m_CancelFloor = k.floor;
+        b->m_CancelLineLife = k.line;
+        b->m_CancelHpMax = 1000.0f;
+        b->m_CancelHp = k.cancel;
+        b->m_bCancelled = 0;
+        b->m_bCancelNotified = 0;
+        b->m_RecoilCooldown = 5;
+        players.now = k.players;
+        HitMsgParam hit = HitMsg().Part(k.part).Get();
+        b->ColliHitMsg(&hit);
+        EXPECT_NEAR(k.lost, kLife - b->m_HP, 1e-3);
+        EXPECT_NEAR(k.cancel2, b->m_CancelHp, 1e-3);
+        EXPECT_EQ(k.cancelled, b->m_bCancelled);
+        EXPECT_EQ(k.cancelled, b->m_CancelSuccess);
+        EXPECT_EQ(k.cancelled, b->m_bCancelNotified);
+        if (k.cancelled) {
+            EXPECT_EQ(1, b->m_DamageOff);
+            EXPECT_FLOAT_EQ(b->m_HP, b->m_DispHpFloor);
+        }
+        EXPECT_EQ(k.part == 35 && !k.off ? 1 : 0, b->m_bWeakPointHit);
+        EXPECT_EQ(k.messages, players.Take());
+        b->m_bWeakPointHit = 0;
+    }
+}
+
+TEST_F(St3BossTest, WeakPointRecoilOncePerCooldownAndNotInTheSawCells)
+{
+    CST3BOSSAI* b = Boss();
+    Put(b, 11);
+    b->m_CancelHp = b->m_CancelHpMax = 1000.0f;
+    uint64_t stream = ZellRandomSeed(0xABCDEF);
+    ZellRandomSeed(stream);
+    HitMsgParam hit = HitMsg().Part(35).Get();
+    b->m_RecoilCooldown = -1;
+    b->ColliHitMsg(&hit);
+    auto draw = [&stream] { return float(ZellRandomStep(&stream)) * 0x1p-31f; };
+    const float r1 = draw();
+    draw();
+    const float r3 = draw();
+    EXPECT_EQ(int(r1 * 60.0f * 182.04445f) + 10922, b->m_RecoilAngle[0]);
+    EXPECT_EQ(int(r3 * 15.0f * 182.04445f) + 910, b->m_RecoilAngle[1]);
+    EXPECT_FLOAT_EQ(1.0f, b->m_RecoilAmount[0]);
+    EXPECT_FLOAT_EQ(1.0f, b->m_RecoilAmount[1]);
+    EXPECT_EQ(0, b->m_RecoilCooldown);
+    // A second hit in the same frame: the cooldown is 0, not below; no draw.
+    b->ColliHitMsg(&hit);
+    EXPECT_EQ(stream, ZellRandomSeed(stream));
+    // In cells 38 to 50 the node recoil never starts.
+    Put(b, 43);
+    b->m_RecoilAmount[0] = b->m_RecoilAmount[1] = 0.0f;
+    b->m_RecoilCooldown = -1;
+    b->ColliHitMsg(&hit);
+    EXPECT_FLOAT_EQ(0.0f, b->m_RecoilAmount[0]);
+    EXPECT_EQ(-1, b->m_RecoilCooldown);
+}
+
+TEST_F(St3BossTest, TheKillingBlowSetsTheRouteByItsPlayer)
+{
+    for (int player : {1, 0}) {
+        CST3BOSSAI* b = Boss();
+        Put(b, 70);
+        b->m_CancelHp = b->m_CancelHpMax = 1000.0f;
+        b->m_CancelLineLife = 0.0f;
+        b->m_HP = 5.0f;
+        evt->SetVar(EVTMGR_VAR_ROUTE, 0);
+        HitMsgParam hit = HitMsg().Part(35).Owner(player).Get();
+        b->ColliHitMsg(&hit);
+        EXPECT_EQ(0.0f, b->m_HP);
+        EXPECT_EQ(player == 0 ? 291 : 292, evt->GetVar(EVTMGR_VAR_ROUTE));
+        EXPECT_EQ(ST3BOSS_DEAD, b->m_ReqState);
+        b->Kill();
+        frame.Frame();
+    }
+}
+
+TEST_F(St3BossTest, HitsStartEffectsInThirtySlotsAndStillDamageWhenFull)
+{
+    CST3BOSSAI* b = Boss();
+    Put(b, 11);
+    b->m_CancelHp = b->m_CancelHpMax = 100000.0f;
+    b->m_CancelLineLife = 0.0f;
+    b->m_HP = b->m_MaxHP = 100000.0f;
+    HitMsgParam hit = HitMsg().Part(5).Get();
+    for (int i = 0; i < ST3BOSS_HIT_EFFECT_NUM; ++i)
+        b->ColliHitMsg(&hit);
+    for (CTrunk* t : b->m_pHitEffect)
+        EXPECT_NE(nullptr, t);
+    const float before = b->m_HP;
+    b->ColliHitMsg(&hit);
+    EXPECT_NEAR(1.25f, before - b->m_HP, 1e-3);
+    KfVectorNNGL p = KfPoint(1, 2, 3), d = KfDirection(0, 0, 1);
+    EXPECT_EQ(-1, b->CreateEffect(&p, &d, 0));
+}
+
+// The arc a throw sets, worked in double precision.
+struct ThrowModel {
+    double v[3], k1, k2, time;
+};
+
+ThrowModel ModelThrow(const double from[3], const double to[3], double speed, double a)
+{
+    ThrowModel m{};
+    double d[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+    const double len = std::max(std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]), 1.0);
+    for (int i = 0; i < 3; ++i)
+        m.v[i] = d[i] / len * speed;
+    m.k1 = a / len;
+    m.k2 = -m.k1 / len;
+    m.time = 2.0 * len / (speed + 0.00001);
+    return m;
+}
+
+TEST_F(St3BossTest, ThrowsFlyTowardTheirPointBesideTheCamera)
+{
+    CST3BOSSAI* b = Boss();
+    KfMatrixNNGL view;
+    ASSERT_EQ(1, CamCtrlMgr_GetCamMatrix(&view));
+    KfMatrixNNGL inverse;
+    ASSERT_TRUE(nnInvertMatrix(&inverse, &view));
+    for (int e = 0; e < ST3BOSS_THROW_NUM; ++e) {
+        SCOPED_TRACE(e);
+        const ST3BOSS_THROWTABLE& entry = St3BossThrowTable[e];
+        CMissileSt3Boss* m = entry.kind == 0
+                                 ? static_cast<CMissileSt3Boss*>(new CMissileSt3Boss_extinguisher(frame.ModeTask(), 44))
+                                 : new CMissileSt3Boss_debris_large(frame.ModeTask(), 29);
+        b->m_Held[0].missile.Hold(m);
+        b->m_Held[0].entry = &entry;
+        KfUnitMatrix(&m->m_Matrix);
+        m->m_Matrix.m[12] = 10.0f, m->m_Matrix.m[13] = 20.0f, m->m_Matrix.m[14] = 30.0f;
+        m->m_MatrixMode = MISSILE_MATRIX_OWN;
+        b->ThrowMissile(&b->m_Held[0].missile, &entry);
+        EXPECT_EQ(nullptr, b->m_Held[0].missile.Get());
+        EXPECT_EQ(MISSILE_FLYING, m->m_State);
+        EXPECT_EQ(0u, m->m_bHeld);
+        // The camera-space target taken to the world.
+        const float* c = entry.target;
+        const float* q = inverse.m;
+        const double to[3] = {double(q[0]) * c[0] + double(q[4]) * c[1] + double(q[8]) * c[2] + q[12],
+                              double(q[1]) * c[0] + double(q[5]) * c[1] + double(q[9]) * c[2] + q[13],
+                              double(q[2]) * c[0] + double(q[6]) * c[1] + double(q[10]) * c[2] + q[14]};
+        const double from[3] = {10, 20, 30};
+        const ThrowModel want = ModelThrow(from, to, entry.speed, entry.kind == 1 || entry.spin <= 0 ? 4.0 : 12.0);
+        EXPECT_NEAR(want.v[0], m->m_Velocity.x, 1e-4);
+        EXPECT_NEAR(want.v[1], m->m_Velocity.y, 1e-4);
+        EXPECT_NEAR(want.v[2], m->m_Velocity.z, 1e-4);
+        EXPECT_NEAR(want.k1, m->m_ArcFactor1, 1e-6);
+        EXPECT_NEAR(want.k2, m->m_ArcFactor2, 1e-8);
+        EXPECT_NEAR(want.time, m->m_FlightTimeLeft, want.time * 1e-5);
+        EXPECT_FLOAT_EQ(entry.spin, m->m_SpinRate);
+        EXPECT_FLOAT_EQ(10.0f, m->m_StartPos.x);
+        EXPECT_FLOAT_EQ(30.0f, m->m_StartPos.z);
+        m->Kill();
+    }
+}
+
+TEST_F(St3BossTest, ATargetOnTheHandKeepsTheArcFinite)
+{
+    CST3BOSSAI* b = Boss();
+    ST3BOSS_THROWTABLE entry = St3BossThrowTable[0];
+    KfMatrixNNGL view, inverse;
+    CamCtrlMgr_GetCamMatrix(&view);
+    nnInvertMatrix(&inverse, &view);
+    KfVectorNNGL at;
+    const KfVectorNNGL t = KfPoint(entry.target[0], entry.target[1], entry.target[2]);
+    nnTransformVectorFast(&at, &inverse, &t);
+    auto* m = new CMissileSt3Boss_extinguisher(frame.ModeTask(), 44);
+    b->m_Held[0].missile.Hold(m);
+    KfUnitMatrix(&m->m_Matrix);
+    m->m_Matrix.m[12] = at.x, m->m_Matrix.m[13] = at.y, m->m_Matrix.m[14] = at.z;
+    m->m_MatrixMode = MISSILE_MATRIX_OWN;
+    b->ThrowMissile(&b->m_Held[0].missile, &entry);
+    EXPECT_TRUE(std::isfinite(m->m_ArcFactor1));
+    EXPECT_TRUE(std::isfinite(m->m_ArcFactor2));
+    EXPECT_LE(m->m_ArcFactor1, 12.0f);
+}
+
+TEST_F(St3BossTest, CellTwentySixPicksUpAndThrowsWithinEachFramesWindow)
+{
+    for (float step : {1.0f, 2.5f}) {
+        SCOPED_TRACE(step);
+        CST3BOSSAI* b = Boss();
+        Put(b, 26);
+        b->ChangeMotion(8, 0, 0.0f, 1.0f, -1, 0);
+        std::vector<CMissile*> picked;
+        int held[2] = {0, 0}; // most held at once: extinguishers, debris
+        for (float f = step; f <= 140.0f; f += step) {
+            b->SetFrameNo(f);
+            b->m_bEnded = 0;
+            b->ExecSubState();
+            ASSERT_EQ(26, b->m_Cell);
+            int now = 0, debris = 0;
+            for (auto& h : b->m_Held) {
+                CMissile* m = h.missile.Get();
+                if (!m)
+                    continue;
+                ++now;
+                debris += static_cast<CMissileSt3Boss*>(m)->m_bDebris;
+                if (std::find(picked.begin(), picked.end(), m) == picked.end())
+                    picked.push_back(m);
+            }
+            held[0] = std::max(held[0], now - debris);
+            held[1] = std::max(held[1], debris);
+        }
+        EXPECT_EQ(3u, picked.size());
+        for (CMissile* m : picked)
+            EXPECT_EQ(MISSILE_FLYING, m->m_State);
+        EXPECT_EQ(2, held[0]);
+        EXPECT_EQ(1, held[1]);
+        for (auto& h : b->m_Held)
+            EXPECT_EQ(nullptr, h.missile.Get()) << "every pick-up was thrown";
+        b->Kill();
+        frame.Frame();
+    }
+}
+
+TEST_F(St3BossTest, AProjectileShotWhileHeldEmptiesItsSlot)
+{
+    CST3BOSSAI* b = Boss();
+    auto* m = new CMissileSt3Boss_extinguisher(frame.ModeTask(), 44);
+    b->m_Held[0].missile.Hold(m);
+    b->m_Held[0].entry = &St3BossThrowTable[0];
+    m->Break(); // shot down in the hand
+    EXPECT_EQ(nullptr, b->m_Held[0].missile.Live());
+    m->Kill();
+    frame.Frame(); // the tree frees it; Main places held projectiles: none to touch
+    EXPECT_EQ(nullptr, b->m_Held[0].missile.Get());
+    b->ThrowMissile(&b->m_Held[0].missile, &St3BossThrowTable[0]);
+    EXPECT_EQ(nullptr, b->m_Held[0].missile.Get());
 }
 
 } // namespace st3b
