@@ -22,6 +22,7 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
+#include "tests/fixtures/RecordingSoundMgr.h"
 
 namespace st3b {
 
@@ -30,6 +31,8 @@ constexpr float kLife = 1000.0f;
 constexpr int kCameraFrames = 1200;
 constexpr int kBossNodes = 45;
 constexpr int kMotionFrames = 100;
+// The throwing motion and motion 36 run past their last table frames.
+constexpr int kLongMotionFrames = 150;
 
 // ---- The second transcription ----
 
@@ -357,7 +360,7 @@ std::vector<CkItem> FigureBank()
     placed.push_back({5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}))});
     placed.push_back({6, CkItem("HCCL", std::string())});
     for (int m = 7; m <= 39; ++m)
-        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 8 ? 150 : kMotionFrames))});
+        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 8 || m == 36 ? kLongMotionFrames : kMotionFrames))});
     return EffectKitItems(placed);
 }
 
@@ -894,6 +897,120 @@ TEST_F(St3BossTest, AProjectileShotWhileHeldEmptiesItsSlot)
     EXPECT_EQ(nullptr, b->m_Held[0].missile.Get());
     b->ThrowMissile(&b->m_Held[0].missile, &St3BossThrowTable[0]);
     EXPECT_EQ(nullptr, b->m_Held[0].missile.Get());
+}
+
+
+// The boss's sounds through the recording cue players; its package (10) is bank 79's.
+class St3BossSoundTest : public St3BossTest {
+protected:
+    static constexpr int kPackage = 10;
+    static constexpr int kSoundBank = 79;
+
+    void SetUp() override
+    {
+        St3BossTest::SetUp();
+        sound.Open();
+        SoundMgr_SeEntryPackExec(kSoundBank, package_, sizeof package_);
+        ASSERT_EQ(1, pSoundMgr->m_Pack[kPackage].loaded);
+    }
+    void TearDown() override
+    {
+        St3BossTest::TearDown();
+        sound.Close();
+    }
+    // "player cue" of package 10's cues since the last call; the repeat filter opened.
+    std::vector<std::string> Heard()
+    {
+        std::vector<std::string> got;
+        const int sheet = pSoundMgr->m_Pack[kPackage].sheet->id;
+        for (const std::string& l : g_kit.Lines("PlayCue")) {
+            int player = 0, s = 0, cue = 0;
+            if (std::sscanf(l.c_str(), "PlayCue %d %d %d", &player, &s, &cue) == 3 && s == sheet)
+                got.push_back(std::to_string(player) + " " + std::to_string(cue));
+        }
+        g_kit.log.clear();
+        pSoundMgr->m_RecentCount = 0;
+        return got;
+    }
+    static int PlayerOf(int handle)
+    {
+        for (const CSoundMgr::Slot& s : pSoundMgr->m_Slot)
+            if (s.handle == handle && s.player)
+                return s.player->id;
+        return -1;
+    }
+    static std::vector<int> Cues(const std::vector<std::string>& heard)
+    {
+        std::vector<int> cues;
+        for (const std::string& h : heard)
+            cues.push_back(std::stoi(h.substr(h.find(' ') + 1)));
+        return cues;
+    }
+
+    RecordingSoundMgr sound;
+
+private:
+    char package_[64] = {};
+};
+
+TEST_F(St3BossSoundTest, EachMotionSoundPlaysOnceBetweenLastAndCurrentFrame)
+{
+    struct Case {
+        int cell;
+        float step;
+        std::vector<int> cues;
+    };
+    const Case cases[] = {
+        {12, 1.0f, {1, 2}},       // motion 16: 32 and 59
+        {12, 7.0f, {1, 2}},       // coarse steps skip no window
+        {75, 2.5f, {1, 2, 1, 2}}, // motion 36: four sounds
+        {21, 1.0f, {0}},          // motion 12: frame 0 plays at the first step
+    };
+    CST3BOSSAI* b = Boss();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << k.cell << " step " << k.step);
+        Put(b, k.cell);
+        At(b, 0.0f, 0.0f, 2000.0f); // far from every region point
+        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[k.cell].motionRow].motion, 0, 0.0f,
+                        1.0f, -1, 0);
+        Heard();
+        std::vector<int> heard;
+        for (float f = k.step; f < float(k.cell == 75 ? kLongMotionFrames : kMotionFrames) - 1.0f; f += k.step) {
+            b->SetFrameNo(f);
+            b->m_bEnded = 0;
+            b->ExecSubState();
+            ASSERT_EQ(k.cell, b->m_Cell);
+            for (int c : Cues(Heard()))
+                heard.push_back(c);
+        }
+        EXPECT_EQ(k.cues, heard);
+    }
+}
+
+TEST_F(St3BossSoundTest, TheSawLoopsOnItsOwnHandle)
+{
+    CST3BOSSAI* b = Boss();
+    ASSERT_GE(b->m_SawSoundHandle, 0);
+    const int own = PlayerOf(b->m_SawSoundHandle);
+    ASSERT_NE(-1, own);
+    Heard();
+    Put(b, 43);
+    b->Visible(1);
+    EXPECT_EQ(std::vector<std::string>{std::to_string(own) + " 8"}, Heard());
+    b->Visible(1);
+    EXPECT_TRUE(Heard().empty()) << "already playing";
+    Put(b, 11);
+    b->Visible(0);
+    EXPECT_EQ(std::vector<std::string>{std::to_string(own) + " 9"}, Heard());
+    b->Invisible();
+    EXPECT_EQ(std::vector<std::string>{std::to_string(own) + " 14"}, Heard());
+    EXPECT_EQ(1, b->m_bDisable);
+    // Without a handle it never starts.
+    SoundMgr_SeFreePlyHandle(b->m_SawSoundHandle);
+    b->m_SawSoundHandle = -1;
+    b->m_bSawSoundPlaying = 0;
+    b->Visible(1);
+    EXPECT_TRUE(Heard().empty());
 }
 
 } // namespace st3b
