@@ -859,18 +859,22 @@ void CST3BOSSAI::AttackFrame()
         return;
     }
     SoundMgr_SePlay(kAttackSe, 1.0f);
-    if (m_bCancelled || !pEnemyMgr)
+    if (m_bCancelled)
         return;
+    auto damage = [](int kind) {
+        if (pEnemyMgr)
+            pEnemyMgr->SetPlayerDamage(2, kind, nullptr);
+    };
     if (m_Cell == 39) {
-        pEnemyMgr->SetPlayerDamage(2, 29, nullptr);
+        damage(29);
         m_bSawHit = 1;
     } else if (m_Cell == 43 || m_Cell == 48) {
-        pEnemyMgr->SetPlayerDamage(2, 30, nullptr);
+        damage(30);
     } else if (InCells(m_Cell, {56, 62, 68})) {
-        pEnemyMgr->SetPlayerDamage(2, 31, nullptr);
+        damage(31);
     } else {
-        pEnemyMgr->SetPlayerDamage(2, 27, nullptr);
-        pEnemyMgr->SetPlayerDamage(2, 28, nullptr);
+        damage(27);
+        damage(28);
     }
 }
 

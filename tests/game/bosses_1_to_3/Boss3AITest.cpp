@@ -22,6 +22,7 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
+#include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 
 namespace st3b {
@@ -33,6 +34,8 @@ constexpr int kBossNodes = 45;
 constexpr int kMotionFrames = 100;
 // The throwing motion and motion 36 run past their last table frames.
 constexpr int kLongMotionFrames = 150;
+// The long saw attack of cell 39 strikes at frame 457.
+constexpr int kSawMotionFrames = 500;
 
 // ---- The second transcription ----
 
@@ -360,7 +363,7 @@ std::vector<CkItem> FigureBank()
     placed.push_back({5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}))});
     placed.push_back({6, CkItem("HCCL", std::string())});
     for (int m = 7; m <= 39; ++m)
-        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 8 || m == 36 ? kLongMotionFrames : kMotionFrames))});
+        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 19 ? kSawMotionFrames : m == 8 || m == 36 ? kLongMotionFrames : kMotionFrames))});
     return EffectKitItems(placed);
 }
 
@@ -1011,6 +1014,133 @@ TEST_F(St3BossSoundTest, TheSawLoopsOnItsOwnHandle)
     b->m_bSawSoundPlaying = 0;
     b->Visible(1);
     EXPECT_TRUE(Heard().empty());
+}
+
+
+// The parameters the boss sends to a recording fight script, as "id value" (value -1
+// for none).
+class St3BossScriptTest : public St3BossSoundTest {
+protected:
+    void SetUp() override
+    {
+        St3BossSoundTest::SetUp();
+        ASSERT_NE(nullptr, script = fight.Start(frame.ModeTask()));
+        script->setParam = [this](int id, void* v) {
+            sent.push_back(std::to_string(id) + " " + std::to_string(v ? *static_cast<int*>(v) : -1));
+        };
+    }
+    std::vector<std::string> Sent()
+    {
+        std::vector<std::string> got;
+        got.swap(sent);
+        return got;
+    }
+
+    static constexpr int kFightType = 2; // the stage-3 fight, its script recorded
+    FakeBossFight fight{kFightType};
+    ScriptedBossStage* script = nullptr;
+    std::vector<std::string> sent;
+};
+
+TEST_F(St3BossScriptTest, ScratchEffectRequestsFollowTheSawCells)
+{
+    CST3BOSSAI* b = Boss();
+    Camera(300.0f);
+    // Entering cell 39: the first pass there starts the row's start and hit ids.
+    Put(b, 38);
+    Camera(260.0f);
+    b->ExecSubState();
+    ASSERT_EQ(39, b->m_Cell);
+    Sent();
+    b->ExecSubState();
+    EXPECT_EQ((std::vector<std::string>{"10 1000", "10 1100"}), Sent());
+    EXPECT_EQ(1, b->m_bMarkerShown);
+    // A weak-point hit sleeps the hit branch; ten passes later it wakes again.
+    b->m_bWeakPointHit = 1;
+    b->ExecSubState();
+    EXPECT_EQ((std::vector<std::string>{"11 1100"}), Sent());
+    b->m_bWeakPointHit = 0;
+    for (int i = 0; i < 10; ++i)
+        b->ExecSubState();
+    EXPECT_TRUE(Sent().empty());
+    b->ExecSubState();
+    EXPECT_EQ((std::vector<std::string>{"12 1100"}), Sent());
+    EXPECT_EQ(0, b->m_bScratchActive);
+    // Past camera frame 535 the marker goes.
+    Camera(540.0f);
+    b->ExecSubState();
+    EXPECT_EQ(0, b->m_bMarkerShown);
+    // Cell 40 asks every pass to stop the row's branches.
+    Put(b, 40);
+    Camera(300.0f);
+    for (int i = 0; i < 2; ++i) {
+        b->ExecSubState();
+        EXPECT_EQ((std::vector<std::string>{"20 1", "13 1000", "11 1100"}), Sent());
+    }
+    // Cell 46 after the saw struck in cell 39 starts the other pair.
+    for (int sawHit : {0, 1}) {
+        Put(b, 46);
+        b->m_PrevCell = 45;
+        b->m_bSawHit = sawHit;
+        Camera(100.0f);
+        b->ExecSubState();
+        EXPECT_EQ(sawHit ? (std::vector<std::string>{"10 5000", "10 5100"})
+                         : (std::vector<std::string>{"10 4000", "10 4100"}),
+                  Sent());
+    }
+    // Cell 52 has a start id only; outside 38 to 52 nothing is asked.
+    Put(b, 52);
+    b->m_PrevCell = 51;
+    b->ExecSubState();
+    EXPECT_EQ((std::vector<std::string>{"10 6000"}), Sent());
+    Put(b, 61);
+    b->m_PrevCell = 60;
+    b->m_bWeakPointHit = 1;
+    b->ExecSubState();
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(St3BossScriptTest, AttackFramesStrikeOncePerEntry)
+{
+    struct Case {
+        int cell, frame;
+    };
+    const Case cases[] = {{16, 65}, {39, 457}, {56, 48}};
+    CST3BOSSAI* b = Boss();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.cell);
+        Put(b, k.cell);
+        b->m_PrevCell = k.cell - 1; // the first pass arms the attack
+        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[k.cell].motionRow].motion, 0, 0.0f,
+                        1.0f, -1, 0);
+        At(b, 0.0f, 0.0f, 2000.0f);
+        Camera(0.0f);
+        b->m_bCancelled = 0;
+        b->m_bSawHit = 0;
+        b->SetFrameNo(float(k.frame) - 1.0f);
+        b->ExecSubState();
+        EXPECT_EQ(1, b->m_bAttackArmed);
+        EXPECT_EQ(0, b->m_DamageOff & 4);
+        Heard();
+        b->SetFrameNo(float(k.frame));
+        b->ExecSubState();
+        ASSERT_EQ(k.cell, b->m_Cell);
+        EXPECT_EQ(4, b->m_DamageOff);
+        EXPECT_EQ(std::vector<int>{4}, Cues(Heard()));
+        EXPECT_EQ(k.cell == 39 ? 1 : 0, b->m_bSawHit);
+        b->ExecSubState();
+        EXPECT_TRUE(Heard().empty()) << "once per entry";
+    }
+    // The opening hold's strike: no sound, the script asked to close the hold.
+    Put(b, 3);
+    b->m_PrevCell = 2;
+    b->m_bHolding = 1;
+    b->SetFrameNo(65.0f);
+    Sent();
+    b->ExecSubState();
+    EXPECT_TRUE(Heard().empty());
+    const std::vector<std::string> got = Sent();
+    EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "40 -1"));
 }
 
 } // namespace st3b
