@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "game/bosses_1_to_3/Boss3Effect.h"
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage3.h"
@@ -424,7 +425,8 @@ CST3BOSSAI::CST3BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
       m_EntryPos(KfPoint(param->m_Pos[0], param->m_Pos[1], param->m_Pos[2])), m_bAttackArmed(0),
       m_bHoldersCreated(0), m_bCancelNotified(0), m_RecoilCooldown(-1), m_bCancelled(0), m_bSawHit(0),
       m_pHitEffect{}, m_SawSoundHandle(-1), m_SawSoundKind(-1), m_bSawSoundPlaying(0), m_bWeakPointHit(0),
-      m_bScratchActive(0), m_ScratchTimer(0), m_CancelLineLife(0.0f), m_bMarkerShown(0), m_HighestWaitFlag(-1),
+      m_bScratchActive(0), m_ScratchTimer(0), m_pEyeHolder(nullptr), m_pSawHolderL(nullptr),
+      m_pSawHolderR(nullptr), m_CancelLineLife(0.0f), m_bMarkerShown(0), m_HighestWaitFlag(-1),
       m_RecoilAmount{}, m_RecoilAngle{}, m_DeathPos(KfPoint(0.0f, 0.0f, 0.0f)), m_bPassChanged(0),
       m_bPassFirst(0)
 {
@@ -457,6 +459,13 @@ CST3BOSSAI::CST3BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
 CST3BOSSAI::~CST3BOSSAI()
 {
     Switch_Exit();
+    // The holders are children, deleted after this: they must not write into this then.
+    if (m_pEyeHolder)
+        m_pEyeHolder->m_ppSlot = nullptr;
+    if (m_pSawHolderL)
+        m_pSawHolderL->m_ppSlot = nullptr;
+    if (m_pSawHolderR)
+        m_pSawHolderR->m_ppSlot = nullptr;
     if (m_SawSoundHandle >= 0) {
         if (m_bSawSoundPlaying)
             SoundMgr_SeStop(m_SawSoundHandle);
@@ -504,16 +513,35 @@ void CST3BOSSAI::SetChainsawLoopSound(unsigned, int kind)
     m_bSawSoundPlaying = 1;
 }
 
-void CST3BOSSAI::Visible(unsigned)
+namespace {
+
+CTrunk* TrunkOf(CAcrCoordinate* holder) { return holder ? holder->m_trunk : nullptr; }
+
+} // namespace
+
+void CST3BOSSAI::Visible(unsigned saw)
 {
     SetChainsawLoopSound(0, InCells(m_Cell, {39, 43, 48, 52}) ? 1 : 0);
     m_bDisable = 0;
+    if (CTrunk* t = TrunkOf(m_pEyeHolder))
+        t->ResumeBranch(-1);
+    if (CTrunk* t = TrunkOf(m_pSawHolderL)) {
+        t->ResumeBranch(200);
+        t->ResumeBranch(saw ? 220 : 210);
+    }
+    if (CTrunk* t = TrunkOf(m_pSawHolderR)) {
+        t->ResumeBranch(100);
+        t->ResumeBranch(saw ? 120 : 110);
+    }
 }
 
 void CST3BOSSAI::Invisible()
 {
     SetChainsawLoopSound(0, 2);
     m_bDisable = 1;
+    for (CTrunk* t : {TrunkOf(m_pEyeHolder), TrunkOf(m_pSawHolderL), TrunkOf(m_pSawHolderR)})
+        if (t)
+            t->SleepBranch(-1);
 }
 
 void CST3BOSSAI::SetBasePosTRS(int row)
@@ -777,6 +805,8 @@ void CST3BOSSAI::GoToCell(int cell)
     if (c.motionRow >= 0) {
         const int motion = m_UseMotionTable[c.motionRow].motion;
         ChangeMotion(motion, (c.flagB & ST3CELL_B_LINKED) ? 1 : 0, 0.0f, 1.0f, -1, 0);
+        if (motion == kAttackMotion && !(c.flagB & ST3CELL_B_LINKED))
+            new (std::nothrow) CST3BOSSACR_ATTACK(this, &m_DrawMatrix, m_pTarget);
         m_BlendSlot = -1;
         m_LastFrame = 0.0f;
     }
@@ -899,6 +929,9 @@ void CST3BOSSAI::EntryEffects()
     if (m_pTarget)
         for (int node : kSawNodes)
             m_pTarget->SetNodeHide(node, (a & ST3CELL_A_SAW) ? 1 : 0);
+    if (a & ST3CELL_A_SAW)
+        if (CTrunk* t = TrunkOf(m_pSawHolderL))
+            t->SleepBranch(-1);
     if (InCells(cell, {41, 42, 45, 46, 47, 50})) {
         HideCancelGauge();
         SetBossHpDisp(0, 0);
@@ -1120,7 +1153,22 @@ void CST3BOSSAI::ST3BOSS_BOSS01_Init() { m_bHoldersCreated = 0; }
 
 void CST3BOSSAI::ST3BOSS_BOSS01_Exec()
 {
-    m_bHoldersCreated = 1;
+    if (!m_bHoldersCreated) {
+        m_bHoldersCreated = 1;
+        m_pEyeHolder = new (std::nothrow) CST3BOSSACR_EYEBLUR(this, &m_DrawMatrix, m_pTarget, &m_pEyeHolder);
+        m_pSawHolderL = new (std::nothrow) CST3BOSSACR_SAWSMOKE_L(this, &m_DrawMatrix, m_pTarget, &m_pSawHolderL);
+        m_pSawHolderR = new (std::nothrow) CST3BOSSACR_SAWSMOKE_R(this, &m_DrawMatrix, m_pTarget, &m_pSawHolderR);
+        if (CTrunk* t = TrunkOf(m_pSawHolderL)) {
+            for (int b : {200, 210, 220})
+                t->StartBranch(b, 1);
+            t->SleepBranch(220);
+        }
+        if (CTrunk* t = TrunkOf(m_pSawHolderR)) {
+            for (int b : {100, 110, 120})
+                t->StartBranch(b, 1);
+            t->SleepBranch(120);
+        }
+    }
     ExecSubState();
 }
 

@@ -13,6 +13,9 @@
 #include "kf_varn/KfTypes.h"
 
 class CMissileSt3Boss;
+class CST3BOSSACR_EYEBLUR;
+class CST3BOSSACR_SAWSMOKE_L;
+class CST3BOSSACR_SAWSMOKE_R;
 class CTrunk;
 
 constexpr int ST3BOSS_TYPE = 35;
@@ -204,6 +207,9 @@ public:
     int32_t m_bScratchActive;
     int32_t m_ScratchTimer;
     Held m_Held[ST3BOSS_HELD_NUM];
+    CST3BOSSACR_EYEBLUR* m_pEyeHolder;
+    CST3BOSSACR_SAWSMOKE_L* m_pSawHolderL;
+    CST3BOSSACR_SAWSMOKE_R* m_pSawHolderR;
     float m_CancelLineLife;
     int32_t m_bMarkerShown;
     int32_t m_HighestWaitFlag;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/Boss3AI.h"
+#include "game/bosses_1_to_3/Boss3Effect.h"
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/enemy/EnemyMgr.h"
@@ -1141,6 +1142,49 @@ TEST_F(St3BossScriptTest, AttackFramesStrikeOncePerEntry)
     EXPECT_TRUE(Heard().empty());
     const std::vector<std::string> got = Sent();
     EXPECT_NE(got.end(), std::find(got.begin(), got.end(), "40 -1"));
+}
+
+
+TEST_F(St3BossTest, HoldersComeOnTheFirstFrameAndForgetThemselvesWhenKilled)
+{
+    CST3BOSSAI* b = Boss();
+    EXPECT_EQ(nullptr, b->m_pEyeHolder);
+    frame.Frame();
+    ASSERT_EQ(ST3BOSS_BOSS01, b->m_State);
+    ASSERT_NE(nullptr, b->m_pEyeHolder);
+    ASSERT_NE(nullptr, b->m_pSawHolderL);
+    ASSERT_NE(nullptr, b->m_pSawHolderR);
+    EXPECT_NE(nullptr, b->m_pEyeHolder->m_trunk);
+    EXPECT_NE(nullptr, b->m_pSawHolderL->m_trunk);
+    auto* eye = b->m_pEyeHolder;
+    frame.Frame();
+    EXPECT_EQ(eye, b->m_pEyeHolder) << "made once";
+    // A holder whose trunk or fight ended goes; the boss's pointer goes with it, and
+    // the saw operations touch only the holders left.
+    b->m_pSawHolderL->Kill();
+    EXPECT_EQ(nullptr, b->m_pSawHolderL);
+    frame.Frame();
+    b->Invisible();
+    b->Visible(1);
+    EXPECT_NE(nullptr, b->m_pSawHolderR);
+    // Entering a cell with motion 26 (not linked) makes an attack holder under the boss.
+    auto children = [b] {
+        int n = 0;
+        for (const MlTask* c = b->GetChild(); c; c = c->GetNext())
+            n += dynamic_cast<const CST3BOSSACR_ATTACK*>(c) != nullptr && !c->IsKilled();
+        return n;
+    };
+    const int before = children();
+    Put(b, 55);
+    b->m_bEnded = 1;
+    b->ExecSubState();
+    ASSERT_EQ(56, b->m_Cell);
+    EXPECT_EQ(before + 1, children());
+    Put(b, 67);
+    b->m_bEnded = 1;
+    b->ExecSubState();
+    ASSERT_EQ(68, b->m_Cell);
+    EXPECT_EQ(before + 1, children()) << "cell 68's motion is linked";
 }
 
 } // namespace st3b
