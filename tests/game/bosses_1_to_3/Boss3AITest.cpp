@@ -21,6 +21,7 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "game/enemy/EnemyStateDef.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/fixtures/FakeBossStage.h"
@@ -1185,6 +1186,47 @@ TEST_F(St3BossTest, HoldersComeOnTheFirstFrameAndForgetThemselvesWhenKilled)
     b->ExecSubState();
     ASSERT_EQ(68, b->m_Cell);
     EXPECT_EQ(before + 1, children()) << "cell 68's motion is linked";
+}
+
+
+TEST_F(St3BossScriptTest, ReleasingTheHoldTellsPlayersScriptAndCartOnce)
+{
+    CST3BOSSAI* b = Boss();
+    Sent();
+    b->ReleaseCatchMsg();
+    EXPECT_EQ(0, b->m_bHolding);
+    EXPECT_EQ((std::vector<std::string>{"2 11 0"}), players.Take());
+    EXPECT_EQ((std::vector<std::string>{"40 -1"}), Sent());
+    b->ReleaseCatchMsg();
+    EXPECT_TRUE(players.Take().empty());
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(St3BossScriptTest, DeathPlaysItsMotionsThenEndsTheFight)
+{
+    CST3BOSSAI* b = Boss();
+    frame.Frame();
+    auto* m = new CMissileSt3Boss_extinguisher(frame.ModeTask(), 44);
+    b->m_Held[0].missile.Hold(m);
+    At(b, 1.0f, 2.0f, 300.0f);
+    evt->SetVar(2, 5);
+    Heard();
+    b->m_HP = 0.0f;
+    EXPECT_EQ(1, b->Change_DeadMode());
+    frame.Frame();
+    ASSERT_EQ(ST3BOSS_DEAD, b->m_State);
+    EXPECT_EQ(33, b->m_nMotionNo);
+    EXPECT_EQ(1, b->m_DamageOff);
+    EXPECT_EQ(std::vector<int>{6}, Cues(Heard()));
+    // At the death motion's end the lying motion follows.
+    for (int i = 0; i < kMotionFrames + 5 && b->m_nMotionNo == 33; ++i)
+        frame.Frame();
+    EXPECT_EQ(34, b->m_nMotionNo);
+    // The exit lets go of what the boss held and clears the wait flag.
+    b->SetState(ST3BOSS_ZAKOWAIT, STATELV_DEAD + 1);
+    frame.Frame();
+    EXPECT_EQ(nullptr, b->m_Held[0].missile.Live());
+    EXPECT_EQ(0, evt->GetVar(2));
 }
 
 } // namespace st3b
