@@ -8,6 +8,7 @@
 
 #include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_4_to_6/St4Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
@@ -85,7 +86,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
 EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
     &St1Boss_Create, // kind 33
     &St2Boss_Create, // kind 34
-    nullptr,
+    &St3Boss_Create, // kind 35
     &St4Boss_Create, // kind 36
 };
 
