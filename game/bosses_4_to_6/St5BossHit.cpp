@@ -171,8 +171,8 @@ void CST5BOSSAI::DeathPath()
     m_Main.m_nLoopCount = 1;
     if (CST5BOSSCLOAK* cloak = CST5BOSSCLOAK::ms_pCST5BOSSCLOAK)
         cloak->m_Main.m_nLoopCount = 1;
-    // The body no longer turns by itself: the boss only rises from here on.
-    m_bTurnLock = 0;
+    // The falling body's height follows its motion freely while it rises away.
+    m_bLockHeight = 0;
 }
 
 void CST5BOSSAI::CommonEnd()
