@@ -1,6 +1,7 @@
 #include "tools/contentkit/CkStage5Boss.h"
 
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -32,6 +33,17 @@ CkBank CkSt5BossBank()
         list.emplace_back("HMOT", CkWalkMotionImage(nodes, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_CLAMP));
     }
     list.push_back(CkTextureItem("HTEX", CK_ST5BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
-    list.push_back(CkTextureTableItem(0u));
+    // One table for each model, all on the one archive.
+    for (int model = 0; model < 4; ++model)
+        list.push_back(CkTextureTableItem(0u));
     return CkBank{CK_ST5BOSS_BANK, {list}, {}};
+}
+
+CkBank CkSt5BossContentBank()
+{
+    CkBank bank = CkSt5BossBank();
+    std::vector<CkItem>& list = bank.lists[0];
+    list[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST5BOSS_EFFECTS));
+    list[1] = CkEffectResourceItem(CkLabelledQuadResources(CK_ST5BOSS_BANK, 1, CK_ST5BOSS_EFFECTS, CkSmallLayout()));
+    return bank;
 }

@@ -15,5 +15,9 @@ constexpr int CK_ST5BOSS_LAST_MOTION = 60;
 
 // Whether motion `motion` of the bank poses the cloak (else the body).
 bool CkSt5BossCloakMotion(int motion);
+constexpr int CK_ST5BOSS_EFFECTS = 18;
 // Bank 186 less the effect set: items 0 and 1 empty.
 CkBank CkSt5BossBank();
+// Bank 186 as the data tree has it: items 0 and 1 the fight's effect set of 18
+// labelled trunks.
+CkBank CkSt5BossContentBank();
