@@ -10,6 +10,7 @@
 #include "game/bosses_1_to_3/Boss2AI.h"
 #include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses_4_to_6/St5Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
@@ -88,6 +89,7 @@ EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
     &St2Boss_Create, // kind 34
     &St3Boss_Create, // kind 35
     &St4Boss_Create, // kind 36
+    &St5Boss_Create, // kind 37
 };
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;

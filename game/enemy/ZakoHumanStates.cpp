@@ -485,22 +485,7 @@ constexpr FlinchRow kFlinch[8] = {
 
 int CZakoHuman::AddBlendMotion(int motion, int bank)
 {
-    HyMotion* item = DataMgr_GetMotion(bank, motion);
-    if (!item)
-        return 0;
-    for (SMotionBlendParts& part : m_Main.m_Blend) {
-        if (part.m_pMotion)
-            continue;
-        part.Init();
-        part.m_pMotion = item;
-        const float start = item->GetStartMotionFrame(), end = item->GetMaxMotionFrame();
-        part.m_fFrame = start < end ? start : end;
-        part.m_nLoopKind = 1;
-        part.m_bNoRemap = 0;
-        part.m_fSpeed = 1.0f;
-        return 1;
-    }
-    return 0;
+    return MotionUnion_AddBlend(m_Main, DataMgr_GetMotion(bank, motion));
 }
 
 void CZakoHuman::NextVariant()

@@ -768,3 +768,22 @@ int CMotionPlay::IsEnded() const
         return 1;
     return m_nIndex == m_nCount ? m_Motion.m_bNearEnd : 0;
 }
+
+int MotionUnion_AddBlend(SMotionLinkParts& layer, HyMotion* motion)
+{
+    if (!motion)
+        return 0;
+    for (SMotionBlendParts& part : layer.m_Blend) {
+        if (part.m_pMotion)
+            continue;
+        part.Init();
+        part.m_pMotion = motion;
+        const float start = motion->GetStartMotionFrame(), end = motion->GetMaxMotionFrame();
+        part.m_fFrame = start < end ? start : end;
+        part.m_nLoopKind = 1;
+        part.m_bNoRemap = 0;
+        part.m_fSpeed = 1.0f;
+        return 1;
+    }
+    return 0;
+}

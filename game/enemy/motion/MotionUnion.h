@@ -197,6 +197,10 @@ public:
 };
 
 // Value holders whose members their one owner sets and evaluates itself.
+// Puts `motion` into the first empty blend slot of `layer`, held at its start frame
+// (at most its last) with weight 1: 1, or 0 without a motion or a free slot.
+int MotionUnion_AddBlend(SMotionLinkParts& layer, HyMotion* motion);
+
 class CalcInterpolate {
 public:
     virtual ~CalcInterpolate() = default;
