@@ -85,19 +85,24 @@ CkBank CkSt4CameraBank()
 
 bool CkSt4AddCameras(CkBank* bank)
 {
-    if (bank->number != CK_ST4_CAMERA_BANK || bank->lists.empty())
+    return CkAddCameras(bank, CK_ST4_CAMERA_BANK, CK_ST4_FIRST_CAMERA, CK_ST4_LAST_CAMERA, &CkSt4CameraItem);
+}
+
+bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(int))
+{
+    if (bank->number != number || bank->lists.empty())
         return true;
     std::vector<CkItem>& list = bank->lists[0];
-    while (int(list.size()) <= CK_ST4_LAST_CAMERA)
+    while (int(list.size()) <= last)
         list.push_back(CkEmptyItem());
     bool placed = true;
-    for (int c = CK_ST4_FIRST_CAMERA; c <= CK_ST4_LAST_CAMERA; ++c) {
+    for (int c = first; c <= last; ++c) {
         CkItem& at = list[size_t(c)];
         if (at.Tag() != "HCCL" || !at.payload.empty()) {
             placed = false;
             continue;
         }
-        at = CkSt4CameraItem(c);
+        at = make(c);
     }
     return placed;
 }

@@ -35,3 +35,6 @@ CkBank CkSt4CameraBank();
 // cameras go into its empty places 2 to 7; any other bank is left alone. False when
 // one of those places is taken.
 bool CkSt4AddCameras(CkBank* bank);
+// The same for any fight's cameras: items `first` to `last` of bank `number`, made by
+// `make`, into the places the bank leaves empty.
+bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(int));

@@ -1226,6 +1226,12 @@ void CamCtrlMgr_SetEnmLockCamSpeed(float speed)
         pCamCtrlMgr->m_Work->lockSpeedLimit = speed;
 }
 
+void CamCtrlMgr_SetCamMotionRate(float rate)
+{
+    if (pCamCtrlMgr)
+        pCamCtrlMgr->m_Work->railSpeed = rate;
+}
+
 void CamCtrlMgr_SetEnmLockNowCamSpeed(float speed)
 {
     if (pCamCtrlMgr)

@@ -221,6 +221,8 @@ void CamCtrlMgr_SetOffset(KfVectorNNGL* offset);
 void CamCtrlMgr_ReqCamMotEnmTgt(unsigned int on);
 void CamCtrlMgr_SetLookBoss(unsigned int on);
 void CamCtrlMgr_SetEnmLockCamSpeed(float speed);
+// The rail motion's playing rate on the active work: 1 plays it, 0 holds it.
+void CamCtrlMgr_SetCamMotionRate(float rate);
 void CamCtrlMgr_SetEnmLockNowCamSpeed(float speed);
 void CamCtrlMgr_SetEnmCamMotLength(float nearLength, float farLength);
 void CamCtrlMgr_SetEnmLockRotLimit(int limit);

@@ -31,6 +31,7 @@
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage6Camera.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkVcue.h"
 
@@ -462,6 +463,7 @@ TEST(CkContentCheck, ResidentBanksPass)
         banks.push_back(CkBank{p.bank, {{CkItem("HSND", std::move(p.bytes)), CkItem("HSND", "data only")}}, {}});
     for (CkBank& b : CkPropBanks()) {
         CkSt4AddCameras(&b); // as the props manifest does
+        CkSt6AddCameras(&b);
         banks.push_back(std::move(b));
     }
     banks.push_back(CkSt4BossBank());

@@ -1,9 +1,10 @@
 // The door family's banks: door, shutter and lift motions, elevator cars, the train
 // car's fittings and the stage-4 breakable part (tools/contentkit/CkPropFigures.h),
-// with the stage-4 boss fight's cameras in bank 154.
+// with the stage-4 and stage-6 boss fights' cameras in banks 154 and 169.
 // Bank 126's share (meshes 29 to 32, broken models) joins where that bank is assembled.
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage6Camera.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ void AppendProps(CkManifest& into)
 {
     for (CkBank& bank : CkPropBanks()) {
         CkSt4AddCameras(&bank); // the stage-4 fight's cameras share bank 154
+        CkSt6AddCameras(&bank); // the stage-6 fight's share bank 169
         into.banks.push_back(std::move(bank));
     }
 }
