@@ -43,6 +43,7 @@
 #include "game/zako_zt_zs_zm_zh/ZM01A.h"
 #include "game/zako_zt_zs_zm_zh/ZM02A.h"
 #include "game/zako_zt_zs_zm_zh/ZM03A.h"
+#include "game/zako_zt_zs_zm_zh/ZH05A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -72,6 +73,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[17] = &Zn_Create<CZN11XAI>;
     f[12] = &Zn_Create<CZN07AAI>;
     f[13] = &Zn_Create<CZN09AAI>;
+    f[18] = &Zh_Create<CZH05AAI>;
     f[19] = &Zt_Create<CZT01AAI>;
     f[22] = &Zt_Create<CZT04AAI>;
     f[23] = &Zt_Create<CZT05AAI>;

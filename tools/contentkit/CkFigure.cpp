@@ -12,6 +12,7 @@
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS02ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZhClassTables.h"
 
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Material/nnMaterialMotion.h"
@@ -419,6 +420,16 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
     return figures;
 }
 
+std::vector<CkFigureBankDesc> CkZhClassFigures()
+{
+    // Type 18 shows models 0-3, 3 also its motion object; the motions follow.
+    std::vector<CkFigureBankDesc> figures = {
+        {ZH05A_BANK, std::vector<int>(4, CK_ZAKO_FIGURE_NODES), 0, {}, {ZH05A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
+    };
+    FitMotions(figures, ZnNeeds(&Zh05A_MotionNeeds));
+    return figures;
+}
+
 std::vector<CkFigureBankDesc> CkZmClassFigures()
 {
     const int nodes = CK_COMMON_FIGURE_NODES;
@@ -679,6 +690,14 @@ constexpr RootUseRow kRootUses[] = {
     {223, 18, 26, 1, CK_ROOT_IN_PLACE},
     {223, 27, 28, 1, CK_ROOT_TRAVELS},
     {223, 29, 31, 1, CK_ROOT_IN_PLACE},
+    // Bank 188, ZH05A's: the leaps, grabs and flights stand (the code moves the body),
+    // the landings fall; the back-off and the walk travel.
+    {188, 8, 24, 1, CK_ROOT_IN_PLACE},
+    {188, 25, 25, 1, CK_ROOT_TRAVELS},
+    {188, 26, 30, 1, CK_ROOT_IN_PLACE},
+    {188, 31, 31, 1, CK_ROOT_TRAVELS},
+    {188, 32, 38, 2, CK_ROOT_IN_PLACE},
+    {188, 33, 39, 2, CK_ROOT_FALLS},
     // The small animals' banks 190, 191 and 192: the classes move the bodies
     // themselves, so every motion stands.
     {ZM01A_BANK, ZM01A_FIRST_MOTION, ZM01A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
@@ -764,6 +783,8 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zs02A_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
+    for (const SZnMotionNeed& n : ZnNeeds(&Zh05A_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZH"});
     return out;
 }
 

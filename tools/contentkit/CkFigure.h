@@ -274,6 +274,11 @@ int CkZakoFigureNodes(int type);
 // name, game/zako_zt_zs_zm_zh/ZS01ATables.h, each at least as long as the frames the
 // states reach in it; mild twin 50).
 std::vector<CkFigureBankDesc> CkZsClassFigures();
+// ---- The leaping zako's figure ----
+// Type 18's bank 188: its four models (3 also its motion object), then every motion
+// its states play (game/zako_zt_zs_zm_zh/ZhClassTables.h), each at least as long as
+// the frames the states reach in it; mild twin 39.
+std::vector<CkFigureBankDesc> CkZhClassFigures();
 // ---- The small animals' figures ----
 // Their banks, loaded by the stages that place them: 190 (type 30: models 0 and 1,
 // motions 2-18, of which the states play 11-18), 191 (type 31: the flip-book's 122
