@@ -20,6 +20,7 @@
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
 #include "utility/mistrel/AckDataInst.h"
 
 namespace st1 {
