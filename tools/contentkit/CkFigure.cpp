@@ -454,7 +454,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
     for (const std::vector<CkFigureBankDesc>& set :
-         {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures(), CkZmClassFigures()})
+         {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures(), CkZmClassFigures(),
+          CkZhClassFigures()})
         for (const CkFigureBankDesc& d : set)
             for (int nodes : d.nodesPerModel)
                 out.emplace_back(d.bank, nodes);
