@@ -636,16 +636,7 @@ void CST2BOSSAI::SetCapsule()
 
 int CST2BOSSAI::Change_DeadMode() { return SetState(ST2BOSS_DEAD, STATELV_DEAD); }
 
-void CST2BOSSAI::SetUserCallBack()
-{
-    HyObject3D* model = m_pTarget;
-    if (!model)
-        return;
-    const unsigned self = unsigned(reinterpret_cast<uintptr_t>(this));
-    HyCallbackSetModelFunction(St2BossCallback);
-    model->AddCallback(kRecoilNodeA, self);
-    model->AddCallback(kRecoilNodeB, self);
-}
+void CST2BOSSAI::SetUserCallBack() { InstallNodeCallback(St2BossCallback, {kRecoilNodeA, kRecoilNodeB}); }
 
 void St2BossCallback(unsigned node, KfMatrixNNGL* matrix, unsigned user)
 {

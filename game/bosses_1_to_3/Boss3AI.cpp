@@ -1292,16 +1292,7 @@ void CST3BOSSAI::SetCapsule()
 
 int CST3BOSSAI::Change_DeadMode() { return SetState(ST3BOSS_DEAD, STATELV_DEAD); }
 
-void CST3BOSSAI::SetUserCallBack()
-{
-    HyObject3D* model = m_pTarget;
-    if (!model)
-        return;
-    const unsigned self = unsigned(reinterpret_cast<uintptr_t>(this));
-    HyCallbackSetModelFunction(St3BossCallback);
-    model->AddCallback(kRecoilNodeA, self);
-    model->AddCallback(kRecoilNodeB, self);
-}
+void CST3BOSSAI::SetUserCallBack() { InstallNodeCallback(St3BossCallback, {kRecoilNodeA, kRecoilNodeB}); }
 
 void St3BossCallback(unsigned node, KfMatrixNNGL* matrix, unsigned user)
 {

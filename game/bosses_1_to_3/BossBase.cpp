@@ -329,3 +329,14 @@ void CBossBase::Draw()
     }
     CEnemyBase::Draw();
 }
+
+void CBossBase::InstallNodeCallback(HyModelCallback callback, std::initializer_list<int> nodes)
+{
+    HyObject3D* model = m_pTarget;
+    if (!model)
+        return;
+    const unsigned self = unsigned(reinterpret_cast<uintptr_t>(this));
+    HyCallbackSetModelFunction(callback);
+    for (int node : nodes)
+        model->AddCallback(node, self);
+}

@@ -8,9 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "game/enemy/EnemyBase.h"
 #include "game/frame/shared/CsPlayer.h"
+#include "graphics/HyMatrixShot.h"
 #include "kf_varn/KfTypes.h"
 
 namespace CellSprite {
@@ -85,6 +87,9 @@ public:
 
 protected:
     CCsPlayer& Gauge(int sprite);
+    // Makes `callback` the model callback and has it called for each of `nodes` of the
+    // target model with this boss as its user word; nothing without a model.
+    void InstallNodeCallback(HyModelCallback callback, std::initializer_list<int> nodes);
 
 private:
     void StepFrameSprite(int sprite, int32_t* flag);

@@ -227,13 +227,7 @@ int CST4BOSSAI::Change_DeadMode() { return SetState(ST4BOSS_DEAD, STATELV_DEAD);
 
 void CST4BOSSAI::SetUserCallBack()
 {
-    HyObject3D* model = m_pTarget;
-    if (!model)
-        return;
-    const unsigned self = unsigned(reinterpret_cast<uintptr_t>(this));
-    HyCallbackSetModelFunction(St4BossCallback);
-    for (int node : {ST4BOSS_BODY_NODE, ST4BOSS_WEAK_NODE, ST4BOSS_CHEST_NODE})
-        model->AddCallback(node, self);
+    InstallNodeCallback(St4BossCallback, {ST4BOSS_BODY_NODE, ST4BOSS_WEAK_NODE, ST4BOSS_CHEST_NODE});
 }
 
 // ---- Attacks and cancels ----
