@@ -278,6 +278,7 @@ void CST1BOSSAI::EnemyMain()
     if (m_Disabled || g_CPauseMgr.GetLevel() != 0)
         return;
     m_CamFrame = CamCtrlMgr_GetCamMotionFrame();
+    m_Cloth.ClothPreCalc(&m_Pos, &m_Rot, GetMatShot(), 1);
     m_BackFromSwallow = 0;
     m_Sound.SoundMain();
     CBossBase::EnemyMain();
@@ -285,6 +286,8 @@ void CST1BOSSAI::EnemyMain()
     m_Capsule.p1 = m_Pos;
     m_Capsule.p1.y += kCapsuleHeight;
     m_Capsule.radius = kCapsuleRadius;
+    m_Cloth.ClothPreCalc(&m_Pos, &m_Rot, GetMatShot(), 0);
+    m_Cloth.ClothCalc(&m_Pos, &m_Rot, GetMatShot());
     for (int i = 0; i < ST1BOSS_PROBES; ++i)
         GetNodePos(m_ProbeCentre[i], kProbeNode[i]);
     // Queued once: the requests stay in the manager's queue and read the centres.
@@ -304,8 +307,11 @@ void CST1BOSSAI::MainOut()
 
 void CST1BOSSAI::Draw()
 {
-    if (!m_Disabled)
-        CBossBase::Draw();
+    if (m_Disabled)
+        return;
+    CBossBase::Draw();
+    if (DrawCheck())
+        m_Cloth.ClothDraw();
 }
 
 void CST1BOSSAI::Kill()

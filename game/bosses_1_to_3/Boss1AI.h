@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "game/bosses_1_to_3/Boss1Cloth.h"
 #include "game/bosses_1_to_3/Boss1Sound.h"
 #include "game/bosses_1_to_3/BossBase.h"
 #include "game/player/collision/AttackColliMgr.h"
@@ -112,6 +113,7 @@ public:
     void ST1BOSS_EPILOGUE_Exec();
     void Nothing() {}
 
+    CST1BOSSCLOTH m_Cloth;
     CST1BOSSSOUND m_Sound;
     int32_t m_Disabled;
     const St1BossMotionRow* m_pMotionRow;

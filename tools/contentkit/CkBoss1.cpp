@@ -1,5 +1,7 @@
 #include "tools/contentkit/CkBoss1.h"
 
+#include <iterator>
+
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
@@ -43,13 +45,65 @@ CkBank CkSt1BossCorridorBank()
     return CkSceneryBank(desc);
 }
 
+int CkSt1BossMotionFrames(int item)
+{
+    // The counted approaches (42, 44, 14, 13) end before the attack frames of their
+    // areas; the attacks (16-18, 20-23, 25, 26-29) run past the areas' last frames; the
+    // slope run (38) lasts until the area moves on at camera frame 630.
+    switch (item) {
+    case 16:
+    case 17:
+    case 20:
+    case 22:
+    case 26: return 60;
+    case 18: return 300;
+    case 23: return 360;
+    case 25: return 260;
+    case 38: return 640;
+    case 44: return 90;
+    default: return CK_FIGURE_MOTION_FRAMES;
+    }
+}
+
+const std::vector<CkSt1BossSpan>& CkSt1BossSpans()
+{
+    // Camera frames of the areas: where each placement starts its approach, the first
+    // frame the attack acts on (grab, catch, kick) and the last (bite, damage, the end
+    // of the area's hold).
+    static const std::vector<CkSt1BossSpan> spans = {
+        {"block 01's grab", 0.0f, {{42, 3}}, {16, 17, 18}, 420.0f, 667.0f},
+        {"block 05's grab, first variant", 190.0f, {{14, 1}, {42, 3}}, {16, 17, 18}, 727.0f, 1037.0f},
+        {"the two-handed grab, first variant", 170.0f, {{14, 1}, {42, 3}}, {20, 22, 23}, 837.0f, 1100.0f},
+        {"the two-handed grab, second variant", 340.0f, {{42, 3}}, {20, 22, 23}, 837.0f, 1100.0f},
+        {"the slope run", 0.0f, {}, {38}, 0.0f, 630.0f},
+        {"the wall break and catch", 630.0f, {}, {26, 27, 28, 29}, 660.0f, 958.0f},
+        {"block 03's and 07's drop kick, first variant", 104.0f, {{44, 4}}, {25}, 483.0f, 530.0f},
+        {"block 03's and 07's drop kick, second variant", 190.0f, {{44, 3}}, {25}, 483.0f, 530.0f},
+        {"block 06's drop kick, first variant", 94.0f, {{44, 4}}, {25}, 473.0f, 520.0f},
+        {"block 06's drop kick, second variant", 180.0f, {{44, 3}}, {25}, 473.0f, 520.0f},
+        {"block 09's drop kick, first variant", 190.0f, {{13, 1}, {44, 3}}, {25}, 653.0f, 700.0f},
+        {"block 09's drop kick, second variant", 190.0f, {{44, 3}}, {25}, 653.0f, 700.0f},
+    };
+    return spans;
+}
+
 CkBank CkSt1BossFigureBank()
 {
-    // Node counts of the pieces: chain, rags L00 and L01, the two head cloths, the
-    // short rag, the ear ring; then the boss.
-    CkFigureBankDesc desc{CK_ST1BOSS_BANK, {15, 36, 30, 12, 12, 11, 2, CK_ST1BOSS_NODES}, CK_ST1BOSS_MOTIONS,
-                          {}, {}, {}, NN_MOTION_PLAY_CLAMP};
+    // The pieces, then the boss.
+    std::vector<int> nodes(std::begin(CK_ST1BOSS_PIECE_NODES), std::end(CK_ST1BOSS_PIECE_NODES));
+    nodes.push_back(CK_ST1BOSS_NODES);
+    CkFigureBankDesc desc{CK_ST1BOSS_BANK, nodes, CK_ST1BOSS_MOTIONS, {}, {}, {}, NN_MOTION_PLAY_CLAMP};
     CkBank bank = CkFigureBank(desc);
+    // The motions whose length the areas' timelines set (shorter ones too, which the
+    // figure bank's lengths cannot be).
+    const int firstMotion = int(nodes.size());
+    for (int item = firstMotion; item < firstMotion + CK_ST1BOSS_MOTIONS; ++item) {
+        const int frames = CkSt1BossMotionFrames(item);
+        if (frames != CK_FIGURE_MOTION_FRAMES)
+            bank.lists[0][size_t(item)] =
+                CkItem("HMOT", CkWalkMotionImage(CK_ST1BOSS_NODES, frames, CkWalkSpeed(item - firstMotion),
+                                                 NN_MOTION_PLAY_CLAMP));
+    }
     CkEncItem hits;
     hits.nodes = CK_ST1BOSS_NODES;
     hits.hitSe.assign(size_t(hits.nodes), 0);

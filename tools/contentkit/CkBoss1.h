@@ -41,4 +41,24 @@ constexpr int CK_ST1BOSS_BANK = 182;
 constexpr int CK_ST1BOSS_NODES = 164;
 constexpr int CK_ST1BOSS_MOTIONS = 37;
 constexpr int CK_ST1BOSS_COLLISION = 54;
+// Node counts of the pieces at items 0 to 6: chain, rags L00 and L01, the two head
+// cloths, the short rag, the ear ring.
+constexpr int CK_ST1BOSS_PIECES = 7;
+constexpr int CK_ST1BOSS_PIECE_NODES[CK_ST1BOSS_PIECES] = {15, 36, 30, 12, 12, 11, 2};
 CkBank CkSt1BossFigureBank();
+
+// The frames of the boss's motion at bank item `item` (8 to 44).
+int CkSt1BossMotionFrames(int item);
+
+// A stretch of an attack area on the camera timeline: from a camera frame the approach
+// motions play (each its number of runs), then the attack motions once each. The
+// approach must be over by the area's first attack frame, so that the attack plays
+// when the area acts on it, and the attack must last past the area's last frame.
+struct CkSt1BossSpan {
+    const char* what;
+    float from;
+    std::vector<std::pair<int, int>> approach; // (item, runs)
+    std::vector<int> attack;
+    float startBy, endAfter;
+};
+const std::vector<CkSt1BossSpan>& CkSt1BossSpans();

@@ -486,6 +486,39 @@ void CheckSt1BossCues(const PlVcue& vcue, const char* path, std::vector<std::str
     }
 }
 
+// The stage-1 boss's bank 182: the cloth pieces with the nodes their joints reach, the
+// figure with every node the boss names, and motions whose lengths keep each attack
+// area's motions in step with its camera frames.
+void CheckSt1BossFigure(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    for (int i = 0; i <= CK_ST1BOSS_PIECES; ++i) {
+        const int want = i < CK_ST1BOSS_PIECES ? CK_ST1BOSS_PIECE_NODES[i] : CK_ST1BOSS_NODES;
+        IzChunk* m = i < int(items.size()) ? items[size_t(i)] : nullptr;
+        const int nodes = m && TagIs(m, "HMDL") ? ModelNodes(Data(m), m->dataSize) : -1;
+        if (nodes < want)
+            problems->push_back(CkLine("%s: item %d: a model of %d nodes where the boss needs %d", path, i, nodes,
+                                       want));
+    }
+    auto length = [&items](int item) {
+        IzChunk* c = item < int(items.size()) ? items[size_t(item)] : nullptr;
+        return c && TagIs(c, "HMOT") ? MotionEnd(Data(c), c->dataSize) : -1.0f;
+    };
+    for (const CkSt1BossSpan& span : CkSt1BossSpans()) {
+        float at = span.from;
+        for (const auto& [item, runs] : span.approach)
+            at += length(item) * float(runs);
+        float end = at;
+        for (int item : span.attack)
+            end += length(item);
+        if (at > span.startBy)
+            problems->push_back(CkLine("%s: %s: the approach ends at camera frame %g, after %g", path, span.what,
+                                       double(at), double(span.startBy)));
+        if (end < span.endAfter)
+            problems->push_back(CkLine("%s: %s: the attack ends at camera frame %g, before %g", path, span.what,
+                                       double(end), double(span.endAfter)));
+    }
+}
+
 // The stage-1 fight's rail cameras in bank 111, each lasting past every frame the
 // fight waits for.
 void CheckSt1BossCameras(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
@@ -967,6 +1000,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckGameOverCameras(items, path, problems);
     if (bank == CK_ST1BOSS_CAMERA_BANK)
         CheckSt1BossCameras(items, path, problems);
+    if (bank == CK_ST1BOSS_BANK)
+        CheckSt1BossFigure(items, path, problems);
     if (bank == CK_PLRANKING_BANK) {
         const size_t before = problems->size();
         CheckLabelledSprites(SheetSprites(CkPlRankingSheet(), 0, 0), items, path, problems);

@@ -17,6 +17,7 @@
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkFigure.h"
 
 namespace st1b {
@@ -27,7 +28,8 @@ constexpr int kCameraFrames = 1200;
 // The game's dynamic difficulty without a game manager.
 constexpr int kNoGameDifficulty = 8;
 
-// Bank 182: the cloth pieces at items 0 to 6, the figure at 7, motions at 12 to 44.
+// Bank 182: the cloth pieces at items 0 to 6 (with the nodes their joints reach), the
+// figure at 7, motions at 12 to 44.
 std::vector<CkItem> St1BossBank()
 {
     std::vector<CkItem> items;
@@ -35,7 +37,8 @@ std::vector<CkItem> St1BossBank()
         if (i >= 12)
             items.push_back(CkItem("HMOT", CkMotionImage(kNodes, 0, kMotionFrames)));
         else
-            items.push_back(CkItem("HMDL", CkModelImage(CkFigureDesc{i == 7 ? kNodes : 15, {}, 0.6f})));
+            items.push_back(CkItem("HMDL", CkModelImage(CkFigureDesc{i < CK_ST1BOSS_PIECES ? CK_ST1BOSS_PIECE_NODES[i]
+                                                                    : i == 7 ? kNodes : 15, {}, 0.6f})));
     }
     return items;
 }

@@ -1,0 +1,120 @@
+// The stage-1 boss scene end to end: the program's own stand-in scene script under the
+// event manager, the real fight script, boss manager, enemy manager and camera
+// controller, and the boss the script makes with the hit shapes it gives kind 33; the
+// grenades are let loose, a killing shot sets the route, and the script asks for the
+// death scene and finishes the fight.
+#include "tests/game/bosses_1_to_3/BossKit.h"
+
+#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/enemy/EnemyHit.h"
+#include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/player/SubWeapon.h"
+#include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/RecordingSoundMgr.h"
+#include "tools/contentkit/CkBoss1.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace st1scene {
+
+constexpr int kStage = 0;
+constexpr int kBossScene = 7;
+constexpr int kBossEvent = 1;
+// The scene's timed block requests run 30 seconds each: the test runs four frame units
+// a frame.
+constexpr float kStep = 4.0f;
+constexpr int kFrameCap = 8000;
+// Bank 111 up to the last of the fight's camera items (44).
+constexpr int kCameraItems = 45;
+
+// The boss's bank less its pictures, their places kept (no display here to take them).
+CkBank FigureBank()
+{
+    CkBank bank = CkSt1BossFigureBank();
+    for (CkItem& item : bank.lists[0])
+        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+            item = CkEmptyItem();
+    return bank;
+}
+
+} // namespace st1scene
+
+class St1BossSceneTest : public BossTest {
+protected:
+    void SetUp() override
+    {
+        BossTest::SetUp();
+        sound.Open();
+        ASSERT_EQ(1, LoadGaugeBank());
+        ASSERT_EQ(1, frame.LoadBank(st1scene::FigureBank()));
+        std::vector<CkItem> cameras(size_t(st1scene::kCameraItems), CkEmptyItem());
+        for (auto& [item, camera] : CkSt1BossCameraItems())
+            cameras[size_t(item)] = camera;
+        ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, cameras));
+        new_CamCtrlMgr(frame.ModeTask());
+        new CEnemyMgr(frame.ModeTask());
+        new CBossMgr(frame.ModeTask());
+        grenades = new CSubWeaponMgr(frame.ModeTask());
+        grenades->m_bDisable = 1;
+        evt = new CEvtMgr(frame.ModeTask());
+        EvtMgr_InstallTables(nullptr);
+        frame.SetStep(st1scene::kStep);
+    }
+    void TearDown() override
+    {
+        BossTest::TearDown();
+        CCollisionFileManage::DestroyAll();
+        EvtMgr_InstallTables(nullptr);
+        sound.Close();
+    }
+
+    RecordingSoundMgr sound;
+    CSubWeaponMgr* grenades = nullptr;
+    CEvtMgr* evt = nullptr;
+};
+
+TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingShot)
+{
+    ASSERT_EQ(1, evt->SetEventTable(st1scene::kStage, st1scene::kBossScene));
+    int frames = 0;
+    bool shot = false, sawDeathScene = false;
+    CST1BOSSAI* seen = nullptr;
+    for (; frames < st1scene::kFrameCap; ++frames) {
+        frame.Frame();
+        frame.data.Steps();
+        CST1BOSSAI* b = CST1BOSSAI::ms_pCST1BOSSAI;
+        if (b)
+            seen = b;
+        if (b && !seen->m_Cloth.m_pPiece[0])
+            break; // no cloth: the bank is not the scene's
+        // Player 1's killing shot on the open weak point once the first block runs.
+        if (b && !shot && BossMgr_GetBossStageState() == ST01ABLOCK0101 && b->m_State == ST1BOSS_AREA01) {
+            EXPECT_EQ(-99, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE)) << "no route before the kill";
+            b->OffImmortal(0);
+            b->m_HP = 0.5f;
+            HitMsgParam hit{};
+            hit.m_Owner = 1;
+            hit.m_PartCode = ST1BOSS_WEAK_PART;
+            hit.m_bNoPoint = 1;
+            b->ColliHitMsg(&hit);
+            shot = true;
+            EXPECT_EQ(ST1BOSS_ROUTE_PLAYER1, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE));
+        }
+        sawDeathScene = sawDeathScene || (b && b->m_State == ST1BOSS_EPILOGUE);
+        if (shot && sawDeathScene && !pBossMgr->m_pScript)
+            break;
+    }
+    ASSERT_NE(nullptr, seen) << "the scene made the boss";
+    EXPECT_EQ(st1scene::kBossEvent, seen->m_EventId);
+    for (CClothPiece* p : seen->m_Cloth.m_pPiece)
+        EXPECT_NE(nullptr, p) << "the boss wears its cloth";
+    EXPECT_NE(nullptr, CCollisionFileManage::GetEntry(ST1BOSS_TYPE)) << "kind 33's hit shapes from bank 182";
+    EXPECT_EQ(0, grenades->m_bDisable) << "the grenades are let loose";
+    EXPECT_TRUE(shot) << "block 01 came";
+    EXPECT_TRUE(sawDeathScene) << "the script asked for state 549 after the kill";
+    EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and finished the fight";
+    EXPECT_LT(frames, st1scene::kFrameCap);
+}
