@@ -12,6 +12,7 @@
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/FakeBossStage.h"
@@ -545,6 +546,77 @@ TEST_F(St1BossTest, ProbesAreQueuedOnceAndOnlyTheBossesGo)
     delete b;
     ASSERT_EQ(1, probes());
     EXPECT_EQ(&other, g_pCAttackColliMgr->m_Request[0].probe.pCenter);
+}
+
+// A shot with its point bleeds from the boss's own holder only on the weak point; a
+// full weak-point hit plays the hit reaction in the first free blend slot, none when
+// every slot is busy, and a body hit plays none.
+TEST_F(St1BossTest, WeakPointHitsBleedAndFlinchInAFreeSlot)
+{
+    CST1BOSSAI* b = Boss();
+    InArea(b, ST1BOSS_AREA01, 0, ST01ABLOCK0101);
+    b->OffImmortal(0);
+    HyMotion* overlay = DataMgr_GetMotion(ST1BOSS_BANK, ST1BOSS_OVERLAY_MOTION);
+    ASSERT_NE(nullptr, overlay);
+    HyMotion* other = DataMgr_GetMotion(ST1BOSS_BANK, 12);
+    auto shoot = [b](int part) {
+        HitMsgParam hit{};
+        hit.m_Owner = 0;
+        hit.m_PartCode = part;
+        hit.m_Pos[2] = -10.0f;
+        hit.m_Norm[2] = 1.0f;
+        b->ColliHitMsg(&hit);
+    };
+    b->m_Main.m_Blend[0].m_pMotion = other;
+    shoot(ST1BOSS_WEAK_PART);
+    EXPECT_EQ(1, ChildrenOf<CST1BOSSACR_BLOOD>(b));
+    EXPECT_EQ(other, b->m_Main.m_Blend[0].m_pMotion);
+    EXPECT_EQ(overlay, b->m_Main.m_Blend[1].m_pMotion);
+    EXPECT_EQ(0.0f, b->m_Main.m_Blend[1].m_fFrame);
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(nullptr, b->m_Main.m_Blend[i].m_pMotion) << i;
+    b->m_Cancelled = 0;
+    shoot(1);
+    EXPECT_EQ(1, ChildrenOf<CST1BOSSACR_BLOOD>(b)) << "the body bleeds through the shared effect";
+    for (int i = 2; i < 5; ++i)
+        EXPECT_EQ(nullptr, b->m_Main.m_Blend[i].m_pMotion) << i;
+    for (SMotionBlendParts& slot : b->m_Main.m_Blend)
+        slot.m_pMotion = other;
+    b->m_Cancelled = 0;
+    b->OffImmortal(0);
+    const float life = b->m_HP;
+    shoot(ST1BOSS_WEAK_PART);
+    for (const SMotionBlendParts& slot : b->m_Main.m_Blend)
+        EXPECT_EQ(other, slot.m_pMotion);
+    EXPECT_LT(b->m_HP, life) << "a busy body takes the damage all the same";
+    for (SMotionBlendParts& slot : b->m_Main.m_Blend)
+        slot.m_pMotion = nullptr;
+    delete b;
+}
+
+// The cloth hangs on the boss's nodes where the frame left them; the first frame
+// prepares it once, after the boss has taken its idle pose.
+TEST_F(St1BossTest, ClothHangsOnTheBossNodesAndIsPreparedOnceAFrame)
+{
+    CST1BOSSAI* b = Boss();
+    for (CClothPiece* p : b->m_Cloth.m_pPiece)
+        ASSERT_NE(nullptr, p);
+    EXPECT_EQ(1, b->m_Cloth.m_FirstFrame);
+    CSwingJoint* j = b->m_Cloth.JointPiece(6)->m_pJoint[0];
+    for (int f = 0; f < 2; ++f) {
+        frame.Frame();
+        EXPECT_EQ(0, b->m_Cloth.m_FirstFrame);
+        for (int k = 0; k < ST1BOSSCLOTH_PIECES; ++k) {
+            KfVectorNNGL at;
+            b->GetNodePos(at, CST1BOSSCLOTH::msc_iNodeNum[k]);
+            EXPECT_NEAR(at.x, b->m_Cloth.m_Attach[k].m[12], 1e-3) << "piece " << k;
+            EXPECT_NEAR(at.y, b->m_Cloth.m_Attach[k].m[13], 1e-3) << "piece " << k;
+            EXPECT_NEAR(at.z, b->m_Cloth.m_Attach[k].m[14], 1e-3) << "piece " << k;
+        }
+        // Prepared from the idle pose at the start position, not from where the boss
+        // was made.
+        EXPECT_LT(j->m_Predict.z, -150.0f) << "frame " << f;
+    }
 }
 
 TEST_F(St1BossTest, DeathSceneFallsAtItsFrame)
