@@ -18,7 +18,7 @@
 #include "game/bosses_1_to_3/Boss1Cloth.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkBoss1.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ struct ClothScene {
     ClothScene()
     {
         frame.Open();
-        frame.LoadBank(CkSt1BossFigureBank());
+        frame.LoadBank(St1BossFigureBankWithoutPictures());
         for (int n = 0; n < kBossNodes; ++n) {
             KfUnitMatrix(&nodes[size_t(n)]);
             nodes[size_t(n)].m[13] = 0.1f * float(n);

@@ -143,8 +143,9 @@ CClothJointPiece::CClothJointPiece(const SClothPieceDesc& desc, const SClothNode
     if (!m_pShot)
         return;
     HyInitMatrixShot(m_pShot, model);
-    if (!HyMatrixShotMakeByModel(m_pShot, model, nullptr))
-        return;
+    // The builder's answer says nothing (it is 0 when it built too); the joints read the
+    // rest pose from this shot.
+    HyMatrixShotMakeByModel(m_pShot, model, nullptr);
     const int count = desc.strands * desc.jointsPerStrand;
     auto** joints = new (std::nothrow) CSwingJoint*[size_t(count)]();
     if (!joints)

@@ -3,6 +3,9 @@
 // controller, and the boss the script makes with the hit shapes it gives kind 33; the
 // grenades are let loose, a killing shot sets the route, and the script asks for the
 // death scene and finishes the fight.
+// Xlib's close-down mode DestroyAll (from a display header of another file of this
+// unit) would take the collision manager's member of that name.
+#undef DestroyAll
 #include "tests/game/bosses_1_to_3/BossKit.h"
 
 #include "game/bosses_1_to_3/Boss1AI.h"
@@ -15,6 +18,7 @@
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -30,16 +34,6 @@ constexpr int kFrameCap = 8000;
 // Bank 111 up to the last of the fight's camera items (44).
 constexpr int kCameraItems = 45;
 
-// The boss's bank less its pictures, their places kept (no display here to take them).
-CkBank FigureBank()
-{
-    CkBank bank = CkSt1BossFigureBank();
-    for (CkItem& item : bank.lists[0])
-        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-            item = CkEmptyItem();
-    return bank;
-}
-
 } // namespace st1scene
 
 class St1BossSceneTest : public BossTest {
@@ -49,7 +43,7 @@ protected:
         BossTest::SetUp();
         sound.Open();
         ASSERT_EQ(1, LoadGaugeBank());
-        ASSERT_EQ(1, frame.LoadBank(st1scene::FigureBank()));
+        ASSERT_EQ(1, frame.LoadBank(St1BossFigureBankWithoutPictures()));
         std::vector<CkItem> cameras(size_t(st1scene::kCameraItems), CkEmptyItem());
         for (auto& [item, camera] : CkSt1BossCameraItems())
             cameras[size_t(item)] = camera;
