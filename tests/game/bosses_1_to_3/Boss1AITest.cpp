@@ -603,8 +603,20 @@ TEST_F(St1BossTest, ClothHangsOnTheBossNodesAndIsPreparedOnceAFrame)
         ASSERT_NE(nullptr, p);
     EXPECT_EQ(1, b->m_Cloth.m_FirstFrame);
     CSwingJoint* j = b->m_Cloth.JointPiece(6)->m_pJoint[0];
+    // Each frame draws three wind components for each of the 144 joints and 2 rings
+    // from the math library's stream, and nothing else of the boss's frame draws there.
+    const uint64_t saved = KfRandomSeed(777);
     for (int f = 0; f < 2; ++f) {
+        uint64_t want = KfRandomSeed(0);
+        KfRandomSeed(want);
+        const uint64_t now = want;
+        for (int i = 0; i < 3 * 146; ++i)
+            KfRandom(1.0f);
+        want = KfRandomSeed(now);
         frame.Frame();
+        const uint64_t after = KfRandomSeed(0);
+        KfRandomSeed(after);
+        EXPECT_EQ(want, after) << "frame " << f;
         EXPECT_EQ(0, b->m_Cloth.m_FirstFrame);
         for (int k = 0; k < ST1BOSSCLOTH_PIECES; ++k) {
             KfVectorNNGL at;
@@ -617,6 +629,7 @@ TEST_F(St1BossTest, ClothHangsOnTheBossNodesAndIsPreparedOnceAFrame)
         // was made.
         EXPECT_LT(j->m_Predict.z, -150.0f) << "frame " << f;
     }
+    KfRandomSeed(saved);
 }
 
 TEST_F(St1BossTest, DeathSceneFallsAtItsFrame)
