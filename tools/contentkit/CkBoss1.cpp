@@ -49,15 +49,12 @@ int CkSt1BossMotionFrames(int item)
 {
     // The counted approaches (42, 44, 14, 13) end before the attack frames of their
     // areas; the attacks (16-18, 20-23, 25, 26-29) run past the areas' last frames; the
-    // slope run (38) lasts until the area moves on at camera frame 630.
+    // slope run (38) lasts until the area moves on at camera frame 630. The drop kick's
+    // approach (44) is the one motion shorter than the bank's usual 120 frames: four
+    // runs of it fit between camera frames 104 and 483.
     switch (item) {
-    case 16:
-    case 17:
-    case 20:
-    case 22:
-    case 26: return 60;
-    case 18: return 300;
-    case 23: return 360;
+    case 18: return 180;
+    case 23: return 240;
     case 25: return 260;
     case 38: return 640;
     case 44: return 90;

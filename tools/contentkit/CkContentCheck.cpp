@@ -931,8 +931,12 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
                 }
-                if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < 120.0f)
-                    problems->push_back(CkLine("%s: item %d: motion shorter than 120 frames", path, i));
+                // The stage-1 boss's timeline sets some of its motions shorter.
+                const float least = bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT")
+                                        ? std::min(120.0f, float(CkSt1BossMotionFrames(i)))
+                                        : 120.0f;
+                if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
+                    problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
                 models += TagIs(c, "HMDL");
             } else if (TagIs(c, "HTEX") || TagIs(c, "HDDM")) {
                 const int count = int(CkArchiveImages(Data(c), c->dataSize).size());

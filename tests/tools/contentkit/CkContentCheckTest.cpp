@@ -194,11 +194,11 @@ std::vector<FaultCase> Faults()
     const CkItem st1Short("HCAM", CkRailCameraImage(0.0f, 100.0f, 1199, 10.0f));
     const std::vector<std::vector<CkItem>> st1ShortCamera = st1CameraBank(33, &st1Short);
     const std::vector<std::vector<CkItem>> st1NoCamera = st1CameraBank(44, nullptr);
-    // Bank 182 with the drop kick's approach at the figure banks' length, and the first
-    // rag with too few nodes for its strands.
-    std::vector<std::vector<CkItem>> st1LongApproach = CkBankLists(CkSt1BossFigureBank(), CK_ST1BOSS_BANK);
-    st1LongApproach[0][44] =
-        CkItem("HMOT", CkWalkMotionImage(CK_ST1BOSS_NODES, 120, CkWalkSpeed(36), NN_MOTION_PLAY_CLAMP));
+    // Bank 182 with the slope run ending before its area moves on, and the first rag
+    // with too few nodes for its strands.
+    std::vector<std::vector<CkItem>> st1ShortSlope = CkBankLists(CkSt1BossFigureBank(), CK_ST1BOSS_BANK);
+    st1ShortSlope[0][38] =
+        CkItem("HMOT", CkWalkMotionImage(CK_ST1BOSS_NODES, 620, CkWalkSpeed(30), NN_MOTION_PLAY_CLAMP));
     std::vector<std::vector<CkItem>> st1ShortRag = CkBankLists(CkSt1BossFigureBank(), CK_ST1BOSS_BANK);
     st1ShortRag[0][1] = CkItem("HMDL", CkModelImage(CkFigureDesc{15, {}, 0.6f}));
     std::vector<CkItem> st1ShortSet = CkBackdropItems();
@@ -438,8 +438,8 @@ std::vector<FaultCase> Faults()
         {"a stage-1 fight camera too short", CK_ST1BOSS_CAMERA_BANK, st1ShortCamera,
          "item 33: no fight camera of 1200 frames"},
         {"a stage-1 fight camera missing", CK_ST1BOSS_CAMERA_BANK, st1NoCamera, "item 44: no fight camera"},
-        {"the stage-1 boss's drop kick approach too long", CK_ST1BOSS_BANK, st1LongApproach,
-         "block 03's and 07's drop kick, first variant: the approach ends at camera frame 584, after 483"},
+        {"the stage-1 boss's slope run too short", CK_ST1BOSS_BANK, st1ShortSlope,
+         "the slope run: the attack ends at camera frame 620, before 630"},
         {"a stage-1 boss rag without its strands' nodes", CK_ST1BOSS_BANK, st1ShortRag,
          "item 1: a model of 15 nodes where the boss needs 36"},
         {"the stage-1 fight's set 0 a trunk short", CK_BACKDROP_BANK, {st1ShortSet}, "16 trunks, fewer than 17"},
