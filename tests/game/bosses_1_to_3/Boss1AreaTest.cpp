@@ -589,6 +589,7 @@ TEST_F(St1AreaTest, ACancelAsksForTheNextBlock)
         b->m_Cancelled = 1;
         b->OffImmortal(1);
         script->m_StepID = c.step;
+        script->m_bNextBlockReq = 0;
         Camera(400.0f);
         frame.Frame();
         EXPECT_EQ(c.areaStep, b->m_AreaStep);
