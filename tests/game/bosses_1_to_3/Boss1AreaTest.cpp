@@ -293,6 +293,46 @@ TEST_F(St1AreaTest, MoveValuesByAreaAndBlock)
     }
 }
 
+// An area's entry re-arms the cancel gauge after a cancelled attack with the area's
+// factor of the cancel line (k x 0.2 of the life); area 03 always re-arms. Without a
+// cancel the gauge is left as the last attack left it.
+TEST_F(St1AreaTest, EntryReArmsTheGaugeAfterACancelWithTheAreasFactor)
+{
+    struct Case {
+        int state, block;
+        bool cancelled;
+        float k; // < 0: not re-armed
+    };
+    const Case cases[] = {
+        {ST1BOSS_AREA01, 0, true, 4.0f},  {ST1BOSS_AREA01, 4, true, 1.0f},  {ST1BOSS_AREA01, 4, false, -1.0f},
+        {ST1BOSS_AREA03, 1, false, 3.0f}, {ST1BOSS_AREA04, 3, true, 2.0f},  {ST1BOSS_AREA04, 7, true, 1.0f},
+        {ST1BOSS_AREA04, 7, false, -1.0f}, {ST1BOSS_AREA06, 2, true, 3.0f}, {ST1BOSS_AREA06, 5, true, 0.0f},
+        {ST1BOSS_AREA06, 6, true, 2.0f},  {ST1BOSS_AREA06, 8, true, 0.0f},  {ST1BOSS_AREA06, 8, false, -1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " block " << c.block << (c.cancelled ? " cancelled" : ""));
+        CST1BOSSAI* b = Boss();
+        b->m_BlockNo = c.block;
+        b->m_Cancelled = c.cancelled ? 1 : 0;
+        b->m_CancelHp = 3.0f;
+        b->m_CancelSuccess = 1;
+        b->m_CancelLine = -1.0f;
+        if (c.state == ST1BOSS_AREA01)
+            b->ST1BOSS_AREA01_Init();
+        else if (c.state == ST1BOSS_AREA03)
+            b->ST1BOSS_AREA03_Init();
+        else if (c.state == ST1BOSS_AREA04)
+            b->ST1BOSS_AREA04_Init();
+        else
+            b->ST1BOSS_AREA06_Init();
+        EXPECT_FLOAT_EQ(c.k < 0.0f ? 3.0f : b->m_CancelAmount, b->m_CancelHp);
+        EXPECT_EQ(c.k < 0.0f ? 1 : 0, b->m_CancelSuccess);
+        EXPECT_NEAR(c.k < 0.0f ? -1.0f : c.k * 0.2f, b->m_CancelLine, 1e-5);
+        EXPECT_EQ(0, b->m_Cancelled);
+        delete b;
+    }
+}
+
 // The local attack states point the playlist at the attack part of the area's list by
 // block and variant; in other blocks they change no playlist.
 TEST_F(St1AreaTest, AttackStatesStartTheAttackPartOfThePlaylist)
