@@ -119,6 +119,14 @@ protected:
     {
         return Run(from, to, [] { return false; });
     }
+    template <class T>
+    static int ChildrenOf(const MlTask* t)
+    {
+        int n = 0;
+        for (const MlTask* c = t->GetChild(); c; c = c->GetNext())
+            n += !c->IsKilled() && dynamic_cast<const T*>(c) != nullptr;
+        return n;
+    }
     int Count(const std::string& line) const { return int(std::count(fightLog.begin(), fightLog.end(), line)); }
     int Logged(const std::string& line) const { return int(std::count(rec.log.begin(), rec.log.end(), line)); }
     static std::string CatchLine(int gauge, float hold)
@@ -408,6 +416,14 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
         Enter(b, c.state, c.block, c.step, c.entry);
         const float attack = Run(c.entry + 1.0f, 1200.0f, [&] { return b->m_LocalState == c.attackLocal; });
         ASSERT_GT(attack, 0.0f);
+        // The attack part's first row brings its holder: the breath of the one-handed
+        // grab, the drop kick's trail (with the stamp in the HUD layer).
+        if (c.state == ST1BOSS_AREA01) {
+            EXPECT_EQ(1, ChildrenOf<CST1BOSSACR_BREATH01>(b));
+            EXPECT_LE(1, ChildrenOf<CST1BOSSACR_WATER>(b));
+        } else if (c.state == ST1BOSS_AREA06) {
+            EXPECT_EQ(1, ChildrenOf<CST1BOSSACR_DROPKICK>(b));
+        }
         if (c.grab >= 0.0f) {
             ASSERT_LT(attack, c.grab);
             Run(attack + 1.0f, c.grab - 1.0f);
