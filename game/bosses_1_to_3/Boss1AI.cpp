@@ -26,11 +26,10 @@ using C = CST1BOSSAI;
 constexpr SEnemyStateRow<CST1BOSSAI> kSt1BossStates[] = {
     {ST1BOSS_WAIT, {&C::ST1BOSS_WAIT_Init, &C::Nothing, &C::Nothing}},
     {ST1BOSS_PRESTART, {&C::ST1BOSS_PRESTART_Init, &C::ST1BOSS_PRESTART_Exec, &C::ST1BOSS_PRESTART_Exit}},
-    // The attack areas come with their sequences; until then the boss waits in them.
-    {ST1BOSS_AREA01, {&C::Nothing, &C::Nothing, &C::Nothing}},
-    {ST1BOSS_AREA03, {&C::Nothing, &C::Nothing, &C::Nothing}},
-    {ST1BOSS_AREA04, {&C::Nothing, &C::Nothing, &C::Nothing}},
-    {ST1BOSS_AREA06, {&C::Nothing, &C::Nothing, &C::Nothing}},
+    {ST1BOSS_AREA01, {&C::ST1BOSS_AREA01_Init, &C::ST1BOSS_AREA01_Exec, &C::ST1BOSS_AREA01_Exit}},
+    {ST1BOSS_AREA03, {&C::ST1BOSS_AREA03_Init, &C::ST1BOSS_AREA03_Exec, &C::ST1BOSS_AREA03_Exit}},
+    {ST1BOSS_AREA04, {&C::ST1BOSS_AREA04_Init, &C::ST1BOSS_AREA04_Exec, &C::ST1BOSS_AREA04_Exit}},
+    {ST1BOSS_AREA06, {&C::ST1BOSS_AREA06_Init, &C::ST1BOSS_AREA06_Exec, &C::ST1BOSS_AREA06_Exit}},
     {ST1BOSS_SUBWEAPON, {&C::Nothing, &C::ST1BOSS_SUBWEAPON_Exec, &C::Nothing}},
     {ST1BOSS_EPILOGUE, {&C::ST1BOSS_EPILOGUE_Init, &C::ST1BOSS_EPILOGUE_Exec, &C::Nothing}},
 };
@@ -429,18 +428,12 @@ int CST1BOSSAI::SetMotionManage()
 
 void CST1BOSSAI::StartPlaylist(const St1BossMotionRow* list)
 {
+    // The count row stays the area's: a swallow or an escape playlist does not move
+    // the approach the area measures.
     m_pMotionRow = list;
-    m_pCountRow = list;
     SetMotionManage();
 }
 
-void CST1BOSSAI::SetLocalState(int state)
-{
-    // The areas' attack parts, which point the cursor before starting, come with the
-    // areas.
-    m_PrevLocalState = m_LocalState;
-    m_LocalState = state;
-}
 
 // ---- Weak point, hands and holders ----
 

@@ -3,8 +3,9 @@
 // frame and plays authored playlists whose frames stay locked to the camera, so that
 // the boss and the ride keep in step. Shots drain a cancel gauge per attack (full
 // damage only on the open weak point); a grenade thrown inside an attack's window is
-// swallowed and empties the gauge. The attack areas themselves come later; their
-// states are empty here.
+// swallowed and empties the gauge. Four attack areas (states 544 to 547) place the
+// boss against the camera, count its approach and end in a grab, a bite or a drop
+// kick (Boss1Area.cpp).
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,16 @@ struct St1BossMotionRow {
     int32_t count;
 };
 static_assert(sizeof(St1BossMotionRow) == 16);
+
+// The areas whose placements have move values (CalcAreaMoveVal).
+enum eAreaNo : int {
+    ST1BOSS_AREANO_01 = 0,
+    ST1BOSS_AREANO_04 = 1,
+    ST1BOSS_AREANO_06 = 2,
+};
+
+// The escape gauge the fifth catch in a row uses: the player manager's fixed one.
+constexpr int ST1BOSS_FIXED_GAUGE = 0x12345678;
 
 // Playlist actions and timings the motion manager knows.
 enum : int32_t {
@@ -100,7 +111,7 @@ public:
     void CalcCancel();
     // Arms the cancel gauge for an attack with the area's factor k.
     void ArmCancel(float k);
-    // Starts a playlist from its first row.
+    // Starts a playlist from its first row; the count row is left alone.
     void StartPlaylist(const St1BossMotionRow* list);
 
     // ---- States ----
@@ -114,6 +125,24 @@ public:
     void Nothing() {}
 
     CST1BOSSCLOTH m_Cloth;
+    // ---- Attack areas (Boss1Area.cpp) ----
+    void ST1BOSS_AREA01_Init();
+    void ST1BOSS_AREA01_Exec();
+    void ST1BOSS_AREA01_Exit() {}
+    void ST1BOSS_AREA03_Init();
+    void ST1BOSS_AREA03_Exec();
+    void ST1BOSS_AREA03_Exit();
+    void ST1BOSS_AREA04_Init();
+    void ST1BOSS_AREA04_Exec();
+    void ST1BOSS_AREA04_Exit() {}
+    void ST1BOSS_AREA06_Init();
+    void ST1BOSS_AREA06_Exec();
+    void ST1BOSS_AREA06_Exit() {}
+    void CalcOneHandedSetPos();
+    void CalcTwoHandedSetPos();
+    void CalcDropKickSetPos();
+    void CalcAreaMoveVal(int eAreaNo);
+
     CST1BOSSSOUND m_Sound;
     int32_t m_Disabled;
     const St1BossMotionRow* m_pMotionRow;
@@ -177,6 +206,31 @@ private:
     void EmptyGauge();
     void StartOverlay();
     void Cancel(int part);
+
+    // Attack areas.
+    // The boss's motion finished a run in this frame's advance.
+    bool RunCompleted() const { return m_bEnded != 0; }
+    // The shared part of an area's Init; false when it is skipped (back from a swallow).
+    bool AreaInit(float k, bool alwaysArm);
+    void PlaceRoot(const KfVectorNNGL& at);
+    // The camera position plus (dx, dz), at the areas' wading height.
+    KfVectorNNGL FromCamera(float dx, float dz) const;
+    void StartTimed(int motion, float start, int loops, float offset);
+    // The count row's next motion, continued on the timeline: the approach goes on.
+    void NextCountRow();
+    bool CountReached() const;
+    void CatchBoth(int gauge, float hold);
+    void CatchCounted(int gaugeIndex, float hold);
+    void DamageBoth(int kind);
+    bool PlayersHeld() const;
+    void ShowCancelGaugeNow();
+    // Areas 01 and 04 after an escape: motion 40 until the fight is back at the
+    // block's attack step.
+    void EscapeLoop(int alignStep, int replayStep, int32_t* variant, int state);
+    void Area01Grab();
+    void Area04Grab();
+    void Area03Exec();
+    void Area06Kick();
 };
 
 extern const St1BossMotionRow St1Boss_PRESTARTtbl[];

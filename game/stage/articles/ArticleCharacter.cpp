@@ -36,7 +36,7 @@ void ArticleCharacter_HeldMatrix(KfMatrixNNGL* out, const KfMatrixNNGL* place, c
 CArticleCharacter::CArticleCharacter(MlTask* parent, const SArticleCreateParam* record, CArticleBase** slot)
     : CArticleBase(parent, record, slot), m_Frame(0.0f), m_pModel(nullptr), m_pMatrixShot(nullptr), m_MotionBank(-1),
       m_pMotion(nullptr), m_Speed(1.0f), m_bChanged(0), m_bEndPose(0), m_HeldModel(0), m_pOwned(nullptr),
-      m_LightScene(ARTICLE_LIGHT_SCENE_MOTION)
+      m_LightScene(ARTICLE_LIGHT_SCENE_MOTION), m_bRootCarry(1)
 {
     KfUnitMatrix(&m_WorldMatrix);
     if (record->motionBank != -1 && record->motionItem != -1) {
@@ -119,11 +119,13 @@ void CArticleCharacter::Main()
         const float start = m_pMotion->GetStartMotionFrame();
         const float last = m_pMotion->GetMaxMotionFrame();
         if (m_Frame >= last) {
-            KfVectorNNGL from = RootOffset(start);
-            KfVectorNNGL to = RootOffset(m_bEndPose ? last - 1.0f : last);
-            // Only the horizontal travel carries over: the root's height stays in the pose.
-            m_Pos.x += to.x - from.x;
-            m_Pos.z += to.z - from.z;
+            if (m_bRootCarry) {
+                KfVectorNNGL from = RootOffset(start);
+                KfVectorNNGL to = RootOffset(m_bEndPose ? last - 1.0f : last);
+                // Only the horizontal travel carries over: the root's height stays in the pose.
+                m_Pos.x += to.x - from.x;
+                m_Pos.z += to.z - from.z;
+            }
             m_Frame = m_Frame - last + start;
         }
     }

@@ -49,6 +49,8 @@ public:
     KfMatrixNNGL m_WorldMatrix;
     IzBase* m_pOwned;
     int32_t m_LightScene;
+    // Clear: the motion plays in place, its root's walk is not carried into the position.
+    int32_t m_bRootCarry;
 
 private:
     // The root's offset at a frame, scaled and turned like the article.

@@ -22,6 +22,7 @@
 #include "game/stage/articles/Train.h"
 #include "game/stage/articles/Crane.h"
 #include "game/stage/articles/Car.h"
+#include "game/bosses_1_to_3/Boss1CutScene.h"
 #include "kf_varn/KfMath.h"
 
 CArticleMgr* pArticleMgr = nullptr;
@@ -80,6 +81,7 @@ CArticleBase* ArticleMgr_NewArticle(MlTask* parent, SArticleCreateParam* record,
     case ARTICLE_KIND_CAR01: return Make<CCAR01>(parent, record, slot);
     case ARTICLE_KIND_TRAILER01: return Make<CTRAILER01>(parent, record, slot);
     case ARTICLE_KIND_PLAYERCAR01: return Make<CPLAYERCAR01>(parent, record, slot);
+    case ARTICLE_KIND_CBOSS00: return CCBOSS00_Create(parent, record, slot);
     default: return nullptr;
     }
 }

@@ -97,8 +97,8 @@ TEST_F(ArticleTest, AFullTableRefusesCreationUntilAKilledArticleIsDeleted)
 
 TEST_F(ArticleTest, KindsWithoutAClassCreateNothingAndLeaveTheSlotFree)
 {
-    // Past the factory's kinds, and the one kind without a class.
-    for (int kind : {43, 44, 1000, -1, 14}) {
+    // Past the factory's kinds.
+    for (int kind : {43, 44, 1000, -1}) {
         SCOPED_TRACE(kind);
         SArticleCreateParam r = Record(kind);
         EXPECT_EQ(0, ArticleMgr_CreateArticle(&r));

@@ -1,0 +1,31 @@
+// The stage-1 boss as a cut-scene figure: a character article that plays the motions an
+// event script names in place (the scripts place it where each shot needs it), drawn
+// like the fighting boss into the water's reflections, the shadow maps and the scene.
+#pragma once
+
+#include <cstdint>
+
+#include "game/stage/articles/ArticleCharacter.h"
+
+// The kind-specific value that marks the boss (as against another figure of the kind).
+constexpr int CCBOSS00_BOSS_VALUE = 9;
+constexpr int CCBOSS00_CLOTH_SLOTS = 32;
+// The shadow maps' render environments (map 0 and 1) and the attribute bit their pass
+// draws under.
+constexpr int CCBOSS00_SHADOW_ENV = 2;
+constexpr uint32_t CCBOSS00_SHADOW_PASS = 0x80000;
+
+class CCBOSS00 : public CArticleCharacter {
+public:
+    CCBOSS00(MlTask* parent, const SArticleCreateParam* record, CArticleBase** slot);
+    ~CCBOSS00() override;
+
+    void Main() override;
+    void Draw() override;
+    void Post() override {}
+
+    int32_t m_ClothStarted;
+    int32_t m_KindValue;
+};
+
+CArticleBase* CCBOSS00_Create(MlTask* parent, SArticleCreateParam* record, CArticleBase** slot);
