@@ -266,8 +266,15 @@ CZT02AAI::CZT02AAI(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
     Switch_Init();
 }
 
-// The drum is a task of its own and outlives the zako; the hold lets go of it.
-CZT02AAI::~CZT02AAI() { Switch_Exit(); }
+// The drum is a task of its own and outlives the zako; the hold lets go of it. A drum
+// still in the hand stops following the zako's motion, which goes with the zako.
+CZT02AAI::~CZT02AAI()
+{
+    Switch_Exit();
+    if (CMissile* drum = m_Drum.Get())
+        if (drum->m_pReference == this)
+            drum->m_pReference = nullptr;
+}
 
 const SEnemyStateHandler* CZT02AAI::GetStateHandler(int state)
 {

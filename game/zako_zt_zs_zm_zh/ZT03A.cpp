@@ -121,6 +121,10 @@ CZT03AAI::CZT03AAI(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)
 CZT03AAI::~CZT03AAI()
 {
     Switch_Exit();
+    // The object outlives the zako; one still carried stops following its motion.
+    if (CMissile* o = m_Object.Get())
+        if (o->m_pReference == this)
+            o->m_pReference = nullptr;
     if (m_pPipe)
         m_pPipe->Destroy();
 }

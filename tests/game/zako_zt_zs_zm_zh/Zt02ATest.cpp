@@ -380,3 +380,21 @@ TEST_F(Zt02ATest, DrumRemovedWhileItsZakoLooksAway)
     Frames(3);
     Deleted(z);
 }
+
+// The drum outlives its thrower, thrown or still in the hand; one in the hand no longer
+// follows the motion of the zako that is gone.
+TEST_F(Zt02ATest, DrumOutlivesItsThrower)
+{
+    CZT02AAI* z = Make02(60.0f, ZT02A_GUARD, 0, 10000.0f);
+    ASSERT_NE(nullptr, z);
+    CMissileDrum* drum = z->Drum();
+    ASSERT_NE(nullptr, drum);
+    EXPECT_EQ(z, drum->m_pReference);
+    const int slot = drum->m_MgrSlot;
+    Deleted(z);
+    ASSERT_EQ(drum, mgr->m_pMissile[slot]) << "still there";
+    EXPECT_EQ(nullptr, drum->m_pReference);
+    EXPECT_EQ(nullptr, drum->m_pHold);
+    Frames(3);
+    EXPECT_EQ(drum, mgr->m_pMissile[slot]);
+}
