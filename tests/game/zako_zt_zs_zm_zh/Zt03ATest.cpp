@@ -138,13 +138,21 @@ TEST_F(Zt03ATest, RockThrownAtTheReleaseFrame)
         Journal();
         z->SetFrameNo(78.5f);
         z->Switch_Exec();
+        z->MainOut();  // the rock placed in the hands
         EXPECT_EQ(MISSILE_HELD, rock->m_State);
         z->SetFrameNo(79.0f);
         z->Switch_Exec();
         EXPECT_EQ(MISSILE_FLYING, rock->m_State);
         EXPECT_NEAR(1.6f, KfGetVectorScalar(&rock->m_Velocity), 1e-4f);
-        EXPECT_LT(rock->m_Velocity.z, 0.0f) << "toward the camera";
-        EXPECT_EQ(std::vector<std::string>{"Se 2162689"}, Journal());
+        // Toward the point 5 below the camera (at the origin): along the way there.
+        const KfVectorNNGL from = rock->m_ReleasePos;
+        const double wx = -from.x, wy = -5.0 - from.y, wz = -from.z;
+        const double w = std::sqrt(wx * wx + wy * wy + wz * wz);
+        EXPECT_NEAR(1.6 * wx / w, rock->m_Velocity.x, 1e-4);
+        EXPECT_NEAR(1.6 * wy / w, rock->m_Velocity.y, 1e-4);
+        EXPECT_NEAR(1.6 * wz / w, rock->m_Velocity.z, 1e-4);
+        EXPECT_GT(w, 40.0) << "thrown from the hands, not from the origin";
+        EXPECT_EQ(std::vector<std::string>{emgrkit::Fmt("Se %g", ZT02A_SE_THROW)}, Journal());
         EXPECT_EQ(0, z->m_bHolding);
         EXPECT_EQ(1, z->m_bReaction);
         EXPECT_EQ(0, z->m_bNoDeadByShot);
