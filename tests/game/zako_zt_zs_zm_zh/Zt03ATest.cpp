@@ -297,10 +297,9 @@ TEST_F(Zt03ATest, NoRunAfterHitsAndNoGrabWithThePipe)
 
     CZT03AAI* p = Make03(TypeReach() + 10.0f, ZT03A_APPROACH, ZT03A_CF_PIPE);
     ASSERT_NE(nullptr, p);
-    p->m_CatchRate = 10.0f;
-    players.hurtable = 0;  // no attack granted: a grab would be the only way
+    p->m_CatchRate = 10.0f;  // a grab would be chosen first
     p->m_ReqLevel = STATELV_NONE;
     p->Switch_Exec();
-    EXPECT_EQ(ZT03A_ATTACK_WAIT, p->m_ReqState) << "within the pipe's reach, no grab";
+    EXPECT_EQ(ZT03A_ATTACK, p->m_ReqState) << "within the pipe's reach, no grab";
     Deleted(p);
 }
