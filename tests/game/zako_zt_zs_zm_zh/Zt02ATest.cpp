@@ -398,3 +398,40 @@ TEST_F(Zt02ATest, DrumOutlivesItsThrower)
     Frames(3);
     EXPECT_EQ(drum, mgr->m_pMissile[slot]);
 }
+
+// The throw of both players: after the forced throw always motion 23 (the players set
+// up for 52 frames), else a float draw picks 22 (81 frames) or 23; past frame 45 the
+// players are thrown with camera motion 16 of bank 60, once; the Exit lifts the guard.
+TEST_F(Zt02ATest, ThrowOfThePlayers)
+{
+    for (int from : {ZT02A_FORCE_THROW, ZT02A_WAIT}) {
+        SCOPED_TRACE(from);
+        CZT02AAI* z = Make02(27.0f, ZT02A_WAIT);
+        ASSERT_NE(nullptr, z);
+        Enter(z, from, ENEMYMODE_Wait);
+        HumanLog();
+        ZellRandomSeed(77);
+        humankit::Stream s{77};
+        const bool first = from != ZT02A_FORCE_THROW && s.Unit() >= 0.5f;
+        Enter(z, ZT02A_THROW, ENEMYMODE_Throw);
+        EXPECT_EQ(DataMgr_GetMotion(229, ZT02A_MOT_THROW[first ? 0 : 1]), z->m_Main.m_pMotion);
+        EXPECT_EQ(1, z->m_Main.m_nLoopCount) << "once";
+        EXPECT_EQ(std::vector<std::string>{emgrkit::Fmt("PreThrowPlayer 2 %g %g", first ? 81 : 52, first ? 81 : 52)},
+                  HumanLog());
+        z->SetFrameNo(45.0f);
+        z->Switch_Exec();
+        EXPECT_TRUE(HumanLog().empty());
+        EXPECT_EQ(1, z->m_bNoDeadByShot) << "guarded past frame 15";
+        z->SetFrameNo(45.5f);
+        z->Switch_Exec();
+        EXPECT_EQ(std::vector<std::string>{"ThrowPlayer 2 60 16"}, HumanLog());
+        EXPECT_EQ(1, z->m_ThrowStep);
+        z->SetFrameNo(46.0f);
+        z->Switch_Exec();
+        EXPECT_TRUE(HumanLog().empty()) << "once";
+        Enter(z, ZT02A_WAIT, ENEMYMODE_Wait);
+        EXPECT_EQ(0, z->m_bNoDeadByShot);
+        EXPECT_FLOAT_EQ(1.0f, z->m_CamWeight);
+        Deleted(z);
+    }
+}
