@@ -17,8 +17,8 @@
 // zako was before them (every shared state, none of a class's own).
 // Beside it, the surfacing zombie's material step alone: ExecMaterialMotion on its four
 // models against a memcpy of the same material colours.
-// Or the ZT family's fighters (types 19, 22 and 24 in turn on their banks 228, 231, 233
-// and 234, walking up and striking, every fourth climbing in through an acrylic panel).
+// Or the ZT family's fighters (types 19 to 24 in turn on their banks 228 to 233 and 234,
+// walking up and striking, every fourth climbing in through an acrylic panel).
 // Microseconds a frame, beside the 16,667 of the frame itself (no library does what
 // this measures); the runs without players show the crowd's own share.
 //
@@ -82,10 +82,12 @@ bool Zn01A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 =
 bool Zn02A(int i) { return i % kEnteringEvery == 2 && (i / kEnteringEvery) % 2 == 1; }
 // The crowds.
 enum Crowd { CROWD_BARE = 0, CROWD_ZN = 1, CROWD_ZT = 2 };
-constexpr int kZtKinds = 4;
-constexpr int kZtTypes[kZtKinds] = {19, 22, 23, 24};
-constexpr int kZtApproach[kZtKinds] = {ZT01A_APPROACH, ZT04A_APPROACH, ZT05A_APPROACH, ZT06A_APPROACH};
-constexpr int kZtAttack[kZtKinds] = {ZT01A_ATTACK, ZT04A_ATTACK, ZT05A_ATTACK_01, ZT06A_ATTACK_01};
+constexpr int kZtKinds = 6;
+constexpr int kZtTypes[kZtKinds] = {19, 20, 21, 22, 23, 24};
+constexpr int kZtApproach[kZtKinds] = {ZT01A_APPROACH, ZT02A_APPROACH, ZT03A_APPROACH,
+                                       ZT04A_APPROACH, ZT05A_APPROACH, ZT06A_APPROACH};
+constexpr int kZtAttack[kZtKinds] = {ZT01A_ATTACK, ZT02A_ATTACK, ZT03A_ATTACK,
+                                     ZT04A_ATTACK, ZT05A_ATTACK_01, ZT06A_ATTACK_01};
 constexpr int kZtAcrylClimbs = ZTALL_APPEAR_ACRYL_C_01 - ZTALL_APPEAR_ACRYL_L_01 + 1;
 // Walking up or attacking: the shared states of the bare family, else the class's own.
 int Busy(int i, int crowd)
@@ -136,9 +138,13 @@ struct Stage {
             ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
         for (int bank : CK_ZN02A_BANKS)
             ok = ok && frame.LoadBank(zn02kit::VariantBank(bank));
-        if (crowd == CROWD_ZT)
+        if (crowd == CROWD_ZT) {
             for (const CkFigureBankDesc& d : CkZtClassFigures())
                 ok = ok && frame.LoadBank(humankit::FigureBankOf(d));
+            for (const CkProjectileBankDesc& d : CkProjectileBanks())
+                if (d.bank == 229 || d.bank == 230)
+                    ok = ok && frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d)));
+        }
         const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
         ok = ok && frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
         ok = ok && frame.LoadBank(humankit::kCollisionBank, {CkItem("HBCL", CkBgCollisionBytes(humankit::FloorAndWall()))});

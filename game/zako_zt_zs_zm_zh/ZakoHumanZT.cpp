@@ -280,13 +280,7 @@ void CZakoHumanZT::ZtDead_Init()
     m_RepelPriority = ZT_RANK_DEAD;
     const uint32_t draw = ZellRandomStep(&_zell_random_seed_int);
     // While others live the body falls one of four ways; the last one falls the first.
-    int living = 0;
-    for (int slot = 0; slot < ENEMY_ZAKO_SLOTS; ++slot) {
-        const CEnemyBase* z = EnemyNeighbours()->Zako(slot);
-        if (z && ((z->m_HP > 0.0f && !z->m_bBeforeShutter) || (z->m_bSaigomade && z->m_Mode != ENEMYMODE_End)))
-            ++living;
-    }
-    ChangeMotion(living > 0 ? ZTALL_MOT_DEAD[draw & 3u] : ZTALL_MOT_DEAD[0], 0, 0.0f, 1.0f, ZTALL_BANK);
+    ChangeMotion(LivingCount() > 0 ? ZTALL_MOT_DEAD[draw & 3u] : ZTALL_MOT_DEAD[0], 0, 0.0f, 1.0f, ZTALL_BANK);
     InitBlendParam();
     StepFlag(3) = 0;
     SetDeadEffect();
@@ -295,6 +289,17 @@ void CZakoHumanZT::ZtDead_Init()
     m_LynchSlot = -1;
     m_bPushDownAttack = 0;
     m_bStop = 0;
+}
+
+int CZakoHumanZT::LivingCount()
+{
+    int living = 0;
+    for (int slot = 0; slot < ENEMY_ZAKO_SLOTS; ++slot) {
+        const CEnemyBase* z = EnemyNeighbours()->Zako(slot);
+        if (z && ((z->m_HP > 0.0f && !z->m_bBeforeShutter) || (z->m_bSaigomade && z->m_Mode != ENEMYMODE_End)))
+            ++living;
+    }
+    return living;
 }
 
 // ---- 114 DOMINO ----

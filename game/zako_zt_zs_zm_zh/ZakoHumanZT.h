@@ -153,6 +153,9 @@ public:
     // Too close: out of view within 40, or closer than the attack distance less 3.
     bool TooClose();
     bool InView() { return IsFrontCamera(ZT_VIEW_HALF_ANGLE, 0) != 0; }
+    // The zako that count for a death's fall: alive and not waiting before a shutter,
+    // or created to stay to the end and not ended.
+    static int LivingCount();
     // A push-down attack, a lynch or a held player calls a zako back to Wait.
     static bool OthersBusy();
     // The shared decisions of waiting, approaching, backing off and waiting to attack.

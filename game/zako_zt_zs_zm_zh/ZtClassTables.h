@@ -1,6 +1,5 @@
 // The motions and frames of the ZT family as data: the family's shared bank (its
-// appearances, deaths and hit blends) and the fighting types ZT01A, ZT04A, ZT05A and ZT06A on
-// their own banks. Constant data with one small reader, shared by the states and by the
+// appearances, deaths and hit blends) and the types ZT01A to ZT06A on their own banks. Constant data with one small reader, shared by the states and by the
 // content tools that write and check the motions the states play.
 #pragma once
 
@@ -163,6 +162,70 @@ constexpr int32_t ZT05A_PROP_HOLD = 4;
 constexpr int32_t ZT05A_PROP_LIFT = 5;
 constexpr int32_t ZT05A_PROP_RELEASE = 6;
 
+// ---- ZT02A, the drum thrower (type 20, bank 229; the drum's motions in the same bank) ----
+
+constexpr int32_t ZT02A_BANK = 229;
+constexpr int16_t ZT02A_MOT_SHUTTER_WAIT = 9;
+constexpr int16_t ZT02A_MOT_SHUTTER_DOWN = 10;
+constexpr int16_t ZT02A_MOT_SHUTTER_DEAD = 11;
+constexpr int16_t ZT02A_MOT_DAMAGE = 12;
+constexpr int16_t ZT02A_MOT_BLOW = 13;
+constexpr int16_t ZT02A_MOT_LYNCH = 14;
+constexpr int16_t ZT02A_MOT_LIFT = 15;  // the drum lifted for a throw,
+constexpr int16_t ZT02A_DRUM_LIFT = 16; // and the drum's own part of it
+constexpr int16_t ZT02A_MOT_STAGGER = 17;
+constexpr int16_t ZT02A_DRUM_STAGGER = 18;
+constexpr int16_t ZT02A_MOT_DEAD[2] = {19, 20};
+constexpr int16_t ZT02A_MOT_THROW[2] = {22, 23};
+constexpr int16_t ZT02A_MOT_RUN = 24;
+constexpr int16_t ZT02A_MOT_IDLE = 25;
+constexpr int16_t ZT02A_MOT_IDLE_DRUM = 26;
+constexpr int16_t ZT02A_DRUM_IDLE = 27;
+constexpr int16_t ZT02A_MOT_WALK = 28;
+constexpr int16_t ZT02A_MOT_WALK_DRUM = 29;
+constexpr int16_t ZT02A_DRUM_WALK = 30;
+constexpr float ZT02A_BLOW_FRAME = 41.0f;
+constexpr float ZT02A_LYNCH_FRAME = 60.0f;
+constexpr float ZT02A_THROW_FRAME = 45.0f;
+constexpr float ZT02A_THROW_GUARD_FRAME = 15.0f;
+// The drum leaves the hand this long into the lift; a drum still held this long after
+// its thrower's death breaks.
+constexpr float ZT02A_DRUM_THROW_TIME = 120.0f;
+constexpr float ZT02A_DRUM_BREAK_TIME = 27.0f;
+
+// ---- ZT03A, the pipe, rock and drum carrier (type 21, bank 230; the pipe, the rock
+// and the drum variant in the same bank) ----
+
+constexpr int32_t ZT03A_BANK = 230;
+constexpr int32_t ZT03A_PIPE_ITEM = 6;
+constexpr int32_t ZT03A_PIPE_NODE = 38;
+constexpr int16_t ZT03A_MOT_STAGGER = 10;
+constexpr int16_t ZT03A_DRUM_DROP[2] = {13, 14};  // the drum's own; 14 for the zako of event 12
+constexpr int16_t ZT03A_MOT_PIPE_BLOW = 15;
+constexpr int16_t ZT03A_MOT_BLOW = 16;
+constexpr int16_t ZT03A_MOT_CARRY = 17;
+constexpr int16_t ZT03A_OBJ_CARRY = 18;
+constexpr int16_t ZT03A_MOT_RELEASE = 19;  // the rock thrown or the drum dropped
+constexpr int16_t ZT03A_ROCK_THROW = 20;
+constexpr int16_t ZT03A_MOT_BACK_PIPE = 21;
+constexpr int16_t ZT03A_MOT_BACK = 22;     // also backing away from the dropped drum
+constexpr int16_t ZT03A_MOT_BACK_ROCK = 23;
+constexpr int16_t ZT03A_MOT_WALK = 25;     // also the run
+constexpr int16_t ZT03A_MOT_JUMP = 26;
+constexpr int16_t ZT03A_MOT_HOLD = 27;
+constexpr int16_t ZT03A_MOT_HOLD_ON = 28;
+constexpr int16_t ZT03A_MOT_STRUGGLE = 29;
+constexpr int16_t ZT03A_MOT_IDLE_PIPE = 30;
+constexpr int16_t ZT03A_MOT_IDLE = 31;
+constexpr int16_t ZT03A_MOT_WALK_PIPE = 32;
+constexpr float ZT03A_RELEASE_FRAME = 79.0f;
+constexpr float ZT03A_PIPE_BLOW_FRAME = 127.0f;
+constexpr float ZT03A_BLOW_FRAME = 46.0f;
+// A vanishing carrier turns to go this long after the release.
+constexpr float ZT03A_VANISH_AFTER = 20.0f;
+constexpr float ZT03A_JUMP_GUARD_FRAME = 20.0f;
+constexpr float ZT03A_SQUEEZE_FRAME = 30.0f;
+
 // ---- The motions a state must reach ----
 
 // The frames before a motion's end from which its near-end flag is set: a frame a
@@ -241,6 +304,33 @@ inline int ZtClass_MotionNeeds(SZnMotionNeed* out, int capacity)
     at(ZT05A_BANK, ZT05A_MOT_HEAVY, ZT05A_HEAVY_FRAME);
     at(ZT05A_BANK, ZT05A_MOT_JUMP, ZT05A_JUMP_GUARD_FRAME);
     at(ZT05A_BANK, ZT05A_MOT_SQUEEZE, ZT05A_SQUEEZE_FRAME);
+
+    // ZT02A: the shutter's drop-down, the walks (with and without the drum, the
+    // drum's own too) and the run travel; the deaths fall; the rest stand.
+    for (int16_t m : {ZT02A_MOT_SHUTTER_DOWN, ZT02A_MOT_RUN, ZT02A_MOT_WALK, ZT02A_MOT_WALK_DRUM, ZT02A_DRUM_WALK})
+        plays(ZT02A_BANK, m, true);
+    for (int16_t m : {ZT02A_MOT_SHUTTER_WAIT, ZT02A_MOT_SHUTTER_DEAD, ZT02A_MOT_DAMAGE, ZT02A_MOT_STAGGER,
+                      ZT02A_DRUM_STAGGER, ZT02A_MOT_DEAD[1], ZT02A_MOT_IDLE, ZT02A_MOT_IDLE_DRUM, ZT02A_DRUM_IDLE})
+        plays(ZT02A_BANK, m, false);
+    at(ZT02A_BANK, ZT02A_MOT_BLOW, ZT02A_BLOW_FRAME);
+    at(ZT02A_BANK, ZT02A_MOT_LYNCH, ZT02A_LYNCH_FRAME);
+    at(ZT02A_BANK, ZT02A_MOT_LIFT, ZT02A_DRUM_THROW_TIME);
+    at(ZT02A_BANK, ZT02A_DRUM_LIFT, ZT02A_DRUM_THROW_TIME);
+    at(ZT02A_BANK, ZT02A_MOT_DEAD[0], ZT02A_DRUM_BREAK_TIME);
+    at(ZT02A_BANK, ZT02A_MOT_THROW[0], ZT02A_THROW_FRAME);
+    at(ZT02A_BANK, ZT02A_MOT_THROW[1], ZT02A_THROW_FRAME);
+
+    // ZT03A: the backing off and away and the walks travel; the rest stand.
+    for (int16_t m : {ZT03A_MOT_BACK_PIPE, ZT03A_MOT_BACK, ZT03A_MOT_BACK_ROCK, ZT03A_MOT_WALK, ZT03A_MOT_WALK_PIPE})
+        plays(ZT03A_BANK, m, true);
+    for (int16_t m : {ZT03A_MOT_STAGGER, ZT03A_DRUM_DROP[0], ZT03A_DRUM_DROP[1], ZT03A_MOT_CARRY, ZT03A_OBJ_CARRY,
+                      ZT03A_ROCK_THROW, ZT03A_MOT_HOLD, ZT03A_MOT_HOLD_ON, ZT03A_MOT_IDLE_PIPE, ZT03A_MOT_IDLE})
+        plays(ZT03A_BANK, m, false);
+    at(ZT03A_BANK, ZT03A_MOT_PIPE_BLOW, ZT03A_PIPE_BLOW_FRAME);
+    at(ZT03A_BANK, ZT03A_MOT_BLOW, ZT03A_BLOW_FRAME);
+    at(ZT03A_BANK, ZT03A_MOT_RELEASE, ZT03A_RELEASE_FRAME + ZT03A_VANISH_AFTER);
+    at(ZT03A_BANK, ZT03A_MOT_JUMP, ZT03A_JUMP_GUARD_FRAME);
+    at(ZT03A_BANK, ZT03A_MOT_STRUGGLE, ZT03A_SQUEEZE_FRAME);
 
     return ZnMotionNeed_Put(needs, out, capacity);
 }

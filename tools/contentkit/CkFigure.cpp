@@ -670,6 +670,29 @@ constexpr RootUseRow kRootUses[] = {
     {232, 11, 11, 1, CK_ROOT_TRAVELS},
     {232, 12, 15, 1, CK_ROOT_IN_PLACE},
     {232, 16, 17, 1, CK_ROOT_TRAVELS},
+    // Bank 229, ZT02A's (the drum's own motions beside the zako's): the shutter wait
+    // stands, the drop from the shutter travels, the death there falls; the damage,
+    // the blow, the lynch, the drum's lift and the stagger stand; the deaths fall; the
+    // throws stand; the run travels; the idles stand; the walks travel.
+    {229, 9, 9, 1, CK_ROOT_IN_PLACE},
+    {229, 10, 10, 1, CK_ROOT_TRAVELS},
+    {229, 11, 11, 1, CK_ROOT_FALLS},
+    {229, 12, 18, 1, CK_ROOT_IN_PLACE},
+    {229, 19, 20, 1, CK_ROOT_FALLS},
+    {229, 22, 23, 1, CK_ROOT_IN_PLACE},
+    {229, 24, 24, 1, CK_ROOT_TRAVELS},
+    {229, 25, 27, 1, CK_ROOT_IN_PLACE},
+    {229, 28, 30, 1, CK_ROOT_TRAVELS},
+    // Bank 230, ZT03A's (the rock's and the drum's own motions beside the zako's): the
+    // stagger, the drum's drops, the blows, the carrying idles, the release and the
+    // rock's throw stand; backing off and away travels; the walk travels; the grab
+    // stands; the idles stand; the walk with the pipe travels.
+    {230, 10, 10, 1, CK_ROOT_IN_PLACE},
+    {230, 13, 20, 1, CK_ROOT_IN_PLACE},
+    {230, 21, 23, 1, CK_ROOT_TRAVELS},
+    {230, 25, 25, 1, CK_ROOT_TRAVELS},
+    {230, 26, 31, 1, CK_ROOT_IN_PLACE},
+    {230, 32, 32, 1, CK_ROOT_TRAVELS},
     // Bank 233, ZT06A's: the blows, the grab, the throw and the lynch stand; the second
     // blow's stride (also backing off) and the run travel; the idle stands; the walk
     // travels.
@@ -830,8 +853,8 @@ std::vector<CkProjectileBankDesc> CkProjectileBanks()
         // (201 and 204 are the bank of zako types 8 and 11 as well: they grow the motions
         // those states play.)
         {226, 29, {2}, {0}, {}, 6, 3},                       // laser disc; its two elements
-        {229, 20, {1, 2}, {0, 3, 4, 5}, {31}, 31, 1},        // fire ball and drum, broken drum
-        {230, 21, {0, 1, 7, 8}, {2, 3, 4, 5}, {12, 24}, 24, 2}, // drum variant, rock, their broken models
+        {229, 20, {1, 2}, {0, 3, 4, 5}, {31}, 31, 1, {55}},        // fire ball and drum, broken drum
+        {230, 21, {0, 1, 7, 8}, {2, 3, 4, 5}, {12, 24}, 24, 2, {56}}, // drum variant, rock, their broken models
     };
 }
 
@@ -850,8 +873,10 @@ CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc)
     figure.fallItems = desc.breaks;
     figure.walkPlay = NN_MOTION_PLAY_CLAMP;
     figure.effectTrunks = desc.effectTrunks;
+    figure.variants = desc.variants;
     // The banks that are a zako's own bank too grow the motions its states play.
     std::vector<CkFigureBankDesc> grown{figure};
     CkAddZnAllMotions(grown);
+    FitMotions(grown, ZnNeeds(&ZtClass_MotionNeeds));
     return grown[0];
 }

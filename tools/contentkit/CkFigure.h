@@ -291,7 +291,8 @@ std::vector<CkFigureBankDesc> CkZmClassFigures();
 // --- The zako projectiles' banks ---
 
 // Each bank's models: the zako's own figures where the enemies' per-type table names
-// them, 3-node figures elsewhere (node 0 the base, 1 and 2 the attach nodes the
+// them (229 and 230 are the drum thrower's and the carrier's banks too, holding every
+// motion their states name, with mild twins 55 and 56), 3-node figures elsewhere (node 0 the base, 1 and 2 the attach nodes the
 // projectiles name); its motions (walks, and at the break items the broken models'
 // break motions, played once); and, last, the enemy type's effect set as an "ABDA"
 // item of labelled-quad trunks and its "ABRS" pictures.
@@ -303,6 +304,7 @@ struct CkProjectileBankDesc {
     std::vector<int> breaks; // items of the break motions
     int lastMotion;          // the bank's motions run up to this item
     int effectTrunks;
+    std::vector<int> variants = {}; // the mild-blood twins
 };
 constexpr int CK_PROJECTILE_FIGURE_NODES = 3;
 std::vector<CkProjectileBankDesc> CkProjectileBanks();

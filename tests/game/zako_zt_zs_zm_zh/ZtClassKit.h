@@ -1,7 +1,8 @@
 // What the ZT family's tests stand on: the human zako's rig (the fake game frame, the
 // camera controller holding the game camera at the origin looking down -z, the real
 // enemy manager with the players' side recorded, a floor and a wall) with the family's
-// figure banks as the tree writes them (234, 228, 231, 232, 233, less their pictures), the
+// figure banks as the tree writes them (234, 228, 231, 232, 233, and the drum thrower's and
+// the carrier's 229 and 230 that their projectiles share, less their pictures), the
 // types' own factories, the camera work, the route branch, the warp's effects, the
 // sounds and the shutter's messages written into one journal in order, and classes
 // that record every motion change their states ask for.
@@ -15,6 +16,8 @@
 #include <vector>
 
 #include "game/zako_zt_zs_zm_zh/ZT01A.h"
+#include "game/zako_zt_zs_zm_zh/ZT02A.h"
+#include "game/zako_zt_zs_zm_zh/ZT03A.h"
 #include "game/zako_zt_zs_zm_zh/ZT04A.h"
 #include "game/zako_zt_zs_zm_zh/ZT05A.h"
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
@@ -98,7 +101,7 @@ public:
 };
 
 // The fighting types.
-constexpr int kTypes[] = {19, 22, 23, 24};
+constexpr int kTypes[] = {19, 20, 21, 22, 23, 24};
 
 } // namespace ztkit
 
@@ -119,6 +122,9 @@ protected:
         articles.echo = &journal;
         for (const CkFigureBankDesc& d : CkZtClassFigures())
             ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(d)));
+        for (const CkProjectileBankDesc& d : CkProjectileBanks())
+            if (d.bank == ZT02A_BANK || d.bank == ZT03A_BANK)
+                ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d))));
         for (int type : ztkit::kTypes) {
             saved[type] = EnemyMgr_SetZakoFactory(type, nullptr);
             EnemyMgr_SetZakoFactory(type, saved[type]);
@@ -138,6 +144,8 @@ protected:
     void Recording()
     {
         EnemyMgr_SetZakoFactory(19, &Zt_Create<ztkit::Recorded<CZT01AAI>>);
+        EnemyMgr_SetZakoFactory(20, &Zt_Create<ztkit::Recorded<CZT02AAI>>);
+        EnemyMgr_SetZakoFactory(21, &Zt_Create<ztkit::Recorded<CZT03AAI>>);
         EnemyMgr_SetZakoFactory(22, &Zt_Create<ztkit::Recorded<CZT04AAI>>);
         EnemyMgr_SetZakoFactory(23, &Zt_Create<ztkit::Recorded<CZT05AAI>>);
         EnemyMgr_SetZakoFactory(24, &Zt_Create<ztkit::Recorded<CZT06AAI>>);
@@ -145,6 +153,10 @@ protected:
     static std::vector<ztkit::Call>* Calls(CZakoHumanZT* z)
     {
         if (auto* r = dynamic_cast<ztkit::Recorded<CZT01AAI>*>(z))
+            return &r->calls;
+        if (auto* r = dynamic_cast<ztkit::Recorded<CZT02AAI>*>(z))
+            return &r->calls;
+        if (auto* r = dynamic_cast<ztkit::Recorded<CZT03AAI>*>(z))
             return &r->calls;
         if (auto* r = dynamic_cast<ztkit::Recorded<CZT04AAI>*>(z))
             return &r->calls;

@@ -44,14 +44,16 @@ TEST_F(ZtCommonTest, ConstructionSetsTheFamilysValues)
         SCOPED_TRACE(type);
         CZakoHumanZT* z = MakeAt(type, 60.0f,
                                  type == 19   ? ZT01A_WAIT
+                                 : type == 20 ? ZT02A_WAIT
+                                 : type == 21 ? ZT03A_WAIT
                                  : type == 22 ? ZT04A_WAIT
                                  : type == 23 ? ZT05A_WAIT
                                               : ZT06A_WAIT);
         ASSERT_NE(nullptr, z);
         EXPECT_EQ(4, z->m_Category);
         EXPECT_EQ(0, z->m_bWaistTwist) << "no twist before an interrupting hit";
-        EXPECT_FLOAT_EQ(type == 23 ? 7.5f : 6.8f, z->m_Capsule.radius);
-        EXPECT_FLOAT_EQ(3.0f, z->m_ShadowBaseSize);
+        EXPECT_FLOAT_EQ(type == 23 ? 7.5f : type == 20 ? 8.0f : 6.8f, z->m_Capsule.radius);
+        EXPECT_FLOAT_EQ(type == 20 ? 3.4f : 3.0f, z->m_ShadowBaseSize);
         EXPECT_EQ(-1, z->m_Zt.pulls);
         EXPECT_EQ(0u, z->m_Zt.effect);
         ASSERT_NE(nullptr, z->m_pShadowObj) << "the extra shadow of bank 234";

@@ -1,5 +1,4 @@
-// The states of ZT01A (type 19), ZT04A (type 22), ZT05A (type 23) and ZT06A (type 24) in
-// one table: a row puts a zako of a type at a camera distance, in view or behind the camera, under a
+// The states of ZT01A to ZT06A (types 19 to 24) in one table: a row puts a zako of a type at a camera distance, in view or behind the camera, under a
 // permission situation, with a wait; enters the state as the machine does and checks the
 // motion its Init asked for (bank, number, link) and its rank and guards; then, at a
 // state timer and a motion frame, with the end flags as given, runs one Exec and checks
@@ -54,6 +53,8 @@ constexpr float kBand6 = 16.0f, kClose6 = 12.0f;
 // Type 23's attack distance is 26; created side-facing it decides otherwise.
 constexpr float kBand5 = 24.0f, kClose5 = 20.0f;
 constexpr uint32_t kSide = ENEMY_CF_SIDE_0;
+// Type 21's attack distance is 22, 34 with the pipe.
+constexpr float kBand3 = 20.0f, kClose3 = 15.0f, kBandPipe = 32.0f;
 
 const Row kRows[] = {
     // ---- ZT01A ----
@@ -317,34 +318,171 @@ const Row kRows[] = {
      .timer = 500.0f},
     {.what = "ambush", .type = 24, .state = ZT06A_MACHIBUSE, .d = kBand6, .motion = ZT06A_MOT_IDLE,
      .timer = 0.0f, .req = ZT06A_ATTACK_01, .req2 = ZT06A_ATTACK_02},
+
+    // ---- ZT02A (attack distance 29, as types 19 and 22) ----
+    {.what = "wait: settling", .type = 20, .state = ZT02A_WAIT, .motion = ZT02A_MOT_IDLE, .link = 1,
+     .timer = 35.0f},
+    {.what = "wait: the band, an attack", .type = 20, .state = ZT02A_WAIT, .d = kBand, .timer = 36.0f,
+     .req = ZT02A_ATTACK},
+    {.what = "wait: the band, nothing granted", .type = 20, .state = ZT02A_WAIT, .d = kBand, .perm = P_NOHURT,
+     .timer = 36.0f, .req = ZT02A_ATTACK_WAIT},
+    {.what = "wait: near, unseen", .type = 20, .state = ZT02A_WAIT, .d = kNear, .seen = false, .timer = 36.0f,
+     .req = ZT02A_BACKCAMERA},
+    {.what = "wait: far, no drum", .type = 20, .state = ZT02A_WAIT, .timer = 36.0f, .req = ZT02A_APPROACH},
+    {.what = "approach", .type = 20, .state = ZT02A_APPROACH, .motion = ZT02A_MOT_WALK, .link = 1,
+     .initAlso = "rank2", .timer = 0.0f},
+    {.what = "approach: may not walk", .type = 20, .state = ZT02A_APPROACH, .perm = P_HELD, .timer = 0.0f,
+     .req = ZT02A_WAIT},
+    {.what = "approach: the band", .type = 20, .state = ZT02A_APPROACH, .d = kBand, .timer = 0.0f,
+     .req = ZT02A_ATTACK},
+    {.what = "back: played backwards", .type = 20, .state = ZT02A_BACKCAMERA, .d = kBand, .motion = ZT02A_MOT_WALK,
+     .link = 1, .initAlso = "rank5", .timer = 47.0f},
+    {.what = "back: the band", .type = 20, .state = ZT02A_BACKCAMERA, .d = kBand, .timer = 48.0f,
+     .req = ZT02A_ATTACK},
+    {.what = "back: far", .type = 20, .state = ZT02A_BACKCAMERA, .timer = 48.0f, .req = ZT02A_APPROACH},
+    {.what = "attack", .type = 20, .state = ZT02A_ATTACK, .d = kBand, .motion = ZT02A_MOT_BLOW, .link = 1,
+     .initAlso = "rank6 attack1 cam2", .timer = 0.0f, .frame = 40.5f, .execAlso = "attack1"},
+    {.what = "attack: the blow at 41", .type = 20, .state = ZT02A_ATTACK, .d = kBand, .timer = 0.0f,
+     .frame = 41.0f, .damage = "any 13", .execAlso = "attack0 cool120"},
+    {.what = "attack wait: far, near end", .type = 20, .state = ZT02A_ATTACK_WAIT, .motion = ZT02A_MOT_IDLE,
+     .initAlso = "rank4", .timer = 0.0f, .end = END_NEAR, .req = ZT02A_WAIT},
+    {.what = "attack wait: granted", .type = 20, .state = ZT02A_ATTACK_WAIT, .d = kBand, .timer = 0.0f,
+     .req = ZT02A_ATTACK},
+    {.what = "run: the band", .type = 20, .state = ZT02A_RUN, .d = kBand, .motion = ZT02A_MOT_RUN,
+     .initAlso = "rank3", .timer = 0.0f, .req = ZT02A_ATTACK},
+    {.what = "run: too close", .type = 20, .state = ZT02A_RUN, .d = kClose, .timer = 0.0f,
+     .req = ZT02A_BACKCAMERA},
+    {.what = "throw item: the lift", .type = 20, .state = ZT02A_THROW_ITEM, .motion = ZT02A_MOT_LIFT, .link = 1,
+     .initAlso = "rank6 cam2", .timer = 0.0f, .end = END_NEAR, .req = ZT02A_APPROACH_GUARD},
+    {.what = "throw wait: far", .type = 20, .state = ZT02A_THROW_WAIT, .d = 110.0f,
+     .motion = ZT02A_MOT_IDLE_DRUM, .initAlso = "rank4", .timer = 0.0f, .req = ZT02A_APPROACH_GUARD},
+    {.what = "guard: its wait", .type = 20, .state = ZT02A_GUARD, .wait = 30.0f, .motion = ZT02A_MOT_IDLE_DRUM,
+     .timer = 29.0f},
+    {.what = "guard: then the approach", .type = 20, .state = ZT02A_GUARD, .wait = 30.0f, .timer = 30.0f,
+     .req = ZT02A_APPROACH_GUARD},
+    {.what = "approach guard: far walks on", .type = 20, .state = ZT02A_APPROACH_GUARD,
+     .motion = ZT02A_MOT_WALK_DRUM, .initAlso = "rank2", .timer = 60.0f},
+    {.what = "down the shutter", .type = 20, .state = ZT02A_DOWN_SHUTTER, .motion = ZT02A_MOT_SHUTTER_DOWN,
+     .initAlso = "rank8", .timer = 0.0f, .end = END_NEAR, .req = ZT02A_APPROACH},
+    {.what = "stay at the shutter", .type = 20, .state = ZT02A_STAY_SHUTTER, .motion = ZT02A_MOT_SHUTTER_WAIT,
+     .link = 0, .initAlso = "rank8 mode18"},
+    {.what = "stagger: within reach waits", .type = 20, .state = ZT02A_YOROKE, .d = kBand,
+     .motion = ZT02A_MOT_STAGGER, .timer = 0.0f, .end = END_NEAR, .req = ZT02A_WAIT},
+    {.what = "stagger in place", .type = 20, .state = ZT02A_YOROKE_NOMOVE, .motion = ZT02A_MOT_STAGGER,
+     .timer = 0.0f, .end = END_NEAR, .req = ZT02A_NOMOVE},
+    {.what = "throw: 22 or 23", .type = 20, .state = ZT02A_THROW, .d = kBand, .motion = -1,
+     .initAlso = "rank8 cam2", .timer = 0.0f, .frame = 16.0f, .execAlso = "noint1 nokill0"},
+    {.what = "forced throw", .type = 20, .state = ZT02A_FORCE_THROW, .d = kBand, .motion = ZT02A_MOT_IDLE,
+     .initAlso = "noint1", .timer = 0.0f, .req = ZT02A_THROW, .level = STATELV_EVENT},
+    {.what = "run to strike: waiting", .type = 20, .state = ZT02A_RUN_ATTACK, .wait = 30.0f,
+     .motion = ZT02A_MOT_IDLE, .timer = 30.0f, .execMotion = ZT02A_MOT_RUN},
+    {.what = "stand: its wait", .type = 20, .state = ZT02A_NOMOVE, .wait = 30.0f, .motion = ZT02A_MOT_IDLE,
+     .timer = 30.0f, .req = ZT02A_APPROACH},
+    {.what = "ambush", .type = 20, .state = ZT02A_MACHIBUSE, .d = kBand, .motion = ZT02A_MOT_IDLE,
+     .initAlso = "rank8", .timer = 0.0f, .req = ZT02A_ATTACK},
+
+    // ---- ZT03A (attack distance 22; 34 with the pipe) ----
+    {.what = "wait: the band", .type = 21, .state = ZT03A_WAIT, .d = kBand3, .motion = ZT03A_MOT_IDLE,
+     .timer = 36.0f, .req = ZT03A_ATTACK},
+    {.what = "wait: too close", .type = 21, .state = ZT03A_WAIT, .d = kClose3, .timer = 36.0f,
+     .req = ZT03A_BACKCAMERA},
+    {.what = "wait: far", .type = 21, .state = ZT03A_WAIT, .timer = 36.0f, .req = ZT03A_APPROACH},
+    {.what = "wait: the band, a jump", .type = 21, .state = ZT03A_WAIT, .d = kBand3, .catches = true,
+     .timer = 36.0f, .req = ZT03A_TSUKAMI_JUMP, .level = STATELV_EVENT},
+    {.what = "wait with the pipe: the band", .type = 21, .state = ZT03A_WAIT, .flags = ZT03A_CF_PIPE,
+     .d = kBandPipe, .catches = true, .motion = ZT03A_MOT_IDLE_PIPE, .timer = 36.0f, .req = ZT03A_ATTACK},
+    {.what = "carrier: waits its wait", .type = 21, .state = ZT03A_WAIT, .flags = ZT03A_CF_ROCK, .wait = 30.0f,
+     .motion = ZT03A_MOT_CARRY, .timer = 29.0f},
+    {.what = "carrier: then throws", .type = 21, .state = ZT03A_WAIT, .flags = ZT03A_CF_ROCK, .wait = 30.0f,
+     .timer = 30.0f, .req = ZT03A_ATTACK},
+    {.what = "carrier: not while unseen", .type = 21, .state = ZT03A_WAIT, .flags = ZT03A_CF_ROCK,
+     .seen = false, .timer = 30.0f},
+    {.what = "drum carrier: seen or not", .type = 21, .state = ZT03A_WAIT, .flags = ZT03A_CF_DRUM, .seen = false,
+     .initAlso = "noint1", .timer = 30.0f, .req = ZT03A_ATTACK},
+    {.what = "approach", .type = 21, .state = ZT03A_APPROACH, .motion = ZT03A_MOT_WALK, .initAlso = "rank2",
+     .timer = 0.0f},
+    {.what = "approach with the pipe", .type = 21, .state = ZT03A_APPROACH, .flags = ZT03A_CF_PIPE,
+     .motion = ZT03A_MOT_WALK_PIPE, .timer = 0.0f},
+    {.what = "approach: too close, an attack", .type = 21, .state = ZT03A_APPROACH, .d = kClose3, .timer = 0.0f,
+     .req = ZT03A_ATTACK},
+    {.what = "back", .type = 21, .state = ZT03A_BACKCAMERA, .motion = ZT03A_MOT_BACK, .initAlso = "rank5",
+     .timer = 48.0f, .req = ZT03A_APPROACH},
+    {.what = "back with the pipe", .type = 21, .state = ZT03A_BACKCAMERA, .flags = ZT03A_CF_PIPE,
+     .motion = ZT03A_MOT_BACK_PIPE, .timer = 0.0f},
+    {.what = "attack: bare hands at 46", .type = 21, .state = ZT03A_ATTACK, .d = kBand3,
+     .motion = ZT03A_MOT_BLOW, .initAlso = "rank6 attack1 cam2", .timer = 0.0f, .frame = 46.0f,
+     .damage = "any 13", .execAlso = "attack0 cool120"},
+    {.what = "attack: the pipe at 127", .type = 21, .state = ZT03A_ATTACK, .flags = ZT03A_CF_PIPE, .d = kBandPipe,
+     .motion = ZT03A_MOT_PIPE_BLOW, .timer = 0.0f, .frame = 127.0f, .damage = "any 13"},
+    {.what = "attack: the pipe not yet", .type = 21, .state = ZT03A_ATTACK, .flags = ZT03A_CF_PIPE,
+     .d = kBandPipe, .timer = 0.0f, .frame = 126.5f},
+    {.what = "attack: the end", .type = 21, .state = ZT03A_ATTACK, .d = kBand3, .timer = 0.0f, .end = END_NEAR,
+     .req = ZT03A_APPROACH},
+    {.what = "attack wait: granted", .type = 21, .state = ZT03A_ATTACK_WAIT, .d = kBand3,
+     .motion = ZT03A_MOT_IDLE, .initAlso = "rank4", .timer = 0.0f, .req = ZT03A_ATTACK},
+    {.what = "attack wait: too long", .type = 21, .state = ZT03A_ATTACK_WAIT, .d = kBand3, .timer = 120.0f,
+     .req = ZT03A_WAIT},
+    {.what = "jump: guarded past 20", .type = 21, .state = ZT03A_TSUKAMI_JUMP, .d = kBand3,
+     .motion = ZT03A_MOT_JUMP, .link = 1, .timer = 0.0f, .frame = 21.0f, .execAlso = "noint1 nokill0"},
+    {.what = "jump: the catch", .type = 21, .state = ZT03A_TSUKAMI_JUMP, .d = kBand3, .jumping = true,
+     .timer = 0.0f, .end = END_DONE, .req = ZT03A_TSUKAMI, .execAlso = "camera10"},
+    {.what = "jump: the catch refused", .type = 21, .state = ZT03A_TSUKAMI_JUMP, .d = kBand3, .timer = 0.0f,
+     .end = END_DONE, .req = ZT03A_WAIT},
+    {.what = "hold", .type = 21, .state = ZT03A_TSUKAMI, .d = kBand3, .motion = ZT03A_MOT_HOLD, .link = 0,
+     .initAlso = "rank8 noint1", .timer = 0.0f, .end = END_DONE, .execMotion = ZT03A_MOT_HOLD_ON},
+    {.what = "run: the band", .type = 21, .state = ZT03A_RUN, .d = kBand3, .motion = ZT03A_MOT_WALK,
+     .initAlso = "rank3", .timer = 0.0f, .req = ZT03A_ATTACK},
+    {.what = "run in", .type = 21, .state = ZT03A_RUN_IN, .motion = ZT03A_MOT_WALK,
+     .initAlso = "rank3 mode2 wall0", .timer = 0.0f},
+    {.what = "stagger", .type = 21, .state = ZT03A_YOROKE, .motion = ZT03A_MOT_STAGGER, .timer = 0.0f,
+     .end = END_NEAR, .req = ZT03A_WAIT},
+    {.what = "stand: its wait", .type = 21, .state = ZT03A_NOMOVE, .wait = 30.0f, .motion = ZT03A_MOT_IDLE,
+     .initAlso = "rank8 noint1", .timer = 30.0f, .req = ZT03A_APPROACH},
+    {.what = "stand, carrying: its wait", .type = 21, .state = ZT03A_NOMOVE, .flags = ZT03A_CF_ROCK,
+     .wait = 30.0f, .motion = ZT03A_MOT_CARRY, .timer = 30.0f, .req = ZT03A_WAIT},
+    {.what = "ambush", .type = 21, .state = ZT03A_MACHIBUSE, .d = kBand3, .motion = ZT03A_MOT_IDLE,
+     .initAlso = "rank8", .timer = 0.0f, .req = ZT03A_ATTACK},
 };
 
 int ModeOf(int state)
 {
     switch (state) {
-    case ZT01A_APPROACH: case ZT04A_APPROACH: case ZT05A_APPROACH: case ZT06A_APPROACH: return ENEMYMODE_Walk;
+    case ZT01A_APPROACH: case ZT04A_APPROACH: case ZT05A_APPROACH: case ZT06A_APPROACH: case ZT02A_APPROACH:
+    case ZT02A_APPROACH_GUARD: case ZT03A_APPROACH: return ENEMYMODE_Walk;
     case ZT01A_BACKCAMERA: case ZT04A_BACKCAMERA: case ZT05A_BACKCAMERA: case ZT06A_BACKCAMERA:
-        return ENEMYMODE_Back;
+    case ZT02A_BACKCAMERA: case ZT03A_BACKCAMERA: return ENEMYMODE_Back;
     case ZT01A_ATTACK: case ZT04A_ATTACK: case ZT05A_ATTACK_01: case ZT05A_ATTACK_02: case ZT06A_ATTACK_01:
-    case ZT06A_ATTACK_02: return ENEMYMODE_Attack;
+    case ZT06A_ATTACK_02: case ZT02A_ATTACK: case ZT03A_ATTACK: return ENEMYMODE_Attack;
     case ZT01A_ATTACK_WAIT: case ZT04A_ATTACK_WAIT: case ZT05A_ATTACK_WAIT: case ZT06A_ATTACK_WAIT:
-        return ENEMYMODE_Attack_wait;
+    case ZT02A_ATTACK_WAIT: case ZT03A_ATTACK_WAIT: return ENEMYMODE_Attack_wait;
     case ZT01A_TSUKAMI_JUMP: case ZT04A_TSUKAMI_JUMP: case ZT05A_TSUKAMI_JUMP: case ZT06A_TSUKAMI_JUMP:
-    case ZT01A_TSUKAMI: case ZT04A_TSUKAMI: case ZT05A_TSUKAMI: case ZT06A_TSUKAMI: return ENEMYMODE_Catch;
-    case ZT01A_RUN: case ZT04A_RUN: case ZT06A_RUN: return ENEMYMODE_Run;
+    case ZT01A_TSUKAMI: case ZT04A_TSUKAMI: case ZT05A_TSUKAMI: case ZT06A_TSUKAMI: case ZT03A_TSUKAMI_JUMP:
+    case ZT03A_TSUKAMI: return ENEMYMODE_Catch;
+    case ZT01A_RUN: case ZT04A_RUN: case ZT06A_RUN: case ZT02A_RUN: case ZT03A_RUN: return ENEMYMODE_Run;
+    case ZT02A_THROW: return ENEMYMODE_Throw;
+    case ZT02A_YOROKE: case ZT02A_YOROKE_NOMOVE: case ZT03A_YOROKE: return ENEMYMODE_Damage;
     default: return ENEMYMODE_Wait;
     }
 }
 
 int WaitOf(int type)
 {
-    return type == 19 ? ZT01A_WAIT : type == 22 ? ZT04A_WAIT : type == 23 ? ZT05A_WAIT : ZT06A_WAIT;
+    switch (type) {
+    case 19: return ZT01A_WAIT;
+    case 20: return ZT02A_WAIT;
+    case 21: return ZT03A_WAIT;
+    case 22: return ZT04A_WAIT;
+    case 23: return ZT05A_WAIT;
+    default: return ZT06A_WAIT;
+    }
 }
 
 CZakoBase* OrphanOf(int type, MlTask* parent, SEnemyCreateParam* r)
 {
     switch (type) {
     case 19: return Zt_Create<ztkit::Recorded<CZT01AAI>>(parent, r, nullptr);
+    case 20: return Zt_Create<ztkit::Recorded<CZT02AAI>>(parent, r, nullptr);
+    case 21: return Zt_Create<ztkit::Recorded<CZT03AAI>>(parent, r, nullptr);
     case 22: return Zt_Create<ztkit::Recorded<CZT04AAI>>(parent, r, nullptr);
     case 23: return Zt_Create<ztkit::Recorded<CZT05AAI>>(parent, r, nullptr);
     default: return Zt_Create<ztkit::Recorded<CZT06AAI>>(parent, r, nullptr);
