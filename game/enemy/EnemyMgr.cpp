@@ -44,6 +44,7 @@
 #include "game/zako_zt_zs_zm_zh/ZM02A.h"
 #include "game/zako_zt_zs_zm_zh/ZM03A.h"
 #include "game/zako_zt_zs_zm_zh/ZH05A.h"
+#include "game/zako_zt_zs_zm_zh/ZS04A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -83,6 +84,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[30] = &Zm_Create<CZM01AAI>;
     f[31] = &Zm_Create<CZM02AAI>;
     f[32] = &Zm_Create<CZM03AAI>;
+    f[28] = &Zh_Create<CZS04AAI>;
     return f;
 }();
 // The bosses' constructors by kind, from kind 33 on, each named here as it lands.
