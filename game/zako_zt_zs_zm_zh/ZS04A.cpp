@@ -11,6 +11,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
+#include "graphics/HyModel.h"
 #include "graphics/HyVector.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
@@ -448,9 +449,10 @@ void CZS04AAI::HitBlend(int part)
     HyMotion* motion = DataMgr_GetMotion(entry->m_nBank, entry->m_nMotion);
     if (!MotionUnion_AddBlend(m_Main, motion))
         return;
-    SMotionBlendParts& part_ = m_Main.m_Blend[slot];
-    part_.m_fFrame += entry->m_fStart * GetNowFrameLength();
-    part_.m_fSpeed = entry->m_fSpeed;
+    SMotionBlendParts& added = m_Main.m_Blend[slot];
+    added.m_fFrame = motion->GetStartMotionFrame() +
+                     entry->m_fStart * (motion->GetMaxMotionFrame() - motion->GetStartMotionFrame());
+    added.m_fSpeed = entry->m_fSpeed;
     m_BlendSlot = slot;
 }
 
@@ -740,7 +742,7 @@ void CZS04AAI::AttackAttack_Init()
 void CZS04AAI::AttackAttack_Exec()
 {
     if (GetFrameNo() > F(19))
-        m_RouteSpeed = std::max(m_RouteSpeed - F(18) * Step(), F(17));
+        m_RouteSpeed = float(ValueNearValue(m_RouteSpeed, F(17), F(18) * Step()));
     TurnToPlayer(I(0), 0);
     if (!m_bStrikeDone && GetFrameNo() >= F(20)) {
         m_bStrikeDone = 1;
@@ -922,7 +924,7 @@ void CZS04AAI::ZS04A_END_Init()
 
 void CZS04AAI::DeadStart_Init()
 {
-    Motion(ZS04A_MOT_DEAD[0], 1, 1);
+    Motion(ZS04A_MOT_DEAD[0], 0, 1);
     m_SubNumber = 8;
     ZakoHumanNeighbours()->Shake(1.0f, 5.0f, 2);
     SetDeadEffect();
@@ -942,7 +944,7 @@ void CZS04AAI::DeadStart_Exec()
 
 void CZS04AAI::DeadLoop_Init()
 {
-    Motion(ZS04A_MOT_DEAD[1], 1, 1);
+    Motion(ZS04A_MOT_DEAD[1], 0, 1);
     m_SubNumber = 9;
 }
 
@@ -954,7 +956,7 @@ void CZS04AAI::DeadLoop_Exec()
 
 void CZS04AAI::DeadEnd_Init()
 {
-    Motion(ZS04A_MOT_DEAD[2], 1, 1);
+    Motion(ZS04A_MOT_DEAD[2], 0, 1);
     m_SubNumber = 10;
     SetMove(MOVE_MOTION);
     m_bBgColi = 0;

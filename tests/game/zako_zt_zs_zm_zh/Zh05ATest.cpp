@@ -347,3 +347,29 @@ TEST_F(Zh05ATest, HitBlendByRegionAndNoneDuringTheStrike)
         EXPECT_EQ(c.item < 0 ? nullptr : DataMgr_GetMotion(ZH05A_BANK, c.item), z->m_Main.m_Blend[0].m_pMotion);
     }
 }
+
+TEST_F(Zh05ATest, GrantedGrabHoldsHurtsBothAtItsFrameAndLetsGo)
+{
+    CZH05AAI* z = Make(humankit::At(0, 0, 20), ZH05A_WAIT);
+    ASSERT_NE(nullptr, z);
+    // As the catch-or-attack decision asks for it.
+    ASSERT_EQ(1, mgr->GetDirectCatchPermission(z, 0, 0));
+    Enter(z, ZH05A_TSUKAMI_JUMP, ENEMYMODE_Catch);
+    for (int i = 0; i < 400 && z->m_State == ZH05A_TSUKAMI_JUMP; ++i)
+        Frames(1);
+    ASSERT_EQ(ZH05A_TSUKAMI, z->m_State);
+    EXPECT_EQ(1, z->m_bCatching);
+    EXPECT_EQ(8, z->m_RepelPriority);
+    PlayerDamage();
+    for (int i = 0; i < 600 && z->m_State == ZH05A_TSUKAMI && !z->m_bHitDone; ++i)
+        Frames(1);
+    ASSERT_TRUE(z->m_bHitDone) << "let go at frame 83 of the hold with nobody shooting";
+    EXPECT_EQ(ZH05A_MOT_GRAB_HOLD, z->m_nMotionNo);
+    EXPECT_GE(z->GetFrameNo(), ZH05A_GRAB_RELEASE_FRAME);
+    EXPECT_EQ(std::vector<std::string>{"2 14"}, PlayerDamage());
+    EXPECT_EQ(0, z->m_bCatching);
+    for (int i = 0; i < 600 && z->m_State == ZH05A_TSUKAMI; ++i)
+        Frames(1);
+    EXPECT_EQ(ZH05A_TSUKAMI_FAILURE, z->m_State);
+    EXPECT_EQ(3, z->m_RepelPriority) << "the push-off's rank";
+}
