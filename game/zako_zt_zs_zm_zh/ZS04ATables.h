@@ -36,7 +36,8 @@ inline int Zs04A_MotionNeeds(SZnMotionNeed* out, int capacity)
     std::vector<SZnMotionNeed> needs;
     for (int m = ZS04A_FIRST_MOTION; m <= ZS04A_LAST_MOTION; ++m)
         ZnMotionNeed_Add(needs, ZS04A_BANK, m, 1, Zs04A_IsAppearMotion(m));
-    // The strike must reach its hurting frame before it ends.
-    ZnMotionNeed_Add(needs, ZS04A_BANK, ZS04A_MOT_STRIKE, int(ZS04A_STRIKE_FRAME) + 2, false);
+    // The strike must reach its hurting frame before it finishes, which it does a blend
+    // length (24 frames) before its end.
+    ZnMotionNeed_Add(needs, ZS04A_BANK, ZS04A_MOT_STRIKE, int(ZS04A_STRIKE_FRAME) + 24 + 2, false);
     return ZnMotionNeed_Put(needs, out, capacity);
 }

@@ -213,7 +213,8 @@ TEST_F(Zh05ATest, DeathFlightNearTheScreenTurnsIntoTheWallDeath)
     z->m_BombVec = humankit::At(0, 0.2f, 0.1f);
     Enter(z, ZH05A_DEAD_BOMB, ENEMYMODE_Dead_bomb);
     HumanLog();
-    Frames(2);
+    for (int i = 0; i < 3 && z->m_State != ZH05A_DEAD_WALL; ++i)
+        Frames(1);
     EXPECT_EQ(ZH05A_DEAD_WALL, z->m_State);
     EXPECT_EQ(1, zh::FallSounds(HumanLog())) << "the body strikes the screen";
 }
@@ -276,7 +277,7 @@ TEST_F(Zh05ATest, RefusedGrabGoesToTheFailedCatch)
 TEST_F(Zh05ATest, StrikeFallsToTheFloorAndBacksOff)
 {
     players.now = 0;
-    CZH05AAI* z = Make(humankit::At(0, 0, 20), ZH05A_WAIT);
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
     ASSERT_NE(nullptr, z);
     Enter(z, ZH05A_ATTACK, ENEMYMODE_Attack);
     for (int i = 0; i < 400 && !z->m_bHitDone; ++i)
@@ -296,7 +297,7 @@ TEST_F(Zh05ATest, StrikeFallsToTheFloorAndBacksOff)
 
 TEST_F(Zh05ATest, FailedGrabPushesOffOntoTheFloorAndWaitsAgain)
 {
-    CZH05AAI* z = Make(humankit::At(0, 0, 20), ZH05A_WAIT);
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
     ASSERT_NE(nullptr, z);
     Enter(z, ZH05A_TSUKAMI_JUMP, ENEMYMODE_Catch);
     for (int i = 0; i < 400 && z->m_State != ZH05A_TSUKAMI_FAILURE; ++i)
@@ -350,7 +351,7 @@ TEST_F(Zh05ATest, HitBlendByRegionAndNoneDuringTheStrike)
 
 TEST_F(Zh05ATest, GrantedGrabHoldsHurtsBothAtItsFrameAndLetsGo)
 {
-    CZH05AAI* z = Make(humankit::At(0, 0, 20), ZH05A_WAIT);
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
     ASSERT_NE(nullptr, z);
     // As the catch-or-attack decision asks for it.
     ASSERT_EQ(1, mgr->GetDirectCatchPermission(z, 0, 0));

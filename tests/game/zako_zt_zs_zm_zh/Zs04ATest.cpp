@@ -1,5 +1,5 @@
 // The hovering attacker ZS04A through the real enemy manager on the human zako's rig (the
-// game camera at the origin looking down +z, a floor at 0 and a wall at x = -10), its
+// game camera at the origin looking down -z, a floor at 0 and a wall at x = -10), its
 // figure bank as the tree writes it.
 #include <gtest/gtest.h>
 
@@ -184,8 +184,8 @@ protected:
 
 TEST_F(Zs04ATest, CopiesItsTuningPerInstance)
 {
-    CZS04AAI* a = Make(humankit::At(0, 10, 40), ZS04A_APPEAR_ST4_SC05_01_A);
-    CZS04AAI* b = Make(humankit::At(5, 10, 40), ZS04A_WALK);
+    CZS04AAI* a = Make(humankit::At(0, 10, -40), ZS04A_APPEAR_ST4_SC05_01_A);
+    CZS04AAI* b = Make(humankit::At(5, 10, -40), ZS04A_WALK);
     ASSERT_NE(nullptr, a);
     ASSERT_NE(nullptr, b);
     EXPECT_EQ(1280, a->I(0));
@@ -200,7 +200,7 @@ TEST_F(Zs04ATest, CopiesItsTuningPerInstance)
 
 TEST_F(Zs04ATest, FloorAndWallProbesKeepTheBodyClear)
 {
-    CZS04AAI* z = Make(humankit::At(20, 10, 40));
+    CZS04AAI* z = Make(humankit::At(20, 10, -40));
     ASSERT_NE(nullptr, z);
     struct Case {
         const char* what;
@@ -209,10 +209,10 @@ TEST_F(Zs04ATest, FloorAndWallProbesKeepTheBodyClear)
         float x, y;
     };
     const Case cases[] = {
-        {"high in the open", humankit::At(20, 15, 40), humankit::At(20, 15, 40), 0, 0, 20.0f, 15.0f},
-        {"too low: lifted to 10 over the floor", humankit::At(20, 3, 40), humankit::At(20, 3, 40), 1, 0, 20.0f, 10.0f},
-        {"a side probe past the wall", humankit::At(-4, 15, 40), humankit::At(-4, 15, 40), 0, 1, 0.0f, 15.0f},
-        {"the move through the wall", humankit::At(-8, 15, 40), humankit::At(-12, 15, 40), 0, 1, -6.0f, 15.0f},
+        {"high in the open", humankit::At(20, 15, -40), humankit::At(20, 15, -40), 0, 0, 20.0f, 15.0f},
+        {"too low: lifted to 10 over the floor", humankit::At(20, 3, -40), humankit::At(20, 3, -40), 1, 0, 20.0f, 10.0f},
+        {"a side probe past the wall", humankit::At(-4, 15, -40), humankit::At(-4, 15, -40), 0, 1, 0.0f, 15.0f},
+        {"the move through the wall", humankit::At(-8, 15, -40), humankit::At(-12, 15, -40), 0, 1, -6.0f, 15.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -227,18 +227,18 @@ TEST_F(Zs04ATest, FloorAndWallProbesKeepTheBodyClear)
     }
     // Dying, the probes shrink to one unit.
     z->m_State = ZS04A_DEAD;
-    z->m_PrevPos = z->m_Pos = humankit::At(-4, 15, 40);
+    z->m_PrevPos = z->m_Pos = humankit::At(-4, 15, -40);
     EXPECT_EQ(0, z->ColiCheckWall());
-    z->m_PrevPos = z->m_Pos = humankit::At(-9.5f, 15, 40);
+    z->m_PrevPos = z->m_Pos = humankit::At(-9.5f, 15, -40);
     EXPECT_EQ(1, z->ColiCheckWall());
     EXPECT_NEAR(-9.0f, z->m_Pos.x, 1e-3);
 }
 
 TEST_F(Zs04ATest, WaitPointIsPushedOutOfTheWall)
 {
-    CZS04AAI* z = Make(humankit::At(-8, 20, 40));
+    CZS04AAI* z = Make(humankit::At(-8, 20, -40));
     ASSERT_NE(nullptr, z);
-    z->m_HomePos = humankit::At(-8, 20, 40);
+    z->m_HomePos = humankit::At(-8, 20, -40);
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
         SCOPED_TRACE(seed);
         ZellRandomSeed(seed);
@@ -256,9 +256,9 @@ TEST_F(Zs04ATest, WaitPointIsPushedOutOfTheWall)
 
 TEST_F(Zs04ATest, AttackRunSubStatesStrikeAndRetreat)
 {
-    CZS04AAI* z = Make(humankit::At(0, 10, 60), ZS04A_WALK);
+    CZS04AAI* z = Make(humankit::At(0, 10, -60), ZS04A_WALK);
     ASSERT_NE(nullptr, z);
-    z->m_HomePos = humankit::At(0, 10, 60);
+    z->m_HomePos = humankit::At(0, 10, -60);
     // As the wait's next-state choice grants it.
     ASSERT_EQ(1, mgr->GetAttackPermission(z, 1, 0));
     Enter(z, ZS04A_ATTACK, ENEMYMODE_Attack);
@@ -296,7 +296,7 @@ TEST_F(Zs04ATest, AttackRunSubStatesStrikeAndRetreat)
 
 TEST_F(Zs04ATest, RunFromTheSceneSkipsTheStart)
 {
-    CZS04AAI* z = Make(humankit::At(0, 10, 60), ZS04A_APPEAR_ST4_SC02_00);
+    CZS04AAI* z = Make(humankit::At(0, 10, -60), ZS04A_APPEAR_ST4_SC02_00);
     ASSERT_NE(nullptr, z);
     EXPECT_EQ(0, z->m_bDamageEnable) << "no hits during an appearance";
     EXPECT_EQ(1, z->m_bMotionMove);
@@ -310,7 +310,7 @@ TEST_F(Zs04ATest, RunFromTheSceneSkipsTheStart)
 
 TEST_F(Zs04ATest, HitBlendsByPartAndSubState)
 {
-    CZS04AAI* z = Make(humankit::At(0, 10, 40), ZS04A_WALK);
+    CZS04AAI* z = Make(humankit::At(0, 10, -40), ZS04A_WALK);
     ASSERT_NE(nullptr, z);
     z->m_HP = 1000.0f;
     z->m_MaxHP = 1000.0f;
@@ -361,7 +361,7 @@ TEST_F(Zs04ATest, HitBlendsByPartAndSubState)
 
 TEST_F(Zs04ATest, AppearanceTakesItsHomeWhenTheMotionEnds)
 {
-    CZS04AAI* z = Make(humankit::At(3, 12, 50), ZS04A_APPEAR_ST4_BS_04_00_L);
+    CZS04AAI* z = Make(humankit::At(3, 12, -50), ZS04A_APPEAR_ST4_BS_04_00_L);
     ASSERT_NE(nullptr, z);
     EXPECT_FLOAT_EQ(1.5f, z->F(16));
     EXPECT_EQ(0, z->m_bBgColi);
@@ -377,17 +377,18 @@ TEST_F(Zs04ATest, AppearanceTakesItsHomeWhenTheMotionEnds)
     EXPECT_EQ(1, z->m_bBgColi);
     KfVectorNNGL p;
     z->GetBasePos(p);
-    EXPECT_NEAR(p.x, z->m_HomePos.x, 1e-3);
-    EXPECT_NEAR(p.z, z->m_HomePos.z, 1e-3);
+    // Taken as the motion ended, before that frame's last travel.
+    EXPECT_NEAR(p.x, z->m_HomePos.x, 0.1f);
+    EXPECT_NEAR(p.z, z->m_HomePos.z, 0.1f);
     // The carried-in body has moved from where it was placed.
-    EXPECT_GT(std::fabs(p.z - 50.0f) + std::fabs(p.x - 3.0f), 0.5f);
+    EXPECT_GT(std::fabs(p.z + 50.0f) + std::fabs(p.x - 3.0f), 0.5f);
     Frames(3);
     EXPECT_TRUE(z->m_State == ZS04A_WAIT || z->m_State == ZS04A_ATTACK);
 }
 
 TEST_F(Zs04ATest, DeathFallsLandsAlongTheGroundAndEnds)
 {
-    CZS04AAI* z = Make(humankit::At(0, 12, 40), ZS04A_WALK);
+    CZS04AAI* z = Make(humankit::At(0, 12, -40), ZS04A_WALK);
     ASSERT_NE(nullptr, z);
     z->m_HP = 0.0f;
     HumanLog();
@@ -410,7 +411,7 @@ TEST_F(Zs04ATest, DeathFallsLandsAlongTheGroundAndEnds)
 
 TEST_F(Zs04ATest, BlastDeathStartsWithTheLaunchScaledByTheStep)
 {
-    CZS04AAI* z = Make(humankit::At(0, 12, 40), ZS04A_WALK);
+    CZS04AAI* z = Make(humankit::At(0, 12, -40), ZS04A_WALK);
     ASSERT_NE(nullptr, z);
     z->m_HP = 0.0f;
     z->m_BombVec = humankit::At(0.3f, 0.5f, 0.2f);
