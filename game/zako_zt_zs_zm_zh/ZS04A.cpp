@@ -59,6 +59,7 @@ constexpr float kCoolDown = 120.0f;
 constexpr float kAttackWeight = 2.0f;
 constexpr int kWobbleAngle = 18724;
 constexpr int kProbeCount = 5;
+constexpr float kGraze = 0.001f;
 constexpr float kDefaultProbes[kProbeCount][3] = {{10, 0, 0}, {-10, 0, 0}, {0, 0, 10}, {0, 0, -10}, {0, 4.5f, 0}};
 constexpr float kDeadProbes[kProbeCount][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}, {0, 1, 0}};
 
@@ -551,7 +552,9 @@ void CZS04AAI::ZS04A_WAIT_Init()
     const float dz = ZellRandomF() * 2.0f * spread - spread;
     m_WaitPoint = KfPoint(m_HomePos.x + dx, m_HomePos.y + dy, m_HomePos.z + dz);
     // Two passes push the point out of what its sphere touches; a point still touching
-    // after both is given up for the home point.
+    // after both is given up for the home point. The distance is taken along the
+    // contact's normal, so that a point behind a wall comes out in front of it, and a
+    // sphere that only grazes (as one pushed to the radius does) is clear.
     const float radius = F(8);
     for (int pass = 0; pass < 2; ++pass) {
         IzCollisionSphere sphere;
@@ -562,8 +565,11 @@ void CZS04AAI::ZS04A_WAIT_Init()
             return;
         const KfVectorNNGL contact = CBgColliMgr::GetInterPos();
         const KfVectorNNGL n = CBgColliMgr::GetNorm();
-        const KfVectorNNGL d = contact - m_WaitPoint;
-        const float push = radius - Length(d);
+        const float along = (m_WaitPoint.x - contact.x) * n.x + (m_WaitPoint.y - contact.y) * n.y +
+                            (m_WaitPoint.z - contact.z) * n.z;
+        if (along >= radius - kGraze)
+            return;
+        const float push = radius - along;
         m_WaitPoint.x += n.x * push;
         m_WaitPoint.y += n.y * push;
         m_WaitPoint.z += n.z * push;

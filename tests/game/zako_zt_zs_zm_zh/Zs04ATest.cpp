@@ -234,23 +234,38 @@ TEST_F(Zs04ATest, FloorAndWallProbesKeepTheBodyClear)
     EXPECT_NEAR(-9.0f, z->m_Pos.x, 1e-3);
 }
 
-TEST_F(Zs04ATest, WaitPointIsPushedOutOfTheWall)
+TEST_F(Zs04ATest, WaitPointIsPushedOutOfTheWallOrGivenUp)
 {
-    CZS04AAI* z = Make(humankit::At(-8, 20, -40));
-    ASSERT_NE(nullptr, z);
-    z->m_HomePos = humankit::At(-8, 20, -40);
-    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
-        SCOPED_TRACE(seed);
-        ZellRandomSeed(seed);
-        Enter(z, ZS04A_WAIT, ENEMYMODE_Wait);
-        // Within the sphere's radius (10) of the wall it would touch: it is pushed to
-        // the radius, or given up for the home point.
-        const bool home = z->m_WaitPoint.x == z->m_HomePos.x && z->m_WaitPoint.y == z->m_HomePos.y &&
-                          z->m_WaitPoint.z == z->m_HomePos.z;
-        if (!home) {
-            EXPECT_GE(z->m_WaitPoint.x, humankit::kWallX + 10.0f - 1e-3);
+    struct Case {
+        const char* what;
+        KfVectorNNGL home;
+        bool givenUp;
+    };
+    // Home 2 from the wall: the points fall within 8 of it, in front or behind; a home
+    // inside a floor and a wall at once is left after the second pass.
+    const Case cases[] = {
+        {"beside the wall", humankit::At(-8, 20, -40), false},
+        {"in the corner of wall and floor", humankit::At(-9, 2, -40), true},
+    };
+    for (const Case& c : cases) {
+        for (uint64_t seed : {1u, 2u, 3u, 4u, 5u}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", seed " << seed);
+            CZS04AAI* z = Make(c.home);
+            ASSERT_NE(nullptr, z);
+            z->m_HomePos = c.home;
+            ZellRandomSeed(seed);
+            Enter(z, ZS04A_WAIT, ENEMYMODE_Wait);
+            EXPECT_LE(std::fabs(z->m_WaitTime - 90.0f), 30.0f) << "one to two seconds";
+            const bool home = z->m_WaitPoint.x == c.home.x && z->m_WaitPoint.y == c.home.y &&
+                              z->m_WaitPoint.z == c.home.z;
+            if (c.givenUp) {
+                EXPECT_TRUE(home);
+            } else {
+                EXPECT_FALSE(home);
+                EXPECT_NEAR(humankit::kWallX + 10.0f, z->m_WaitPoint.x, 1e-3) << "out to the sphere's radius";
+            }
+            Delete(z);
         }
-        EXPECT_LE(std::fabs(z->m_WaitTime - 90.0f), 30.0f) << "one to two seconds";
     }
 }
 
