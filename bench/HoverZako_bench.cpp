@@ -49,6 +49,11 @@ struct Scene {
     Scene()
     {
         frame.Open();
+        // The human zako's shared banks (its motions and the shadow's bank 60).
+        frame.LoadBank(Figures(CkResidentFigures()[0]));
+        frame.LoadBank(Figures(CkResidentFigures()[2]));
+        const CkFigureDesc small{CK_COMMON_FIGURE_NODES, {}, 0.6f};
+        frame.LoadBank(60, {CkItem("HMDL", CkModelImage(small)), CkItem("HMDL", CkModelImage(small))});
         for (const CkFigureBankDesc& d : CkZhClassFigures())
             frame.LoadBank(Figures(d));
         for (const CkFigureBankDesc& d : CkZsClassFigures())
@@ -73,7 +78,9 @@ struct Scene {
             r.m_Type = hover ? 28 : 18;
             r.m_InitState = hover ? ZS04A_WALK : ZH05A_WAIT;
             r.m_AppearDelay = 1.0e9f;
-            r.m_Pos[0] = -45.0f + kSpacing * float(k % kGrid);
+            // The leaping zako's first column stands against the wall, the hovering
+            // one's within its probes' reach.
+            r.m_Pos[0] = (hover ? -45.0f : -48.5f) + kSpacing * float(k % kGrid);
             r.m_Pos[1] = hover ? 12.0f : 0.0f;
             r.m_Pos[2] = (hover ? 140.0f : 40.0f) + kSpacing * float(k / kGrid);
             pEnemyMgr->CreateZako(&r);
@@ -103,25 +110,32 @@ Scene& TheScene()
     return scene;
 }
 
-// Makes each body move a little since the last frame, as a running one does.
-void Nudge(CEnemyBase* e, float dx)
-{
-    e->m_PrevPos = e->m_Pos;
-    e->m_Pos.x += dx;
-}
+// Moves a body 1 toward the wall since the last frame, as a running one does; the
+// checks' push-outs are undone after, so that every frame sees the same scene.
+struct Nudge {
+    CEnemyBase* e;
+    KfVectorNNGL pos, prev;
+    explicit Nudge(CEnemyBase* body) : e(body), pos(body->m_Pos), prev(body->m_PrevPos)
+    {
+        e->m_PrevPos = e->m_Pos;
+        e->m_Pos.x -= 1.0f;
+    }
+    ~Nudge()
+    {
+        e->m_Pos = pos;
+        e->m_PrevPos = prev;
+    }
+};
 
 void BM_LeapingZakoWallCheck(benchmark::State& state)
 {
     Scene& s = TheScene();
     int walls = 0;
-    float dx = 0.5f;
-    for (auto _ : state) {
+    for (auto _ : state)
         for (CZH05AAI* z : s.leapers) {
-            Nudge(z, dx);
+            Nudge moved(z);
             walls += z->ColiCheckWall();
         }
-        dx = -dx;
-    }
     state.counters["zako"] = double(s.leapers.size());
     state.counters["walls/frame"] = double(walls) / double(state.iterations());
     BenchPercentOfFrame(state);
@@ -159,17 +173,16 @@ void BM_HoveringZakoProbesAndRoute(benchmark::State& state)
 {
     Scene& s = TheScene();
     int contacts = 0;
-    float dx = 0.5f, along = 0.0f;
+    float along = 0.0f;
     for (auto _ : state) {
         for (CZS04AAI* z : s.hoverers) {
-            Nudge(z, dx);
+            Nudge moved(z);
             contacts += z->ColiCheckWall();
             contacts += z->ColiCheckFloor();
             KfVectorNNGL p;
             Zs04A_RouteSample(z->m_Route, along, p);
             benchmark::DoNotOptimize(p);
         }
-        dx = -dx;
         along = along > 1.0f ? 0.0f : along + 0.01f;
     }
     state.counters["zako"] = double(s.hoverers.size());
