@@ -188,11 +188,13 @@ public:
     SubStates m_SubState{this};
     const SWalkInfo* m_pWalk;
 
+    // The roll toward the side the body has left the route by, on a damped spring.
+    void Roll();
+
 private:
     void Motion(int motion, unsigned link, int loops);
     // The route of the attack run, placed toward the players.
     void AttackRoute();
     void RouteTarget(KfVectorNNGL& out) const;
-    void Roll();
     void HitBlend(int part);
 };

@@ -436,3 +436,26 @@ TEST_F(Zs04ATest, BlastDeathStartsWithTheLaunchScaledByTheStep)
     EXPECT_NEAR(0.5f * step, z->m_Velocity.y, 1e-5);
     EXPECT_EQ("CZS04AAI::DeadStart", Sub(z));
 }
+
+TEST_F(Zs04ATest, RollFollowsTheSideOffsetOnADampedSpring)
+{
+    CZS04AAI* z = Make(humankit::At(0, 12, -40), ZS04A_WALK);
+    ASSERT_NE(nullptr, z);
+    // The route's frame as the world's: one unit to the side asks for 12288.
+    KfUnitMatrix(&z->m_RouteInverse);
+    z->m_Pos = humankit::At(1, 12, -40);
+    z->m_Rot.z = 0;
+    z->m_RollMemory = 0;
+    // The spring's steps in double precision: dist x 0.3 - velocity x 0.5, at least 10.
+    double prev = 0.0, cur = 0.0;
+    for (int f = 0; f < 12; ++f) {
+        z->Roll();
+        const double dist = 12288.0 - cur, step = std::max(dist * 0.3 - (cur - prev) * 0.5, 10.0);
+        const double next = dist < 10.0 ? 12288.0 : cur + step;
+        prev = cur;
+        cur = double(int(next));
+        ASSERT_NEAR(cur, double(z->m_Rot.z), 1.0) << "frame " << f;
+        ASSERT_EQ(int(prev), z->m_RollMemory) << "frame " << f;
+    }
+    EXPECT_GT(z->m_Rot.z, 11000) << "most of the way to the target";
+}
