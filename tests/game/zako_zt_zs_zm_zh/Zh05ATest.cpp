@@ -374,3 +374,33 @@ TEST_F(Zh05ATest, GrantedGrabHoldsHurtsBothAtItsFrameAndLetsGo)
     EXPECT_EQ(ZH05A_TSUKAMI_FAILURE, z->m_State);
     EXPECT_EQ(3, z->m_RepelPriority) << "the push-off's rank";
 }
+
+TEST_F(Zh05ATest, WallCheckReportsAWallAndPushesOutButNotTheFloor)
+{
+    struct Case {
+        const char* what;
+        float x;
+        int result;
+        float push;
+    };
+    // Standing against the wall at x = -10: a near-vertical contact, reported and pushed
+    // away along its normal; out in the open only the floor under the feet, whose
+    // upward normal is neither.
+    const Case cases[] = {{"against the wall", -9.0f, 1, 0.15f}, {"in the open", 5.0f, 0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZH05AAI* z = Make(humankit::At(c.x, 0, -30), ZH05A_WAIT);
+        ASSERT_NE(nullptr, z);
+        Frames(2);
+        z->m_PrevPos = z->m_Pos;
+        const float before = z->m_Pos.x;
+        z->m_WallVec = humankit::At(0, 0, 0);
+        EXPECT_EQ(c.result, z->ColiCheckWall());
+        EXPECT_NEAR(before + c.push * FrameRateMgr_GetDiffByVcntf(), z->m_Pos.x, 1e-4);
+        if (c.result) {
+            EXPECT_NEAR(1.0f, z->m_WallVec.x, 1e-4);
+            EXPECT_NEAR(0.0f, z->m_WallVec.y, 1e-4);
+        }
+        Delete(z);
+    }
+}
