@@ -46,6 +46,7 @@
 #include "game/zako_zt_zs_zm_zh/ZH05A.h"
 #include "game/zako_zt_zs_zm_zh/ZT02A.h"
 #include "game/zako_zt_zs_zm_zh/ZT03A.h"
+#include "game/zako_zt_zs_zm_zh/ZS04A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -87,6 +88,7 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[32] = &Zm_Create<CZM03AAI>;
     f[20] = &Zt_Create<CZT02AAI>;
     f[21] = &Zt_Create<CZT03AAI>;
+    f[28] = &Zh_Create<CZS04AAI>;
     return f;
 }();
 // The bosses' constructors by kind, from kind 33 on, each named here as it lands.

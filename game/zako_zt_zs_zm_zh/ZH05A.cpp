@@ -64,6 +64,11 @@ constexpr float kHighDeath = 2.4f;
 constexpr float kLowAttackShare = 0.6f;
 constexpr int kCentreNode = 29;
 constexpr float kRaisedCentre = 6.5f;
+// The additive flinches by body region, and the region of a blast.
+constexpr int kBlendOther = 26;
+constexpr int kBlendHead = 27;
+constexpr int kBlendBody = 28;
+constexpr int kBlastRegion = 7;
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 bool OthersBusy()
@@ -223,11 +228,14 @@ void CZH05AAI::Leap(float distance, float frames)
 
 float CZH05AAI::Fly(float gravity)
 {
+    // The feet fly: the leap aims them and the landings test them. SetPosQuick would
+    // take the motion's root height off a second time and sink the body by it every
+    // frame, below the floor probe's reach.
     KfVectorNNGL p = m_Pos;
     float t = FlightTime();
     const float fall = ZH05A_FlightStep(p, m_LeapVel, t, Step(), gravity);
     SetFlightTime(t);
-    SetPosQuick(p);
+    SetBasePosQuick(p);
     return fall;
 }
 
@@ -264,8 +272,24 @@ void CZH05AAI::ColliHitMsg(HitMsgParam* msg)
     if (!m_bDamageEnable || m_LifeTimer < m_DrawDelay)
         return;
     CZakoHumanZH::ColliHitMsg(msg);
-    if (msg->m_MsgKind == 0 && m_HP <= 0.0f)
+    if (msg->m_MsgKind != 0)
+        return;
+    if (m_bReaction && m_Mode != ENEMYMODE_Attack && m_Mode != ENEMYMODE_Catch && m_HP > 0.0f)
+        SetHitBlend();
+    if (m_HP <= 0.0f)
         LetGo();
+}
+
+void CZH05AAI::SetHitBlend()
+{
+    const int region = GetNodeName(m_LastHitPart);
+    const int item = region == 1 ? kBlendHead : region == 2 ? kBlendBody : kBlendOther;
+    AddBlendMotion(item, ZH05A_BANK);
+    if (region == kBlastRegion || EnemyMgr_IsNowSpecialMode() || m_Mode == ENEMYMODE_Attack ||
+        m_Mode == ENEMYMODE_Run)
+        return;
+    if (LetsAngry() == 1 && GetDistance() >= GetAttackDist())
+        SetMode(ENEMYMODE_Run);
 }
 
 void CZH05AAI::ReleaseCatchMsg()
@@ -707,13 +731,14 @@ void CZH05AAI::ZH05A_DEAD_BOMB_Exec()
     SetFlightTime(t);
     const bool wall = m_WallCheck[1] && (m_WallVec.y < 0.25f || rise > fall);
     if (wall || GetDistance() < ZH05A_SCREEN_DISTANCE) {
-        p.y -= rise;
+        // SetPos keeping the height takes the root height off again.
+        p.y += m_HeightOffset - rise;
         SetPos(p, 1);
         SetMode(ENEMYMODE_Dead_wall);
         FallSound();
         return;
     }
-    SetPosQuick(p);
+    SetBasePosQuick(p);
     if (p.y > LandFloor() + row.landingOffset)
         return;
     Land(row);

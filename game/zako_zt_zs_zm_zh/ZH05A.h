@@ -65,6 +65,9 @@ public:
     int Change_Dead_bombMode() override;
     int Change_Dead_wallMode() override;
 
+    // The flinch of a shot by the region hit (items 26-28 of the bank, added in the
+    // first free blend slot), and maybe a run at the players.
+    void SetHitBlend();
     // Blown off the route branch: yaw 0, then the fall of 315.
     void BunkiFuttobi();
 

@@ -33,7 +33,10 @@ constexpr struct {
                   {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005},
                   {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016},
                   {3, 51001}, {3, 51002}, {3, 51003}, {3, 51004}, {3, 51005}, {3, 51006}, {3, 51007},
-                  {3, 51008}, {3, 51009}, {3, 51010}, {3, 51011}, {3, 51012}, {3, 51013}, {3, 51014}};
+                  {3, 51008}, {3, 51009}, {3, 51010}, {3, 51011}, {3, 51012}, {3, 51013}, {3, 51014},
+                  // The hovering attacker's package (bank 102), past the scale's packages:
+                  // its swoop 0 and its voices 1 to 4.
+                  {30, 0}, {30, 1}, {30, 2}, {30, 3}, {30, 4}};
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -56,11 +59,11 @@ double CkToneHz(CkToneSource source, int group, int index)
     if (source == CK_TONE_MOVIE)
         return group == 0 && index >= 0 && index < kMovieSlots ? SlotHz(kMovieSlot0 + index) : 0;
     if (source == CK_TONE_EFFECT) {
-        if (group < 0 || group >= kEffectPackages || index < 0)
-            return 0;
         for (size_t k = 0; k < std::size(kExtraCues); ++k)
             if (kExtraCues[k].package == group && kExtraCues[k].cue == index)
                 return SlotHz(kExtraCueSlot0 + int(k));
+        if (group < 0 || group >= kEffectPackages || index < 0)
+            return 0;
         return SlotHz(kEffectSlot0 + 8 * group + index % 8);
     }
     if (group == CK_BGM_PARTITION && index >= 0 && index < kMusicSlots)
@@ -160,6 +163,7 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {78, 6, {10}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
+        {102, 30, {0, 1, 2, 3, 4}, -1},
     };
     std::vector<CkSoundPackage> out;
     for (const auto& l : layout) {

@@ -13,6 +13,7 @@
 #include "game/zako_zt_zs_zm_zh/ZS02ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZhClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZS04ATables.h"
 
 #include "nnlib/Camera/nnCamera.h"
 #include "nnlib/Material/nnMaterialMotion.h"
@@ -414,9 +415,11 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
         {ZSALL_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
         {ZS01A_BANK, std::vector<int>(3, zako), 0, {}, {ZS01A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
         {ZS02A_BANK, std::vector<int>(3, zako), 0, {}, {ZS02A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
+        {ZS04A_BANK, std::vector<int>(3, zako), 0, {}, {ZS04A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
     };
     FitMotions(figures, ZnNeeds(&Zs01A_MotionNeeds));
     FitMotions(figures, ZnNeeds(&Zs02A_MotionNeeds));
+    FitMotions(figures, ZnNeeds(&Zs04A_MotionNeeds));
     return figures;
 }
 
@@ -722,6 +725,13 @@ constexpr RootUseRow kRootUses[] = {
     {188, 31, 31, 1, CK_ROOT_TRAVELS},
     {188, 32, 38, 2, CK_ROOT_IN_PLACE},
     {188, 33, 39, 2, CK_ROOT_FALLS},
+    // Bank 225, ZS04A's: the scenes' appearances carry the body in; everything else
+    // stands, the class flying the body by its own velocity.
+    {ZS04A_BANK, ZS04A_FIRST_MOTION, ZS04A_FIRST_MOTION + 1, 1, CK_ROOT_TRAVELS},
+    {ZS04A_BANK, 6, 6, 1, CK_ROOT_TRAVELS},
+    {ZS04A_BANK, 7, 7, 1, CK_ROOT_IN_PLACE},
+    {ZS04A_BANK, 8, 8, 1, CK_ROOT_TRAVELS},
+    {ZS04A_BANK, 9, ZS04A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
     // The small animals' banks 190, 191 and 192: the classes move the bodies
     // themselves, so every motion stands.
     {ZM01A_BANK, ZM01A_FIRST_MOTION, ZM01A_LAST_MOTION, 1, CK_ROOT_IN_PLACE},
@@ -809,6 +819,8 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zh05A_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZH"});
+    for (const SZnMotionNeed& n : ZnNeeds(&Zs04A_MotionNeeds))
+        out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     return out;
 }
 

@@ -272,7 +272,8 @@ int CkZakoFigureNodes(int type);
 // The crawlers' resident bank 227 (item 0 the extra shadow's model) and type 25's bank
 // 222 (its motion object and two more display models, then every motion its states
 // name, game/zako_zt_zs_zm_zh/ZS01ATables.h, each at least as long as the frames the
-// states reach in it; mild twin 50).
+// states reach in it; mild twin 50), and the hovering attacker's bank 225 (type 28: its
+// three models, then motions 4-30, game/zako_zt_zs_zm_zh/ZS04ATables.h; mild twin 53).
 std::vector<CkFigureBankDesc> CkZsClassFigures();
 // ---- The leaping zako's figure ----
 // Type 18's bank 188: its four models (3 also its motion object), then every motion

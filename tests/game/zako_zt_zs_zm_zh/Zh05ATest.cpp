@@ -3,11 +3,15 @@
 // figure bank as the tree writes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/zako_zt_zs_zm_zh/ZH05A.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 
@@ -33,6 +37,15 @@ Ballistic Reference(V3 eye, V3 target, V3 from, double d, double frames, double 
     b.aim = {eye.x + dx / l * d, eye.y + dy / l * d + frames * frames * g, eye.z + dz / l * d};
     b.vel = {(b.aim.x - from.x) / frames, (b.aim.y - from.y) / frames, (b.aim.z - from.z) / frames};
     return b;
+}
+
+// The fall sounds 76537-76541 among the human zako's log lines.
+int FallSounds(const std::vector<std::string>& log)
+{
+    int n = 0;
+    for (int id = 76537; id <= 76541; ++id)
+        n += humankit::Count(log, emgrkit::Fmt("Se %g", id));
+    return n;
 }
 
 KfVectorNNGL Vec(V3 v)
@@ -199,8 +212,11 @@ TEST_F(Zh05ATest, DeathFlightNearTheScreenTurnsIntoTheWallDeath)
     z->m_HP = 0.0f;
     z->m_BombVec = humankit::At(0, 0.2f, 0.1f);
     Enter(z, ZH05A_DEAD_BOMB, ENEMYMODE_Dead_bomb);
-    Frames(2);
+    HumanLog();
+    for (int i = 0; i < 3 && z->m_State != ZH05A_DEAD_WALL; ++i)
+        Frames(1);
     EXPECT_EQ(ZH05A_DEAD_WALL, z->m_State);
+    EXPECT_EQ(1, zh::FallSounds(HumanLog())) << "the body strikes the screen";
 }
 
 TEST_F(Zh05ATest, DeathFlightLandsAndEnds)
@@ -218,6 +234,7 @@ TEST_F(Zh05ATest, DeathFlightLandsAndEnds)
             landed = true;
             EXPECT_NEAR(0.0f, z->m_Pos.y, 1e-3) << "down on the floor";
             EXPECT_EQ(ZH05A_DeathRow(z->m_DeathVariant).landing, z->m_nMotionNo);
+            EXPECT_EQ(1, zh::FallSounds(HumanLog())) << "the thud of the landing";
         }
     }
     EXPECT_TRUE(landed);
@@ -255,4 +272,135 @@ TEST_F(Zh05ATest, RefusedGrabGoesToTheFailedCatch)
     // The rig's manager grants no catch to a zako that did not ask for it first.
     EXPECT_EQ(ZH05A_TSUKAMI_FAILURE, z->m_State);
     EXPECT_EQ(1, z->m_bDomino);
+}
+
+TEST_F(Zh05ATest, StrikeFallsToTheFloorAndBacksOff)
+{
+    players.now = 0;
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
+    ASSERT_NE(nullptr, z);
+    Enter(z, ZH05A_ATTACK, ENEMYMODE_Attack);
+    for (int i = 0; i < 400 && !z->m_bHitDone; ++i)
+        Frames(1);
+    ASSERT_TRUE(z->m_bHitDone);
+    int frames = 0;
+    float lowest = z->m_Pos.y;
+    while (frames < 200 && z->m_State == ZH05A_ATTACK) {
+        Frames(1);
+        lowest = std::min(lowest, z->m_Pos.y);
+        ++frames;
+    }
+    EXPECT_EQ(ZH05A_BACKCAMERA, z->m_State) << "after " << frames << " frames of the fall";
+    EXPECT_GE(lowest, -0.01f) << "never through the floor";
+    EXPECT_LE(z->m_Pos.y, 1.3f);
+}
+
+TEST_F(Zh05ATest, FailedGrabPushesOffOntoTheFloorAndWaitsAgain)
+{
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
+    ASSERT_NE(nullptr, z);
+    Enter(z, ZH05A_TSUKAMI_JUMP, ENEMYMODE_Catch);
+    for (int i = 0; i < 400 && z->m_State != ZH05A_TSUKAMI_FAILURE; ++i)
+        Frames(1);
+    ASSERT_EQ(ZH05A_TSUKAMI_FAILURE, z->m_State);
+    int frames = 0;
+    float lowest = z->m_Pos.y;
+    while (frames < 400 && z->m_State == ZH05A_TSUKAMI_FAILURE) {
+        Frames(1);
+        lowest = std::min(lowest, z->m_Pos.y);
+        ++frames;
+    }
+    EXPECT_EQ(ZH05A_WAIT, z->m_State) << "after " << frames << " frames";
+    EXPECT_GE(lowest, -0.01f) << "never through the floor";
+    EXPECT_EQ(0, z->m_bDomino);
+}
+
+TEST_F(Zh05ATest, HitBlendByRegionAndNoneDuringTheStrike)
+{
+    CZH05AAI* z = Make(humankit::At(0, 0, 40), ZH05A_WAIT);
+    ASSERT_NE(nullptr, z);
+    z->m_HP = z->m_MaxHP = 1000.0f;
+    // A part of each kind of region, as the type's parts table names them.
+    int head = -1, body = -1, other = -1;
+    for (int part = 0; part < 64; ++part) {
+        const int region = z->GetNodeName(part);
+        if (region == 1 && head < 0)
+            head = part;
+        else if (region == 2 && body < 0)
+            body = part;
+        else if (region != 1 && region != 2 && region != 7 && other < 0)
+            other = part;
+    }
+    ASSERT_GE(head, 0);
+    ASSERT_GE(body, 0);
+    ASSERT_GE(other, 0);
+    struct Case {
+        int part, mode, item;  // item -1: no blend
+    };
+    const Case cases[] = {{head, ENEMYMODE_Wait, 27},   {body, ENEMYMODE_Wait, 28}, {other, ENEMYMODE_Wait, 26},
+                          {head, ENEMYMODE_Attack, -1}, {body, ENEMYMODE_Catch, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "part " << c.part << " mode " << c.mode);
+        z->InitBlendParam();
+        z->m_Mode = c.mode;
+        HitMsgParam shot = humankit::Shot(c.part, humankit::At(0, 0, 1));
+        z->ColliHitMsg(&shot);
+        EXPECT_EQ(c.item < 0 ? nullptr : DataMgr_GetMotion(ZH05A_BANK, c.item), z->m_Main.m_Blend[0].m_pMotion);
+    }
+}
+
+TEST_F(Zh05ATest, GrantedGrabHoldsHurtsBothAtItsFrameAndLetsGo)
+{
+    CZH05AAI* z = Make(humankit::At(0, 0, -20), ZH05A_WAIT);
+    ASSERT_NE(nullptr, z);
+    // As the catch-or-attack decision asks for it.
+    ASSERT_EQ(1, mgr->GetDirectCatchPermission(z, 0, 0));
+    Enter(z, ZH05A_TSUKAMI_JUMP, ENEMYMODE_Catch);
+    for (int i = 0; i < 400 && z->m_State == ZH05A_TSUKAMI_JUMP; ++i)
+        Frames(1);
+    ASSERT_EQ(ZH05A_TSUKAMI, z->m_State);
+    EXPECT_EQ(1, z->m_bCatching);
+    EXPECT_EQ(8, z->m_RepelPriority);
+    PlayerDamage();
+    for (int i = 0; i < 600 && z->m_State == ZH05A_TSUKAMI && !z->m_bHitDone; ++i)
+        Frames(1);
+    ASSERT_TRUE(z->m_bHitDone) << "let go at frame 83 of the hold with nobody shooting";
+    EXPECT_EQ(ZH05A_MOT_GRAB_HOLD, z->m_nMotionNo);
+    EXPECT_GE(z->GetFrameNo(), ZH05A_GRAB_RELEASE_FRAME);
+    EXPECT_EQ(std::vector<std::string>{"2 14"}, PlayerDamage());
+    EXPECT_EQ(0, z->m_bCatching);
+    for (int i = 0; i < 600 && z->m_State == ZH05A_TSUKAMI; ++i)
+        Frames(1);
+    EXPECT_EQ(ZH05A_TSUKAMI_FAILURE, z->m_State);
+    EXPECT_EQ(3, z->m_RepelPriority) << "the push-off's rank";
+}
+
+TEST_F(Zh05ATest, WallCheckReportsAWallAndPushesOutButNotTheFloor)
+{
+    struct Case {
+        const char* what;
+        float x;
+        int result;
+        float push;
+    };
+    // Standing against the wall at x = -10: a near-vertical contact, reported and pushed
+    // away along its normal; out in the open only the floor under the feet, whose
+    // upward normal is neither.
+    const Case cases[] = {{"against the wall", -9.0f, 1, 0.15f}, {"in the open", 5.0f, 0, 0.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZH05AAI* z = Make(humankit::At(c.x, 0, -30), ZH05A_WAIT);
+        ASSERT_NE(nullptr, z);
+        Frames(2);
+        z->m_PrevPos = z->m_Pos;
+        const float before = z->m_Pos.x;
+        z->m_WallVec = humankit::At(0, 0, 0);
+        EXPECT_EQ(c.result, z->ColiCheckWall());
+        EXPECT_NEAR(before + c.push * FrameRateMgr_GetDiffByVcntf(), z->m_Pos.x, 1e-4);
+        if (c.result) {
+            EXPECT_NEAR(1.0f, z->m_WallVec.x, 1e-4);
+            EXPECT_NEAR(0.0f, z->m_WallVec.y, 1e-4);
+        }
+        Delete(z);
+    }
 }

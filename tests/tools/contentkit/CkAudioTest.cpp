@@ -237,6 +237,7 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {78, 6, {10}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
+        {102, 30, {0, 1, 2, 3, 4}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
     ASSERT_EQ(std::size(expected), packages.size());
