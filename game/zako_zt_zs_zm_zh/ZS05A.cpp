@@ -351,7 +351,10 @@ int CZS05AAI::Warp(KfVectorNNGL& p)
     for (int attempt = 0; attempt < ZS05A_WARP_TRIES; ++attempt) {
         p = m_WarpPoint[ZellRandomI(3)];
         CalcStickBasedPos(p);
-        KfVectorNNGL dir = KfDirection(KfRandom(10.0f), 0.0f, KfRandom(10.0f));
+        // x is drawn before z.
+        const float dx = KfRandom(10.0f);
+        const float dz = KfRandom(10.0f);
+        KfVectorNNGL dir = KfDirection(dx, 0.0f, dz);
         const float f = ZellRandomF();
         p += Unit(dir) * ((100.0f - f * 200.0f) * 0.1f);
         KfVectorNNGL local = p;

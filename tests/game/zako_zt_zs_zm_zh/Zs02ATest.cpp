@@ -482,7 +482,10 @@ TEST_F(Zs02ATest, ADeadCrawlerSlidesOffTheCeiling)
         EXPECT_FLOAT_EQ(0.0f, z->m_MoveDir.y) << "no hop off a ceiling";
         const KfVectorNNGL front = z->m_FrontVec;
         const double slide = flags ? 0.12 : 0.6;
-        double vy = 0.0;
+        // A request made between frames is dropped: the first frame starts from the
+        // surface.
+        Frames(1);
+        double vy = -0.045;
         for (int k = 0; k < 5; ++k) {
             const KfVectorNNGL before = Root(z);
             Frames(1);

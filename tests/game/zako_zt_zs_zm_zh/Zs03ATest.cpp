@@ -17,6 +17,9 @@ namespace zs03 {
 
 constexpr double kPi = 3.141592653589793;
 
+// The human zako's floor snap: a root within 0.4 of the rig's floor (y = 0) is put on it.
+double Snapped(double y) { return std::fabs(y) < 0.4 ? 0.0 : y; }
+
 class Neighbours03 : public crawler::Neighbours {
 public:
     int OnScreen(const KfVectorNNGL&) override { return onScreen; }
@@ -44,6 +47,8 @@ protected:
     {
         ZakoHumanTest::SetUp();
         CrawlerNeighbours_Install(&n03);
+        // The rig's game camera looks down -z.
+        n03.look = humankit::At(0, 0, -100);
         for (const CkFigureBankDesc& d : CkZsClassFigures())
             ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(d)));
         savedKfI = KfRandomSeedI(0x4321);
@@ -131,7 +136,8 @@ TEST_F(Zs03ATest, TheWaitProbesTheWalls)
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.flags << " on screen " << c.onScreen);
         n03.onScreen = c.onScreen;
-        CZS03AAI* z = Make(znkit::Front(-2, 40), ZS03A_WAIT, c.flags);
+        // Between the back-off distance and the attack distance it stands.
+        CZS03AAI* z = Make(znkit::Front(-2, 50), ZS03A_WAIT, c.flags);
         ASSERT_NE(nullptr, z);
         Frames(60);
         ASSERT_EQ(ZS03A_WAIT, z->m_State);
@@ -170,13 +176,14 @@ TEST_F(Zs03ATest, TheKnifeGlintsByFrame)
     std::vector<std::string> want;
     int phase = z->m_Phase;
     for (int k = 0; k < 55 && z->m_State == ZS03A_APPROACH; ++k) {
+        Frames(1);
+        // The state's step sees the frame the motion has just reached.
         const int glint = z->GetKnifeKanKanEffectNo();
         if (glint != phase) {
             phase = glint;
             want.push_back(emgrkit::Fmt("27 %g 8", glint));
         }
-        Frames(1);
-        EXPECT_EQ(want, n03.coordinate) << k;
+        EXPECT_EQ(want, n03.coordinate) << k << " frame " << z->GetFrameNo();
     }
     EXPECT_EQ((std::vector<std::string>{"27 2 8", "27 3 8", "27 4 8"}), n03.coordinate);
     Delete(z);
@@ -222,7 +229,7 @@ TEST_F(Zs03ATest, TheStraightLeapFrameByFrame)
                 break;
             const KfVectorNNGL r = Root(z);
             EXPECT_NEAR(start.x * (1 - t) + target.x * t, r.x, 1e-3) << frames;
-            EXPECT_NEAR(start.y * (1 - t) + target.y * t + arc * std::sin(t * kPi), r.y, 1e-3) << frames;
+            EXPECT_NEAR(Snapped(start.y * (1 - t) + target.y * t + arc * std::sin(t * kPi)), r.y, 1e-3) << frames;
             EXPECT_NEAR(start.z * (1 - t) + target.z * t, r.z, 1e-3) << frames;
         }
         EXPECT_GE(frames, 35);
@@ -248,7 +255,7 @@ TEST_F(Zs03ATest, TheStraightLeapFrameByFrame)
             if (z->m_State != ZS03A_ATTACK_A_GOBACK)
                 break;
             const KfVectorNNGL r = Root(z);
-            EXPECT_NEAR(start.y * t + target.y * (1 - t) + 5.0 * std::sin(t * kPi), r.y, 1e-3) << frames;
+            EXPECT_NEAR(Snapped(start.y * t + target.y * (1 - t) + 5.0 * std::sin(t * kPi)), r.y, 1e-3) << frames;
             // 0.36 a frame back along its facing.
             EXPECT_NEAR(0.36, crawler::Len(r.x - before.x, 0.0, r.z - before.z), 1e-3) << frames;
         }
@@ -275,7 +282,7 @@ TEST_F(Zs03ATest, TheStraightLeapFrameByFrame)
 TEST_F(Zs03ATest, TheSpinningAttackFrameByFrame)
 {
     mgr->m_bAttackLock = 1;
-    CZS03AAI* z = Make(znkit::Front(-2, 40), ZS03A_WAIT, ZS03A_CF_SIDE_JUMP);
+    CZS03AAI* z = Make(znkit::Front(-2, 50), ZS03A_WAIT, ZS03A_CF_SIDE_JUMP);
     ASSERT_NE(nullptr, z);
     Frames(60);
     const int side = z->IsCanSideJump();
@@ -337,7 +344,9 @@ TEST_F(Zs03ATest, TheSpinningAttackFrameByFrame)
     for (int k = 0; k < 100 && z->m_State == ZS03A_SPINNING_GOBACK; ++k)
         Frames(1);
     ASSERT_EQ(ZS03A_SPINNING_END, z->m_State);
-    EXPECT_NEAR(start.y - 6.76 - 6.36 + 6.0, Root(z).y, 1e-3);
+    // 0.36 below where it stood, which the human zako's floor snap puts back.
+    EXPECT_NEAR(Snapped(start.y - 6.76 - 6.36 + 6.0), Root(z).y, 1e-3);
+    EXPECT_NEAR(-0.36, z->m_JumpStart.y - 6.36 + 6.0 - root.y, 1e-3);
     EXPECT_EQ(10, n03.effects.back().set);
     for (int k = 0; k < 200 && z->m_State == ZS03A_SPINNING_END; ++k)
         Frames(1);

@@ -170,7 +170,7 @@ TEST_F(Zs05ATest, TheWarpCycleFadesAndForcesEveryThirdRequest)
     double t = 45.0, alpha = 0.0;
     std::vector<int> forcedAfter;
     int frames = 0;
-    while (count < 7 && frames < 2000) {
+    while (forcedAfter.size() < 7 && frames < 2000) {
         const int was = phase;
         if (phase == 0) {
             t -= 1.0;
@@ -362,6 +362,9 @@ TEST_F(Zs05ATest, ThrowSpeedsOverTheCounter)
         ASSERT_NE(nullptr, held[1]);
         bool seen[2] = {false, false};
         for (int k = 0; k < 200 && !(seen[0] && seen[1]); ++k) {
+            // A disc that hits a player resets every crawler's counter: the speed is
+            // the counter's at the release.
+            const int now = z->m_ThrowCount;
             Frames(1);
             for (int hand = 0; hand < 2; ++hand) {
                 if (seen[hand] || z->HeldLaser(hand))
@@ -371,7 +374,7 @@ TEST_F(Zs05ATest, ThrowSpeedsOverTheCounter)
                 CMissileLaser* l = held[hand];
                 EXPECT_EQ(MISSILE_FLYING, l->m_State) << hand;
                 const double v = crawler::Len(l->m_Velocity.x, l->m_Velocity.y, l->m_Velocity.z);
-                EXPECT_NEAR(CZS05AAI::ThrowSpeed(counter + 1), v, 1e-4) << hand;
+                EXPECT_NEAR(CZS05AAI::ThrowSpeed(now), v, 1e-4) << hand;
                 EXPECT_FLOAT_EQ(hand == 0 ? -40.0f : 40.0f, l->m_SpinRate) << hand;
                 EXPECT_LT(l->m_Velocity.z, 0.0f) << "toward the players";
             }
@@ -415,9 +418,10 @@ TEST_F(Zs05ATest, TheThrowsLetGoAtTheirFrames)
                 EXPECT_LT(at[hand], 0.0f) << hand;
                 EXPECT_NE(nullptr, z->HeldLaser(hand)) << hand;
             } else {
-                // Let go in the frame whose motion frame first reaches the mark.
-                EXPECT_GE(at[hand], want) << hand;
-                EXPECT_LE(at[hand], want + 1.0f) << hand;
+                // Let go in the frame whose motion frame first reaches the mark (the
+                // motion advances before the state's step).
+                EXPECT_GE(at[hand] + 1.0f, want) << hand;
+                EXPECT_LE(at[hand], want) << hand;
             }
         }
         EXPECT_EQ(ZS05A_WAIT, z->m_State) << "back to the wait";
@@ -435,6 +439,8 @@ TEST_F(Zs05ATest, TheWarpKick)
     ASSERT_NE(nullptr, z);
     const KfVectorNNGL root = Root(z);
     mgr->m_AttackerDist = 1000.0f;
+    // The kick lands in front of the players along the game camera's view (-z).
+    n05.look = At(0, 0, -100);
     Enter(z, ZS05A_ATTACK_WARP_APPEAR, ENEMYMODE_Attack);
     ASSERT_EQ(ZS05A_PHASE_OUT, z->m_WarpPhase);
     const KfVectorNNGL player = z->m_KickPos.x < 0.0f ? n05.p0 : n05.p1;
@@ -517,11 +523,10 @@ TEST_F(Zs05ATest, TheWarpEntrance)
     EXPECT_EQ(0, z->m_bNoDeadByShot);
     Delete(z);
 
-    // The jumping entrance: its motion once, discs at once, the wait at its end.
+    // The jumping entrance: discs at once, the wait at its motion's end.
     Recorded05* j = Make(At(0, crawler::kFloorY, 36), ZS05A_APPEAR_JUMP, 1000.0f);
     ASSERT_NE(nullptr, j);
-    ASSERT_FALSE(j->calls.empty());
-    EXPECT_EQ(ZS05A_MOT_APPEAR_JUMP, j->calls.back().motion);
+    EXPECT_EQ(1, j->m_Main.m_nLoopCount);
     EXPECT_NE(nullptr, j->HeldLaser(0));
     EXPECT_NE(nullptr, j->HeldLaser(1));
     for (int k = 0; k < 300 && j->m_State == ZS05A_APPEAR_JUMP; ++k)
@@ -560,16 +565,20 @@ TEST_F(Zs05ATest, ADiscShotAwayAndAnEffectEndingEarly)
     ASSERT_NE(nullptr, z);
     CMissileLaser* a = z->HeldLaser(0);
     ASSERT_NE(nullptr, a);
+    const uint32_t number = a->GetNumber();
     a->m_HitPoint = 0.0f;
     a->Break();
+    EXPECT_EQ(nullptr, z->HeldLaser(0)) << "a broken disc is not in the hand";
     a->Kill();
-    Frames(3);
-    EXPECT_EQ(nullptr, z->m_Laser[0].Get()) << "the hold emptied by the disc's removal";
+    Frames(1);
+    EXPECT_EQ(nullptr, z->Search(number, nullptr)) << "removed";
+    // The wait, long past its 30 frames, hands a new one at once; the removed disc's
+    // hold was emptied, so it is never reached again.
+    Frames(1);
+    CMissileLaser* b = z->HeldLaser(0);
+    ASSERT_NE(nullptr, b);
+    EXPECT_NE(number, b->GetNumber());
     EXPECT_NE(nullptr, z->HeldLaser(1));
-    // A new wait gives the missing disc back after 30 frames.
-    Enter(z, ZS05A_WAIT, ENEMYMODE_Wait);
-    Frames(32);
-    EXPECT_NE(nullptr, z->HeldLaser(0));
     Delete(z);
 
     Recorded05* w = Make(At(0, crawler::kFloorY, 36), ZS05A_WARP, 2.0f);
