@@ -249,10 +249,15 @@ WarpCase& TheWarpCase()
         s.frame.Frame();
         KfVectorNNGL root;
         c.crawler->GetBasePos(root);
+        // Its warp points as an entrance sets them: ahead of it, 12 apart.
+        for (int i = 0; i < 4; ++i) {
+            c.crawler->m_WarpPoint[i] = root + c.crawler->m_FrontVec * (12.0f * float(i));
+            c.crawler->m_WarpPoint[i].w = 1.0f;
+        }
         const float y = root.y + c.crawler->m_Capsule.radius + 2.0f;
         CkBgcPart ceiling;
-        ceiling.strips.push_back(CkBgcPlainStrip({{kCrowdX - 80, y, -100}, {kCrowdX + 80, y, -100},
-                                                  {kCrowdX - 80, y, 300}, {kCrowdX + 80, y, 300}}));
+        ceiling.strips.push_back(CkBgcPlainStrip({{kCrowdX - 150, y, -100}, {kCrowdX + 80, y, -100},
+                                                  {kCrowdX - 150, y, 300}, {kCrowdX + 80, y, 300}}));
         CkBgcItem item;
         item.groups = {{ceiling}};
         CkBgcFitBounds(item);
@@ -282,6 +287,7 @@ void BM_Zs05AWarpWorstCase(benchmark::State& state)
         benchmark::DoNotOptimize(p);
     }
     state.counters["touched"] = double(touched) / double(state.iterations());
+    state.counters["tries"] = ZS05A_WARP_TRIES;
 }
 BENCHMARK(BM_Zs05AWarpWorstCase)->Unit(benchmark::kMicrosecond);
 
