@@ -624,4 +624,49 @@ TEST_F(Zs05ATest, TheDiscsFadeAfterDeath)
     Delete(z);
 }
 
+// The decision, forced past the manager's tests: in the kicking variant a Kf draw of
+// 70 or more of 100 kicks; else with both discs a float draw of 0.65 or more throws
+// both; else the left disc if held, the right one otherwise.
+TEST_F(Zs05ATest, TheAttackChoice)
+{
+    const struct {
+        uint32_t flags;
+        bool a, b;
+    } cases[] = {
+        {0, true, true}, {0, true, false}, {0, false, true}, {ZS05A_CF_KICK, true, true}, {ZS05A_CF_KICK, false, true},
+    };
+    for (const auto& c : cases) {
+        for (uint64_t seed = 1; seed <= 5; ++seed) {
+            SCOPED_TRACE(testing::Message() << c.flags << " " << c.a << c.b << " seed " << seed);
+            Recorded05* z = Make(At(0, crawler::kFloorY, 36), ZS05A_WAIT, 100000.0f, c.flags);
+            ASSERT_NE(nullptr, z);
+            Frames(32);
+            if (!c.a)
+                z->m_Laser[0].Kill();
+            if (!c.b)
+                z->m_Laser[1].Kill();
+            // Short of its 30 frames the wait hands out no new disc.
+            z->m_StateTimer = 0.0f;
+            z->m_HoldOff = 0.0f;
+            z->m_WarpTimer = 1000.0f;
+            z->m_bForced = 1;
+            Lcg kf{seed * 11}, f{seed * 13};
+            KfRandomSeedI(kf.s);
+            ZellRandomSeed(f.s);
+            int want;
+            if (c.flags && kf.Next() % 100u >= 70u)
+                want = ZS05A_ATTACK_WARP_APPEAR;
+            else if (c.a && c.b && double(float(f.Next()) * 0x1p-31f) * 100.0 >= 65.0)
+                want = ZS05A_ATTACK_THROW_LR;
+            else
+                want = c.a ? ZS05A_ATTACK_THROW_L : ZS05A_ATTACK_THROW_R;
+            Frames(1);
+            EXPECT_EQ(want, z->m_State);
+            Delete(z);
+            mgr->m_pAttacker = nullptr;
+            mgr->m_AttackTimer = 0.0f;
+        }
+    }
+}
+
 } // namespace zs05
