@@ -374,7 +374,11 @@ void CZS03AAI::ZS03A_DAMAGE_Init()
 
 void CZS03AAI::ZS03A_DAMAGE_Exec()
 {
-    if ((m_DamageBlendSlot < 0 && m_bNearEnd) || (m_DamageBlendSlot >= 0 && IsBlendMotionEnded(m_DamageBlendSlot)))
+    // The zako base hands an ended blend over to the links before the state's step,
+    // emptying its slot: an emptied slot has ended too.
+    const bool blendEnded = m_DamageBlendSlot >= 0 && (IsBlendMotionEnded(m_DamageBlendSlot) ||
+                                                        !m_Main.m_Blend[m_DamageBlendSlot].m_pMotion);
+    if ((m_DamageBlendSlot < 0 && m_bNearEnd) || blendEnded)
         ReverseMyMode();
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "game/frame/data/DataMgr.h"
 #include "game/zako_zt_zs_zm_zh/ZS03A.h"
 #include "game/zako_zt_zs_zm_zh/ZS03ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoCrawler.h"
@@ -352,6 +353,46 @@ TEST_F(Zs03ATest, TheSpinningAttackFrameByFrame)
         Frames(1);
     EXPECT_EQ(ZS03A_STANDBACK, z->m_State);
     Delete(z);
+}
+
+// A hit on part code 5 or 6 plays bank 227's full flinch (8 or 9); any other part adds
+// one of its blends 5 to 7 over the running motion; the flinch's sound either way, and
+// back to the mode before it once the flinch ends.
+TEST_F(Zs03ATest, FlinchesByPart)
+{
+    mgr->m_bAttackLock = 1;
+    const struct {
+        int bone;
+        int full;  // -1: a blend
+    } cases[] = {{5, 8}, {6, 8}, {12, 9}, {13, 9}, {31, -1}, {24, -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bone);
+        CZS03AAI* z = Make(znkit::Front(0, 50), ZS03A_WAIT);
+        ASSERT_NE(nullptr, z);
+        Frames(2);
+        n03.log.clear();
+        z->m_LastHitPart = z->m_BoneTable[c.bone];
+        z->m_PrevMode = ENEMYMODE_Wait;
+        Enter(z, ZS03A_DAMAGE, ENEMYMODE_Damage);
+        z->m_PrevMode = ENEMYMODE_Wait;
+        EXPECT_EQ(1, int(std::count(n03.log.begin(), n03.log.end(), emgrkit::Fmt("Se %g", ZS03A_SE_DAMAGE))));
+        if (c.full >= 0) {
+            EXPECT_EQ(-1, z->m_DamageBlendSlot);
+            EXPECT_EQ(DataMgr_GetMotion(ZSALL_BANK, c.full), z->m_Main.m_pMotion);
+        } else {
+            ASSERT_GE(z->m_DamageBlendSlot, 0);
+            HyMotion* blend = z->m_Main.m_Blend[z->m_DamageBlendSlot].m_pMotion;
+            bool one = false;
+            for (int16_t m : ZS03A_MOT_DAMAGE_BLEND)
+                one = one || blend == DataMgr_GetMotion(ZSALL_BANK, m);
+            EXPECT_TRUE(one);
+            EXPECT_NE(DataMgr_GetMotion(ZSALL_BANK, ZS03A_MOT_DAMAGE_FULL[0]), z->m_Main.m_pMotion);
+        }
+        for (int k = 0; k < 300 && z->m_State == ZS03A_DAMAGE; ++k)
+            Frames(1);
+        EXPECT_EQ(ZS03A_WAIT, z->m_State);
+        Delete(z);
+    }
 }
 
 } // namespace zs03
