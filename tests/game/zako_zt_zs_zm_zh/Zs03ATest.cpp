@@ -395,4 +395,43 @@ TEST_F(Zs03ATest, FlinchesByPart)
     }
 }
 
+// Killed it leaps 5 up with a rise of 1.2, its death sound and a shake of 1 for 5;
+// falling at 0.045 a frame it comes down with the two shakes of its landing (0.012,
+// then 0.24, each for 8) and a landing motion of bank 227, and ends.
+TEST_F(Zs03ATest, TheDeathTumble)
+{
+    mgr->m_bAttackLock = 1;
+    CZS03AAI* z = Make(znkit::Front(0, 50), ZS03A_WAIT);
+    ASSERT_NE(nullptr, z);
+    Frames(2);
+    n03.log.clear();
+    z->m_HP = 0.0f;
+    Enter(z, ZS03A_DEAD, ENEMYMODE_Dead);
+    EXPECT_FLOAT_EQ(1.2f, z->m_MoveDir.y);
+    const int variant = z->m_DeathVariant;
+    EXPECT_EQ(DataMgr_GetMotion(ZSALL_BANK, ZS03A_MOT_DEAD[variant]), z->m_Main.m_pMotion);
+    EXPECT_EQ((std::vector<std::string>{"Shake 1 5 0 2", emgrkit::Fmt("Se %g", ZS03A_SE_DEAD)}), n03.log);
+    n03.log.clear();
+    Frames(1);
+    double vy = 1.2 - 0.045;
+    for (int k = 0; k < 10; ++k) {
+        const double y = Root(z).y;
+        Frames(1);
+        vy -= 0.045;
+        EXPECT_NEAR(y + vy, Root(z).y, 1e-3) << k;
+    }
+    for (int k = 0; k < 200 && z->m_State == ZS03A_DEAD; ++k)
+        Frames(1);
+    EXPECT_EQ(ZS03A_END, z->m_State);
+    std::vector<std::string> shakes;
+    for (const std::string& line : n03.log)
+        if (line.rfind("Shake", 0) == 0)
+            shakes.push_back(line);
+    ASSERT_GE(shakes.size(), 2u);
+    EXPECT_EQ("Shake 0.012 8 0 2", shakes[0]);
+    EXPECT_EQ("Shake 0.24 8 0 2", shakes[1]);
+    EXPECT_EQ(1, z->m_bDeadFade);
+    Delete(z);
+}
+
 } // namespace zs03
