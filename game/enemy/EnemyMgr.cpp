@@ -40,6 +40,8 @@
 #include "game/zako_zt_zs_zm_zh/ZT06A.h"
 #include "game/zako_zt_zs_zm_zh/ZS01A.h"
 #include "game/zako_zt_zs_zm_zh/ZS02A.h"
+#include "game/zako_zt_zs_zm_zh/ZS03A.h"
+#include "game/zako_zt_zs_zm_zh/ZS05A.h"
 #include "game/zako_zt_zs_zm_zh/ZM01A.h"
 #include "game/zako_zt_zs_zm_zh/ZM02A.h"
 #include "game/zako_zt_zs_zm_zh/ZM03A.h"
@@ -89,6 +91,8 @@ std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
     f[20] = &Zt_Create<CZT02AAI>;
     f[21] = &Zt_Create<CZT03AAI>;
     f[28] = &Zh_Create<CZS04AAI>;
+    f[29] = &Zt_Create<CZS05AAI>;
+    f[27] = &Zt_Create<CZS03AAI>;
     return f;
 }();
 // The bosses' constructors by kind, from kind 33 on, each named here as it lands.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/effect/EffectElement.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
@@ -10,6 +11,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/GameMath.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShadowMgr.h"
@@ -17,7 +19,9 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
+#include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
+#include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 
@@ -55,6 +59,22 @@ void CCrawlerNeighbours::Effect(int set, int entry, KfMatrixNNGL* matrix)
 {
     if (pEnemyEffectMgr)
         pEnemyEffectMgr->CreateEffect(set, entry, matrix, 1);
+}
+
+MlTask* CCrawlerNeighbours::CoordinateEffect(CEnemyBase* enemy, int set, int entry, KfMatrixNNGL* matrix, int flags)
+{
+    return pEnemyEffectMgr ? pEnemyEffectMgr->CreateCoordinateEffect(enemy, set, entry, matrix, flags) : nullptr;
+}
+
+int CCrawlerNeighbours::OnScreen(const KfVectorNNGL& point)
+{
+    constexpr int kGameCamera = 5;
+    HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera);
+    HyScreen* screen = CamMgr_GetScreenPtr(kGameCamera);
+    if (!camera || !screen)
+        return 0;
+    float x = 0.0f, y = 0.0f;
+    return camera->CalculateProjection(nullptr, &point, &x, &y, screen) ? 1 : 0;
 }
 
 namespace {

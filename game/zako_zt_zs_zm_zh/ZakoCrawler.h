@@ -38,6 +38,12 @@ public:
     virtual void PlayerPositionScaled(int player, float scale, KfVectorNNGL* out);
     // CEnemyEffectMgr::CreateEffect (flags 1); nothing without the manager.
     virtual void Effect(int set, int entry, KfMatrixNNGL* matrix);
+    // CEnemyEffectMgr::CreateCoordinateEffect: an effect bound to the enemy's pose;
+    // the new task or null (without the manager too).
+    virtual MlTask* CoordinateEffect(CEnemyBase* enemy, int set, int entry, KfMatrixNNGL* matrix, int flags);
+    // HyScreen::CalculateProjection of the point with game camera 5 on its screen: 1
+    // when it falls on the screen; 0 without the camera.
+    virtual int OnScreen(const KfVectorNNGL& point);
 };
 // Never null; null puts the default set back.
 CCrawlerNeighbours* CrawlerNeighbours();

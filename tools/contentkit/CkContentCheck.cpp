@@ -906,6 +906,8 @@ void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
                        std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
+void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
 
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems)
 {
@@ -1055,6 +1057,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
 
     CheckProjectileBank(bank, items, path, problems);
     CheckZn02ABank(bank, items, path, problems);
+    CheckZsEffectSets(bank, items, path, problems);
     CheckSt4BossBanks(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
@@ -1368,6 +1371,44 @@ void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const cha
         if (header && AckGetTrunkNum(header) < uint32_t(d.effectTrunks))
             problems->push_back(CkLine("%s: enemy type %d's set has %u trunks, the projectiles start %d", path,
                                        d.enemyType, AckGetTrunkNum(header), d.effectTrunks));
+    }
+}
+
+// The effect sets the ZS zako play from other types' banks and their own: the water
+// crawler's ripples, trail and splash are entries 8 to 11 of type 5's set (bank 198),
+// the knife zako's landing entry 0 of type 10's (bank 203, its last two items) and its
+// spins and glints entries 0 to 4 of its own (bank 224). A bank without models is a
+// placeholder and is not read.
+void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    struct Row {
+        int bank, type, trunks, dataItem;  // dataItem -1: the last two items
+    };
+    static const Row kRows[] = {
+        {ZN02A_BANK, 5, 12, CK_ZN02A_EFFECT_DATA_ITEM},
+        {203, 10, 1, -1},
+        {224, 27, 5, -1},
+    };
+    for (const Row& row : kRows) {
+        if (row.bank != bank || ModelChunks(items).empty())
+            continue;
+        const int n = int(items.size());
+        const int data = row.dataItem >= 0 ? row.dataItem : n - 2;
+        IzChunk* d = data >= 0 && data < n ? items[size_t(data)] : nullptr;
+        IzChunk* r = data + 1 >= 0 && data + 1 < n ? items[size_t(data + 1)] : nullptr;
+        if (!d || !r || !TagIs(d, "ABDA") || !TagIs(r, "ABRS")) {
+            problems->push_back(CkLine("%s: items %d and %d are not enemy type %d's ABDA and ABRS", path, data,
+                                       data + 1, row.type));
+            continue;
+        }
+        std::vector<uint32_t> copy(size_t((d->Extent() + 3) / 4));
+        memcpy(copy.data(), d, size_t(d->Extent()));
+        _acdHeader* header = AckSolveChunkABDA(reinterpret_cast<SpChunk*>(copy.data()), uint32_t(d->Extent()));
+        const uint32_t got = header ? AckGetTrunkNum(header) : 0u;
+        if (got < uint32_t(row.trunks))
+            problems->push_back(
+                CkLine("%s: enemy type %d's set has %u trunks, the ZS zako play %d", path, row.type, got, row.trunks));
     }
 }
 

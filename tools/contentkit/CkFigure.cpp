@@ -11,6 +11,8 @@
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS02ATables.h"
+#include "game/zako_zt_zs_zm_zh/ZS03ATables.h"
+#include "game/zako_zt_zs_zm_zh/ZS05ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZhClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS04ATables.h"
@@ -378,7 +380,8 @@ std::vector<CkFigureBankDesc> CkZnClassFigures()
          NN_MOTION_PLAY_CLAMP},
         // 202's models 4-6 are the scenery crowds' zako figures (tools/contentkit/CkSceneryFigures.h).
         {202, {kWatcher, kWatcher, kWatcher, kWatcher, kZako, kZako, kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
-        {203, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP},
+        // 203 ends with type 10's effect set, whose entry 0 the knife zako lands with.
+        {203, std::vector<int>(4, kZako), 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
         {CK_ZN10A_EFFECT_BANK, {kZako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, CK_ZN10A_EFFECT_TRUNKS},
         {208, std::vector<int>(3, kZako), 0, {}, {48}, {}, NN_MOTION_PLAY_CLAMP},
         {209, std::vector<int>(3, kZako), 0, {}, {49}, {}, NN_MOTION_PLAY_CLAMP},
@@ -416,10 +419,16 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
         {ZS01A_BANK, std::vector<int>(3, zako), 0, {}, {ZS01A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
         {ZS02A_BANK, std::vector<int>(3, zako), 0, {}, {ZS02A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
         {ZS04A_BANK, std::vector<int>(3, zako), 0, {}, {ZS04A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
+        // Type 27's bank ends with its effect set: the spins, then the knife's glints.
+        {ZS03A_BANK, std::vector<int>(3, zako), 0, {}, {ZS03A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP,
+         ZS03A_EFFECT_TRUNKS},
     };
     FitMotions(figures, ZnNeeds(&Zs01A_MotionNeeds));
     FitMotions(figures, ZnNeeds(&Zs02A_MotionNeeds));
     FitMotions(figures, ZnNeeds(&Zs04A_MotionNeeds));
+    FitMotions(figures, ZnNeeds(&Zs03A_MotionNeeds));
+    // Bank 226 is a projectile bank (CkProjectileBanks); 227 takes type 29's deaths.
+    FitMotions(figures, ZnNeeds(&Zs05A_MotionNeeds));
     return figures;
 }
 
@@ -717,6 +726,20 @@ constexpr RootUseRow kRootUses[] = {
     {223, 18, 26, 1, CK_ROOT_IN_PLACE},
     {223, 27, 28, 1, CK_ROOT_TRAVELS},
     {223, 29, 31, 1, CK_ROOT_IN_PLACE},
+    // Bank 224, ZS03A's: the leaps are the code's and stand; backing off and the
+    // approach travel.
+    {224, 6, 23, 1, CK_ROOT_IN_PLACE},
+    {224, 24, 24, 1, CK_ROOT_TRAVELS},
+    {224, 25, 25, 1, CK_ROOT_IN_PLACE},
+    {224, 26, 26, 1, CK_ROOT_TRAVELS},
+    // Bank 226, ZS05A's motions after the laser disc's: the entering jump, the throws,
+    // the kick and the wait stand; the walks travel.
+    {226, 7, 11, 1, CK_ROOT_IN_PLACE},
+    {226, 12, 12, 1, CK_ROOT_TRAVELS},
+    {226, 13, 13, 1, CK_ROOT_IN_PLACE},
+    {226, 14, 14, 1, CK_ROOT_TRAVELS},
+    // Bank 227, the crawlers' shared one: the falls and the flinches stand.
+    {ZSALL_BANK, 1, 9, 1, CK_ROOT_IN_PLACE},
     // Bank 188, ZH05A's: the leaps, grabs and flights stand (the code moves the body),
     // the landings fall; the back-off and the walk travel.
     {188, 8, 24, 1, CK_ROOT_IN_PLACE},
@@ -817,6 +840,9 @@ std::vector<CkMotionNeed> CkZakoStateMotions()
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zs02A_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
+    for (auto needs : {&Zs03A_MotionNeeds, &Zs05A_MotionNeeds})
+        for (const SZnMotionNeed& n : ZnNeeds(needs))
+            out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZS"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zh05A_MotionNeeds))
         out.push_back({n.m_Bank, n.m_Motion, float(n.m_Frames - 1), n.m_bRoot != 0, "ZH"});
     for (const SZnMotionNeed& n : ZnNeeds(&Zs04A_MotionNeeds))
@@ -890,5 +916,6 @@ CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc)
     std::vector<CkFigureBankDesc> grown{figure};
     CkAddZnAllMotions(grown);
     FitMotions(grown, ZnNeeds(&ZtClass_MotionNeeds));
+    FitMotions(grown, ZnNeeds(&Zs05A_MotionNeeds));
     return grown[0];
 }

@@ -45,9 +45,12 @@ protected:
         EnemyMgr_SetZakoFactory(26, saved26);
         CrawlerTest::TearDown();
     }
-    Recorded02* Make(const KfVectorNNGL& at, int state = ZS02A_WAIT, float holdOff = 0.0f, uint32_t flags = 0)
+    Recorded02* Make(const KfVectorNNGL& at, int state = ZS02A_WAIT, float holdOff = 0.0f, uint32_t flags = 0,
+                     const int (&rot)[3] = {0, 0, 0})
     {
         SEnemyCreateParam r = emgrkit::Record(26, flags);
+        for (int i = 0; i < 3; ++i)
+            r.m_Rot[i] = rot[i];
         r.m_InitState = state;
         r.m_AppearDelay = holdOff;
         r.m_Pos[0] = at.x;
@@ -406,6 +409,145 @@ TEST_F(Zs02ATest, ADeadCrawlerHopsOffTheFloor)
     for (const std::string& s : crawlers.log)
         landShakes += s == "Shake 0.24 8 0 2";
     EXPECT_GE(landShakes, 1);
+    EXPECT_NEAR(crawler::kFloorY, Root(z).y, 0.5);
+    Delete(z);
+}
+
+} // namespace zs
+
+namespace zs {
+
+constexpr int kUpsideDown[3] = {0x8000, 0, 0};
+
+// On a ceiling (stick direction 3) the leap's and the return's arcs turn over: the
+// body sinks on its way out and back instead of rising.
+TEST_F(Zs02ATest, TheArcsTurnOverOnTheCeiling)
+{
+    mgr->m_bAttackLock = 1;
+    struct Case {
+        const char* name;
+        KfVectorNNGL at;
+        const int (&rot)[3];
+        int stickDir;
+    };
+    const int upright[3] = {0, 0, 0};
+    const Case cases[] = {
+        {"floor", At(0, -20, 34), upright, CRAWLER_STICK_FLOOR},
+        {"ceiling", At(0, 38, 34), kUpsideDown, CRAWLER_STICK_CEILING},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recorded02* z = Make(c.at, ZS02A_WAIT, 1000.0f, 0, c.rot);
+        ASSERT_NE(nullptr, z);
+        Frames(3);
+        ASSERT_EQ(c.stickDir, z->m_StickDir);
+        const KfVectorNNGL home = Root(z);
+        z->m_Home = home;
+        z->m_FlightTarget = At(0, 0, 12.5f);
+        const double sign = c.stickDir == CRAWLER_STICK_CEILING ? -1.0 : 1.0;
+        Enter(z, ZS02A_CATCH_FLYING, ENEMYMODE_Catch);
+        for (int k = 0; k < 29; ++k) {
+            const double s = double(z->m_StateTimer) / 30.0;
+            Frames(1);
+            ASSERT_EQ(ZS02A_CATCH_FLYING, z->m_State) << k;
+            EXPECT_NEAR(home.y * (1 - s) + sign * std::sin(s * 3.141592653589793) * 8.0, Root(z).y, 1e-3) << k;
+        }
+        Enter(z, ZS02A_CATCH_GOBACK, ENEMYMODE_Catch_failure);
+        const KfVectorNNGL up = z->m_UpVec;
+        for (int k = 0; k < 30; ++k) {
+            const double s = double(z->m_StateTimer) / 31.0;
+            Frames(1);
+            ASSERT_EQ(ZS02A_CATCH_GOBACK, z->m_State) << k;
+            EXPECT_NEAR((home.y + up.y * 7.0) * s + sign * std::sin(s * 3.141592653589793) * 8.0, Root(z).y, 1e-3)
+                << k;
+        }
+        Delete(z);
+        mgr->m_bDirectCatch = 0;
+    }
+}
+
+// Dead on a floor it hops; dead on a ceiling it drops and slides off along its front
+// at 0.6 a frame, at 0.12 with the short arc.
+TEST_F(Zs02ATest, ADeadCrawlerSlidesOffTheCeiling)
+{
+    mgr->m_bAttackLock = 1;
+    for (uint32_t flags : {0u, ZS02A_CF_SHORT_ARC}) {
+        SCOPED_TRACE(flags);
+        Recorded02* z = Make(At(0, 38, 34), ZS02A_WAIT, 1000.0f, flags, kUpsideDown);
+        ASSERT_NE(nullptr, z);
+        Frames(3);
+        ASSERT_EQ(CRAWLER_STICK_CEILING, z->m_StickDir);
+        z->m_HP = 0.0f;
+        Enter(z, ZS02A_DEAD, ENEMYMODE_Dead);
+        EXPECT_FLOAT_EQ(0.0f, z->m_MoveDir.y) << "no hop off a ceiling";
+        const KfVectorNNGL front = z->m_FrontVec;
+        const double slide = flags ? 0.12 : 0.6;
+        // A request made between frames is dropped: the first frame starts from the
+        // surface.
+        Frames(1);
+        double vy = -0.045;
+        for (int k = 0; k < 5; ++k) {
+            const KfVectorNNGL before = Root(z);
+            Frames(1);
+            ASSERT_EQ(ZS02A_DEAD, z->m_State);
+            vy -= 0.045;
+            const KfVectorNNGL r = Root(z);
+            EXPECT_NEAR(before.x - front.x * slide, r.x, 1e-3) << k;
+            EXPECT_NEAR(before.z - front.z * slide, r.z, 1e-3) << k;
+            EXPECT_NEAR(before.y + vy - front.y * slide, r.y, 1e-3) << k;
+        }
+        Delete(z);
+    }
+}
+
+// On the water the leap off and the landing back each play entry 10 of set 5 and the
+// water sound, once.
+TEST_F(Zs02ATest, TheWaterLeapSplashesOffAndBack)
+{
+    mgr->m_bAttackLock = 1;
+    Recorded02* z = Make(At(0, -15, 210), ZS02A_WAIT, 1000.0f, ZS02A_CF_SPECIAL_SURFACE);
+    ASSERT_NE(nullptr, z);
+    Frames(2);
+    z->m_TrailTimer = 1000.0f;
+    crawlers.effects.clear();
+    crawlers.log.clear();
+    Enter(z, ZS02A_CATCH_BEGIN, ENEMYMODE_Catch);
+    for (int k = 0; k < 200 && z->m_State == ZS02A_CATCH_BEGIN; ++k)
+        Frames(1);
+    ASSERT_EQ(ZS02A_CATCH_FLYING, z->m_State);
+    ASSERT_EQ(1u, crawlers.effects.size());
+    EXPECT_EQ(ZS02A_EFFECT_SET, crawlers.effects[0].set);
+    EXPECT_EQ(10, crawlers.effects[0].entry);
+    EXPECT_EQ(1, SeCount(ZS02A_SE_WATER));
+    Enter(z, ZS02A_CATCH_GOBACK, ENEMYMODE_Catch_failure);
+    for (int k = 0; k < 60 && z->m_State == ZS02A_CATCH_GOBACK; ++k)
+        Frames(1);
+    ASSERT_EQ(ZS02A_CATCH_END, z->m_State);
+    ASSERT_EQ(2u, crawlers.effects.size());
+    EXPECT_EQ(10, crawlers.effects[1].entry);
+    EXPECT_EQ(2, SeCount(ZS02A_SE_WATER));
+    Delete(z);
+    mgr->m_bDirectCatch = 0;
+}
+
+// The end holds its pose once its motion comes near its end: the frame stays.
+TEST_F(Zs02ATest, TheEndHoldsItsPose)
+{
+    Recorded02* z = Make(At(0, -20, 34), ZS02A_WAIT, 1000.0f);
+    ASSERT_NE(nullptr, z);
+    Frames(1);
+    z->m_HP = 0.0f;
+    Enter(z, ZS02A_DEAD, ENEMYMODE_Dead);
+    for (int k = 0; k < 200 && z->m_State == ZS02A_DEAD; ++k)
+        Frames(1);
+    ASSERT_EQ(ZS02A_END, z->m_State);
+    for (int k = 0; k < 200 && z->m_SubStep == 0; ++k)
+        Frames(1);
+    ASSERT_EQ(1, z->m_SubStep);
+    EXPECT_EQ(1, z->m_bStop);
+    const float held = z->GetFrameNo();
+    Frames(10);
+    EXPECT_FLOAT_EQ(held, z->GetFrameNo());
     EXPECT_NEAR(crawler::kFloorY, Root(z).y, 0.5);
     Delete(z);
 }

@@ -650,6 +650,45 @@ TEST(CkContentCheck, ProjectileBanksPassAndTheirFaultsAreNamed)
     }
 }
 
+// The effect sets the ZS zako play from the ZN banks and their own: the water
+// crawler's entries 8 to 11 of type 5's set (bank 198), the knife zako's landing, entry
+// 0 of type 10's (bank 203's last two items), its own spins and glints (bank 224's five
+// trunks). The writers' banks pass; a set missing or short is named.
+TEST(CkContentCheck, ZsEffectSetsHoldTheEntriesTheyPlay)
+{
+    auto figure = [](int bank) {
+        for (const auto& list : {CkZnClassFigures(), CkZsClassFigures()})
+            for (const CkFigureBankDesc& d : list)
+                if (d.bank == bank)
+                    return CkBankLists(CkFigureBank(d), bank);
+        return std::vector<std::vector<CkItem>>{};
+    };
+    const std::vector<std::vector<CkItem>> zn02a = CkBankLists(CkZn02ABank(198), 198);
+    for (const auto& [bank, lists] : {std::pair{198, zn02a}, std::pair{203, figure(203)}, std::pair{224, figure(224)}}) {
+        const std::vector<std::string> problems = Check(bank, lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << bank << ": " << problems[0];
+    }
+    std::vector<std::vector<CkItem>> shortWater = zn02a;
+    shortWater[0][size_t(CK_ZN02A_EFFECT_DATA_ITEM)] = CkEffectDataItem(CkLabelledQuadEffect(11));
+    std::vector<std::vector<CkItem>> noLanding = figure(203);
+    noLanding[0].pop_back();
+    noLanding[0].pop_back();
+    std::vector<std::vector<CkItem>> shortKnife = figure(224);
+    shortKnife[0][shortKnife[0].size() - 2] = CkEffectDataItem(CkLabelledQuadEffect(4));
+    const FaultCase cases[] = {
+        {"the water's entries cut short", 198, shortWater, "type 5's set has 11 trunks, the ZS zako play 12"},
+        {"no landing set", 203, noLanding, "are not enemy type 10's ABDA and ABRS"},
+        {"the glints cut short", 224, shortKnife, "type 27's set has 4 trunks, the ZS zako play 5"},
+    };
+    for (const FaultCase& c : cases) {
+        const std::vector<std::string> problems = Check(c.bank, c.lists);
+        bool named = false;
+        for (const std::string& p : problems)
+            named = named || p.find(c.line) != std::string::npos;
+        EXPECT_TRUE(named) << c.what << (problems.empty() ? ": nothing reported" : ": " + problems[0]);
+    }
+}
+
 // The stage-4 fight's banks: a boss motion or a fight camera cut short, or missing, is
 // named; the writers' banks pass.
 TEST(CkContentCheck, StageFourFightBanksHoldTheirLengths)

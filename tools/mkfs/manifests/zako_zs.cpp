@@ -1,6 +1,8 @@
-// The crawlers' figure banks: their resident bank (227, the extra shadow's model) and
-// the bank the stages load for the jumping crawler ZS01A (222, with the mild-blood
-// twin 50).
+// The crawlers' figure banks: their resident bank (227, the extra shadow's model and
+// the motions the crawlers and the knife zako share) and the banks the stages load for
+// the jumping crawler ZS01A (222, with the mild-blood twin 50), the grabbing crawler
+// ZS02A (223, twin 51) and the knife zako ZS03A (224, twin 52, ending with its effect
+// set). The laser crawler's bank 226 is written with the projectiles'.
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
