@@ -14,6 +14,7 @@
 //   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
 //   package 11's cues 4009 .. 4016:       slot 596 + (c - 4009)       6060 .. 6130 Hz
 //   package 3's cues 51001 .. 51014:      slot 604 + (c - 51001)      6140 .. 6270 Hz
+//   package 10's cues 4, 8, 9, 10, 14:    slots 618 .. 622            6280 .. 6320 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -61,7 +62,8 @@ std::string CkMakeVoiceArchive();
 // (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
 // thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
 // 77, 80 and 82 (packages 3, 4, 5, 8 and 10), and the stage-4 boss's cues 4001 to 4016
-// in 81 (package 11; 4008 loops). Every cue is a 0.15 s mono tone at its effect pitch.
+// in 81 (package 11; 4008 loops), and the stage-3 boss's cues 0-2, 4-6, 8-11 and 14 in
+// 79 (package 10). Every cue is a 0.15 s mono tone at its effect pitch.
 // Bank 75 also holds the stage-1 boss's cues 51001 to 51014 (its chain, 51010, loops).
 constexpr int CK_ST1BOSS_SOUND_BANK = 75;
 constexpr uint16_t CK_ST1BOSS_FIRST_CUE = 51001;

@@ -237,6 +237,7 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {78, 6, {10}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
+        {79, 10, {0, 1, 2, 4, 5, 6, 8, 9, 10, 11, 14}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
     ASSERT_EQ(std::size(expected), packages.size());
