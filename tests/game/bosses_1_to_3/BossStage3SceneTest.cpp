@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "game/bosses_1_to_3/BossMgr.h"
@@ -79,6 +80,7 @@ protected:
         articles.Install(frame.ModeTask());
         new CBossMgr(frame.ModeTask());
         scene.Install(frame.ModeTask());
+        side = std::make_unique<SceneSideGame>(st3scene::kStage);
     }
     void TearDown() override
     {
@@ -86,6 +88,7 @@ protected:
         frame.Close();
         EnemyMgr_SetBossFactory(st3scene::kBossKind, savedBoss_);
         EnemyMgrNeighbours_Install(nullptr);
+        side.reset();
         ConfigMgr_Finish();
         EffectTest::TearDown();
     }
@@ -107,7 +110,7 @@ protected:
     RecordingEnemyMgrNeighbours players;
     FakeArticleMgr articles;
     EventSceneHost scene;
-    SceneSideGame side{st3scene::kStage};
+    std::unique_ptr<SceneSideGame> side;
 
 private:
     EnemyBossFactory savedBoss_ = nullptr;

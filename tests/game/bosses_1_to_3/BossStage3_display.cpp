@@ -13,6 +13,7 @@
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage3.h"
+#include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkStage3Boss.h"
@@ -79,6 +80,7 @@ TEST_P(BossStage3Display, TheTunnelShowsThePiecesOfItsApproachAndSection)
     BossMgr_StartBossStage(2);
     auto* s = dynamic_cast<CBossStage_St3*>(pBossMgr->m_pScript);
     ASSERT_NE(nullptr, s);
+    frame.Frame(); // its first steps, which start the fight at section 0
     struct Case {
         int approach, section;
         std::vector<int> shown, hidden;
