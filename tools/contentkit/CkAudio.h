@@ -14,7 +14,7 @@
 //   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
 //   package 11's cues 4009 .. 4016:       slot 596 + (c - 4009)       6060 .. 6130 Hz
 //   package 3's cues 51001 .. 51014:      slot 604 + (c - 51001)      6140 .. 6270 Hz
-//   package 10's cues 4, 8, 9, 10, 14:    slots 618 .. 622            6280 .. 6320 Hz
+//   package 10's cues 8, 9, 10, 14, 28:   slots 618 .. 622            6280 .. 6320 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.

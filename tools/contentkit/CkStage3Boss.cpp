@@ -141,7 +141,7 @@ CkRgba CkSt3FightColour(int object)
     if (object == CK_ST3_BEND_OBJECTS[0])
         return {40, 190, 210, 255};
     if (object == CK_ST3_BEND_OBJECTS[1])
-        return {210, 210, 60, 255};
+        return {240, 240, 150, 255};
     return CkBankColour(CK_ST3_FIGHT_BANK, object + 1);
 }
 

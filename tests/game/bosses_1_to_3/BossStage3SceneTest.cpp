@@ -119,15 +119,19 @@ private:
 TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFightEnds)
 {
     ASSERT_EQ(1, scene.evt->SetEventTable(st3scene::kStage, st3scene::kBossScene));
-    // The scene makes no boss yet: the test's keeps the fight going.
-    SEnemyCreateParam r = emgrkit::Record(st3scene::kBossKind);
-    ASSERT_EQ(1, mgr->CreateBoss(&r));
     std::vector<st3scene::Section> sections;
     bool checkedStart = false;
     int frames = 0, killedAt = -1, endedAt = -1;
     for (; frames < st3scene::kFrameLimit; ++frames) {
         frame.Frame();
         frame.data.Steps();
+        if (frames == 0) {
+            // The scene makes no boss yet: the test's, made once the scene has started
+            // (its start clears the enemies), keeps the fight going.
+            SEnemyCreateParam r = emgrkit::Record(st3scene::kBossKind);
+            ASSERT_EQ(1, mgr->CreateBoss(&r));
+            mgr->m_pBoss->m_HP = 1000.0f; // whatever the tables give a boss without a class
+        }
         CBossStage_St3* s = Script();
         if (!s) {
             if (checkedStart)
@@ -149,7 +153,7 @@ TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFigh
             mgr->m_pBoss->m_HP = 0.0f;
             killedAt = frames;
         }
-        if (s->m_bEndReq && endedAt < 0)
+        if (s->m_bEnd && endedAt < 0)
             endedAt = frames;
     }
     ASSERT_TRUE(checkedStart) << "the scene started the fight";

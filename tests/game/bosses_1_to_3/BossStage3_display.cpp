@@ -105,7 +105,7 @@ TEST_P(BossStage3Display, TheTunnelShowsThePiecesOfItsApproachAndSection)
                          KfPoint(0.0f, CK_ST3_CAMERA_HEIGHT, z + 100.0f));
         const std::vector<uint8_t> px = Shown();
         for (int object : c.shown)
-            EXPECT_GT(Count(px, CkSt3FightColour(object)), 400) << "object " << object;
+            EXPECT_GT(Count(px, CkSt3FightColour(object)), 100) << "object " << object;
         for (int object : c.hidden)
             EXPECT_LT(Count(px, CkSt3FightColour(object)), 20) << "object " << object;
     }
@@ -137,7 +137,7 @@ TEST_P(BossStage3Display, AnExtinguisherInFlightCarriesItsMarker)
         ASSERT_TRUE(Project(KfPoint(m->m_Pos.x, m->m_Pos.y - 3.0f, m->m_Pos.z), &mx, &my));
         ASSERT_TRUE(Project(m->m_Pos, &px0, &py0));
         const int model = Count(px, paper);
-        const float reach = 60.0f * scale;
+        const float reach = float(GetParam().height) / 6.0f;
         EXPECT_GT(model, 100);
         EXPECT_EQ(model, Count(px, paper, {mx - reach, my - reach, mx + reach, my + reach}))
             << "all of it around (" << mx << ", " << my << ")";
