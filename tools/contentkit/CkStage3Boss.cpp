@@ -19,7 +19,7 @@ Pieces Channel(float half, float height, float length, float floorY)
 {
     const float x = half, z = length;
     return {
-        {"floor", 0, {{-x, floorY, 0}, {x, floorY, 0}, {-x, floorY, z}, {x, floorY, z}}},
+        {"floor", 0, {{-x, floorY, z}, {x, floorY, z}, {-x, floorY, 0}, {x, floorY, 0}}},
         {"left wall", 1, {{-x, 0, z}, {-x, 0, 0}, {-x, height, z}, {-x, height, 0}}},
         {"right wall", 0, {{x, 0, 0}, {x, 0, z}, {x, height, 0}, {x, height, z}}},
     };
@@ -32,7 +32,7 @@ Pieces Gate()
     return {
         {"left wall", 1, {{-x, 0, z}, {-x, 0, 0}, {-x, h, z}, {-x, h, 0}}},
         {"right wall", 0, {{x, 0, 0}, {x, 0, z}, {x, h, 0}, {x, h, z}}},
-        {"roof", 0, {{-x, h, z}, {x, h, z}, {-x, h, 0}, {x, h, 0}}},
+        {"roof", 0, {{-x, h, 0}, {x, h, 0}, {-x, h, z}, {x, h, z}}},
     };
 }
 
