@@ -180,7 +180,7 @@ TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFigh
         std::sort(got_z.begin(), got_z.end(), std::greater<float>());
         EXPECT_EQ(want, got_z);
     }
-    // Steps 63 and 64 start in the frame after the boss's death, and the end request
+    // Steps 63 and 64 start in the frame after the boss's death, and the end flag is up
     // 180 units into 64.
     ASSERT_GT(endedAt, 0);
     EXPECT_GE(endedAt - killedAt, 180);
