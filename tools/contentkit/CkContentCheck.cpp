@@ -37,6 +37,7 @@
 #include "tools/contentkit/CkPlRanking.h"
 #include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
@@ -904,6 +905,8 @@ void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char*
 
 void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
+void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1059,6 +1062,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckZn02ABank(bank, items, path, problems);
     CheckZsEffectSets(bank, items, path, problems);
     CheckSt4BossBanks(bank, items, path, problems);
+    CheckSt3FightBanks(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
         CheckVrRow(bank, items, path, problems);
@@ -1441,5 +1445,76 @@ void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
                 problems->push_back(
                     CkLine("%s: item %d: no %s of %d frames for the stage-4 fight", path, i, n.tag, n.frames(i)));
         }
+    }
+}
+
+// --- The stage-3 fight's banks ---
+
+namespace {
+
+// The trunks of an effect-data item, -1 when it is not one the effect reader takes.
+int TrunksOf(const std::vector<IzChunk*>& items, int dataItem)
+{
+    if (!ItemIs(items, dataItem, "ABDA"))
+        return -1;
+    IzChunk* data = items[size_t(dataItem)];
+    std::vector<uint32_t> copy(size_t((data->Extent() + 3) / 4));
+    memcpy(copy.data(), data, size_t(data->Extent()));
+    _acdHeader* header = AckSolveChunkABDA(reinterpret_cast<SpChunk*>(copy.data()), uint32_t(data->Extent()));
+    return header ? int(AckGetTrunkNum(header)) : -1;
+}
+
+void CheckFightSet(const std::vector<IzChunk*>& items, int data, int resources, int trunks, const char* path,
+                   std::vector<std::string>* problems)
+{
+    if (!ItemIs(items, resources, "ABRS") || TrunksOf(items, data) < trunks)
+        problems->push_back(CkLine("%s: items %d and %d: not an effect set of %d trunks for the stage-3 fight", path,
+                                   data, resources, trunks));
+    else
+        CheckLabelledEffectSet(items, data, resources, path, problems);
+}
+
+} // namespace
+
+// What the stage-3 fight script and the boss's projectiles read: bank 153's section
+// meshes, break and vehicle motions and 73 objects; bank 142's camera, break object and
+// motion and the tunnel's set; bank 184's set; bank 79's cues. A bank without models
+// (153, 142) or without items is a placeholder.
+void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems)
+{
+    const int models = int(ModelChunks(items).size());
+    if (bank == CK_ST3_FIGHT_BANK && models > 0) {
+        for (int i = CK_ST3_FIRST_MESH; i <= CK_ST3_LAST_MESH; ++i)
+            if (!ItemIs(items, i, "HBCL"))
+                problems->push_back(CkLine("%s: item %d: not a collision mesh for the stage-3 fight", path, i));
+        for (int i : {CK_ST3_DEBRIS_BREAK_MOTION, CK_ST3_VEHICLE_MOTION})
+            if (!ItemIs(items, i, "HMOT"))
+                problems->push_back(CkLine("%s: item %d: not a motion for the stage-3 fight", path, i));
+        if (models < CK_ST3_FIGHT_MODELS)
+            problems->push_back(CkLine("%s: %d 3D objects, the stage-3 fight copies up to object %d", path, models,
+                                       CK_ST3_FIGHT_MODELS - 1));
+    }
+    if (bank == CK_ST3_COMMON_BANK && models > 0) {
+        if (models <= CK_ST3_EXTINGUISHER_BREAK_OBJECT)
+            problems->push_back(CkLine("%s: no 3D object %d, the extinguisher's break", path,
+                                       CK_ST3_EXTINGUISHER_BREAK_OBJECT));
+        if (!ItemIs(items, CK_ST3_EXTINGUISHER_BREAK_MOTION, "HMOT"))
+            problems->push_back(CkLine("%s: item %d: not the extinguisher's break motion", path,
+                                       CK_ST3_EXTINGUISHER_BREAK_MOTION));
+        if (!ItemIs(items, CK_ST3_FIGHT_CAMERA, "HCAM"))
+            problems->push_back(CkLine("%s: item %d: not the stage-3 fight's rail camera", path, CK_ST3_FIGHT_CAMERA));
+        CheckFightSet(items, CK_ST3_TUNNEL_SET_DATA, CK_ST3_TUNNEL_SET_RESOURCES, CK_ST3_TUNNEL_SET_TRUNKS, path,
+                      problems);
+    }
+    if (bank == CK_ST3BOSS_BANK && !items.empty())
+        CheckFightSet(items, CK_ST3BOSS_SET_DATA, CK_ST3BOSS_SET_RESOURCES, CK_ST3BOSS_SET_TRUNKS, path, problems);
+    if (bank == CK_ST3BOSS_SOUND_BANK && ItemIs(items, 0, "HSND")) {
+        PlVcue vcue;
+        const char* why = "";
+        PlVcueEntry entry{};
+        // The debris's break; the boss's own cues are its to check.
+        if (PlVcueOpen(Data(items[0]), items[0]->dataSize, &vcue, &why) == 1 && PlVcueFind(vcue, 11, &entry) != 1)
+            problems->push_back(CkLine("%s: item 0: no cue 11, the debris's break", path));
     }
 }

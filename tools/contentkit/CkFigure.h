@@ -167,7 +167,7 @@ struct CkPropModelSet {
     int bank, models, nodes;
 };
 inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{121, 4, 3},  {139, 1, 2}, {140, 21, 1},
-                                                        {153, 66, 1}, {160, 15, 1}, {168, 4, 1}};
+                                                        {153, 73, 1}, {160, 15, 1}, {168, 4, 1}};
 // The stage-2 boss's figure (tools/contentkit/CkBoss2.h): one model, nodes 0 to 50.
 constexpr int CK_ST2BOSS_BANK = 183;
 constexpr int CK_ST2BOSS_NODES = 51;

@@ -12,6 +12,7 @@
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkRouteFigures.h"
+#include "tools/contentkit/CkStage3Boss.h"
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
 
@@ -30,7 +31,7 @@ std::string CkPropModelName(int bank, int item)
     case 139: return "lift shutter";
     case 140:
     case 168: return "elevator";
-    case 153: return "fitting";
+    case 153: return "fitting"; // the stage-3 fight's objects name themselves (CkStage3Boss.h)
     case 136: return item == 0 ? "container" : item == 1 ? "lock" : "prop";
     case 159: return "target";
     case 160: return item == 14 ? "broken part" : "part";
@@ -195,11 +196,16 @@ std::vector<CkBank> CkPropBanks()
     for (auto& [bank, items] : CkCarrierBankItems())
         for (auto& [at, item] : items)
             Put(banks, bank, at, std::move(item));
+    // The stage-3 fight's meshes and motions in the fittings' bank; its tunnel pieces and
+    // projectiles are the bank's objects the fittings leave alone.
+    for (auto& [at, item] : CkSt3FightItems())
+        Put(banks, CK_ST3_FIGHT_BANK, at, std::move(item));
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
         for (int i = 0, item = 0; i < set.models; ++i, ++item) {
             while (banks[set.bank].count(item))
                 ++item;
-            Put(banks, set.bank, item, CkPropModelItem(set.nodes));
+            Put(banks, set.bank, item,
+                set.bank == CK_ST3_FIGHT_BANK ? CkSt3FightModelItem(i, set.nodes) : CkPropModelItem(set.nodes));
         }
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
     // The route props' items in the same banks: one writer gives the tree each bank.
@@ -218,7 +224,8 @@ std::vector<CkBank> CkPropBanks()
         const int archive = placed.rbegin()->first + 1;
         std::vector<CkPicture> pictures;
         for (size_t k = 0; k < models.size(); ++k) {
-            pictures.push_back(CkPropModelPicture(bank, models[k]));
+            const bool fight = bank == CK_ST3_FIGHT_BANK && CkSt3FightShaped(int(k));
+            pictures.push_back(fight ? CkSt3FightPicture(int(k)) : CkPropModelPicture(bank, models[k]));
             Put(banks, bank, archive + 1 + int(k), CkTextureTableItem(uint32_t(k)));
         }
         Put(banks, bank, archive, CkItem("HTEX", CkTextureArchive(pictures)));

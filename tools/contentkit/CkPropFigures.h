@@ -63,7 +63,9 @@ constexpr float CK_SHUTTER_RISE = 40.0f;
 // at their numbers with empty items between: the door table's motions, the lift
 // shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
 // the fittings (153) and the stage-4 part (160: broken model 14, mesh 16); with the
-// carriers' banks and items (tools/contentkit/CkCarrierFigures.h).
+// carriers' banks and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
+// fight's share of bank 153 (tools/contentkit/CkStage3Boss.h: its meshes and motions
+// first, its tunnel pieces and projectiles among the models).
 std::vector<CkBank> CkPropBanks();
 // The breakable parts' share of bank 126: the collision meshes at items 29 to 32 (the
 // parts also want 3D objects 21, 23, 25, 27 and 29 as their broken models, which the

@@ -56,6 +56,8 @@ std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
         return {{a[0], a[1], "HNFN", "a font"}};
     if (name == "EFFECTCREATE" && argc >= 4)
         return {{a[1], a[2], "ABDA", "effect data"}, {a[1], a[3], "ABRS", "effect resources"}};
+    if ((name == "ARTICLESETITEMMISTRELA" || name == "BGSETMISTRELADATA") && argc >= 3)
+        return {{a[0], a[1], "ABDA", "effect data"}, {a[0], a[2], "ABRS", "effect resources"}};
     return {};
 }
 

@@ -3,98 +3,32 @@
 // the HUD layout of its class: every gauge sprite draws the labelled cell of the bank
 // it plays at its own place, first the appear banks, then the idle ones; the point
 // marker lands where camera 5 shows its point and is not drawn for a point behind it.
-#include <gtest/gtest.h>
-
-#include <GL/gl.h>
+#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "game/bosses_1_to_3/BossBase.h"
-#include "game/frame/app/Resolution.h"
-#include "game/frame/camera/CamMgr.h"
-#include "game/frame/data/DataMgr.h"
-#include "game/frame/data/JobMgr.h"
-#include "game/frame/render/Corvenna.h"
-#include "game/frame/render/EnvMgr.h"
-#include "game/frame/shared/ConfigMgr.h"
-#include "game/player/PlayerMgr.h"
-#include "graphics/HyCamera.h"
-#include "graphics/HyEnv.h"
-#include "tests/fixtures/FakeGameFrame.h"
-#include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tools/contentkit/CkResident.h"
 
 namespace {
-
-constexpr int kHudEnvironment = 15;
-constexpr int kModeGame = 8;
-
-struct GaugeScreen {
-    int width, height, resolutionType, ratio;
-};
-void PrintTo(const GaugeScreen& s, std::ostream* out) { *out << s.width << " x " << s.height; }
 
 class DisplayBoss : public CBossBase {
 public:
     DisplayBoss(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot) : CBossBase(parent, param, slot) {}
 };
 
-class BossGaugeDisplay : public ::testing::TestWithParam<GaugeScreen> {
+class BossGaugeDisplay : public BossDisplayTest {
 protected:
     void SetUp() override
     {
-        const GaugeScreen s = GetParam();
-        ConfigMgr_Init(unsigned(s.width), unsigned(s.height));
-        ASSERT_EQ(s.ratio, ConfigMgr_GetScreenRatio());
-        GameScreenWidth = unsigned(s.width);
-        SetResolutionType(unsigned(s.resolutionType));
-        ASSERT_TRUE(window_.Open(s.width, s.height));
-        InitCorvenna();
-        EnvMgrInit();
-        ASSERT_NE(nullptr, g_EnvMgr);
-        frame.Open(false);
-        opened_ = true;
-        CUIRenderEnv ui;
-        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
-        ASSERT_EQ(1, g_CamMgr->SetCam(EnvMgr_GetEnvPtr(kHudEnvironment), kHudEnvironment));
-        g_EnvMgr->InitGameScreenMag();
-        HyCamera* camera = CamMgr_GetCameraPtr(5);
-        camera->SetPosition(0, 0, 0);
-        camera->SetTarget(0, 0, -1);
-        camera->SetUpVector(0, 1, 0);
-        frame.SetMode(kModeGame);
-        const CkBank hud = CkHudSpriteBank();
-        // Through a flush, whose server pass finishes the texture upload the load waits on.
-        frame.data.Write(hud.number, CkBankLists(hud, hud.number));
-        frame.data.Load(hud.number);
-        g_pJobMgr->Flush();
+        BossDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(BOSSGAUGE_BANK));
         ASSERT_GT(atlas_.picture.width, 0u) << "DejaVu Sans is missing";
-        // The player manager lends the gauges its HUD crops.
-        new_PlayerMgr(frame.ModeTask());
-        ASSERT_NE(nullptr, PlMgr_GetSpriteCrops());
-        unsigned w = 0, h = 0;
-        GetSpriteResolution(&w, &h);
-        layoutWidth_ = float(w);
-        ASSERT_EQ(unsigned(s.height), h) << "the layout fills the window";
-    }
-    void TearDown() override
-    {
-        if (opened_) {
-            frame.Close();
-            EnvMgrExit();
-            ExitCorvenna();
-        }
-        window_.Close();
-        ConfigMgr_Finish();
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
     }
 
     DisplayBoss* MakeBoss()
@@ -104,28 +38,6 @@ protected:
         return new DisplayBoss(frame.ModeTask(), &r, &slot_);
     }
 
-    // One frame of the tree, drawn and read back (rows from the bottom, RGBA).
-    std::vector<uint8_t> Shown()
-    {
-        frame.Frame(true);
-        const GaugeScreen s = GetParam();
-        glViewport(0, 0, s.width, s.height);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        g_EnvMgr->RenderEnv(-1);
-        glFinish();
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
-            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        std::vector<uint8_t> px(size_t(s.width) * size_t(s.height) * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        return px;
-    }
-    const uint8_t* Pixel(const std::vector<uint8_t>& px, int x, int y) const
-    {
-        const GaugeScreen s = GetParam();
-        return &px[(size_t(s.height - 1 - y) * size_t(s.width) + size_t(x)) * 4];
-    }
     // The window pixels over a cell drawn with its top-left corner at (x, y) of the
     // layout, each with where the atlas has cell `bank` of its label there.
     LabelVerdict CellAt(const std::vector<uint8_t>& px, float x, float y, int bank) const
@@ -196,17 +108,11 @@ protected:
         }
     }
 
-    FakeGameFrame frame;
     CBossBase* slot_ = nullptr;
-    float layoutWidth_ = 640.0f;
     struct Atlas {
         CkPictureLayout layout = CkAtlasLayout();
         CkPicture picture = CkLabelledPicture(61, 57, 0, CkAtlasLayout());
     } atlas_;
-
-private:
-    HyWindowFramework window_;
-    bool opened_ = false;
 };
 
 TEST_P(BossGaugeDisplay, TheGaugesShowTheirBanksCellsAtTheirPlaces)
@@ -271,10 +177,6 @@ TEST_P(BossGaugeDisplay, ThePointMarkerFollowsItsPointOnScreenAndNotBehindTheCam
     EXPECT_EQ(0, InBankColour(behind, cx, cy, cx + w, cy + h));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, BossGaugeDisplay,
-                         ::testing::Values(GaugeScreen{640, 480, 1, 1}, GaugeScreen{1280, 768, 13, 2}),
-                         [](const ::testing::TestParamInfo<GaugeScreen>& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, BossGaugeDisplay, BossDisplayScreens(), BossDisplayName);
 
 } // namespace

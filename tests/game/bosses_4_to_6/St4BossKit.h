@@ -24,6 +24,7 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
+#include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
@@ -80,16 +81,9 @@ inline CBossBase* MakeRecordedSt4Boss(MlTask* parent, SEnemyCreateParam* param, 
 
 // The game manager beside the tree: the difficulty it answers and the cancel notices
 // it counts (each raises its difficulty by one).
-class St4SideGame {
+class St4SideGame : public SceneSideGame {
 public:
-    St4SideGame() : game(new CGameMgr(&side)) { game->m_Stage = 3; }
-    ~St4SideGame() { delete game; }
-    St4SideGame(const St4SideGame&) = delete;
-    St4SideGame& operator=(const St4SideGame&) = delete;
-
-    MlTaskSystem tasks;
-    MlTask side{&tasks};
-    CGameMgr* game;
+    St4SideGame() : SceneSideGame(3) {}
 };
 
 class St4BossTest : public EffectTest {

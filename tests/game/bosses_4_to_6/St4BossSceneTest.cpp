@@ -7,10 +7,7 @@
 #include <algorithm>
 
 #include "game/bosses_4_to_6/BossStageSt45.h"
-#include "game/player/collision/CollisionFile.h"
-#include "game/player/collision/BgColliMgr.h"
-#include "game/stage/background/BgMgr.h"
-#include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/EventSceneHost.h"
 
 namespace st4scene {
 
@@ -32,19 +29,16 @@ protected:
         Frames(1); // the test's script goes
         ASSERT_EQ(1, frame.LoadBank(CkSt4CameraBank()));
         ASSERT_EQ(1, frame.LoadBank(kSoundBank, {CkItem("HSND", std::string(64, '\0'))}));
-        new CBgMgr(frame.ModeTask());
-        new_BgColliMgr(frame.ModeTask());
-        evt = new CEvtMgr(frame.ModeTask());
-        EvtMgr_InstallTables(nullptr);
+        scene.Install(frame.ModeTask());
+        evt = scene.evt;
     }
     void TearDown() override
     {
-        CBgColliMgr::DestroyBgCollisionAll();
-        CCollisionFileManage::DestroyAll();
+        scene.Uninstall();
         St4BossTest::TearDown();
-        EvtMgr_InstallTables(nullptr);
     }
 
+    EventSceneHost scene;
     CEvtMgr* evt = nullptr;
 };
 

@@ -30,6 +30,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -726,4 +727,51 @@ TEST(CkContentCheck, StageFourFightBanksHoldTheirLengths)
                                    [&](const std::string& p) { return p.find(c.line) != std::string::npos; }))
             << problems[0];
     }
+}
+
+// The stage-3 fight's banks as written hold what the script and the projectiles read;
+// each missing piece is named.
+TEST(CkContentCheck, StageThreeFightBanksHoldWhatTheFightReads)
+{
+    CkBank props{-1, {}, {}};
+    for (CkBank& b : CkPropBanks())
+        if (b.number == CK_ST3_FIGHT_BANK)
+            props = std::move(b);
+    ASSERT_EQ(CK_ST3_FIGHT_BANK, props.number);
+    const CkBank banks[] = {props, CkSt3CommonBank(), CkSt3BossBank()};
+    for (const CkBank& b : banks) {
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+    struct Case {
+        const char* what;
+        int bank, item;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"section 2's mesh", CK_ST3_FIGHT_BANK, 3, "item 3: not a collision mesh for the stage-3 fight"},
+        {"the vehicle's loop", CK_ST3_FIGHT_BANK, CK_ST3_VEHICLE_MOTION, "item 91: not a motion for the stage-3 fight"},
+        {"the debris's break", CK_ST3_FIGHT_BANK, CK_ST3_DEBRIS_BREAK_MOTION, "item 83: not a motion"},
+        {"the rail camera", CK_ST3_COMMON_BANK, CK_ST3_FIGHT_CAMERA, "item 2: not the stage-3 fight's rail camera"},
+        {"the extinguisher's break", CK_ST3_COMMON_BANK, CK_ST3_EXTINGUISHER_BREAK_MOTION,
+         "item 44: not the extinguisher's break motion"},
+        {"the tunnel's set", CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_DATA,
+         "items 11 and 12: not an effect set of 21 trunks"},
+        {"the fight's set", CK_ST3BOSS_BANK, CK_ST3BOSS_SET_DATA, "items 0 and 1: not an effect set of 17 trunks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CkBank b = *std::find_if(std::begin(banks), std::end(banks), [&](const CkBank& x) { return x.number == c.bank; });
+        b.lists[0][size_t(c.item)] = CkEmptyItem();
+        const std::vector<std::string> problems = Check(c.bank, b.lists);
+        EXPECT_EQ(1, std::count_if(problems.begin(), problems.end(),
+                                   [&](const std::string& p) { return p.find(c.line) != std::string::npos; }))
+            << (problems.empty() ? "no problem" : problems[0]);
+    }
+    // A set one trunk short.
+    CkBank boss = CkSt3BossBank();
+    boss.lists[0][CK_ST3BOSS_SET_DATA] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST3BOSS_SET_TRUNKS - 1));
+    const std::vector<std::string> problems = Check(CK_ST3BOSS_BANK, boss.lists);
+    ASSERT_EQ(1u, problems.size());
+    EXPECT_NE(std::string::npos, problems[0].find("not an effect set of 17 trunks")) << problems[0];
 }

@@ -1,0 +1,250 @@
+#include "tools/contentkit/CkStage3Boss.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/CkResident.h"
+
+namespace {
+
+using Pieces = std::vector<CkStagePiece>;
+
+// Floor and walls from the origin `length` along +z, faces inward: the view from the
+// vehicle inside it.
+Pieces Channel(float half, float height, float length, float floorY)
+{
+    const float x = half, z = length;
+    return {
+        {"floor", 0, {{-x, floorY, z}, {x, floorY, z}, {-x, floorY, 0}, {x, floorY, 0}}},
+        {"left wall", 1, {{-x, 0, z}, {-x, 0, 0}, {-x, height, z}, {-x, height, 0}}},
+        {"right wall", 0, {{x, 0, 0}, {x, 0, z}, {x, height, 0}, {x, height, z}}},
+    };
+}
+
+// A gate: walls and roof, faces inward, no floor (the straight's shows through).
+Pieces Gate()
+{
+    const float x = CK_ST3_GATE_HALF_WIDTH, h = CK_ST3_GATE_HEIGHT, z = CK_ST3_GATE_LENGTH;
+    return {
+        {"left wall", 1, {{-x, 0, z}, {-x, 0, 0}, {-x, h, z}, {-x, h, 0}}},
+        {"right wall", 0, {{x, 0, 0}, {x, 0, z}, {x, h, 0}, {x, h, z}}},
+        {"roof", 0, {{-x, h, 0}, {x, h, 0}, {-x, h, z}, {x, h, z}}},
+    };
+}
+
+// A cube of half size `h` about its centre, faces outward: a projectile seen from the
+// camera it flies at.
+Pieces Block(float h)
+{
+    return {
+        {"front", 0, {{-h, -h, h}, {h, -h, h}, {-h, h, h}, {h, h, h}}},
+        {"back", 0, {{h, -h, -h}, {-h, -h, -h}, {h, h, -h}, {-h, h, -h}}},
+        {"top", 0, {{-h, h, h}, {h, h, h}, {-h, h, -h}, {h, h, -h}}},
+        {"bottom", 0, {{-h, -h, -h}, {h, -h, -h}, {-h, -h, h}, {h, -h, h}}},
+        {"right", 0, {{h, -h, h}, {h, -h, -h}, {h, h, h}, {h, h, -h}}},
+        {"left", 0, {{-h, -h, -h}, {-h, -h, h}, {-h, h, -h}, {-h, h, h}}},
+    };
+}
+
+// The shaped objects' faces; empty for a box.
+Pieces ShapeOf(int object)
+{
+    switch (object) {
+    case CK_ST3_DEBRIS_OBJECT:
+    case CK_ST3_DEBRIS_BREAK_OBJECT: return Block(3.5f);
+    case CK_ST3_EXTINGUISHER_OBJECT: return Block(1.5f);
+    case CK_ST3_STRAIGHT_OBJECT:
+    case CK_ST3_WIDE_STRAIGHT_OBJECT:
+        return Channel(CK_ST3_STRAIGHT_HALF_WIDTH, CK_ST3_STRAIGHT_HEIGHT, CK_ST3_STRAIGHT_LENGTH, 0.0f);
+    default: break;
+    }
+    if (object == CK_ST3_BEND_OBJECTS[0] || object == CK_ST3_BEND_OBJECTS[1])
+        return Channel(CK_ST3_STRAIGHT_HALF_WIDTH, CK_ST3_STRAIGHT_HEIGHT, CK_ST3_BEND_LENGTH, 0.0f);
+    if (std::find(std::begin(CK_ST3_SECTION_OBJECTS), std::end(CK_ST3_SECTION_OBJECTS), object) !=
+        std::end(CK_ST3_SECTION_OBJECTS))
+        return Gate();
+    return {};
+}
+
+// A section's moving mesh: the tunnel's floor and walls over one section's length,
+// shifted `x` sideways.
+CkItem SectionMesh(float x, float halfWidth)
+{
+    CkBgcItem item;
+    item.groups.emplace_back();
+    for (CkStagePiece& piece : Channel(halfWidth, CK_ST3_STRAIGHT_HEIGHT, 230.0f, 0.0f)) {
+        for (CkBgcPoint& p : piece.strip)
+            p.x += x;
+        CkBgcPart part;
+        part.material = piece.material;
+        part.strips.push_back(CkBgcPlainStrip(piece.strip));
+        item.groups[0].push_back(part);
+    }
+    CkBgcFitBounds(item);
+    return CkItem("HBCL", CkBgCollisionBytes(item));
+}
+
+// A break: the object turns a quarter round about y and sinks, over 120 frames.
+CkItem BreakMotion() { return CkPropMotionItem({0}, {{0, 0, 0}, {120, 16384, -2.0f}}); }
+
+} // namespace
+
+std::string CkSt3FightModelName(int object)
+{
+    switch (object) {
+    case CK_ST3_DEBRIS_OBJECT: return "debris";
+    case CK_ST3_DEBRIS_BREAK_OBJECT: return "debris break";
+    case CK_ST3_EXTINGUISHER_OBJECT: return "extinguisher";
+    case CK_ST3_STRAIGHT_OBJECT: return "straight";
+    case CK_ST3_WIDE_STRAIGHT_OBJECT: return "wide straight";
+    case 35: return "piece 3";
+    case 36: return "piece 4";
+    case 39: return "section";
+    case 60: return "far section";
+    case 25:
+    case 26:
+    case 37:
+    case 40:
+    case 70:
+    case 71: return "tunnel";
+    default: break;
+    }
+    if (object == CK_ST3_BEND_OBJECTS[0])
+        return "bend left";
+    if (object == CK_ST3_BEND_OBJECTS[1])
+        return "bend right";
+    return "";
+}
+
+bool CkSt3FightShaped(int object) { return !ShapeOf(object).empty(); }
+
+CkRgba CkSt3FightColour(int object)
+{
+    // Colours of their own, far apart, so that a read-back frame tells the pieces apart
+    // by their paper (the bank's colour scheme gives some of them near hues).
+    switch (object) {
+    case CK_ST3_DEBRIS_OBJECT: return {150, 100, 50, 255};
+    case CK_ST3_DEBRIS_BREAK_OBJECT: return {110, 110, 110, 255};
+    case CK_ST3_EXTINGUISHER_OBJECT: return {210, 30, 30, 255};
+    case 35: return {230, 160, 40, 255};
+    case 36: return {140, 60, 220, 255};
+    case 39: return {220, 60, 60, 255};
+    case 60: return {60, 190, 60, 255};
+    case CK_ST3_STRAIGHT_OBJECT: return {60, 80, 220, 255};
+    case CK_ST3_WIDE_STRAIGHT_OBJECT: return {220, 70, 190, 255};
+    default: break;
+    }
+    if (object == CK_ST3_BEND_OBJECTS[0])
+        return {40, 190, 210, 255};
+    if (object == CK_ST3_BEND_OBJECTS[1])
+        return {240, 240, 150, 255};
+    return CkBankColour(CK_ST3_FIGHT_BANK, object + 1);
+}
+
+CkPicture CkSt3FightPicture(int object)
+{
+    const Pieces faces = ShapeOf(object);
+    const CkPictureLayout layout = CkSceneryLayout();
+    const CkRgba paper = CkSt3FightColour(object);
+    const std::string head = std::to_string(CK_ST3_FIGHT_BANK) + "/o" + std::to_string(object) + " " +
+                             CkSt3FightModelName(object);
+    return CkLabelledCells(
+        layout, layout.Cells(),
+        [&](uint32_t cell) { return cell < faces.size() ? head + " " + faces[cell].name : head; },
+        [&](uint32_t) { return paper; }, paper);
+}
+
+CkItem CkSt3FightModelItem(int object, int nodes)
+{
+    const Pieces faces = ShapeOf(object);
+    if (faces.empty())
+        return CkPropModelItem(nodes);
+    return CkItem("HMDL", CkStageModelImage(faces, CkSceneryLayout()));
+}
+
+std::map<int, CkItem> CkSt3FightItems()
+{
+    std::map<int, CkItem> out;
+    out.emplace(2, SectionMesh(0.0f, CK_ST3_STRAIGHT_HALF_WIDTH + 4.0f)); // the bend's, a little wider
+    out.emplace(3, SectionMesh(-21.5f, CK_ST3_STRAIGHT_HALF_WIDTH));     // section 2 runs shifted left
+    out.emplace(5, SectionMesh(0.0f, CK_ST3_STRAIGHT_HALF_WIDTH));
+    // The platform: a floor square the article carries.
+    CkBgcPart part;
+    part.strips.push_back(CkBgcPlainStrip({{-8, 1, -8}, {-8, 1, 8}, {8, 1, -8}, {8, 1, 8}}));
+    CkBgcItem platform;
+    platform.groups.push_back({part});
+    CkBgcFitBounds(platform);
+    out.emplace(CK_ST3_PLATFORM_MESH, CkItem("HBCL", CkBgCollisionBytes(platform)));
+    out.emplace(CK_ST3_DEBRIS_BREAK_MOTION, BreakMotion());
+    out.emplace(CK_ST3_VEHICLE_MOTION,
+                CkPropMotionItem({0},
+                                 {{0, 0, 0}, {CK_ST3_VEHICLE_FRAMES / 2, 0, CK_ST3_VEHICLE_RISE},
+                                  {CK_ST3_VEHICLE_FRAMES, 0, 0}},
+                                 true));
+    return out;
+}
+
+std::map<int, CkItem> CkSt3CommonItems()
+{
+    std::map<int, CkItem> out;
+    out.emplace(0, CkPropModelItem(1));
+    out.emplace(CK_ST3_EXTINGUISHER_BREAK_OBJECT, CkItem("HMDL", CkStageModelImage(Block(1.5f), CkSceneryLayout())));
+    out.emplace(CK_ST3_FIGHT_CAMERA,
+                CkItem("HCAM", CkRailCameraImage(0.0f, 1.0f, CK_ST3_CAMERA_FRAMES, CK_ST3_CAMERA_HEIGHT)));
+    out.emplace(CK_ST3_TUNNEL_SET_DATA, CkEffectDataItem(CkLabelledQuadEffect(CK_ST3_TUNNEL_SET_TRUNKS)));
+    out.emplace(CK_ST3_TUNNEL_SET_RESOURCES,
+                CkEffectResourceItem(CkLabelledQuadResources(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_RESOURCES,
+                                                             CK_ST3_TUNNEL_SET_TRUNKS, CkSmallLayout())));
+    out.emplace(CK_ST3_EXTINGUISHER_BREAK_MOTION, BreakMotion());
+    return out;
+}
+
+CkBank CkSt3CommonBank()
+{
+    std::map<int, CkItem> placed = CkSt3CommonItems();
+    // The models' pictures after the last item: the archive, then a table a model.
+    const int archive = placed.rbegin()->first + 1;
+    const CkPictureLayout layout = CkSceneryLayout();
+    std::vector<CkPicture> pictures;
+    for (int object = 0; object <= CK_ST3_EXTINGUISHER_BREAK_OBJECT; ++object) {
+        const CkRgba paper = CkBankColour(CK_ST3_COMMON_BANK, object + 1);
+        const std::string head = std::to_string(CK_ST3_COMMON_BANK) + "/o" + std::to_string(object) +
+                                 (object == CK_ST3_EXTINGUISHER_BREAK_OBJECT ? " extinguisher break" : " common");
+        pictures.push_back(CkLabelledCells(
+            layout, layout.Cells(), [&](uint32_t) { return head; }, [&](uint32_t) { return paper; }, paper));
+        placed.emplace(archive + 1 + object, CkTextureTableItem(uint32_t(object)));
+    }
+    placed.emplace(archive, CkItem("HTEX", CkTextureArchive(pictures)));
+    std::vector<CkItem> list;
+    for (auto& [at, item] : placed) {
+        while (int(list.size()) < at)
+            list.push_back(CkEmptyItem());
+        list.push_back(std::move(item));
+    }
+    return CkBank{CK_ST3_COMMON_BANK, {list}, {}};
+}
+
+std::map<int, CkItem> CkSt3BossItems()
+{
+    std::map<int, CkItem> out;
+    out.emplace(CK_ST3BOSS_SET_DATA, CkEffectDataItem(CkLabelledQuadEffect(CK_ST3BOSS_SET_TRUNKS)));
+    out.emplace(CK_ST3BOSS_SET_RESOURCES,
+                CkEffectResourceItem(CkLabelledQuadResources(CK_ST3BOSS_BANK, CK_ST3BOSS_SET_RESOURCES,
+                                                             CK_ST3BOSS_SET_TRUNKS, CkSmallLayout())));
+    return out;
+}
+
+CkBank CkSt3BossBank()
+{
+    std::vector<CkItem> list;
+    for (auto& [at, item] : CkSt3BossItems()) {
+        while (int(list.size()) < at)
+            list.push_back(CkEmptyItem());
+        list.push_back(std::move(item));
+    }
+    return CkBank{CK_ST3BOSS_BANK, {list}, {}};
+}

@@ -1,0 +1,101 @@
+// The stage-3 fight's stand-in content: the tunnel pieces, projectiles, collision meshes
+// and motions the fight script and the boss's projectiles read from bank 153 (which
+// the props manifest writes, its fittings around them), the fight's common bank 142
+// (the rail camera, the extinguisher's break, the article manager's tunnel set) and the
+// fight's own effect set in bank 184, whose boss figure joins it around those items.
+//
+// Every tunnel piece and projectile is a labelled shape: each face reads
+// "153/o<object> <role> <face>" on the object's own colour, so a frame tells which
+// object of the bank is drawn.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkManifest.h"
+
+// ---- Bank 153 (stage03_zboss00) ----
+constexpr int CK_ST3_FIGHT_BANK = 153;
+// The fight copies objects up to 72; the fittings read objects up to 65 and the train
+// cars 56 and 59, so the bank holds 73 models.
+constexpr int CK_ST3_FIGHT_MODELS = 73;
+// Moving collision meshes: 2 for section 3, 3 for section 2, 5 for the others, 4 the
+// platform that follows article 200.
+constexpr int CK_ST3_FIRST_MESH = 2;
+constexpr int CK_ST3_LAST_MESH = 5;
+constexpr int CK_ST3_PLATFORM_MESH = 4;
+constexpr int CK_ST3_DEBRIS_BREAK_MOTION = 83;
+// The vehicle's loop: node 0 rises and settles over its frames.
+constexpr int CK_ST3_VEHICLE_MOTION = 91;
+constexpr float CK_ST3_VEHICLE_FRAMES = 120.0f;
+constexpr float CK_ST3_VEHICLE_RISE = 1.5f;
+// The objects the fight draws, by role.
+constexpr int CK_ST3_DEBRIS_OBJECT = 1;
+constexpr int CK_ST3_DEBRIS_BREAK_OBJECT = 2;
+constexpr int CK_ST3_EXTINGUISHER_OBJECT = 3;
+constexpr int CK_ST3_STRAIGHT_OBJECT = 69;
+constexpr int CK_ST3_WIDE_STRAIGHT_OBJECT = 72;
+constexpr int CK_ST3_BEND_OBJECTS[2] = {67, 68};
+// The section pieces the plans draw: 39 the plain one, 35 and 36 pieces 3 and 4, 60
+// the far one.
+constexpr int CK_ST3_SECTION_OBJECTS[4] = {35, 36, 39, 60};
+// The tunnel's sizes: a straight is floor and walls, 900 long from its origin along
+// +z, the bends' 30-degree arcs about as long; a section piece is a gate of walls and
+// roof standing inside it.
+constexpr float CK_ST3_STRAIGHT_HALF_WIDTH = 20.0f;
+constexpr float CK_ST3_STRAIGHT_HEIGHT = 30.0f;
+constexpr float CK_ST3_STRAIGHT_LENGTH = 900.0f;
+constexpr float CK_ST3_BEND_LENGTH = 980.0f;
+constexpr float CK_ST3_GATE_HALF_WIDTH = 14.0f;
+constexpr float CK_ST3_GATE_HEIGHT = 24.0f;
+constexpr float CK_ST3_GATE_LENGTH = 40.0f;
+
+// The object's role ("straight", "extinguisher" ...), empty for a fitting.
+std::string CkSt3FightModelName(int object);
+// The object's model item: the fight's labelled shapes, a prop box of `nodes` nodes
+// for the others.
+CkItem CkSt3FightModelItem(int object, int nodes);
+// True for the objects drawn as labelled shapes (their picture is CkSt3FightPicture).
+bool CkSt3FightShaped(int object);
+// The paper of the object's picture: the drawn pieces' and projectiles' each its own.
+CkRgba CkSt3FightColour(int object);
+CkPicture CkSt3FightPicture(int object);
+// Bank 153's meshes and motions by item, which the props writer places before the
+// models take the items left free.
+std::map<int, CkItem> CkSt3FightItems();
+
+// ---- Bank 142 (stage03_0common) ----
+// Object 0 the bank's plain box, object 1 the extinguisher's break (items 0 and 1); the
+// fight's rail camera 2 (the boss's camera rides take items 3 to 10); the article
+// manager's tunnel set at 11 and 12 (trunks 16 to 20 the tunnel's); the extinguisher's
+// break motion 44.
+constexpr int CK_ST3_COMMON_BANK = 142;
+constexpr int CK_ST3_FIGHT_CAMERA = 2;
+constexpr int CK_ST3_CAMERA_FRAMES = 3600;
+constexpr float CK_ST3_CAMERA_HEIGHT = 12.0f;
+constexpr int CK_ST3_EXTINGUISHER_BREAK_OBJECT = 1;
+constexpr int CK_ST3_EXTINGUISHER_BREAK_MOTION = 44;
+constexpr int CK_ST3_TUNNEL_SET_DATA = 11;
+constexpr int CK_ST3_TUNNEL_SET_RESOURCES = 12;
+constexpr int CK_ST3_TUNNEL_SET_TRUNKS = 21;
+// Bank 142's items by number (models, camera, set, motion); the bank with the models'
+// pictures after them.
+std::map<int, CkItem> CkSt3CommonItems();
+CkBank CkSt3CommonBank();
+
+// ---- Bank 184 (zb03a) ----
+// Items 0 and 1: the fight's effect set (17 labelled trunks; 11 the projectiles'
+// break, 15 and 16 the tunnel's trunk 5). The boss's figure takes the items around
+// them: its objects 0 and 1 (model A, the saw) at items 2 and 5, its material motions
+// at 3 and 4, its motions at 7 to 39.
+constexpr int CK_ST3BOSS_BANK = 184;
+constexpr int CK_ST3BOSS_SET_DATA = 0;
+constexpr int CK_ST3BOSS_SET_RESOURCES = 1;
+constexpr int CK_ST3BOSS_SET_TRUNKS = 17;
+std::map<int, CkItem> CkSt3BossItems();
+CkBank CkSt3BossBank();
+
+// ---- Bank 79 (se_st3boss) ----
+// Package 10: the boss's cues and the debris's break 11 (tools/contentkit/CkAudio.h).
+constexpr int CK_ST3BOSS_SOUND_BANK = 79;
