@@ -38,6 +38,7 @@
 #include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -354,7 +355,8 @@ void CheckEnemyCollision(IzChunk* item, int bank, int index, const char* path, s
         int bank, item, nodes;
     };
     static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES},
-                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1}};
+                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1},
+                                     {CK_ST5BOSS_COLLISION_BANK, CK_ST5BOSS_COLLISION_ITEM, CK_ST5BOSS_BODY_NODES}};
     for (const Figure& f : figures)
         if (f.bank == bank && f.item == index && f.nodes != info.nodeCount)
             problems->push_back(CkLine("%s: item %d: enemy collision data for %d nodes, its figure has %d", path,
@@ -871,6 +873,8 @@ void CheckStateMotions(int bank, const std::vector<IzChunk*>& items, const char*
 
 void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
+void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 
@@ -1017,6 +1021,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckProjectileBank(bank, items, path, problems);
     CheckZn02ABank(bank, items, path, problems);
     CheckSt4BossBanks(bank, items, path, problems);
+    CheckSt5BossBanks(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
         CheckVrRow(bank, items, path, problems);
@@ -1330,6 +1335,20 @@ void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const cha
             problems->push_back(CkLine("%s: enemy type %d's set has %u trunks, the projectiles start %d", path,
                                        d.enemyType, AckGetTrunkNum(header), d.effectTrunks));
     }
+}
+
+// --- The stage-5 boss's collision and camera ---
+
+// The boss's hit shapes in bank 168 (the elevator cars' models before them) and the
+// camera it turns the fight's camera to in bank 162, where the boss and its scene read them.
+void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    if (bank == CK_ST5BOSS_COLLISION_BANK &&
+        (!ItemIs(items, CK_ST5BOSS_COLLISION_ITEM, "HCCL") || items[size_t(CK_ST5BOSS_COLLISION_ITEM)]->dataSize == 0))
+        problems->push_back(CkLine("%s: item %d: not the stage-5 boss's collision", path, CK_ST5BOSS_COLLISION_ITEM));
+    if (bank == CK_ST5_CAMERA_BANK && !ItemIs(items, CK_ST5_CAMERA_ITEM, "HCAM"))
+        problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
 }
 
 // --- The stage-4 boss fight's banks ---
