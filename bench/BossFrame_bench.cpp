@@ -202,7 +202,8 @@ struct St5Scene {
         const KfVectorNNGL mid = KfPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
         IzCollisionLine g;
         g.origin = KfPoint(mid.x + n.x * 300.0f, mid.y + n.y * 300.0f, mid.z + n.z * 300.0f);
-        g.direction = KfVectorNNGL{-n.x * ST5BOSS_SHOT_REACH, -n.y * ST5BOSS_SHOT_REACH, -n.z * ST5BOSS_SHOT_REACH, 0.0f};
+        const float r = ST5BOSS_SHOT_REACH;
+        g.direction = KfVectorNNGL{-n.x * r, -n.y * r, -n.z * r, 0.0f};
         return g;
     }
 };

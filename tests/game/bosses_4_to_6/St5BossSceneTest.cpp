@@ -120,8 +120,9 @@ TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
     EXPECT_GE(common[0], 75573);
     EXPECT_LE(common[0], 75575);
 
-    // Shots at the boss's root meet its body (the root's or the centre's capsule) and bleed it down a tenth of a body shot at a time (no attack
-    // opens the cancel window here).
+    // Shots at the boss's root meet its body (the root's or the centre's capsule) and
+    // bleed it down a tenth of a body shot at a time (no attack opens the cancel window
+    // here).
     int shots = 0;
     while (boss->m_State == ST5BOSS_WAIT || shots < 30) {
         KfVectorNNGL root;
