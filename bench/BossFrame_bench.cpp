@@ -12,7 +12,16 @@
 // Beside it, the floor of the gauge work: the same seven sprite players over the same
 // scenes, each advanced and computed with no decision around it; the ratio is what the
 // gauges' bank switching and bar placement cost on top.
+//
+// The stage-5 boss's own placement work of a frame (its two tracks, position and
+// facing, the six bits between hand and orbit, the 35 cloak corners from the posed
+// cloak), beside its floor: the same 35 corners and six bit matrices moved by one
+// matrix with no pose read around them. And the attack scan's share for the boss's
+// cloak: a shot tested against its 36 triangles as the scan does it each frame (the
+// hit shapes made from the moving corners, each culled by its sphere, then the segment
+// test), beside Bullet's ray test against the same 36 triangles in a mesh built once.
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
 #include <memory>
 #include <vector>
@@ -21,12 +30,19 @@
 #include "cellsprite/CellSpriteScene.h"
 #include "game/bosses_1_to_3/BossBase.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses_4_to_6/St5Boss.h"
+#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/player/collision/CollisionFile.h"
+#include "kf_varn/KfMath.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkStage5Boss.h"
+#include "system/IzCollision.h"
 
 namespace {
 
@@ -148,5 +164,172 @@ void BM_PlainSpriteSteps(benchmark::State& state)
     BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_PlainSpriteSteps)->Unit(benchmark::kMicrosecond);
+
+// The stage-5 boss on its figure bank (pictures left out), posed by one frame of the
+// tree, in front of the camera manager's default camera.
+struct St5Scene {
+    FakeGameFrame frame;
+    CBossBase* slot = nullptr;
+    CST5BOSSAI* boss = nullptr;
+
+    St5Scene()
+    {
+        frame.Open();
+        CkBank bank = CkSt5BossBank();
+        for (CkItem& item : bank.lists[0])
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkEmptyItem();
+        frame.LoadBank(bank);
+        SEnemyCreateParam r{};
+        r.m_Type = ST5BOSS_TYPE;
+        r.m_InitState = ST5BOSS_WAIT;
+        boss = static_cast<CST5BOSSAI*>(St5Boss_Create(frame.ModeTask(), &r, &slot));
+        frame.Frame();
+        boss->m_State = ST5BOSS_OTHERMODEWAIT; // no state moves it while measured
+    }
+    ~St5Scene() { frame.Close(); }
+
+    // The shot of this frame: 300 out along the normal of a cloak triangle, back
+    // through its centroid, as far as the boss's shot reach.
+    IzCollisionLine Shot() const
+    {
+        const int8_t* t = kSt5BossTriangle[12];
+        const KfVectorNNGL &a = boss->m_vColliVertex[t[0]], &b = boss->m_vColliVertex[t[1]],
+                           &c = boss->m_vColliVertex[t[2]];
+        KfVectorNNGL u{b.x - a.x, b.y - a.y, b.z - a.z, 0.0f}, v{c.x - a.x, c.y - a.y, c.z - a.z, 0.0f}, n;
+        KfOuterProduct(&n, &u, &v);
+        KfNormalizeVector(&n, &n);
+        const KfVectorNNGL mid = KfPoint((a.x + b.x + c.x) / 3.0f, (a.y + b.y + c.y) / 3.0f, (a.z + b.z + c.z) / 3.0f);
+        IzCollisionLine g;
+        g.origin = KfPoint(mid.x + n.x * 300.0f, mid.y + n.y * 300.0f, mid.z + n.z * 300.0f);
+        const float r = ST5BOSS_SHOT_REACH;
+        g.direction = KfVectorNNGL{-n.x * r, -n.y * r, -n.z * r, 0.0f};
+        return g;
+    }
+};
+
+St5Scene& TheSt5Scene()
+{
+    static St5Scene scene;
+    return scene;
+}
+
+void BM_St5BossPlacement(benchmark::State& state)
+{
+    St5Scene& s = TheSt5Scene();
+    for (auto _ : state) {
+        s.boss->CalcAndSetPos();
+        s.boss->CalcAndSetRotatiton();
+        s.boss->MakeBitPos();
+        s.boss->CalcCorners();
+        benchmark::DoNotOptimize(s.boss->m_vColliVertex[34]);
+    }
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St5BossPlacement)->Unit(benchmark::kMicrosecond);
+
+void BM_St5PlainCorners(benchmark::State& state)
+{
+    St5Scene& s = TheSt5Scene();
+    KfVectorNNGL local[ST5BOSS_CLOAK_CORNERS], out[ST5BOSS_CLOAK_CORNERS];
+    for (int i = 0; i < ST5BOSS_CLOAK_CORNERS; ++i)
+        local[i] = KfPoint(float(i), float(i % 6), 1.0f);
+    KfMatrixNNGL m = s.boss->m_DrawMatrix, bits[ST5BOSS_BITS];
+    for (auto _ : state) {
+        for (int i = 0; i < ST5BOSS_CLOAK_CORNERS; ++i)
+            KfCalcVector(&out[i], &m, &local[i]);
+        for (int i = 0; i < ST5BOSS_BITS; ++i) {
+            KfUnitMatrix(&bits[i]);
+            KfTranslateMatrix(&bits[i], &bits[i], &out[i]);
+        }
+        benchmark::DoNotOptimize(out[34]);
+        benchmark::DoNotOptimize(bits[5]);
+    }
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St5PlainCorners)->Unit(benchmark::kMicrosecond);
+
+void BM_St5CloakScan(benchmark::State& state)
+{
+    St5Scene& s = TheSt5Scene();
+    const IzCollisionLine g = s.Shot();
+    IzCollisionLine line = g;
+    KfNormalizeVector(&line.direction, &line.direction);
+    long hits = 0;
+    for (auto _ : state) {
+        for (CCharaCollisionSt5Boss* c : s.boss->m_ColliPart) {
+            std::unique_ptr<tagPartsCollision> set(
+                CCollisionUtl::SetNodeSubFunction(c, nullptr, nullptr, CHARACOLLI_KIND_TRIANGLE));
+            const tagTri& t = set->m_pParts[0].Tri();
+            if (IzCollisionDistanceP2L(&t.m_BoundCenter, &line, nullptr) > t.m_BoundRadius)
+                continue;
+            hits += IzCollisionCheckSG2T(&g, t.m_Pos);
+        }
+    }
+    state.counters["hits/shot"] = double(hits) / double(state.iterations());
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St5CloakScan)->Unit(benchmark::kMicrosecond);
+
+// The segment tests alone, the shapes made once: the scan's share without its
+// per-frame shape building.
+void BM_St5CloakTestsOnly(benchmark::State& state)
+{
+    St5Scene& s = TheSt5Scene();
+    const IzCollisionLine g = s.Shot();
+    IzCollisionLine line = g;
+    KfNormalizeVector(&line.direction, &line.direction);
+    std::vector<std::unique_ptr<tagPartsCollision>> sets;
+    for (CCharaCollisionSt5Boss* c : s.boss->m_ColliPart)
+        sets.emplace_back(CCollisionUtl::SetNodeSubFunction(c, nullptr, nullptr, CHARACOLLI_KIND_TRIANGLE));
+    long hits = 0;
+    for (auto _ : state) {
+        for (const auto& set : sets) {
+            const tagTri& t = set->m_pParts[0].Tri();
+            if (IzCollisionDistanceP2L(&t.m_BoundCenter, &line, nullptr) > t.m_BoundRadius)
+                continue;
+            hits += IzCollisionCheckSG2T(&g, t.m_Pos);
+        }
+    }
+    state.counters["hits/shot"] = double(hits) / double(state.iterations());
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St5CloakTestsOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_St5CloakBulletRay(benchmark::State& state)
+{
+    St5Scene& s = TheSt5Scene();
+    const IzCollisionLine g = s.Shot();
+    btTriangleMesh mesh;
+    for (const auto& t : kSt5BossTriangle) {
+        btVector3 v[3];
+        for (int k = 0; k < 3; ++k) {
+            const KfVectorNNGL& p = s.boss->m_vColliVertex[t[k]];
+            v[k] = btVector3(p.x, p.y, p.z);
+        }
+        mesh.addTriangle(v[0], v[1], v[2]);
+    }
+    btBvhTriangleMeshShape shape(&mesh, true);
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    btCollisionObject cloak;
+    cloak.setCollisionShape(&shape);
+    world.addCollisionObject(&cloak);
+    world.updateAabbs();
+    const btVector3 from(g.origin.x, g.origin.y, g.origin.z);
+    const btVector3 to = from + btVector3(g.direction.x, g.direction.y, g.direction.z);
+    long hits = 0;
+    for (auto _ : state) {
+        btCollisionWorld::ClosestRayResultCallback hit(from, to);
+        world.rayTest(from, to, hit);
+        hits += hit.hasHit();
+    }
+    world.removeCollisionObject(&cloak);
+    state.counters["hits/shot"] = double(hits) / double(state.iterations());
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St5CloakBulletRay)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -35,7 +35,7 @@ const int32_t dmgmotblend[6] = {45, 46, 47, 48, 49, 50};
 
 int Draw3() { return int(ZellRandomStep(&_zell_random_seed_int) % 3u); }
 
-bool BothPlay() { return pPlayerMgr && PlMgr_GetNowPlayer(0) == kBothPlay; }
+bool BothPlay() { return PlMgr_GetNowPlayer(0) == kBothPlay; }
 
 } // namespace
 

@@ -39,6 +39,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -355,7 +356,8 @@ void CheckEnemyCollision(IzChunk* item, int bank, int index, const char* path, s
         int bank, item, nodes;
     };
     static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES},
-                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1}};
+                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1},
+                                     {CK_ST5BOSS_COLLISION_BANK, CK_ST5BOSS_COLLISION_ITEM, CK_ST5BOSS_BODY_NODES}};
     for (const Figure& f : figures)
         if (f.bank == bank && f.item == index && f.nodes != info.nodeCount)
             problems->push_back(CkLine("%s: item %d: enemy collision data for %d nodes, its figure has %d", path,
@@ -907,6 +909,8 @@ void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
                        std::vector<std::string>* problems);
 void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                         std::vector<std::string>* problems);
+void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1063,6 +1067,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckZsEffectSets(bank, items, path, problems);
     CheckSt4BossBanks(bank, items, path, problems);
     CheckSt3FightBanks(bank, items, path, problems);
+    CheckSt5BossBanks(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
         CheckVrRow(bank, items, path, problems);
@@ -1414,6 +1419,18 @@ void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char*
             problems->push_back(
                 CkLine("%s: enemy type %d's set has %u trunks, the ZS zako play %d", path, row.type, got, row.trunks));
     }
+// --- The stage-5 boss's collision and camera ---
+
+// The boss's hit shapes in bank 168 (the elevator cars' models before them) and the
+// camera it turns the fight's camera to in bank 162, where the boss and its scene read them.
+void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    if (bank == CK_ST5BOSS_COLLISION_BANK &&
+        (!ItemIs(items, CK_ST5BOSS_COLLISION_ITEM, "HCCL") || items[size_t(CK_ST5BOSS_COLLISION_ITEM)]->dataSize == 0))
+        problems->push_back(CkLine("%s: item %d: not the stage-5 boss's collision", path, CK_ST5BOSS_COLLISION_ITEM));
+    if (bank == CK_ST5_CAMERA_BANK && !ItemIs(items, CK_ST5_CAMERA_ITEM, "HCAM"))
+        problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
 }
 
 // --- The stage-4 boss fight's banks ---

@@ -1,9 +1,12 @@
 #include "tools/contentkit/CkStage5Boss.h"
 
+#include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage4Boss.h"
 
 bool CkSt5BossCloakMotion(int motion)
 {
@@ -45,5 +48,53 @@ CkBank CkSt5BossContentBank()
     std::vector<CkItem>& list = bank.lists[0];
     list[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST5BOSS_EFFECTS));
     list[1] = CkEffectResourceItem(CkLabelledQuadResources(CK_ST5BOSS_BANK, 1, CK_ST5BOSS_EFFECTS, CkSmallLayout()));
+    return bank;
+}
+
+CkEncItem CkSt5BossCollision()
+{
+    CkEncItem item;
+    item.nodes = CK_ST5BOSS_BODY_NODES;
+    item.hitSe.assign(size_t(item.nodes), 0);
+    for (int node : CK_ST5BOSS_PARTS) {
+        CkEncShape s;
+        s.node = node;
+        if (node == 3 || node == 22) {
+            s.kind = ENCOLLI_CAPSULE;
+            s.p[0][1] = -4.0f;
+            s.p[1][1] = 4.0f;
+            s.radius = 3.0f;
+        } else {
+            s.kind = ENCOLLI_SPHERE;
+            s.radius = node == 56 ? 1.5f : 2.0f;
+        }
+        item.shapes.push_back(s);
+    }
+    return item;
+}
+
+bool CkSt5AddCollision(CkBank* bank)
+{
+    if (bank->number != CK_ST5BOSS_COLLISION_BANK || bank->lists.empty())
+        return true;
+    std::vector<CkItem>& list = bank->lists[0];
+    while (int(list.size()) <= CK_ST5BOSS_COLLISION_ITEM)
+        list.push_back(CkEmptyItem());
+    CkItem& at = list[size_t(CK_ST5BOSS_COLLISION_ITEM)];
+    if (at.Tag() != "HCCL" || !at.payload.empty())
+        return false;
+    at = CkItem("HCCL", CkEnemyCollisionBytes(CkSt5BossCollision()));
+    return true;
+}
+
+CkItem CkSt5CameraItem(int)
+{
+    return CkItem("HCAM", CkCameraImage(400.0f, 0.0f, CK_FIGURE_MOTION_FRAMES, 50.0f, 8192));
+}
+
+CkBank CkSt5CameraBank()
+{
+    CkBank bank{CK_ST5_CAMERA_BANK, {{}}, {}};
+    CkAddCameras(&bank, CK_ST5_CAMERA_BANK, CK_ST5_CAMERA_ITEM, CK_ST5_CAMERA_ITEM, &CkSt5CameraItem);
     return bank;
 }

@@ -21,3 +21,23 @@ CkBank CkSt5BossBank();
 // Bank 186 as the data tree has it: items 0 and 1 the fight's effect set of 18
 // labelled trunks.
 CkBank CkSt5BossContentBank();
+
+// The boss's hit shapes (enemy type 37) in bank 168, after the elevator cars' models,
+// archive and tables: capsules on the root (3) and the centre (22), spheres on the
+// hands (50, 96) and on the weak point (56).
+constexpr int CK_ST5BOSS_COLLISION_BANK = 168;
+constexpr int CK_ST5BOSS_COLLISION_ITEM = 9;
+constexpr int CK_ST5BOSS_PARTS[] = {3, 22, 50, 56, 96};
+struct CkEncItem;
+CkEncItem CkSt5BossCollision();
+// Puts the collision into bank 168's empty place; any other bank is left alone. False
+// when the place is taken.
+bool CkSt5AddCollision(CkBank* bank);
+
+// The camera the boss turns the fight's camera to as it appears: item 15 of bank 162
+// (stage05_0common), 400 in front of the origin and 50 up, still, 120 frames.
+constexpr int CK_ST5_CAMERA_BANK = 162;
+constexpr int CK_ST5_CAMERA_ITEM = 15;
+CkItem CkSt5CameraItem(int camera);
+// Bank 162 with the camera at its number, empty places before it.
+CkBank CkSt5CameraBank();

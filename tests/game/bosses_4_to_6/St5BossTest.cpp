@@ -1,160 +1,7 @@
 // The stage-5 boss's core over the real enemy manager, boss manager, camera controller
 // and attack collision manager, with the figure bank the content kit writes (the fight's
 // effect set in its items 0 and 1) and the recording sound manager.
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
-#include "game/enemy/Difficulty.h"
-#include "game/enemy/EnemyHit.h"
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/player/collision/AttackColliMgr.h"
-#include "kf_varn/KfMath.h"
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
-#include "tools/contentkit/CkStage5Boss.h"
-
-namespace st5 {
-
-constexpr int kEffects = 18;
-constexpr int kPackageSheet = 2; // bank 83 registers third in the recording kit
-char g_st5Package[64] = {};
-
-struct Damage {
-    int part;
-    float amount;
-};
-
-class RecordedSt5Boss : public CST5BOSSAI {
-public:
-    using CST5BOSSAI::CST5BOSSAI;
-    void SetSpecialDamage(HitMsgParam* msg, float amount, int points) override
-    {
-        damages.push_back({msg->m_PartCode, amount});
-        EXPECT_EQ(0, points);
-        CST5BOSSAI::SetSpecialDamage(msg, amount, points);
-    }
-    std::vector<Damage> damages;
-};
-
-CBossBase* MakeRecordedSt5Boss(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
-{
-    return new RecordedSt5Boss(parent, param, slot);
-}
-
-CkBank St5Bank()
-{
-    CkBank bank = CkSt5BossBank();
-    std::vector<CkTrunk> trunks;
-    for (int i = 0; i < kEffects; ++i)
-        trunks.push_back(EffectKitTrunk(400.0f));
-    std::vector<CkItem> set = EffectKitItems(
-        {{0, CkEffectDataItem(EffectKitData(trunks))}, {1, CkEffectResourceItem(EffectKitVirtual({}))}});
-    bank.lists[0][0] = set[0];
-    bank.lists[0][1] = set[1];
-    for (CkItem& item : bank.lists[0])
-        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-            item = CkEmptyItem();
-    return bank;
-}
-
-// The boss's own cues (package 12) since the last call.
-std::vector<int> St5Cues(std::vector<int>* common = nullptr)
-{
-    std::vector<int> cues;
-    for (int id : RecordingSoundMgr::Cues()) {
-        if ((id >> 16) == kPackageSheet)
-            cues.push_back(id & 0xFFFF);
-        else if (common)
-            common->push_back(id);
-    }
-    return cues;
-}
-
-// The sound manager drops a repeat of an id within one frame: each check starts one.
-void NewSoundFrame() { pSoundMgr->m_RecentCount = 0; }
-
-HitMsgParam Shot(int part, int kind = HITMSG_SHOT)
-{
-    HitMsgParam m{};
-    m.m_MsgKind = kind;
-    m.m_Owner = 0;
-    m.m_PartCode = part;
-    m.m_Pos[1] = 100.0f;
-    m.m_Norm[2] = 1.0f;
-    return m;
-}
-
-class St5BossTest : public EffectTest {
-protected:
-    void SetUp() override
-    {
-        EffectTest::SetUp();
-        ConfigMgr_Init(640, 480);
-        frame.SetMode(st4kit::kModeGame);
-        ASSERT_EQ(1, frame.LoadBank(St5Bank()));
-        sound.Open();
-        SoundMgr_SeEntryPackExec(83, g_st5Package, sizeof g_st5Package);
-        new_CamCtrlMgr(frame.ModeTask());
-        frame.PoseCamera(5, emgrkit::At(0.0f, 50.0f, 0.0f), emgrkit::At(0.0f, 50.0f, 100.0f));
-        CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr->m_Work;
-        pCamCtrlMgr->GetCamPosAndQuaternion(&w->savedPos, &w->savedRot);
-        attack = new CAttackColliMgr(frame.ModeTask());
-        mgr = new CEnemyMgr(frame.ModeTask());
-        EffectNeighbours_Install(nullptr);
-        EnemyMgrNeighbours_Install(&players);
-        savedBoss = EnemyMgr_SetBossFactory(ST5BOSS_TYPE, &MakeRecordedSt5Boss);
-        new CBossMgr(frame.ModeTask());
-        pBossMgr->SetDiamante(0, CK_ST5BOSS_BANK, 0, 1);
-        side = std::make_unique<St4SideGame>();
-        side->game->m_Difficulty = 0;
-        savedSeed = ZellRandomSeed(0x12345ULL);
-        savedSeedI = ZellRandomSeedI(0x6789ULL);
-        savedKf = KfRandomSeed(0x2468ULL);
-        RecordingSoundMgr::Cues();
-    }
-    void TearDown() override
-    {
-        frame.Close();
-        EnemyMgr_SetBossFactory(ST5BOSS_TYPE, savedBoss);
-        EnemyMgrNeighbours_Install(nullptr);
-        ZellRandomSeed(savedSeed);
-        ZellRandomSeedI(savedSeedI);
-        KfRandomSeed(savedKf);
-        sound.Close();
-        side.reset();
-        ConfigMgr_Finish();
-        EffectTest::TearDown();
-    }
-
-    RecordedSt5Boss* Make()
-    {
-        SEnemyCreateParam r = enemykit::Record(ST5BOSS_TYPE, ST5BOSS_WAIT);
-        if (!mgr->CreateBoss(&r))
-            return nullptr;
-        return static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i)
-            frame.Frame(true);
-    }
-
-    CEnemyMgr* mgr = nullptr;
-    CAttackColliMgr* attack = nullptr;
-    RecordingEnemyMgrNeighbours players;
-    RecordingSoundMgr sound;
-    std::unique_ptr<St4SideGame> side;
-
-private:
-    EnemyBossFactory savedBoss = nullptr;
-    uint64_t savedSeed = 0, savedSeedI = 0, savedKf = 0;
-};
-
-} // namespace st5
+#include "tests/game/bosses_4_to_6/St5BossKit.h"
 
 using namespace st5;
 
@@ -711,4 +558,289 @@ TEST_F(St5BossTest, CloakTriangleOnlyRings)
     EXPECT_LE(common[0], 75575);
     EXPECT_TRUE(boss->damages.empty());
     EXPECT_FLOAT_EQ(hp, boss->m_HP);
+}
+
+// Construction and destruction in their order, read from what they leave with the sound
+// players, the camera controller and the attack collision manager: the three loop
+// players are made before the wait state's sounds, the mantle loop on the second; the
+// camera is turned to bank 162's item 15 before the boss takes its bearing from it, and
+// the lock takes hold at once; destruction frees the three players, puts the
+// reach back and leaves no holder.
+TEST_F(St5BossTest, ConstructionAndDestructionCallLog)
+{
+    ASSERT_EQ(1, frame.LoadBank(CkSt5CameraBank()));
+    // Far back along -z, looking along +z: a bearing taken here would put the boss
+    // 200 in front of this camera, 800 short of the origin.
+    frame.PoseCamera(5, emgrkit::At(0.0f, 50.0f, -1000.0f), emgrkit::At(0.0f, 50.0f, 0.0f));
+    CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr->m_Work;
+    pCamCtrlMgr->GetCamPosAndQuaternion(&w->savedPos, &w->savedRot);
+    g_kit.log.clear();
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    std::vector<std::string> log;
+    for (const std::string& l : g_kit.log)
+        if (l.rfind("Create", 0) == 0 || l.rfind("PlayCue", 0) == 0 || l.rfind("Destroy", 0) == 0)
+            log.push_back(l);
+    ASSERT_GE(log.size(), 5u);
+    int made[3] = {};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(1, std::sscanf(log[size_t(i)].c_str(), "Create %d", &made[i])) << log[size_t(i)];
+    int player = 0, sheet = 0, cue = 0;
+    ASSERT_EQ(3, std::sscanf(log[3].c_str(), "PlayCue %d %d %d", &player, &sheet, &cue));
+    EXPECT_EQ(st5::kPackageSheet, sheet);
+    EXPECT_EQ(5, cue) << "the wait sound after the players";
+    ASSERT_EQ(3, std::sscanf(log[4].c_str(), "PlayCue %d %d %d", &player, &sheet, &cue));
+    EXPECT_EQ(made[1], player) << "the mantle loop on its own player";
+    EXPECT_EQ(4, cue);
+    EXPECT_EQ(5u, log.size());
+
+    // The camera: the start camera's motion, then the lock, which keeps the boss and
+    // takes hold at once: no easing, both lock speeds the boss's 0.6 from the first frame.
+    EXPECT_EQ(DataMgr_GetCameraMotion(CK_ST5_CAMERA_BANK, CK_ST5_CAMERA_ITEM), w->railMotion);
+    EXPECT_EQ(CAMCTRL_MODE_ENMLOCK, w->mode);
+    EXPECT_EQ(1, w->modeFlag);
+    EXPECT_EQ(0, w->interpolating);
+    EXPECT_FLOAT_EQ(0.6f, w->lockSpeed);
+    EXPECT_FLOAT_EQ(0.6f, w->lockSpeedLimit);
+    // The bearing is taken from the start camera (400 out on +z, looking back at the
+    // origin), not from where the test posed the camera: the boss
+    // stands about 200 in front of it, between it and the origin.
+    KfVectorNNGL base;
+    boss->GetBasePosQuick(base);
+    EXPECT_NEAR(0.0f, base.x, 1.0f);
+    EXPECT_NEAR(200.0f, base.z, 1.0f);
+
+    g_kit.log.clear();
+    boss->Kill();
+    Frames(1);
+    EXPECT_EQ(nullptr, mgr->m_pBoss);
+    std::vector<int> freed;
+    for (const std::string& l : g_kit.Lines("Destroy")) {
+        int id = 0;
+        if (std::sscanf(l.c_str(), "Destroy %d", &id) == 1)
+            freed.push_back(id);
+    }
+    for (int id : made)
+        EXPECT_NE(freed.end(), std::find(freed.begin(), freed.end(), id)) << "player " << id << " freed";
+    EXPECT_FLOAT_EQ(ST5BOSS_SHOT_REACH_NORMAL, attack->m_ShotLength);
+    EXPECT_EQ(nullptr, CST5BOSSCLOAK::ms_pCST5BOSSCLOAK);
+    for (CST5BOSSACR* p : {spCST5BOSSACR_KNIFE01A, spCST5BOSSACR_KNIFE01B, spCST5BOSSACR_KNIFE02,
+                           spCST5BOSSACR_SHOCK01, spCST5BOSSACR_TORNADO, spCST5BOSSACR_AURA01, spCST5BOSSACR_AURA02})
+        EXPECT_EQ(nullptr, p);
+}
+
+namespace st5 {
+
+int BloodHolders(MlTask* boss)
+{
+    int n = 0;
+    for (MlTask* t = boss->GetChild(); t; t = t->GetNext())
+        n += dynamic_cast<CST5BOSSACR_BLOOD*>(t) != nullptr;
+    return n;
+}
+
+int MaskHolders(MlTask* boss)
+{
+    int n = 0;
+    for (MlTask* t = boss->GetChild(); t; t = t->GetNext())
+        if (auto* h = dynamic_cast<CST5BOSSACR*>(t))
+            n += h->Effect() == CST5BOSSACR_MASK::kEffect;
+    return n;
+}
+
+int BusyBlood(const CEnemyMgr* mgr)
+{
+    int n = 0;
+    for (CBloodEffect* b : mgr->m_pBlood)
+        n += b != nullptr;
+    return n;
+}
+
+int BusyBlends(const SMotionLinkParts& layer)
+{
+    int n = 0;
+    for (const SMotionBlendParts& p : layer.m_Blend)
+        n += p.m_pMotion != nullptr;
+    return n;
+}
+
+} // namespace st5
+
+// A body shot's damage by the game's difficulty (0 to 15, above 15 as 15) and whether
+// both play, inside the window (by the state's factor) and outside it (a tenth); an
+// explosion by players.
+TEST_F(St5BossTest, DamageByDifficultyAndPlayers)
+{
+    RecordingPlayerMessages host;
+    LaterMgrHost_Install(&host);
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    const struct {
+        int difficulty, now;
+        bool window;
+        int state, part;
+        float damage;
+    } rows[] = {
+        {0, 0, false, ST5BOSS_ATK01A, 3, 0.12f},
+        {0, 2, false, ST5BOSS_ATK01A, 3, 0.07f},
+        {7, 0, true, ST5BOSS_ATK02, 22, 1.16f * 0.55f},
+        {7, 2, true, ST5BOSS_ATK02, 22, 0.66f * 0.55f},
+        {15, 0, true, ST5BOSS_ATK01B, 3, 1.0f * 0.95f},
+        {15, 2, true, ST5BOSS_ATK01B, 3, 0.54f * 0.95f},
+        {40, 0, false, ST5BOSS_ATK03, 3, 0.1f},
+        {40, 2, true, ST5BOSS_ATK04, 3, 0.54f * 0.6f},
+        {3, 0, true, ST5BOSS_ATK01A, HIT_PART_BLAST, 20.0f},
+        {3, 2, true, ST5BOSS_ATK01A, HIT_PART_BLAST, 10.0f},
+    };
+    for (const auto& r : rows) {
+        side->game->m_Difficulty = r.difficulty;
+        host.now = r.now;
+        boss->m_State = r.state;
+        boss->m_HP = boss->m_fMaxHP;
+        boss->m_bHitImmune = 0;
+        if (r.window)
+            boss->OnCancelMode(1000.0f);
+        else
+            boss->OffCancelMode();
+        boss->damages.clear();
+        HitMsgParam m = Shot(r.part);
+        boss->ColliHitMsg(&m);
+        ASSERT_EQ(1u, boss->damages.size());
+        EXPECT_NEAR(r.damage, boss->damages[0].amount, 1e-4f)
+            << "difficulty " << r.difficulty << " players " << r.now << " state " << r.state;
+    }
+    LaterMgrHost_Install(nullptr);
+}
+
+// What a hit leaves besides damage: blood at a hit with a position (none on the hands),
+// the blood holder, the reaction blend and the damage voice only inside the window,
+// the voice not again within its 30 frames, no reaction while reactions are off.
+TEST_F(St5BossTest, BloodReactionAndVoice)
+{
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    Frames(1);
+    boss->m_State = ST5BOSS_ATK01A;
+    const struct {
+        int part;
+        bool window, noReaction;
+        int blood, holders, blends;
+        bool voice;
+    } rows[] = {
+        {3, false, false, 1, 0, 0, false}, {50, true, false, 0, 0, 0, false}, {22, true, false, 1, 1, 1, true},
+        {3, true, false, 1, 1, 1, false},  {3, true, true, 1, 1, 0, false},
+    };
+    for (const auto& r : rows) {
+        boss->m_bHitImmune = 0;
+        boss->m_HP = boss->m_fMaxHP;
+        boss->m_bNoReaction = r.noReaction;
+        if (r.window)
+            boss->OnCancelMode(1000.0f);
+        else
+            boss->OffCancelMode();
+        const int blood = BusyBlood(mgr), holders = BloodHolders(boss), blends = BusyBlends(boss->m_Main);
+        St5Cues();
+        NewSoundFrame();
+        HitMsgParam m = Shot(r.part);
+        boss->ColliHitMsg(&m);
+        EXPECT_EQ(blood + r.blood, BusyBlood(mgr)) << r.part << " " << r.window;
+        EXPECT_EQ(holders + r.holders, BloodHolders(boss)) << r.part << " " << r.window;
+        EXPECT_EQ(blends + r.blends, BusyBlends(boss->m_Main)) << r.part << " " << r.window;
+        const std::vector<int> cues = St5Cues();
+        EXPECT_EQ(r.voice, std::find(cues.begin(), cues.end(), 8) != cues.end()) << r.part << " " << r.window;
+    }
+    EXPECT_FLOAT_EQ(30.0f, boss->m_fDamageVoiceWait);
+    // The wait runs down with the frames; at 0 the voice comes again.
+    boss->m_State = ST5BOSS_OTHERMODEWAIT;
+    Frames(30);
+    EXPECT_FLOAT_EQ(0.0f, boss->m_fDamageVoiceWait);
+}
+
+// The damaged body: its model posed, a mask holder and the tearing sound, once; the
+// normal look back. Cancels in phases 0 and 1 keep the body normal, phase 2's tears
+// it; the cloak shows the damaged look from phase 1.
+TEST_F(St5BossTest, DamagedLookByPhase)
+{
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    CST5BOSSCLOAK* cloak = CST5BOSSCLOAK::ms_pCST5BOSSCLOAK;
+    ASSERT_NE(nullptr, cloak);
+    RecordingSoundMgr::Cues();
+    NewSoundFrame();
+    boss->ChoiceDamaged();
+    boss->ChoiceDamaged();
+    EXPECT_EQ(boss->m_pDamagedModel, boss->m_pTarget);
+    EXPECT_EQ(1, MaskHolders(boss));
+    const std::vector<int> once = RecordingSoundMgr::Cues();
+    EXPECT_EQ(1, std::count(once.begin(), once.end(), 75553));
+    boss->ChoiceNormal();
+    EXPECT_EQ(boss->m_pNormalModel, boss->m_pTarget);
+    const struct {
+        int phase;
+        bool body;
+        int cloak;
+    } rows[] = {{0, false, 0}, {1, false, 1}, {2, true, 1}};
+    for (const auto& r : rows) {
+        boss->ChoiceNormal();
+        cloak->ShowLook(0);
+        boss->m_State = ST5BOSS_ATK03;
+        boss->m_ReqLevel = STATELV_NONE;
+        boss->m_bHitImmune = 0;
+        boss->m_HP = boss->m_fMaxHP;
+        boss->m_iPhase = r.phase; // the hit reads it as the frame's Pre left it
+        boss->OnCancelMode(0.001f);
+        HitMsgParam m = Shot(3);
+        boss->ColliHitMsg(&m);
+        EXPECT_EQ(ST5BOSS_ATK03_CANCEL, boss->m_ReqState);
+        EXPECT_EQ(r.body ? boss->m_pDamagedModel : boss->m_pNormalModel, boss->m_pTarget) << r.phase;
+        EXPECT_EQ(r.cloak, cloak->Look()) << r.phase;
+    }
+}
+
+// After death the boss neither circles nor follows the camera: it rises 0.1 a frame.
+TEST_F(St5BossTest, TheDeadBossRisesAway)
+{
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    Frames(2);
+    boss->CircleRestart();
+    boss->SetState(ST5BOSS_OTHERMODEWAIT, STATELV_NORMAL);
+    Frames(1);
+    ASSERT_EQ(ST5BOSS_OTHERMODEWAIT, boss->m_State);
+    KfVectorNNGL before, after;
+    boss->GetBasePosQuick(before);
+    const int yaw = boss->m_iYaw;
+    Frames(10);
+    boss->GetBasePosQuick(after);
+    EXPECT_NEAR(before.y + 1.0f, after.y, 1e-3f);
+    EXPECT_FLOAT_EQ(before.x, after.x);
+    EXPECT_FLOAT_EQ(before.z, after.z);
+    EXPECT_EQ(yaw, boss->m_iYaw);
+}
+
+// The window's sprites: opening it shows the cancel frame and bar in their idle banks
+// and arms the marker; closing it plays their vanishing banks and sets the life bar at
+// its last frame's scene (the bank the fight reads it in).
+TEST_F(St5BossTest, CancelWindowSprites)
+{
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    const bool wide = ConfigMgr_GetScreenRatio() == 2;
+    boss->OnCancelMode(12.0f);
+    EXPECT_EQ(1, boss->m_bCancelMode);
+    EXPECT_EQ(1, boss->m_CancelDispFlag);
+    EXPECT_FLOAT_EQ(12.0f * Difficulty_GetBossHPRate(), boss->m_CancelHp);
+    EXPECT_EQ(wide ? 1 : 4, boss->m_CancelGaugeFrame.GetAnimBankNo());
+    EXPECT_EQ(wide ? 1 : 4, boss->m_CancelGaugeBar.GetAnimBankNo());
+    EXPECT_EQ(wide ? 0 : 3, boss->m_pPointMarker->GetAnimBankNo());
+    EXPECT_EQ(ST5BOSS_CENTER_NODE, boss->m_PointMarkerNode);
+    // Opening with no size keeps the gauge as it was.
+    boss->m_CancelHp = 3.0f;
+    boss->OnCancelMode(0.0f);
+    EXPECT_FLOAT_EQ(3.0f, boss->m_CancelHp);
+    boss->OffCancelMode();
+    EXPECT_EQ(0, boss->m_bCancelMode);
+    EXPECT_EQ(wide ? 2 : 5, boss->m_CancelGaugeFrame.GetAnimBankNo());
+    EXPECT_EQ(wide ? 2 : 5, boss->m_CancelGaugeBar.GetAnimBankNo());
+    EXPECT_EQ(wide ? 2 : 5, boss->m_pPointMarker->GetAnimBankNo());
 }

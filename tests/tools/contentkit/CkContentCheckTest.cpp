@@ -32,6 +32,7 @@
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkVcue.h"
@@ -476,9 +477,11 @@ TEST(CkContentCheck, ResidentBanksPass)
     for (CkBank& b : CkPropBanks()) {
         CkSt4AddCameras(&b); // as the props manifest does
         CkSt6AddCameras(&b);
+        CkSt5AddCollision(&b);
         banks.push_back(std::move(b));
     }
     banks.push_back(CkSt4BossBank());
+    banks.push_back(CkSt5CameraBank());
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
     banks.push_back(CkBank{CK_TUTORIAL_BANK, TutorialBank(), {}});
@@ -774,4 +777,38 @@ TEST(CkContentCheck, StageThreeFightBanksHoldWhatTheFightReads)
     const std::vector<std::string> problems = Check(CK_ST3BOSS_BANK, boss.lists);
     ASSERT_EQ(1u, problems.size());
     EXPECT_NE(std::string::npos, problems[0].find("not an effect set of 17 trunks")) << problems[0];
+}
+
+// The stage-5 boss's hit shapes in bank 168 and its start camera in bank 162 are
+// checked where the boss and its scene read them; the shapes are for its 97 nodes.
+TEST(CkContentCheck, StageFiveBossCollisionAndCamera)
+{
+    CkBank shapes;
+    for (CkBank& b : CkPropBanks())
+        if (b.number == CK_ST5BOSS_COLLISION_BANK)
+            shapes = b;
+    ASSERT_EQ(CK_ST5BOSS_COLLISION_BANK, shapes.number);
+    const std::vector<std::string> bare = Check(shapes.number, shapes.lists);
+    ASSERT_EQ(1u, bare.size());
+    EXPECT_NE(std::string::npos, bare[0].find("item 9: not the stage-5 boss's collision")) << bare[0];
+    CkBank whole = shapes;
+    ASSERT_TRUE(CkSt5AddCollision(&whole));
+    EXPECT_TRUE(Check(whole.number, whole.lists).empty());
+    EXPECT_FALSE(CkSt5AddCollision(&whole)) << "the place is taken";
+    CkEncItem other = CkSt5BossCollision();
+    other.nodes = 52;
+    other.hitSe.resize(52);
+    for (CkEncShape& shape : other.shapes)
+        shape.node = 3;
+    whole.lists[0][CK_ST5BOSS_COLLISION_ITEM] = CkItem("HCCL", CkEnemyCollisionBytes(other));
+    const std::vector<std::string> wrong = Check(whole.number, whole.lists);
+    ASSERT_EQ(1u, wrong.size());
+    EXPECT_NE(std::string::npos, wrong[0].find("for 52 nodes, its figure has 97")) << wrong[0];
+
+    CkBank camera = CkSt5CameraBank();
+    EXPECT_TRUE(Check(camera.number, camera.lists).empty());
+    camera.lists[0][CK_ST5_CAMERA_ITEM] = CkEmptyItem();
+    const std::vector<std::string> missing = Check(camera.number, camera.lists);
+    ASSERT_EQ(1u, missing.size());
+    EXPECT_NE(std::string::npos, missing[0].find("item 15: not the stage-5 boss's camera")) << missing[0];
 }

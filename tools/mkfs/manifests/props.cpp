@@ -1,9 +1,11 @@
 // The door family's banks: door, shutter and lift motions, elevator cars, the train
 // car's fittings and the stage-4 breakable part (tools/contentkit/CkPropFigures.h),
-// with the stage-4 and stage-6 boss fights' cameras in banks 154 and 169.
+// with the stage-4 and stage-6 boss fights' cameras in banks 154 and 169 and the
+// stage-5 boss's hit shapes in bank 168.
 // Bank 126's share (meshes 29 to 32, broken models) joins where that bank is assembled.
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 
 namespace {
@@ -13,6 +15,7 @@ void AppendProps(CkManifest& into)
     for (CkBank& bank : CkPropBanks()) {
         CkSt4AddCameras(&bank); // the stage-4 fight's cameras share bank 154
         CkSt6AddCameras(&bank); // the stage-6 fight's share bank 169
+        CkSt5AddCollision(&bank); // the stage-5 boss's hit shapes share bank 168
         into.banks.push_back(std::move(bank));
     }
 }
