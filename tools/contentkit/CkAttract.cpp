@@ -22,6 +22,12 @@ constexpr float kSubCaptionDrop = 0.25f;
 constexpr float kTitleFrames = 420.0f;
 constexpr float kEffectSwing = 1.5f;
 constexpr float kEffectSwingPeriod = 120.0f;
+// The effect is the backdrop the title's cells stand over: the title's camera looks at
+// it from about 25 units, where the view is about 26 units across and 20 high, so a
+// leaf this large fills the screen wherever it swings (a small one in the middle hides
+// behind scene 8's cells).
+constexpr float kTitleHalfWidth = 16.0f;
+constexpr float kTitleHalfHeight = 12.0f;
 
 } // namespace
 
@@ -35,7 +41,7 @@ CkEffectResources CkRolePictureResources(int bank, int item, const std::string& 
 CkBank CkTitleBank()
 {
     std::vector<CkItem> list;
-    list.push_back(CkEffectDataItem(CkSwingingQuadEffect(kTitleFrames, kEffectSwing, kEffectSwingPeriod)));
+    list.push_back(CkEffectDataItem(CkSwingingQuadEffect(kTitleFrames, kEffectSwing, kEffectSwingPeriod, kTitleHalfWidth, kTitleHalfHeight)));
     list.push_back(
         CkEffectResourceItem(CkRolePictureResources(CK_TITLE_BANK, CK_TITLE_RESOURCE_ITEM, "title effect")));
     return CkBank{CK_TITLE_BANK, {list}, {}};

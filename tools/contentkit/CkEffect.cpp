@@ -1319,7 +1319,7 @@ CkEffectData CkLabelledQuadEffect(int trunks)
     return data;
 }
 
-CkEffectData CkSwingingQuadEffect(float length, float swing, float period)
+CkEffectData CkSwingingQuadEffect(float length, float swing, float period, float halfWidth, float halfHeight)
 {
     CkTranslate sin;
     sin.id = 6;
@@ -1333,7 +1333,10 @@ CkEffectData CkSwingingQuadEffect(float length, float swing, float period)
     list.momentums = {move};
     CkTrunk trunk = CkTexturedLeafTrunk(0);
     trunk.length = length;
-    trunk.branches[0].leaves[0].momentumLists = {list};
+    CkLeafControl& leaf = trunk.branches[0].leaves[0];
+    leaf.momentumLists = {list};
+    leaf.halfWidth = halfWidth;
+    leaf.halfHeight = halfHeight;
     CkEffectData data;
     data.trunks.push_back(CkTrunkSlot{trunk, 0});
     return data;

@@ -882,8 +882,10 @@ struct CkPictureLayout;
 CkEffectData CkLabelledQuadEffect(int trunks);
 // One trunk of `length` frames whose branch plays one leaf showing picture 0 of its
 // resource list, swung side to side by a translate module (Sin, id 6) between -swing
-// and +swing on x over `period` frames: a screen's effect, seen to move.
-CkEffectData CkSwingingQuadEffect(float length, float swing, float period);
+// and +swing on x over `period` frames: a screen's effect, seen to move. The leaf is
+// `halfWidth` by `halfHeight` units each way from its centre.
+CkEffectData CkSwingingQuadEffect(float length, float swing, float period, float halfWidth = 1.0f,
+                                  float halfHeight = 1.0f);
 CkEffectResources CkLabelledQuadResources(int bank, int item, int pictures, const CkPictureLayout& layout);
 
 // --- Game scene-state modules (ids 371, 372, 5001 to 5004, 5008; 400 has no block) ---

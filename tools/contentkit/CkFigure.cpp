@@ -7,6 +7,7 @@
 #include "tools/contentkit/CkResident.h"
 
 #include "game/enemy/ZnAllTables.h"
+#include "game/stage/articles/CrowdTables.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
@@ -363,6 +364,13 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
         {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
     };
     CkAddZnAllMotions(figures);
+    // The scenery crowds' walks start partway in (CZOMBIE01): each runs a whole walk past
+    // that frame, so a walker wraps after a cycle rather than on every frame.
+    for (CkFigureBankDesc& d : figures)
+        if (d.bank == 210)
+            for (const SCrowdTravelRow& r : g_CrowdTravelRows)
+                if (r.offset > 0.0f)
+                    d.itemFrames.push_back({r.item, int(r.offset) + CK_FIGURE_MOTION_FRAMES});
     return figures;
 }
 

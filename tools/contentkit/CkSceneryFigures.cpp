@@ -117,12 +117,14 @@ NnObjectDesc CkMonitorFigure()
     v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
     v.vertexCount = 4;
     std::vector<float> data;
+    // The screen always shows the monitor view's render texture, which is stored
+    // bottom-up (v 0 its bottom row): the top of the screen takes v 1.
     for (int i = 0; i < 4; ++i) {
         data.push_back(i & 1 ? kScreenHalf : -kScreenHalf);
         data.push_back(i & 2 ? kScreenHalf : -kScreenHalf);
         data.push_back(kScreenZ);
         data.push_back(float(i & 1));
-        data.push_back(float(((i >> 1) & 1) ^ 1));
+        data.push_back(float((i >> 1) & 1));
     }
     v.data = NnBytes(data);
     v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406 /* GL_FLOAT */, 20, 0}, {NND_VTXFMT_TEXCOORD0, 2, 0x1406, 20, 12}};

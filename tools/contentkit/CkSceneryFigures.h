@@ -39,7 +39,8 @@ CkBank CkIntroBank();
 
 // Bank 115: 3D object 3 is the monitor, a box whose front carries the screen: material
 // 0 on texture 0 (the casing), material 1 on texture 1 (the screen, which the game
-// replaces with the monitor view's picture). Objects 0 to 2 stand in as one-node boxes.
+// replaces with the monitor view's picture; its texture coordinates run bottom-up, as
+// a render texture is stored). Objects 0 to 2 stand in as one-node boxes.
 constexpr int CK_MONITOR_BANK = 115;
 constexpr int CK_MONITOR_OBJECT = 3;
 NnObjectDesc CkMonitorFigure();

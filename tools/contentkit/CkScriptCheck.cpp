@@ -6,10 +6,14 @@
 
 #include "game/enemy/EnemyTables.h"
 #include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/GameStageBankTable.h"
 #include "game/stage/events/EventCommands.h"
 #include "tools/contentkit/CkMovie.h"
 
 namespace {
+
+// STAGEBANKLOAD without a part mask loads both parts.
+constexpr int kAllParts = 3;
 
 // The tags of each bank the manifests write, in item order.
 using BankTags = std::map<int, std::vector<std::string>>;
@@ -58,7 +62,30 @@ std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
         return {{a[1], a[2], "ABDA", "effect data"}, {a[1], a[3], "ABRS", "effect resources"}};
     if ((name == "ARTICLESETITEMMISTRELA" || name == "BGSETMISTRELADATA") && argc >= 3)
         return {{a[0], a[1], "ABDA", "effect data"}, {a[0], a[2], "ABRS", "effect resources"}};
+    // A prop's model (none when either is negative) is a 3D object, as a background's.
+    if (name == "ARTICLECREATE" && argc >= 15 && a[13] >= 0 && a[14] >= 0)
+        return {{a[13], a[14], "", "a prop model"}};
+    if (name == "ARTICLECREATEMULTI" && argc >= 4 && a[2] >= 0 && a[3] >= 0)
+        return {{a[2], a[3], "", "a prop model"}};
+    if (name == "LIGHTSET" && argc >= 5 && a[0] == 305)
+        return {{a[3], a[4], "HLIT", "a light motion"}};
+    if (name == "LIGHTSET" && argc >= 6 && a[0] == 307)
+        return {{a[4], a[5], "HLIT", "a light motion"}};
     return {};
+}
+
+// The banks STAGEBANKLOAD loads: those of row `row` of the stage bank table whose part
+// bits share one with `mask`; none for a row the table does not have.
+std::vector<int> StageBanks(int row, int mask)
+{
+    std::vector<int> banks;
+    if (row < 0 || row >= GAMESTAGEBANK_ROWS)
+        return banks;
+    const GameStageBankRow& r = GameStageBankTable[row];
+    for (int i = 0; i < r.count; ++i)
+        if (r.entries[i].flags & mask)
+            banks.push_back(r.entries[i].bank);
+    return banks;
 }
 
 // "extra.evs:32: advertise: record 48 CAMMOTION 59, 0: "
@@ -80,6 +107,7 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
 {
     const BankTags tags = TagsOf(manifest);
     const int32_t loadCode = EventCommandCode("DATABANKLOAD");
+    const int32_t stageLoadCode = EventCommandCode("STAGEBANKLOAD");
     const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
     const int32_t movieCode = EventCommandCode("MOVIELOAD");
 
@@ -90,6 +118,11 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
             for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1])))
                 if (s.words[at] == loadCode && s.words[at + 1] >= 1 && at + 2 < s.words.size())
                     loads[s.name].insert(s.words[at + 2]);
+                else if (s.words[at] == stageLoadCode && s.words[at + 1] >= 1 && at + 2 < s.words.size())
+                    for (int bank : StageBanks(s.words[at + 2], s.words[at + 1] >= 2 && at + 3 < s.words.size()
+                                                                    ? s.words[at + 3]
+                                                                    : kAllParts))
+                        loads[s.name].insert(bank);
     std::map<std::string, std::set<int>> loaded = loads;
     for (const CkEventTable& table : CkEventTables()) {
         std::set<int> all;
@@ -113,6 +146,9 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
                 const int32_t* a = s.words.data() + at + 2;
                 if (code == loadCode && argc >= 1 && !tags.count(a[0]))
                     problems->push_back(Where(file, s, record, int(at)) + CkLine("no manifest writes bank %d", a[0]));
+                if (code == stageLoadCode && argc >= 1 && (a[0] < 0 || a[0] >= GAMESTAGEBANK_ROWS))
+                    problems->push_back(Where(file, s, record, int(at)) +
+                                        CkLine("the stage bank table has no row %d", a[0]));
                 if (code == movieCode && argc >= 2 &&
                     std::none_of(std::begin(CK_ATTRACT_MOVIES), std::end(CK_ATTRACT_MOVIES),
                                  [&](const CkMovieDesc& m) { return m.movie == a[1]; }))

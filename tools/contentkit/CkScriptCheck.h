@@ -11,13 +11,15 @@
 #include "tools/contentkit/CkManifest.h"
 
 // Rules, for every record of every script:
-// - a bank a script loads (DATABANKLOAD) is one a manifest writes;
+// - a bank a script loads (DATABANKLOAD) is one a manifest writes; STAGEBANKLOAD names
+//   a row of the stage bank table, and loads that row's banks of the parts it asks for;
 // - a (bank, item) a command reads is of the kind it reads there: background models
 //   (BGMODEL, BGREFLECTMODEL, BGCHANGETEXMODEL) a 3D object among the bank's models,
 //   CAMMOTION a camera motion ("HCAM"), CREATEBGCOLLISION a collision mesh ("HBCL"),
 //   SETENEMYCOLLISION and SETSUBWEAPONCOLLISION a zako collision ("HCCL"),
 //   SUBTITLESETUP a font ("HNFN"), EFFECTCREATE effect data ("ABDA") and its
-//   resources ("ABRS");
+//   resources ("ABRS"), a prop's model (ARTICLECREATE, ARTICLECREATEMULTI) a 3D object,
+//   a light motion (LIGHTSET 305 and 307) a light motion ("HLIT");
 // - the bank of such a command, and the model banks of every zako type a script
 //   creates (ZAKOCREATE, the enemies' per-type table), are resident (load classes 0
 //   and 1) or loaded by the script, or by another script of its table (a stage's

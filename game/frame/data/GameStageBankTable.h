@@ -17,4 +17,6 @@ struct GameStageBankRow {
 };
 
 constexpr int GAMESTAGEBANK_ROWS = 7;
-extern const GameStageBankRow GameStageBankTable[GAMESTAGEBANK_ROWS];
+// The stages' bank lists come with their scenery; until then every stage loads its
+// banks itself. A header table, so that the content check reads what the game reads.
+inline constexpr GameStageBankRow GameStageBankTable[GAMESTAGEBANK_ROWS] = {};

@@ -11,6 +11,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/CrowdTables.h"
 #include "game/stage/events/EventData.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyCamera.h"
@@ -34,21 +35,6 @@ constexpr int kStandingFirst = 2;
 constexpr int kStandingItems[] = {228, 38, 229, 230, 223, 225, 206, 207, 208, 209, 210, 201, 202, 203, 204, 205};
 constexpr int kStandingOther = 227;
 constexpr int kStandingCrowdOwnBank = 3;
-
-// Travelling zombies: variant, item and the first frame (an offset from the motion's
-// first frame, or a frame of its own).
-struct TravelRow {
-    int variant, item;
-    float offset;
-    bool absolute;
-};
-constexpr TravelRow kTravelRows[] = {
-    {29, 75, 0, false}, {30, 12, 0, false}, {31, 13, 0, false},  {32, 14, 0, false}, {33, 15, 0, false},
-    {34, 16, 0, false}, {35, 17, 0, false}, {36, 18, 0, false},  {37, 1, 48, false}, {38, 2, 385, false},
-    {39, 4, 461, true}, {40, 8, 0, false},  {41, 9, 0, false},   {42, 10, 0, false}, {43, 11, 0, false},
-    {44, 8, 90, false}, {45, 5, 0, false},  {46, 6, 0, false},
-};
-constexpr int kTravelOther = 7;
 
 // The prop's sphere, seen or not by the game camera.
 bool Seen(const KfVectorNNGL& feet)
@@ -109,15 +95,15 @@ void Crowd_StandingMotion(int variant, bool crowd, int* bank, int* item)
 
 int Crowd_TravelMotion(int variant)
 {
-    for (const TravelRow& r : kTravelRows)
+    for (const SCrowdTravelRow& r : g_CrowdTravelRows)
         if (r.variant == variant)
             return r.item;
-    return kTravelOther;
+    return CROWD_TRAVEL_OTHER;
 }
 
 float Crowd_TravelFirstFrame(int variant, float start)
 {
-    for (const TravelRow& r : kTravelRows)
+    for (const SCrowdTravelRow& r : g_CrowdTravelRows)
         if (r.variant == variant)
             return r.absolute ? r.offset : start + r.offset;
     return start;

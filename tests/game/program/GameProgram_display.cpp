@@ -6,9 +6,12 @@
 #include "platform/PlSystem.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
+#include "tools/contentkit/CkAttract.h"
+#include "tools/contentkit/CkLabel.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -386,6 +389,59 @@ TEST(GameProgram, ACutCreditBankStillStartsTheGameWithACoin)
     EXPECT_EQ((std::vector<int>{1, 2, 8}), ModeLines(out)) << out;
     EXPECT_EQ(1, CountIn(out, "databank credit.bnk")) << "the cut bank failed to load: " << out;
     EXPECT_EQ(1, CountIn(out, "the credit pictures (bank 62) are missing")) << out;
+}
+
+// The share of the window's pixels within 24 of the colour in every channel; -1 when
+// the window cannot be read.
+float WindowShare(Display* d, Window w, CkRgba c)
+{
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a) || a.width <= 0 || a.height <= 0)
+        return -1.0f;
+    XImage* image = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image)
+        return -1.0f;
+    long near = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const int r = int((p & image->red_mask) >> 16), g = int((p & image->green_mask) >> 8),
+                      b = int(p & image->blue_mask);
+            near += std::abs(r - c.r) <= 24 && std::abs(g - c.g) <= 24 && std::abs(b - c.b) <= 24;
+        }
+    XDestroyImage(image);
+    return float(near) / float(a.width * a.height);
+}
+
+// The title's effect, drawn in the game scene by the game's own effect manager, is the
+// backdrop its two cells stand over: read back from the window while the title runs
+// (entered with a coin in the attract play), much of the screen shows the effect's
+// picture. Its colour is bank 180's alone.
+TEST(GameProgram, TheTitleShowsItsEffectBehindItsCells)
+{
+    TempDir dir;
+    dir.Write("state/var/tmp/warning", "");
+    dir.Write("state/var/tmp/mwlogo", "");
+    Started game(dir, GameArgv(), "100 coin 0 1 4\n", GameFolder());
+    ASSERT_TRUE(game.WaitFor("=== [2]", 1, 300)) << game.Out();
+    ASSERT_TRUE(game.WaitFor("entry : title", 1, 60)) << game.Out();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    const Window w = FindWindow(d, kTitle);
+    ASSERT_NE(0u, w);
+    const CkRgba paper = CkBankColour(CK_TITLE_BANK);
+    // The effect starts once the banks are in; the title lasts 420 units, much longer
+    // under emulation: looked at once a second until it shows or the title has ended.
+    const int modes = game.Count("=== [");
+    float best = 0.0f;
+    for (int i = 0; i < 120 && best < 0.25f && game.Count("=== [") == modes && !game.Ended(); ++i) {
+        best = std::max(best, WindowShare(d, w, paper));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    XCloseDisplay(d);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    EXPECT_GE(best, 0.25f) << "bank 180's effect fills the screen around the title's cells";
 }
 
 } // namespace

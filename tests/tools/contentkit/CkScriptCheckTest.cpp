@@ -81,6 +81,25 @@ TEST(CkScriptCheck, ScriptsReadWhatTheContentHolds)
         {"a zako type whose bank is neither resident nor loaded",
          ScriptFixture(load, "ZAKOCREATE 296, 2, 1, 0, 87, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0\n"),
          "zako type 1 needs bank 194, neither resident nor loaded"},
+        {"a prop on the bank's model and one without a model",
+         ScriptFixture(load, "ARTICLECREATE 65, 41, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 59, 0\n"
+                             "ARTICLECREATE 66, 41, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, -1, -1\n"),
+         nullptr},
+        {"a prop model past the bank's 3D objects",
+         ScriptFixture(load, "ARTICLECREATE 65, 41, 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 59, 1\n"),
+         "bank 59 has 1 3D objects, not a prop model 1"},
+        {"a crowd's model past the bank's 3D objects",
+         ScriptFixture(load, "ARTICLECREATEMULTI 96, 4, 59, 3\n"
+                             "ARTICLEMULTIENTRY 2, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0\n"
+                             "ARTICLECREATEMULTIEND\n"),
+         "bank 59 has 1 3D objects, not a prop model 3"},
+        {"a camera named as a light motion", ScriptFixture(load, "LIGHTSET 305, 0, 0, 59, 5\n"),
+         "item 5 of bank 59 is HCAM, not a light motion (HLIT)"},
+        {"a light motion past the bank's end", ScriptFixture(load, "LIGHTSET 307, 0, 0, 1, 59, 8\n"),
+         "LIGHTSET 307, 0, 0, 1, 59, 8: bank 59 has no item 8, a light motion (HLIT)"},
+        {"a stage bank row", ScriptFixture(load + "STAGEBANKLOAD 0, 1\n", ""), nullptr},
+        {"a stage bank row the table lacks", ScriptFixture(load + "STAGEBANKLOAD 7\n", ""),
+         "the stage bank table has no row 7"},
     };
     for (const auto& c : cases) {
         const std::vector<std::string> problems = CheckScript(c.source);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/articles/CrowdTables.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyMorph.h"
@@ -243,6 +244,28 @@ TEST_F(ResidentModels, FigureBanksReadBack)
     }
     EXPECT_EQ(52, CkResidentFigures()[0].nodesPerModel[0]) << "a zako of row 1";
     EXPECT_EQ(41, CkResidentFigures()[3].nodesPerModel[0]) << "a player";
+}
+
+// The scenery crowds' walkers start their walks of bank 210 partway in, some past the
+// end of an ordinary walk (frames 385 and 461): every walk they play runs a whole walk
+// further, so a walker wraps back to its first frame once a cycle, not on every frame.
+TEST_F(ResidentModels, CrowdWalksRunAWholeWalkPastTheFrameTheyStartFrom)
+{
+    const std::vector<CkFigureBankDesc> figures = CkResidentFigures();
+    const auto zako = std::find_if(figures.begin(), figures.end(), [](const auto& d) { return d.bank == 210; });
+    ASSERT_NE(figures.end(), zako);
+    ReadBank bank(CkFigureBank(*zako), zako->bank);
+    ASSERT_TRUE(bank.ok());
+    std::vector<int> nodes;
+    std::vector<float> ends;
+    ReadModels(bank, &nodes, &ends);
+    const int models = int(zako->nodesPerModel.size());
+    for (const SCrowdTravelRow& r : g_CrowdTravelRows) {
+        SCOPED_TRACE("variant " + std::to_string(r.variant) + " item " + std::to_string(r.item));
+        ASSERT_LT(size_t(r.item - models), ends.size());
+        // The kit's walks start at frame 0, so a relative start is the frame itself.
+        EXPECT_GE(ends[size_t(r.item - models)] - r.offset, float(CK_FIGURE_MOTION_FRAMES));
+    }
 }
 
 // The game-over scene loops the player figures' walks, the root going forward, and

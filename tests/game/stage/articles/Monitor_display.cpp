@@ -1,6 +1,7 @@
 // The monitor on a real display over the kit's banks 113 and 115: the monitor view
 // (render environment 0) plays the monitor's own labelled effect, and the game scene
-// shows that picture on the monitor's screen, where the casing's own picture was.
+// shows that picture upright on the monitor's screen, where the casing's own picture
+// was.
 #include "tests/game/effect/EffectSceneDisplay.h"
 
 #include "game/frame/data/DataMgr.h"
@@ -91,6 +92,12 @@ TEST_F(MonitorDisplay, TheScreenShowsTheMonitorsOwnLabelledEffect)
         SCOPED_TRACE(CkMonitorLabel(t));
         EXPECT_GT(ShareIn(px, x0, y0, x1, y1, CkBankColour(CK_INTRO_BANK, t)), 0.05f);
     }
+    // Upright: the monitor view holds trunk 0's band above trunk 1's, and so does the
+    // screen (rows of the read-back count from the bottom).
+    const int middle = (y0 + y1) / 2;
+    const CkRgba upper = CkBankColour(CK_INTRO_BANK, 0), lower = CkBankColour(CK_INTRO_BANK, 1);
+    EXPECT_GT(ShareIn(px, x0, middle, x1, y1, upper), 2.0f * ShareIn(px, x0, y0, x1, middle, upper));
+    EXPECT_GT(ShareIn(px, x0, y0, x1, middle, lower), 2.0f * ShareIn(px, x0, middle, x1, y1, lower));
     EXPECT_LT(ShareIn(px, x0, y0, x1, y1, CkBankColour(CK_MONITOR_BANK, CK_MONITOR_OBJECT + 1)), 0.05f)
         << "not the screen's own picture";
     int cx, cy;

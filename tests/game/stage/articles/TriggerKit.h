@@ -91,11 +91,12 @@ protected:
             }
         FAIL() << "no kit bank " << number;
     }
-    // A stage set of labelled-quad trunks, each trunk one textured leaf.
-    void LoadStageSet()
+    // A stage set of labelled-quad trunks, each trunk one textured leaf; `data` in
+    // place of the plain set (a set with trunks of its own).
+    void LoadStageSet(const CkEffectData& data = CkLabelledQuadEffect(kStageSetTrunks))
     {
         ASSERT_EQ(1, frame.LoadBank(kStageSetBank,
-                                    {CkEffectDataItem(CkLabelledQuadEffect(kStageSetTrunks)),
+                                    {CkEffectDataItem(data),
                                      CkEffectResourceItem(CkLabelledQuadResources(kStageSetBank, 1, kStageSetTrunks,
                                                                                   CkSmallLayout()))}));
         ASSERT_EQ(1, ArticleMgr_SetMistrelaData(kStageSetBank, 0, 1));

@@ -4,6 +4,7 @@
 // quads; the handle under quick shakes; the lever's pulls while busy; the effect
 // triggers and the poster, also after they were killed; the model-swap prop.
 #include "game/frame/data/DataMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMotion.h"
 #include "game/stage/articles/Container.h"
@@ -389,6 +390,49 @@ TEST_F(TriggerPropTest, EffectTriggersStartTheirTrunksOnCueButNotOnceKilled)
     }
 }
 
+// The door breaker's stage trunk idles on branch 1000 from its creation; a shot cue
+// puts the idle to sleep and plays the break (branch 2000) there, a screen cue plays
+// the screen's trunk instead.
+TEST_F(TriggerPropTest, TheDoorBreakerIdlesOnBranch1000AndBreaksOnBranch2000)
+{
+    CkEffectData data = CkLabelledQuadEffect(kStageSetTrunks);
+    CkTrunk door = CkTexturedLeafTrunk(13);
+    door.length = -1.0f;
+    CkBranch idle = door.branches[0], shot = door.branches[0];
+    idle.flags = shot.flags = 0; // started by the prop, not with the trunk
+    idle.id = 1000;
+    shot.id = 2000;
+    door.branches = {idle, shot};
+    data.trunks[13] = CkTrunkSlot{door, 0};
+    LoadStageSet(data);
+    // The branch of the id: 0 not made, 1 made and awake, 2 made and asleep.
+    auto branch = [](AckTrunk* t, int id) {
+        for (uint32_t i = 0; i < t->m_branchNum; ++i)
+            if (t->m_record->branches[i]->id == id)
+                return !t->m_branches[i] ? 0 : t->m_branches[i]->Sleeping() ? 2 : 1;
+        return -1;
+    };
+    for (int value : {1, 0}) {
+        SCOPED_TRACE(value);
+        CACRTRIGGER01* t = Create<CACRTRIGGER01>(Record(ARTICLE_KIND_ACRTRIGGER01, 8, ACRTRIGGER_TYPE_BREAKDOOR));
+        ASSERT_NE(nullptr, t->m_ppTrunk[0]);
+        EXPECT_EQ(1, branch(t->m_ppTrunk[0], 1000));
+        EXPECT_EQ(0, branch(t->m_ppTrunk[0], 2000));
+        frame.Frame();
+        EXPECT_EQ(1, branch(t->m_ppTrunk[0], 1000)) << "the idle goes on";
+        t->Message(TRIGGER_MSG_START, value);
+        EXPECT_EQ(2, branch(t->m_ppTrunk[0], 1000));
+        EXPECT_EQ(value ? 1 : 0, branch(t->m_ppTrunk[0], 2000));
+        ASSERT_NE(nullptr, t->m_ppTrunk[1]);
+        EXPECT_EQ(value == 0, t->m_ppTrunk[1]->Started()) << "the screen's trunk";
+        frame.Frame();
+        EXPECT_EQ(2, branch(t->m_ppTrunk[0], 1000));
+        EXPECT_EQ(value ? 1 : 0, branch(t->m_ppTrunk[0], 2000));
+        t->Kill();
+        frame.Frame();
+    }
+}
+
 TEST_F(TriggerPropTest, TheCommonTriggerWaitsForItsEffectFromTheCommonSet)
 {
     CACRTRIGGER01* t = Create<CACRTRIGGER01>(Record(ARTICLE_KIND_ACRTRIGGER01, 8, ACRTRIGGER_TYPE_COMMON));
@@ -471,6 +515,29 @@ TEST_F(TriggerPropTest, TheStageOneContainerBurstsOnTheTenthCountedShot)
     EXPECT_EQ(trunk, box->m_ppTrunk[0]);
     EXPECT_EQ(1u, n.vars.size());
     EXPECT_EQ(1u, n.captions.size());
+}
+
+// The caption the bursting container shows is the wide screens' animation bank for
+// screen-ratio class 2 and the other one for every other class.
+TEST_F(TriggerPropTest, TheStageOneContainersCaptionFollowsTheScreenRatioClass)
+{
+    LoadStageSet();
+    ConfigMgr_Init(640, 480);
+    for (int ratio : {0, 1, 2, 3}) {
+        SCOPED_TRACE(ratio);
+        pConfigMgr->m_ScreenRatio = ratio;
+        n.captions.clear();
+        CST1CTR01* box = Create<CST1CTR01>(Record(ARTICLE_KIND_ST1CTR01, 65));
+        ASSERT_NE(nullptr, box);
+        for (int i = 0; i < ST1CTR_HIT_POINTS; ++i) {
+            HitMsgParam h = Hit(HITMSG_SHOT, 3, 0);
+            box->ColliHitMsg(&h);
+        }
+        EXPECT_EQ((std::vector<int>{ratio == 2 ? ST1CTR_CAPTION_WIDE : ST1CTR_CAPTION}), n.captions);
+        box->Kill();
+        frame.Frame();
+    }
+    ConfigMgr_Finish();
 }
 
 TEST_F(TriggerPropTest, TheStageOneContainerClosedByMessageElevenKeepsTheRoute)
