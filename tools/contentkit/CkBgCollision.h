@@ -99,9 +99,9 @@ CkBank CkStage01Bank();
 // kinds 1 to 3 (the stage's kinds), their texture tables (the stage's texture), and
 // the stage's effect set with its resources. The set is the one stage set the stand-in
 // stage loads for all its scenes (another set loaded later would free the data a
-// running shell effect reads): trunk 0 the shells' branches, and a labelled quad a
-// trunk for the props' trunks after it (1 the stage-1 container's burst, 2 the
-// crate's), trunk t showing picture t, "110/16 t".
+// running shell effect reads): trunk 0 the shells' branches, then a labelled quad for
+// each trunk the stage-1 props play (1 the container's burst, 2 the crate's), trunk t
+// showing picture t of item 16, whose cells read "110/16.t <cell>".
 constexpr int CK_STAGE01_SHELL_MODELS = 9;
 constexpr int CK_STAGE01_SHELL_KINDS = 3;
 constexpr int CK_STAGE01_SHELL_SET = CK_STAGE01_SHELL_MODELS + 2 * CK_STAGE01_SHELL_KINDS;
