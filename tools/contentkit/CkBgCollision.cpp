@@ -271,11 +271,10 @@ void CkStage01AddItemBoxes(CkBank* bank)
         list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_COMMON_FIGURE_NODES, {}, 0.6f + 0.2f * float(k)}));
     for (int k = 0; k < CK_STAGE01_SHELL_KINDS; ++k)
         list.push_back(CkTextureTableItem(0));
-    list.push_back(CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES)));
-    CkEffectResources pictures;
-    pictures.resources.push_back(
-        {CkResourceChunk("DDS ", CkDdsArgb(CkLabelledPicture(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET + 1, 0,
-                                                              CkSmallLayout()))),
-         0});
-    list.push_back(CkEffectResourceItem(pictures));
+    CkEffectData set = CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES);
+    const CkEffectData props = CkLabelledQuadEffect(CK_STAGE01_SET_TRUNKS);
+    set.trunks.insert(set.trunks.end(), props.trunks.begin() + 1, props.trunks.end());
+    list.push_back(CkEffectDataItem(set));
+    list.push_back(CkEffectResourceItem(
+        CkLabelledQuadResources(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET + 1, CK_STAGE01_SET_TRUNKS, CkSmallLayout())));
 }

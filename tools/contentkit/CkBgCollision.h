@@ -97,8 +97,13 @@ CkBank CkStage01Bank();
 
 // The stage's item boxes in its bank, after the items above: the shell models of box
 // kinds 1 to 3 (the stage's kinds), their texture tables (the stage's texture), and
-// the shell effect set with its resources.
+// the stage's effect set with its resources. The set is the one stage set the stand-in
+// stage loads for all its scenes (another set loaded later would free the data a
+// running shell effect reads): trunk 0 the shells' branches, then a labelled quad for
+// each trunk the stage-1 props play (1 the container's burst, 2 the crate's), trunk t
+// showing picture t of item 16, whose cells read "110/16.t <cell>".
 constexpr int CK_STAGE01_SHELL_MODELS = 9;
 constexpr int CK_STAGE01_SHELL_KINDS = 3;
 constexpr int CK_STAGE01_SHELL_SET = CK_STAGE01_SHELL_MODELS + 2 * CK_STAGE01_SHELL_KINDS;
+constexpr int CK_STAGE01_SET_TRUNKS = 3;
 void CkStage01AddItemBoxes(CkBank* bank);

@@ -471,6 +471,7 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
                           : bank == CK_ZAKO_EFFECT_BANK && index == CK_ZAKO_EFFECT_DATA_ITEM ? CK_ZAKO_EFFECT_TRUNKS
                           : bank == ZN02A_BANK && index == CK_ZN02A_EFFECT_DATA_ITEM         ? unsigned(ZN02A_TRUNKS)
                           : bank == CK_BACKDROP_BANK && index == 0                          ? CK_ST1BOSS_EFFECT_TRUNKS
+                          : bank == CK_STAGE01_BANK && index == CK_STAGE01_SHELL_SET         ? CK_STAGE01_SET_TRUNKS
                                                                                              : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));

@@ -46,7 +46,8 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   each as long as the boss's states, its sound rows and the fight script wait for;
 // - effect data ("ABDA") and resource lists ("ABRS") relocate through their POF0
 //   lists; effect data has a trunk at least, bank 60's big set its full count, each
-//   of its trunks a leaf naming the resource of its own number in list 5;
+//   of its trunks a leaf naming the resource of its own number in list 5, bank 110's
+//   stage set (item 15) the trunks the stage-1 props play;
 // - bank 61 holds the HUD's scenes, crop table (54) and texture (57);
 // - the labelled sprite banks 67 and 71 hold their scenes, crop tables and atlases by
 //   item, each scene's face patterns showing the crops of their own labels;

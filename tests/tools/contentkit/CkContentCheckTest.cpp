@@ -205,6 +205,11 @@ std::vector<FaultCase> Faults()
     st1ShortRag[0][1] = CkItem("HMDL", CkModelImage(CkFigureDesc{15, {}, 0.6f}));
     std::vector<CkItem> st1ShortSet = CkBackdropItems();
     st1ShortSet[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST1BOSS_EFFECT_TRUNKS - 1));
+    // Bank 110 as the stage01 manifest writes it, its stage set the shells' trunk alone.
+    CkBank stage01Shells = CkStage01Bank();
+    CkStage01AddItemBoxes(&stage01Shells);
+    stage01Shells.lists[0][size_t(CK_STAGE01_SHELL_SET)] =
+        CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES));
     const std::string tone = CkToneAdx(440.0, 1, CK_CUE_SAMPLES, false);
     auto st1Package = [&tone](uint16_t without, bool chainLoops) {
         std::vector<CkVcueCue> cues;
@@ -449,6 +454,8 @@ std::vector<FaultCase> Faults()
          "no stage-1 boss cue 51012"},
         {"the stage-1 boss's chain not looping", CK_ST1BOSS_SOUND_BANK, {{st1Package(0, false)}},
          "cue 51010 does not loop"},
+        {"bank 110's stage set with the shells' trunk alone", CK_STAGE01_BANK, stage01Shells.lists,
+         "item 15: 1 trunks, fewer than 3"},
     };
 }
 
@@ -466,6 +473,7 @@ TEST(CkContentCheck, ResidentBanksPass)
     std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
                                  CkHudSpriteBank(), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
                                  CkStage01Bank()};
+    CkStage01AddItemBoxes(&banks.back()); // as the stage01 manifest does
     for (const CkFigureBankDesc& d : CkResidentFigures())
         banks.push_back(CkFigureBank(d));
     for (const CkFigureBankDesc& d : CkZnClassFigures())

@@ -7,6 +7,7 @@
 // show the kit's labelled zako figures where their instances stand.
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "tests/game/frame/render/light/SceneDisplayKit.h"
 
@@ -18,6 +19,7 @@
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/Crowd.h"
+#include "game/stage/articles/Door.h"
 #include "game/stage/articles/Train.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyMatrixShot.h"
@@ -157,6 +159,48 @@ protected:
         g_pJobMgr->ReqEntryDataBank(number, 0, unsigned(DataMgr_GetDataBankBind(number)));
         g_pJobMgr->Flush();
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(number)) << number;
+    }
+
+    // The door scene's figures (bank 121 as the props manifest writes it, pictures and
+    // the doors' motions 10 and 11 included): every box of model k shows "121/k" and
+    // the model's name on a colour of the model.
+    void LoadSceneFigures()
+    {
+        for (const CkBank& bank : CkPropBanks())
+            if (bank.number == CK_SCENE_FIGURE_BANK)
+                LoadBank(bank.number, bank.lists[0]);
+        HyTextureSystemLoadBackGroundFlush();
+    }
+    // A model of that bank placed where the camera sees it, `kind` and door type
+    // `variant` in state `state`.
+    SArticleCreateParam Figure(int kind, int variant, int state, int item, float x, float y, float z = -kDistance)
+    {
+        SArticleCreateParam r = At(kind, x, y, z);
+        r.variant = variant;
+        r.param = state;
+        r.modelBank = CK_SCENE_FIGURE_BANK;
+        r.modelItem = item;
+        return r;
+    }
+    // The paper of a model's labelled picture: its commonest texel.
+    static ArticleRgb Paper(int bank, int item)
+    {
+        const CkPicture picture = CkPropModelPicture(bank, item);
+        std::map<uint32_t, int> count;
+        for (const CkRgba& t : picture.texels)
+            ++count[uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b];
+        const auto most = std::max_element(count.begin(), count.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        return ArticleRgb{int(most->first >> 16), int(most->first >> 8 & 0xFF), int(most->first & 0xFF)};
+    }
+    // The share of the model's paper around where a point at `depth` falls.
+    float PaperAt(const std::vector<uint8_t>& px, ArticleRgb paper, float x, float y, float depth = kDistance,
+                  int r = 2)
+    {
+        const float s = kDistance / depth;
+        int cx = 0, cy = 0;
+        Project(x * s, y * s, &cx, &cy);
+        return Share(px, cx, cy, r, paper, 24);
     }
 
     CArticleMgr* mgr = nullptr;
@@ -524,4 +568,154 @@ TEST_F(ArticleDisplay, TheTrainQueuesItsModelAndFourCarsAndPutsTheBiasBack)
     EXPECT_EQ(5, Queued(ARTICLE_ENV_SCENE));
     EXPECT_FLOAT_EQ(0.25f, env->GetAttribute()->textureLODBias) << "as it was after the draw";
     Clear();
+}
+
+// A door of the scene's figures (its leaf on node 0, boxes at the root, one unit up
+// and 2.1 left and 1.6 up, each showing "121/1 door" on its front and back and a plain
+// edge of the picture on its sides): it shows where it stands while closed, swings its
+// boxes a quarter turn about the root as its open motion plays (the far box comes
+// round in front, every box side on), and stays hidden where its row or its trigger
+// type says.
+TEST_F(ArticleDisplay, ADoorShowsItsLabelledModelPosedByItsStateAndHidesAsItsRowSays)
+{
+    LoadSceneFigures();
+    if (HasFatalFailure())
+        return;
+    const ArticleRgb paper = Paper(CK_SCENE_FIGURE_BANK, CK_SCENE_DOOR);
+    // Where the root box and the far box stand, the door's origin at (0, -1); where the
+    // far box stands turned, 2.1 nearer the camera.
+    constexpr float kRootX = 0.0f, kRootY = -1.0f, kFarX = -2.1f, kFarY = 0.6f, kTurnedDepth = kDistance - 2.1f;
+    SetStep(20.0f); // the open motion's 120 frames in six
+    enum Shows { kNothing, kSideOn, kLabel };
+    // Something drawn (side on: no label) or nothing, around a point at `depth`.
+    auto drawn = [&](const std::vector<uint8_t>& px, float x, float y, float depth) {
+        return PaperAt(px, ArticleRgb{0, 0, 0}, x, y, depth) < 0.1f;
+    };
+    auto check = [&](const std::vector<uint8_t>& px, Shows want, float x, float y, float depth, const char* what) {
+        SCOPED_TRACE(what);
+        if (want == kLabel)
+            EXPECT_GT(PaperAt(px, paper, x, y, depth), 0.3f);
+        else
+            EXPECT_LT(PaperAt(px, paper, x, y, depth), 0.1f);
+        EXPECT_EQ(want != kNothing, drawn(px, x, y, depth));
+    };
+    struct Case {
+        const char* what;
+        int kind, type, state;
+        bool open; // sent message 1 and played to its end
+        Shows root, far, turned;
+    };
+    const Case cases[] = {
+        {"closed", ARTICLE_KIND_DOOR01, 8, DOOR_STATE_CLOSED, false, kLabel, kLabel, kNothing},
+        {"opened", ARTICLE_KIND_DOOR01, 8, DOOR_STATE_CLOSED, true, kSideOn, kNothing, kSideOn},
+        {"hidden while closed", ARTICLE_KIND_DOOR01, 43, DOOR_STATE_CLOSED, false, kNothing, kNothing, kNothing},
+        // Drawn; its motion is in no bank here, so its boxes stand unposed at the root.
+        {"the same row open", ARTICLE_KIND_DOOR01, 43, DOOR_STATE_OPEN, false, kLabel, kNothing, kNothing},
+        {"a trigger door", ARTICLE_KIND_TRIGDOOR01, 44, DOOR_STATE_CLOSED, false, kLabel, kLabel, kNothing},
+        {"the shootable plate", ARTICLE_KIND_TRIGDOOR01, 47, DOOR_STATE_CLOSED, false, kNothing, kNothing, kNothing},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* door = dynamic_cast<CDOOR01*>(Make(Figure(c.kind, c.type, c.state, CK_SCENE_DOOR, kRootX, kRootY)));
+        ASSERT_NE(nullptr, door);
+        Frame(); // the first frame builds the model's buffers
+        if (c.open) {
+            door->Message(DOOR_MSG_OPEN, 0);
+            for (int i = 0; i < 8 && door->m_Param != DOOR_STATE_OPEN; ++i)
+                Frame();
+            ASSERT_EQ(DOOR_STATE_OPEN, door->m_Param);
+        }
+        const std::vector<uint8_t> px = Frame();
+        check(px, c.root, kRootX, kRootY, kDistance, "the root box");
+        check(px, c.far, kFarX, kRootY + kFarY + 1.0f, kDistance, "the far box");
+        check(px, c.turned, 0.0f, kRootY + kFarY + 1.0f, kTurnedDepth, "the far box turned");
+        door->Kill();
+        Frame();
+    }
+    SetStep(1.0f);
+}
+
+// A door draws again into every active reflection whose flag word takes doors (bit
+// value 2), except the type-12 door while open. The mirror stands in the plane x = 0
+// through the camera, so its camera sees what the game camera sees, and a type-0
+// reflection shows its environment's image mirrored left to right behind the scene:
+// the door's reflection shows as far left as the door stands right.
+TEST_F(ArticleDisplay, ADoorShowsInTheReflectionsThatTakeDoors)
+{
+    LoadSceneFigures();
+    if (HasFatalFailure())
+        return;
+    auto* reflect = new CReflectMgr(root);
+    ReflectPlane mirror{};
+    mirror.point.Set(0.0f, 0.0f, 0.0f);
+    mirror.point.w = 1.0f;
+    mirror.normal.Set(1.0f, 0.0f, 0.0f);
+    mirror.normal.w = 0.0f;
+    const ArticleRgb paper = Paper(CK_SCENE_FIGURE_BANK, CK_SCENE_DOOR);
+    // The root box six times over (three units a side), so that it covers a good
+    // patch of the reflection's eighth-size image.
+    constexpr float kX = 2.5f, kY = -1.5f;
+    struct Case {
+        const char* what;
+        int flags, type, state;
+        bool reflected;
+    };
+    const Case cases[] = {
+        {"a reflection taking doors", 2, 12, DOOR_STATE_CLOSED, true},
+        {"a reflection taking other props", 4, 12, DOOR_STATE_CLOSED, false},
+        {"the type-12 door open", 2, 12, DOOR_STATE_OPEN, false},
+        {"another door open", 2, 8, DOOR_STATE_OPEN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(1, reflect->StartReflect(&mirror, 0, 7, 7, 0, c.flags));
+        SArticleCreateParam r = Figure(ARTICLE_KIND_DOOR01, c.type, c.state, CK_SCENE_DOOR, kX, kY);
+        r.scale[0] = r.scale[1] = r.scale[2] = 6.0f;
+        CArticleBase* door = Make(r);
+        Frame(); // the model's buffers
+        Frame(); // the reflection's image; the backdrop drew the one before
+        const std::vector<uint8_t> px = Frame();
+        EXPECT_GT(PaperAt(px, paper, kX, kY, kDistance, 4), 0.3f) << "the door itself";
+        if (c.reflected)
+            EXPECT_GT(PaperAt(px, paper, -kX, kY, kDistance, 4), 0.3f) << "its reflection";
+        else
+            EXPECT_LT(PaperAt(px, paper, -kX, kY, kDistance, 4), 0.1f) << "no reflection";
+        door->Kill();
+        Frame();
+        reflect->FinishReflect(0);
+    }
+    delete reflect;
+    Clear();
+}
+
+// The train door is drawn where article 181's mount puts it: three car lengths and the
+// third door slot on from the train's mount, then its own place, turn and scale; its
+// own placement shows nothing, and without the train it is not drawn at all.
+TEST_F(ArticleDisplay, TheTrainDoorRidesTheTrainsMount)
+{
+    LoadSceneFigures();
+    if (HasFatalFailure())
+        return;
+    const ArticleRgb paper = Paper(CK_SCENE_FIGURE_BANK, CK_SCENE_DOOR);
+    // The door's own place: left in view. The train 4 right and 831 behind the camera
+    // (3 x 230 + 141 along its -z), so that the door rides to 2 right in view.
+    constexpr float kOwnX = -2.0f, kY = -0.5f, kTrainX = 4.0f, kTrainZ = 831.0f;
+    SArticleCreateParam d = Figure(ARTICLE_KIND_TRAIN01DOOR, 8, DOOR_STATE_CLOSED, CK_SCENE_DOOR, kOwnX, kY);
+    d.id = 182;
+    Make(d);
+    Frame();
+    std::vector<uint8_t> px = Frame();
+    EXPECT_LT(PaperAt(px, paper, kOwnX, kY), 0.1f) << "no train: not at its own place";
+    EXPECT_LT(PaperAt(px, paper, kOwnX + kTrainX, kY), 0.1f) << "no train: nowhere";
+
+    SArticleCreateParam t = Figure(ARTICLE_KIND_TRAIN01, 0, 0, CK_SCENE_DOUBLE_DOOR, kTrainX, 0.0f, kTrainZ);
+    t.id = TRAINDOOR_TRAIN_ID;
+    Make(t);
+    Frame();
+    px = Frame();
+    EXPECT_LT(PaperAt(px, paper, kOwnX, kY), 0.1f) << "not at its own place";
+    EXPECT_GT(PaperAt(px, paper, kOwnX + kTrainX, kY), 0.3f) << "on the train's mount";
+    // Its far box, 2.1 left and 1.6 up of the root, comes along: the door's own turn
+    // and scale apply after the mount's.
+    EXPECT_GT(PaperAt(px, paper, kOwnX + kTrainX - 2.1f, kY + 1.6f), 0.3f) << "the far box";
 }

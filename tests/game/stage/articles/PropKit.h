@@ -10,6 +10,7 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
@@ -33,15 +34,8 @@ inline std::vector<CkItem> Placed(const std::map<int, CkItem>& items)
     return b.items;
 }
 
-// A content bank less its pictures, their places kept (no display here to take them).
-inline CkBank WithoutPictures(CkBank bank)
-{
-    for (std::vector<CkItem>& list : bank.lists)
-        for (CkItem& item : list)
-            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-                item = CkEmptyItem();
-    return bank;
-}
+// No display here to take the banks' pictures.
+using ::WithoutPictures;
 
 class PropFixture : public EffectTest {
 protected:

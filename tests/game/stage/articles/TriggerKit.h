@@ -12,6 +12,7 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/CharaColli.h"
 #include "game/stage/articles/TriggerNeighbours.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
@@ -48,17 +49,6 @@ public:
     std::vector<int> captions;
     int removed = 0;
 };
-
-// A bank as the tree writes it, its pictures left out (they load only with a display).
-inline CkBank WithoutPictures(CkBank bank)
-{
-    for (std::vector<CkItem>& list : bank.lists)
-        for (CkItem& item : list)
-            if (item.Tag() == "HTEX" || item.Tag() == "HTTB" || item.Tag() == "HDDM")
-                item = CkEmptyItem();
-    bank.variants.clear();
-    return bank;
-}
 
 // The stage effect set's bank and its trunk count.
 constexpr int kStageSetBank = 122;

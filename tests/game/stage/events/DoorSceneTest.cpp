@@ -2,7 +2,7 @@
 // scripts and the kit's banks of figures and door motions: its doors stand shut while
 // their zako live and swing open once they fall, the armed trigger door gives way on
 // its fifth shot and takes route 292, and the crate placed after the fight bursts on a
-// hit.
+// hit, playing its trunk of the stage set the stand-in stage's bank holds.
 #include <gtest/gtest.h>
 
 // Before X11's headers (through the event kit), whose macros would hide the command
@@ -17,7 +17,9 @@
 #include "game/stage/articles/Door.h"
 #include "game/stage/articles/StageParts.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -25,24 +27,11 @@ namespace {
 
 constexpr int kDoorSceneStage = 0;
 constexpr int kDoorScene = 6;
-// The stage's effect set, as the stage provides it: enough endless trunks for the
-// crate's burst (trunk 2).
-constexpr int kDoorSceneSetBank = 98;
-constexpr int kDoorSceneSetTrunks = 3;
 // The scene's props, by id.
 constexpr int kDoubleDoor = 31;
 constexpr int kDoor = 32;
 constexpr int kTriggerDoor = 33;
 constexpr int kCrate = 34;
-
-// A content bank less its pictures, their places kept (no display here to take them).
-CkBank WithoutPictures(CkBank bank)
-{
-    for (CkItem& item : bank.lists[0])
-        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-            item = CkEmptyItem();
-    return bank;
-}
 
 class DoorSceneTest : public EventFrameTest {
 protected:
@@ -63,13 +52,12 @@ protected:
                 ++banks;
             }
         ASSERT_EQ(2, banks);
-        CkEffectData data;
-        for (int t = 0; t < kDoorSceneSetTrunks; ++t)
-            data.trunks.push_back(CkTrunkSlot{EffectKitTrunk(-1.0f), 0});
-        CkEffectResources picture;
-        picture.resources.push_back({CkResourceChunk("DDS ", std::string(32, '\0')), 0});
-        ASSERT_EQ(1, frame.LoadBank(kDoorSceneSetBank, {CkEffectDataItem(data), CkEffectResourceItem(picture)}));
-        ASSERT_EQ(1, ArticleMgr_SetMistrelaData(kDoorSceneSetBank, 0, 1));
+        // The stage's effect set as the game has it: the stand-in stage's bank as the
+        // stage01 manifest writes it, its set loaded as the stand-in stage loads it.
+        CkBank stage = CkStage01Bank();
+        CkStage01AddItemBoxes(&stage);
+        ASSERT_EQ(1, frame.LoadBank(WithoutPictures(stage)));
+        ASSERT_EQ(1, ArticleMgr_SetMistrelaData(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1));
     }
     void TearDown() override
     {
@@ -169,7 +157,9 @@ TEST_F(DoorSceneTest, TheDoorsOpenOnceTheZakoFallTheTriggerDoorGivesWayAndTheCra
     EXPECT_EQ(nullptr, crate->m_pTrunk);
     HitMsgParam h = Shot();
     crate->ColliHitMsg(&h);
-    EXPECT_NE(nullptr, crate->m_pTrunk);
+    ASSERT_NE(nullptr, crate->m_pTrunk) << "the stage set holds the crate's trunk";
+    EXPECT_EQ(uint32_t(crate->m_EffectNo), crate->m_pTrunk->m_index);
+    EXPECT_TRUE(crate->m_pTrunk->Started());
     Step();
 }
 
