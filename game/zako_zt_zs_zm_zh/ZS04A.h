@@ -6,9 +6,11 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "game/enemy/StateUtil.h"
 #include "game/enemy/ZakoHumanZN.h"
+#include "game/enemy/motion/SwingJoint.h"
 #include "game/zako_zt_zs_zm_zh/ZS04ATables.h"
 
 constexpr int ZS04A_INFO_COUNT = 40;
@@ -21,15 +23,7 @@ union UZs04AInfo {
 };
 static_assert(sizeof(UZs04AInfo) == 4);
 
-// A route: up to ten points, each with the route length up to it.
-struct SMovePoint {
-    struct Point {
-        float dist;
-        KfVectorNNGL pos;
-    };
-    Point point[ZS04A_ROUTE_POINTS];
-    int32_t count;
-};
+static_assert(ZS04A_ROUTE_POINTS == std::extent_v<decltype(SMovePoint::point)>);
 
 // Eight local route points placed by `m` as points 1-8, point 0 and 9 doubling the
 // ends so that the curve has its neighbours there; lengths from point 1.

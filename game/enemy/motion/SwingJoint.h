@@ -167,14 +167,15 @@ public:
     CMotionUnion* m_pMotion = nullptr;
 };
 
-struct SPoint {
-    float m_fWord[5] = {0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
-};
-static_assert(sizeof(SPoint) == 20);
-
+// A route: up to ten points, each with the route length up to it.
 struct SMovePoint {
-    SPoint m_Point[10];
-    int32_t m_nCount = 0;
+    struct Point {
+        float dist;
+        KfVectorNNGL pos;
+    };
+    static_assert(sizeof(Point) == 20);
+    Point point[10];
+    int32_t count = 0;
 };
 
 struct ControlPointType {};
