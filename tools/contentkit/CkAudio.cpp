@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkAudio.h"
 
+#include "game/frame/sound/SoundPackages.h"
 #include "sofdec/tools/SfdMovieWriter.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
@@ -23,8 +24,9 @@ constexpr int kMovieSlots = 80;
 // take slots of their own after the movies': the route selector's 10090 to 10095 in the
 // common package, the dustbin lid's 20 beside the doors' 12 in package 4, the small
 // animals' cries 11001 to 11005 in the common package, the stage-4 boss's 4009 to 4016
-// beside its 4001 to 4008 in package 11, and the stage-1 boss's 51001 to 51014 beside
-// the props' cues of bank 75.
+// beside its 4001 to 4008 in package 11, the stage-1 boss's 51001 to 51014 in package 8,
+// then the props' and the stage-2, 3 and 5 bosses' cues that meet another of their
+// package.
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
     int package, cue;
@@ -32,11 +34,20 @@ constexpr struct {
                   // The five death cries of the small animals, in the common package.
                   {1, 11001}, {1, 11002}, {1, 11003}, {1, 11004}, {1, 11005},
                   {11, 4009}, {11, 4010}, {11, 4011}, {11, 4012}, {11, 4013}, {11, 4014}, {11, 4015}, {11, 4016},
-                  {3, 51001}, {3, 51002}, {3, 51003}, {3, 51004}, {3, 51005}, {3, 51006}, {3, 51007},
-                  {3, 51008}, {3, 51009}, {3, 51010}, {3, 51011}, {3, 51012}, {3, 51013}, {3, 51014},
-                  // The hovering attacker's package (bank 102), past the scale's packages:
-                  // its swoop 0 and its voices 1 to 4.
-                  {30, 0}, {30, 1}, {30, 2}, {30, 3}, {30, 4}};
+                  {8, 51001}, {8, 51002}, {8, 51003}, {8, 51004}, {8, 51005}, {8, 51006}, {8, 51007},
+                  {8, 51008}, {8, 51009}, {8, 51010}, {8, 51011}, {8, 51012}, {8, 51013}, {8, 51014},
+                  {3, 32017}, {3, 32035}, {5, 4020},
+                  {9, 52009}, {9, 52010}, {9, 52011}, {9, 52012}, {9, 52013}, {9, 52014},
+                  {10, 8}, {10, 9}, {10, 10}, {10, 14},
+                  {12, 8}, {12, 9}, {12, 10}, {12, 11}, {12, 12}, {12, 13}, {12, 14}};
+
+// The enemy packages past the scale's first band (27 to 37, banks 100 to 109) lie above
+// the extra cues, room left for more of those.
+constexpr int kExtraCueSlots = 128;
+static_assert(std::size(kExtraCues) <= kExtraCueSlots);
+constexpr int kHighPackage0 = kEffectPackages;
+constexpr int kHighPackages = 11;
+constexpr int kHighPackageSlot0 = kExtraCueSlot0 + kExtraCueSlots;
 
 double SlotHz(int slot) { return 100.0 + 10.0 * slot; }
 
@@ -59,11 +70,13 @@ double CkToneHz(CkToneSource source, int group, int index)
     if (source == CK_TONE_MOVIE)
         return group == 0 && index >= 0 && index < kMovieSlots ? SlotHz(kMovieSlot0 + index) : 0;
     if (source == CK_TONE_EFFECT) {
+        if (group < 0 || group >= kHighPackage0 + kHighPackages || index < 0)
+            return 0;
         for (size_t k = 0; k < std::size(kExtraCues); ++k)
             if (kExtraCues[k].package == group && kExtraCues[k].cue == index)
                 return SlotHz(kExtraCueSlot0 + int(k));
-        if (group < 0 || group >= kEffectPackages || index < 0)
-            return 0;
+        if (group >= kHighPackage0)
+            return SlotHz(kHighPackageSlot0 + 8 * (group - kHighPackage0) + index % 8);
         return SlotHz(kEffectSlot0 + 8 * group + index % 8);
     }
     if (group == CK_BGM_PARTITION && index >= 0 && index < kMusicSlots)
@@ -108,76 +121,79 @@ std::string CkMakeVoiceArchive()
     return ToneArchive(CK_VOICE_PARTITION, CK_VOICE_FILES, CK_VOICE_CHANNELS, CK_VOICE_SAMPLES, false);
 }
 
-namespace {
-
-// The stage-1 boss's cues in its bank (se_st1boss, package 8 in the game): 51001 to
-// 51014, each a tone of the bank's row like the props' cues beside them, so that no
-// two cues of the packages share a pitch; the chain, 51010, loops until stopped.
-bool AppendSt1BossCues(std::vector<CkVcueCue>& cues, int package)
+int CkSoundPackageBank(int package)
 {
-    bool encoded = true;
-    for (uint16_t cue = CK_ST1BOSS_FIRST_CUE; cue <= CK_ST1BOSS_LAST_CUE; ++cue) {
-        const bool loop = cue == CK_ST1BOSS_LOOP_CUE;
-        std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, package, cue), 1, CK_CUE_SAMPLES, loop);
-        encoded = encoded && !adx.empty();
-        cues.push_back({cue, loop, std::move(adx)});
-    }
-    return encoded;
+    for (int bank = SOUND_BANK_COIN; bank <= SOUND_BANK_ENEMY_LAST; ++bank)
+        if (SoundBankPackage(bank) == package)
+            return bank;
+    return -1;
 }
-
-} // namespace
 
 std::vector<CkSoundPackage> CkMakeSoundPackages()
 {
+    // Each package goes into the bank the sound manager files under its number.
     const struct {
-        int bank, package;
+        int package;
         std::vector<uint16_t> cues;
         int defaultCue;
-        int loopCue = -1; // repeats until stopped
+        std::vector<uint16_t> loops; // cues that repeat until stopped
     } layout[] = {
-        {72, 0, {1, 2}, -1},
+        {0, {1, 2}, -1},
         // The route selector's cues 10090-10095, each a tone of its own.
-        {73, 1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095,
-                 // The death cries every zako family plays.
-                 11001, 11002, 11003, 11004, 11005}, 0},
-        // The props' cues: door knock, half-open and lift-shutter close (se_st1boss),
-        // the train fittings' breaks (se_st2), the type-29 knock (se_st2boss), the
-        // stage parts' break (se_st4) and the window fitting's (se_st5).
-        {75, 3, {32004, 32017, 32035}, -1},
-        {76, 4, {12, 13, 20, 32011}, -1}, // 32011: the crane's lowering
-        {77, 5, {4010}, -1},
-        {80, 8, {51007}, -1},
-        {82, 10, {7, 28}, -1}, // 28: the cars' glass breaking
-        // The stage-4 boss (se_st4boss): its cues 4001-4016, the wind-up's 4008 a loop.
-        {81, 11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1, 4008},
-        {89, 17, {0, 1, 2, 3}, -1},
-        {90, 18, {0, 1, 2, 3}, -1},
-        {91, 19, {0, 1, 2, 3, 4}, -1},
-        {92, 20, {0, 1, 2, 3, 4, 5, 6}, -1},
-        {93, 21, {0, 1, 2, 3}, -1},
-        {94, 22, {0, 1, 2, 3, 4, 5}, -1},
-        // The grabbing and car-riding zombies' voices; the car rider's landing on the
-        // players' car (se_st3, cue 10).
-        {95, 23, {0, 1, 2, 3}, -1},
-        {96, 24, {0, 1, 2, 3}, -1},
-        {78, 6, {10}, -1},
-        {97, 25, {0, 1, 2, 3}, -1},
-        {98, 26, {0, 1, 2, 3}, -1},
-        {102, 30, {0, 1, 2, 3, 4}, -1},
+        {1, {0, 0x275E, 10001, 11018, 10090, 10091, 10092, 10093, 10094, 10095,
+             // The death cries every zako family plays.
+             11001, 11002, 11003, 11004, 11005}, 0},
+        // The morphing door's creaks (se_st1).
+        {2, {10010, 10011}, -1},
+        // The props' cues of se_st2: the doors' knock and half-open, the stage-2
+        // container's hit and opening, the crane's lowering, the lift shutter's close.
+        {3, {32004, 32009, 32010, 32011, 32017, 32035}, -1},
+        // se_st3: the stage parts' type-5 and window breaks, the dustbin lid, and the
+        // stage-3 boss's projectile bursting.
+        {4, {12, 13, 14, 20}, -1},
+        // se_st4: the handle, the type-29 knock and the lever.
+        {5, {4004, 4010, 4020}, -1},
+        // se_st5: the car rider's landing on the players' car, the cars' glass breaking.
+        {6, {10, 28}, -1},
+        // se_st1boss: the stage-1 boss's cues 51001-51014 (its chain, 51010, loops); the
+        // stage parts' break plays 51007 too.
+        {8, {51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011, 51012, 51013, 51014}, -1,
+         {CK_ST1BOSS_LOOP_CUE}},
+        // se_st2boss: the stage-2 boss's cues 52001-52014.
+        {9, {52001, 52002, 52003, 52004, 52005, 52006, 52007, 52008, 52009, 52010, 52011, 52012, 52013, 52014}, -1},
+        // se_st3boss: the stage-3 boss's cues and the type-6 stage part's break (7).
+        {10, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14}, -1},
+        // se_st4boss: the stage-4 boss's cues 4001-4016, the wind-up's 4008 a loop.
+        {11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1, {4008}},
+        // se_st5boss: the stage-5 boss's cues 0-14; its charge (0), mantle (4) and whirl
+        // (6) loop.
+        {12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, -1, {0, 4, 6}},
+        {17, {0, 1, 2, 3}, -1},
+        {18, {0, 1, 2, 3}, -1},
+        {19, {0, 1, 2, 3, 4}, -1},
+        {20, {0, 1, 2, 3, 4, 5, 6}, -1},
+        {21, {0, 1, 2, 3}, -1},
+        {22, {0, 1, 2, 3, 4, 5}, -1},
+        // The grabbing and car-riding zombies' voices.
+        {23, {0, 1, 2, 3}, -1},
+        {24, {0, 1, 2, 3}, -1},
+        {25, {0, 1, 2, 3}, -1},
+        {26, {0, 1, 2, 3}, -1},
+        // The hovering attacker's swoop 0 and its voices 1 to 4.
+        {30, {0, 1, 2, 3, 4}, -1},
     };
     std::vector<CkSoundPackage> out;
     for (const auto& l : layout) {
         std::vector<CkVcueCue> cues;
         bool encoded = true;
         for (uint16_t cue : l.cues) {
-            const bool loop = cue == l.loopCue;
+            const bool loop = std::find(l.loops.begin(), l.loops.end(), cue) != l.loops.end();
             std::string adx = CkToneAdx(CkToneHz(CK_TONE_EFFECT, l.package, cue), 1, CK_CUE_SAMPLES, loop);
             encoded = encoded && !adx.empty();
             cues.push_back({cue, loop, std::move(adx)});
         }
-        if (l.bank == CK_ST1BOSS_SOUND_BANK)
-            encoded = AppendSt1BossCues(cues, l.package) && encoded;
-        out.push_back({l.bank, l.package, encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
+        out.push_back({CkSoundPackageBank(l.package), l.package,
+                       encoded ? CkMakeVcuePackage(cues, l.defaultCue) : std::string()});
     }
     return out;
 }

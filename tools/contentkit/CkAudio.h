@@ -13,8 +13,13 @@
 //   package 4's cue 20:                   slot 590                    6000 Hz
 //   package 1's cues 11001 .. 11005:      slot 591 + (c - 11001)      6010 .. 6050 Hz
 //   package 11's cues 4009 .. 4016:       slot 596 + (c - 4009)       6060 .. 6130 Hz
-//   package 3's cues 51001 .. 51014:      slot 604 + (c - 51001)      6140 .. 6270 Hz
-//   package 30's cues 0 .. 4:             slot 618 + c                6280 .. 6320 Hz
+//   package 8's cues 51001 .. 51014:      slot 604 + (c - 51001)      6140 .. 6270 Hz
+//   package 3's 32017, 32035, 5's 4020:   slots 618 .. 620            6280 .. 6300 Hz
+//   package 9's cues 52009 .. 52014:      slot 621 + (c - 52009)      6310 .. 6360 Hz
+//   package 10's cues 8, 9, 10, 14:       slots 627 .. 630            6370 .. 6400 Hz
+//   package 12's cues 8 .. 14:            slot 631 + (c - 8)          6410 .. 6470 Hz
+//   (slots up to 711 are kept for further cues of that kind)
+//   effects (package 27 <= k < 38, cue c): slot 712 + 8 (k - 27) + (c mod 8)  7220 .. 8090 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
 // its cues' numbers (or checks them) so that they do not. A stream id is
 // (partition << 16) | file and an effect id (package << 16) | cue.
@@ -52,19 +57,16 @@ std::string CkToneAdx(double hz, int channels, int samples, bool loop);
 std::string CkMakeBgmArchive();
 std::string CkMakeVoiceArchive();
 
-// The sound-effect packages of the resident and first stage banks, each the "VCUE"
-// payload of its bank's HSND item 0: bank 72 (package 0: the coin cues 1 and 2), 73
-// (package 1: the default entry cue 0, the hidden code's cue 0x275E and the demo
-// tables' cues 10001 and 11018, the death cries 11001 to 11005; any other cue of
-// package 1 plays the default), the
-// zako voices: 89 (package 17), 90 (18), 93 (21), 97 (25) and 98 (26), cues 0 to 3
-// each, 91 (package 19, the surfacing zombie's voices 0 to 3 and its splash 4), 92
-// (package 20, the gas-tank zombie's: cues 0 to 6) and 94 (package 22, the axe
-// thrower's: cues 0 to 5), and the props' cues in 75, 76 (with the dustbin lid, cue 20),
-// 77, 80 and 82 (packages 3, 4, 5, 8 and 10), and the stage-4 boss's cues 4001 to 4016
-// in 81 (package 11; 4008 loops), and the hovering attacker's swoop 0 and voices 1 to 4
-// in 102 (package 30). Every cue is a 0.15 s mono tone at its effect pitch.
-// Bank 75 also holds the stage-1 boss's cues 51001 to 51014 (its chain, 51010, loops).
+// The sound-effect packages, each the "VCUE" payload of its bank's HSND item 0, each
+// in the bank the sound manager files under its package number: the coin's (package 0,
+// bank 72), the common one (1, bank 73: the default entry cue 0, the hidden code's cue
+// 0x275E, the demo tables' cues 10001 and 11018, the route selector's 10090 to 10095,
+// the death cries 11001 to 11005; any other cue of package 1 plays the default), the
+// props' cues in the stage packages 2 to 6 (banks 74 to 82), the bosses' of stages 1
+// to 5 in packages 8 to 12 (banks 75 to 83: the stage-1 boss's chain 51010, the
+// stage-4 boss's wind-up 4008 and the stage-5 boss's 0, 4 and 6 loop), the zako voices
+// of packages 17 to 26 (banks 89 to 98) and the hovering attacker's swoop and voices
+// (package 30, bank 102). Every cue is a 0.15 s mono tone at its effect pitch.
 constexpr int CK_ST1BOSS_SOUND_BANK = 75;
 constexpr uint16_t CK_ST1BOSS_FIRST_CUE = 51001;
 constexpr uint16_t CK_ST1BOSS_LAST_CUE = 51014;
@@ -76,3 +78,5 @@ struct CkSoundPackage {
 };
 constexpr int CK_CUE_SAMPLES = CK_AUDIO_RATE * 15 / 100;
 std::vector<CkSoundPackage> CkMakeSoundPackages();
+// The bank whose package the sound manager files under this number; -1 for none.
+int CkSoundPackageBank(int package);

@@ -4,6 +4,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/app/MyApp.h"
 #include "game/frame/mode/ModeCtrl.h"
+#include "game/frame/sound/SoundPackages.h"
 #include "platform/PlCriAu.h"
 #include "system/IzAdxSystem.h"
 #include "system/IzError.h"
@@ -24,13 +25,6 @@ constexpr float kMusicVolume = 0.88f;
 constexpr float kVoiceVolume = 1.0f;
 constexpr float kSeVolume = 0.92f;
 
-// Banks 73 .. 109 carry the packages of the common, stage, stage-boss and enemy sounds.
-constexpr int kBankCommon = 73;
-constexpr int kBankStageFirst = 74;  // stages on even banks to 84, their bosses on odd ones to 85
-constexpr int kBankStageLast = 85;
-constexpr int kBankEnemyFirst = 86;
-constexpr int kBankEnemyLast = 109;
-
 // Creates the archive manager, starts its load and runs the server pass until the
 // load has ended, loaded or failed (a failed load ends at once or on the next pass).
 IzAfsManager* OpenArchive(const char* name, int partition, int files)
@@ -49,16 +43,7 @@ float Clamp01(float v) { return v > 0.0f ? std::min(v, 1.0f) : 0.0f; }
 
 } // namespace
 
-int CSoundMgr::BankNoToPackId(int bank)
-{
-    if (bank == kBankCommon)
-        return 1;
-    if (bank >= kBankStageFirst && bank <= kBankStageLast)
-        return (bank - kBankStageFirst) % 2 == 0 ? 2 + (bank - kBankStageFirst) / 2 : 8 + (bank - kBankStageFirst) / 2;
-    if (bank >= kBankEnemyFirst && bank <= kBankEnemyLast)
-        return 14 + bank - kBankEnemyFirst;
-    return 0;
-}
+int CSoundMgr::BankNoToPackId(int bank) { return SoundBankPackage(bank); }
 
 bool CSoundMgr::IsAudible() { return GetMainMode() == SOUNDMGR_MODE_GAME || ConfigMgr_GetAdverSound() == 1; }
 

@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "game/bosses_1_to_3/Boss1Sound.h"
+#include "game/frame/sound/SoundPackages.h"
+#include "game/stage/articles/Car.h"
+#include "game/stage/articles/Crane.h"
+#include "game/stage/articles/Door.h"
+#include "game/stage/articles/RouteSelect.h"
+#include "game/stage/articles/Shutter.h"
+#include "game/stage/articles/StageParts.h"
+#include "game/stage/articles/Trigger.h"
+#include "game/zako_zn/ZnClassTables.h"
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
 #include "platform/PlVcue.h"
@@ -47,16 +57,19 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         CkToneSource source;
         int group, indices;
     };
-    // The whole layout: music files, every package's eight cue slots, voice files, movies.
+    // The whole layout: music files, every package's eight cue slots (the enemy packages
+    // to 37, bank 109's, among them), voice files, movies.
     std::vector<Source> layout = {{CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256}, {CK_TONE_MOVIE, 0, 80}};
-    for (int k = 0; k < 27; ++k)
+    for (int k = 0; k < 38; ++k)
         layout.push_back({CK_TONE_EFFECT, k, 8});
     std::set<double> seen;
     for (const Source& s : layout)
         for (int i = 0; i < s.indices; ++i) {
             const double hz = CkToneHz(s.source, s.group, i);
             EXPECT_GE(hz, 100.0) << s.source << " " << s.group << " " << i;
-            EXPECT_LT(hz, CK_AUDIO_RATE / 8.0) << "at least eight samples a period";
+            // The top band keeps more than five samples a period, where counted sign changes
+            // still tell the 10 Hz steps apart (the package test decodes every cue).
+            EXPECT_LT(hz, CK_AUDIO_RATE / 5.5) << "more than five samples a period";
             EXPECT_TRUE(seen.insert(hz).second) << s.source << " " << s.group << " " << i << " shares its pitch";
         }
     // Neighbours stay far enough apart to be told by counting zero crossings.
@@ -74,7 +87,7 @@ TEST(CkToneHz, EveryStreamAndEffectSlotHasAPitchOfItsOwn)
         CkToneSource source;
         int group, index;
     } outside[] = {{CK_TONE_STREAM, 2, 0}, {CK_TONE_STREAM, -1, 0}, {CK_TONE_STREAM, 0, 32}, {CK_TONE_STREAM, 1, 256},
-                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 27, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1},
+                   {CK_TONE_STREAM, 0, -1}, {CK_TONE_EFFECT, 38, 0}, {CK_TONE_EFFECT, -1, 0}, {CK_TONE_EFFECT, 0, -1},
                    {CK_TONE_MOVIE, 1, 72},  {CK_TONE_MOVIE, 0, 80},  {CK_TONE_MOVIE, 0, -1}};
     for (const auto& o : outside)
         EXPECT_EQ(0.0, CkToneHz(o.source, o.group, o.index)) << o.source << " " << o.group << " " << o.index;
@@ -218,14 +231,18 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 10090, 10091, 10092, 10093, 10094, 10095, 11018, 11001, 11002, 11003, 11004, 11005},
          0},
-        {75, 3, {32004, 32017, 32035, 51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011,
-                  51012, 51013, 51014},
+        {74, 2, {10010, 10011}, -1},
+        {76, 3, {32004, 32009, 32010, 32011, 32017, 32035}, -1},
+        {78, 4, {12, 13, 14, 20}, -1},
+        {80, 5, {4004, 4010, 4020}, -1},
+        {82, 6, {10, 28}, -1},
+        {75, 8, {51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011, 51012, 51013, 51014},
          -1},
-        {76, 4, {12, 13, 20, 32011}, -1},
-        {77, 5, {4010}, -1},
-        {80, 8, {51007}, -1},
-        {82, 10, {7, 28}, -1},
+        {77, 9, {52001, 52002, 52003, 52004, 52005, 52006, 52007, 52008, 52009, 52010, 52011, 52012, 52013, 52014},
+         -1},
+        {79, 10, {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 14}, -1},
         {81, 11, {4001, 4002, 4003, 4004, 4005, 4006, 4007, 4008, 4009, 4010, 4011, 4012, 4013, 4014, 4015, 4016}, -1},
+        {83, 12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, -1},
         {89, 17, {0, 1, 2, 3}, -1},
         {90, 18, {0, 1, 2, 3}, -1},
         {91, 19, {0, 1, 2, 3, 4}, -1},
@@ -234,7 +251,6 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {94, 22, {0, 1, 2, 3, 4, 5}, -1},
         {95, 23, {0, 1, 2, 3}, -1},
         {96, 24, {0, 1, 2, 3}, -1},
-        {78, 6, {10}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
         {102, 30, {0, 1, 2, 3, 4}, -1},
@@ -249,6 +265,7 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         SCOPED_TRACE(p.bank);
         EXPECT_EQ(e.bank, p.bank);
         EXPECT_EQ(e.package, p.package);
+        EXPECT_EQ(p.package, SoundBankPackage(p.bank)) << "the sound manager files the bank under another package";
         PlVcue vcue;
         const char* why = nullptr;
         ASSERT_EQ(1, PlVcueOpen(p.bytes.data(), p.bytes.size(), &vcue, &why)) << why;
@@ -263,9 +280,10 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
             PlVcueEntry entry{};
             ASSERT_EQ(1, PlVcueFind(vcue, cue, &entry));
             EXPECT_EQ(cue, entry.cue);
-            // Only the stage-1 boss's chain and the stage-4 boss's wind-up loop.
+            // Only the stage-1 boss's chain, the stage-4 boss's wind-up and the stage-5
+            // boss's charge, mantle and whirl.
             const bool loop = (p.bank == CK_ST1BOSS_SOUND_BANK && cue == CK_ST1BOSS_LOOP_CUE) ||
-                              (p.bank == 81 && cue == 4008);
+                              (p.bank == 81 && cue == 4008) || (p.bank == 83 && (cue == 0 || cue == 4 || cue == 6));
             EXPECT_EQ(loop ? PL_VCUE_LOOP : 0, entry.flags & PL_VCUE_LOOP);
             const std::string name = "cue" + std::to_string(p.bank) + "_" + std::to_string(cue) + ".adx";
             dir.Write(name, p.bytes.substr(entry.offset, entry.size));
@@ -280,5 +298,30 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
             EXPECT_NEAR(hz, PitchHz(counted, 1, 0, CK_AUDIO_RATE), 4.0);
             EXPECT_TRUE(pitches.insert(hz).second) << "a pitch shared with another cue";
         }
+    }
+}
+
+// The cues the props and the zako play are in the package the sound manager files their
+// bank under, each found as itself rather than as the package's default.
+TEST(CkSoundPackages, TheGamesPropCuesAreInTheBankItsPackageLoadsFrom)
+{
+    const int ids[] = {DOOR_SE_KNOCK, DOOR_SE_KNOCK_29, DOOR_SE_HALF_OPEN, LIFT_SE_CLOSE, STAGEPARTS_SE_BREAK,
+                       STAGEPARTS02_SE_TYPE6, STAGEPARTS02_SE_TYPE5, STAGEPARTS02_SE_WINDOW, CONTAINER2_SOUND_HIT,
+                       CONTAINER2_SOUND_OPEN, HANDLE_SOUND, LEVER_SOUND, CRANE_SE_LOWER, CAR_SE_GLASS,
+                       BRANCH_SE_OPEN, BRANCH_SE_TIMEUP, ZN09A_CAR_LAND_SE, ST1BOSSSOUND_HOWL, ST1BOSSSOUND_CHAIN,
+                       ST1BOSSSOUND_WATERSLOPE};
+    const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
+    for (int id : ids) {
+        SCOPED_TRACE(testing::Message() << "package " << (id >> 16) << " cue " << (id & 0xFFFF));
+        const auto p = std::find_if(packages.begin(), packages.end(),
+                                    [id](const CkSoundPackage& q) { return q.package == id >> 16; });
+        ASSERT_NE(packages.end(), p) << "no bank holds the package";
+        EXPECT_EQ(id >> 16, SoundBankPackage(p->bank)) << "bank " << p->bank;
+        PlVcue vcue;
+        const char* why = nullptr;
+        ASSERT_EQ(1, PlVcueOpen(p->bytes.data(), p->bytes.size(), &vcue, &why)) << why;
+        PlVcueEntry entry{};
+        ASSERT_EQ(1, PlVcueFind(vcue, id & 0xFFFF, &entry));
+        EXPECT_EQ(id & 0xFFFF, entry.cue);
     }
 }
