@@ -666,6 +666,20 @@ TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
         EXPECT_NEAR(0.0, lo, 1e-3);
         EXPECT_NEAR(length, hi, 1e-3);
         EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, side, 1e-3);
+        // The floor faces up and the walls face the corridor's middle (a mirrored turn
+        // would leave them facing away, invisible and not solid from inside).
+        const double midX = seg.dx / 2.0, midZ = seg.dz / 2.0;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            const std::vector<CkBgcPoint>& q = pieces[p].strip;
+            ASSERT_GE(q.size(), 3u);
+            const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, az = q[1].z - q[0].z;
+            const double bx = q[2].x - q[0].x, by = q[2].y - q[0].y, bz = q[2].z - q[0].z;
+            const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+            if (p == 0)
+                EXPECT_GT(ny, 0.0) << pieces[p].name;
+            else
+                EXPECT_GT(nx * (midX - q[0].x) + nz * (midZ - q[0].z), 0.0) << pieces[p].name;
+        }
         const BgSetTable& row = BgSetTableList[seg.row];
         EXPECT_EQ(BGSET_MODEL_BOTH, row.entries[ST1CORRIDOR_MODEL_ENTRY].kind);
         EXPECT_EQ(BGSET_COLLISION, row.entries[ST1CORRIDOR_MESH_ENTRY].kind);

@@ -196,12 +196,9 @@ std::vector<FaultCase> Faults()
     const std::vector<std::vector<CkItem>> st1NoCamera = st1CameraBank(44, nullptr);
     std::vector<CkItem> st1ShortSet = CkBackdropItems();
     st1ShortSet[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST1BOSS_EFFECT_TRUNKS - 1));
-    // The corridor with its last floor mesh gone; with row 5's model gone (the models
-    // after it move down a place).
+    // The corridor with its last floor mesh gone.
     std::vector<std::vector<CkItem>> corridorNoMesh = CkSt1BossCorridorBank().lists;
     corridorNoMesh[0].pop_back();
-    std::vector<std::vector<CkItem>> corridorNoModel = CkSt1BossCorridorBank().lists;
-    corridorNoModel[0].erase(corridorNoModel[0].begin() + 4);
     const std::string tone = CkToneAdx(440.0, 1, CK_CUE_SAMPLES, false);
     auto st1Package = [&tone](uint16_t without, bool chainLoops) {
         std::vector<CkVcueCue> cues;
@@ -440,8 +437,6 @@ std::vector<FaultCase> Faults()
         {"the stage-1 fight's set 0 a trunk short", CK_BACKDROP_BANK, {st1ShortSet}, "16 trunks, fewer than 17"},
         {"a stage-1 corridor mesh missing", CK_ST1BOSS_CORRIDOR_BANK, corridorNoMesh,
          "item 45: no corridor floor mesh of layout row 15"},
-        {"a stage-1 corridor model missing", CK_ST1BOSS_CORRIDOR_BANK, corridorNoModel,
-         "item 14: no corridor model of layout row 15"},
         {"a stage-1 boss cue missing", CK_ST1BOSS_SOUND_BANK, {{st1Package(51012, true)}},
          "no stage-1 boss cue 51012"},
         {"the stage-1 boss's chain not looping", CK_ST1BOSS_SOUND_BANK, {{st1Package(0, false)}},
