@@ -24,9 +24,11 @@ constexpr float ST1CORRIDOR_WIDTH = 60.0f;
 constexpr float ST1CORRIDOR_HEIGHT = 40.0f;
 
 // Segment k is layout row k + 1. Rows a block repeats run along that block's step; the
-// rows a block enters on or leaves with run along the block they open.
+// rows a block enters on or leaves with run along the block they open. The entrance
+// (row 1) runs back from the start, where its breakable part stands, so that block
+// 01's first segment does not lie over it.
 constexpr St1CorridorSegment St1CorridorSegments[ST1CORRIDOR_SEGMENTS] = {
-    {1, "intro", 0.0f, ST1CORRIDOR_STEP_SHORT},
+    {1, "intro", 0.0f, -ST1CORRIDOR_STEP_SHORT},
     {2, "block01", 0.0f, ST1CORRIDOR_STEP_SHORT},
     {3, "block02", 0.0f, ST1CORRIDOR_STEP_SHORT},
     {4, "block03", 0.0f, -ST1CORRIDOR_STEP_LONG},
