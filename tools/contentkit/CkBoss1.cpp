@@ -5,7 +5,11 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
+#include "game/stage/background/St1CorridorRows.h"
+
+#include <cmath>
 
 namespace {
 
@@ -36,13 +40,48 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
     return items;
 }
 
+std::vector<CkStagePiece> CkSt1CorridorPieces(int segment)
+{
+    const St1CorridorSegment& seg = St1CorridorSegments[segment];
+    const float length = std::hypot(seg.dx, seg.dz);
+    // The room's floor and side walls along +z from 0, turned about y onto the run
+    // (a turn keeps the faces pointing inward).
+    std::vector<CkStagePiece> pieces = CkRoomPieces(ST1CORRIDOR_WIDTH, length, ST1CORRIDOR_HEIGHT, length);
+    pieces.resize(3);
+    const float fx = seg.dx / length, fz = seg.dz / length;
+    for (CkStagePiece& p : pieces)
+        for (CkBgcPoint& q : p.strip)
+            q = CkBgcPoint{q.x * fz + q.z * fx, q.y, q.z * fz - q.x * fx};
+    return pieces;
+}
+
 CkBank CkSt1BossCorridorBank()
 {
-    // The room's floor runs from z kZ1 back to 0, the way block 01's camera travels.
-    constexpr float kWidth = 60.0f, kHeight = 40.0f;
-    CkSceneryDesc desc{CK_ST1BOSS_CORRIDOR_BANK, "boss corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK),
-                       CkRoomPieces(kWidth, kZ1, kHeight, kZ1)};
-    return CkSceneryBank(desc);
+    const CkPictureLayout layout = CkSceneryLayout();
+    const CkRgba colour = CkBankColour(CK_ST1BOSS_CORRIDOR_BANK);
+    std::vector<CkItem> list;
+    std::vector<CkPicture> pictures;
+    std::vector<CkItem> meshes;
+    for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
+        const St1CorridorSegment& seg = St1CorridorSegments[k];
+        const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
+        pictures.push_back(CkLabelledCells(
+            layout, layout.Cells(),
+            [&](uint32_t cell) {
+                return std::to_string(CK_ST1BOSS_CORRIDOR_BANK) + "/" + std::to_string(St1CorridorModelItem(k)) +
+                       " row " + std::to_string(seg.row) + " " + seg.name +
+                       (cell < pieces.size() ? std::string(" ") + pieces[cell].name : std::string());
+            },
+            [&](uint32_t) { return colour; }, colour));
+        list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
+        meshes.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
+    }
+    list.emplace_back("HTEX", CkTextureArchive(pictures));
+    for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k)
+        list.push_back(CkTextureTableItem(uint32_t(k)));
+    for (CkItem& m : meshes)
+        list.push_back(std::move(m));
+    return CkBank{CK_ST1BOSS_CORRIDOR_BANK, {list}, {}};
 }
 
 int CkSt1BossMotionFrames(int item)

@@ -26,10 +26,13 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras();
 // Bank 111's camera items, by item.
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 
-// Bank 128 (stage01_zboss03): one corridor segment, a labelled room as long as the
-// first block's step with its floor mesh from the same geometry (the arena's layout
-// row 1 places it as model 0).
+// Bank 128 (stage01_zboss03): the corridor's segments of
+// game/stage/background/St1CorridorRows.h, segment k a floor and two walls from the
+// placing point along its run, written once as labelled model k (each piece reading
+// "128/<k> row <row> <name> <piece>") and once as floor mesh St1CorridorMeshItem(k).
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
+struct CkStagePiece;
+std::vector<CkStagePiece> CkSt1CorridorPieces(int segment);
 CkBank CkSt1BossCorridorBank();
 
 // The stage-1 boss's figure bank 182: the cloth pieces (items 0 to 5, each with the

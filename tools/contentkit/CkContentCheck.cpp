@@ -10,6 +10,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
+#include "game/stage/background/St1CorridorRows.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "graphics/HyFont.h"
@@ -521,6 +522,22 @@ void CheckSt1BossFigure(const std::vector<IzChunk*>& items, const char* path, st
             problems->push_back(CkLine("%s: %s: the attack ends at camera frame %g, before %g", path, span.what,
                                        double(end), double(span.endAfter)));
     }
+// The stage-1 corridor's segments in bank 128, where its layout rows look for them: a
+// model (the k-th, so 3D object k) with its texture table, and a floor mesh a segment.
+void CheckSt1Corridor(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
+{
+    const auto is = [&](int i, const char* tag) { return i < int(items.size()) && TagIs(items[size_t(i)], tag); };
+    for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
+        const int row = St1CorridorSegments[k].row;
+        if (!is(St1CorridorModelItem(k), "HMDL") || !is(St1CorridorTextureTableItem(k), "HTTB"))
+            problems->push_back(CkLine("%s: item %d: no corridor model of layout row %d", path,
+                                       St1CorridorModelItem(k), row));
+        if (!is(St1CorridorMeshItem(k), "HBCL"))
+            problems->push_back(CkLine("%s: item %d: no corridor floor mesh of layout row %d", path,
+                                       St1CorridorMeshItem(k), row));
+    }
+    if (!is(ST1CORRIDOR_ARCHIVE_ITEM, "HTEX"))
+        problems->push_back(CkLine("%s: item %d: no corridor pictures", path, ST1CORRIDOR_ARCHIVE_ITEM));
 }
 
 // The stage-1 fight's rail cameras in bank 111, each lasting past every frame the
@@ -1016,6 +1033,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckSt1BossCameras(items, path, problems);
     if (bank == CK_ST1BOSS_BANK)
         CheckSt1BossFigure(items, path, problems);
+    if (bank == ST1CORRIDOR_BANK)
+        CheckSt1Corridor(items, path, problems);
     if (bank == CK_PLRANKING_BANK) {
         const size_t before = problems->size();
         CheckLabelledSprites(SheetSprites(CkPlRankingSheet(), 0, 0), items, path, problems);

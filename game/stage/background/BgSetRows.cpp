@@ -1,9 +1,10 @@
-// STAND-IN CONTENT. The boss arenas' layouts: every row has its entry count, but only
-// the two entries of row 1 that the arena is known by are authored (its floor model
-// and the first breakable part); the rest are unauthored entries of no kind, which a
-// placing skips, until the fight issues write the arenas (stage 1 rows 1 to 15, stage
-// 2 rows 16 to 23, the later bosses 24 to 26).
+// STAND-IN CONTENT. The boss arenas' layouts: every row has its entry count. Rows 1 to
+// 15 are the stage-1 corridor's segments, written from its description
+// (game/stage/background/St1CorridorRows.h), with row 1's first breakable part; the
+// other rows' entries are unauthored, of no kind, which a placing skips, until their
+// fights write their arenas (stage 2 rows 16 to 23, the later bosses 24 to 26).
 #include "game/stage/background/BgSetTable.h"
+#include "game/stage/background/St1CorridorRows.h"
 
 #include <array>
 
@@ -19,30 +20,43 @@ template <size_t N> constexpr std::array<BgSetEntry, N> Unauthored()
     return row;
 }
 
+// A corridor row: its segment's model and floor mesh, the rest unauthored.
+template <size_t N> constexpr std::array<BgSetEntry, N> Corridor(int row)
+{
+    std::array<BgSetEntry, N> entries = Unauthored<N>();
+    const int segment = row - ST1CORRIDOR_FIRST_ROW;
+    entries[ST1CORRIDOR_MODEL_ENTRY] = BgSetEntry{
+        BGSET_MODEL_BOTH, ST1CORRIDOR_BANK, St1CorridorModelItem(segment), 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0},
+        0};
+    entries[ST1CORRIDOR_MESH_ENTRY] = BgSetEntry{
+        BGSET_COLLISION, ST1CORRIDOR_BANK, St1CorridorMeshItem(segment), 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0},
+        0};
+    return entries;
+}
+
 constexpr std::array<BgSetEntry, 66> Stage01aBossBlock01()
 {
-    std::array<BgSetEntry, 66> row = Unauthored<66>();
-    row[0] = BgSetEntry{BGSET_MODEL_BOTH, 128, 0, 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0};
+    std::array<BgSetEntry, 66> row = Corridor<66>(1);
     row[19] = BgSetEntry{BGSET_PART, 126, 20, 9, 1, 0, 0, {0.0f, 0.0f, -185.5f}, {0, 0, 0}, 0};
     return row;
 }
 
 constexpr std::array<BgSetEntry, 9> BgSet_Stage01BossIntro00 = Unauthored<9>();
 constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock01 = Stage01aBossBlock01();
-constexpr std::array<BgSetEntry, 83> BgSet_Stage01aBossBlock02 = Unauthored<83>();
-constexpr std::array<BgSetEntry, 148> BgSet_Stage01aBossBlock03 = Unauthored<148>();
-constexpr std::array<BgSetEntry, 87> BgSet_Stage01aBossBlock03L = Unauthored<87>();
-constexpr std::array<BgSetEntry, 56> BgSet_Stage01aBossBlock04 = Unauthored<56>();
-constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock04L = Unauthored<64>();
-constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock04R = Unauthored<64>();
-constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock05 = Unauthored<64>();
-constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock05L = Unauthored<64>();
-constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock06 = Unauthored<66>();
-constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock06L = Unauthored<63>();
-constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock07 = Unauthored<66>();
-constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock07L = Unauthored<63>();
-constexpr std::array<BgSetEntry, 31> BgSet_Stage01aBossBlock08 = Unauthored<31>();
-constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock08L = Unauthored<63>();
+constexpr std::array<BgSetEntry, 83> BgSet_Stage01aBossBlock02 = Corridor<83>(2);
+constexpr std::array<BgSetEntry, 148> BgSet_Stage01aBossBlock03 = Corridor<148>(3);
+constexpr std::array<BgSetEntry, 87> BgSet_Stage01aBossBlock03L = Corridor<87>(4);
+constexpr std::array<BgSetEntry, 56> BgSet_Stage01aBossBlock04 = Corridor<56>(5);
+constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock04L = Corridor<64>(6);
+constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock04R = Corridor<64>(7);
+constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock05 = Corridor<64>(8);
+constexpr std::array<BgSetEntry, 64> BgSet_Stage01aBossBlock05L = Corridor<64>(9);
+constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock06 = Corridor<66>(10);
+constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock06L = Corridor<63>(11);
+constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock07 = Corridor<66>(12);
+constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock07L = Corridor<63>(13);
+constexpr std::array<BgSetEntry, 31> BgSet_Stage01aBossBlock08 = Corridor<31>(14);
+constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock08L = Corridor<63>(15);
 constexpr std::array<BgSetEntry, 50> BgSet_Stage02BossBase = Unauthored<50>();
 constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock01 = Unauthored<51>();
 constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock01L = Unauthored<25>();

@@ -6,7 +6,9 @@
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "game/bosses_1_to_3/BossMgr.h"
@@ -16,7 +18,11 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/ReflectMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
+#include "game/stage/background/BgSetTable.h"
+#include "game/stage/background/St1CorridorRows.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
@@ -553,6 +559,139 @@ TEST_F(St1ScriptTest, TheFightsCamerasTravelEachBlocksStepFromItsOffset)
             EXPECT_NEAR(start.z + share * b.step->z, at.z, 0.01f) << f;
         }
     }
+}
+
+// The corridor's layout rows over bank 128 as the kit writes it: every row a block
+// places lays its own segment's model (both passes) and floor mesh at the placing
+// point, and a row a block repeats runs exactly that block's step, so that its copies
+// meet end to end along the route.
+TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
+{
+    // The bank as the kit writes it, its models and pictures left out (models need a
+    // display; the content check holds them to the rows).
+    CkBank bank = CkSt1BossCorridorBank();
+    for (int i = 0; i < St1CorridorMeshItem(0); ++i)
+        bank.lists[0][size_t(i)] = CkEmptyItem();
+    ASSERT_EQ(1, frame.LoadBank(bank));
+    new CBgMgr(frame.ModeTask());
+    const struct {
+        int setup;
+        int counter; // -1: the block does not repeat
+        const KfVectorNNGL* step;
+    } blocks[] = {
+        {4, ST1BOSS_C1, &St1BossStepZ1},  {8, -1, nullptr},
+        {11, ST1BOSS_C3, &St1BossStepZ2}, {14, ST1BOSS_C4, &St1BossStepX1},
+        {18, ST1BOSS_C5, &St1BossStepZ1}, {22, ST1BOSS_C6, &St1BossStepZ3},
+        {25, ST1BOSS_C7, &St1BossStepZ2}, {28, ST1BOSS_C8, &St1BossStepX1},
+        {32, ST1BOSS_C9, &St1BossStepZ3},
+    };
+    std::set<int> rowsSeen;
+    for (const auto& b : blocks) {
+        for (int c : {0, 2}) {
+            SCOPED_TRACE(testing::Message() << "setup " << b.setup << ", counter at " << c);
+            for (int32_t& k : script->m_Counter)
+                k = 1;
+            if (b.counter >= 0)
+                script->m_Counter[b.counter] = c;
+            script->placed.clear();
+            ASSERT_EQ(1, script->CallStep(b.setup));
+            std::map<int, std::vector<const Placed*>> byRow;
+            for (const Placed& p : script->placed)
+                byRow[p.row].push_back(&p);
+            for (const auto& [row, at] : byRow) {
+                ASSERT_GE(row, ST1CORRIDOR_FIRST_ROW);
+                ASSERT_LT(row, ST1CORRIDOR_FIRST_ROW + ST1CORRIDOR_SEGMENTS);
+                rowsSeen.insert(row);
+                const St1CorridorSegment& seg = St1CorridorSegments[row - ST1CORRIDOR_FIRST_ROW];
+                EXPECT_EQ(row, seg.row);
+                // A row placed more than once in a setup is the repeated one.
+                for (size_t i = 1; i < at.size(); ++i) {
+                    EXPECT_NEAR(b.step ? b.step->x : 0.0f, seg.dx, 1e-3f) << "row " << row;
+                    EXPECT_NEAR(b.step ? b.step->z : 0.0f, seg.dz, 1e-3f) << "row " << row;
+                    EXPECT_NEAR(at[i - 1]->x + seg.dx, at[i]->x, 1e-2f) << "row " << row;
+                    EXPECT_NEAR(at[i - 1]->z + seg.dz, at[i]->z, 1e-2f) << "row " << row;
+                }
+            }
+            // Each placement, made for real, lays the row's model in both passes and its
+            // mesh, at the placing point.
+            for (const Placed& p : script->placed) {
+                BgMgr_SetBgClear();
+                CBgColliMgr::DestroyBgCollisionAll();
+                KfVectorNNGL at{};
+                at.x = p.x;
+                at.z = p.z;
+                at.w = 1.0f;
+                pBgMgr->AddBgSet(p.row, p.offset ? &at : nullptr, 0, 0, 0);
+                const int segment = p.row - ST1CORRIDOR_FIRST_ROW;
+                int passes = 0;
+                for (const CBgMgr::BgModelData& m : pBgMgr->m_Model)
+                    if (m.use) {
+                        EXPECT_EQ(ST1CORRIDOR_BANK, m.bank);
+                        EXPECT_EQ(St1CorridorModelItem(segment), m.item) << "row " << p.row;
+                        EXPECT_NEAR(p.x, m.pos.x, 1e-3f);
+                        EXPECT_NEAR(p.z, m.pos.z, 1e-3f);
+                        passes |= 1 << m.pass;
+                    }
+                EXPECT_EQ(3, passes) << "row " << p.row;
+                ASSERT_EQ(1u, AddBgList.size()) << "row " << p.row;
+                EXPECT_NE(0, AddBgList[0]) << "row " << p.row << ": its floor mesh";
+            }
+        }
+    }
+    BgMgr_SetBgClear();
+    CBgColliMgr::DestroyBgCollisionAll();
+    // Every row of the corridor is laid by some block.
+    for (int row = ST1CORRIDOR_FIRST_ROW; row < ST1CORRIDOR_FIRST_ROW + ST1CORRIDOR_SEGMENTS; ++row)
+        EXPECT_EQ(1u, rowsSeen.count(row)) << "row " << row;
+}
+
+// A segment's floor runs from its placing point along its run, as wide as the
+// corridor, and the row keeps the two authored entries of the arena's first row.
+TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
+{
+    for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
+        SCOPED_TRACE(k);
+        const St1CorridorSegment& seg = St1CorridorSegments[k];
+        const double length = std::hypot(double(seg.dx), double(seg.dz));
+        const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
+        ASSERT_EQ(3u, pieces.size());
+        double lo = 1e9, hi = -1e9, side = 0;
+        for (const CkBgcPoint& q : pieces[0].strip) {
+            const double along = (q.x * seg.dx + q.z * seg.dz) / length;
+            lo = std::min(lo, along);
+            hi = std::max(hi, along);
+            side = std::max(side, std::fabs((q.x * seg.dz - q.z * seg.dx) / length));
+            EXPECT_EQ(0.0f, q.y);
+        }
+        EXPECT_NEAR(0.0, lo, 1e-3);
+        EXPECT_NEAR(length, hi, 1e-3);
+        EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, side, 1e-3);
+        // The floor faces up and the walls face the corridor's middle (a mirrored turn
+        // would leave them facing away, invisible and not solid from inside).
+        const double midX = seg.dx / 2.0, midZ = seg.dz / 2.0;
+        for (size_t p = 0; p < pieces.size(); ++p) {
+            const std::vector<CkBgcPoint>& q = pieces[p].strip;
+            ASSERT_GE(q.size(), 3u);
+            const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, az = q[1].z - q[0].z;
+            const double bx = q[2].x - q[0].x, by = q[2].y - q[0].y, bz = q[2].z - q[0].z;
+            const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+            if (p == 0)
+                EXPECT_GT(ny, 0.0) << pieces[p].name;
+            else
+                EXPECT_GT(nx * (midX - q[0].x) + nz * (midZ - q[0].z), 0.0) << pieces[p].name;
+        }
+        const BgSetTable& row = BgSetTableList[seg.row];
+        EXPECT_EQ(BGSET_MODEL_BOTH, row.entries[ST1CORRIDOR_MODEL_ENTRY].kind);
+        EXPECT_EQ(BGSET_COLLISION, row.entries[ST1CORRIDOR_MESH_ENTRY].kind);
+        EXPECT_EQ(St1CorridorMeshItem(k), row.entries[ST1CORRIDOR_MESH_ENTRY].item);
+    }
+    const BgSetEntry& part = BgSetTableList[1].entries[19];
+    EXPECT_EQ(BGSET_PART, part.kind);
+    EXPECT_EQ(126, part.bank);
+    EXPECT_EQ(20, part.item);
+    EXPECT_EQ(-185.5f, part.pos[2]);
+    EXPECT_EQ(128, BgSetTableList[1].entries[0].bank);
+    EXPECT_EQ(0, BgSetTableList[1].entries[0].item);
 }
 
 TEST_F(St1ScriptTest, KillTakesTheSceneryPropsAndEffectsAtOnce)

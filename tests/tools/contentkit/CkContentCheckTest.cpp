@@ -210,6 +210,9 @@ std::vector<FaultCase> Faults()
     CkStage01AddItemBoxes(&stage01Shells);
     stage01Shells.lists[0][size_t(CK_STAGE01_SHELL_SET)] =
         CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES));
+    // The corridor with its last floor mesh gone.
+    std::vector<std::vector<CkItem>> corridorNoMesh = CkSt1BossCorridorBank().lists;
+    corridorNoMesh[0].pop_back();
     const std::string tone = CkToneAdx(440.0, 1, CK_CUE_SAMPLES, false);
     auto st1Package = [&tone](uint16_t without, bool chainLoops) {
         std::vector<CkVcueCue> cues;
@@ -450,6 +453,8 @@ std::vector<FaultCase> Faults()
         {"a stage-1 boss rag without its strands' nodes", CK_ST1BOSS_BANK, st1ShortRag,
          "item 1: a model of 15 nodes where the boss needs 36"},
         {"the stage-1 fight's set 0 a trunk short", CK_BACKDROP_BANK, {st1ShortSet}, "16 trunks, fewer than 17"},
+        {"a stage-1 corridor mesh missing", CK_ST1BOSS_CORRIDOR_BANK, corridorNoMesh,
+         "item 45: no corridor floor mesh of layout row 15"},
         {"a stage-1 boss cue missing", CK_ST1BOSS_SOUND_BANK, {{st1Package(51012, true)}},
          "no stage-1 boss cue 51012"},
         {"the stage-1 boss's chain not looping", CK_ST1BOSS_SOUND_BANK, {{st1Package(0, false)}},
