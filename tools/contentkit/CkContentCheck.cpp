@@ -522,6 +522,8 @@ void CheckSt1BossFigure(const std::vector<IzChunk*>& items, const char* path, st
             problems->push_back(CkLine("%s: %s: the attack ends at camera frame %g, before %g", path, span.what,
                                        double(end), double(span.endAfter)));
     }
+}
+
 // The stage-1 corridor's segments in bank 128, where its layout rows look for them: a
 // model (the k-th, so 3D object k) with its texture table, and a floor mesh a segment.
 void CheckSt1Corridor(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
