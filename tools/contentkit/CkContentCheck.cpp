@@ -1441,6 +1441,8 @@ void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char*
             problems->push_back(
                 CkLine("%s: enemy type %d's set has %u trunks, the ZS zako play %d", path, row.type, got, row.trunks));
     }
+}
+
 // --- The stage-5 boss's collision and camera ---
 
 // The boss's hit shapes in bank 168 (the elevator cars' models before them) and the
