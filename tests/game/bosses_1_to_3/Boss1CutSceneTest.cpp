@@ -12,6 +12,9 @@
 #include "game/bosses_1_to_3/Boss1CutScene.h"
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
+#include "graphics/HySystem.h"
+#include "system/IzHeap.h"
+#include "tests/fixtures/HyGameConfigure.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 // Xlib's close-down mode of this name (from the environment's header) would take the
@@ -101,6 +104,12 @@ protected:
     {
         ArticleTest::SetUp();
         EnvMgrInit();
+        // The framework's frame work, where queued draws keep what they draw (and which
+        // an earlier framework of this program may have left behind).
+        config_ = HyGameConfigure(640, 480);
+        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
+        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
+        HySystemBeginFrame();
         savedFloat_ = KfRandomSeed(777);
         ASSERT_EQ(1, frame.LoadBank(St1BossFigureBankWithoutPictures()));
         // The game camera well back from the figure at x 1000, looking at it.
@@ -115,6 +124,8 @@ protected:
     {
         ArticleTest::TearDown();
         EnvMgrExit();
+        HySystemFinish();
+        IzHeapFree(block_, 0);
         KfRandomSeed(savedFloat_);
     }
     CCBOSS00* Made(int value, int id)
@@ -174,6 +185,8 @@ protected:
     }
 
     uint64_t savedFloat_ = 0;
+    HySystemConfigure config_{};
+    void* block_ = nullptr;
 };
 
 TEST_F(St1CutSceneClothTest, OnlyTheBossValueWearsTheClothInItsOwnOrder)
