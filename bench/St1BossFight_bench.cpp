@@ -7,8 +7,11 @@
 // blocks; when it has ended it starts again. Mean and 99th percentile microseconds a
 // frame, and the mean's share of the 16,667 of a frame.
 //
-// Once more with the boss's cut-scene figure (bank 182's figure and a motion) standing
-// beside it under the article manager, as a cut scene before the fight leaves it.
+// The cloth pieces are bank 182's own (items 0-6 as the content kit writes them), so
+// the boss steps its whole cloth. Once more with the boss's cut-scene figure (bank
+// 182's figure and a motion, wearing the same cloth) standing beside it under the
+// article manager, as a cut scene before the fight leaves it: the frames are drawn
+// (into no screen) because the figure steps its cloth when it draws.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -26,6 +29,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkFigure.h"
 
 namespace {
@@ -52,6 +56,9 @@ std::vector<CkItem> BossBank()
         else
             items.push_back(CkItem("HMDL", CkModelImage(CkFigureDesc{i == 7 ? kNodes : 15, {}, 0.6f})));
     }
+    const CkBank cloth = St1BossFigureBankWithoutPictures();
+    for (int i = 0; i < CK_ST1BOSS_PIECES; ++i)
+        items[size_t(i)] = cloth.lists[0][size_t(i)];
     return items;
 }
 
@@ -130,7 +137,7 @@ struct Fight {
             hit.m_bNoPoint = 1;
             boss->ColliHitMsg(&hit);
         }
-        frame.Frame();
+        frame.Frame(true);
     }
 };
 
@@ -153,6 +160,10 @@ void Run(benchmark::State& state, bool figure)
     state.counters["p99_us"] = micros.empty() ? 0.0 : micros[micros.size() * 99 / 100];
     state.counters["mean_of_frame_%"] = 100.0 * mean / kFrameMicros;
     state.counters["fights"] = double(fight.fights);
+    int pieces = 0;
+    for (CClothPiece* p : fight.boss->m_Cloth.m_pPiece)
+        pieces += p != nullptr;
+    state.counters["boss_cloth_pieces"] = pieces;
     BenchPercentOfFrame(state);
 }
 

@@ -305,6 +305,15 @@ void CCloth_Pierce00::Calc(KfMatrixNNGL* attach)
         m_pSwing->Calc(attach);
 }
 
+void CCloth_Pierce00::Draw(const KfMatrixNNGL* attach)
+{
+    if (!m_pSwing)
+        return;
+    KfMatrixNNGL m;
+    KfRotateMatrixXYZ(&m, attach, m_pSwing->m_nAngleX, 0, m_pSwing->m_nAngleZ);
+    DrawPiece(m_pSwing->m_pObject, &m);
+}
+
 // ---- The set ----
 
 const int CST1BOSSCLOTH::msc_iNodeNum[ST1BOSSCLOTH_PIECES] = {125, 126, 160, 161, 162, 163, 137,
@@ -336,23 +345,47 @@ CClothPiece* MakeRing()
 
 } // namespace
 
+CClothPiece* Cloth_MakePiece(EClothKind kind)
+{
+    CClothPiece* p = nullptr;
+    switch (kind) {
+    case CLOTH_HEAD00: p = MakeJointPiece<CCloth_Head00>(); break;
+    case CLOTH_HEAD01: p = MakeJointPiece<CCloth_Head01>(); break;
+    case CLOTH_L00: p = MakeJointPiece<CCloth_L00>(); break;
+    case CLOTH_L01: p = MakeJointPiece<CCloth_L01>(); break;
+    case CLOTH_S00: p = MakeJointPiece<CCloth_S00>(); break;
+    case CLOTH_CHAIN00: p = MakeJointPiece<CCloth_Chain00>(); break;
+    case CLOTH_PIERCE00: p = MakeRing(); break;
+    }
+    if (p)
+        p->m_Wind = KfDirection(ST1BOSSCLOTH_WIND_X, 0.0f, ST1BOSSCLOTH_WIND_Z);
+    return p;
+}
+
+void Cloth_AttachMatrix(KfMatrixNNGL* out, const KfVectorNNGL* pos, const KfRotationWIN* rot,
+                        const HyNnMatrixShot* shot, int node)
+{
+    KfMatrixNNGL root;
+    KfUnitMatrix(&root);
+    if (pos)
+        KfTranslateMatrix(&root, &root, pos);
+    if (rot)
+        KfRotateMatrixXYZ(&root, &root, rot->x, rot->y, rot->z);
+    if (shot && shot->nodes && node >= 0 && node < shot->nodeCount)
+        nnMultiplyMatrix(out, &root, &shot->nodes[node]);
+    else
+        *out = root;
+}
+
 CST1BOSSCLOTH::CST1BOSSCLOTH() : m_pPiece{}, m_FirstFrame(1)
 {
     for (KfMatrixNNGL& m : m_Attach)
         KfUnitMatrix(&m);
-    m_pPiece[0] = MakeJointPiece<CCloth_Head00>();
-    m_pPiece[1] = MakeJointPiece<CCloth_Head01>();
-    m_pPiece[2] = MakeJointPiece<CCloth_L00>();
-    m_pPiece[3] = MakeJointPiece<CCloth_L01>();
-    m_pPiece[4] = MakeJointPiece<CCloth_S00>();
-    m_pPiece[5] = MakeJointPiece<CCloth_S00>();
-    for (int k = 6; k < 12; ++k)
-        m_pPiece[k] = MakeJointPiece<CCloth_Chain00>();
-    m_pPiece[12] = MakeRing();
-    m_pPiece[13] = MakeRing();
-    for (CClothPiece* p : m_pPiece)
-        if (p)
-            p->m_Wind = KfDirection(ST1BOSSCLOTH_WIND_X, 0.0f, ST1BOSSCLOTH_WIND_Z);
+    static constexpr EClothKind kKinds[ST1BOSSCLOTH_PIECES] = {
+        CLOTH_HEAD00,  CLOTH_HEAD01,  CLOTH_L00,     CLOTH_L01,     CLOTH_S00,      CLOTH_S00,      CLOTH_CHAIN00,
+        CLOTH_CHAIN00, CLOTH_CHAIN00, CLOTH_CHAIN00, CLOTH_CHAIN00, CLOTH_CHAIN00, CLOTH_PIERCE00, CLOTH_PIERCE00};
+    for (int k = 0; k < ST1BOSSCLOTH_PIECES; ++k)
+        m_pPiece[k] = Cloth_MakePiece(kKinds[k]);
 }
 
 CST1BOSSCLOTH::~CST1BOSSCLOTH()
@@ -375,19 +408,8 @@ CCloth_Pierce00* CST1BOSSCLOTH::Ring(int k) const
 
 void CST1BOSSCLOTH::CalcAttach(const KfVectorNNGL* pos, const KfRotationWIN* rot, const HyNnMatrixShot* shot)
 {
-    KfMatrixNNGL root;
-    KfUnitMatrix(&root);
-    if (pos)
-        KfTranslateMatrix(&root, &root, pos);
-    if (rot)
-        KfRotateMatrixXYZ(&root, &root, rot->x, rot->y, rot->z);
-    for (int k = 0; k < ST1BOSSCLOTH_PIECES; ++k) {
-        const int node = msc_iNodeNum[k];
-        if (shot && shot->nodes && node < shot->nodeCount)
-            nnMultiplyMatrix(&m_Attach[k], &root, &shot->nodes[node]);
-        else
-            m_Attach[k] = root;
-    }
+    for (int k = 0; k < ST1BOSSCLOTH_PIECES; ++k)
+        Cloth_AttachMatrix(&m_Attach[k], pos, rot, shot, msc_iNodeNum[k]);
 }
 
 void CST1BOSSCLOTH::ClothPreCalc(const KfVectorNNGL* pos, const KfRotationWIN* rot, const HyNnMatrixShot* shot,
@@ -423,11 +445,7 @@ void CST1BOSSCLOTH::ClothDraw()
     // go into the game scene like the other pieces (not into whichever environment the
     // last shadow-map draw left current).
     for (int k = 12; k < ST1BOSSCLOTH_PIECES; ++k) {
-        CCloth_Pierce00* r = Ring(k);
-        if (!r)
-            continue;
-        KfMatrixNNGL m;
-        KfRotateMatrixXYZ(&m, &m_Attach[k], r->m_pSwing->m_nAngleX, 0, r->m_pSwing->m_nAngleZ);
-        DrawPiece(r->m_pSwing->m_pObject, &m);
+        if (CCloth_Pierce00* r = Ring(k))
+            r->Draw(&m_Attach[k]);
     }
 }

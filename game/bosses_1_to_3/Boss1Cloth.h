@@ -117,9 +117,21 @@ public:
 
     void PreCalc(KfMatrixNNGL* attach) override;
     void Calc(KfMatrixNNGL* attach) override;
+    // The ring under its attachment turned by its swing, into the game scene and the
+    // active shadow maps.
+    void Draw(const KfMatrixNNGL* attach);
 
     CSwingObject* m_pSwing = nullptr;
 };
+
+// The piece classes, for the owners that build a set in their own order.
+enum EClothKind { CLOTH_HEAD00, CLOTH_HEAD01, CLOTH_L00, CLOTH_L01, CLOTH_S00, CLOTH_CHAIN00, CLOTH_PIERCE00 };
+// A piece of the kind with the set's wind, or null when it cannot be made whole.
+CClothPiece* Cloth_MakePiece(EClothKind kind);
+// A piece's attachment: the owner's place and turn, then the owner's node matrix (the
+// place alone when the shot lacks the node).
+void Cloth_AttachMatrix(KfMatrixNNGL* out, const KfVectorNNGL* pos, const KfRotationWIN* rot,
+                        const HyNnMatrixShot* shot, int node);
 
 void CCloth_Chain00_Callback(unsigned int node, KfMatrixNNGL* matrix, unsigned int piece);
 void CCloth_Head00_Callback(unsigned int node, KfMatrixNNGL* matrix, unsigned int piece);

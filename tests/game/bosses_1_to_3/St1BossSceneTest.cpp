@@ -1,11 +1,15 @@
 // The stage-1 boss scene end to end: the program's own stand-in scene script under the
 // event manager, the real fight script, boss manager, enemy manager and camera
 // controller, and the boss the script makes with the hit shapes it gives kind 33; the
-// grenades are let loose, a killing shot sets the route, and the script asks for the
-// death scene and finishes the fight.
+// grenades are let loose; player 1 shoots the open weak point in every damage step, so
+// the boss's attacks break off and ask for the next block, the last block's finisher
+// kills it and sets the route, and the script asks for the death scene and finishes
+// the fight.
 // Xlib's close-down mode DestroyAll (from a display header of another file of this
 // unit) would take the collision manager's member of that name.
 #undef DestroyAll
+#include <algorithm>
+
 #include "tests/game/bosses_1_to_3/BossKit.h"
 
 #include "game/bosses_1_to_3/Boss1AI.h"
@@ -27,10 +31,12 @@ namespace st1scene {
 constexpr int kStage = 0;
 constexpr int kBossScene = 7;
 constexpr int kBossEvent = 1;
-// The scene's timed block requests run 30 seconds each: the test runs four frame units
-// a frame.
+// The rail camera's fight runs some minutes: the test runs four frame units a frame.
 constexpr float kStep = 4.0f;
 constexpr int kFrameCap = 8000;
+constexpr int kDamageSteps[] = {ST01ABLOCK0101, ST01ABLOCK0103, ST01ABLOCK0301, ST01ABLOCK0401,
+                                ST01ABLOCK0403, ST01ABLOCK0501, ST01ABLOCK0503, ST01ABLOCK0601,
+                                ST01ABLOCK0701, ST01ABLOCK0801, ST01ABLOCK0803, ST01ABLOCK0901};
 // Bank 111 up to the last of the fight's camera items (44).
 constexpr int kCameraItems = 45;
 
@@ -73,32 +79,38 @@ protected:
 TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingShot)
 {
     ASSERT_EQ(1, evt->SetEventTable(st1scene::kStage, st1scene::kBossScene));
-    int frames = 0;
-    bool shot = false, sawDeathScene = false;
+    int frames = 0, shots = 0;
+    bool killed = false, sawDeathScene = false;
     CST1BOSSAI* seen = nullptr;
     for (; frames < st1scene::kFrameCap; ++frames) {
         frame.Frame();
         frame.data.Steps();
         CST1BOSSAI* b = CST1BOSSAI::ms_pCST1BOSSAI;
-        if (b)
+        if (b && !seen) {
+            // Four cancels' share and a little more: the last block's finisher kills.
+            b->m_HP = b->m_MaxHP = 5.0f * b->m_CancelAmount + 200.0f;
             seen = b;
+        }
         if (b && !seen->m_Cloth.m_pPiece[0])
             break; // no cloth: the bank is not the scene's
-        // Player 1's killing shot on the open weak point once the first block runs.
-        if (b && !shot && BossMgr_GetBossStageState() == ST01ABLOCK0101 && b->m_State == ST1BOSS_AREA01) {
+        const int step = BossMgr_GetBossStageState();
+        const bool damageStep =
+            std::find(std::begin(st1scene::kDamageSteps), std::end(st1scene::kDamageSteps), step) !=
+            std::end(st1scene::kDamageSteps);
+        if (b && !killed && damageStep && !b->m_Immortal && !b->m_Cancelled && b->m_State != ST1BOSS_SUBWEAPON) {
             EXPECT_EQ(-99, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE)) << "no route before the kill";
-            b->OffImmortal(0);
-            b->m_HP = 0.5f;
             HitMsgParam hit{};
             hit.m_Owner = 1;
             hit.m_PartCode = ST1BOSS_WEAK_PART;
             hit.m_bNoPoint = 1;
             b->ColliHitMsg(&hit);
-            shot = true;
-            EXPECT_EQ(ST1BOSS_ROUTE_PLAYER1, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE));
+            ++shots;
+            killed = b->m_HP <= 0.0f;
+            if (killed)
+                EXPECT_EQ(ST1BOSS_ROUTE_PLAYER1, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE));
         }
         sawDeathScene = sawDeathScene || (b && b->m_State == ST1BOSS_EPILOGUE);
-        if (shot && sawDeathScene && !pBossMgr->m_pScript)
+        if (killed && sawDeathScene && !pBossMgr->m_pScript)
             break;
     }
     ASSERT_NE(nullptr, seen) << "the scene made the boss";
@@ -107,7 +119,9 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
         EXPECT_NE(nullptr, p) << "the boss wears its cloth";
     EXPECT_NE(nullptr, CCollisionFileManage::GetEntry(ST1BOSS_TYPE)) << "kind 33's hit shapes from bank 182";
     EXPECT_EQ(0, grenades->m_bDisable) << "the grenades are let loose";
-    EXPECT_TRUE(shot) << "block 01 came";
+    EXPECT_GT(shots, 0) << "block 01 came";
+    EXPECT_TRUE(killed) << "the blocks ran to the finisher after " << shots << " shots, at step "
+                        << BossMgr_GetBossStageState();
     EXPECT_TRUE(sawDeathScene) << "the script asked for state 549 after the kill";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and finished the fight";
     EXPECT_LT(frames, st1scene::kFrameCap);
