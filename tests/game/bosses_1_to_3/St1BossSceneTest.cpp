@@ -106,8 +106,9 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
             b->ColliHitMsg(&hit);
             ++shots;
             killed = b->m_HP <= 0.0f;
-            if (killed)
+            if (killed) {
                 EXPECT_EQ(ST1BOSS_ROUTE_PLAYER1, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE));
+            }
         }
         sawDeathScene = sawDeathScene || (b && b->m_State == ST1BOSS_EPILOGUE);
         if (killed && sawDeathScene && !pBossMgr->m_pScript)
