@@ -307,6 +307,8 @@ TEST_F(St5BossAtk03Test, CancelLeavesWavesFlying)
     EXPECT_TRUE(run.cancelState);
     EXPECT_GT(run.wavesAtCancel, 0);
     EXPECT_EQ(run.wavesAtCancel, run.wavesAfterCancel);
+    EXPECT_EQ(0, std::count(players.log.begin(), players.log.end(), std::string("MissileVanish")))
+        << "nothing removes the waves in flight";
     EXPECT_LT(run.sets.size(), 12u);
     EXPECT_FALSE(run.shock01AtEnd);
     EXPECT_EQ(0, boss->m_bCancelMode);

@@ -339,24 +339,18 @@ TEST_F(St5BossWaveTest, SetsOutOfRangeTakeSetThreeAndLaterLaunchesLeaveFlyingWav
 TEST_F(St5BossWaveTest, EqualCurvePointsKeepTheTurnInsteadOfNaN)
 {
     WithEffects();
-    // Every control value at the hand: no direction of travel anywhere on the curve.
-    SSt5WaveSet& set = St5Wave_Set(9);
-    const KfMatrixNNGL hand = st5wave::HandAt(0, 30, 200);
-    const KfMatrixNNGL cam = st5wave::CameraMatrix();
-    KfMatrixNNGL local;
-    nnMultiplyMatrix(&local, &cam, &hand);
-    for (int i = 0; i < 3; ++i) {
-        set.x[i] = local.m[12];
-        set.y[i] = local.m[13];
-        set.z[i] = local.m[14];
-    }
-    CMissileWave* w = St5Wave_Launch(frame.ModeTask(), hand, 9, ST5WAVE_STEP);
+    CMissileWave* w = St5Wave_Launch(frame.ModeTask(), st5wave::HandAt(0, 30, 200), 20, ST5WAVE_STEP);
     Frames(10);
+    const KfMatrixNNGL turned = w->m_Matrix;
+    ASSERT_LT(turned.m[0], 0.99f) << "the case needs a turned wave";
+    // Every control value at one point: no direction of travel anywhere on the curve.
+    for (float* c : {w->m_fCtrlX, w->m_fCtrlY, w->m_fCtrlZ})
+        c[0] = c[1] = c[2] = c[3];
+    Frames(3);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(turned.m[i], w->m_Matrix.m[i]) << i;
     for (int i = 0; i < 16; ++i)
         ASSERT_FALSE(std::isnan(w->m_Matrix.m[i])) << i;
-    EXPECT_EQ(1.0f, w->m_Matrix.m[0]);
-    EXPECT_EQ(1.0f, w->m_Matrix.m[5]);
-    EXPECT_EQ(1.0f, w->m_Matrix.m[10]);
     EXPECT_TRUE(Near(w->m_Pos, 0, 30, 200, 2e-3));
 }
 
