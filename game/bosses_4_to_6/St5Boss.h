@@ -125,6 +125,13 @@ public:
     void OTHERMODEWAIT_Exec();
     void Nothing() {}
 
+    // States 575 and 576: the dash attack and its recovery.
+    void ATK02_Init();
+    void ATK02_Exec();
+    void ATK02_Exit();
+    void ATK02_CANCEL_Init();
+    void ATK02_CANCEL_Exec();
+    void ATK02_CANCEL_Exit();
     // States 577 and 578: the volley attack and its recovery.
     void ATK03_Init();
     void ATK03_Exec();
@@ -219,7 +226,8 @@ extern const int32_t st5bmottbl[31][2];
 // The corners of the 36 cloak triangles in construction order.
 extern const int8_t kSt5BossTriangle[ST5BOSS_TRIANGLES][3];
 
-// The handlers of the volley attack's states (null for other states).
+// The handlers of the dash and volley attacks' states (null for other states).
+const SEnemyStateHandler* St5Boss_Atk02Handler(int state);
 const SEnemyStateHandler* St5Boss_Atk03Handler(int state);
 
 // The enemy manager's constructor of kind 37.

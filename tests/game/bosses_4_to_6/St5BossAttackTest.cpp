@@ -1,7 +1,8 @@
-// The stage-5 boss's volley attack over the real enemy manager, boss manager and
-// camera controller, with the figure bank the content kit writes (its volley motions
-// set to each case's length) and the recording sound manager: the steps, the shots and
-// their control-point sets, the window, the bits, the cancel and the next attack.
+// The stage-5 boss's attacks over the real enemy manager, boss manager and camera
+// controller, with the figure bank the content kit writes (its attack motions set to
+// each case's length) and the recording sound manager: the steps, the shots and their
+// control-point sets, the holders, the window, the bits, the damage, the cancel and the
+// next attack.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,8 +28,8 @@ constexpr int kEffects = 18;
 constexpr int kPackageSheet = 2; // bank 83 registers third in the recording kit
 char g_package[64] = {};
 
-// The boss's bank with the fight's effect set in items 0 and 1 and the volley motions
-// (25 to 32) `frames` long.
+// The boss's bank with the fight's effect set in items 0 and 1 and the dash and volley
+// motions (19 to 32) `frames` long.
 CkBank Bank(int frames)
 {
     CkBank bank = CkSt5BossBank();
@@ -42,7 +43,7 @@ CkBank Bank(int frames)
     for (CkItem& item : bank.lists[0])
         if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
             item = CkEmptyItem();
-    for (int m = 25; m <= 32; ++m) {
+    for (int m = 19; m <= 32; ++m) {
         const int nodes = CkSt5BossCloakMotion(m) ? CK_ST5BOSS_CLOAK_NODES : CK_ST5BOSS_BODY_NODES;
         bank.lists[0][m] = CkItem("HMOT", CkWalkMotionImage(nodes, frames, 0.0f, NN_MOTION_PLAY_CLAMP));
     }
@@ -87,6 +88,10 @@ struct AtkRun {
     std::vector<int> sets;       // of the waves, in launch order
     int launchCues = 0;
     int shock03 = 0;             // holders started
+    int trails = 0;
+    float damageAt = -1.0f;      // state time of the first player damage
+    std::vector<std::string> damage;
+    float interpSpeed = 0.0f;
     float windowOpenAt = -1.0f;  // state time
     float chargeL = -1.0f, chargeR = -1.0f;
     int next = -1;               // the state asked for at the end
@@ -109,7 +114,7 @@ int LiveWaves(CEnemyMgr* mgr)
 
 using st5atk03::AtkRun;
 
-class St5BossAtk03Test : public EffectTest {
+class St5BossAttackTest : public EffectTest {
 protected:
     void SetUp() override
     {
@@ -162,11 +167,12 @@ protected:
 
     // The attack from its Init to the state it asks for next, or to the cancel (a
     // window shot at that state time) and on to the end of the recovery.
-    AtkRun Attack(CST5BOSSAI* boss, float hpRatio, float cancelAt, int phaseLater = -1)
+    AtkRun Attack(CST5BOSSAI* boss, float hpRatio, float cancelAt, int phaseLater = -1, int atk = ST5BOSS_ATK03)
     {
         AtkRun run;
         boss->m_HP = boss->m_fMaxHP * hpRatio;
-        boss->SetState(ST5BOSS_ATK03, STATELV_NORMAL);
+        boss->SetState(atk, STATELV_NORMAL);
+        std::set<const void*> trails;
         st5atk03::Cues();
         std::set<const void*> seen;
         // A wave's curve parameter only falls: a slot's pointer with a higher one is a
@@ -187,11 +193,21 @@ protected:
                         run.sets.push_back(st5atk03::SetOf(w));
                     waves[w] = w->m_fT;
                 }
-            FindShocks(boss, seen, run.shock03);
+            FindHolders(boss, CST5BOSSACR_SHOCK03::kEffect, seen, run.shock03);
+            FindHolders(boss, 17, trails, run.trails);
+            for (const std::string& line : players.log)
+                if (line.rfind("DamagePlayer", 0) == 0) {
+                    if (run.damage.empty())
+                        run.damageAt = boss->m_fStateTime;
+                    run.damage.push_back(line);
+                }
+            players.log.erase(std::remove_if(players.log.begin(), players.log.end(),
+                                             [](const std::string& l) { return l.rfind("DamagePlayer", 0) == 0; }),
+                              players.log.end());
             if (cancelled && run.wavesAfterCancel < 0)
                 run.wavesAfterCancel = st5atk03::LiveWaves(mgr);
-            run.cancelState = run.cancelState || boss->m_State == ST5BOSS_ATK03_CANCEL;
-            if (boss->m_State == ST5BOSS_ATK03) {
+            run.cancelState = run.cancelState || boss->m_State == atk + 1;
+            if (boss->m_State == atk) {
                 if (run.steps.empty() || run.steps.back() != boss->m_iAtkStep)
                     run.steps.push_back(boss->m_iAtkStep);
                 if (run.windowOpenAt < 0 && boss->m_bCancelMode)
@@ -211,21 +227,22 @@ protected:
                 }
             }
             // The state machine leaves in the frame it is asked to.
-            if (!run.steps.empty() && boss->m_State != ST5BOSS_ATK03 && boss->m_State != ST5BOSS_ATK03_CANCEL) {
+            if (!run.steps.empty() && boss->m_State != atk && boss->m_State != atk + 1) {
                 run.next = boss->m_State;
                 break;
             }
         }
-        run.shock01AtEnd = spCST5BOSSACR_SHOCK01 != nullptr;
+        run.shock01AtEnd = spCST5BOSSACR_SHOCK01 != nullptr || spCST5BOSSACR_KNIFE02 != nullptr;
+        run.interpSpeed = boss->m_fInterpSpeed;
         run.turnDir = boss->m_bTurnDir != turnDir;
         return run;
     }
-    static void FindShocks(MlTask* root, std::set<const void*>& seen, int& count)
+    static void FindHolders(MlTask* root, int effect, std::set<const void*>& seen, int& count)
     {
         for (MlTask* t = root->GetChild(); t; t = t->GetNext()) {
-            if (auto* h = dynamic_cast<CST5BOSSACR*>(t); h && h->Effect() == CST5BOSSACR_SHOCK03::kEffect)
+            if (auto* h = dynamic_cast<CST5BOSSACR*>(t); h && h->Effect() == effect)
                 count += seen.insert(h).second;
-            FindShocks(t, seen, count);
+            FindHolders(t, effect, seen, count);
         }
     }
 
@@ -249,7 +266,7 @@ struct St5VolleyRow {
     std::vector<int> steps, sets, next;
 };
 
-class St5BossAtk03Volleys : public St5BossAtk03Test, public ::testing::WithParamInterface<St5VolleyRow> {};
+class St5BossAtk03Volleys : public St5BossAttackTest, public ::testing::WithParamInterface<St5VolleyRow> {};
 
 TEST_P(St5BossAtk03Volleys, StepsShotsWindowBitsAndNext)
 {
@@ -287,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         St5VolleyRow{0.5f, 30, {0, 1, 4, 5, 6, 7, 14, 15}, {1, 4, 2, 5}, {ST5BOSS_ATK01A, ST5BOSS_ATK02}}));
 
 // The phase is read once, when the volleys start: a later change keeps the chain.
-TEST_F(St5BossAtk03Test, PhaseIsReadOnce)
+TEST_F(St5BossAttackTest, PhaseIsReadOnce)
 {
     CST5BOSSAI* boss = Make(120);
     ASSERT_NE(nullptr, boss);
@@ -299,7 +316,7 @@ TEST_F(St5BossAtk03Test, PhaseIsReadOnce)
 
 // A cancel in the volleys leaves the waves flying, closes the window, kills the shock
 // holder, and the recovery asks for the next attack at its motion's end.
-TEST_F(St5BossAtk03Test, CancelLeavesWavesFlying)
+TEST_F(St5BossAttackTest, CancelLeavesWavesFlying)
 {
     CST5BOSSAI* boss = Make(120);
     ASSERT_NE(nullptr, boss);
@@ -316,4 +333,59 @@ TEST_F(St5BossAtk03Test, CancelLeavesWavesFlying)
     EXPECT_EQ(0, boss->m_iPosMode);
     EXPECT_EQ(0, boss->m_bNoReaction);
     EXPECT_TRUE(run.next == ST5BOSS_ATK01A || run.next == ST5BOSS_ATK02) << run.next;
+}
+
+// The dash: the window from 55, the trails, the hit on both players at state time 305
+// whatever the step, none when the motions end the attack first or a cancel comes
+// before; the cancel runs the rest of the dash 1.5 times faster.
+TEST_F(St5BossAttackTest, DashHitsAtItsTimeUnlessLeftOrCancelledBefore)
+{
+    struct Row {
+        int frames;
+        float cancelAt;
+        float damageAt; // -1: none
+        bool cancelled;
+    };
+    const Row rows[] = {
+        {120, -1.0f, 305.0f, false},
+        {50, -1.0f, -1.0f, false},
+        {120, 200.0f, -1.0f, true},
+        {120, 320.0f, 305.0f, false}, // the window closes with the hit
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.frames) + " " + std::to_string(r.cancelAt));
+        // A fresh fixture per row: the bank is loaded once per boss.
+        TearDown();
+        SetUp();
+        CST5BOSSAI* boss = Make(r.frames);
+        ASSERT_NE(nullptr, boss);
+        players.now = 2;
+        const AtkRun run = Attack(boss, 0.5f, r.cancelAt, -1, ST5BOSS_ATK02);
+        EXPECT_GT(run.windowOpenAt, 55.0f);
+        EXPECT_LE(run.windowOpenAt, 57.0f);
+        EXPECT_GE(run.chargeL, 65.0f);
+        EXPECT_LE(run.chargeL, 67.0f);
+        EXPECT_EQ(run.chargeL, run.chargeR);
+        EXPECT_EQ(r.cancelled, run.cancelState);
+        if (r.damageAt < 0) {
+            EXPECT_TRUE(run.damage.empty()) << run.damage.front();
+        } else {
+            // Target 2: both players.
+            EXPECT_EQ(std::vector<std::string>{"DamagePlayer 2 35"}, run.damage);
+            EXPECT_GE(run.damageAt, r.damageAt);
+            EXPECT_LE(run.damageAt, r.damageAt + 2.0f);
+        }
+        if (!r.cancelled)
+            EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), run.steps);
+        EXPECT_EQ(3, run.trails);
+        EXPECT_FLOAT_EQ(1.5f / 180.0f, run.interpSpeed);
+        EXPECT_FALSE(run.shock01AtEnd) << "the blade holder is gone";
+        EXPECT_TRUE(run.turnDir);
+        // Only the hit and the cancel close the window: an attack its motions end
+        // before the hit leaves it open.
+        EXPECT_EQ(r.frames == 50 ? 1 : 0, boss->m_bCancelMode);
+        EXPECT_EQ(0, boss->m_bNoReaction);
+        EXPECT_EQ(0, boss->m_iPosMode);
+        EXPECT_TRUE(run.next == ST5BOSS_ATK01A || run.next == ST5BOSS_ATK03) << run.next;
+    }
 }
