@@ -338,54 +338,51 @@ TEST_F(St5BossAttackTest, CancelLeavesWavesFlying)
 // The dash: the window from 55, the trails, the hit on both players at state time 305
 // whatever the step, none when the motions end the attack first or a cancel comes
 // before; the cancel runs the rest of the dash 1.5 times faster.
-TEST_F(St5BossAttackTest, DashHitsAtItsTimeUnlessLeftOrCancelledBefore)
+struct St5DashRow {
+    int frames;
+    float cancelAt;
+    float damageAt; // -1: none
+    bool cancelled;
+};
+
+class St5BossAtk02Dash : public St5BossAttackTest, public ::testing::WithParamInterface<St5DashRow> {};
+
+TEST_P(St5BossAtk02Dash, HitsAtItsTimeUnlessLeftOrCancelledBefore)
 {
-    struct Row {
-        int frames;
-        float cancelAt;
-        float damageAt; // -1: none
-        bool cancelled;
-    };
-    const Row rows[] = {
-        {120, -1.0f, 305.0f, false},
-        {50, -1.0f, -1.0f, false},
-        {120, 200.0f, -1.0f, true},
-        {120, 320.0f, 305.0f, false}, // the window closes with the hit
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(std::to_string(r.frames) + " " + std::to_string(r.cancelAt));
-        // A fresh fixture per row: the bank is loaded once per boss.
-        TearDown();
-        SetUp();
-        CST5BOSSAI* boss = Make(r.frames);
-        ASSERT_NE(nullptr, boss);
-        players.now = 2;
-        const AtkRun run = Attack(boss, 0.5f, r.cancelAt, -1, ST5BOSS_ATK02);
-        EXPECT_GT(run.windowOpenAt, 55.0f);
-        EXPECT_LE(run.windowOpenAt, 57.0f);
-        EXPECT_GE(run.chargeL, 65.0f);
-        EXPECT_LE(run.chargeL, 67.0f);
-        EXPECT_EQ(run.chargeL, run.chargeR);
-        EXPECT_EQ(r.cancelled, run.cancelState);
-        if (r.damageAt < 0) {
-            EXPECT_TRUE(run.damage.empty()) << run.damage.front();
-        } else {
-            // Target 2: both players.
-            EXPECT_EQ(std::vector<std::string>{"DamagePlayer 2 35"}, run.damage);
-            EXPECT_GE(run.damageAt, r.damageAt);
-            EXPECT_LE(run.damageAt, r.damageAt + 2.0f);
-        }
-        if (!r.cancelled)
-            EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), run.steps);
-        EXPECT_EQ(3, run.trails);
-        EXPECT_FLOAT_EQ(1.5f / 180.0f, run.interpSpeed);
-        EXPECT_FALSE(run.shock01AtEnd) << "the blade holder is gone";
-        EXPECT_TRUE(run.turnDir);
-        // Only the hit and the cancel close the window: an attack its motions end
-        // before the hit leaves it open.
-        EXPECT_EQ(r.frames == 50 ? 1 : 0, boss->m_bCancelMode);
-        EXPECT_EQ(0, boss->m_bNoReaction);
-        EXPECT_EQ(0, boss->m_iPosMode);
-        EXPECT_TRUE(run.next == ST5BOSS_ATK01A || run.next == ST5BOSS_ATK03) << run.next;
+    const St5DashRow& r = GetParam();
+    CST5BOSSAI* boss = Make(r.frames);
+    ASSERT_NE(nullptr, boss);
+    const AtkRun run = Attack(boss, 0.5f, r.cancelAt, -1, ST5BOSS_ATK02);
+    EXPECT_GT(run.windowOpenAt, 55.0f);
+    EXPECT_LE(run.windowOpenAt, 57.0f);
+    EXPECT_GE(run.chargeL, 65.0f);
+    EXPECT_LE(run.chargeL, 67.0f);
+    EXPECT_EQ(run.chargeL, run.chargeR);
+    EXPECT_EQ(r.cancelled, run.cancelState);
+    if (r.damageAt < 0) {
+        EXPECT_TRUE(run.damage.empty()) << run.damage.front();
+    } else {
+        // Target 2: both players.
+        EXPECT_EQ(std::vector<std::string>{"DamagePlayer 2 35"}, run.damage);
+        EXPECT_GE(run.damageAt, r.damageAt);
+        EXPECT_LE(run.damageAt, r.damageAt + 2.0f);
     }
+    if (!r.cancelled)
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), run.steps);
+    EXPECT_EQ(3, run.trails);
+    EXPECT_FLOAT_EQ(1.5f / 180.0f, run.interpSpeed);
+    EXPECT_FALSE(run.shock01AtEnd) << "the blade holder is gone";
+    EXPECT_TRUE(run.turnDir);
+    // Only the hit and the cancel close the window: an attack its motions end before
+    // the hit leaves it open.
+    EXPECT_EQ(r.frames == 50 ? 1 : 0, boss->m_bCancelMode);
+    EXPECT_EQ(0, boss->m_bNoReaction);
+    EXPECT_EQ(0, boss->m_iPosMode);
+    EXPECT_TRUE(run.next == ST5BOSS_ATK01A || run.next == ST5BOSS_ATK03) << run.next;
 }
+
+INSTANTIATE_TEST_SUITE_P(ByLengthAndCancel, St5BossAtk02Dash,
+                         ::testing::Values(St5DashRow{120, -1.0f, 305.0f, false}, St5DashRow{50, -1.0f, -1.0f, false},
+                                           St5DashRow{120, 200.0f, -1.0f, true},
+                                           // The window closes with the hit: a later shot cancels nothing.
+                                           St5DashRow{120, 320.0f, 305.0f, false}));
