@@ -384,6 +384,10 @@ const SEnemyStateHandler* CST5BOSSAI::GetStateHandler(int state)
         return h;
     if (const SEnemyStateHandler* h = EnemyStateSet_Find(kSt5AfterSet, state))
         return h;
+    if (const SEnemyStateHandler* h = St5Boss_Atk02Handler(state))
+        return h;
+    if (const SEnemyStateHandler* h = St5Boss_Atk03Handler(state))
+        return h;
     return CBossBase::GetStateHandler(state);
 }
 

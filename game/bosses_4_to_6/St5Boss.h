@@ -115,6 +115,8 @@ public:
     void Motion(int body, int cloak, bool hard = false);
     void EntryMotion();
     void ChargeAt(float tLeft, float tRight);
+    // One wave from the model node along control-point set `index`.
+    void ShootMissile(int node, int index, float step);
 
     // States 569, 570, 581.
     void WAIT_Init();
@@ -122,6 +124,22 @@ public:
     void PRESTART_Exec();
     void OTHERMODEWAIT_Exec();
     void Nothing() {}
+
+    // States 575 and 576: the dash attack and its recovery.
+    void ATK02_Init();
+    void ATK02_Exec();
+    void ATK02_Exit();
+    void ATK02_CANCEL_Init();
+    void ATK02_CANCEL_Exec();
+    void ATK02_CANCEL_Exit();
+    // States 577 and 578: the volley attack and its recovery.
+    void ATK03_Init();
+    void ATK03_Exec();
+    void ATK03_Exit();
+    void ATK03_CANCEL_Init();
+    void ATK03_CANCEL_Exec();
+    void ATK03_CANCEL_Exit();
+    void RestartVolley();
 
     float m_fMaxHP;
     int32_t m_bWeakPointOpen;
@@ -207,6 +225,10 @@ extern float sfEnmLockNowCamSpeed_Org, sfEnmLockNowCamSpeed_Tgt, sfEnmLockNowCam
 extern const int32_t st5bmottbl[31][2];
 // The corners of the 36 cloak triangles in construction order.
 extern const int8_t kSt5BossTriangle[ST5BOSS_TRIANGLES][3];
+
+// The handlers of the dash and volley attacks' states (null for other states).
+const SEnemyStateHandler* St5Boss_Atk02Handler(int state);
+const SEnemyStateHandler* St5Boss_Atk03Handler(int state);
 
 // The enemy manager's constructor of kind 37.
 CBossBase* St5Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);
