@@ -1,0 +1,13 @@
+// The stage-6 boss's figure bank with the fight's effect set.
+#include "tools/contentkit/CkStage6Boss.h"
+
+namespace {
+
+void AppendStage06Boss(CkManifest& into)
+{
+    into.banks.push_back(CkSt6BossContentBank());
+}
+
+const CkManifestEntry kEntry("stage06_boss", &AppendStage06Boss);
+
+} // namespace
