@@ -32,6 +32,9 @@ CkBank St6Bank(bool breath = true)
     for (CkItem& item : bank.lists[0])
         if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
             item = CkEmptyItem();
+    // A bank that ends before the breathing item holds 102 items at most.
+    if (!breath)
+        bank.lists[0].erase(bank.lists[0].begin() + CK_ST6BOSS_BREATH_ITEM, bank.lists[0].end());
     return bank;
 }
 
