@@ -397,6 +397,31 @@ int CST6BOSSAI::ChangeMotion2(const SMotionParam& param)
     return r;
 }
 
+void CST6BOSSAI::SetUserCallBack()
+{
+    // Node 5 carries swing 3 in the callback but is left out here, so that swing never
+    // shows.
+    InstallNodeCallback(St6Boss_BoneCallback, {43, 41, 6});
+}
+
+void St6Boss_BoneCallback(unsigned node, KfMatrixNNGL* matrix, unsigned)
+{
+    const CST6BOSSAI* boss = CST6BOSSAI::m_pCurrent;
+    if (!boss || !matrix)
+        return;
+    auto angle = [boss](int swing) { return int(boss->m_Swing[swing].Get()); };
+    switch (node) {
+    case 43:
+        KfRotateMatrixY(matrix, matrix, angle(0));
+        KfRotateMatrixZ(matrix, matrix, angle(1));
+        break;
+    case 41: KfRotateMatrixZ(matrix, matrix, angle(2)); break;
+    case 5: KfRotateMatrixZ(matrix, matrix, angle(3)); break;
+    case 6: KfRotateMatrixZ(matrix, matrix, angle(4)); break;
+    default: break;
+    }
+}
+
 void CST6BOSSAI::Play(int motion, unsigned link, int loopCount)
 {
     const SMotionParam p = {ST6BOSS_BANK, motion, link, 0.0f, 1.0f, 1, loopCount};

@@ -71,6 +71,8 @@ public:
     void ColliHitMsg(HitMsgParam* msg) override;
     void SetCapsule() override;
     int ChangeMotion2(const SMotionParam& param) override;
+    // The hit swings' nodes get the bone callback.
+    void SetUserCallBack() override;
     const SEnemyStateHandler* GetStateHandler(int state) override;
 
     // The script's commands: each puts the boss into its state at once, or does
@@ -222,6 +224,10 @@ private:
     void SetBreathSpeed(float speed);
     void HandOver();
 };
+
+// The model callback of the live boss: nodes 43 (about Y, then Z), 41, 5 and 6 (about Z)
+// turned by the five hit swings in that order.
+void St6Boss_BoneCallback(unsigned node, KfMatrixNNGL* matrix, unsigned data);
 
 // The enemy manager's constructor of kind 38.
 CBossBase* St6Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);

@@ -575,6 +575,40 @@ TEST_F(St6BossTest, MotionChangesKeepTheBreath)
     EXPECT_EQ(breath, boss->m_Main.m_Blend[slot].m_pMotion);
 }
 
+// The bone callback turns each swing's node by its swing; other nodes stay.
+TEST_F(St6BossTest, BoneCallbackTurnsTheSwingNodes)
+{
+    CST6BOSSAI* boss = InPhase(1);
+    ASSERT_NE(nullptr, boss);
+    for (CSinSwing& s : boss->m_Swing)
+        s.Add(1.0f);
+    for (int i = 0; i < 7; ++i)
+        for (CSinSwing& s : boss->m_Swing)
+            s.Update();
+    for (int i = 0; i < ST6BOSS_SWINGS; ++i)
+        ASSERT_NE(0, int(boss->m_Swing[i].Get())) << i;
+    struct Case {
+        unsigned node;
+        int aboutY; // swing turning the node about Y, -1 none
+        int aboutZ; // swing turning it about Z, -1 none
+    };
+    const Case cases[] = {{43, 0, 1}, {41, -1, 2}, {5, -1, 3}, {6, -1, 4}, {42, -1, -1}, {90, -1, -1}};
+    KfMatrixNNGL start;
+    KfUnitMatrix(&start);
+    const KfVectorNNGL move = KfDirection(1.0f, 2.0f, 3.0f);
+    KfTranslateMatrix(&start, &start, &move);
+    for (const Case& c : cases) {
+        KfMatrixNNGL got = start, want = start;
+        St6Boss_BoneCallback(c.node, &got, 0);
+        if (c.aboutY >= 0)
+            KfRotateMatrixY(&want, &want, int(boss->m_Swing[c.aboutY].Get()));
+        if (c.aboutZ >= 0)
+            KfRotateMatrixZ(&want, &want, int(boss->m_Swing[c.aboutZ].Get()));
+        for (int k = 0; k < 16; ++k)
+            EXPECT_FLOAT_EQ(want.m[k], got.m[k]) << c.node << " " << k;
+    }
+}
+
 // ---- The fight script ----
 
 using NBossStage06::CBossStage_St6;
