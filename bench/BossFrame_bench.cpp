@@ -12,6 +12,11 @@
 // Beside it, the floor of the gauge work: the same seven sprite players over the same
 // scenes, each advanced and computed with no decision around it; the ratio is what the
 // gauges' bank switching and bar placement cost on top.
+//
+// And the named-state machine the last boss and its script run on: a step's Exec every
+// frame and a change of step (Exit, Init) every fourth, through StateUtil, beside a plain
+// switch over an enum making the same calls; the ratio is the machine's records and
+// member-pointer calls.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -21,6 +26,7 @@
 #include "cellsprite/CellSpriteScene.h"
 #include "game/bosses_1_to_3/BossBase.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/enemy/StateUtil.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
@@ -148,5 +154,87 @@ void BM_PlainSpriteSteps(benchmark::State& state)
     BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_PlainSpriteSteps)->Unit(benchmark::kMicrosecond);
+
+// The owner of three steps, each with an Init, an Exec and an Exit that count.
+class Stepper {
+public:
+    using Machine = StateUtil<Stepper>;
+    Stepper() : machine(this) {}
+    void AInit() { ++inits; }
+    void AExec() { work += 1; }
+    void AExit() { ++exits; }
+    void BInit() { inits += 2; }
+    void BExec() { work += 2; }
+    void BExit() { exits += 2; }
+    void CInit() { inits += 3; }
+    void CExec() { work += 3; }
+    void CExit() { exits += 3; }
+    static constexpr Machine::State kSteps[3] = {
+        Machine::Step("A", &Stepper::AInit, &Stepper::AExec, &Stepper::AExit),
+        Machine::Step("B", &Stepper::BInit, &Stepper::BExec, &Stepper::BExit),
+        Machine::Step("C", &Stepper::CInit, &Stepper::CExec, &Stepper::CExit),
+    };
+    Machine machine;
+    long inits = 0, exits = 0, work = 0;
+};
+
+void BM_StateUtilExec(benchmark::State& state)
+{
+    Stepper s;
+    s.machine.ChangeState(Stepper::kSteps[0]);
+    unsigned frame = 0;
+    for (auto _ : state) {
+        if ((++frame & 3u) == 0)
+            s.machine.ReqState(Stepper::kSteps[(frame >> 2) % 3]);
+        s.machine.Exec();
+        benchmark::DoNotOptimize(s.work);
+    }
+    state.counters["changes/frame"] = double(s.inits) / 2.0 / double(state.iterations());
+}
+BENCHMARK(BM_StateUtilExec);
+
+void BM_PlainEnumSwitch(benchmark::State& state)
+{
+    enum class Step { None, A, B, C };
+    Stepper s;
+    Step cur = Step::A, next = Step::None;
+    s.AInit();
+    auto exitOf = [&s](Step k) {
+        switch (k) {
+        case Step::A: s.AExit(); break;
+        case Step::B: s.BExit(); break;
+        case Step::C: s.CExit(); break;
+        default: break;
+        }
+    };
+    auto initOf = [&s](Step k) {
+        switch (k) {
+        case Step::A: s.AInit(); break;
+        case Step::B: s.BInit(); break;
+        case Step::C: s.CInit(); break;
+        default: break;
+        }
+    };
+    unsigned frame = 0;
+    for (auto _ : state) {
+        if ((++frame & 3u) == 0)
+            next = Step(1 + (frame >> 2) % 3);
+        if (next != Step::None) {
+            exitOf(cur);
+            initOf(next);
+            cur = next;
+            next = Step::None;
+        }
+        switch (cur) {
+        case Step::A: s.AExec(); break;
+        case Step::B: s.BExec(); break;
+        case Step::C: s.CExec(); break;
+        default: break;
+        }
+        benchmark::DoNotOptimize(s.work);
+    }
+    state.counters["changes/frame"] = double(s.inits) / 2.0 / double(state.iterations());
+}
+BENCHMARK(BM_PlainEnumSwitch);
 
 } // namespace
