@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkStage6Boss.h"
 
+#include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
@@ -38,4 +39,31 @@ CkBank CkSt6BossContentBank()
     list[0] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST6BOSS_EFFECTS));
     list[1] = CkEffectResourceItem(CkLabelledQuadResources(CK_ST6BOSS_BANK, 1, CK_ST6BOSS_EFFECTS, CkSmallLayout()));
     return bank;
+}
+
+CkEncItem CkSt6BossCollision()
+{
+    CkEncItem item;
+    item.nodes = CK_ST6BOSS_NODES;
+    item.hitSe.assign(size_t(item.nodes), 0);
+    CkEncShape weak;
+    weak.kind = ENCOLLI_SPHERE;
+    weak.node = 6;
+    weak.radius = 0.4f;
+    item.shapes.push_back(weak);
+    for (int node : {83, 103, 88, 108, 93, 113, 98, 118, 43}) {
+        CkEncShape part;
+        part.kind = ENCOLLI_CAPSULE;
+        part.node = node;
+        part.p[0][1] = -0.5f;
+        part.p[1][1] = 0.5f;
+        part.radius = node == 43 ? 0.5f : 0.25f;
+        item.shapes.push_back(part);
+    }
+    return item;
+}
+
+CkBank CkSt6BossCollisionBank()
+{
+    return CkBank{CK_ST6BOSS_COLLISION_BANK, {{CkItem("HCCL", CkEnemyCollisionBytes(CkSt6BossCollision()))}}, {}};
 }

@@ -16,6 +16,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyModel.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkStage6Boss.h"
@@ -607,6 +608,32 @@ TEST_F(St6BossTest, BoneCallbackTurnsTheSwingNodes)
         for (int k = 0; k < 16; ++k)
             EXPECT_FLOAT_EQ(want.m[k], got.m[k]) << c.node << " " << k;
     }
+}
+
+// The boss's hit shapes read back by the game's reader: the weak point on node 6, the
+// wings and the body, each node answering the damage and sound rules as intended.
+TEST_F(St6BossTest, CollisionBankReadsBack)
+{
+    ASSERT_EQ(1, frame.LoadBank(CkSt6BossCollisionBank()));
+    CCollisionFileManage::Create(CK_ST6BOSS_COLLISION_BANK, CK_ST6BOSS_COLLISION_ITEM, ST6BOSS_TYPE);
+    int count = 0;
+    const CCollisionFileManage::ShapeRecord* shapes = CCollisionFileManage::GetPtr(ST6BOSS_TYPE, &count);
+    ASSERT_NE(nullptr, shapes);
+    ASSERT_EQ(10, count);
+    int weak = 0, wings = 0, body = 0;
+    for (int i = 0; i < count; ++i) {
+        const int node = shapes[i].m_Node;
+        if (St6Boss_NodeLevel(node) == 2)
+            ++weak;
+        else if (St6Boss_IsWingNode(node))
+            ++wings;
+        else
+            ++body;
+    }
+    EXPECT_EQ(1, weak);
+    EXPECT_EQ(8, wings);
+    EXPECT_EQ(1, body);
+    CCollisionFileManage::DestroyAll();
 }
 
 // ---- The fight script ----
