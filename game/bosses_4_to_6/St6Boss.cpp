@@ -4,6 +4,7 @@
 #include <new>
 #include <utility>
 
+#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_4_to_6/St6Camera.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
@@ -350,13 +351,42 @@ void CST6BOSSAI::MainOut()
 {
     if (Paused())
         return;
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+        e->MainOut();
     CBossBase::MainOut();
+}
+
+void CST6BOSSAI::Post()
+{
+    if (Paused())
+        return;
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+        e->Post();
+    CBossBase::Post();
+}
+
+void CST6BOSSAI::Draw()
+{
+    CBossBase::Draw();
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+        e->Draw();
 }
 
 void CST6BOSSAI::Kill()
 {
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+        e->End();
     Switch_Exit();
     CBossBase::Kill();
+}
+
+KfMatrixNNGL* CST6BOSSAI::VehicleGetMatrixShot() { return m_pMatShot ? m_pMatShot->nodes : nullptr; }
+
+void CST6BOSSAI::BodyEffectStart(int trunk)
+{
+    m_BodyEffect.End();
+    if (CAvpDiamante* set = BossMgr_GetDiamantePtr(0))
+        m_BodyEffect.Start(set, trunk, static_cast<IVehicleMatrixShot*>(this));
 }
 
 void CST6BOSSAI::GetCenterPos(KfVectorNNGL& out)
@@ -531,6 +561,12 @@ void CST6BOSSAI::PhaseInit(int phase)
         child->Kill();
     m_ArenaPos = 0;
     m_Rot.y = kTurnAngleArray[0];
+    m_PhaseEffect1.End();
+    m_PhaseEffect2.End();
+    if (CAvpDiamante* set = BossMgr_GetDiamantePtr(0)) {
+        m_PhaseEffect1.Start(set, m_pDefaultInfo->phaseEffect1, static_cast<IVehicleMatrixShot*>(this));
+        m_PhaseEffect2.Start(set, m_pDefaultInfo->phaseEffect2, static_cast<IVehicleMatrixShot*>(this));
+    }
     Init();
     const SMotionParam idle = {ST6BOSS_BANK, kIdleMotion[phase], 0, 0.0f, 1.0f, 1, 0};
     CMotionUnion::ChangeMotion2(idle);
@@ -832,6 +868,8 @@ void CST6BOSSAI::ColliHitMsg(HitMsgParam* hit)
             DamageSwingAdd();
             DamageSeRequest();
             m_CancelCount = 0;
+            if (CAvpDiamante* set = BossMgr_GetDiamantePtr(0))
+                new (std::nothrow) CEffectTask(this, set, m_pDefaultInfo->hitEffect, static_cast<IVehicleMatrixShot*>(this));
         }
     }
     if (level == 2) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "game/bosses_1_to_3/BossBase.h"
+#include "game/effect/Effect.h"
 #include "game/enemy/EnemyStateDef.h"
 #include "game/enemy/StateUtil.h"
 #include "game/enemy/motion/MotionUnion.h"
@@ -49,7 +50,7 @@ int St6Boss_NodeLevel(int part);
 // A wing node answers a shot with a sound of its own.
 bool St6Boss_IsWingNode(int part);
 
-class CST6BOSSAI : public CBossBase {
+class CST6BOSSAI : public CBossBase, public IVehicleMatrixShot {
 public:
     struct DefaultInfo {
         int32_t phaseEffect1, phaseEffect2, hitEffect, cancelLimit;
@@ -62,7 +63,16 @@ public:
 
     // Task and enemy frame.
     void MainOut() override;
+    void Draw() override;
+    void Post() override;
     void Kill() override;
+    KfMatrixNNGL* VehicleGetMatrix() override { return &m_DrawMatrix; }
+    KfMatrixNNGL* VehicleGetMatrixShot() override;
+
+    // The effect of the running attack on the boss's nodes, from the fight's effect set;
+    // nothing without one.
+    void BodyEffectStart(int trunk);
+    void BodyEffectEnd() { m_BodyEffect.End(); }
     void RunState() override;
     void Main_Extend() override;
     void GetCenterPos(KfVectorNNGL& out) override;
@@ -213,6 +223,8 @@ public:
     int32_t m_BreathSlot;
     float m_BreathTimer, m_BreathSpeed;
     Steps m_BreathState;
+    CEffect m_BodyEffect;
+    CEffect m_PhaseEffect1, m_PhaseEffect2;
     int32_t m_Requests = 0; // requests accepted, to tell one the Exec made
 
 private:

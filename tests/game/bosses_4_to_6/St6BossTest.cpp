@@ -30,6 +30,12 @@ char g_st6Package[64] = {};
 CkBank St6Bank(bool breath = true)
 {
     CkBank bank = CkSt6BossBank(breath);
+    // The fight's effect set in items 0 and 1, each trunk lasting a while.
+    std::vector<CkTrunk> trunks(CK_ST6BOSS_EFFECTS, EffectKitTrunk(400.0f));
+    std::vector<CkItem> set = EffectKitItems(
+        {{0, CkEffectDataItem(EffectKitData(trunks))}, {1, CkEffectResourceItem(EffectKitVirtual({}))}});
+    bank.lists[0][0] = set[0];
+    bank.lists[0][1] = set[1];
     for (CkItem& item : bank.lists[0])
         if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
             item = CkEmptyItem();
@@ -634,6 +640,48 @@ TEST_F(St6BossTest, CollisionBankReadsBack)
     EXPECT_EQ(8, wings);
     EXPECT_EQ(1, body);
     CCollisionFileManage::DestroyAll();
+}
+
+// The phase's two effects and a spark task for each damaging hit come from the fight's
+// effect set; without it nothing starts.
+TEST_F(St6BossTest, EffectsNeedTheFightsEffectSet)
+{
+    auto children = [](MlTask* t) {
+        int n = 0;
+        for (MlTask* c = t->GetChild(); c; c = c->GetNext())
+            ++n;
+        return n;
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    EXPECT_EQ(nullptr, boss->m_PhaseEffect1.m_trunk);
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(0, children(boss));
+    boss->BodyEffectStart(5);
+    EXPECT_EQ(nullptr, boss->m_BodyEffect.m_trunk);
+
+    pBossMgr->SetDiamante(0, ST6BOSS_BANK, 0, 1);
+    ASSERT_NE(nullptr, BossMgr_GetDiamantePtr(0));
+    boss->Phase02();
+    EXPECT_NE(nullptr, boss->m_PhaseEffect1.m_trunk);
+    EXPECT_NE(nullptr, boss->m_PhaseEffect2.m_trunk);
+    EXPECT_EQ(26, boss->m_PhaseEffect1.m_trunkNo);
+    EXPECT_EQ(27, boss->m_PhaseEffect2.m_trunkNo);
+    Frames(2);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(1, children(boss));
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(2, children(boss));
+    HitMsgParam body = Shot(43);
+    boss->ColliHitMsg(&body);
+    EXPECT_EQ(2, children(boss)) << "no spark without damage";
+    boss->BodyEffectStart(5);
+    EXPECT_EQ(5, boss->m_BodyEffect.m_trunkNo);
+    boss->BodyEffectEnd();
+    Frames(2);
+    boss->Kill();
+    Frames(2);
 }
 
 // ---- The fight script ----
