@@ -20,6 +20,10 @@
 // cloak: a shot tested against its 36 triangles as the scan does it each frame (the
 // hit shapes made from the moving corners, each culled by its sphere, then the segment
 // test), beside Bullet's ray test against the same 36 triangles in a mesh built once.
+// And the named-state machine the last boss and its script run on: a step's Exec every
+// frame and a change of step (Exit, Init) every fourth, through StateUtil, beside a plain
+// switch over an enum making the same calls; the ratio is the machine's records and
+// member-pointer calls.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -34,6 +38,7 @@
 #include "game/bosses_4_to_6/St5BossAcr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "kf_varn/KfMath.h"
+#include "game/enemy/StateUtil.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
@@ -331,5 +336,86 @@ void BM_St5CloakBulletRay(benchmark::State& state)
     BenchPercentOfFrame(state);
 }
 BENCHMARK(BM_St5CloakBulletRay)->Unit(benchmark::kMicrosecond);
+// The owner of three steps, each with an Init, an Exec and an Exit that count.
+class Stepper {
+public:
+    using Machine = StateUtil<Stepper>;
+    Stepper() : machine(this) {}
+    void AInit() { ++inits; }
+    void AExec() { work += 1; }
+    void AExit() { ++exits; }
+    void BInit() { inits += 2; }
+    void BExec() { work += 2; }
+    void BExit() { exits += 2; }
+    void CInit() { inits += 3; }
+    void CExec() { work += 3; }
+    void CExit() { exits += 3; }
+    static constexpr Machine::State kSteps[3] = {
+        Machine::Step("A", &Stepper::AInit, &Stepper::AExec, &Stepper::AExit),
+        Machine::Step("B", &Stepper::BInit, &Stepper::BExec, &Stepper::BExit),
+        Machine::Step("C", &Stepper::CInit, &Stepper::CExec, &Stepper::CExit),
+    };
+    Machine machine;
+    long inits = 0, exits = 0, work = 0;
+};
+
+void BM_StateUtilExec(benchmark::State& state)
+{
+    Stepper s;
+    s.machine.ChangeState(Stepper::kSteps[0]);
+    unsigned frame = 0;
+    for (auto _ : state) {
+        if ((++frame & 3u) == 0)
+            s.machine.ReqState(Stepper::kSteps[(frame >> 2) % 3]);
+        s.machine.Exec();
+        benchmark::DoNotOptimize(s.work);
+    }
+    state.counters["changes/frame"] = double(s.inits) / 2.0 / double(state.iterations());
+}
+BENCHMARK(BM_StateUtilExec);
+
+void BM_PlainEnumSwitch(benchmark::State& state)
+{
+    enum class Step { None, A, B, C };
+    Stepper s;
+    Step cur = Step::A, next = Step::None;
+    s.AInit();
+    auto exitOf = [&s](Step k) {
+        switch (k) {
+        case Step::A: s.AExit(); break;
+        case Step::B: s.BExit(); break;
+        case Step::C: s.CExit(); break;
+        default: break;
+        }
+    };
+    auto initOf = [&s](Step k) {
+        switch (k) {
+        case Step::A: s.AInit(); break;
+        case Step::B: s.BInit(); break;
+        case Step::C: s.CInit(); break;
+        default: break;
+        }
+    };
+    unsigned frame = 0;
+    for (auto _ : state) {
+        if ((++frame & 3u) == 0)
+            next = Step(1 + (frame >> 2) % 3);
+        if (next != Step::None) {
+            exitOf(cur);
+            initOf(next);
+            cur = next;
+            next = Step::None;
+        }
+        switch (cur) {
+        case Step::A: s.AExec(); break;
+        case Step::B: s.BExec(); break;
+        case Step::C: s.CExec(); break;
+        default: break;
+        }
+        benchmark::DoNotOptimize(s.work);
+    }
+    state.counters["changes/frame"] = double(s.inits) / 2.0 / double(state.iterations());
+}
+BENCHMARK(BM_PlainEnumSwitch);
 
 } // namespace

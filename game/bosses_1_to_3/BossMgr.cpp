@@ -8,6 +8,7 @@
 #include "game/bosses_1_to_3/BossStage3.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/bosses_4_to_6/BossStageSt6.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "system/IzError.h"
@@ -20,7 +21,7 @@ namespace {
 // stage 2's lift once more.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
     &BossStage1_Create, &BossStage2_Create, &CBossStage_St3::Make, &BossStage_St4_Create, &BossStage_St5_Create,
-    nullptr, &BossStage2_Create,
+    &BossStage6_Create, &BossStage2_Create,
 };
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_4_to_6/St4Boss.h"
 #include "game/bosses_4_to_6/St5Boss.h"
+#include "game/bosses_4_to_6/St6Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/enemy/Missile.h"
@@ -102,6 +103,7 @@ EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
     &St3Boss_Create, // kind 35
     &St4Boss_Create, // kind 36
     &St5Boss_Create, // kind 37
+    &St6Boss_Create, // kind 38
 };
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;

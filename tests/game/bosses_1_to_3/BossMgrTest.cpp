@@ -206,6 +206,8 @@ TEST_F(BossMgrTest, EveryFreeFunctionReachesTheRunningScript)
 TEST_F(BossMgrTest, EachTypeStartsItsRegisteredScriptAfterTheOldOneIsKilled)
 {
     Register({0, 1, 6});
+    // A type without a script: every type has one by now, so 5 is emptied here.
+    const BossStageFactory type5 = BossMgr_SetStageFactory(5, nullptr);
     MakeMgr();
     struct Row {
         int type;
@@ -236,6 +238,7 @@ TEST_F(BossMgrTest, EachTypeStartsItsRegisteredScriptAfterTheOldOneIsKilled)
     for (MlTask* t = pBossMgr->GetChild(); t; t = t->GetNext())
         ++children;
     EXPECT_EQ(1, children) << "the old scripts are gone";
+    BossMgr_SetStageFactory(5, type5);
 
     // A type's constructor may fail: no script. The registry answers what it replaces.
     const BossStageFactory failing = [](MlTask*) -> CBossStageBase* { return nullptr; };

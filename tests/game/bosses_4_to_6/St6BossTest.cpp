@@ -1,0 +1,902 @@
+// The stage-6 boss over the real enemy manager, boss manager and camera controller,
+// with the figure bank the content kit writes (bank 187 without its pictures) and the
+// recording sound manager: the script's switchers, the phase set-up, damage, swings,
+// pain voices, the cancel gauge, breathing, turning and death.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/bosses_4_to_6/BossStageSt6.h"
+#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/enemy/Difficulty.h"
+#include "game/enemy/EnemyHit.h"
+#include "game/frame/data/DataMgr.h"
+#include "graphics/HyModel.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/CollisionFile.h"
+#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/CkStage6Camera.h"
+
+namespace st6 {
+
+constexpr int kPackageSheet = 2; // bank 85 registers third in the recording kit
+char g_st6Package[64] = {};
+
+CkBank St6Bank(bool breath = true)
+{
+    CkBank bank = CkSt6BossBank(breath);
+    // The fight's effect set in items 0 and 1, each trunk lasting a while.
+    std::vector<CkTrunk> trunks(CK_ST6BOSS_EFFECTS, EffectKitTrunk(400.0f));
+    std::vector<CkItem> set = EffectKitItems(
+        {{0, CkEffectDataItem(EffectKitData(trunks))}, {1, CkEffectResourceItem(EffectKitVirtual({}))}});
+    bank.lists[0][0] = set[0];
+    bank.lists[0][1] = set[1];
+    for (CkItem& item : bank.lists[0])
+        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+            item = CkEmptyItem();
+    // A bank that ends before the breathing item holds 102 items at most.
+    if (!breath)
+        bank.lists[0].erase(bank.lists[0].begin() + CK_ST6BOSS_BREATH_ITEM, bank.lists[0].end());
+    return bank;
+}
+
+// The boss's own cues since the last call, in order.
+std::vector<int> St6Cues()
+{
+    std::vector<int> cues;
+    for (int id : RecordingSoundMgr::Cues())
+        if ((id >> 16) == kPackageSheet)
+            cues.push_back(id & 0xFFFF);
+    return cues;
+}
+
+HitMsgParam Shot(int part, int kind = HITMSG_SHOT)
+{
+    HitMsgParam m{};
+    m.m_MsgKind = kind;
+    m.m_Owner = 0;
+    m.m_PartCode = part;
+    m.m_Norm[2] = 1.0f;
+    return m;
+}
+
+int g_deadReports = 0, g_endReports = 0;
+
+class St6BossTest : public EffectTest {
+protected:
+    void SetUp() override { Open(true); }
+    void Open(bool breath)
+    {
+        EffectTest::SetUp();
+        ConfigMgr_Init(640, 480);
+        frame.SetMode(st4kit::kModeGame);
+        ASSERT_EQ(1, frame.LoadBank(St6Bank(breath)));
+        ASSERT_EQ(1, frame.LoadBank(CkSt6CameraBank()));
+        sound.Open();
+        SoundMgr_SeEntryPackExec(85, g_st6Package, sizeof g_st6Package);
+        new_CamCtrlMgr(frame.ModeTask());
+        attack = new CAttackColliMgr(frame.ModeTask());
+        mgr = new CEnemyMgr(frame.ModeTask());
+        EnemyMgrNeighbours_Install(&players);
+        players.now = 0;
+        new CBossMgr(frame.ModeTask());
+        side = std::make_unique<St4SideGame>();
+        side->game->m_Difficulty = 0;
+        savedSeed = ZellRandomSeed(0x12345ULL);
+        savedReports = St6Boss_SetReports({[] { ++g_deadReports; }, [] { ++g_endReports; }});
+        g_deadReports = g_endReports = 0;
+        RecordingSoundMgr::Cues();
+    }
+    void TearDown() override
+    {
+        frame.Close();
+        EnemyMgrNeighbours_Install(nullptr);
+        St6Boss_SetReports(savedReports);
+        ZellRandomSeed(savedSeed);
+        sound.Close();
+        side.reset();
+        ConfigMgr_Finish();
+        EffectTest::TearDown();
+    }
+
+    CST6BOSSAI* Make()
+    {
+        SEnemyCreateParam r = enemykit::Record(ST6BOSS_TYPE, ST6BOSS_Init);
+        if (!mgr->CreateBoss(&r))
+            return nullptr;
+        return static_cast<CST6BOSSAI*>(mgr->m_pBoss);
+    }
+    // A boss in phase `phase`, standing in its empty state and hurtable.
+    CST6BOSSAI* InPhase(int phase)
+    {
+        CST6BOSSAI* boss = Make();
+        if (!boss)
+            return nullptr;
+        phase == 0 ? boss->Phase01() : boss->Phase02();
+        Frames(2);
+        return boss;
+    }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            frame.Frame(false);
+    }
+
+    CEnemyMgr* mgr = nullptr;
+    CAttackColliMgr* attack = nullptr;
+    RecordingEnemyMgrNeighbours players;
+    RecordingSoundMgr sound;
+    std::unique_ptr<St4SideGame> side;
+
+private:
+    uint64_t savedSeed = 0;
+    SSt6BossReports savedReports{};
+};
+
+class St6BossNoBreathTest : public St6BossTest {
+protected:
+    void SetUp() override { Open(false); }
+};
+
+
+// Kind 38 is the boss; it waits in its creation state and is the one live boss until
+// it goes.
+TEST_F(St6BossTest, CreationAndTheLiveBoss)
+{
+    EXPECT_EQ(1, St6BossAI_IsEmpty());
+    CST6BOSSAI* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    EXPECT_EQ(boss, CST6BOSSAI::m_pCurrent);
+    EXPECT_EQ(ST6BOSS_Init, boss->m_State);
+    EXPECT_EQ(0, St6BossAI_IsEmpty());
+    EXPECT_EQ(0, St6BossAI_CameraTargetIsEnable());
+    EXPECT_NE(boss->m_SeHandle1, boss->m_SeHandle2);
+    Frames(3);
+    EXPECT_EQ(ST6BOSS_Init, boss->m_State);
+    boss->Kill();
+    Frames(2);
+    EXPECT_EQ(nullptr, CST6BOSSAI::m_pCurrent);
+    EXPECT_EQ(1, St6BossAI_IsEmpty());
+}
+
+// Each switcher puts the boss into its state in the call; a stronger pending request
+// refuses it and changes nothing.
+TEST_F(St6BossTest, SwitchersChangeAtOnceUnlessAStrongerRequestWaits)
+{
+    struct Case {
+        void (CST6BOSSAI::*command)();
+        int state;
+    };
+    const Case cases[] = {
+        {&CST6BOSSAI::Wait_A, ST6BOSS_Wait_A},
+        {&CST6BOSSAI::Cry_A, ST6BOSS_Cry_A},
+        {&CST6BOSSAI::Turn_A_Right, ST6BOSS_Turn_A_Right},
+        {&CST6BOSSAI::Turn_A_Left, ST6BOSS_Turn_A_Left},
+        {&CST6BOSSAI::IceRock_Left, ST6BOSS_IceRock_Left},
+        {&CST6BOSSAI::IceRock_Right, ST6BOSS_IceRock_Right},
+        {&CST6BOSSAI::IceRock_Double, ST6BOSS_IceRock_Double},
+        {&CST6BOSSAI::Axe, ST6BOSS_Axe},
+        {&CST6BOSSAI::Lump, ST6BOSS_Lump},
+        {&CST6BOSSAI::Wait_B, ST6BOSS_Wait_B},
+        {&CST6BOSSAI::Cry_B, ST6BOSS_Cry_B},
+        {&CST6BOSSAI::Turn_B_Right, ST6BOSS_Turn_B_Right},
+        {&CST6BOSSAI::Turn_B_Left, ST6BOSS_Turn_B_Left},
+        {&CST6BOSSAI::Dragon_One_Right, ST6BOSS_Dragon_One_Right},
+        {&CST6BOSSAI::Dragon_One_Left, ST6BOSS_Dragon_One_Left},
+        {&CST6BOSSAI::Dragon_Double, ST6BOSS_Dragon_Double},
+        {&CST6BOSSAI::Dragon_Six, ST6BOSS_Dragon_Six},
+        {&CST6BOSSAI::Dragon_Big, ST6BOSS_Dragon_Big},
+        {&CST6BOSSAI::Dead_A, ST6BOSS_Dead_A},
+        {&CST6BOSSAI::Dead_B, ST6BOSS_Dead_B},
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    for (const Case& c : cases) {
+        const int before = boss->m_State;
+        (boss->*c.command)();
+        EXPECT_EQ(c.state, boss->m_State) << c.state;
+        EXPECT_EQ(before, boss->m_PrevState) << c.state;
+        EXPECT_EQ(STATELV_NONE, boss->m_ReqLevel) << c.state;
+        EXPECT_EQ(0.0f, boss->m_StateTimer) << c.state;
+    }
+    ASSERT_EQ(1, boss->SetState(ST6BOSS_Empty, STATELV_BOSS));
+    const int held = boss->m_State;
+    boss->Wait_A();
+    EXPECT_EQ(held, boss->m_State);
+    EXPECT_EQ(ST6BOSS_Empty, boss->m_ReqState);
+    EXPECT_EQ(STATELV_BOSS, boss->m_ReqLevel);
+    // The boss's own rule: only the pending level counts, a request at it is taken,
+    // and the boss base's refusal after the end mode does not apply.
+    EXPECT_EQ(0, boss->SetState(ST6BOSS_Wait_A, STATELV_NORMAL));
+    EXPECT_EQ(1, boss->SetState(ST6BOSS_Wait_A, STATELV_BOSS));
+    boss->m_ReqLevel = STATELV_NONE;
+    boss->m_PrevMode = ENEMYMODE_End;
+    EXPECT_EQ(1, boss->SetState(ST6BOSS_Empty, STATELV_NORMAL));
+    boss->m_PrevMode = ENEMYMODE_Wait;
+}
+
+// A phase sets life, position, idle motion, swings, the voice and breathing, and
+// hands over to the empty state; the wait holds one frame with the idle motion on.
+TEST_F(St6BossTest, PhaseSetUpAndWait)
+{
+    struct Case {
+        int phase;
+        float life;
+        int idle;
+        int wait;
+    };
+    const Case cases[] = {{0, 330.0f, 77, ST6BOSS_Wait_A}, {1, 240.0f, 100, ST6BOSS_Wait_B}};
+    for (const Case& c : cases) {
+        CST6BOSSAI* boss = Make();
+        ASSERT_NE(nullptr, boss);
+        boss->m_ArenaPos = 2;
+        boss->m_CancelCount = 5;
+        c.phase == 0 ? boss->Phase01() : boss->Phase02();
+        EXPECT_EQ(c.phase, boss->m_Phase);
+        EXPECT_FLOAT_EQ(c.life * Difficulty_GetBossHPRate(), boss->m_HP);
+        EXPECT_FLOAT_EQ(boss->m_MaxHP, boss->m_HP);
+        EXPECT_EQ(0, boss->m_ArenaPos);
+        EXPECT_EQ(32768, boss->m_Rot.y);
+        EXPECT_EQ(c.idle, boss->m_nMotionNo);
+        EXPECT_EQ(0, boss->m_CancelCount);
+        EXPECT_EQ(1, boss->m_bDamageEnable);
+        EXPECT_EQ(1, boss->m_DamageSeOn);
+        EXPECT_EQ(1, boss->m_HpDispFlag);
+        EXPECT_GE(boss->m_BreathSlot, 0);
+        EXPECT_STREQ("CST6BOSSAI::BreathNormal", boss->m_BreathState.cur.name);
+        Frames(1);
+        EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+        EXPECT_EQ(1, St6BossAI_IsEmpty());
+        (c.phase == 0 ? boss->Wait_A() : boss->Wait_B());
+        EXPECT_EQ(c.wait, boss->m_State);
+        EXPECT_EQ(0, St6BossAI_IsEmpty());
+        Frames(1);
+        EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+        EXPECT_EQ(c.idle, boss->m_nMotionNo);
+        EXPECT_EQ(41, boss->m_CameraTargetNode);
+        boss->Kill();
+        Frames(2);
+    }
+}
+
+// Only the weak point and explosions hurt, by the difficulty's table; every hit has
+// its sound, the others the hit-shot message as well.
+TEST_F(St6BossTest, DamageByNodeLevel)
+{
+    struct Case {
+        int part;
+        int players;
+        int difficulty;
+        float damage;
+        int sound;
+    };
+    const Case cases[] = {
+        {6, 0, 0, 1.2f, 5},  {6, 0, 15, 0.8f, 5}, {6, 2, 0, 0.85f, 5}, {6, 2, 7, 0.7f, 5},
+        {6, 0, 40, 1.2f, 5}, {-1, 0, 3, 50.0f, 4}, {43, 0, 0, 0.0f, 4}, {90, 2, 0, 0.0f, 6},
+        {87, 0, 0, 0.0f, 4},
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    for (const Case& c : cases) {
+        players.now = c.players;
+        side->game->m_Difficulty = c.difficulty;
+        boss->m_HP = boss->m_MaxHP;
+        boss->m_DamageSeWait = 1000.0f; // no voice in the way of the hit sound
+        RecordingSoundMgr::Cues();
+        pSoundMgr->m_RecentCount = 0;
+        HitMsgParam hit = Shot(c.part);
+        boss->ColliHitMsg(&hit);
+        EXPECT_NEAR(c.damage, boss->m_MaxHP - boss->m_HP, 1e-4f) << c.part << " " << c.difficulty;
+        const std::vector<int> cues = St6Cues();
+        ASSERT_EQ(1u, cues.size()) << c.part;
+        EXPECT_EQ(c.sound, cues[0]) << c.part;
+    }
+    // Another kind of hit is not looked at.
+    boss->m_HP = boss->m_MaxHP;
+    HitMsgParam other = Shot(6, HITMSG_SHOT + 1);
+    boss->ColliHitMsg(&other);
+    EXPECT_FLOAT_EQ(boss->m_MaxHP, boss->m_HP);
+    EXPECT_TRUE(St6Cues().empty());
+    // Damage disabled: the sound, no damage.
+    boss->m_bDamageEnable = 0;
+    HitMsgParam weak = Shot(6);
+    boss->ColliHitMsg(&weak);
+    EXPECT_FLOAT_EQ(boss->m_MaxHP, boss->m_HP);
+}
+
+// A kick sets the swing wait to 20; damaging hits take one off; a burst of 22 hits in
+// one frame kicks twice, of 21 once.
+TEST_F(St6BossTest, SwingKicksByWait)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    for (int burst : {21, 22}) {
+        boss->m_SwingWait = 0.5f;
+        boss->m_HP = boss->m_MaxHP;
+        int kicks = 0;
+        for (int i = 0; i < burst; ++i) {
+            HitMsgParam hit = Shot(6);
+            boss->ColliHitMsg(&hit);
+            if (boss->m_SwingWait == 20.0f)
+                ++kicks;
+        }
+        EXPECT_EQ(burst == 22 ? 2 : 1, kicks) << burst;
+    }
+    // A kick moves the swings; the frame wears the wait down.
+    boss->m_SwingWait = 0.0f;
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_NE(0.0f, boss->m_Swing[0].m_fTarget + boss->m_Swing[0].m_fAmp);
+    Frames(5);
+    EXPECT_LT(boss->m_SwingWait, 20.0f);
+}
+
+// The pain voices play in the table's order, one per wait of 120 frames, not while
+// the boss cries.
+TEST_F(St6BossTest, PainVoicesInTurn)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    std::vector<int> voices;
+    for (int i = 0; i < 8; ++i) {
+        boss->m_HP = boss->m_MaxHP;
+        boss->m_DamageSeWait = 0.0f;
+        pSoundMgr->m_RecentCount = 0;
+        RecordingSoundMgr::Cues();
+        HitMsgParam hit = Shot(6);
+        boss->ColliHitMsg(&hit);
+        const std::vector<int> cues = St6Cues();
+        for (int c : cues)
+            if (c != 5)
+                voices.push_back(c);
+        EXPECT_FLOAT_EQ(120.0f, boss->m_DamageSeWait);
+    }
+    EXPECT_EQ((std::vector<int>{0, 0, 3, 0, 0, 0, 3, 0}), voices);
+    // Within the wait: no voice.
+    pSoundMgr->m_RecentCount = 0;
+    RecordingSoundMgr::Cues();
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ((std::vector<int>{5}), St6Cues());
+    // The cry silences the voice until it ends.
+    boss->m_DamageSeWait = 0.0f;
+    boss->Cry_A();
+    EXPECT_EQ(0, boss->m_DamageSeOn);
+    EXPECT_EQ(1, St6BossAI_CameraTargetIsEnable());
+    RecordingSoundMgr::Cues();
+    pSoundMgr->m_RecentCount = 0;
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ((std::vector<int>{5}), St6Cues());
+    boss->Wait_A();
+    EXPECT_EQ(1, boss->m_DamageSeOn);
+    EXPECT_EQ(0, St6BossAI_CameraTargetIsEnable());
+}
+
+// Life gone reports the death to the script once the boss is not dying already.
+TEST_F(St6BossTest, OneDeathReport)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    boss->m_HP = 1.0f;
+    HitMsgParam hit = Shot(-1);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(0.0f, boss->m_HP);
+    EXPECT_EQ(1, g_deadReports);
+    boss->Dead_A();
+    EXPECT_EQ(1, boss->m_Dying);
+    EXPECT_EQ(0, boss->m_bDamageEnable);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(1, g_deadReports);
+}
+
+// The death step: sound and shake when its timer runs out, then DeadEnd reports the
+// end once; the breath fades to nothing over 360 frames.
+TEST_F(St6BossTest, DeathPlaysOutAndReportsTheEnd)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    boss->Dead_A();
+    EXPECT_FLOAT_EQ(297.0f, boss->m_ActionTimer);
+    EXPECT_EQ(74, boss->m_nMotionNo);
+    EXPECT_STREQ("CST6BOSSAI::Dead", boss->m_ActionState.cur.name);
+    EXPECT_STREQ("CST6BOSSAI::BreathDead", boss->m_BreathState.cur.name);
+    EXPECT_EQ(1, St6BossAI_CameraTargetIsEnable());
+    EXPECT_FLOAT_EQ(1.0f, boss->m_BreathSpeed);
+    // The timer runs out: the fall's sound, once.
+    boss->m_ActionTimer = 1.5f;
+    RecordingSoundMgr::Cues();
+    Frames(4);
+    EXPECT_EQ(1, boss->m_ActionFlag);
+    EXPECT_EQ((std::vector<int>{0x1F}), St6Cues());
+    Frames(176);
+    EXPECT_NEAR(0.5f, boss->m_MatSpeed, 0.02f);
+    RecordingSoundMgr::Cues();
+    int endAt = -1;
+    for (int f = 0; f < 800 && endAt < 0; ++f) {
+        Frames(1);
+        if (g_endReports)
+            endAt = f;
+    }
+    ASSERT_GE(endAt, 0);
+    EXPECT_EQ(1, g_endReports);
+    EXPECT_STREQ("CST6BOSSAI::DeadEnd", boss->m_ActionState.cur.name);
+    EXPECT_EQ(1, boss->m_Dying);
+    Frames(400);
+    EXPECT_EQ(1, g_endReports);
+    EXPECT_EQ(0.0f, boss->m_MatSpeed);
+    EXPECT_STREQ("CST6BOSSAI::BreathEnd", boss->m_BreathState.cur.name);
+    EXPECT_EQ(ST6BOSS_Dead_A, boss->m_State);
+}
+
+// A turn moves the arena position, runs the named Turn step until the motion nears
+// its end, then the boss faces the new position from the empty state.
+TEST_F(St6BossTest, TurnsBetweenArenaPositions)
+{
+    struct Case {
+        void (CST6BOSSAI::*command)();
+        int motion;
+        int pos;
+    };
+    const Case cases[] = {
+        {&CST6BOSSAI::Turn_A_Right, 76, 1},
+        {&CST6BOSSAI::Turn_A_Left, 75, 0},
+        {&CST6BOSSAI::Turn_A_Left, 75, 3},
+        {&CST6BOSSAI::Turn_A_Right, 76, 0},
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    for (const Case& c : cases) {
+        (boss->*c.command)();
+        EXPECT_EQ(c.motion, boss->m_nMotionNo);
+        EXPECT_EQ(c.pos, boss->m_ArenaPos);
+        EXPECT_EQ(1, boss->m_Turning);
+        int frames = 0;
+        while (boss->m_State != ST6BOSS_Empty && frames < 1000) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_EQ(ST6BOSS_Empty, boss->m_State) << c.pos;
+        EXPECT_EQ(0, boss->m_Turning);
+        EXPECT_TRUE(boss->m_ActionState.IsNone());
+        EXPECT_EQ(St6Boss_TurnAngle(c.pos), boss->m_Rot.y);
+    }
+    const int angles[] = {32768, 16384, 0, 49152, 32768, 49152};
+    const int pos[] = {0, 1, 2, 3, 4, -1};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(angles[i], St6Boss_TurnAngle(pos[i])) << pos[i];
+}
+
+// The cancel gauge: drained by the attackers' damage, emptied once; a start of 0 keeps
+// the old gauge; seven cancels in a row make every attack need 500 until a hit lands.
+TEST_F(St6BossTest, CancelGauge)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    boss->CancelStart(30.0f);
+    EXPECT_EQ(1, boss->m_CancelDispFlag);
+    EXPECT_FLOAT_EQ(30.0f, boss->m_CancelHp);
+    EXPECT_FLOAT_EQ(30.0f, boss->m_CancelValue);
+    EXPECT_EQ(0, boss->CancelIsSuccess());
+    boss->CancelDamage(10.0f);
+    EXPECT_FLOAT_EQ(20.0f, boss->m_CancelHp);
+    boss->m_bDamageEnable = 0;
+    boss->CancelDamage(10.0f);
+    EXPECT_FLOAT_EQ(20.0f, boss->m_CancelHp);
+    boss->m_bDamageEnable = 1;
+    boss->CancelDamage(20.0f);
+    EXPECT_EQ(0.0f, boss->m_CancelHp);
+    EXPECT_EQ(1, boss->m_CancelSuccess);
+    EXPECT_EQ(1, boss->CancelIsSuccess());
+    EXPECT_FLOAT_EQ(boss->m_HP, boss->m_DispHpFloor);
+    boss->CancelStart(0.0f);
+    EXPECT_EQ(0.0f, boss->m_CancelHp);
+    EXPECT_FLOAT_EQ(30.0f, boss->m_CancelHpMax);
+    EXPECT_EQ(1, boss->m_CancelSuccess);
+
+    players.now = 2;
+    side->game->m_Difficulty = 3;
+    EXPECT_FLOAT_EQ(40.0f, boss->AttackCancelValue(0));
+    EXPECT_FLOAT_EQ(72.0f, boss->AttackCancelValue(4));
+    players.now = 1;
+    EXPECT_FLOAT_EQ(145.0f, boss->AttackCancelValue(1));
+    EXPECT_FLOAT_EQ(13.0f, boss->AttackCancelValue(6));
+    for (int i = 0; i < 6; ++i)
+        boss->CancelSuccess();
+    EXPECT_EQ(0, boss->CancelIsImpossible());
+    boss->CancelSuccess();
+    EXPECT_EQ(1, boss->CancelIsImpossible());
+    EXPECT_FLOAT_EQ(500.0f, boss->AttackCancelValue(7));
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(0, boss->m_CancelCount);
+    EXPECT_FLOAT_EQ(54.0f, St6Boss_CancelValue(7, 0, 15));
+    EXPECT_FLOAT_EQ(97.0f, St6Boss_CancelValue(7, 1, 15));
+    boss->CancelInit();
+    EXPECT_EQ(0.0f, boss->m_CancelValue);
+}
+
+// A damaging hit breathes fast from a random frame, then back to normal breathing.
+TEST_F(St6BossTest, BreathingAfterAHit)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    const int slot = boss->m_BreathSlot;
+    ASSERT_GE(slot, 0);
+    EXPECT_FLOAT_EQ(1.0f, boss->GetBlendMotSpeed(slot));
+    const uint64_t seed = ZellRandomSeed(0x777ULL);
+    ZellRandomSeed(seed);
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_STREQ("CST6BOSSAI::BreathDamage", boss->m_BreathState.cur.name);
+    EXPECT_FLOAT_EQ(3.0f, boss->m_MatSpeed);
+    EXPECT_FLOAT_EQ(3.0f, boss->GetBlendMotSpeed(boss->m_BreathSlot));
+    HyMotion* breath = DataMgr_GetMotion(ST6BOSS_BANK, ST6BOSS_BREATH_ITEM);
+    ASSERT_NE(nullptr, breath);
+    ZellRandomSeed(seed);
+    const float r = ZellRandomF();
+    const float start = breath->GetStartMotionFrame(), end = breath->GetMaxMotionFrame();
+    EXPECT_FLOAT_EQ(std::min(start + (end - start) * r, end), boss->m_Main.m_Blend[boss->m_BreathSlot].m_fFrame);
+    int frames = 0;
+    while (std::string(boss->m_BreathState.cur.name) != "CST6BOSSAI::BreathNormal" && frames < 600) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_GT(frames, 30);
+    EXPECT_STREQ("CST6BOSSAI::BreathNormal", boss->m_BreathState.cur.name);
+    Frames(1);
+    EXPECT_FLOAT_EQ(1.0f, boss->m_MatSpeed);
+}
+
+// Without item 102 there is no breathing blend; the steps still run.
+TEST_F(St6BossNoBreathTest, NoBreathingBlendWithoutItem102)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    EXPECT_EQ(-1, boss->m_BreathSlot);
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(-1, boss->m_BreathSlot);
+    EXPECT_FLOAT_EQ(3.0f, boss->m_MatSpeed);
+    Frames(40);
+    EXPECT_STREQ("CST6BOSSAI::BreathNormal", boss->m_BreathState.cur.name);
+}
+
+// A linked motion change keeps the breathing blend on the main layer.
+TEST_F(St6BossTest, MotionChangesKeepTheBreath)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    const int slot = boss->m_BreathSlot;
+    ASSERT_GE(slot, 0);
+    HyMotion* breath = boss->m_Main.m_Blend[slot].m_pMotion;
+    ASSERT_NE(nullptr, breath);
+    boss->Cry_A();
+    EXPECT_EQ(72, boss->m_nMotionNo);
+    EXPECT_EQ(breath, boss->m_Main.m_Blend[slot].m_pMotion);
+    boss->Wait_A();
+    EXPECT_EQ(breath, boss->m_Main.m_Blend[slot].m_pMotion);
+}
+
+// The bone callback turns each swing's node by its swing; other nodes stay.
+TEST_F(St6BossTest, BoneCallbackTurnsTheSwingNodes)
+{
+    CST6BOSSAI* boss = InPhase(1);
+    ASSERT_NE(nullptr, boss);
+    for (CSinSwing& s : boss->m_Swing)
+        s.Add(1.0f);
+    for (int i = 0; i < 7; ++i)
+        for (CSinSwing& s : boss->m_Swing)
+            s.Update();
+    for (int i = 0; i < ST6BOSS_SWINGS; ++i)
+        ASSERT_NE(0, int(boss->m_Swing[i].Get())) << i;
+    struct Case {
+        unsigned node;
+        int aboutY; // swing turning the node about Y, -1 none
+        int aboutZ; // swing turning it about Z, -1 none
+    };
+    const Case cases[] = {{43, 0, 1}, {41, -1, 2}, {5, -1, 3}, {6, -1, 4}, {42, -1, -1}, {90, -1, -1}};
+    KfMatrixNNGL start;
+    KfUnitMatrix(&start);
+    const KfVectorNNGL move = KfDirection(1.0f, 2.0f, 3.0f);
+    KfTranslateMatrix(&start, &start, &move);
+    for (const Case& c : cases) {
+        KfMatrixNNGL got = start, want = start;
+        St6Boss_BoneCallback(c.node, &got, 0);
+        if (c.aboutY >= 0)
+            KfRotateMatrixY(&want, &want, int(boss->m_Swing[c.aboutY].Get()));
+        if (c.aboutZ >= 0)
+            KfRotateMatrixZ(&want, &want, int(boss->m_Swing[c.aboutZ].Get()));
+        for (int k = 0; k < 16; ++k)
+            EXPECT_FLOAT_EQ(want.m[k], got.m[k]) << c.node << " " << k;
+    }
+}
+
+// The boss's hit shapes read back by the game's reader: the weak point on node 6, the
+// wings and the body, each node answering the damage and sound rules as intended.
+TEST_F(St6BossTest, CollisionBankReadsBack)
+{
+    ASSERT_EQ(1, frame.LoadBank(CkSt6BossCollisionBank()));
+    CCollisionFileManage::Create(CK_ST6BOSS_COLLISION_BANK, CK_ST6BOSS_COLLISION_ITEM, ST6BOSS_TYPE);
+    int count = 0;
+    const CCollisionFileManage::ShapeRecord* shapes = CCollisionFileManage::GetPtr(ST6BOSS_TYPE, &count);
+    ASSERT_NE(nullptr, shapes);
+    ASSERT_EQ(10, count);
+    int weak = 0, wings = 0, body = 0;
+    for (int i = 0; i < count; ++i) {
+        const int node = shapes[i].m_Node;
+        if (St6Boss_NodeLevel(node) == 2)
+            ++weak;
+        else if (St6Boss_IsWingNode(node))
+            ++wings;
+        else
+            ++body;
+    }
+    EXPECT_EQ(1, weak);
+    EXPECT_EQ(8, wings);
+    EXPECT_EQ(1, body);
+    CCollisionFileManage::DestroyAll();
+}
+
+// The phase's two effects and a spark task for each damaging hit come from the fight's
+// effect set; without it nothing starts.
+TEST_F(St6BossTest, EffectsNeedTheFightsEffectSet)
+{
+    auto children = [](MlTask* t) {
+        int n = 0;
+        for (MlTask* c = t->GetChild(); c; c = c->GetNext())
+            ++n;
+        return n;
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    EXPECT_EQ(nullptr, boss->m_PhaseEffect1.m_trunk);
+    HitMsgParam hit = Shot(6);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(0, children(boss));
+    boss->BodyEffectStart(5);
+    EXPECT_EQ(nullptr, boss->m_BodyEffect.m_trunk);
+
+    pBossMgr->SetDiamante(0, ST6BOSS_BANK, 0, 1);
+    ASSERT_NE(nullptr, BossMgr_GetDiamantePtr(0));
+    boss->Phase02();
+    EXPECT_NE(nullptr, boss->m_PhaseEffect1.m_trunk);
+    EXPECT_NE(nullptr, boss->m_PhaseEffect2.m_trunk);
+    EXPECT_EQ(26, boss->m_PhaseEffect1.m_trunkNo);
+    EXPECT_EQ(27, boss->m_PhaseEffect2.m_trunkNo);
+    Frames(2);
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(1, children(boss));
+    boss->ColliHitMsg(&hit);
+    EXPECT_EQ(2, children(boss));
+    HitMsgParam body = Shot(43);
+    boss->ColliHitMsg(&body);
+    EXPECT_EQ(2, children(boss)) << "no spark without damage";
+    boss->BodyEffectStart(5);
+    EXPECT_EQ(5, boss->m_BodyEffect.m_trunkNo);
+    boss->BodyEffectEnd();
+    Frames(2);
+    boss->Kill();
+    Frames(2);
+}
+
+// ---- The fight script ----
+
+using NBossStage06::CBossStage_St6;
+
+class St6ScriptTest : public St6BossTest {
+protected:
+    // The script with the boss, before the first next-block request.
+    CBossStage_St6* Start()
+    {
+        boss = Make();
+        if (!boss)
+            return nullptr;
+        script = new CBossStage_St6(frame.ModeTask());
+        return script;
+    }
+    std::string Now() const { return script->m_State.cur.name; }
+    bool IsAttack(const std::string& name) const
+    {
+        for (const char* a : {"IceRock", "Axe", "Dragon", "Lump"})
+            if (name.find(a) != std::string::npos)
+                return true;
+        return false;
+    }
+    // Runs the fight up to `frames` frames, answering each attack with its end once
+    // the boss is back in its empty state (the attackers are not there yet), and
+    // returns the main machine's states in the order they came.
+    std::vector<std::string> Run(int frames, int until = -1)
+    {
+        std::vector<std::string> seen;
+        for (int f = 0; f < frames && int(seen.size()) != until; ++f) {
+            if (IsAttack(Now()) && St6BossAI_IsEmpty())
+                script->BossAttackEnd();
+            Frames(1);
+            const std::string now = Now();
+            if (seen.empty() || seen.back() != now)
+                seen.push_back(now);
+        }
+        return seen;
+    }
+    static std::string Short(const std::string& name) { return name.substr(name.find("::") + 2); }
+
+    CST6BOSSAI* boss = nullptr;
+    CBossStage_St6* script = nullptr;
+};
+
+// The script lives in step 93 with the long shot; before the first request it only
+// runs the camera, and an end report changes nothing.
+TEST_F(St6ScriptTest, ConstructionAndTheTimeBeforeThePhases)
+{
+    ASSERT_NE(nullptr, Start());
+    EXPECT_EQ(script, CBossStage_St6::m_pCurrent);
+    EXPECT_EQ(ST06_INIT, script->m_StepID);
+    EXPECT_EQ(2, script->m_Phase);
+    EXPECT_FLOAT_EQ(NBossStage06::SHOT_LENGTH, attack->m_ShotLength);
+    Frames(30);
+    BossStage_St6_End();
+    Frames(1);
+    EXPECT_EQ(ST06_INIT, script->m_StepID);
+    EXPECT_EQ(0, script->m_bEndReq);
+    EXPECT_TRUE(script->m_State.cur.isNone);
+    EXPECT_EQ(ST6BOSS_Init, boss->m_State);
+    script->Kill();
+    Frames(2);
+    EXPECT_EQ(nullptr, CBossStage_St6::m_pCurrent);
+    EXPECT_FLOAT_EQ(NBossStage06::SHOT_LENGTH_NORMAL, attack->m_ShotLength);
+}
+
+// A phase: Wait, the cry, then normal attack and turn in turn; a normal attack never
+// repeats the last kind, and the fight's first is never kind 0. The boss turns the
+// opposite way of the camera and faces the camera's position afterwards.
+TEST_F(St6ScriptTest, PhaseAChoicesBySeededDraws)
+{
+    for (uint64_t seed : {0x1ULL, 0x2ULL, 0x55ULL, 0x1234ULL}) {
+        SCOPED_TRACE(seed);
+        ZellRandomSeedI(seed);
+        ASSERT_NE(nullptr, Start());
+        script->m_bNextBlockReq = 1;
+        const std::vector<std::string> seen = Run(6000, 12);
+        ASSERT_GE(seen.size(), 12u);
+        EXPECT_EQ("Wait", Short(seen[0]));
+        EXPECT_EQ("Cry", Short(seen[1]));
+        EXPECT_EQ("WaitReset", Short(seen[2]));
+        std::string lastAttack;
+        int kinds = 0;
+        for (size_t i = 3; i + 1 < seen.size(); ++i) {
+            const std::string now = Short(seen[i]);
+            if (IsAttack(now)) {
+                EXPECT_EQ("WaitReset", Short(seen[i + 1])) << now;
+                std::string kind = now.find("IceRock") == 0 && now != "IceRockDouble" ? "IceRockOne" : now;
+                EXPECT_NE(lastAttack, kind);
+                if (kinds == 0) {
+                    EXPECT_NE("IceRockOne", kind) << "the first normal attack is not of kind 0";
+                }
+                lastAttack = kind;
+                ++kinds;
+            } else if (now == "WaitReset") {
+                EXPECT_TRUE(Short(seen[i + 1]).find("Turn") == 0) << seen[i + 1];
+            } else {
+                EXPECT_TRUE(now == "TurnLeft" || now == "TurnRight") << now;
+                EXPECT_TRUE(IsAttack(seen[i + 1])) << seen[i + 1];
+            }
+        }
+        EXPECT_GE(kinds, 3);
+        // Once the turn is over (the next attack has begun) boss and camera face alike.
+        for (int f = 0; f < 1000 && !IsAttack(Now()); ++f)
+            Frames(1);
+        ASSERT_TRUE(IsAttack(Now()));
+        EXPECT_EQ(script->m_Camera.m_Pos, boss->m_ArenaPos);
+        script->Kill();
+        boss->Kill();
+        Frames(2);
+    }
+}
+
+// The turn: the camera moves at once, the boss only after 40 frames, and the next
+// choice waits for the boss to stand again.
+TEST_F(St6ScriptTest, TurnTiming)
+{
+    ASSERT_NE(nullptr, Start());
+    script->m_bNextBlockReq = 1;
+    Frames(1);
+    script->m_CryPending = 0;
+    script->m_NormalAttackNext = 0;
+    ZellRandomSeedI(0x99ULL);
+    const bool right = (ZellRandomStep(&_zell_random_seed_int) & 1u) != 0;
+    ZellRandomSeedI(0x99ULL);
+    int frames = 0;
+    while (Short(Now()).find("Turn") != 0 && frames < 200) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(right ? "TurnRight" : "TurnLeft", Short(Now()));
+    EXPECT_EQ(right ? 3 : 1, script->m_Camera.m_Pos);
+    EXPECT_STREQ("CBossStage_St6::TurnCamera", script->m_TurnState.cur.name);
+    EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+    int waited = 0;
+    while (boss->m_State == ST6BOSS_Empty && waited < 100) {
+        Frames(1);
+        ++waited;
+    }
+    EXPECT_GE(waited, 40);
+    EXPECT_LE(waited, 42);
+    EXPECT_EQ(right ? ST6BOSS_Turn_A_Left : ST6BOSS_Turn_A_Right, boss->m_State);
+    while (boss->m_State != ST6BOSS_Empty && waited < 1000) {
+        Frames(1);
+        ++waited;
+    }
+    Frames(1);
+    EXPECT_TRUE(IsAttack(Now())) << Now();
+    EXPECT_EQ(script->m_Camera.m_Pos, boss->m_ArenaPos);
+}
+
+// Low life before the cry: the last attack at once after the first wait, again and
+// again; a cancel sends the camera home and waits for the boss and the camera; the
+// cancel is told to the game manager.
+TEST_F(St6ScriptTest, LastAttackAndCancel)
+{
+    ASSERT_NE(nullptr, Start());
+    script->m_bNextBlockReq = 1;
+    Frames(2);
+    boss->m_HP = 120.0f;
+    const std::vector<std::string> seen = Run(400, 4);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ("Wait", Short(seen[0]));
+    EXPECT_EQ("Lump", Short(seen[1]));
+    if (seen.size() >= 4) {
+        EXPECT_EQ("WaitReset", Short(seen[2]));
+        EXPECT_EQ("Lump", Short(seen[3]));
+    }
+    // A simple attack broken off: WaitReset in the same frame of the script.
+    boss->m_HP = boss->m_MaxHP;
+    script->m_State.ChangeState(CBossStage_St6::Axe);
+    const int before = side->game->m_Difficulty;
+    script->BossAttackCancel();
+    EXPECT_EQ(before + 1, side->game->m_Difficulty);
+    Frames(1);
+    EXPECT_STREQ("CBossStage_St6::WaitReset", script->m_State.next.name) << "asked for in the cancel's frame";
+    EXPECT_EQ(0, script->m_Camera.IsEnemy());
+    Frames(1);
+    EXPECT_EQ("WaitReset", Short(Now()));
+}
+
+// Phase ends: the death request, the boss's death, and for phase B the end request.
+TEST_F(St6ScriptTest, PhaseEnds)
+{
+    ASSERT_NE(nullptr, Start());
+    script->m_bNextBlockReq = 1;
+    Frames(2);
+    BossStage_St6_Dead();
+    Frames(1);
+    EXPECT_EQ("Dead", Short(Now()));
+    EXPECT_EQ(ST6BOSS_Dead_A, boss->m_State);
+    int frames = 0;
+    while (std::string(boss->m_ActionState.cur.name) != "CST6BOSSAI::DeadEnd" && frames < 1000) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_STREQ("CST6BOSSAI::DeadEnd", boss->m_ActionState.cur.name);
+    EXPECT_EQ(0, script->m_bEndReq);
+    script->m_bNextBlockReq = 1;
+    Frames(2);
+    EXPECT_EQ(1, script->m_Phase);
+    EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+    EXPECT_FLOAT_EQ(240.0f * Difficulty_GetBossHPRate(), boss->m_HP);
+    BossStage_St6_Dead();
+    Frames(1);
+    EXPECT_EQ(ST6BOSS_Dead_B, boss->m_State);
+    frames = 0;
+    while (!script->m_bEnd && frames < 1000) {
+        Frames(1);
+        ++frames;
+    }
+    EXPECT_EQ(1, script->m_bEnd);
+}
+
+} // namespace st6
