@@ -25,7 +25,7 @@ constexpr int kMovieSlots = 80;
 // common package, the dustbin lid's 20 beside the doors' 12 in package 4, the small
 // animals' cries 11001 to 11005 in the common package, the stage-4 boss's 4009 to 4016
 // beside its 4001 to 4008 in package 11, the stage-1 boss's 51001 to 51014 in package 8,
-// then the props' and the stage-2, 3 and 5 bosses' cues that meet another of their
+// then the props' and the stage-2, 3, 5 and 6 bosses' cues that meet another of their
 // package.
 constexpr int kExtraCueSlot0 = kMovieSlot0 + kMovieSlots;
 constexpr struct {
@@ -39,7 +39,11 @@ constexpr struct {
                   {3, 32017}, {3, 32035}, {5, 4020},
                   {9, 52009}, {9, 52010}, {9, 52011}, {9, 52012}, {9, 52013}, {9, 52014},
                   {10, 8}, {10, 9}, {10, 10}, {10, 14},
-                  {12, 8}, {12, 9}, {12, 10}, {12, 11}, {12, 12}, {12, 13}, {12, 14}};
+                  {12, 8}, {12, 9}, {12, 10}, {12, 11}, {12, 12}, {12, 13}, {12, 14},
+                  {13, 8}, {13, 9}, {13, 10}, {13, 11}, {13, 12}, {13, 13}, {13, 14}, {13, 15},
+                  {13, 16}, {13, 17}, {13, 18}, {13, 19}, {13, 20}, {13, 21}, {13, 22}, {13, 23},
+                  {13, 24}, {13, 25}, {13, 26}, {13, 27}, {13, 28}, {13, 29}, {13, 30}, {13, 31},
+                  {13, 32}, {13, 33}};
 
 // The enemy packages past the scale's first band (27 to 37, banks 100 to 109) lie above
 // the extra cues, room left for more of those.
@@ -168,6 +172,9 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         // se_st5boss: the stage-5 boss's cues 0-14; its charge (0), mantle (4) and whirl
         // (6) loop.
         {12, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}, -1, {0, 4, 6}},
+        // se_st6boss: the last boss's cues 0-33.
+        {13, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16,
+              17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33}, -1},
         {17, {0, 1, 2, 3}, -1},
         {18, {0, 1, 2, 3}, -1},
         {19, {0, 1, 2, 3, 4}, -1},

@@ -18,6 +18,7 @@
 //   package 9's cues 52009 .. 52014:      slot 621 + (c - 52009)      6310 .. 6360 Hz
 //   package 10's cues 8, 9, 10, 14:       slots 627 .. 630            6370 .. 6400 Hz
 //   package 12's cues 8 .. 14:            slot 631 + (c - 8)          6410 .. 6470 Hz
+//   package 13's cues 8 .. 33:            slot 638 + (c - 8)          6480 .. 6730 Hz
 //   (slots up to 711 are kept for further cues of that kind)
 //   effects (package 27 <= k < 38, cue c): slot 712 + 8 (k - 27) + (c mod 8)  7220 .. 8090 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
@@ -63,7 +64,7 @@ std::string CkMakeVoiceArchive();
 // 0x275E, the demo tables' cues 10001 and 11018, the route selector's 10090 to 10095,
 // the death cries 11001 to 11005; any other cue of package 1 plays the default), the
 // props' cues in the stage packages 2 to 6 (banks 74 to 82), the bosses' of stages 1
-// to 5 in packages 8 to 12 (banks 75 to 83: the stage-1 boss's chain 51010, the
+// to 6 in packages 8 to 13 (banks 75 to 85: the stage-1 boss's chain 51010, the
 // stage-4 boss's wind-up 4008 and the stage-5 boss's 0, 4 and 6 loop), the zako voices
 // of packages 17 to 26 (banks 89 to 98) and the hovering attacker's swoop and voices
 // (package 30, bank 102). Every cue is a 0.15 s mono tone at its effect pitch.

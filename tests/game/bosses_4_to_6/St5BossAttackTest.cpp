@@ -367,8 +367,9 @@ TEST_P(St5BossAtk02Dash, HitsAtItsTimeUnlessLeftOrCancelledBefore)
         EXPECT_GE(run.damageAt, r.damageAt);
         EXPECT_LE(run.damageAt, r.damageAt + 2.0f);
     }
-    if (!r.cancelled)
+    if (!r.cancelled) {
         EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), run.steps);
+    }
     EXPECT_EQ(3, run.trails);
     EXPECT_FLOAT_EQ(1.5f / 180.0f, run.interpSpeed);
     EXPECT_FALSE(run.shock01AtEnd) << "the blade holder is gone";

@@ -71,8 +71,9 @@ protected:
         CrawlerNeighbours_Install(&n05);
         saved29 = EnemyMgr_SetZakoFactory(29, &MakeRecorded05);
         for (const CkProjectileBankDesc& d : CkProjectileBanks())
-            if (d.bank == ZS05A_BANK)
+            if (d.bank == ZS05A_BANK) {
                 ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d))));
+            }
         savedKf = KfRandomSeed(0x9abc);
         savedKfI = KfRandomSeedI(0xdef0);
         Frames(1);
@@ -203,8 +204,9 @@ TEST_F(Zs05ATest, TheWarpCycleFadesAndForcesEveryThirdRequest)
         ASSERT_NEAR(alpha, z->m_DrawFade, 1e-4) << frames;
         EXPECT_NEAR(-alpha, z->m_ColorAdd[0], 1e-4) << frames;
         for (int hand = 0; hand < 2; ++hand)
-            if (CMissileLaser* l = z->HeldLaser(hand))
+            if (CMissileLaser* l = z->HeldLaser(hand)) {
                 EXPECT_NEAR(alpha, l->m_Fade, 1e-4) << frames;
+            }
         if (was == 2 && phase == 0)
             forcedAfter.push_back(z->m_bForced);
     }
@@ -549,8 +551,9 @@ TEST_F(Zs05ATest, ShotsPassThroughWhileWarping)
         HitMsgParam shot = humankit::Shot(3, KfDirection(0, 0, 1));
         z->ColliHitMsg(&shot);
         EXPECT_EQ(phase == ZS05A_PHASE_SHOWN ? 3 : -1, z->m_LastHitPart);
-        if (phase != ZS05A_PHASE_SHOWN)
+        if (phase != ZS05A_PHASE_SHOWN) {
             EXPECT_FLOAT_EQ(hp, z->m_HP);
+        }
     }
     Delete(z);
 }

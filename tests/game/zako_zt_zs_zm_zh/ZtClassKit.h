@@ -123,8 +123,9 @@ protected:
         for (const CkFigureBankDesc& d : CkZtClassFigures())
             ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(d)));
         for (const CkProjectileBankDesc& d : CkProjectileBanks())
-            if (d.bank == ZT02A_BANK || d.bank == ZT03A_BANK)
+            if (d.bank == ZT02A_BANK || d.bank == ZT03A_BANK) {
                 ASSERT_EQ(1, frame.LoadBank(humankit::FigureBankOf(CkProjectileFigure(d))));
+            }
         for (int type : ztkit::kTypes) {
             saved[type] = EnemyMgr_SetZakoFactory(type, nullptr);
             EnemyMgr_SetZakoFactory(type, saved[type]);
