@@ -749,13 +749,7 @@ void CZS02AAI::ZS02A_DEAD_Exit() { m_bSphereAtRoot = 1; }
 
 void CZS02AAI::ZS02A_END_Init()
 {
-    EnemyMgr_CancelDirectCatch(this);
-    m_bDeadFade = 1;
-    CCrawlerNeighbours* n = CrawlerNeighbours();
-    n->SePlay(kSeLand + ZellRandomI(kFallSounds));
-    n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
-    m_bOnSurface = CheckStickCollision(kEndProbe);
-    m_Main.m_nLoopCount = 1;
+    CrawlerEndInit();
     m_SubStep = 0;
 }
 
@@ -766,15 +760,5 @@ void CZS02AAI::ZS02A_END_Exec()
         m_bStop = 1;
         SetFrameNo(GetFrameNo());
     }
-    KfVectorNNGL root;
-    GetBasePos(root);
-    IzCollisionLine probe;
-    probe.origin = root;
-    probe.origin.w = 1.0f;
-    probe.direction = KfDirection(0.0f, kEndProbe, 0.0f);
-    if (CBgColliMgr::CheckCollision(&probe, 0, COLORDER_02, 0) && CBgColliMgr::GetNorm().y > 0.5f) {
-        KfVectorNNGL hit = CBgColliMgr::GetInterPos();
-        hit.w = 1.0f;
-        SetBasePos(hit);
-    }
+    CrawlerSnapRootToFloor(*this, kEndProbe, COLORDER_02);
 }

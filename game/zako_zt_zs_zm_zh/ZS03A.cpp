@@ -661,15 +661,5 @@ void CZS03AAI::ZS03A_END_Exec()
         m_bStop = 1;
         SetFrameNo(GetFrameNo());
     }
-    KfVectorNNGL root;
-    GetBasePos(root);
-    IzCollisionLine probe;
-    probe.origin = root;
-    probe.origin.w = 1.0f;
-    probe.direction = KfDirection(0.0f, kEndProbe, 0.0f);
-    if (CBgColliMgr::CheckCollision(&probe, 0, COLORDER_00, 0) && CBgColliMgr::GetNorm().y > 0.5f) {
-        KfVectorNNGL hit = CBgColliMgr::GetInterPos();
-        hit.w = 1.0f;
-        SetBasePos(hit);
-    }
+    CrawlerSnapRootToFloor(*this, kEndProbe, COLORDER_00);
 }

@@ -10,6 +10,7 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/GameMath.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
@@ -18,6 +19,7 @@
 #include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "game/zako_zt_zs_zm_zh/ZS01ATables.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
@@ -700,4 +702,37 @@ bool CZakoCrawler::TerritoryClear(const KfVectorNNGL& probe, float factor)
             return false;
     }
     return true;
+}
+
+namespace {
+constexpr int kEndLandSe = 76537; // the first of five landing sounds
+constexpr int kEndLandSounds = 5;
+constexpr float kEndProbe = 6.0f;
+} // namespace
+
+void CZakoCrawler::CrawlerEndInit()
+{
+    EnemyMgr_CancelDirectCatch(this);
+    m_bDeadFade = 1;
+    CCrawlerNeighbours* n = CrawlerNeighbours();
+    n->SePlay(kEndLandSe + ZellRandomI(kEndLandSounds));
+    n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+    m_bOnSurface = CheckStickCollision(kEndProbe);
+    m_Main.m_nLoopCount = 1;
+}
+
+int CrawlerSnapRootToFloor(CEnemyBase& enemy, float reach, eColOrder order)
+{
+    KfVectorNNGL root;
+    enemy.GetBasePos(root);
+    IzCollisionLine probe;
+    probe.origin = root;
+    probe.origin.w = 1.0f;
+    probe.direction = KfDirection(0.0f, reach, 0.0f);
+    if (!CBgColliMgr::CheckCollision(&probe, 0, order, 0) || CBgColliMgr::GetNorm().y <= 0.5f)
+        return 0;
+    KfVectorNNGL hit = CBgColliMgr::GetInterPos();
+    hit.w = 1.0f;
+    enemy.SetBasePos(hit);
+    return 1;
 }

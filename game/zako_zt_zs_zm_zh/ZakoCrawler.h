@@ -79,6 +79,10 @@ constexpr float CRAWLER_TUMBLE_TIME = 180.0f;
 // One frame of the tumble: `p` the root moved this frame (in: the root, out: the
 // root to request), `q` the previous root, `centre` the body centre, `radius` the body
 // radius; `wallContact` and `wallNormal` the wall push-out's last report.
+// The end state's floor: the root set on the floor the line `reach` below it meets in
+// `order` when that floor faces up; 1 when it did.
+int CrawlerSnapRootToFloor(CEnemyBase& enemy, float reach, eColOrder order);
+
 int CrawlerTumble_Step(const SCrawlerTumbleStyle& style, const SCrawlerTumbleBody& body, KfVectorNNGL& p,
                        const KfVectorNNGL& q, const KfVectorNNGL& centre, float radius, int wallContact,
                        const KfVectorNNGL& wallNormal);
@@ -130,6 +134,9 @@ public:
     // The surface-following ray with its reach below the root; 1 on a surface. The
     // order comes from the special-surface flag.
     int CheckStickCollision(float reach, eColOrder unused = COLORDER_02);
+    // The end state's start: the direct catch given up, the fade, a landing sound and a
+    // light shake, the stick check below the root, the motion played once.
+    void CrawlerEndInit();
     // The wall push-out; 1 when it pushed the body out of a wall.
     int CheckBGCollision();
     void CheckStickDirection();
