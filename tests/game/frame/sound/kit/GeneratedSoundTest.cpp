@@ -89,10 +89,10 @@ TEST_F(GeneratedSound, BanksRegisterTheirPackagesAndEveryCueSoundsAtItsPitch)
     SetMode(8, 1);
     EXPECT_EQ(28, ADXF_GetNumFiles(CK_BGM_PARTITION)) << "the music archive was found";
     EXPECT_EQ(220, ADXF_GetNumFiles(CK_VOICE_PARTITION)) << "the voice archive was found";
-    Load({72, 73, 89, 74});
+    Load({72, 73, 89, 84});
     for (int pack = 0; pack < SOUNDMGR_PACK_COUNT; ++pack)
         EXPECT_EQ(pack == 0 || pack == 1 || pack == 17 ? 1 : 0, pSoundMgr->m_Pack[pack].loaded)
-            << "package " << pack << " (bank 74's package 2 is a placeholder)";
+            << "package " << pack << " (bank 84's package 7 is a placeholder)";
     SoundMgr_ExecServer();
 
     const int coin = pSoundMgr->SeGetPlyHandleResident(0);
@@ -118,7 +118,7 @@ TEST_F(GeneratedSound, BanksRegisterTheirPackagesAndEveryCueSoundsAtItsPitch)
         EXPECT_GT(MixRms(out, 200, CK_CUE_SAMPLES - 200), 2000.0);
         EXPECT_EQ(0.0, MixRms(out, CK_CUE_SAMPLES + 200, CK_CUE_SAMPLES + 1200)) << "0.15 s long";
     }
-    EXPECT_EQ(0, SoundMgr_SeStart(-1, 0x20001, 1.0f)) << "package 2 is not loaded";
+    EXPECT_EQ(0, SoundMgr_SeStart(-1, 0x70001, 1.0f)) << "package 7 is not loaded";
 
     // Music and a voice from the archives, by stream id.
     SoundMgr_StreamStart(0, 25);
