@@ -81,11 +81,8 @@ constexpr float kDeadDropCeiling = 5.0f;
 constexpr float kDeadRiseCeiling = -0.4f;
 constexpr float kDeadRiseFloor = 0.9f;
 constexpr float kDeadRiseWall = 0.4f;
-constexpr float kLandBlend = 4.8f;
 constexpr float kCoolDown = 120.0f;
 constexpr int kSeWall = 76539;
-constexpr int kSeLand = 76537;
-constexpr int kFallSounds = 5;
 constexpr float kEndProbe = 6.0f;
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
@@ -537,12 +534,7 @@ void CZS01AAI::ZS01A_DEAD_Exec()
     if (events & CRAWLER_TUMBLE_WALL)
         n->SePlay(kSeWall);
     if (events & CRAWLER_TUMBLE_FIRST_BOUNCE) {
-        n->SePlay(kSeLand);
-        SetHokanFrame(std::max(kLandBlend, Step()));
-        m_bSphereAtRoot = 1;
-        m_bDeadFade = 1;
-        n->SePlay(kSeLand + ZellRandomI(kFallSounds));
-        n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+        CrawlerDeadLanding();
         const bool heavy = m_bHeavyDeath && GetFrameNo() > ZS01A_HEAVY_LAND_FRAME;
         const int16_t* pair = heavy ? ZS01A_MOT_LAND_HEAVY : ZS01A_MOT_LAND;
         ChangeMotion(pair[Coin()], 1, 0.0f, 1.0f, ZS01A_BANK);

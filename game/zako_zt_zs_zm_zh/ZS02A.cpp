@@ -71,10 +71,7 @@ constexpr float kDeadLift = 1.2f;
 constexpr float kDeadHop = 0.9f;
 constexpr float kDeadSlide = 0.6f;
 constexpr float kDeadCreep = 0.12f;
-constexpr float kLandBlend = 4.8f;
 constexpr int kSeWall = 76539;
-constexpr int kSeLand = 76537;
-constexpr int kFallSounds = 5;
 constexpr float kEndProbe = 6.0f;
 constexpr float kPi = 3.14159265358979f;
 
@@ -726,12 +723,7 @@ void CZS02AAI::ZS02A_DEAD_Exec()
     if (events & CRAWLER_TUMBLE_WALL)
         n->SePlay(kSeWall);
     if (events & CRAWLER_TUMBLE_FIRST_BOUNCE) {
-        n->SePlay(kSeLand);
-        SetHokanFrame(std::max(kLandBlend, Step()));
-        m_bSphereAtRoot = 1;
-        m_bDeadFade = 1;
-        n->SePlay(kSeLand + ZellRandomI(kFallSounds));
-        n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+        CrawlerDeadLanding();
         PlayOnce(*this, ZS02A_MOT_DEAD_LAND, 0, 0.0f);
     }
     if (events & CRAWLER_TUMBLE_SETTLED)

@@ -76,10 +76,7 @@ constexpr int kThrowKind = 17;
 constexpr float kDeadLift = 3.0f;
 constexpr float kDeadPush = 0.3f;
 constexpr float kDeadDrop = 5.0f;
-constexpr float kLandBlend = 4.8f;
 constexpr int kSeWall = 76539;
-constexpr int kSeLand = 76537;
-constexpr int kFallSounds = 5;
 constexpr float kEndProbe = 6.0f;
 // Which release each throw makes, as sub-step bits.
 constexpr int kReleasedA = 1, kReleasedB = 2;
@@ -793,12 +790,7 @@ void CZS05AAI::ZS05A_DEAD_Exec()
     if (events & CRAWLER_TUMBLE_WALL)
         n->SePlay(kSeWall);
     if (events & CRAWLER_TUMBLE_FIRST_BOUNCE) {
-        n->SePlay(kSeLand);
-        SetHokanFrame(std::max(kLandBlend, Step()));
-        m_bSphereAtRoot = 1;
-        m_bDeadFade = 1;
-        n->SePlay(kSeLand + ZellRandomI(kFallSounds));
-        n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+        CrawlerDeadLanding();
         PlayOnce(*this, ZSALL_MOT_DEAD_LAND[m_DeathVariant], 0, 0.0f, ZSALL_BANK);
     }
     if (events & CRAWLER_TUMBLE_SETTLED)

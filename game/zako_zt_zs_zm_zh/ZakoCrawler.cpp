@@ -708,15 +708,32 @@ namespace {
 constexpr int kEndLandSe = 76537; // the first of five landing sounds
 constexpr int kEndLandSounds = 5;
 constexpr float kEndProbe = 6.0f;
+constexpr float kDeadLandBlend = 4.8f;
+
+// The landing sound and the light shake of a body that comes down.
+void LandingThud()
+{
+    CCrawlerNeighbours* n = CrawlerNeighbours();
+    n->SePlay(kEndLandSe + ZellRandomI(kEndLandSounds));
+    n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+}
+
 } // namespace
+
+void CZakoCrawler::CrawlerDeadLanding()
+{
+    CrawlerNeighbours()->SePlay(kEndLandSe);
+    SetHokanFrame(std::max(kDeadLandBlend, Step()));
+    m_bSphereAtRoot = 1;
+    m_bDeadFade = 1;
+    LandingThud();
+}
 
 void CZakoCrawler::CrawlerEndInit()
 {
     EnemyMgr_CancelDirectCatch(this);
     m_bDeadFade = 1;
-    CCrawlerNeighbours* n = CrawlerNeighbours();
-    n->SePlay(kEndLandSe + ZellRandomI(kEndLandSounds));
-    n->Shake(KfDirection(0.0f, 0.24f, 0.0f), 8.0f, 0, 2);
+    LandingThud();
     m_bOnSurface = CheckStickCollision(kEndProbe);
     m_Main.m_nLoopCount = 1;
 }

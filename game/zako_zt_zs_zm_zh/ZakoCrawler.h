@@ -137,6 +137,10 @@ public:
     // The end state's start: the direct catch given up, the fade, a landing sound and a
     // light shake, the stick check below the root, the motion played once.
     void CrawlerEndInit();
+    // The death tumble's first bounce: the thud and a landing sound, the blend into the
+    // landing motion, the sphere at the root, the fade, a light shake. The caller then
+    // starts its landing motion.
+    void CrawlerDeadLanding();
     // The wall push-out; 1 when it pushed the body out of a wall.
     int CheckBGCollision();
     void CheckStickDirection();
