@@ -257,6 +257,11 @@ CkBank CkSceneryBank(const CkSceneryDesc& desc)
 CkBank CkStage01Bank()
 {
     CkSceneryDesc desc{CK_STAGE01_BANK, "", CkBankColour(CK_STAGE01_BANK), CkStage01Pieces()};
+    // The scripted scenes' still camera: from beyond the open end, a little above eye
+    // height, the whole room from the near floor to the top of the back wall in view.
+    desc.cameraFrames = CK_STAGE01_CAMERA_FRAMES;
+    desc.cameraDistance = 28.0f;
+    desc.cameraHeight = 6.0f;
     CkBank bank = CkSceneryBank(desc);
     bank.lists[0].emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
     return bank;

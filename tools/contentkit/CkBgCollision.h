@@ -88,9 +88,12 @@ CkBank CkSceneryBank(const CkSceneryDesc& desc);
 // inward, as CkStage01Pieces.
 std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ);
 
-// Bank 110: the scenery bank of CkStage01Pieces (no camera, plain labels) and the
-// grenade's collision data 8 (tools/contentkit/CkEnemyCollision.h).
+// Bank 110: the scenery bank of CkStage01Pieces (plain labels, a still rail camera at
+// item 5 that the stage-1 scenes ride) and the grenade's collision data 8
+// (tools/contentkit/CkEnemyCollision.h).
 constexpr int CK_STAGE01_BANK = 110;
+constexpr int CK_STAGE01_CAMERA = CK_SCENERY_CAMERA;
+constexpr int CK_STAGE01_CAMERA_FRAMES = 1200;
 constexpr int CK_STAGE01_MODEL = CK_SCENERY_MODEL;
 constexpr int CK_STAGE01_COLLISION = CK_SCENERY_MESH;
 CkBank CkStage01Bank();

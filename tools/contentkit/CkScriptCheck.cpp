@@ -191,3 +191,55 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
         }
     }
 }
+
+namespace {
+
+// Stage 1's intro opens so, label 2 at word 3.
+constexpr const char* kIntroOpening = "SELECTINIT 0\n"
+                                      "SCENEINIT 0\n"
+                                      "HOLDSTART\n"
+                                      "FOGSET 0, 0, 0, 0.0, -200.0, off\n"
+                                      "SETEXTRASERVEREXEC 4\n"
+                                      "DATABANKLOAD 110\n"
+                                      "WAIT 261, 268\n"
+                                      "CAMMODE 0, off\n"
+                                      "BGMREQUEST 25\n";
+constexpr int kIntroLabel2 = 3;
+
+} // namespace
+
+void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
+                        std::vector<std::string>* problems)
+{
+    const BankTags tags = TagsOf(manifest);
+    for (int row = 0; row < GAMESTAGEBANK_ROWS; ++row)
+        for (int i = 0; i < GameStageBankTable[row].count; ++i)
+            if (!tags.count(GameStageBankTable[row].entries[i].bank))
+                problems->push_back(CkLine("stage bank table row %d: no manifest writes bank %d", row,
+                                           GameStageBankTable[row].entries[i].bank));
+    CkEventScript opening;
+    std::string errors;
+    if (!CkAssembleEventScript(kIntroOpening, opening, errors, false)) {
+        problems->push_back("the intro's opening does not assemble: " + errors);
+        return;
+    }
+    for (const CkEventSourceFile& f : files)
+        for (const CkEventScript& s : f.scripts) {
+            if (s.name != "stage01_intro")
+                continue;
+            const std::string where = CkLine("%s:%d: %s: ", f.path.substr(f.path.rfind('/') + 1).c_str(), s.line,
+                                             s.name.c_str());
+            const auto label2 = std::find_if(s.labels.begin(), s.labels.end(),
+                                             [](const EventLabel& l) { return l.id == 2; });
+            if (label2 == s.labels.end() || label2->offset != kIntroLabel2)
+                problems->push_back(where + CkLine("label 2 is not at word %d (the intro's opening)", kIntroLabel2));
+            for (size_t w = 0; w < opening.words.size(); ++w)
+                if (w >= s.words.size() || s.words[w] != opening.words[w]) {
+                    problems->push_back(where + CkLine("word %zu is %s, not %d (the intro's opening)", w,
+                                                       w < s.words.size() ? std::to_string(s.words[w]).c_str()
+                                                                          : "missing",
+                                                       opening.words[w]));
+                    break;
+                }
+        }
+}

@@ -30,3 +30,14 @@
 // 59, 0: item 0 of bank 59 is HMDL, not a camera motion (HCAM)".
 void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
                           std::vector<std::string>* problems);
+
+// The stage bank table and the stages' openings against the content and scripts:
+// - every bank of every row of the stage bank table is one a manifest writes
+//   (STAGEBANKLOAD queues a row's banks, the result screen the next stage's ahead);
+// - stage 1's intro (stage01_intro, when the files hold it) opens with its fixed run
+//   of records, label 2 on its SCENEINIT: hold, fog, extra server runs, the room's
+//   bank and its load, camera mode, music, word for word.
+// One line a fault: "stage bank table row 0: no manifest writes bank 110",
+// "stage01.evs:12: stage01_intro: word 9 is 1, not 0 (the intro's opening)".
+void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
+                        std::vector<std::string>* problems);

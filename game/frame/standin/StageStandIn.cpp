@@ -229,7 +229,7 @@ void CStageStandIn::Draw()
 void StageStandIn_Start(int stage, int scene)
 {
     StageStandIn_Stop();
-    if (pGameMgr)
+    if (pGameMgr && StageStandIn_Stands(stage))
         new (std::nothrow) CStageStandIn(pGameMgr, stage, scene);
 }
 

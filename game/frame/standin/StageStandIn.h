@@ -50,6 +50,10 @@ constexpr int STAGESTANDIN_ZAKO_COUNT = 3;
 void StageStandIn_ZakoRecords(SEnemyCreateParam* records);
 int StageStandIn_CreateZako();
 
-// A stage under the game manager (nothing without one); stopped.
+// Whether stage `stage` (0-5) still plays as the stand-in stage: a stage whose scene
+// scripts place their own scenery, zako and camera, and finish it, has none.
+constexpr bool StageStandIn_Stands(int stage) { return stage != 0; }
+
+// A stage under the game manager (nothing without one, nor for a scripted stage); stopped.
 void StageStandIn_Start(int stage, int scene);
 void StageStandIn_Stop();

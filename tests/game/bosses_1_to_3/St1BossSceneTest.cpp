@@ -3,8 +3,8 @@
 // controller, and the boss the script makes with the hit shapes it gives kind 33; the
 // grenades are let loose; player 1 shoots the open weak point in every damage step, so
 // the boss's attacks break off and ask for the next block, the last block's finisher
-// kills it and sets the route, and the script asks for the death scene and finishes
-// the fight.
+// kills it and sets the route, and the script asks for the death scene, finishes
+// the fight and clears the stage.
 // Xlib's close-down mode DestroyAll (from a display header of another file of this
 // unit) would take the collision manager's member of that name.
 #undef DestroyAll
@@ -20,6 +20,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
@@ -31,6 +32,7 @@ namespace st1scene {
 constexpr int kStage = 0;
 constexpr int kBossScene = 7;
 constexpr int kBossEvent = 1;
+constexpr int kBossCheckPoint = 7;
 // The rail camera's fight runs some minutes: the test runs four frame units a frame.
 constexpr float kStep = 4.0f;
 constexpr int kFrameCap = 8000;
@@ -60,6 +62,7 @@ protected:
         grenades = new CSubWeaponMgr(frame.ModeTask());
         grenades->m_bDisable = 1;
         evt = new CEvtMgr(frame.ModeTask());
+        checkPoints = new CCheckPointMgr(frame.ModeTask());
         EvtMgr_InstallTables(nullptr);
         frame.SetStep(st1scene::kStep);
     }
@@ -74,6 +77,7 @@ protected:
     RecordingSoundMgr sound;
     CSubWeaponMgr* grenades = nullptr;
     CEvtMgr* evt = nullptr;
+    CCheckPointMgr* checkPoints = nullptr;
 };
 
 TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingShot)
@@ -82,6 +86,9 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
     int frames = 0, shots = 0;
     bool killed = false, sawDeathScene = false;
     CST1BOSSAI* seen = nullptr;
+    // What the boss showed while it lived: the stage's end takes it away.
+    int eventId = -1;
+    bool clothWorn = false, hitShapes = false, grenadesLoose = false;
     for (; frames < st1scene::kFrameCap; ++frames) {
         frame.Frame();
         frame.data.Steps();
@@ -90,6 +97,11 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
             // Four cancels' share and a little more: the last block's finisher kills.
             b->m_HP = b->m_MaxHP = 5.0f * b->m_CancelAmount + 200.0f;
             seen = b;
+            eventId = b->m_EventId;
+            clothWorn = std::all_of(std::begin(b->m_Cloth.m_pPiece), std::end(b->m_Cloth.m_pPiece),
+                                    [](CClothPiece* p) { return p != nullptr; });
+            hitShapes = CCollisionFileManage::GetEntry(ST1BOSS_TYPE) != nullptr;
+            grenadesLoose = grenades->m_bDisable == 0;
         }
         if (b && !seen->m_Cloth.m_pPiece[0])
             break; // no cloth: the bank is not the scene's
@@ -115,15 +127,20 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
             break;
     }
     ASSERT_NE(nullptr, seen) << "the scene made the boss";
-    EXPECT_EQ(st1scene::kBossEvent, seen->m_EventId);
-    for (CClothPiece* p : seen->m_Cloth.m_pPiece)
-        EXPECT_NE(nullptr, p) << "the boss wears its cloth";
-    EXPECT_NE(nullptr, CCollisionFileManage::GetEntry(ST1BOSS_TYPE)) << "kind 33's hit shapes from bank 182";
-    EXPECT_EQ(0, grenades->m_bDisable) << "the grenades are let loose";
+    EXPECT_EQ(st1scene::kBossEvent, eventId);
+    EXPECT_TRUE(clothWorn) << "the boss wears its cloth";
+    EXPECT_TRUE(hitShapes) << "kind 33's hit shapes from bank 182";
+    EXPECT_TRUE(grenadesLoose) << "the grenades are let loose";
     EXPECT_GT(shots, 0) << "block 01 came";
     EXPECT_TRUE(killed) << "the blocks ran to the finisher after " << shots << " shots, at step "
                         << BossMgr_GetBossStageState();
     EXPECT_TRUE(sawDeathScene) << "the script asked for state 549 after the kill";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and finished the fight";
     EXPECT_LT(frames, st1scene::kFrameCap);
+    EXPECT_EQ(1, checkPoints->m_Pass[st1scene::kBossCheckPoint]);
+    // The stage is cleared: FINISH leaves the context without a record (an END would
+    // hold it on itself).
+    for (int i = 0; i < 10 && evt->m_Main.record; ++i)
+        frame.Frame();
+    EXPECT_EQ(nullptr, evt->m_Main.record) << "the scene finished the stage";
 }

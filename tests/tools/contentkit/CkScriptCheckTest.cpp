@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "game/frame/data/GameStageBankTable.h"
 #include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkScriptCheck.h"
 
 namespace {
@@ -123,6 +125,57 @@ TEST(CkScriptCheck, AModeBankMustBeLoaded)
         for (const std::string& p : problems)
             found += p.find(std::string(read) + "bank 59 is neither resident nor loaded") != std::string::npos;
         EXPECT_EQ(1, found) << read;
+    }
+}
+
+// The stage bank table's banks against a manifest, and stage 1's intro against its
+// opening: a manifest that writes every row's banks and an intro that opens as it must
+// pass; each case breaks one of them, and its one line says where.
+TEST(CkScriptCheck, TheStageTableBanksAreWrittenAndTheIntroOpensAsItMust)
+{
+    const std::string opening = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\nHOLDSTART\n"
+                                "FOGSET 0, 0, 0, 0.0, -200.0, off\nSETEXTRASERVEREXEC 4\nDATABANKLOAD 110\n"
+                                "WAIT 261, 268\nCAMMODE 0, off\nBGMREQUEST 25\n";
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string s = opening;
+        s.replace(s.find(from), from.size(), to);
+        return s;
+    };
+    ASSERT_GT(GameStageBankTable[0].count, 0);
+    const int firstBank = GameStageBankTable[0].entries[0].bank;
+    struct {
+        const char* what;
+        std::string intro;
+        bool dropFirstBank;
+        const char* line; // empty: no problem
+    } cases[] = {
+        {"as it must", opening + "BGMODEL 110, 0\nEND\n", false, ""},
+        {"a bank nobody writes", opening + "END\n", true, "stage bank table row 0: no manifest writes bank"},
+        {"another fog", replaced("-200.0", "-100.0") + "END\n", false, "f.evs:0: stage01_intro: word 14 is "},
+        {"no music", replaced("BGMREQUEST 25\n", "") + "END\n", false, "word 30 is 3, not 97"},
+        {"label 2 late", replaced("label 2\nSCENEINIT 0\n", "SCENEINIT 0\nlabel 2\n") + "END\n", false,
+         "label 2 is not at word 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CkManifest manifest;
+        for (int row = 0; row < GAMESTAGEBANK_ROWS; ++row)
+            for (int i = 0; i < GameStageBankTable[row].count; ++i)
+                if (!c.dropFirstBank || GameStageBankTable[row].entries[i].bank != firstBank)
+                    manifest.banks.push_back(CkBank{GameStageBankTable[row].entries[i].bank, {{CkEmptyItem()}}, {}});
+        CkEventSourceFile file{"/some/folder/f.evs", {}};
+        file.scripts.emplace_back();
+        std::string errors;
+        ASSERT_TRUE(CkAssembleEventScript(c.intro, file.scripts.back(), errors)) << errors;
+        file.scripts.back().name = "stage01_intro";
+        std::vector<std::string> problems;
+        CkCheckStageTables({file}, manifest, &problems);
+        if (!*c.line) {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+            continue;
+        }
+        ASSERT_EQ(1u, problems.size());
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << problems[0];
     }
 }
 

@@ -520,9 +520,9 @@ TEST_F(EvtWaitTest, StageBankLoadQueuesTheBanksOfTheMasksParts)
                 loaded.push_back(bank);
         EXPECT_EQ(k.loaded, loaded);
     }
-    // The game's own rows are empty until the stages list their banks; a set outside
-    // 0..6 asks for nothing, not even the reclaim.
-    EXPECT_EQ(1, Run(One("STAGEBANKLOAD 0, 3")));
+    // The test stage's row of the game's own table is empty: the reclaim alone; a set
+    // outside 0..6 asks for nothing, not even the reclaim.
+    EXPECT_EQ(1, Run(One("STAGEBANKLOAD 6, 3")));
     EXPECT_EQ(1, JobMgr_GetNumQueuedJob());
     frame.data.Steps();
     EXPECT_EQ(1, Run(One("STAGEBANKLOAD 7")));

@@ -556,9 +556,7 @@ TEST_F(GameMgrTest, TheFirstFrameSetsUpTheManagersAndStartsStageOne)
     EXPECT_EQ(0, game->m_Stage);
     EXPECT_EQ(0, events->m_SceneIndex);
     EXPECT_EQ(EVENT_SCENEINIT, events->m_Main.record->code) << "stage 1's script started at label 2";
-    ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(0, g_pStageStandIn->m_Stage);
-    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
+    EXPECT_EQ(nullptr, g_pStageStandIn) << "stage 1's scripts place its scenery and zako themselves";
     EXPECT_EQ(game, pCamCtrlMgr->GetParent());
     EXPECT_EQ(nullptr, game->m_pCountScene); // no player manager, no sprite
 }
@@ -777,6 +775,15 @@ protected:
         delete pGunMgr;
         GameMgrTest::TearDown();
     }
+    // Stage 2, as a cleared stage 1 hands over to it: stage 1 is scripted and has no
+    // stand-in.
+    CGameMgr* StartAtStage2()
+    {
+        CGameMgr* game = Start();
+        game->m_Stage = 1;
+        EvtMgr_SetEventTable(1, 0);
+        return game;
+    }
     static void Trigger(int player, int on) { pGunMgr->m_Input[player].shotOn = on; }
     static void SubWeapon(int player, int on) { pGunMgr->m_Input[player].swOn = on; }
 
@@ -787,7 +794,7 @@ protected:
 TEST_F(StageStandInTest, AHeldButtonIsNoPressASubWeaponPressClearsTheStageATriggerShoots)
 {
     SubWeapon(1, 1);
-    CGameMgr* game = Start();
+    CGameMgr* game = StartAtStage2();
     ASSERT_NE(nullptr, g_pStageStandIn);
     Frames(5);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
@@ -816,9 +823,9 @@ TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
     DataBankHost banks;
     banks.Open(false);
     WriteResultBank(banks);
-    CGameMgr* game = Start();
+    CGameMgr* game = StartAtStage2();
     ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(0, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
     ASSERT_NE(nullptr, pPlayerMgr);
     pPlayerMgr->m_pPlayer[0]->m_State = PLSTATE_PLAY;
     SubWeapon(0, 1);
@@ -829,16 +836,16 @@ TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ(nullptr, g_pStageStandIn);
     EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
-    EXPECT_EQ(0, screen->m_Stage);
+    EXPECT_EQ(1, screen->m_Stage);
     EXPECT_EQ(1, screen->m_Info[0].active) << "the player in game is graded";
     EXPECT_EQ(0, screen->m_Info[1].active);
-    EXPECT_EQ(screen->m_Info[0].stageRank, pPlayerMgr->GetPlayerParam(0, PLPARAM_STAGE_RANK, 0, 0));
+    EXPECT_EQ(screen->m_Info[0].stageRank, pPlayerMgr->GetPlayerParam(0, PLPARAM_STAGE_RANK, 1, 0));
     EXPECT_EQ(1 + 901, FramesThroughResult(banks, 2000));
     EXPECT_EQ(nullptr, ResultScreen());
-    EXPECT_EQ(1, game->m_Stage);
+    EXPECT_EQ(2, game->m_Stage);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
     ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
+    EXPECT_EQ(2, g_pStageStandIn->m_Stage);
     root.KillFamily();
     tasks.ExecCleanUp();
     banks.Close();
@@ -848,7 +855,7 @@ TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
 // stage's hits on them are tested with the players), not from the stage's timer.
 TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
 {
-    CGameMgr* game = Start();
+    CGameMgr* game = StartAtStage2();
     ASSERT_NE(nullptr, pPlayerMgr);
     Frames(int(GAMESTANDIN_STAGE_TIME) + 5);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "the timer offers nothing itself";

@@ -1,0 +1,193 @@
+// Stage 1's scene chain walked as a game walks it: the program's own scripts under the
+// event manager, entered at the intro's label 2, with the real enemy, article,
+// background, collision and check-point managers and every bank of the stage's row of
+// the bank table written by the content kit. Its zako stand and never fall, so every
+// fight has to end on its frame limit; the route is taken each way (the container
+// burst or not, the route screen answering left or right), and the walk ends where the
+// boss scene begins.
+
+// Before X11's headers (through the event kit), whose macros would hide the command
+// table's and the collision files' own names in the files compiled after this one.
+#include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/EventCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "game/enemy/EnemyMgr.h"
+#include "game/frame/data/GameStageBankTable.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/background/BgMgr.h"
+#include "game/stage/events/CheckPointMgr.h"
+#include "tests/fixtures/BankPictures.h"
+#include "tests/fixtures/EventSceneHost.h"
+#include "tests/fixtures/IzErrorCapture.h"
+#include "tests/game/enemy/EnemyMgrKit.h"
+#include "tests/game/stage/events/EventKit.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss1.h"
+#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/CkRanking.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkRouteFigures.h"
+#include "tools/contentkit/CkSceneryFigures.h"
+
+// X11's close-down mode of that name (from a display header of another file of this
+// unit) would take the collision files' operation.
+#ifdef DestroyAll
+#undef DestroyAll
+#endif
+
+namespace {
+
+constexpr int kStage = 0;
+constexpr int kBossScene = 7;
+// The longest fight's limit is 1800 frame units; four units a frame keeps the walk short.
+constexpr float kStep = 4.0f;
+constexpr int kFrameCap = 4000;
+// The sound banks' packages are not heard here: they stand as banks of one empty item.
+constexpr int kSoundBanks[] = {74, 75, 89};
+
+// Every bank the kit writes that row 0 of the bank table names, pictures left out.
+std::vector<CkBank> StageOneBanks()
+{
+    std::vector<CkBank> all;
+    CkBank room = CkStage01Bank();
+    CkStage01AddItemBoxes(&room);
+    all.push_back(room);
+    all.push_back(CkIntroBank());
+    all.push_back(CkMonitorBank());
+    for (const CkFigureBankDesc& figure : CkZnClassFigures())
+        all.push_back(CkFigureBank(figure));
+    for (CkBank& bank : CkPropBanks())
+        all.push_back(std::move(bank));
+    const auto shared = CkRouteSharedItems();
+    for (CkBank& bank : CkRouteBanks())
+        if (!shared.count(bank.number))
+            all.push_back(std::move(bank));
+    // The boss's effect sets share bank 126 with the ranking board's backdrop.
+    std::vector<CkItem> backdrop = CkBackdropItems();
+    for (auto& [item, mesh] : CkStagePartsMeshes126())
+        backdrop[size_t(item)] = std::move(mesh);
+    all.push_back(CkBank{CK_BACKDROP_BANK, {std::move(backdrop)}, {}});
+    all.push_back(CkSt1BossCorridorBank());
+    all.push_back(CkSt1BossFigureBank());
+    for (int bank : kSoundBanks)
+        all.push_back(CkBank{bank, {{CkEmptyItem()}}, {}});
+    const GameStageBankRow& row = GameStageBankTable[kStage];
+    std::vector<CkBank> banks;
+    for (int i = 0; i < row.count; ++i)
+        for (const CkBank& bank : all)
+            if (bank.number == row.entries[i].bank) {
+                banks.push_back(WithoutPictures(bank));
+                break;
+            }
+    return banks;
+}
+
+struct RouteCase {
+    const char* name;
+    bool containerBurst; // variable 1 := 292 while the container's scene runs
+    int screenAnswer; // variable 1 as the route screen leaves it
+    std::vector<int> scenes; // from the intro to the boss
+    std::set<int> checkPoints; // passed by the time the boss scene has begun
+};
+
+class St1SceneWalkTest : public EventFrameTest, public ::testing::WithParamInterface<RouteCase> {
+protected:
+    void SetUp() override
+    {
+        EventFrameTest::SetUp();
+        savedZako_ = EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &MakeKitZako);
+        KitZako::initOK = true;
+        KitZako::sink = nullptr;
+        enemies = new CEnemyMgr(frame.ModeTask());
+        articles = new CArticleMgr(frame.ModeTask());
+        new CBgMgr(frame.ModeTask());
+        new_BgColliMgr(frame.ModeTask());
+        checkPoints = new CCheckPointMgr(frame.ModeTask());
+        game = std::make_unique<SceneSideGame>(kStage);
+        frame.SetStep(kStep);
+        for (const CkBank& bank : StageOneBanks())
+            frame.data.Write(bank.number, CkBankLists(bank, bank.number));
+    }
+    void TearDown() override
+    {
+        EventFrameTest::TearDown();
+        CBgColliMgr::DestroyBgCollisionAll();
+        CCollisionFileManage::DestroyAll();
+        game.reset();
+        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako_);
+    }
+    int LiveZako() const
+    {
+        int n = 0;
+        for (CZakoBase* z : enemies->m_pZako)
+            n += z && !z->IsKilled() ? 1 : 0;
+        return n;
+    }
+
+    std::unique_ptr<SceneSideGame> game;
+    CEnemyMgr* enemies = nullptr;
+    CArticleMgr* articles = nullptr;
+    CCheckPointMgr* checkPoints = nullptr;
+
+private:
+    EnemyZakoFactory savedZako_ = nullptr;
+};
+
+TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
+{
+    const RouteCase& k = GetParam();
+    IzErrorCapture log(IZ_ERROR_OUTPUT_LEVEL_LOG);
+    ASSERT_EQ(1, evt->SetEventTable(kStage, 0));
+    std::vector<int> scenes = {evt->m_SceneIndex};
+    int maxZako = 0, frames = 0;
+    for (; frames < kFrameCap && evt->m_SceneIndex != kBossScene; ++frames) {
+        frame.Frame();
+        frame.data.Steps();
+        ASSERT_NE(nullptr, Main().record) << "scene " << evt->m_SceneIndex << " stopped";
+        maxZako = std::max(maxZako, LiveZako());
+        const EventRecord* r = Main().record;
+        if (evt->m_SceneIndex == 1 && k.containerBurst)
+            Main().var[EVTMGR_VAR_ROUTE] = 292;
+        // The route screen's answer, as it gives it once it has closed.
+        if (evt->m_SceneIndex == 3 && r->code == EventCommandCode("WAIT") && r->Args()[0] == 270) {
+            Main().var[EVTMGR_VAR_ROUTE] = k.screenAnswer;
+            Main().var[2] = 0;
+        }
+        if (evt->m_SceneIndex != scenes.back())
+            scenes.push_back(evt->m_SceneIndex);
+    }
+    EXPECT_EQ(k.scenes, scenes);
+    EXPECT_GT(maxZako, 0) << "the fights had zako, and they never fell";
+    std::set<int> passed;
+    for (int i = 0; i < CHKPNT_NUM; ++i)
+        if (checkPoints->m_Pass[i])
+            passed.insert(i);
+    EXPECT_EQ(k.checkPoints, passed);
+    for (int i = 0; i < GameStageBankTable[kStage].count; ++i)
+        EXPECT_EQ(1, DataMgr_IsLoadDataBank(GameStageBankTable[kStage].entries[i].bank))
+            << GameStageBankTable[kStage].entries[i].bank;
+    // The loads print what they open; a bank that failed or a script stopped on a fault
+    // says so.
+    const std::string text = log.Take();
+    for (const char* fault : {"couldn't read databank", "EVENT: "})
+        EXPECT_EQ(std::string::npos, text.find(fault)) << text;
+}
+
+const RouteCase kRoutes[] = {
+    {"UpperAndLeft", false, 291, {0, 1, 2, 3, 4, 6, 7}, {0, 1, 3, 4, 6, 7}},
+    {"LowerAndRight", true, 292, {0, 1, 2, 3, 5, 6, 7}, {0, 2, 3, 5, 6, 7}},
+    // An answer that names no way takes the left one.
+    {"NoAnswerGoesLeft", false, -99, {0, 1, 2, 3, 4, 6, 7}, {0, 1, 3, 4, 6, 7}},
+};
+INSTANTIATE_TEST_SUITE_P(Routes, St1SceneWalkTest, ::testing::ValuesIn(kRoutes),
+                         [](const ::testing::TestParamInfo<RouteCase>& i) { return std::string(i.param.name); });
+
+} // namespace
