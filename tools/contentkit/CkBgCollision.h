@@ -100,8 +100,8 @@ CkBank CkStage01Bank();
 
 // The stage's item boxes in its bank, after the items above: the shell models of box
 // kinds 1 to 3 (the stage's kinds), their texture tables (the stage's texture), and
-// the stage's effect set with its resources. The set is the one stage set the stand-in
-// stage loads for all its scenes (another set loaded later would free the data a
+// the stage's effect set with its resources. The set is the one stage set stage 1's intro
+// loads for all its scenes (another set loaded later would free the data a
 // running shell effect reads): trunk 0 the shells' branches, then a labelled quad for
 // each trunk the stage-1 props play (1 the container's burst, 2 the crate's), trunk t
 // showing picture t of item 16, whose cells read "110/16.t <cell>".

@@ -20,6 +20,7 @@
 #include "game/stage/articles/Train.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tests/game/stage/events/KitZakoScene.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 
@@ -33,16 +34,11 @@ CkBank Plain(CkBank bank)
     return bank;
 }
 
-class CarrierSceneTest : public EventFrameTest {
+class CarrierSceneTest : public KitZakoSceneTest {
 protected:
     void SetUp() override
     {
-        EventFrameTest::SetUp();
-        savedZako_ = EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &MakeKitZako);
-        KitZako::initOK = true;
-        KitZako::sink = nullptr;
-        enemies = new CEnemyMgr(frame.ModeTask());
-        articles = new CArticleMgr(frame.ModeTask());
+        KitZakoSceneTest::SetUp();
         new_BgColliMgr(frame.ModeTask());
         new_AttackColliMgr(frame.ModeTask());
         for (const CkBank& bank : CkPropBanks())
@@ -50,11 +46,6 @@ protected:
                 if (bank.number == number) {
                     ASSERT_EQ(1, frame.LoadBank(Plain(bank))) << number;
                 }
-    }
-    void TearDown() override
-    {
-        EventFrameTest::TearDown();
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako_);
     }
     void Step(int n = 1)
     {
@@ -79,12 +70,6 @@ protected:
                 out.push_back(z);
         return out;
     }
-
-    CEnemyMgr* enemies = nullptr;
-    CArticleMgr* articles = nullptr;
-
-private:
-    EnemyZakoFactory savedZako_ = nullptr;
 };
 
 TEST_F(CarrierSceneTest, StageTwoCraneLowersItsRidersAndDropsThemAfterFourShots)

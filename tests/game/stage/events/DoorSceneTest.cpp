@@ -2,7 +2,7 @@
 // scripts and the kit's banks of figures and door motions: its doors stand shut while
 // their zako live and swing open once they fall, the armed trigger door gives way on
 // its fifth shot and takes route 292, and the crate placed after the fight bursts on a
-// hit, playing its trunk of the stage set the stand-in stage's bank holds.
+// hit, playing its trunk of the stage set of the room's bank (110).
 #include <gtest/gtest.h>
 
 // Before X11's headers (through the event kit), whose macros would hide the command
@@ -19,6 +19,7 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tests/game/stage/events/KitZakoScene.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
@@ -33,17 +34,12 @@ constexpr int kDoor = 32;
 constexpr int kTriggerDoor = 33;
 constexpr int kCrate = 34;
 
-class DoorSceneTest : public EventFrameTest {
+class DoorSceneTest : public KitZakoSceneTest {
 protected:
     void SetUp() override
     {
-        EventFrameTest::SetUp();
-        savedZako_ = EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &MakeKitZako);
-        KitZako::initOK = true;
-        KitZako::sink = nullptr;
+        KitZakoSceneTest::SetUp();
         frame.PoseCamera(5, emgrkit::At(0.0f, 8.0f, 8.0f), emgrkit::At(0.0f, 4.0f, -60.0f));
-        enemies = new CEnemyMgr(frame.ModeTask());
-        articles = new CArticleMgr(frame.ModeTask());
         new_BgColliMgr(frame.ModeTask());
         int banks = 0;
         for (const CkBank& bank : CkPropBanks())
@@ -52,17 +48,12 @@ protected:
                 ++banks;
             }
         ASSERT_EQ(2, banks);
-        // The stage's effect set as the game has it: the stand-in stage's bank as the
-        // stage01 manifest writes it, its set loaded as the stand-in stage loads it.
+        // The stage's effect set as the game has it: the room's bank as the stage01
+        // manifest writes it, its set loaded as stage 1's intro loads it.
         CkBank stage = CkStage01Bank();
         CkStage01AddItemBoxes(&stage);
         ASSERT_EQ(1, frame.LoadBank(WithoutPictures(stage)));
         ASSERT_EQ(1, ArticleMgr_SetMistrelaData(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1));
-    }
-    void TearDown() override
-    {
-        EventFrameTest::TearDown();
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako_);
     }
     // A frame of the tree, then the job queue's loads.
     void Step(int n = 1)
@@ -94,12 +85,6 @@ protected:
         h.m_Owner = 0;
         return h;
     }
-
-    CEnemyMgr* enemies = nullptr;
-    CArticleMgr* articles = nullptr;
-
-private:
-    EnemyZakoFactory savedZako_ = nullptr;
 };
 
 TEST_F(DoorSceneTest, TheDoorsOpenOnceTheZakoFallTheTriggerDoorGivesWayAndTheCrateBursts)

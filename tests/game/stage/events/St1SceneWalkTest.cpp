@@ -29,6 +29,7 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tests/game/stage/events/KitZakoScene.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkPropFigures.h"
@@ -98,16 +99,11 @@ struct RouteCase {
     std::set<int> checkPoints; // passed by the time the boss scene has begun
 };
 
-class St1SceneWalkTest : public EventFrameTest, public ::testing::WithParamInterface<RouteCase> {
+class St1SceneWalkTest : public KitZakoSceneTest, public ::testing::WithParamInterface<RouteCase> {
 protected:
     void SetUp() override
     {
-        EventFrameTest::SetUp();
-        savedZako_ = EnemyMgr_SetZakoFactory(emgrkit::kZakoType, &MakeKitZako);
-        KitZako::initOK = true;
-        KitZako::sink = nullptr;
-        enemies = new CEnemyMgr(frame.ModeTask());
-        articles = new CArticleMgr(frame.ModeTask());
+        KitZakoSceneTest::SetUp();
         new CBgMgr(frame.ModeTask());
         new_BgColliMgr(frame.ModeTask());
         checkPoints = new CCheckPointMgr(frame.ModeTask());
@@ -118,11 +114,10 @@ protected:
     }
     void TearDown() override
     {
-        EventFrameTest::TearDown();
+        KitZakoSceneTest::TearDown();
         CBgColliMgr::DestroyBgCollisionAll();
         CCollisionFileManage::DestroyAll();
         game.reset();
-        EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako_);
     }
     int LiveZako() const
     {
@@ -133,12 +128,7 @@ protected:
     }
 
     std::unique_ptr<SceneSideGame> game;
-    CEnemyMgr* enemies = nullptr;
-    CArticleMgr* articles = nullptr;
     CCheckPointMgr* checkPoints = nullptr;
-
-private:
-    EnemyZakoFactory savedZako_ = nullptr;
 };
 
 TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
