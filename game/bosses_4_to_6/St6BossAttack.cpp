@@ -154,8 +154,13 @@ int DragonSize(int kind)
     return kind == 2 || kind == 3 ? 1 : 2;
 }
 
-SDragonHeadInfo DragonHeadRecord(int kind, float life, float wait)
+float Step() { return St6_Step(); }
+
+} // namespace
+
+SDragonHeadInfo St6_DragonHeadRecord(int kind, float life, float wait)
 {
+    kind = std::clamp(kind, 0, 10);
     const SDragonSize& size = kSizeInfoArray[DragonSize(kind)];
     const SDragonPos& pos = kPosInfoArray[kind];
     SDragonHeadInfo r{};
@@ -188,10 +193,6 @@ SDragonHeadInfo DragonHeadRecord(int kind, float life, float wait)
     r.body = kBodyInfoArray[DragonSize(kind)];
     return r;
 }
-
-float Step() { return St6_Step(); }
-
-} // namespace
 
 // ---- Shared ----
 
@@ -725,7 +726,7 @@ void CST6BOSSAI::DragonOneAttack_Init()
         // A kind the flight table does not have makes no dragon.
         if (kind < 0 || kind > 10)
             continue;
-        new (std::nothrow) CDragonHead(this, DragonHeadRecord(kind, life, m_DragonAttack[i].delay));
+        new (std::nothrow) CDragonHead(this, St6_DragonHeadRecord(kind, life, m_DragonAttack[i].delay));
     }
     SoundMgr_SePlay(ST6BOSS_SE(0x16), 0.0f);
     if (m_DragonAttackSe)

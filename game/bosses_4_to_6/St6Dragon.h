@@ -54,6 +54,10 @@ struct SDragonHeadInfo {
 };
 static_assert(sizeof(SDragonHeadInfo) == 47 * 4);
 
+// The creation record of a head of `kind` (0 to 10) from the boss's dragon tables:
+// its size's model, capsule and trunks, its flight, and its size's body segment.
+SDragonHeadInfo St6_DragonHeadRecord(int kind, float life, float wait);
+
 class CDragonHead : public MlTask, public CCharaCollision, public CWeaponBase {
 public:
     CDragonHead(CST6BOSSAI* boss, const SDragonHeadInfo& info);

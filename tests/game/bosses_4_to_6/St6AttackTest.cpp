@@ -616,6 +616,42 @@ TEST_F(St6AttackTest, DragonDestroyAgainstKillAndTheFall)
     Frames(2);
 }
 
+// The head records by kind: the size (big, pair, the others) picks model, spacing,
+// node, trunks and body; the kind picks the flight.
+TEST(St6DragonRecord, SizeAndFlightByKind)
+{
+    struct Case {
+        int kind;
+        uint32_t model, motion, body;
+        float spacing, cap, margin, vulnerable, bodyStart;
+        int target;
+    };
+    const Case cases[] = {
+        {0, 13, 33, 12, 6.0f, 240, 20, 0, 0, 2},   {1, 13, 31, 12, 6.0f, 240, 20, 0, 0, 2},
+        {2, 10, 35, 9, 13.0f, 380, 19, 0, 0, 1},   {3, 10, 37, 9, 13.0f, 380, 20, 0, 0, 0},
+        {4, 13, 51, 12, 6.0f, 85, 20, 0, 0, 0},    {9, 13, 42, 12, 6.0f, 85, 20, 0, 0, 1},
+        {10, 5, 57, 4, 33.0f, 420, 20, 40, 33, 2},
+    };
+    for (const Case& c : cases) {
+        const SDragonHeadInfo r = St6_DragonHeadRecord(c.kind, 12.5f, 60.0f);
+        EXPECT_EQ(c.model, r.modelItem) << c.kind;
+        EXPECT_EQ(c.motion, r.motionItem) << c.kind;
+        EXPECT_EQ(c.body, r.body.modelItem) << c.kind;
+        EXPECT_FLOAT_EQ(c.spacing, r.spacing) << c.kind;
+        EXPECT_FLOAT_EQ(c.cap, r.frameCap) << c.kind;
+        EXPECT_FLOAT_EQ(c.margin, r.endMargin) << c.kind;
+        EXPECT_FLOAT_EQ(c.vulnerable, r.vulnerableFrom) << c.kind;
+        EXPECT_FLOAT_EQ(c.bodyStart, r.bodyStart) << c.kind;
+        EXPECT_EQ(c.target, r.target) << c.kind;
+        EXPECT_FLOAT_EQ(12.5f, r.life);
+        EXPECT_FLOAT_EQ(60.0f, r.wait);
+        EXPECT_EQ(37, r.attackKind);
+        EXPECT_EQ(6u, r.matItem);
+        EXPECT_EQ(2u, r.headNode);
+        EXPECT_EQ(100, r.lastSegment);
+    }
+}
+
 // Six dragons: always three from each side, alternating from a drawn side, each side's
 // kinds a permutation, released 60 frames apart; every order and both starts come.
 TEST_F(St6AttackTest, SixDragonShuffleOverManySeeds)
