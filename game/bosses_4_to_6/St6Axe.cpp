@@ -145,14 +145,8 @@ void CAxe::Main()
     m_Object.Main();
     KfMatrixNNGL node;
     m_Object.GetNodeMatrix(node, m_Info.node);
-    for (CCharaCollisionPart& part : m_Part) {
-        const KfVectorNNGL a = KfPoint(part.m_Info.m_Pos1[0], part.m_Info.m_Pos1[1], part.m_Info.m_Pos1[2]);
-        const KfVectorNNGL b = KfPoint(part.m_Info.m_Pos2[0], part.m_Info.m_Pos2[1], part.m_Info.m_Pos2[2]);
-        KfCalcPoint(&part.m_Capsule.p0, &node, &a);
-        KfCalcPoint(&part.m_Capsule.p1, &node, &b);
-        part.m_Capsule.p0.w = part.m_Capsule.p1.w = 1.0f;
-        part.m_Capsule.radius = part.m_Info.m_Radius;
-    }
+    for (CCharaCollisionPart& part : m_Part)
+        St6_CapsuleOn(part.m_Capsule, node, part.m_Info.m_Pos1, part.m_Info.m_Pos2, part.m_Info.m_Radius);
     if (m_pBoss && m_pBoss->m_CancelDispFlag && m_pBoss->m_CancelHpMax > 0.0f)
         m_Object.SetMaterialMotionFrameRate(1.0f - std::min(m_pBoss->m_CancelHp / m_pBoss->m_CancelHpMax, 1.0f));
 }

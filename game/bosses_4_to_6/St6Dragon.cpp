@@ -24,16 +24,6 @@ constexpr float kFallBase = 60.0f, kFallRange = 120.0f;
 
 KfVectorNNGL Translation(const KfMatrixNNGL& m) { return KfPoint(m.m[12], m.m[13], m.m[14]); }
 
-void CapsuleOn(IzCollisionCapsule& out, const KfMatrixNNGL& m, const float start[3], const float end[3], float radius)
-{
-    const KfVectorNNGL a = KfPoint(start[0], start[1], start[2]);
-    const KfVectorNNGL b = KfPoint(end[0], end[1], end[2]);
-    KfCalcPoint(&out.p0, &m, &a);
-    KfCalcPoint(&out.p1, &m, &b);
-    out.p0.w = out.p1.w = 1.0f;
-    out.radius = radius;
-}
-
 // An angle draw of the integer stream.
 int RandomAngle() { return int(ZellRandomStep(&_zell_random_seed_int) % 65535u); }
 
@@ -76,10 +66,10 @@ CDragonHead::CDragonHead(CST6BOSSAI* boss, const SDragonHeadInfo& info)
 CDragonHead::~CDragonHead()
 {
     --m_CreatedNumber;
-    ReleaseBodies(false);
+    ReleaseBodies(BODY_RELEASE);
 }
 
-void CDragonHead::ReleaseBodies(bool fall)
+void CDragonHead::ReleaseBodies(EBodyEnd end)
 {
     CDragonBody* body = m_pFirstBody;
     m_pFirstBody = m_pLastBody = nullptr;
@@ -87,8 +77,10 @@ void CDragonHead::ReleaseBodies(bool fall)
         CDragonBody* next = body->m_pNext;
         body->m_pHead = nullptr;
         body->m_pNext = nullptr;
-        if (fall)
+        if (end == BODY_FALL)
             body->m_State.ChangeState(CDragonBody::FallStep);
+        else if (end == BODY_KILL)
+            body->Kill();
         body = next;
     }
 }
@@ -181,7 +173,7 @@ void CDragonHead::UpdateMatrix()
 
 void CDragonHead::UpdateCollision()
 {
-    CapsuleOn(m_Capsule, m_NodeMatrix, m_Info.capsuleStart, m_Info.capsuleEnd, m_Info.radius);
+    St6_CapsuleOn(m_Capsule, m_NodeMatrix, m_Info.capsuleStart, m_Info.capsuleEnd, m_Info.radius);
 }
 
 void CDragonHead::CreateBody()
@@ -249,22 +241,14 @@ void CDragonHead::Post()
 
 void CDragonHead::Kill()
 {
-    ReleaseBodies(false);
+    ReleaseBodies(BODY_RELEASE);
     m_Effect.End();
     MlTask::Kill();
 }
 
 void CDragonHead::KillTask()
 {
-    CDragonBody* body = m_pFirstBody;
-    m_pFirstBody = m_pLastBody = nullptr;
-    while (body) {
-        CDragonBody* next = body->m_pNext;
-        body->m_pHead = nullptr;
-        body->m_pNext = nullptr;
-        body->Kill();
-        body = next;
-    }
+    ReleaseBodies(BODY_KILL);
     Kill();
 }
 
@@ -273,7 +257,7 @@ void CDragonHead::Destroy()
     if (IsKilled())
         return;
     St6_Break(m_pBoss, m_Info.breakTrunk, m_NodeMatrix);
-    ReleaseBodies(true);
+    ReleaseBodies(BODY_FALL);
     Kill();
 }
 
@@ -422,7 +406,7 @@ void CDragonBody::Main()
     m_Object.Main();
     KfMatrixNNGL m;
     m_Object.GetMatrix(m);
-    CapsuleOn(m_Capsule, m, m_Info.capsuleStart, m_Info.capsuleEnd, m_Info.radius);
+    St6_CapsuleOn(m_Capsule, m, m_Info.capsuleStart, m_Info.capsuleEnd, m_Info.radius);
 }
 
 void CDragonBody::Draw()

@@ -111,7 +111,9 @@ public:
     CST6BOSSAI* m_pBoss;
 
 private:
-    void ReleaseBodies(bool fall);
+    enum EBodyEnd { BODY_RELEASE, BODY_FALL, BODY_KILL };
+    // Every segment let go of (and made to fall or killed); the chain emptied.
+    void ReleaseBodies(EBodyEnd end);
 };
 
 class CDragonBody : public MlTask, public CCharaCollision {

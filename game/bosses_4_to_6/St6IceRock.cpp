@@ -287,12 +287,7 @@ void CIceRock::Main()
     if (St6_Paused() || IsKilled())
         return;
     m_State.Exec();
-    const KfVectorNNGL a = KfPoint(m_CapsuleA[0], m_CapsuleA[1], m_CapsuleA[2]);
-    const KfVectorNNGL b = KfPoint(m_CapsuleB[0], m_CapsuleB[1], m_CapsuleB[2]);
-    KfCalcPoint(&m_Capsule.p0, &m_Matrix, &a);
-    KfCalcPoint(&m_Capsule.p1, &m_Matrix, &b);
-    m_Capsule.p0.w = m_Capsule.p1.w = 1.0f;
-    m_Capsule.radius = m_Radius;
+    St6_CapsuleOn(m_Capsule, m_Matrix, m_CapsuleA, m_CapsuleB, m_Radius);
     // The ice reddens as the throw's hit points fall.
     if (m_pHead && m_Effect.m_trunk && m_pHead->m_HpFull > 0.0f) {
         const float f = m_pHead->m_Hp / m_pHead->m_HpFull;

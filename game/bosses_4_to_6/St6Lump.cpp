@@ -28,12 +28,7 @@ float CrackRate(float current, float full)
 void St6_LumpCapsule(CObject3D& object, const SLumpDefaultInfo& info, KfMatrixNNGL& node, IzCollisionCapsule& out)
 {
     object.GetNodeMatrix(node, info.node);
-    const KfVectorNNGL a = KfPoint(info.capsuleStart[0], info.capsuleStart[1], info.capsuleStart[2]);
-    const KfVectorNNGL b = KfPoint(info.capsuleEnd[0], info.capsuleEnd[1], info.capsuleEnd[2]);
-    KfCalcPoint(&out.p0, &node, &a);
-    KfCalcPoint(&out.p1, &node, &b);
-    out.p0.w = out.p1.w = 1.0f;
-    out.radius = info.radius;
+    St6_CapsuleOn(out, node, info.capsuleStart, info.capsuleEnd, info.radius);
 }
 
 // ---- The small lump ----

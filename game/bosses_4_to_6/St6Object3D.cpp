@@ -147,6 +147,17 @@ void CObject3D::Draw()
     m_pObject->Draw();
 }
 
+void St6_CapsuleOn(IzCollisionCapsule& out, const KfMatrixNNGL& m, const float start[3], const float end[3],
+                   float radius)
+{
+    const KfVectorNNGL a = KfPoint(start[0], start[1], start[2]);
+    const KfVectorNNGL b = KfPoint(end[0], end[1], end[2]);
+    KfCalcPoint(&out.p0, &m, &a);
+    KfCalcPoint(&out.p1, &m, &b);
+    out.p0.w = out.p1.w = 1.0f;
+    out.radius = radius;
+}
+
 KfMatrixNNGL St6_PlacementMatrix(const float pos[3], const float rotDegrees[3])
 {
     KfMatrixNNGL m;

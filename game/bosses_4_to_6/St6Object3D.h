@@ -8,6 +8,7 @@
 
 #include "game/effect/Effect.h"
 #include "kf_varn/KfTypes.h"
+#include "system/IzCollision.h"
 
 class CST6BOSSAI;
 class HyModel;
@@ -75,6 +76,10 @@ struct SLumpMoveInfo {
     float rot[3];
 };
 static_assert(sizeof(SLumpMoveInfo) == 32);
+
+// A capsule of `radius` from `start` to `end` given in m's space.
+void St6_CapsuleOn(IzCollisionCapsule& out, const KfMatrixNNGL& m, const float start[3], const float end[3],
+                   float radius);
 
 // The unit matrix translated to the position, then turned about x, y and z.
 KfMatrixNNGL St6_PlacementMatrix(const float pos[3], const float rotDegrees[3]);

@@ -21,6 +21,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/CkStage6Boss.h"
@@ -29,20 +30,6 @@
 namespace st6attack {
 
 char g_package[64] = {};
-
-CkBank Bank187()
-{
-    CkBank bank = CkSt6BossBank();
-    std::vector<CkTrunk> trunks(CK_ST6BOSS_EFFECTS, EffectKitTrunk(30.0f));
-    std::vector<CkItem> set = EffectKitItems(
-        {{0, CkEffectDataItem(EffectKitData(trunks))}, {1, CkEffectResourceItem(EffectKitVirtual({}))}});
-    bank.lists[0][0] = set[0];
-    bank.lists[0][1] = set[1];
-    for (CkItem& item : bank.lists[0])
-        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-            item = CkEmptyItem();
-    return bank;
-}
 
 // The player side: where they stand, whether they are caught, how they shake, and
 // what reaches them.
@@ -74,7 +61,7 @@ protected:
         EffectTest::SetUp();
         ConfigMgr_Init(640, 480);
         frame.SetMode(st4kit::kModeGame);
-        ASSERT_EQ(1, frame.LoadBank(Bank187()));
+        ASSERT_EQ(1, frame.LoadBank(St6KitBank(30.0f)));
         ASSERT_EQ(1, frame.LoadBank(CkSt6CameraBank()));
         sound.Open();
         SoundMgr_SeEntryPackExec(85, g_package, sizeof g_package);
