@@ -55,7 +55,8 @@ CAxe::CAxe(CST6BOSSAI* boss)
 
 CAxe::~CAxe()
 {
-    if (m_pBoss && m_pBoss->m_pAxe == this)
+    // A boss that went first has let go of its list (and the owner with it).
+    if (m_pOwner && m_pBoss && m_pBoss->m_pAxe == this)
         m_pBoss->m_pAxe = nullptr;
 }
 

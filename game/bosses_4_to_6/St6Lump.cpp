@@ -136,7 +136,8 @@ CLumpBig::~CLumpBig()
     if (m_SeHandle > 0)
         SoundMgr_SeFreePlyHandle(m_SeHandle);
     m_SeHandle = -1;
-    if (m_pBoss && m_pBoss->m_pLumpBig == this)
+    // A boss that went first has let go of its list (and the owner with it).
+    if (m_pOwner && m_pBoss && m_pBoss->m_pLumpBig == this)
         m_pBoss->m_pLumpBig = nullptr;
 }
 
