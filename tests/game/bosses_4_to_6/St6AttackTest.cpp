@@ -299,6 +299,29 @@ TEST_F(St6AttackTest, IceRockDestroyAgainstKill)
     EXPECT_EQ(0, CIceRockHead::CreatedNumber);
 }
 
+// Without the fight's effect set nothing starts an effect: a shattered piece ends by its
+// 40 frames, a destroyed axe at once.
+TEST_F(St6AttackTest, WithoutTheEffectSetBrokenPiecesEndByTimeAndTheAxeAtOnce)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    BossMgr_InitDiamante();
+    auto* head = new CIceRockHead(boss, Straight(100.0f), 20.0f);
+    CIceRock* piece = head->m_pRock[head->m_Index];
+    EXPECT_EQ(nullptr, piece->m_Effect.m_trunk);
+    head->Destroy();
+    Frames(38);
+    EXPECT_FALSE(piece->IsKilled());
+    EXPECT_EQ(1, CIceRock::m_CreatedNumber);
+    Frames(4);
+    EXPECT_EQ(0, CIceRock::m_CreatedNumber);
+    auto* axe = new CAxe(boss);
+    axe->Start();
+    EXPECT_EQ(nullptr, axe->m_Effect.m_trunk);
+    axe->Destroy();
+    EXPECT_TRUE(axe->IsKilled());
+}
+
 // ---- The model object ----
 
 // The motion stops on its last frame, the material motion wraps, and a node matrix
