@@ -24,6 +24,13 @@
 // frame and a change of step (Exit, Init) every fourth, through StateUtil, beside a plain
 // switch over an enum making the same calls; the ratio is the machine's records and
 // member-pointer calls.
+//
+// The last boss's six-dragon attack with every body segment laid (six heads flown to
+// the end of their motions, each with its chain, held there): one frame of the task
+// tree, microseconds against the frame. And a segment's read of its head's past pose:
+// GetFrameDeltaMatrix (the head node's matrix sampled from the motion at a past frame)
+// per call, beside copying the same matrix out of a table of the head's node matrices
+// kept one a frame; the ratio is what sampling the motion costs over a lookup.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
@@ -36,6 +43,8 @@
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses_4_to_6/St6Dragon.h"
 #include "game/player/collision/CollisionFile.h"
 #include "kf_varn/KfMath.h"
 #include "game/enemy/StateUtil.h"
@@ -47,6 +56,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/CkStage6Boss.h"
 #include "system/IzCollision.h"
 
 namespace {
@@ -417,5 +427,88 @@ void BM_PlainEnumSwitch(benchmark::State& state)
     state.counters["changes/frame"] = double(s.inits) / 2.0 / double(state.iterations());
 }
 BENCHMARK(BM_PlainEnumSwitch);
+
+// The last boss in phase B on its figure bank (pictures left out) with the six
+// dragons of one draw, flown to their motions' ends with every segment laid; they
+// never land (their end margin is put out of reach), so every frame is alike.
+struct St6Scene {
+    FakeGameFrame frame;
+    CBossBase* slot = nullptr;
+    CST6BOSSAI* boss = nullptr;
+    std::vector<CDragonHead*> heads;
+
+    St6Scene()
+    {
+        frame.Open();
+        CkBank bank = CkSt6BossBank();
+        for (CkItem& item : bank.lists[0])
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkEmptyItem();
+        frame.LoadBank(bank);
+        SEnemyCreateParam r{};
+        r.m_Type = ST6BOSS_TYPE;
+        r.m_InitState = ST6BOSS_Init;
+        boss = static_cast<CST6BOSSAI*>(St6Boss_Create(frame.ModeTask(), &r, &slot));
+        boss->Phase02();
+        CST6BOSSAI::SDragonOneInfo2 six[6];
+        CST6BOSSAI::DragonSixDraw(six);
+        for (const CST6BOSSAI::SDragonOneInfo2& d : six) {
+            SDragonHeadInfo info = St6_DragonHeadRecord(d.kind, 1000.0f, 0.0f);
+            info.endMargin = -1.0e6f;
+            heads.push_back(new CDragonHead(boss, info));
+        }
+        for (int i = 0; i < 160; ++i)
+            frame.Frame();
+    }
+    ~St6Scene() { frame.Close(); }
+};
+
+St6Scene& TheSt6Scene()
+{
+    static St6Scene scene;
+    return scene;
+}
+
+void BM_St6SixDragonsFrame(benchmark::State& state)
+{
+    St6Scene& s = TheSt6Scene();
+    for (auto _ : state) {
+        s.frame.Frame();
+        benchmark::DoNotOptimize(s.heads[0]->m_NodeMatrix);
+    }
+    state.counters["segments"] = double(CDragonBody::m_CreatedNumber);
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St6SixDragonsFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_St6FrameDeltaMatrix(benchmark::State& state)
+{
+    CDragonHead* head = TheSt6Scene().heads[0];
+    KfMatrixNNGL m;
+    float delay = 0.0f;
+    for (auto _ : state) {
+        head->GetFrameDeltaMatrix(m, -delay);
+        delay = delay >= 80.0f ? 0.0f : delay + 1.0f;
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_St6FrameDeltaMatrix);
+
+void BM_St6PastPoseTable(benchmark::State& state)
+{
+    CDragonHead* head = TheSt6Scene().heads[0];
+    std::vector<KfMatrixNNGL> table(121);
+    for (int f = 0; f <= 120; ++f)
+        head->m_Object.GetNodeMatrixFrame(table[size_t(f)], int(head->m_Info.headNode), float(f));
+    const int now = int(std::min(head->m_Object.GetMotionFrame(), head->m_Info.frameCap));
+    KfMatrixNNGL m;
+    int delay = 0;
+    for (auto _ : state) {
+        m = table[size_t(std::max(now - delay, 0))];
+        delay = delay >= 80 ? 0 : delay + 1;
+        benchmark::DoNotOptimize(m);
+    }
+}
+BENCHMARK(BM_St6PastPoseTable);
 
 } // namespace

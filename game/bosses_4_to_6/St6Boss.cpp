@@ -34,23 +34,22 @@ constexpr SEnemyStateRow<CST6BOSSAI> kSt6States[] = {
     {ST6BOSS_Cry_A, {&C::Cry_A_Init, &C::Cry_Exec, &C::Cry_A_Exit}},
     {ST6BOSS_Turn_A_Right, {&C::Turn_A_Right_Init, &C::Turn_Exec, &C::Action_Exit}},
     {ST6BOSS_Turn_A_Left, {&C::Turn_A_Left_Init, &C::Turn_Exec, &C::Action_Exit}},
-    // The attacks' steps come with the attackers; until then an attack ends at once.
-    {ST6BOSS_IceRock_Left, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_IceRock_Right, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_IceRock_Double, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Axe, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Lump, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
+    {ST6BOSS_IceRock_Left, {&C::IceRock_Left_Init, &C::Attack_Exec, &C::IceRock_Exit}},
+    {ST6BOSS_IceRock_Right, {&C::IceRock_Right_Init, &C::Attack_Exec, &C::IceRock_Exit}},
+    {ST6BOSS_IceRock_Double, {&C::IceRock_Double_Init, &C::IceRock_Double_Exec, &C::IceRock_Exit}},
+    {ST6BOSS_Axe, {&C::Axe_Init, &C::Axe_Exec, &C::Axe_Exit}},
+    {ST6BOSS_Lump, {&C::Lump_Init, &C::Attack_Exec, &C::Lump_Exit}},
     {ST6BOSS_Damage_A, {&C::Damage_A_Init, &C::Damage_Exec, &C::Damage_Exit}},
     {ST6BOSS_Dead_A, {&C::Dead_A_Init, &C::Dead_Exec, &C::Dead_Exit}},
     {ST6BOSS_Wait_B, {&C::Wait_B_Init, &C::ToEmpty_Exec, &C::Nothing}},
     {ST6BOSS_Cry_B, {&C::Cry_B_Init, &C::Cry_Exec, &C::Cry_B_Exit}},
     {ST6BOSS_Turn_B_Right, {&C::Turn_B_Right_Init, &C::Turn_Exec, &C::Action_Exit}},
     {ST6BOSS_Turn_B_Left, {&C::Turn_B_Left_Init, &C::Turn_Exec, &C::Action_Exit}},
-    {ST6BOSS_Dragon_One_Right, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Dragon_One_Left, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Dragon_Double, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Dragon_Six, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
-    {ST6BOSS_Dragon_Big, {&C::Nothing, &C::Attack_Exec, &C::Action_Exit}},
+    {ST6BOSS_Dragon_One_Right, {&C::Dragon_One_Right_Init, &C::Attack_Exec, &C::DragonOne_Exit}},
+    {ST6BOSS_Dragon_One_Left, {&C::Dragon_One_Left_Init, &C::Attack_Exec, &C::DragonOne_Exit}},
+    {ST6BOSS_Dragon_Double, {&C::Dragon_Double_Init, &C::Attack_Exec, &C::DragonOne_Exit}},
+    {ST6BOSS_Dragon_Six, {&C::Dragon_Six_Init, &C::Attack_Exec, &C::DragonOne_Exit}},
+    {ST6BOSS_Dragon_Big, {&C::Dragon_Big_Init, &C::Attack_Exec, &C::DragonOne_Exit}},
     {ST6BOSS_Damage_B_Left, {&C::Damage_B_Left_Init, &C::Damage_Exec, &C::Damage_Exit}},
     {ST6BOSS_Damage_B_Right, {&C::Damage_B_Right_Init, &C::Damage_Exec, &C::Damage_Exit}},
     {ST6BOSS_Dead_B, {&C::Dead_B_Init, &C::Dead_Exec, &C::Dead_Exit}},
@@ -217,7 +216,7 @@ CBossBase* St6Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** 
 CST6BOSSAI::CST6BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
     : CBossBase(parent, param, slot), m_pDefaultInfo(&kDefaultInfo), m_Phase(0), m_MatFrame(0.0f),
       m_MatSpeed(1.0f), m_Turning(0), m_PrevRootRot{}, m_RootRot{}, m_SwingWait(0.0f), m_Swing{},
-      m_DamageSeWait(0.0f), m_DamageSeIndex(0), m_DamageSeOn(1), m_Weapon{}, m_DragonLanded(0),
+      m_DamageSeWait(0.0f), m_DamageSeIndex(0), m_DamageSeOn(1), m_DragonLanded(0),
       m_IceRockReached(0), m_CancelCount(0), m_CancelValue(0.0f), m_ArenaPos(0), m_Dying(0),
       // Before phase A sets the default target the camera is offered node 1.
       m_CameraTargetMode(1), m_CameraTargetOn(0), m_CameraTargetNode(1), m_CameraTarget(KfPoint(0.0f, 0.0f, 0.0f)),
@@ -351,7 +350,7 @@ void CST6BOSSAI::MainOut()
 {
     if (Paused())
         return;
-    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2, &m_GachaEffect})
         e->MainOut();
     CBossBase::MainOut();
 }
@@ -360,7 +359,7 @@ void CST6BOSSAI::Post()
 {
     if (Paused())
         return;
-    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2, &m_GachaEffect})
         e->Post();
     CBossBase::Post();
 }
@@ -368,13 +367,13 @@ void CST6BOSSAI::Post()
 void CST6BOSSAI::Draw()
 {
     CBossBase::Draw();
-    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2, &m_GachaEffect})
         e->Draw();
 }
 
 void CST6BOSSAI::Kill()
 {
-    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2})
+    for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2, &m_GachaEffect})
         e->End();
     Switch_Exit();
     CBossBase::Kill();

@@ -15,9 +15,12 @@
 #include "game/enemy/StateUtil.h"
 #include "game/enemy/motion/MotionUnion.h"
 #include "game/enemy/motion/SwingJoint.h"
+#include "game/player/WeaponBase.h"
 #include "kf_varn/KfTypes.h"
 
-class CWeaponBase;
+class CAvpDiamante;
+class CAxe;
+class CLumpBig;
 
 constexpr int ST6BOSS_TYPE = 38;
 constexpr int ST6BOSS_BANK = 187;
@@ -204,7 +207,7 @@ public:
     float m_DamageSeWait;
     int32_t m_DamageSeIndex;
     int32_t m_DamageSeOn;
-    CWeaponBase* m_Weapon[ST6BOSS_WEAPONS];
+    CWeaponList m_Weapon;
     int32_t m_DragonLanded;
     int32_t m_IceRockReached;
     int32_t m_CancelCount;
@@ -226,6 +229,122 @@ public:
     CEffect m_BodyEffect;
     CEffect m_PhaseEffect1, m_PhaseEffect2;
     int32_t m_Requests = 0; // requests accepted, to tell one the Exec made
+
+    // ---- The attacks ----
+    struct SIceRockRoot {
+        int32_t hand, root;
+    };
+    struct SDragonOneInfo2 {
+        int32_t kind;
+        float delay;
+    };
+    static constexpr int DRAGONS = 11;
+
+    // The fight's effect set (the boss manager's slot 0), null without one.
+    static CAvpDiamante* GetDiamante();
+    // A trunk of the effect set once at a copy of the matrix, under the boss.
+    void CreateEffectTask(int trunk, const KfMatrixNNGL& m);
+    // A throw of ice rocks from hand 0 (node 12) or 1 (node 49) along root 0 to 3.
+    void IceRockCreate(int hand, int root, float hp);
+    // Live attackers; each one's Destroy; each one's KillTask, its entry emptied.
+    int AttackersLeft() const { return m_Weapon.Count(); }
+    void AttackersDestroy() { m_Weapon.DestroyWeapons(); }
+    void AttackersKill();
+    // A cancel: counted, reported to the fight script, and the damage reaction (none
+    // for 0).
+    void AttackCancel(int reaction);
+    // A landed attack: reported, the cancel count cleared, both players hurt.
+    void AttackLanded(int kind);
+    // The six dragons' kinds and delays for the next draws of the integer stream.
+    static void DragonSixDraw(SDragonOneInfo2 out[6]);
+
+    void IceRock_Left_Init();
+    void IceRock_Right_Init();
+    void IceRock_Double_Init();
+    void IceRock_Double_Exec();
+    void IceRock_Exit();
+    void Axe_Init();
+    void Axe_Exec();
+    void Axe_Exit();
+    void Lump_Init();
+    void Lump_Exit();
+    void Dragon_One_Right_Init();
+    void Dragon_One_Left_Init();
+    void Dragon_Double_Init();
+    void Dragon_Six_Init();
+    void Dragon_Big_Init();
+    void DragonOne_Exit();
+
+    void IceRockStart_Init() { m_ActionTimer = 0.0f; }
+    void IceRockStart_Exec();
+    void IceRockAttack_Init();
+    void IceRockAttack_Exec();
+    void IceRockAttack_Exit();
+    void IceRockGacha_Init();
+    void IceRockGacha_Exec();
+    void IceRockGacha_Exit();
+    void IceRockEnd_Init();
+    void IceRockEnd_Exec();
+    void AxeStart_Init();
+    void AxeStart_Exec();
+    void AxeAttack_Init();
+    void AxeAttack_Exec();
+    void AxeAttack_Exit() { CancelEnd(); }
+    void AxeEnd_Init();
+    void AxeEnd_Exec();
+    void AxeEnd_Exit();
+    void AxeMotionEnd_Init() { m_ActionTimer = 0.0f; }
+    void AxeMotionEnd_Exec();
+    void LumpStart_Init();
+    void LumpStart_Exec();
+    void LumpGather_Init();
+    void LumpGather_Exec();
+    void LumpGather_Exit();
+    void LumpFall_Init();
+    void LumpFall_Exec();
+    void LumpFall_Exit();
+    void LumpEnd_Exec();
+    void DragonOneStart_Init();
+    void DragonOneStart_Exec();
+    void DragonOneStart_Exit();
+    void DragonOneAttack_Init();
+    void DragonOneAttack_Exec();
+    void DragonOneAttack_Exit();
+    void DragonOneEnd_Init();
+    void DragonOneEnd_Exec();
+
+    static const Steps::State IceRockStartStep, IceRockAttackStep, IceRockGachaStep, IceRockEndStep;
+    static const Steps::State AxeStartStep, AxeAttackStep, AxeEndStep, AxeMotionEndStep;
+    static const Steps::State LumpStartStep, LumpGatherStep, LumpFallStep, LumpEndStep;
+    static const Steps::State DragonOneStartStep, DragonOneAttackStep, DragonOneEndStep;
+
+    float m_IceRockStartWait = 0.0f;
+    float m_IceRockCancel = 0.0f;
+    const SIceRockRoot* m_pIceRockRoots = nullptr;
+    int32_t m_IceRockRootNum = 0;
+    float m_IceRockCameraStart = 0.0f;
+    SDragonOneInfo2 m_DragonAttack[DRAGONS] = {};
+    int32_t m_DragonAttackNum = 0;
+    float m_DragonGroundFrame = 0.0f;
+    float m_DragonStartWait = 0.0f;
+    int32_t m_DragonDamageState = 0;
+    float m_DragonCancel = 0.0f;
+    float m_DragonEndWait = 0.0f;
+    int32_t m_DragonGroundSe = 0, m_DragonAttackSe = 0;
+    CAxe* m_pAxe = nullptr;
+    CLumpBig* m_pLumpBig = nullptr;
+    CEffect m_GachaEffect;
+    float m_GachaPower = 0.0f;
+    float m_LastSwingRate = 0.0f;
+
+private:
+    void IceRock_Init(const SIceRockRoot* roots, int count, float startWait, const SMotionParam* motions, int trunk,
+                      float cameraStart, float cancel);
+    void DragonOne_Init(const SDragonOneInfo2* list, int count, float groundFrame, float startWait, int damageState,
+                        float cancel, const SMotionParam* motions, int trunk, float endWait, int groundSe,
+                        int attackSe);
+
+public:
 
 private:
     bool Switcher(int state);

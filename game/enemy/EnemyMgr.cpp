@@ -140,6 +140,8 @@ KfVectorNNGL Zero()
 int CEnemyMgrNeighbours::NowPlayer() { return pPlayerMgr ? pPlayerMgr->GetNowPlayer(0) : -1; }
 int CEnemyMgrNeighbours::CanDamagePlayers() { return pPlayerMgr ? pPlayerMgr->CanDamagePlayer(2) : 0; }
 int CEnemyMgrNeighbours::IsCatched() { return PlMgr_IsCatched(); }
+float CEnemyMgrNeighbours::SwingRate() { return PlMgr_GetSwingRate(); }
+void CEnemyMgrNeighbours::ReleasePlayer() { PlMgr_ReleasePlayer(); }
 
 void CEnemyMgrNeighbours::PlayerPosition(int player, KfVectorNNGL* out)
 {

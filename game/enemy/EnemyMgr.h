@@ -90,6 +90,10 @@ public:
     // The stage-2 lift (the article code answers).
     virtual int IsElevatorExist();
     virtual void CalcElevatorVector(KfVectorNNGL* v);
+    // The caught players' shaking (PlMgr_GetSwingRate) and their release
+    // (PlMgr_ReleasePlayer), for the bosses that catch them.
+    virtual float SwingRate();
+    virtual void ReleasePlayer();
 };
 // Never null; null puts the default set back.
 CEnemyMgrNeighbours* EnemyMgrNeighbours();

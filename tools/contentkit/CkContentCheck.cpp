@@ -39,6 +39,7 @@
 #include "tools/contentkit/CkRanking.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage3Boss.h"
+#include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkResult.h"
@@ -931,6 +932,8 @@ void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char
                         std::vector<std::string>* problems);
 void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
+void CheckSt6BossBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                      std::vector<std::string>* problems);
 void CheckProjectileBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 void CheckZsEffectSets(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1090,6 +1093,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckSt4BossBanks(bank, items, path, problems);
     CheckSt3FightBanks(bank, items, path, problems);
     CheckSt5BossBanks(bank, items, path, problems);
+    CheckSt6BossBank(bank, items, path, problems);
 
     if (bank >= 0 && bank < DATABANK_NUM)
         CheckVrRow(bank, items, path, problems);
@@ -1455,6 +1459,31 @@ void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's collision", path, CK_ST5BOSS_COLLISION_ITEM));
     if (bank == CK_ST5_CAMERA_BANK && !ItemIs(items, CK_ST5_CAMERA_ITEM, "HCAM"))
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
+}
+
+// --- The stage-6 boss's figure bank ---
+
+// The attackers' and the boss's models with their nodes, and every material motion
+// and motion of bank 187 with its kind and at least its length, as the boss and its
+// attackers play them.
+void CheckSt6BossBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                      std::vector<std::string>* problems)
+{
+    if (bank != CK_ST6BOSS_BANK)
+        return;
+    const std::vector<IzChunk*> models = ModelChunks(items);
+    for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object) {
+        const int nodes = CkSt6BossObjectNodes(object);
+        IzChunk* c = object < int(models.size()) ? models[size_t(object)] : nullptr;
+        if (!c || ModelNodes(Data(c), c->dataSize) < nodes)
+            problems->push_back(CkLine("%s: 3D object %d: not a model of %d nodes", path, object, nodes));
+    }
+    for (const CkSt6BossItem& need : CkSt6BossItems()) {
+        IzChunk* c = ItemIs(items, need.item, need.tag) ? items[size_t(need.item)] : nullptr;
+        if (!c || MotionEnd(Data(c), c->dataSize) < float(need.frames))
+            problems->push_back(
+                CkLine("%s: item %d: no %s of %d frames for the stage-6 boss", path, need.item, need.tag, need.frames));
+    }
 }
 
 // --- The stage-4 boss fight's banks ---

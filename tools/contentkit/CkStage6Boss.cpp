@@ -1,27 +1,92 @@
 #include "tools/contentkit/CkStage6Boss.h"
 
 #include "game/player/collision/EnemyColliData.h"
+#include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
+
+namespace {
+
+constexpr int kCrackFrames = 60;
+constexpr int kLumpFlightFrames = 640;
+// Attackers fly a unit and a half a frame along their motion.
+constexpr float kFlightSpeed = 1.5f;
+constexpr int kHeadNodes = 3, kCarrierNodes = 2;
+
+// The dragons' flights last past the frame their segments' path ends at: the pairs
+// to 380, the single dragons to 240, the six to 85, the big one to 420.
+int DragonFlightFrames(int item)
+{
+    if (item <= 34)
+        return 260;
+    if (item <= 38)
+        return 400;
+    if (item <= 56)
+        return 120;
+    return 440;
+}
+
+} // namespace
+
+int CkSt6BossObjectNodes(int object)
+{
+    switch (object) {
+    case 8: case 11: return CK_ST6BOSS_NODES;
+    case 5: case 10: case 13: return kHeadNodes;
+    case 6: case 14: return kCarrierNodes;
+    default: return 1;
+    }
+}
+
+std::vector<CkSt6BossItem> CkSt6BossItems()
+{
+    std::vector<CkSt6BossItem> items = {{3, "HMAT", kCrackFrames, 0}, {6, "HMAT", kCrackFrames, 0}};
+    for (int i = 22; i <= 28; ++i)
+        items.push_back({i, "HMOT", kLumpFlightFrames, kCarrierNodes});
+    for (int i = 31; i <= 57; ++i)
+        items.push_back({i, "HMOT", DragonFlightFrames(i), kHeadNodes});
+    for (int i = CK_ST6BOSS_FIRST_MOTION; i <= CK_ST6BOSS_LAST_MOTION; ++i)
+        items.push_back(i == CK_ST6BOSS_AXE_THROW ? CkSt6BossItem{i, "HMOT", CK_ST6BOSS_AXE_THROW_FRAMES, kCarrierNodes}
+                                                  : CkSt6BossItem{i, "HMOT", CK_FIGURE_MOTION_FRAMES, CK_ST6BOSS_NODES});
+    return items;
+}
+
+std::string CkCrackMotionImage(int frames)
+{
+    const float end = float(frames);
+    const uint32_t play = NN_MOTION_PLAY_REPEAT;
+    std::vector<NnSubMotionDesc> subs;
+    for (uint32_t channel : {NND_MATMOTION_CH_DIFFUSE_G, NND_MATMOTION_CH_DIFFUSE_B})
+        subs.push_back({channel, NN_MOTION_IP_LINEAR | play, 0, 0, end, 0, end, 2, NnKeyBytes().F(0).F(1.0f).F(end).F(0.2f).bytes});
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMA", NnMotionDesc{NN_MOTION_KIND_MATERIAL | play, 0, end, subs});
+    return CkImageBytes(b);
+}
 
 CkBank CkSt6BossBank(bool breath)
 {
     std::vector<CkItem> list;
     while (int(list.size()) < CK_ST6BOSS_FIRST_OBJECT_ITEM)
         list.push_back(CkEmptyItem());
-    // 3D objects 0 to 11; the boss's two looks are 8 and 11, the others one node each
-    // until their owners come.
-    const CkFigureDesc boss{CK_ST6BOSS_NODES, {}, 0.2f};
-    const CkFigureDesc small{1, {}, 0.5f};
-    for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object)
-        list.emplace_back("HMDL", CkModelImage(object == 8 || object == 11 ? boss : small));
-    while (int(list.size()) < CK_ST6BOSS_FIRST_MOTION)
-        list.push_back(CkEmptyItem());
-    // The boss stands where it is: its motions keep the root in place.
-    for (int m = CK_ST6BOSS_FIRST_MOTION; m <= CK_ST6BOSS_LAST_MOTION; ++m)
-        list.emplace_back("HMOT", CkWalkMotionImage(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_CLAMP));
+    for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object) {
+        const int nodes = CkSt6BossObjectNodes(object);
+        list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, nodes == CK_ST6BOSS_NODES ? 0.2f : 0.5f}));
+    }
+    for (const CkSt6BossItem& need : CkSt6BossItems()) {
+        while (int(list.size()) <= need.item)
+            list.push_back(CkEmptyItem());
+        CkItem& item = list[size_t(need.item)];
+        if (need.nodes == 0) {
+            item = CkItem("HMAT", CkCrackMotionImage(need.frames));
+        } else {
+            // The boss stands where it is: its motions keep the root in place; the
+            // attackers fly along theirs.
+            const float speed = need.nodes == CK_ST6BOSS_NODES ? 0.0f : kFlightSpeed;
+            item = CkItem("HMOT", CkWalkMotionImage(need.nodes, need.frames, speed, NN_MOTION_PLAY_CLAMP));
+        }
+    }
     if (breath) {
         list.push_back(CkEmptyItem());
         list.emplace_back("HMOT", CkWalkMotionImage(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_REPEAT));

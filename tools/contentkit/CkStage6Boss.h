@@ -1,7 +1,10 @@
-// The stage-6 boss's stand-in figure bank (187): twelve 3D objects of which 8 and 11
-// are the boss in phase A and phase B (122 nodes: the wings 83 to 121), the boss's
-// motions 72 to 100 and the breathing blend at item 102. Items 0 and 1 are left for
-// the fight's effect set; the attackers' objects and motions fill the rest later.
+// The stage-6 boss's stand-in figure bank (187): fifteen 3D objects of which 8 and 11
+// are the boss in phase A and phase B (122 nodes: the wings 83 to 121) and 4, 5, 6,
+// 9, 10, 12, 13, 14 its attackers (dragon bodies, dragon heads with their head node 2,
+// the axe and the lump with their node 1); the attackers' material motions at items 3
+// and 6, their flights 22 to 28 and 31 to 57 and the axe's throw 68; the boss's
+// motions 58 to 100 and the breathing blend at item 102. Items 0 and 1 are left for
+// the fight's effect set.
 #pragma once
 
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -9,12 +12,29 @@
 
 constexpr int CK_ST6BOSS_BANK = 187;
 constexpr int CK_ST6BOSS_NODES = 122;
-constexpr int CK_ST6BOSS_OBJECTS = 12;
-constexpr int CK_ST6BOSS_FIRST_OBJECT_ITEM = 6;
-constexpr int CK_ST6BOSS_FIRST_MOTION = 72;
+constexpr int CK_ST6BOSS_OBJECTS = 15;
+constexpr int CK_ST6BOSS_FIRST_OBJECT_ITEM = 7;
+constexpr int CK_ST6BOSS_FIRST_MOTION = 58;
 constexpr int CK_ST6BOSS_LAST_MOTION = 100;
 constexpr int CK_ST6BOSS_BREATH_ITEM = 102;
 constexpr int CK_ST6BOSS_EFFECTS = 29;
+
+// An item of bank 187 the attackers read: its tag and, for a motion, the frames it
+// lasts at least and the nodes of the figure it poses (0 for a material motion).
+struct CkSt6BossItem {
+    int item;
+    const char* tag;
+    int frames;
+    int nodes;
+};
+constexpr int CK_ST6BOSS_AXE_THROW = 68;
+constexpr int CK_ST6BOSS_AXE_THROW_FRAMES = 420;
+std::vector<CkSt6BossItem> CkSt6BossItems();
+// The nodes of 3D object `object` of bank 187.
+int CkSt6BossObjectNodes(int object);
+// A material motion over frames 0..frames fading material 0's diffuse green and blue
+// from 1 to 0.2: white ice turning red as it cracks.
+std::string CkCrackMotionImage(int frames);
 
 // Bank 187 less the effect set: items 0 and 1 empty. Without `breath` the bank ends
 // before item 102.

@@ -18,6 +18,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
@@ -29,16 +30,8 @@ char g_st6Package[64] = {};
 
 CkBank St6Bank(bool breath = true)
 {
-    CkBank bank = CkSt6BossBank(breath);
     // The fight's effect set in items 0 and 1, each trunk lasting a while.
-    std::vector<CkTrunk> trunks(CK_ST6BOSS_EFFECTS, EffectKitTrunk(400.0f));
-    std::vector<CkItem> set = EffectKitItems(
-        {{0, CkEffectDataItem(EffectKitData(trunks))}, {1, CkEffectResourceItem(EffectKitVirtual({}))}});
-    bank.lists[0][0] = set[0];
-    bank.lists[0][1] = set[1];
-    for (CkItem& item : bank.lists[0])
-        if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-            item = CkEmptyItem();
+    CkBank bank = St6KitBank(400.0f, breath);
     // A bank that ends before the breathing item holds 102 items at most.
     if (!breath)
         bank.lists[0].erase(bank.lists[0].begin() + CK_ST6BOSS_BREATH_ITEM, bank.lists[0].end());

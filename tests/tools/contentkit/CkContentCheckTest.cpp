@@ -33,6 +33,7 @@
 #include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkVcue.h"
@@ -824,4 +825,31 @@ TEST(CkContentCheck, StageFiveBossCollisionAndCamera)
     const std::vector<std::string> missing = Check(camera.number, camera.lists);
     ASSERT_EQ(1u, missing.size());
     EXPECT_NE(std::string::npos, missing[0].find("item 15: not the stage-5 boss's camera")) << missing[0];
+}
+
+// Bank 187 as written passes; a motion too short, an item of the wrong kind and an
+// attacker's model without its node are each found.
+TEST(CkContentCheck, StageSixBossFigureBank)
+{
+    const CkBank bank = CkSt6BossContentBank();
+    EXPECT_TRUE(Check(bank.number, bank.lists).empty());
+    struct Case {
+        int item;
+        CkItem replacement;
+        const char* found;
+    };
+    const Case cases[] = {
+        {CK_ST6BOSS_AXE_THROW, CkItem("HMOT", CkWalkMotionImage(2, 350, 1.5f, NN_MOTION_PLAY_CLAMP)),
+         "item 68: no HMOT of 420 frames"},
+        {6, CkItem("HMOT", CkWalkMotionImage(2, 120, 0.0f, NN_MOTION_PLAY_CLAMP)), "item 6: no HMAT of 60 frames"},
+        {CK_ST6BOSS_FIRST_OBJECT_ITEM + 5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.5f})),
+         "3D object 5: not a model of 3 nodes"},
+    };
+    for (const Case& c : cases) {
+        CkBank broken = bank;
+        broken.lists[0][size_t(c.item)] = c.replacement;
+        const std::vector<std::string> found = Check(broken.number, broken.lists);
+        ASSERT_EQ(1u, found.size()) << c.found;
+        EXPECT_NE(std::string::npos, found[0].find(c.found)) << found[0];
+    }
 }
