@@ -26,6 +26,7 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage3Boss.h"
 #include "utility/mistrel/AckTrunk.h"
 

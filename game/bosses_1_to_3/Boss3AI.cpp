@@ -24,6 +24,7 @@
 #include "game/player/PlayerMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
@@ -1317,8 +1318,12 @@ void CST3BOSSAI::Draw()
         KfMatrixNNGL node, at;
         m_pTarget->GetNodeMatrix(&node, ST3BOSS_SAW_NODE);
         nnMultiplyMatrix(&at, &m_DrawMatrix, &node);
-        if (EnvMgr_SetEnv(kGameEnv))
-            m_pSawObject->Draw(&at);
+        // The object draws at the environment's current matrix, which the figure's draw
+        // left at the boss's own.
+        if (HyEnv* env = EnvMgr_SetEnv(kGameEnv)) {
+            env->SetCurrentMatrix(&at);
+            m_pSawObject->Draw();
+        }
     }
     if (Effect_SetEnvUnit(kGameEnv))
         for (CTrunk* t : m_pHitEffect)

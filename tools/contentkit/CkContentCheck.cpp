@@ -960,10 +960,13 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
                 }
-                // The stage-1 boss's timeline sets some of its motions shorter.
-                const float least = bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT")
-                                        ? std::min(120.0f, float(CkSt1BossMotionFrames(i)))
-                                        : 120.0f;
+                // The stage-1 boss's timeline sets some of its motions shorter, and the
+                // stage-3 boss's recoil is a short blend.
+                float least = 120.0f;
+                if (bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt1BossMotionFrames(i)));
+                if (bank == CK_ST3BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt3BossMotionFrames(i)));
                 if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
                     problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
                 models += TagIs(c, "HMDL");

@@ -16,7 +16,6 @@
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage3.h"
-#include "game/frame/camera/CamCtrlMgr.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tools/contentkit/CkPropFigures.h"
@@ -160,7 +159,6 @@ TEST_P(BossStage3Display, AnExtinguisherInFlightCarriesItsMarker)
 TEST_P(BossStage3Display, TheBossShowsItsFigureInItsMaterialPhaseAndTheSawAtNode44)
 {
     ASSERT_EQ(1, Load(CkSt3BossBank()));
-    new_CamCtrlMgr(frame.ModeTask());
     SEnemyCreateParam r{};
     r.m_Type = ST3BOSS_TYPE;
     r.m_InitState = ST3BOSS_BOSS01;
@@ -170,29 +168,31 @@ TEST_P(BossStage3Display, TheBossShowsItsFigureInItsMaterialPhaseAndTheSawAtNode
     struct Case {
         const char* what;
         int from;
-        float camera; // the frame that moves it on
+        bool cancel; // moved on by a cancel, else by its motion's end
         int to;
         float material;
         int phase; // -1: not shown
         bool saw;
     };
     const Case cases[] = {
-        {"the saw cell 43", 42, 70.0f, 43, 0.0f, 0, true},
-        {"its second phase", 42, 70.0f, 43, 40.0f, 1, true},
-        {"cell 39 without the saw", 38, 260.0f, 39, 0.0f, 0, false},
-        {"hidden cell 42", 41, float(CK_ST3_CAMERA_FRAMES), 42, 0.0f, -1, false},
+        {"saw cell 44", 43, true, 44, 0.0f, 0, true},
+        {"its second phase", 43, true, 44, 40.0f, 1, true},
+        {"cell 40 without the saw", 39, true, 40, 0.0f, 0, false},
+        {"hidden cell 45", 44, false, 45, 0.0f, -1, false},
     };
+    frame.PoseCamera(5, KfPoint(0.0f, CK_ST3_CAMERA_HEIGHT, 0.0f), KfPoint(0.0f, CK_ST3_CAMERA_HEIGHT, 100.0f));
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         g_St3BossSubState = b->m_Cell = b->m_PrevCell = k.from;
-        pCamCtrlMgr->SetCamMotion(ST3BOSS_CAMERA_BANK, CK_ST3_FIGHT_CAMERA, 0, 0.0f, nullptr, 0);
-        CamCtrlMgr_SetCamMotionFrame(k.camera, 0, 0.0f);
-        frame.Frame();
+        b->m_CancelSuccess = k.cancel ? 1 : 0;
+        b->m_bEnded = k.cancel ? 0 : 1;
+        b->ExecSubState(); // the entry effects of the new cell
         ASSERT_EQ(k.to, b->m_Cell);
-        // In front of the rail camera, which looks down +z from its height.
+        // 70 units ahead of the camera, facing it.
         KfVectorNNGL at = KfPoint(0.0f, 0.0f, 70.0f);
-        b->SetBasePos(at);
-        b->m_Rot.y = 0;
+        b->m_bPosPending = 0; // the cell's own placement gives way
+        b->SetBasePosQuick(at);
+        b->m_Rot.y = 0x8000;
         b->m_MatFrame = k.material;
         const std::vector<uint8_t> px = Shown();
         for (int object = 0; object < 2; ++object)
