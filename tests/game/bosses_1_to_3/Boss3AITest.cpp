@@ -433,6 +433,17 @@ protected:
         b->m_CancelSuccess = 0;
     }
     void Camera(float f) { cam->SetCamMotionFrame(f, 0, 0.0f); }
+    // The boss just come into an attacking cell, its motion at the start, far from
+    // every region point: its first pass arms the attack.
+    void Arm(CST3BOSSAI* b, int cell)
+    {
+        Put(b, cell);
+        b->m_PrevCell = cell - 1;
+        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[cell].motionRow].motion, 0, 0.0f, 1.0f,
+                        -1, 0);
+        At(b, 0.0f, 0.0f, 2000.0f);
+        Camera(0.0f);
+    }
     void At(CST3BOSSAI* b, float x, float y, float z)
     {
         KfVectorNNGL p = KfPoint(x, y, z);
@@ -1122,12 +1133,7 @@ TEST_F(St3BossScriptTest, AttackFramesStrikeOncePerEntry)
     CST3BOSSAI* b = Boss();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cell);
-        Put(b, k.cell);
-        b->m_PrevCell = k.cell - 1; // the first pass arms the attack
-        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[k.cell].motionRow].motion, 0, 0.0f,
-                        1.0f, -1, 0);
-        At(b, 0.0f, 0.0f, 2000.0f);
-        Camera(0.0f);
+        Arm(b, k.cell);
         b->m_bCancelled = 0;
         b->m_bSawHit = 0;
         b->SetFrameNo(float(k.frame) - 1.0f);
@@ -1402,12 +1408,7 @@ TEST_F(St3BossDamageTest, AttackFramesHurtBothPlayersByCell)
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << k.cell << " holding " << k.holding << " cancelled "
                                         << k.cancelled);
-        Put(b, k.cell);
-        b->m_PrevCell = k.cell - 1; // the first pass arms the attack
-        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[k.cell].motionRow].motion, 0, 0.0f,
-                        1.0f, -1, 0);
-        At(b, 0.0f, 0.0f, 2000.0f);
-        Camera(0.0f);
+        Arm(b, k.cell);
         b->m_bHolding = k.holding;
         b->m_bCancelled = k.cancelled;
         b->SetFrameNo(float(k.frame));
