@@ -16,6 +16,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/sound/SoundMgr.h"
@@ -23,7 +24,9 @@
 #include "game/player/PlayerMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"
+#include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
@@ -427,9 +430,10 @@ CST3BOSSAI::CST3BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
       m_pHitEffect{}, m_SawSoundHandle(-1), m_SawSoundKind(-1), m_bSawSoundPlaying(0), m_bWeakPointHit(0),
       m_bScratchActive(0), m_ScratchTimer(0), m_pEyeHolder(nullptr), m_pSawHolderL(nullptr),
       m_pSawHolderR(nullptr), m_CancelLineLife(0.0f), m_bMarkerShown(0), m_HighestWaitFlag(-1),
-      m_RecoilAmount{}, m_RecoilAngle{}, m_DeathPos(KfPoint(0.0f, 0.0f, 0.0f)), m_bPassChanged(0),
-      m_bPassFirst(0)
+      m_RecoilAmount{}, m_RecoilAngle{}, m_DeathPos(KfPoint(0.0f, 0.0f, 0.0f)), m_pMatMotion{}, m_MatFrame(0.0f),
+      m_pModel{}, m_pSawObject(nullptr), m_bPassChanged(0), m_bPassFirst(0)
 {
+    BuildModels();
     for (KfMatrixNNGL& m : m_HitEffectMatrix)
         KfUnitMatrix(&m);
     for (Held& h : m_Held) {
@@ -473,6 +477,33 @@ CST3BOSSAI::~CST3BOSSAI()
     }
     DeleteHitEffects();
     KillHeld();
+    if (m_pSawObject)
+        m_pSawObject->Destroy();
+    m_pSawObject = nullptr;
+    for (HyModel*& model : m_pModel) {
+        if (model)
+            model->Destroy();
+        model = nullptr;
+    }
+}
+
+// Model A animates its own materials and becomes the drawn object in place of the one
+// the enemy base made without them; model B is the saw. A bank lacking an object or a
+// material motion leaves that part as the base made it (the saw then is not drawn).
+void CST3BOSSAI::BuildModels()
+{
+    for (int k = 0; k < 2; ++k)
+        m_pMatMotion[k] = DataMgr_GetMaterialMotion(ST3BOSS_BANK, ST3BOSS_MATERIAL_ITEM[k]);
+    if (HyObject3D* figure =
+            Enemy_NewMaterialObject(DataMgr_GetObject3D(ST3BOSS_BANK, 0), m_pMatMotion[0], &m_pModel[0])) {
+        if (m_pDispObj[0])
+            m_pDispObj[0]->Destroy();
+        m_pDispObj[0] = figure;
+        SetUpPoseTarget(figure);
+    }
+    m_pSawObject = Enemy_NewMaterialObject(DataMgr_GetObject3D(ST3BOSS_BANK, 1), m_pMatMotion[1], &m_pModel[1]);
+    if (m_pMatMotion[0])
+        m_MatFrame = m_pMatMotion[0]->GetStartMotionFrame();
 }
 
 const SEnemyStateHandler* CST3BOSSAI::GetStateHandler(int state)
@@ -705,7 +736,10 @@ void CST3BOSSAI::ColliHitMsg(HitMsgParam* msg)
             }
         }
         if (weak) {
-            if (m_Cell < 38 || m_Cell > 50) {
+            if (m_Cell >= 38 && m_Cell <= 50) {
+                if (m_BlendSlot < 0)
+                    StartRecoilBlend();
+            } else {
                 if (m_RecoilCooldown < 0) {
                     const float r1 = ZellRandomF();
                     (void)ZellRandomF();
@@ -722,6 +756,20 @@ void CST3BOSSAI::ColliHitMsg(HitMsgParam* msg)
     }
     if (!blast && !dealt)
         PlMgr_SendMessage(msg->m_Owner, PLMSG_HIT, 0, 0);
+}
+
+// The recoil blend in the first free blend slot: none when the bank is too short for it
+// or every slot is busy.
+void CST3BOSSAI::StartRecoilBlend()
+{
+    if (DataMgr_GetDataNum(m_nDefaultBank) <= ST3BOSS_RECOIL_BLEND_ITEM)
+        return;
+    HyMotion* recoil = DataMgr_GetMotion(m_nDefaultBank, ST3BOSS_RECOIL_BLEND_ITEM);
+    if (!MotionUnion_AddBlend(m_Main, recoil))
+        return;
+    for (int i = 0; i < 5; ++i)
+        if (m_Main.m_Blend[i].m_pMotion == recoil)
+            m_BlendSlot = i;
 }
 
 void CST3BOSSAI::ReleaseCatchMsg()
@@ -1209,6 +1257,11 @@ void CST3BOSSAI::EnemyMain()
 {
     if (Effect_Paused())
         return;
+    if (HyMotion* a = m_pMatMotion[0]) {
+        m_MatFrame += Effect_FrameStep();
+        if (m_MatFrame >= a->GetMaxMotionFrame())
+            m_MatFrame = a->GetStartMotionFrame();
+    }
     for (float& r : m_RecoilAmount) {
         r *= 0.9f;
         if (r < 0.01f)
@@ -1239,12 +1292,21 @@ void CST3BOSSAI::EnemyMain()
         m->m_MatrixMode = MISSILE_MATRIX_OWN;
     }
     m_bWeakPointHit = 0;
+    // A finished recoil leaves its slot to the next one.
+    if (m_BlendSlot >= 0 && IsBlendMotionEnded(m_BlendSlot)) {
+        m_Main.m_Blend[m_BlendSlot].Init();
+        m_BlendSlot = -1;
+    }
     --m_RecoilCooldown;
 }
 
 void CST3BOSSAI::Draw()
 {
+    for (int k = 0; k < 2; ++k)
+        if (m_pModel[k])
+            m_pModel[k]->ExecMaterialMotion(m_pMatMotion[k], m_MatFrame);
     const int a = Boss3AICell[m_Cell].flagA;
+    St3Boss_SetDrawLayer(m_Cell >= 38 && m_Cell <= 50 ? ST3BOSS_LAYER_SAW_CELLS : ST3BOSS_LAYER);
     if (a & ST3CELL_A_HIDDEN) {
         WeakPointDisp(0);
         m_bHidden = 1;
@@ -1252,10 +1314,22 @@ void CST3BOSSAI::Draw()
         m_bHidden = 0;
     }
     CBossBase::Draw();
+    if ((a & ST3CELL_A_SAW) && m_pSawObject && m_pTarget && DrawCheck()) {
+        KfMatrixNNGL node, at;
+        m_pTarget->GetNodeMatrix(&node, ST3BOSS_SAW_NODE);
+        nnMultiplyMatrix(&at, &m_DrawMatrix, &node);
+        // The object draws at the environment's current matrix, which the figure's draw
+        // left at the boss's own.
+        if (HyEnv* env = EnvMgr_SetEnv(kGameEnv)) {
+            env->SetCurrentMatrix(&at);
+            m_pSawObject->Draw();
+        }
+    }
     if (Effect_SetEnvUnit(kGameEnv))
         for (CTrunk* t : m_pHitEffect)
             if (t)
                 Effect_Queue(t);
+    St3Boss_SetDrawLayer(ST3BOSS_LAYER);
 }
 
 void CST3BOSSAI::Post()

@@ -17,6 +17,9 @@ class CST3BOSSACR_EYEBLUR;
 class CST3BOSSACR_SAWSMOKE_L;
 class CST3BOSSACR_SAWSMOKE_R;
 class CTrunk;
+class HyModel;
+class HyMotion;
+class HyObject3D;
 
 constexpr int ST3BOSS_TYPE = 35;
 constexpr int ST3BOSS_BANK = 184;
@@ -30,6 +33,14 @@ constexpr int ST3BOSS_THROW_NUM = 3;
 constexpr int ST3BOSS_HIT_EFFECT_NUM = 30;
 constexpr int ST3BOSS_HELD_NUM = 10;
 constexpr int ST3BOSS_CAMERA_BANK = 142;
+// Bank 184's objects and material motions: model A (the figure) and model B (the saw).
+constexpr int ST3BOSS_MATERIAL_ITEM[2] = {3, 4};
+constexpr int ST3BOSS_SAW_NODE = 44;
+// The blend a weak-point hit plays in the saw cells, by item of the boss's bank.
+constexpr int ST3BOSS_RECOIL_BLEND_ITEM = 24;
+// Draw layers of render environment 5: the boss's, and in cells 38 to 50 one below.
+constexpr int ST3BOSS_LAYER = 127;
+constexpr int ST3BOSS_LAYER_SAW_CELLS = 126;
 
 // Condition kinds of a transition group.
 enum : int32_t {
@@ -216,6 +227,10 @@ public:
     float m_RecoilAmount[2]; // node 35, node 20
     int32_t m_RecoilAngle[2];
     KfVectorNNGL m_DeathPos;
+    HyMotion* m_pMatMotion[2]; // A, B
+    float m_MatFrame;
+    HyModel* m_pModel[2];
+    HyObject3D* m_pSawObject;
     int32_t m_bPassChanged; // the cell changed in the current pass
     int32_t m_bPassFirst;   // the current pass is the first in its cell
 
@@ -232,6 +247,8 @@ private:
     void Regions(KfVectorNNGL* a, KfVectorNNGL* b);
     void KillHeld();
     void DeleteHitEffects();
+    void BuildModels();
+    void StartRecoilBlend();
     bool MotionEnd() const { return m_bEnded != 0; }
 };
 

@@ -8,7 +8,7 @@ CST3BOSSACR_ATTACK::CST3BOSSACR_ATTACK(MlTask* parent, KfMatrixNNGL* matrix, HyO
 {
 }
 
-void St3BossSawSmoke_SetLayer(int layer)
+void St3Boss_SetDrawLayer(int layer)
 {
     HyEnv* env = EnvMgr_SetEnv(5);
     if (!env)

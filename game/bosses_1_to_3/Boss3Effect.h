@@ -50,8 +50,9 @@ public:
     using CST3BOSSACR_KEPT::CST3BOSSACR_KEPT;
 };
 
-// The draw layer of render environment 5 (none without the environment).
-void St3BossSawSmoke_SetLayer(int layer);
+// The draw layer of render environment 5 (none without the environment): the boss and
+// its saw smoke set it around their draws.
+void St3Boss_SetDrawLayer(int layer);
 extern int32_t g_St3BossSubState;
 
 // From cell 9 on the smoke draws over the tunnel: layer 128, then back to 127.
@@ -65,9 +66,9 @@ public:
             CAcrCoordinate::Draw();
             return;
         }
-        St3BossSawSmoke_SetLayer(128);
+        St3Boss_SetDrawLayer(128);
         CAcrCoordinate::Draw();
-        St3BossSawSmoke_SetLayer(127);
+        St3Boss_SetDrawLayer(127);
     }
 };
 

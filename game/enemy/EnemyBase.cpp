@@ -1,5 +1,8 @@
 #include "game/enemy/EnemyBase.h"
 
+#include <new>
+
+
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
@@ -196,6 +199,24 @@ void CEnemyBase::SetUpPoseTarget(HyObject3D* target)
         m_pTarget->DeleteAllCallback();
     m_pTarget = target;
     AllocShots();
+}
+
+HyObject3D* Enemy_NewMaterialObject(HyObject3D* source, HyMotion* motion, HyModel** model)
+{
+    *model = nullptr;
+    if (!motion || !source || !source->m_model)
+        return nullptr;
+    auto* made = new (std::nothrow) HyModel(source->m_model, motion);
+    auto* shown = made && made->GetNnObject() ? new (std::nothrow) HyObject3D(made, source->m_texture) : nullptr;
+    if (!shown || shown->IsFailed()) {
+        if (shown)
+            shown->Destroy();
+        if (made)
+            made->Destroy();
+        return nullptr;
+    }
+    *model = made;
+    return shown;
 }
 
 int CEnemyBase::CreateDispObj()

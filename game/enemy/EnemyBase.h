@@ -65,6 +65,13 @@ enum : uint32_t {
 constexpr uint32_t ENEMY_TASK_DRAW_ENABLE = 0x20000000u;
 
 class CEnemyBase;
+class HyModel;
+class HyMotion;
+
+// A display object over a new model that shares `source`'s geometry and animates its
+// own copy of the materials by `motion`; the model is handed out in `model`. Null, with
+// nothing kept, when the source, its model or the motion is missing or a part fails.
+HyObject3D* Enemy_NewMaterialObject(HyObject3D* source, HyMotion* motion, HyModel** model);
 using EnemyStateFunc = void (CEnemyBase::*)();
 
 // One state's handlers; a null entry runs the default handler.

@@ -148,19 +148,9 @@ void CZN02AAI::BuildVariantModels(int type)
     HyObject3D** slots[ZN02A_VARIANT_MODELS] = {&m_pDispObj[0], &m_pDispObj[1], &m_pDispObj[2], &m_pAltObj[0]};
     for (int k = 0; k < ZN02A_VARIANT_MODELS; ++k) {
         m_pMatMotion[k] = DataMgr_GetMaterialMotion(bank, ZN02A_MATERIAL_ITEM[variant] + k);
-        HyObject3D* source = DataMgr_GetObject3D(bank, k);
-        if (!m_pMatMotion[k] || !source || !source->m_model)
+        HyObject3D* shown = Enemy_NewMaterialObject(DataMgr_GetObject3D(bank, k), m_pMatMotion[k], &m_pModel[k]);
+        if (!shown)
             continue;
-        auto* model = new (std::nothrow) HyModel(source->m_model, m_pMatMotion[k]);
-        auto* shown = model && model->GetNnObject() ? new (std::nothrow) HyObject3D(model, source->m_texture) : nullptr;
-        if (!shown || shown->IsFailed()) {
-            if (shown)
-                shown->Destroy();
-            if (model)
-                model->Destroy();
-            continue;
-        }
-        m_pModel[k] = model;
         if (*slots[k])
             (*slots[k])->Destroy();
         *slots[k] = shown;

@@ -963,10 +963,13 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
                 }
-                // The stage-1 boss's timeline sets some of its motions shorter.
-                const float least = bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT")
-                                        ? std::min(120.0f, float(CkSt1BossMotionFrames(i)))
-                                        : 120.0f;
+                // The stage-1 boss's timeline sets some of its motions shorter, and the
+                // stage-3 boss's recoil is a short blend.
+                float least = 120.0f;
+                if (bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt1BossMotionFrames(i)));
+                if (bank == CK_ST3BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt3BossMotionFrames(i)));
                 if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
                     problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
                 models += TagIs(c, "HMDL");
@@ -1547,8 +1550,9 @@ void CheckFightSet(const std::vector<IzChunk*>& items, int data, int resources, 
 } // namespace
 
 // What the stage-3 fight script and the boss's projectiles read: bank 153's section
-// meshes, break and vehicle motions and 73 objects; bank 142's camera, break object and
-// motion and the tunnel's set; bank 184's set; bank 79's cues. A bank without models
+// meshes, break and vehicle motions and 73 objects; bank 142's camera, the boss's
+// rides, break object and motion and the tunnel's set; bank 184's set and, with models,
+// the boss's figure, saw, material motions, hit shapes and motions; bank 79's cues. A bank without models
 // (153, 142) or without items is a placeholder.
 void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                         std::vector<std::string>* problems)
@@ -1574,11 +1578,33 @@ void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char
                                        CK_ST3_EXTINGUISHER_BREAK_MOTION));
         if (!ItemIs(items, CK_ST3_FIGHT_CAMERA, "HCAM"))
             problems->push_back(CkLine("%s: item %d: not the stage-3 fight's rail camera", path, CK_ST3_FIGHT_CAMERA));
+        for (int i = CK_ST3_FIRST_RIDE; i <= CK_ST3_LAST_RIDE; ++i)
+            if (!ItemIs(items, i, "HCAM"))
+                problems->push_back(CkLine("%s: item %d: not a camera ride of the stage-3 boss", path, i));
         CheckFightSet(items, CK_ST3_TUNNEL_SET_DATA, CK_ST3_TUNNEL_SET_RESOURCES, CK_ST3_TUNNEL_SET_TRUNKS, path,
                       problems);
     }
     if (bank == CK_ST3BOSS_BANK && !items.empty())
         CheckFightSet(items, CK_ST3BOSS_SET_DATA, CK_ST3BOSS_SET_RESOURCES, CK_ST3BOSS_SET_TRUNKS, path, problems);
+    if (bank == CK_ST3BOSS_BANK && models > 0) {
+        struct Want {
+            int first, last;
+            const char* tag;
+            const char* what;
+        };
+        const Want wants[] = {
+            {CK_ST3BOSS_FIGURE_ITEM, CK_ST3BOSS_FIGURE_ITEM, "HMDL", "the stage-3 boss's figure"},
+            {CK_ST3BOSS_MATERIAL_ITEMS[0], CK_ST3BOSS_MATERIAL_ITEMS[1], "HMAT", "a material motion of the stage-3 boss"},
+            {CK_ST3BOSS_SAW_ITEM, CK_ST3BOSS_SAW_ITEM, "HMDL", "the stage-3 boss's saw"},
+            {CK_ST3BOSS_COLLISION, CK_ST3BOSS_COLLISION, "HCCL", "the stage-3 boss's hit shapes"},
+            {CK_ST3BOSS_FIRST_MOTION, CK_ST3BOSS_LAST_MOTION, "HMOT", "a motion of the stage-3 boss"},
+        };
+        // An empty container is a place left free, not the item.
+        for (const Want& w : wants)
+            for (int i = w.first; i <= w.last; ++i)
+                if (!ItemIs(items, i, w.tag) || items[size_t(i)]->dataSize == 0)
+                    problems->push_back(CkLine("%s: item %d: not %s", path, i, w.what));
+    }
     if (bank == CK_ST3BOSS_SOUND_BANK && ItemIs(items, 0, "HSND")) {
         PlVcue vcue;
         const char* why = "";

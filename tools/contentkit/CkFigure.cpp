@@ -83,8 +83,8 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
             y = float((n - 2) / 8 + 1) * figure.spacing;
         }
         NNS_OBJECT_NODE node = NnNode(0, int16_t(n), x, y, 0);
-        node.radius = CK_BOX_HALF * std::sqrt(3.0f);
-        node.boxSize = {CK_BOX_HALF, CK_BOX_HALF, CK_BOX_HALF};
+        node.radius = figure.half * std::sqrt(3.0f);
+        node.boxSize = {figure.half, figure.half, figure.half};
         o.nodes.push_back(node);
         world[size_t(n)] = {x, y, 0};
         if (parent >= 0) {
@@ -98,7 +98,7 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     // palette is the node's matrix itself: no inverse bind.
     for (NNS_OBJECT_NODE& node : o.nodes)
         node.invBind = NnNode(0, 0).invBind;
-    o.radius = reach + 2 * CK_BOX_HALF;
+    o.radius = reach + 2 * figure.half;
     CkUnlitPictureMaterial(o, 0x2901 /* GL_REPEAT */);
 
     // The box: eight corners, each with the texture coordinates of its x and y, so the
@@ -109,7 +109,7 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     std::vector<float> data;
     for (int i = 0; i < 8; ++i) {
         for (int axis = 0; axis < 3; ++axis)
-            data.push_back((i >> axis) & 1 ? CK_BOX_HALF : -CK_BOX_HALF);
+            data.push_back((i >> axis) & 1 ? figure.half : -figure.half);
         data.push_back(float(i & 1));
         data.push_back(float(((i >> 1) & 1) ^ 1));
     }
@@ -492,6 +492,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         for (int k = 0; k < CK_ZN02A_MODELS; ++k)
             out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);
     out.emplace_back(CK_ST2BOSS_BANK, CK_ST2BOSS_NODES);
+    out.emplace_back(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_FIGURE_NODES);
+    out.emplace_back(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_SAW_NODES);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }

@@ -24,6 +24,8 @@ struct CkFigureDesc {
     std::vector<int16_t> parents;
     // Distance between neighbouring boxes.
     float spacing = 0.6f;
+    // Half the side of every box.
+    float half = CK_BOX_HALF;
 };
 
 // One unlit kind-1 material on texture 0 (white, opaque), with the texture's wrap mode
@@ -171,6 +173,11 @@ inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{121, 4, 3},  {139, 1, 2
 // The stage-2 boss's figure (tools/contentkit/CkBoss2.h): one model, nodes 0 to 50.
 constexpr int CK_ST2BOSS_BANK = 183;
 constexpr int CK_ST2BOSS_NODES = 51;
+// The stage-3 boss's figure and saw (tools/contentkit/CkStage3Boss.h), objects 0 and 1
+// of bank 184: nodes 0 to 44 (the saw drawn at 44), and two.
+constexpr int CK_ST3BOSS_FIGURE_BANK = 184;
+constexpr int CK_ST3BOSS_FIGURE_NODES = 45;
+constexpr int CK_ST3BOSS_SAW_NODES = 2;
 // The carriers' models (tools/contentkit/CkCarrierFigures.h): the crane's (137), the
 // escalator (147), the train (152) and the stage-5 cars with their glass (161), at the
 // items their banks' meshes and motions leave free.

@@ -5,6 +5,7 @@
 
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
@@ -200,6 +201,9 @@ std::map<int, CkItem> CkSt3CommonItems()
                 CkEffectResourceItem(CkLabelledQuadResources(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_RESOURCES,
                                                              CK_ST3_TUNNEL_SET_TRUNKS, CkSmallLayout())));
     out.emplace(CK_ST3_EXTINGUISHER_BREAK_MOTION, BreakMotion());
+    for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride)
+        out.emplace(ride, CkItem("HCAM", CkRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[ride - CK_ST3_FIRST_RIDE],
+                                                            CK_ST3_CAMERA_HEIGHT)));
     return out;
 }
 
@@ -228,9 +232,83 @@ CkBank CkSt3CommonBank()
     return CkBank{CK_ST3_COMMON_BANK, {list}, {}};
 }
 
+static_assert(CK_ST3BOSS_BANK == CK_ST3BOSS_FIGURE_BANK);
+
+int CkSt3BossMotionFrames(int motion)
+{
+    switch (motion) {
+    case 8: return 150;  // the throws: pick-ups and releases to frame 132
+    case 19: return 500; // the long saw attack strikes at 457
+    case 21: return 460; // the saw attacks of cells 43 and 48 at 431 and 433
+    case 24: return 30;  // the recoil blend
+    case 25: return 260; // its sounds at 246
+    case 36: return 160; // its last sound at 145
+    default: return CK_FIGURE_MOTION_FRAMES;
+    }
+}
+
+CkRgba CkSt3BossPaper(int object, int phase)
+{
+    static constexpr CkRgba kPaper[2][CK_ST3BOSS_PHASES] = {{{200, 40, 40, 255}, {40, 160, 200, 255}},
+                                                             {{230, 200, 30, 255}, {120, 40, 200, 255}}};
+    return kPaper[object][phase];
+}
+
+namespace {
+
+// The objects' pictures, object by object, a phase each.
+CkItem BossPictures()
+{
+    const CkPictureLayout layout = CkSmallLayout();
+    std::vector<CkPicture> pictures;
+    for (int object = 0; object < 2; ++object)
+        for (int phase = 0; phase < CK_ST3BOSS_PHASES; ++phase) {
+            const CkRgba paper = CkSt3BossPaper(object, phase);
+            const std::string text = std::to_string(CK_ST3BOSS_BANK) + "/o" + std::to_string(object) +
+                                     (object == 0 ? " boss p" : " saw p") + std::to_string(phase);
+            pictures.push_back(CkLabelledCells(
+                layout, layout.Cells(), [&](uint32_t) { return text; }, [&](uint32_t) { return paper; }, paper));
+        }
+    return CkItem("HTEX", CkTextureArchive(pictures));
+}
+
+CkItem BossCollision()
+{
+    CkEncItem hits;
+    hits.nodes = CK_ST3BOSS_FIGURE_NODES;
+    hits.hitSe.assign(size_t(hits.nodes), 0);
+    for (int node : CK_ST3BOSS_HIT_PARTS) {
+        CkEncShape s;
+        s.kind = 2;
+        s.node = node;
+        s.radius = CK_ST3BOSS_BOX_HALF * 1.5f;
+        hits.shapes.push_back(s);
+    }
+    return CkItem("HCCL", CkEnemyCollisionBytes(hits));
+}
+
+} // namespace
+
 std::map<int, CkItem> CkSt3BossItems()
 {
     std::map<int, CkItem> out;
+    const CkFigureDesc figure{CK_ST3BOSS_FIGURE_NODES, {}, CK_ST3BOSS_SPACING, CK_ST3BOSS_BOX_HALF};
+    const CkFigureDesc saw{CK_ST3BOSS_SAW_NODES, {}, CK_ST3BOSS_SPACING, CK_ST3BOSS_BOX_HALF};
+    out.emplace(CK_ST3BOSS_FIGURE_ITEM, CkItem("HMDL", CkModelImage(figure)));
+    for (int item : CK_ST3BOSS_MATERIAL_ITEMS)
+        out.emplace(item, CkItem("HMAT", CkTextureCycleImage(CK_ST3BOSS_PHASES, CK_ST3BOSS_PHASE_FRAMES)));
+    out.emplace(CK_ST3BOSS_SAW_ITEM, CkItem("HMDL", CkModelImage(saw)));
+    out.emplace(CK_ST3BOSS_COLLISION, BossCollision());
+    for (int m = CK_ST3BOSS_FIRST_MOTION; m <= CK_ST3BOSS_LAST_MOTION; ++m)
+        out.emplace(m, CkItem("HMOT", CkMotionImage(CK_ST3BOSS_FIGURE_NODES, 0, CkSt3BossMotionFrames(m))));
+    const int archive = CK_ST3BOSS_LAST_MOTION + 1;
+    out.emplace(archive, BossPictures());
+    for (int object = 0; object < 2; ++object) {
+        std::vector<uint32_t> entries;
+        for (int phase = 0; phase < CK_ST3BOSS_PHASES; ++phase)
+            entries.push_back(uint32_t(object * CK_ST3BOSS_PHASES + phase));
+        out.emplace(archive + 1 + object, CkTextureTableItem(entries));
+    }
     out.emplace(CK_ST3BOSS_SET_DATA, CkEffectDataItem(CkLabelledQuadEffect(CK_ST3BOSS_SET_TRUNKS)));
     out.emplace(CK_ST3BOSS_SET_RESOURCES,
                 CkEffectResourceItem(CkLabelledQuadResources(CK_ST3BOSS_BANK, CK_ST3BOSS_SET_RESOURCES,

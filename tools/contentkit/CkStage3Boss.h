@@ -67,12 +67,17 @@ std::map<int, CkItem> CkSt3FightItems();
 
 // ---- Bank 142 (stage03_0common) ----
 // Object 0 the bank's plain box, object 1 the extinguisher's break (items 0 and 1); the
-// fight's rail camera 2 (the boss's camera rides take items 3 to 10); the article
+// fight's rail camera 2, the boss's camera rides 3 to 10 (each long enough for the
+// camera frames its cells wait for, CK_ST3_RIDE_FRAMES); the article
 // manager's tunnel set at 11 and 12 (trunks 16 to 20 the tunnel's); the extinguisher's
 // break motion 44.
 constexpr int CK_ST3_COMMON_BANK = 142;
 constexpr int CK_ST3_FIGHT_CAMERA = 2;
 constexpr int CK_ST3_CAMERA_FRAMES = 3600;
+constexpr int CK_ST3_FIRST_RIDE = 3;
+constexpr int CK_ST3_LAST_RIDE = 10;
+// Ride n's frames at [n - CK_ST3_FIRST_RIDE].
+constexpr int CK_ST3_RIDE_FRAMES[8] = {600, 600, 900, 700, 800, 600, 400, 3600};
 constexpr float CK_ST3_CAMERA_HEIGHT = 12.0f;
 constexpr int CK_ST3_EXTINGUISHER_BREAK_OBJECT = 1;
 constexpr int CK_ST3_EXTINGUISHER_BREAK_MOTION = 44;
@@ -88,12 +93,31 @@ CkBank CkSt3CommonBank();
 // Items 0 and 1: the fight's effect set (17 labelled trunks; 11 the projectiles'
 // break, 15 and 16 the tunnel's trunk 5). The boss's figure takes the items around
 // them: its objects 0 and 1 (model A, the saw) at items 2 and 5, its material motions
-// at 3 and 4, its motions at 7 to 39.
+// at 3 and 4 (each cycling its object's pictures, one a phase), kind 35's hit shapes at
+// 6, its motions at 7 to 39 (24 the recoil blend), then the pictures and the two
+// objects' tables. Every picture reads "184/o<object> <role> p<phase>" on a paper of
+// its own (CkSt3BossPaper), so a frame tells the figure from the saw and the material
+// frame's phase.
 constexpr int CK_ST3BOSS_BANK = 184;
 constexpr int CK_ST3BOSS_SET_DATA = 0;
 constexpr int CK_ST3BOSS_SET_RESOURCES = 1;
 constexpr int CK_ST3BOSS_SET_TRUNKS = 17;
-std::map<int, CkItem> CkSt3BossItems();
+constexpr int CK_ST3BOSS_FIGURE_ITEM = 2;
+constexpr int CK_ST3BOSS_MATERIAL_ITEMS[2] = {3, 4};
+constexpr int CK_ST3BOSS_SAW_ITEM = 5;
+constexpr int CK_ST3BOSS_COLLISION = 6;
+constexpr int CK_ST3BOSS_FIRST_MOTION = 7;
+constexpr int CK_ST3BOSS_LAST_MOTION = 39;
+constexpr int CK_ST3BOSS_PHASES = 2;
+constexpr int CK_ST3BOSS_PHASE_FRAMES = 30;
+// The boxes: large enough to read in the tunnel.
+constexpr float CK_ST3BOSS_SPACING = 3.0f;
+constexpr float CK_ST3BOSS_BOX_HALF = 1.2f;
+// Hit shapes on these parts (the saw's 28, 29, 43, 44, the weak point 35) and the body.
+constexpr int CK_ST3BOSS_HIT_PARTS[6] = {1, 28, 29, 35, 43, 44};
+// A motion's frames: each runs past the last frame its cells wait for.
+int CkSt3BossMotionFrames(int motion);
+CkRgba CkSt3BossPaper(int object, int phase);std::map<int, CkItem> CkSt3BossItems();
 CkBank CkSt3BossBank();
 
 // ---- Bank 79 (se_st3boss) ----

@@ -18,14 +18,18 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "game/enemy/EnemyStateDef.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
+#include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "graphics/HyObject3D.h"
+#include "kf_varn/KfMath.h"
 
 namespace st3b {
 
@@ -38,6 +42,9 @@ constexpr int kMotionFrames = 100;
 constexpr int kLongMotionFrames = 150;
 // The long saw attack of cell 39 strikes at frame 457.
 constexpr int kSawMotionFrames = 500;
+constexpr int kRecoilFrames = 10;
+// The material motions: two phases of 30 frames.
+constexpr int kMaterialFrames = 60;
 
 // ---- The second transcription ----
 
@@ -360,12 +367,16 @@ std::vector<CkItem> FigureBank()
     placed.push_back({0, CkEffectDataItem(EffectKitData(trunks))});
     placed.push_back({1, CkEffectResourceItem(EffectKitVirtual({}))});
     placed.push_back({2, CkItem("HMDL", CkModelImage(CkFigureDesc{kBossNodes, {}, 0.6f}))});
-    placed.push_back({3, CkItem("HMOT", CkMotionImage(kBossNodes, 0, 60))});
-    placed.push_back({4, CkItem("HMOT", CkMotionImage(2, 0, 60))});
+    for (int item : {3, 4})
+        placed.push_back({item, CkItem("HMAT", CkTextureCycleImage(2, kMaterialFrames / 2))});
     placed.push_back({5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.6f}))});
     placed.push_back({6, CkItem("HCCL", std::string())});
     for (int m = 7; m <= 39; ++m)
-        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0, m == 19 ? kSawMotionFrames : m == 8 || m == 36 ? kLongMotionFrames : kMotionFrames))});
+        placed.push_back({m, CkItem("HMOT", CkMotionImage(kBossNodes, 0,
+                                                          m == 19 || m == 21     ? kSawMotionFrames
+                                                          : m == 8 || m == 36    ? kLongMotionFrames
+                                                          : m == 24              ? kRecoilFrames
+                                                                                 : kMotionFrames))});
     return EffectKitItems(placed);
 }
 
@@ -422,6 +433,17 @@ protected:
         b->m_CancelSuccess = 0;
     }
     void Camera(float f) { cam->SetCamMotionFrame(f, 0, 0.0f); }
+    // The boss just come into an attacking cell, its motion at the start, far from
+    // every region point: its first pass arms the attack.
+    void Arm(CST3BOSSAI* b, int cell)
+    {
+        Put(b, cell);
+        b->m_PrevCell = cell - 1;
+        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[cell].motionRow].motion, 0, 0.0f, 1.0f,
+                        -1, 0);
+        At(b, 0.0f, 0.0f, 2000.0f);
+        Camera(0.0f);
+    }
     void At(CST3BOSSAI* b, float x, float y, float z)
     {
         KfVectorNNGL p = KfPoint(x, y, z);
@@ -1111,12 +1133,7 @@ TEST_F(St3BossScriptTest, AttackFramesStrikeOncePerEntry)
     CST3BOSSAI* b = Boss();
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cell);
-        Put(b, k.cell);
-        b->m_PrevCell = k.cell - 1; // the first pass arms the attack
-        b->ChangeMotion(CST3BOSSAI::m_UseMotionTable[CST3BOSSAI::Boss3AICell[k.cell].motionRow].motion, 0, 0.0f,
-                        1.0f, -1, 0);
-        At(b, 0.0f, 0.0f, 2000.0f);
-        Camera(0.0f);
+        Arm(b, k.cell);
         b->m_bCancelled = 0;
         b->m_bSawHit = 0;
         b->SetFrameNo(float(k.frame) - 1.0f);
@@ -1227,6 +1244,183 @@ TEST_F(St3BossScriptTest, DeathPlaysItsMotionsThenEndsTheFight)
     frame.Frame();
     EXPECT_EQ(nullptr, b->m_Held[0].missile.Live());
     EXPECT_EQ(0, evt->GetVar(2));
+}
+
+
+// ---- The figure, its materials, recoils and turns ----
+
+TEST_F(St3BossTest, TheFigureAndTheSawAnimateTheirOwnMaterials)
+{
+    CST3BOSSAI* b = Boss();
+    ASSERT_NE(nullptr, b->m_pModel[0]);
+    ASSERT_NE(nullptr, b->m_pModel[1]);
+    ASSERT_NE(nullptr, b->m_pSawObject);
+    // Model A's object is the one drawn and posed; the bank's own object stays the bank's.
+    EXPECT_EQ(b->m_pDispObj[0], b->m_pTarget);
+    EXPECT_EQ(b->m_pModel[0], b->m_pTarget->m_model);
+    EXPECT_EQ(b->m_pModel[1], b->m_pSawObject->m_model);
+    EXPECT_NE(DataMgr_GetObject3D(ST3BOSS_BANK, 0)->m_model, b->m_pTarget->m_model);
+    EXPECT_EQ(DataMgr_GetMaterialMotion(ST3BOSS_BANK, 3), b->m_pMatMotion[0]);
+    EXPECT_EQ(DataMgr_GetMaterialMotion(ST3BOSS_BANK, 4), b->m_pMatMotion[1]);
+    // One frame step a frame, back to the start at motion A's end.
+    struct Step {
+        int frames;
+        float at;
+    };
+    const Step steps[] = {{1, 1.0f}, {kMaterialFrames - 2, float(kMaterialFrames - 1)}, {1, 0.0f}, {10, 10.0f}};
+    EXPECT_FLOAT_EQ(0.0f, b->m_MatFrame);
+    for (const Step& s : steps) {
+        for (int i = 0; i < s.frames; ++i)
+            frame.Frame();
+        EXPECT_FLOAT_EQ(s.at, b->m_MatFrame);
+    }
+}
+
+// A weak-point hit in cells 38 to 50 plays item 24 as a blend, one at a time, while a
+// slot is free; the finished blend frees its slot.
+TEST_F(St3BossTest, WeakPointHitsInTheSawCellsPlayTheRecoilBlend)
+{
+    HyMotion* recoil = DataMgr_GetMotion(ST3BOSS_BANK, ST3BOSS_RECOIL_BLEND_ITEM);
+    ASSERT_NE(nullptr, recoil);
+    auto playing = [recoil](CST3BOSSAI* b) {
+        int n = 0;
+        for (const SMotionBlendParts& p : b->m_Main.m_Blend)
+            n += p.m_pMotion == recoil;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        int cell, part, busy; // busy: blend slots taken before the hit
+        int blends, slot;
+    };
+    const Case cases[] = {
+        {"cell 38", 38, 35, 0, 1, 0},   {"cell 50", 50, 35, 0, 1, 0},   {"after two busy slots", 43, 35, 2, 1, 2},
+        {"all five busy", 43, 35, 5, 0, -1}, {"cell 37", 37, 35, 0, 0, -1}, {"cell 51", 51, 35, 0, 0, -1},
+        {"the body", 43, 5, 0, 0, -1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CST3BOSSAI* b = Boss();
+        Put(b, k.cell);
+        b->m_DamageOff = 0;
+        b->m_CancelHp = b->m_CancelHpMax = 1000.0f;
+        for (int i = 0; i < k.busy; ++i)
+            b->m_Main.m_Blend[i].m_pMotion = DataMgr_GetMotion(ST3BOSS_BANK, 7);
+        HitMsgParam hit = HitMsg().Part(k.part).Get();
+        b->ColliHitMsg(&hit);
+        b->ColliHitMsg(&hit); // a second while the first plays starts none
+        EXPECT_EQ(k.blends, playing(b));
+        EXPECT_EQ(k.slot, b->m_BlendSlot);
+        for (SMotionBlendParts& p : b->m_Main.m_Blend)
+            if (p.m_pMotion != recoil)
+                p.Init();
+        if (k.blends) {
+            for (int i = 0; i < kRecoilFrames + 3 && b->m_BlendSlot >= 0; ++i)
+                frame.Frame();
+            EXPECT_EQ(-1, b->m_BlendSlot);
+            EXPECT_EQ(0, playing(b)) << "the finished blend left its slot";
+        }
+        b->Kill();
+        frame.Frame();
+    }
+}
+
+// Flag B bit 1 faces the boss ahead of A along B to A; bit 2 turns its back on the
+// point past B away from it.
+TEST_F(St3BossTest, TurnsTowardTheRegionPoints)
+{
+    struct Case {
+        const char* what;
+        int cell;
+        float x, z;      // the boss
+        float tx, tz;    // the point it turns to
+        int offset;
+    };
+    const Case cases[] = {
+        // Cells 10 to 24: A row 12 (z 165), B row 11 (z 81); A + (A - B) at z 249.
+        {"forward, cell 11", 11, 50.0f, 100.0f, 0.0f, 249.0f, 0},
+        {"forward, cell 11, beside", 11, -40.0f, 300.0f, 0.0f, 249.0f, 0},
+        // Short of 0.8 of the way: B + 3 (B - P) = (-90, -126), the back toward it.
+        {"back, cell 17", 17, 30.0f, 150.0f, -90.0f, -126.0f, 0x8000},
+        // Cells 67 to 78: A row 16 (z 1124), B row 15 (z 1054); P at 1100: (60, 916).
+        {"back, cell 69", 69, -20.0f, 1100.0f, 60.0f, 916.0f, 0x8000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        CST3BOSSAI* b = Boss();
+        Put(b, k.cell);
+        At(b, k.x, 0.0f, k.z);
+        b->m_Rot.y = 0x4000;
+        b->m_LifeTimer = 100.0f;
+        const int want = (KfArcTan2(k.tx - k.x, k.tz - k.z) + k.offset) & 0xFFFF;
+        b->ExecSubState();
+        EXPECT_NE(0x4000, b->m_Rot.y & 0xFFFF) << "it turned";
+        for (int i = 0; i < 200; ++i) {
+            b->m_bEnded = 0;
+            b->ExecSubState();
+            ASSERT_EQ(k.cell, b->m_Cell);
+        }
+        EXPECT_EQ(want, b->m_Rot.y & 0xFFFF);
+        b->Kill();
+        frame.Frame();
+    }
+}
+
+// The attack frames' damage through the enemy manager, to both players.
+class St3BossDamageTest : public St3BossTest {
+protected:
+    void SetUp() override
+    {
+        St3BossTest::SetUp();
+        EnemyMgrNeighbours_Install(&hurt);
+        new CEnemyMgr(frame.ModeTask());
+    }
+    void TearDown() override
+    {
+        St3BossTest::TearDown();
+        EnemyMgrNeighbours_Install(nullptr);
+    }
+    RecordingEnemyMgrNeighbours hurt;
+};
+
+TEST_F(St3BossDamageTest, AttackFramesHurtBothPlayersByCell)
+{
+    struct Case {
+        int cell, frame, holding, cancelled;
+        std::vector<std::string> damage;
+    };
+    const Case cases[] = {
+        {3, 65, 1, 0, {"DamagePlayer 2 27"}},
+        {3, 65, 0, 0, {}}, // the hold already let go
+        {4, 65, 1, 0, {"DamagePlayer 2 27", "DamagePlayer 2 28"}},
+        {16, 65, 0, 0, {"DamagePlayer 2 27", "DamagePlayer 2 28"}},
+        {30, 65, 0, 0, {"DamagePlayer 2 27", "DamagePlayer 2 28"}},
+        {39, 457, 0, 0, {"DamagePlayer 2 29"}},
+        {43, 431, 0, 0, {"DamagePlayer 2 30"}},
+        {48, 433, 0, 0, {"DamagePlayer 2 30"}},
+        {56, 48, 0, 0, {"DamagePlayer 2 31"}},
+        {62, 48, 0, 0, {"DamagePlayer 2 31"}},
+        {68, 48, 0, 0, {"DamagePlayer 2 31"}},
+        {39, 457, 0, 1, {}}, // a cancelled attack spares them
+        {16, 65, 0, 1, {}},
+    };
+    CST3BOSSAI* b = Boss();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << k.cell << " holding " << k.holding << " cancelled "
+                                        << k.cancelled);
+        Arm(b, k.cell);
+        b->m_bHolding = k.holding;
+        b->m_bCancelled = k.cancelled;
+        b->SetFrameNo(float(k.frame));
+        hurt.log.clear();
+        b->ExecSubState();
+        ASSERT_EQ(k.cell, b->m_Cell);
+        std::vector<std::string> got;
+        for (const std::string& line : hurt.log)
+            if (line.rfind("DamagePlayer", 0) == 0)
+                got.push_back(line);
+        EXPECT_EQ(k.damage, got);
+    }
 }
 
 } // namespace st3b

@@ -1,9 +1,10 @@
 // The stage-3 fight's stand-in scene end to end: the program's own scene script under
 // the event manager loads the banks as the content kit writes them for the tree (the
 // props' bank 153 with the fight's pieces, meshes and motions; banks 142 and 184),
-// starts the real fight script and asks for a section every three seconds. With a boss
-// alive the sections follow the requests on that content; once its life is gone the
-// fight ends three seconds later and the scene finishes it.
+// makes the boss and starts the real fight script, and asks for a section each time the
+// boss raises its wait flag. Here a stand-in boss's flag goes up every three seconds:
+// the sections follow the requests on that content; once its life is gone the fight
+// ends three seconds later and the scene finishes it.
 #include "tests/game/effect/EffectKit.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage3.h"
 #include "game/enemy/EnemyMgr.h"
@@ -19,6 +21,7 @@
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
+#include "tests/game/enemy/HitKit.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage3Boss.h"
@@ -69,7 +72,8 @@ protected:
         ConfigMgr_Init(640, 480);
         frame.SetMode(st3scene::kModeGame);
         // Into the data folder only: the scene loads them.
-        for (const CkBank& bank : {st3scene::PropBank(CK_ST3_FIGHT_BANK), st3scene::WithoutPictures(CkSt3CommonBank()), CkSt3BossBank(),
+        for (const CkBank& bank : {st3scene::PropBank(CK_ST3_FIGHT_BANK), st3scene::WithoutPictures(CkSt3CommonBank()),
+                                   st3scene::WithoutPictures(CkSt3BossBank()),
                                    CkBank{CK_ST3BOSS_SOUND_BANK, {{CkItem("HSND", std::string(64, '\0'))}}, {}}})
             frame.data.Write(bank.number, CkBankLists(bank, bank.number));
         new_CamCtrlMgr(frame.ModeTask());
@@ -125,13 +129,10 @@ TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFigh
     for (; frames < st3scene::kFrameLimit; ++frames) {
         frame.Frame();
         frame.data.Steps();
-        if (frames == 0) {
-            // The scene makes no boss yet: the test's, made once the scene has started
-            // (its start clears the enemies), keeps the fight going.
-            SEnemyCreateParam r = emgrkit::Record(st3scene::kBossKind);
-            ASSERT_EQ(1, mgr->CreateBoss(&r));
-            mgr->m_pBoss->m_HP = 1000.0f; // whatever the tables give a boss without a class
-        }
+        // The stand-in boss raises its wait flag every three seconds, as the boss does
+        // on its way through the cells.
+        if (frames % 180 == 179 && pEvtMgr && pEvtMgr->GetVar(2) == EVTMGR_VAR_UNSET)
+            pEvtMgr->SetVar(2, 0);
         CBossStage_St3* s = Script();
         if (!s) {
             if (checkedStart)
@@ -150,6 +151,7 @@ TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFigh
         if (checkedStart && (sections.empty() || sections.back().section != s->m_Section))
             sections.push_back(Look(s));
         if (s->m_Section == BOSSST3_LAST_SECTION && killedAt < 0) {
+            ASSERT_NE(nullptr, mgr->m_pBoss) << "the scene made the boss";
             mgr->m_pBoss->m_HP = 0.0f;
             killedAt = frames;
         }
@@ -185,4 +187,76 @@ TEST_F(BossStage3SceneTest, SectionsFollowTheRequestsOnTheTreesContentAndTheFigh
     ASSERT_GT(endedAt, 0);
     EXPECT_GE(endedAt - killedAt, 180);
     EXPECT_LE(endedAt - killedAt, 183);
+}
+
+// The scene with the stage-3 boss itself: it holds the players, walks its cells on the
+// rail camera's rides and its motions from bank 184, raises the wait flags the scene
+// turns into sections, and shots at its weak point empty each cancel gauge it shows,
+// until its life is gone; the fight script then ends and the scene finishes it.
+class BossStage3FightTest : public BossStage3SceneTest {
+protected:
+    void SetUp() override
+    {
+        BossStage3SceneTest::SetUp();
+        EnemyMgr_SetBossFactory(st3scene::kBossKind, &St3Boss_Create);
+    }
+};
+
+TEST_F(BossStage3FightTest, ShotsEmptyingEachGaugeTakeTheBossFromCellZeroToTheScenesEnd)
+{
+    constexpr int kFightFrames = 12000;
+    ASSERT_EQ(1, scene.evt->SetEventTable(st3scene::kStage, st3scene::kBossScene));
+    std::vector<int> cells;
+    std::vector<int> sections;
+    int gauges = 0, frames = 0, diedAt = -1;
+    bool started = false, held = false;
+    for (; frames < kFightFrames; ++frames) {
+        frame.Frame();
+        frame.data.Steps();
+        auto* boss = dynamic_cast<CST3BOSSAI*>(mgr->m_pBoss);
+        CBossStage_St3* s = Script();
+        if (s)
+            started = true;
+        else if (started)
+            break;
+        if (s && (sections.empty() || sections.back() != s->m_Section))
+            sections.push_back(s->m_Section);
+        if (!boss)
+            continue;
+        held = held || (boss->m_Cell == 0 && boss->m_bHolding);
+        if (cells.empty() || cells.back() != boss->m_Cell)
+            cells.push_back(boss->m_Cell);
+        if (boss->m_State == ST3BOSS_DEAD && diedAt < 0)
+            diedAt = frames;
+        // A shot a frame at the weak point while a gauge stands.
+        if (boss->m_State == ST3BOSS_BOSS01 && !boss->m_DamageOff && !boss->m_CancelSuccess &&
+            boss->m_CancelHp > 0.0f) {
+            HitMsgParam hit = HitMsg().Part(35).Get();
+            boss->ColliHitMsg(&hit);
+            gauges += boss->m_CancelSuccess;
+        }
+    }
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(held) << "the boss holds the players in cell 0";
+    EXPECT_EQ(nullptr, Script()) << "the scene finished the fight";
+    EXPECT_LT(frames, kFightFrames);
+    // The cells every fight passes: the opening, the hidden moves, each phase's gauge,
+    // the three saw attacks, the throws, and the last loop.
+    for (int c : {0, 1, 2, 3, 5, 9, 10, 11, 22, 23, 24, 25, 26, 27, 36, 38, 39, 40, 42, 43, 44, 46, 47, 48, 49, 51,
+                  52, 53, 57, 59, 60, 61, 63, 66, 67, 77})
+        EXPECT_NE(cells.end(), std::find(cells.begin(), cells.end(), c)) << "cell " << c;
+    EXPECT_EQ(std::vector<int>({0, 1, 2, 3, 4, 5}), sections) << "one section a wait flag";
+    EXPECT_GE(gauges, 7) << "each phase's gauge emptied by the shots";
+    // The opening hold's strike hurts both players first; the later attacks find their
+    // gauges already emptied by the shots, which spares the players.
+    std::vector<std::string> hurt;
+    for (const std::string& line : players.log)
+        if (line.rfind("DamagePlayer 2 ", 0) == 0)
+            hurt.push_back(line.substr(13));
+    EXPECT_EQ(std::vector<std::string>({"2 27"}), hurt);
+    ASSERT_GT(diedAt, 0);
+    // The boss ends the fight when its death motion (120 frames) has played, before
+    // the script's own three seconds.
+    EXPECT_GE(frames - diedAt, CkSt3BossMotionFrames(33));
+    EXPECT_LE(frames - diedAt, 183);
 }

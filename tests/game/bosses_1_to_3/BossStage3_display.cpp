@@ -3,13 +3,16 @@
 // labelled pieces its approach and section choose (each piece's paper a colour of its
 // own) and none of the others; a thrown extinguisher in flight shows its labelled
 // model where camera 5 sees it and its target marker, from the HUD bank, at its
-// projection, following it as it comes nearer.
+// projection, following it as it comes nearer; the boss shows its labelled figure in
+// its material motion's phase, the saw in its own where node 44 is, in the saw cells
+// only, and nothing in a hidden cell.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/bosses_1_to_3/Boss3AI.h"
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage3.h"
@@ -150,6 +153,72 @@ TEST_P(BossStage3Display, AnExtinguisherInFlightCarriesItsMarker)
         EXPECT_GT(onCell, area / 3) << "its paper over the cell at (" << px0 << ", " << py0 << ")";
         EXPECT_EQ(Count(px, marker), Count(px, marker, {cell.x0 - 2, cell.y0 - 2, cell.x1 + 2, cell.y1 + 2}))
             << "nowhere else";
+    }
+}
+
+TEST_P(BossStage3Display, TheBossShowsItsFigureInItsMaterialPhaseAndTheSawAtNode44)
+{
+    ASSERT_EQ(1, Load(CkSt3BossBank()));
+    SEnemyCreateParam r{};
+    r.m_Type = ST3BOSS_TYPE;
+    r.m_InitState = ST3BOSS_BOSS01;
+    CBossBase* slot = nullptr;
+    auto* b = new CST3BOSSAI(frame.ModeTask(), &r, &slot);
+    frame.Frame(); // state 558's first frame
+    struct Case {
+        const char* what;
+        int from;
+        bool cancel; // moved on by a cancel, else by its motion's end
+        int to;
+        float material;
+        int phase; // -1: not shown
+        bool saw;
+    };
+    const Case cases[] = {
+        {"saw cell 44", 43, true, 44, 0.0f, 0, true},
+        {"its second phase", 43, true, 44, 40.0f, 1, true},
+        {"cell 40 without the saw", 39, true, 40, 0.0f, 0, false},
+        {"hidden cell 45", 44, false, 45, 0.0f, -1, false},
+    };
+    frame.PoseCamera(5, KfPoint(0.0f, CK_ST3_CAMERA_HEIGHT, 0.0f), KfPoint(0.0f, CK_ST3_CAMERA_HEIGHT, 100.0f));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        g_St3BossSubState = b->m_Cell = b->m_PrevCell = k.from;
+        b->m_CancelSuccess = k.cancel ? 1 : 0;
+        b->m_bEnded = k.cancel ? 0 : 1;
+        b->ExecSubState(); // the entry effects of the new cell
+        ASSERT_EQ(k.to, b->m_Cell);
+        // 70 units ahead of the camera, facing it.
+        KfVectorNNGL at = KfPoint(0.0f, 0.0f, 70.0f);
+        b->m_bPosPending = 0; // the cell's own placement gives way
+        b->SetBasePosQuick(at);
+        b->m_Rot.y = 0x8000;
+        b->m_MatFrame = k.material;
+        const std::vector<uint8_t> px = Shown();
+        for (int object = 0; object < 2; ++object)
+            for (int phase = 0; phase < CK_ST3BOSS_PHASES; ++phase) {
+                const bool want = phase == k.phase && (object == 0 || k.saw);
+                const int n = Count(px, CkSt3BossPaper(object, phase));
+                if (want) {
+                    EXPECT_GT(n, 200) << "object " << object << " phase " << phase;
+                } else {
+                    EXPECT_LT(n, 20) << "object " << object << " phase " << phase;
+                }
+            }
+        if (!k.saw)
+            continue;
+        // The saw around node 44's place, and no figure box at its node 28.
+        KfVectorNNGL node;
+        b->GetNodePos(node, ST3BOSS_SAW_NODE);
+        float x = 0, y = 0;
+        ASSERT_TRUE(Project(node, &x, &y));
+        const float reach = float(GetParam().height) / 8.0f;
+        const CkRgba saw = CkSt3BossPaper(1, k.phase);
+        EXPECT_EQ(Count(px, saw), Count(px, saw, {x - reach, y - reach, x + reach, y + reach}))
+            << "all of it around (" << x << ", " << y << ")";
+        b->GetNodePos(node, 28);
+        ASSERT_TRUE(Project(node, &x, &y));
+        EXPECT_LT(Count(px, CkSt3BossPaper(0, k.phase), {x - 3, y - 3, x + 3, y + 3}), 4) << "node 28 hidden";
     }
 }
 

@@ -775,6 +775,13 @@ TEST(CkContentCheck, StageThreeFightBanksHoldWhatTheFightReads)
         {"the tunnel's set", CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_DATA,
          "items 11 and 12: not an effect set of 21 trunks"},
         {"the fight's set", CK_ST3BOSS_BANK, CK_ST3BOSS_SET_DATA, "items 0 and 1: not an effect set of 17 trunks"},
+        {"the boss's first ride", CK_ST3_COMMON_BANK, CK_ST3_FIRST_RIDE, "item 3: not a camera ride"},
+        {"the boss's last ride", CK_ST3_COMMON_BANK, CK_ST3_LAST_RIDE, "item 10: not a camera ride"},
+        {"the boss's material motion B", CK_ST3BOSS_BANK, 4, "item 4: not a material motion"},
+        {"the saw", CK_ST3BOSS_BANK, CK_ST3BOSS_SAW_ITEM, "item 5: not the stage-3 boss's saw"},
+        {"the hit shapes", CK_ST3BOSS_BANK, CK_ST3BOSS_COLLISION, "item 6: not the stage-3 boss's hit shapes"},
+        {"the recoil blend", CK_ST3BOSS_BANK, 24, "item 24: not a motion of the stage-3 boss"},
+        {"the last motion", CK_ST3BOSS_BANK, CK_ST3BOSS_LAST_MOTION, "item 39: not a motion"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
