@@ -17,8 +17,10 @@ constexpr int kMeshes[2] = {6, 7};
 constexpr float kFloorHalf = 30.0f;
 constexpr float kBrokenFloorHalf = 20.0f;
 constexpr float kCameraDistance = 120.0f;
-// The rides look down on the lift's floor, where the boss stands.
+// The rides look down on the lift's floor, where the boss stands, with a field of view
+// of their own: the rail camera takes the record's, and a zero one shows nothing.
 constexpr float kCameraAbove = 60.0f;
+constexpr int32_t kCameraFovy = 8192;
 constexpr int kLiftLooks[2] = {CK_LIFT_OBJECT, CK_LIFT_BROKEN_OBJECT};
 static_assert(CK_LIFT_OBJECT == BOSSSTAGE2_LIFT_OBJECT && CK_LIFT_BROKEN_OBJECT == BOSSSTAGE2_LIFT_OBJECT_BROKEN);
 constexpr int PropModels(int bank)
@@ -148,7 +150,8 @@ std::map<int, CkItem> CkLiftCameraItems()
     std::map<int, CkItem> out;
     for (int i = CK_LIFT_FIRST_CAMERA; i <= CK_LIFT_LAST_CAMERA; ++i)
         out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CK_LIFT_SEGMENT, CK_LIFT_CLIMB_START,
-                                                          CK_LIFT_CLIMB_FRAMES, CK_LIFT_RIDE_FRAMES, kCameraAbove)));
+                                                          CK_LIFT_CLIMB_FRAMES, CK_LIFT_RIDE_FRAMES, kCameraAbove,
+                                                          kCameraFovy)));
     return out;
 }
 

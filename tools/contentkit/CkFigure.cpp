@@ -265,11 +265,11 @@ void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, 
 }
 
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,
-                                float above)
+                                float above, int32_t fovy)
 {
     NnImageBuilder b;
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, above, distance, 0, 0, 0, 0, 1, 0});
+                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, 1000.0f, 0, above, distance, 0, 0, 0, 0, 1, 0});
     const float end = float(frames), top = riseStart + riseFrames;
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     // Position and target climb together: the camera keeps its slant all the way.

@@ -20,7 +20,7 @@
 #include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkPropFigures.h"
 
-namespace {
+namespace st2display {
 
 // A pixel of a colour: within this distance of it (the papers lie much further apart).
 constexpr int kNear2 = 20 * 20 * 3;
@@ -98,26 +98,30 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     BossMgr_StartBossStage(1);
     auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
     ASSERT_NE(nullptr, s);
-    // Block 01A from the bottom: the camera above the first segment looks down the shaft
-    // at the bottom's floor; the lift rides far below it.
+    // Block 01A from the bottom: the camera above the first segment looks down at it and
+    // up at its top; the lift rides far below it.
     Shown();
     std::vector<uint8_t> px = Shown();
     ASSERT_EQ(ST02BLOCK01A, s->m_StepID);
-    EXPECT_EQ((std::vector<int>{16, 17}), RowsShown(px, pixels / 100));
+    EXPECT_EQ((std::vector<int>{17, 19}), RowsShown(px, pixels / 100));
     EXPECT_LT(Count(px, lift), 20);
     // Half way up its climb the camera is among the first segment's walls and its top's.
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES / 2, 0, 0.0f));
     px = Shown();
     EXPECT_EQ((std::vector<int>{17, 19}), RowsShown(px, pixels / 100));
 
-    // Block 02 after one repeat of 01A and 01B: rows 18, 17, 17 and 19 stacked from one
-    // segment up; the lift rides at the camera's target.
+    // Block 02 after one repeat of 01A and 01B, once its rows are laid again at camera
+    // frame 80: row 18 and three of row 17 stacked from the bottom; the lift rides at the
+    // camera's target, two segments up.
     s->m_Count01A = 1;
     s->m_Count01B = 1;
     s->m_StepID = ST02BLOCK02INIT;
     Shown();
-    px = Shown();
     ASSERT_EQ(ST02BLOCK0201, s->m_StepID);
+    ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(80.0f, 0, 0.0f));
+    Shown();
+    ASSERT_EQ(ST02BLOCK0202, s->m_StepID);
+    px = Shown();
     const int before = Count(px, lift);
     EXPECT_GT(before, pixels / 200) << "the lift in view";
     const float rowBefore = MeanRow(px, lift);
@@ -126,7 +130,7 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     KfMatrixNNGL start;
     BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &start);
     // Most of a segment up: the lift has climbed with the camera, in the same place on
-    // the screen, and the upper segment comes into view behind it.
+    // the screen, past the segment it stood in.
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES * 0.75f, 0, 0.0f));
     px = Shown();
     KfMatrixNNGL up;
@@ -134,9 +138,9 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     EXPECT_NEAR(CK_LIFT_SEGMENT * 0.75f, up.m[13] - start.m[13], 2.0f);
     EXPECT_GT(Count(px, lift), before / 2);
     EXPECT_NEAR(rowBefore, MeanRow(px, lift), GetParam().height / 20.0f);
-    EXPECT_EQ((std::vector<int>{17, 19}), RowsShown(px, pixels / 100));
+    EXPECT_EQ((std::vector<int>{17}), RowsShown(px, pixels / 100));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BossStage2Display, BossDisplayScreens(), BossDisplayName);
 
-} // namespace
+} // namespace st2display
