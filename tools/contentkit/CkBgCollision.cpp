@@ -157,6 +157,15 @@ CkPictureLayout CkSceneryLayout()
     return layout;
 }
 
+CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiece>& pieces, CkRgba paper)
+{
+    const CkPictureLayout layout = CkSceneryLayout();
+    return CkLabelledCells(
+        layout, layout.Cells(),
+        [&](uint32_t cell) { return cell < pieces.size() ? head + " " + pieces[cell].name : head; },
+        [&](uint32_t) { return paper; }, paper);
+}
+
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkPictureLayout& layout)
 {
     NnObjectDesc o;

@@ -65,14 +65,10 @@ CkBank CkSt1BossCorridorBank()
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
         const St1CorridorSegment& seg = St1CorridorSegments[k];
         const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
-        pictures.push_back(CkLabelledCells(
-            layout, layout.Cells(),
-            [&](uint32_t cell) {
-                return std::to_string(CK_ST1BOSS_CORRIDOR_BANK) + "/" + std::to_string(St1CorridorModelItem(k)) +
-                       " row " + std::to_string(seg.row) + " " + seg.name +
-                       (cell < pieces.size() ? std::string(" ") + pieces[cell].name : std::string());
-            },
-            [&](uint32_t) { return colour; }, colour));
+        pictures.push_back(CkPiecesPicture(std::to_string(CK_ST1BOSS_CORRIDOR_BANK) + "/" +
+                                               std::to_string(St1CorridorModelItem(k)) + " row " +
+                                               std::to_string(seg.row) + " " + seg.name,
+                                           pieces, colour));
         list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
         meshes.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
     }

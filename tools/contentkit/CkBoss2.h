@@ -1,13 +1,23 @@
 // The stage-2 fight's stand-in content: the lift's items of bank 140 (the effect set
-// of ten labelled trunks, the lift's two floor meshes, its seven rides), the rail
-// camera's rides of bank 129 that climb as the lift script assumes, and the shake
+// of ten labelled trunks, the lift's two floor meshes, its seven rides, the shaft's
+// segments: models and wall meshes, from game/stage/background/St2ShaftRows.h), the
+// rail camera's rides of bank 129 that climb as the lift script assumes, and the shake
 // gauge's sprite bank 141. The lift's two looks are 3D objects 15 and 16 of bank 140,
-// which the door family's elevator models provide around these items.
+// among the door family's elevator models, which take the items these leave free.
+//
+// The lift's looks and the segments are labelled shapes: each face reads
+// "140/o<object> <role> <face>" on the object's own colour, so a frame tells which
+// segment and which look is drawn.
 #pragma once
 
 #include <map>
+#include <string>
+#include <vector>
 
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
+
+struct CkStagePiece;
 
 constexpr int CK_LIFT_BANK = 140;
 constexpr int CK_LIFT_CAMERA_BANK = 129;
@@ -22,10 +32,28 @@ constexpr int CK_LIFT_FIRST_RIDE = 48;
 constexpr int CK_LIFT_LAST_RIDE = 54;
 constexpr int CK_LIFT_FIRST_CAMERA = 5;
 constexpr int CK_LIFT_LAST_CAMERA = 11;
+// The lift's two looks, whole and broken: 3D objects of the bank.
+constexpr int CK_LIFT_OBJECT = 15;
+constexpr int CK_LIFT_BROKEN_OBJECT = 16;
 
 // The lift's floor: a flat square of `half` units each side of the lift's origin.
 CkItem CkLiftMeshItem(float half);
-// Bank 140's lift items by number.
+// Shaft segment k's faces: the side and back walls of a square shaft about the y axis,
+// open toward +z where the camera rides, from 0 up to the segment's height, faces
+// inward; the bottom segment has a floor.
+std::vector<CkStagePiece> CkSt2ShaftPieces(int segment);
+// The lift's faces, look 0 (3D object 15) or the broken look 1 (16): its floor, as
+// wide as its floor mesh, and a rail along its back edge that a level camera sees.
+std::vector<CkStagePiece> CkLiftLookPieces(int look);
+// Bank 140's objects drawn as labelled shapes (the lift's looks and the segments), their
+// role ("lift", "row 17 block01" ...), paper and picture; any other object is the door
+// family's box, its model item a box of `nodes` nodes.
+bool CkLiftShaped(int object);
+std::string CkLiftModelName(int object);
+CkRgba CkLiftColour(int object);
+CkPicture CkLiftPicture(int object);
+CkItem CkLiftModelItem(int object, int nodes);
+// Bank 140's lift and shaft items by number (models among them: the segments').
 std::map<int, CkItem> CkLiftItems();
 // Bank 129's rides by number: each climbs one segment over the climbing frames.
 std::map<int, CkItem> CkLiftCameraItems();

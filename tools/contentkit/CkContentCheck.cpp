@@ -11,6 +11,7 @@
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
 #include "game/stage/background/St1CorridorRows.h"
+#include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "game/zako_zt_zs_zm_zh/ZakoMiniTables.h"
 #include "graphics/HyFont.h"
@@ -29,6 +30,7 @@
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss1.h"
+#include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkGameOver.h"
@@ -930,6 +932,10 @@ void CheckSt4BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
                        std::vector<std::string>* problems);
 void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                         std::vector<std::string>* problems);
+void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems);
+void CheckSt4SceneryBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                         std::vector<std::string>* problems);
 void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
 void CheckSt6BossBank(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1095,6 +1101,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckZsEffectSets(bank, items, path, problems);
     CheckSt4BossBanks(bank, items, path, problems);
     CheckSt3FightBanks(bank, items, path, problems);
+    CheckSt2ShaftBank(bank, items, path, problems);
+    CheckSt4SceneryBank(bank, items, path, problems);
     CheckSt5BossBanks(bank, items, path, problems);
     CheckSt6BossBank(bank, items, path, problems);
 
@@ -1538,11 +1546,11 @@ int TrunksOf(const std::vector<IzChunk*>& items, int dataItem)
 }
 
 void CheckFightSet(const std::vector<IzChunk*>& items, int data, int resources, int trunks, const char* path,
-                   std::vector<std::string>* problems)
+                   std::vector<std::string>* problems, const char* fight = "stage-3")
 {
     if (!ItemIs(items, resources, "ABRS") || TrunksOf(items, data) < trunks)
-        problems->push_back(CkLine("%s: items %d and %d: not an effect set of %d trunks for the stage-3 fight", path,
-                                   data, resources, trunks));
+        problems->push_back(CkLine("%s: items %d and %d: not an effect set of %d trunks for the %s fight", path, data,
+                                   resources, trunks, fight));
     else
         CheckLabelledEffectSet(items, data, resources, path, problems);
 }
@@ -1613,4 +1621,44 @@ void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char
         if (PlVcueOpen(Data(items[0]), items[0]->dataSize, &vcue, &why) == 1 && PlVcueFind(vcue, 11, &entry) != 1)
             problems->push_back(CkLine("%s: item 0: no cue 11, the debris's break", path));
     }
+}
+
+// The stage-2 shaft's segments in bank 140, where its layout rows look for them: segment
+// k's model at its item, the bank's 3D object the rows name, and its wall mesh; the
+// lift's two looks before them. A bank without models is a placeholder.
+void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                       std::vector<std::string>* problems)
+{
+    const std::vector<IzChunk*> models = ModelChunks(items);
+    if (bank != ST2SHAFT_BANK || models.empty())
+        return;
+    for (int k = 0; k < ST2SHAFT_SEGMENTS; ++k) {
+        const int object = St2ShaftObject(k), row = St2ShaftSegments[k].row;
+        const int item = St2ShaftModelItem(k);
+        if (!ItemIs(items, item, "HMDL") || object >= int(models.size()) ||
+            models[size_t(object)] != items[size_t(item)])
+            problems->push_back(CkLine("%s: item %d: not 3D object %d, the shaft model of layout row %d", path, item,
+                                       object, row));
+        if (!ItemIs(items, St2ShaftMeshItem(k), "HBCL"))
+            problems->push_back(CkLine("%s: item %d: no shaft wall mesh of layout row %d", path, St2ShaftMeshItem(k),
+                                       row));
+    }
+    if (int(models.size()) <= CK_LIFT_BROKEN_OBJECT)
+        problems->push_back(CkLine("%s: no 3D objects %d and %d, the lift's looks", path, CK_LIFT_OBJECT,
+                                   CK_LIFT_BROKEN_OBJECT));
+}
+
+// The stage-4 fight's share of bank 160: the effect set at items 0 and 5 and the
+// background models its layouts place (3D objects 0 to 6), beside the stage part's
+// broken model (object 14). A bank without models is a placeholder.
+void CheckSt4SceneryBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                         std::vector<std::string>* problems)
+{
+    const int models = int(ModelChunks(items).size());
+    if (bank != CK_ST4_SCENERY_BANK || models == 0)
+        return;
+    CheckFightSet(items, CK_ST4_SET_DATA, CK_ST4_SET_RESOURCES, CK_ST4_SET_TRUNKS, path, problems, "stage-4");
+    if (models <= CK_ST4_BROKEN_PART_OBJECT)
+        problems->push_back(CkLine("%s: %d 3D objects: no background models 0 to %d and broken part %d", path, models,
+                                   CK_ST4_ARENA_MODELS - 1, CK_ST4_BROKEN_PART_OBJECT));
 }

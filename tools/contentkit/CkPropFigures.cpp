@@ -13,8 +13,14 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkRouteFigures.h"
 #include "tools/contentkit/CkStage3Boss.h"
+#include "tools/contentkit/CkStage4Boss.h"
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
+
+CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes)
+{
+    return faces.empty() ? CkPropModelItem(nodes) : CkItem("HMDL", CkStageModelImage(faces, CkSceneryLayout()));
+}
 
 std::string CkPropModelName(int bank, int item)
 {
@@ -34,7 +40,7 @@ std::string CkPropModelName(int bank, int item)
     case 153: return "fitting"; // the stage-3 fight's objects name themselves (CkStage3Boss.h)
     case 136: return item == 0 ? "container" : item == 1 ? "lock" : "prop";
     case 159: return "target";
-    case 160: return item == 14 ? "broken part" : "part";
+    case 160: return item == 14 ? "broken part" : "part"; // by 3D object (CkStage4Boss.h)
     case 137: return item == 1 ? "platform" : item == 2 ? "rope" : "crane";
     case 147: return "escalator";
     case 152: return "train";
@@ -118,6 +124,34 @@ namespace {
 
 using Items = std::map<int, std::map<int, CkItem>>;
 
+// The banks whose objects the fights draw as labelled shapes among the door family's
+// boxes: each object's model item and picture by its 3D object number (the k-th model
+// of the bank) and item.
+struct ShapedBank {
+    int bank;
+    CkItem (*model)(int object, int nodes);
+    CkPicture (*picture)(int object, int item);
+};
+const ShapedBank kShapedBanks[] = {
+    {CK_LIFT_BANK, &CkLiftModelItem,
+     [](int object, int item) {
+         return CkLiftShaped(object) ? CkLiftPicture(object) : CkPropModelPicture(CK_LIFT_BANK, item);
+     }},
+    {CK_ST3_FIGHT_BANK, &CkSt3FightModelItem,
+     [](int object, int item) {
+         return CkSt3FightShaped(object) ? CkSt3FightPicture(object) : CkPropModelPicture(CK_ST3_FIGHT_BANK, item);
+     }},
+    {CK_ST4_SCENERY_BANK, &CkSt4SceneryModelItem, [](int object, int) { return CkSt4SceneryPicture(object); }},
+};
+
+const ShapedBank* ShapedBankOf(int bank)
+{
+    for (const ShapedBank& s : kShapedBanks)
+        if (s.bank == bank)
+            return &s;
+    return nullptr;
+}
+
 void Put(Items& banks, int bank, int item, CkItem it) { banks[bank].emplace(item, std::move(it)); }
 
 // The nodes a row's quads ride, or the root.
@@ -200,14 +234,19 @@ std::vector<CkBank> CkPropBanks()
     // projectiles are the bank's objects the fittings leave alone.
     for (auto& [at, item] : CkSt3FightItems())
         Put(banks, CK_ST3_FIGHT_BANK, at, std::move(item));
-    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
+    // The stage-4 fight's effect set and the stage part's mesh in the parts' bank; the
+    // fight's background models are the bank's first objects.
+    for (auto& [at, item] : CkSt4SceneryItems())
+        Put(banks, CK_ST4_SCENERY_BANK, at, std::move(item));
+    Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    for (const CkPropModelSet& set : CK_PROP_MODEL_SETS) {
+        const ShapedBank* shaped = ShapedBankOf(set.bank);
         for (int i = 0, item = 0; i < set.models; ++i, ++item) {
             while (banks[set.bank].count(item))
                 ++item;
-            Put(banks, set.bank, item,
-                set.bank == CK_ST3_FIGHT_BANK ? CkSt3FightModelItem(i, set.nodes) : CkPropModelItem(set.nodes));
+            Put(banks, set.bank, item, shaped ? shaped->model(i, set.nodes) : CkPropModelItem(set.nodes));
         }
-    Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    }
     // The route props' items in the same banks: one writer gives the tree each bank.
     for (auto& [bank, items] : CkRouteSharedItems())
         for (auto& [at, item] : items)
@@ -223,9 +262,9 @@ std::vector<CkBank> CkPropBanks()
             continue;
         const int archive = placed.rbegin()->first + 1;
         std::vector<CkPicture> pictures;
+        const ShapedBank* shaped = ShapedBankOf(bank);
         for (size_t k = 0; k < models.size(); ++k) {
-            const bool fight = bank == CK_ST3_FIGHT_BANK && CkSt3FightShaped(int(k));
-            pictures.push_back(fight ? CkSt3FightPicture(int(k)) : CkPropModelPicture(bank, models[k]));
+            pictures.push_back(shaped ? shaped->picture(int(k), models[k]) : CkPropModelPicture(bank, models[k]));
             Put(banks, bank, archive + 1 + int(k), CkTextureTableItem(uint32_t(k)));
         }
         Put(banks, bank, archive, CkItem("HTEX", CkTextureArchive(pictures)));

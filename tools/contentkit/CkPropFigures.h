@@ -17,6 +17,10 @@
 
 // A box figure of `nodes` nodes as a model item (CkFigure's layout).
 CkItem CkPropModelItem(int nodes);
+// A labelled shape's model item (CkStageModelImage over CkSceneryLayout's cells), or
+// the box of `nodes` nodes where a bank's object has no faces.
+struct CkStagePiece;
+CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes);
 
 // The stand-in figures of stage 1's door scene (stage01_e00): a double door, a door, a
 // trigger door and a crate, at items 0 to 3 (3D objects 0 to 3), 3 nodes each.
@@ -26,7 +30,8 @@ constexpr int CK_SCENE_DOOR = 1;
 constexpr int CK_SCENE_TRIGGER_DOOR = 2;
 constexpr int CK_SCENE_CRATE = 3;
 
-// What a prop model stands for ("broken part", "fitting" ...), and its picture: every
+// What a prop model stands for ("broken part", "fitting" ...; bank 160's by 3D object,
+// as its effect set shifts its models' items), and its picture: every
 // box of the figure shows "<bank>/<item>" over that name on a colour of the model, so
 // a screenshot tells which model is drawn. The banks' models carry these pictures
 // through an archive after the bank's last item and one texture table a model.
@@ -62,10 +67,13 @@ constexpr float CK_SHUTTER_RISE = 40.0f;
 // Every bank the door family's content lives in except 126 (see below), items placed
 // at their numbers with empty items between: the door table's motions, the lift
 // shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
-// the fittings (153) and the stage-4 part (160: broken model 14, mesh 16); with the
+// the fittings (153) and the stage-4 part (160: broken model object 14, mesh 16); with the
 // carriers' banks and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
 // fight's share of bank 153 (tools/contentkit/CkStage3Boss.h: its meshes and motions
-// first, its tunnel pieces and projectiles among the models).
+// first, its tunnel pieces and projectiles among the models), the stage-2 fight's of
+// bank 140 (tools/contentkit/CkBoss2.h: the lift's looks among the models, the shaft
+// after them) and the stage-4 fight's of bank 160 (tools/contentkit/CkStage4Boss.h: its
+// effect set first, its background models the first objects).
 std::vector<CkBank> CkPropBanks();
 // The breakable parts' share of bank 126: the collision meshes at items 29 to 32 (the
 // parts also want 3D objects 21, 23, 25, 27 and 29 as their broken models, which the

@@ -18,6 +18,15 @@
 
 CkPictureLayout CkSmallLayout() { return CkPictureLayout(); }
 
+std::map<int, CkItem> CkLabelledQuadSetItems(int bank, int dataItem, int resourceItem, int trunks)
+{
+    std::map<int, CkItem> out;
+    out.emplace(dataItem, CkEffectDataItem(CkLabelledQuadEffect(trunks)));
+    out.emplace(resourceItem,
+                CkEffectResourceItem(CkLabelledQuadResources(bank, resourceItem, trunks, CkSmallLayout())));
+    return out;
+}
+
 CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout)
 {
     std::vector<CkPicture> pictures;

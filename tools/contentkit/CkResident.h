@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 
 // Small model and common textures: 64 x 64, four cells of 64 x 16.
 CkPictureLayout CkSmallLayout();
+// A set of `trunks` labelled quads (CkLabelledQuadEffect) at `dataItem` with its
+// pictures at `resourceItem` of `bank`, by item.
+std::map<int, CkItem> CkLabelledQuadSetItems(int bank, int dataItem, int resourceItem, int trunks);
 
 // An "HTEX" (or "HDDM") item: a texture archive of `textures` labelled pictures.
 CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout);

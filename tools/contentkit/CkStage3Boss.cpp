@@ -148,23 +148,14 @@ CkRgba CkSt3FightColour(int object)
 
 CkPicture CkSt3FightPicture(int object)
 {
-    const Pieces faces = ShapeOf(object);
-    const CkPictureLayout layout = CkSceneryLayout();
-    const CkRgba paper = CkSt3FightColour(object);
-    const std::string head = std::to_string(CK_ST3_FIGHT_BANK) + "/o" + std::to_string(object) + " " +
-                             CkSt3FightModelName(object);
-    return CkLabelledCells(
-        layout, layout.Cells(),
-        [&](uint32_t cell) { return cell < faces.size() ? head + " " + faces[cell].name : head; },
-        [&](uint32_t) { return paper; }, paper);
+    return CkPiecesPicture(std::to_string(CK_ST3_FIGHT_BANK) + "/o" + std::to_string(object) + " " +
+                               CkSt3FightModelName(object),
+                           ShapeOf(object), CkSt3FightColour(object));
 }
 
 CkItem CkSt3FightModelItem(int object, int nodes)
 {
-    const Pieces faces = ShapeOf(object);
-    if (faces.empty())
-        return CkPropModelItem(nodes);
-    return CkItem("HMDL", CkStageModelImage(faces, CkSceneryLayout()));
+    return CkShapeOrBoxModelItem(ShapeOf(object), nodes);
 }
 
 std::map<int, CkItem> CkSt3FightItems()
@@ -196,10 +187,8 @@ std::map<int, CkItem> CkSt3CommonItems()
     out.emplace(CK_ST3_EXTINGUISHER_BREAK_OBJECT, CkItem("HMDL", CkStageModelImage(Block(1.5f), CkSceneryLayout())));
     out.emplace(CK_ST3_FIGHT_CAMERA,
                 CkItem("HCAM", CkRailCameraImage(0.0f, 1.0f, CK_ST3_CAMERA_FRAMES, CK_ST3_CAMERA_HEIGHT)));
-    out.emplace(CK_ST3_TUNNEL_SET_DATA, CkEffectDataItem(CkLabelledQuadEffect(CK_ST3_TUNNEL_SET_TRUNKS)));
-    out.emplace(CK_ST3_TUNNEL_SET_RESOURCES,
-                CkEffectResourceItem(CkLabelledQuadResources(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_RESOURCES,
-                                                             CK_ST3_TUNNEL_SET_TRUNKS, CkSmallLayout())));
+    out.merge(CkLabelledQuadSetItems(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_DATA, CK_ST3_TUNNEL_SET_RESOURCES,
+                                     CK_ST3_TUNNEL_SET_TRUNKS));
     out.emplace(CK_ST3_EXTINGUISHER_BREAK_MOTION, BreakMotion());
     for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride)
         out.emplace(ride, CkItem("HCAM", CkRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[ride - CK_ST3_FIRST_RIDE],
@@ -309,10 +298,8 @@ std::map<int, CkItem> CkSt3BossItems()
             entries.push_back(uint32_t(object * CK_ST3BOSS_PHASES + phase));
         out.emplace(archive + 1 + object, CkTextureTableItem(entries));
     }
-    out.emplace(CK_ST3BOSS_SET_DATA, CkEffectDataItem(CkLabelledQuadEffect(CK_ST3BOSS_SET_TRUNKS)));
-    out.emplace(CK_ST3BOSS_SET_RESOURCES,
-                CkEffectResourceItem(CkLabelledQuadResources(CK_ST3BOSS_BANK, CK_ST3BOSS_SET_RESOURCES,
-                                                             CK_ST3BOSS_SET_TRUNKS, CkSmallLayout())));
+    out.merge(CkLabelledQuadSetItems(CK_ST3BOSS_BANK, CK_ST3BOSS_SET_DATA, CK_ST3BOSS_SET_RESOURCES,
+                                     CK_ST3BOSS_SET_TRUNKS));
     return out;
 }
 

@@ -2,8 +2,11 @@
 
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 
 int CkSt4BossMotionFrames(int motion)
@@ -105,4 +108,55 @@ bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(
         at = make(c);
     }
     return placed;
+}
+
+namespace {
+
+// Panel `object`'s face, or none for the door family's boxes.
+std::vector<CkStagePiece> PanelOf(int object)
+{
+    if (object < 0 || object >= CK_ST4_ARENA_MODELS)
+        return {};
+    const float x0 = CkSt4PanelX(object) - CK_ST4_PANEL_WIDTH / 2, x1 = x0 + CK_ST4_PANEL_WIDTH;
+    const float z = CK_ST4_PANEL_Z, h = CK_ST4_PANEL_HEIGHT;
+    return {{"panel", 0, {{x0, 0, z}, {x1, 0, z}, {x0, h, z}, {x1, h, z}}}};
+}
+
+} // namespace
+
+float CkSt4PanelX(int object)
+{
+    // Side by side about x 0, a fifth of a panel apart.
+    return (float(object) - float(CK_ST4_ARENA_MODELS - 1) / 2) * CK_ST4_PANEL_WIDTH * 1.2f;
+}
+
+CkRgba CkSt4ArenaColour(int object)
+{
+    // Far apart, so that a read-back frame tells the panels apart by their paper.
+    static const CkRgba papers[CK_ST4_ARENA_MODELS] = {
+        {60, 80, 220, 255}, {60, 190, 60, 255}, {220, 60, 60, 255},  {240, 240, 150, 255},
+        {140, 60, 220, 255}, {40, 190, 210, 255}, {220, 70, 190, 255},
+    };
+    return object >= 0 && object < CK_ST4_ARENA_MODELS ? papers[object]
+                                                       : CkBankColour(CK_ST4_SCENERY_BANK, object + 1);
+}
+
+CkItem CkSt4SceneryModelItem(int object, int nodes)
+{
+    return CkShapeOrBoxModelItem(PanelOf(object), nodes);
+}
+
+CkPicture CkSt4SceneryPicture(int object)
+{
+    const std::vector<CkStagePiece> faces = PanelOf(object);
+    if (faces.empty())
+        return CkPropModelPicture(CK_ST4_SCENERY_BANK, object);
+    return CkPiecesPicture(std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object) + " arena " +
+                               std::to_string(object),
+                           faces, CkSt4ArenaColour(object));
+}
+
+std::map<int, CkItem> CkSt4SceneryItems()
+{
+    return CkLabelledQuadSetItems(CK_ST4_SCENERY_BANK, CK_ST4_SET_DATA, CK_ST4_SET_RESOURCES, CK_ST4_SET_TRUNKS);
 }

@@ -4,6 +4,9 @@
 // 154, past every frame the fight script waits for).
 #pragma once
 
+#include <map>
+
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
 constexpr int CK_ST4BOSS_BANK = 185;
@@ -38,3 +41,31 @@ bool CkSt4AddCameras(CkBank* bank);
 // The same for any fight's cameras: items `first` to `last` of bank `number`, made by
 // `make`, into the places the bank leaves empty.
 bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(int));
+
+// ---- Bank 160 (stage04_zboss00) ----
+// The fight's effect set at items 0 and 5 (17 labelled trunks, each ending), and its
+// background models, 3D objects 0 to 6, which the fight's layouts place at the origin:
+// upright panels side by side behind the boss, facing the rail camera, each reading
+// "160/o<object> arena <object> panel" on a paper of its own. The door family's part
+// models follow them as objects 7 to 14 (14 the stage part's broken model), all at
+// the items the set, the part's mesh (16) and the door and lever motions (50 to 53)
+// leave free.
+constexpr int CK_ST4_SCENERY_BANK = 160;
+constexpr int CK_ST4_SET_DATA = 0;
+constexpr int CK_ST4_SET_RESOURCES = 5;
+constexpr int CK_ST4_SET_TRUNKS = 17;
+constexpr int CK_ST4_ARENA_MODELS = 7;
+// The broken model of the stage part of kind 19 (game/stage/articles/StageParts.cpp).
+constexpr int CK_ST4_BROKEN_PART_OBJECT = 14;
+constexpr float CK_ST4_PANEL_WIDTH = 60.0f;
+constexpr float CK_ST4_PANEL_HEIGHT = 100.0f;
+constexpr float CK_ST4_PANEL_Z = -120.0f;
+// The x of background model `object`'s panel centre.
+float CkSt4PanelX(int object);
+CkRgba CkSt4ArenaColour(int object);
+// Bank 160's objects: the arena's panels by their shape and picture, the door family's
+// boxes (`nodes` nodes) labelled by object.
+CkItem CkSt4SceneryModelItem(int object, int nodes);
+CkPicture CkSt4SceneryPicture(int object);
+// The effect set's two items by number.
+std::map<int, CkItem> CkSt4SceneryItems();

@@ -1,10 +1,12 @@
 // STAND-IN CONTENT. The boss arenas' layouts: every row has its entry count. Rows 1 to
 // 15 are the stage-1 corridor's segments, written from its description
-// (game/stage/background/St1CorridorRows.h), with row 1's first breakable part; the
-// other rows' entries are unauthored, of no kind, which a placing skips, until their
-// fights write their arenas (stage 2 rows 16 to 23, the later bosses 24 to 26).
+// (game/stage/background/St1CorridorRows.h), with row 1's first breakable part; rows
+// 16 to 23 the stage-2 shaft's segments, from theirs (St2ShaftRows.h); the other rows'
+// entries are unauthored, of no kind, which a placing skips, until their fights write
+// their arenas (the later bosses 24 to 26).
 #include "game/stage/background/BgSetTable.h"
 #include "game/stage/background/St1CorridorRows.h"
+#include "game/stage/background/St2ShaftRows.h"
 
 #include <array>
 
@@ -20,18 +22,29 @@ template <size_t N> constexpr std::array<BgSetEntry, N> Unauthored()
     return row;
 }
 
-// A corridor row: its segment's model and floor mesh, the rest unauthored.
-template <size_t N> constexpr std::array<BgSetEntry, N> Corridor(int row)
+// A row of one segment: its model in both passes and its mesh, the rest unauthored.
+template <size_t N>
+constexpr std::array<BgSetEntry, N> Segment(int modelEntry, int meshEntry, int bank, int object, int mesh)
 {
     std::array<BgSetEntry, N> entries = Unauthored<N>();
-    const int segment = row - ST1CORRIDOR_FIRST_ROW;
-    entries[ST1CORRIDOR_MODEL_ENTRY] = BgSetEntry{
-        BGSET_MODEL_BOTH, ST1CORRIDOR_BANK, St1CorridorModelItem(segment), 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0},
-        0};
-    entries[ST1CORRIDOR_MESH_ENTRY] = BgSetEntry{
-        BGSET_COLLISION, ST1CORRIDOR_BANK, St1CorridorMeshItem(segment), 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0},
-        0};
+    entries[size_t(modelEntry)] =
+        BgSetEntry{BGSET_MODEL_BOTH, bank, object, 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0};
+    entries[size_t(meshEntry)] = BgSetEntry{BGSET_COLLISION, bank, mesh, 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0};
     return entries;
+}
+
+template <size_t N> constexpr std::array<BgSetEntry, N> Corridor(int row)
+{
+    const int segment = row - ST1CORRIDOR_FIRST_ROW;
+    return Segment<N>(ST1CORRIDOR_MODEL_ENTRY, ST1CORRIDOR_MESH_ENTRY, ST1CORRIDOR_BANK,
+                      St1CorridorModelItem(segment), St1CorridorMeshItem(segment));
+}
+
+template <size_t N> constexpr std::array<BgSetEntry, N> Shaft(int row)
+{
+    const int segment = row - ST2SHAFT_FIRST_ROW;
+    return Segment<N>(ST2SHAFT_MODEL_ENTRY, ST2SHAFT_MESH_ENTRY, ST2SHAFT_BANK, St2ShaftObject(segment),
+                      St2ShaftMeshItem(segment));
 }
 
 constexpr std::array<BgSetEntry, 66> Stage01aBossBlock01()
@@ -57,14 +70,14 @@ constexpr std::array<BgSetEntry, 66> BgSet_Stage01aBossBlock07 = Corridor<66>(12
 constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock07L = Corridor<63>(13);
 constexpr std::array<BgSetEntry, 31> BgSet_Stage01aBossBlock08 = Corridor<31>(14);
 constexpr std::array<BgSetEntry, 63> BgSet_Stage01aBossBlock08L = Corridor<63>(15);
-constexpr std::array<BgSetEntry, 50> BgSet_Stage02BossBase = Unauthored<50>();
-constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock01 = Unauthored<51>();
-constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock01L = Unauthored<25>();
-constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock01U = Unauthored<26>();
-constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock02 = Unauthored<25>();
-constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock03 = Unauthored<26>();
-constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock0401 = Unauthored<51>();
-constexpr std::array<BgSetEntry, 98> BgSet_Stage02BossBlock0402 = Unauthored<98>();
+constexpr std::array<BgSetEntry, 50> BgSet_Stage02BossBase = Shaft<50>(16);
+constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock01 = Shaft<51>(17);
+constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock01L = Shaft<25>(18);
+constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock01U = Shaft<26>(19);
+constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock02 = Shaft<25>(20);
+constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock03 = Shaft<26>(21);
+constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock0401 = Shaft<51>(22);
+constexpr std::array<BgSetEntry, 98> BgSet_Stage02BossBlock0402 = Shaft<98>(23);
 constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClock = Unauthored<8>();
 constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClockDown = Unauthored<8>();
 constexpr std::array<BgSetEntry, 3> BgSet_Stage06DremlowRoom_yoru = Unauthored<3>();

@@ -5,6 +5,7 @@
 // boss's death; what Kill takes away.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <tuple>
 
 #include "game/bosses_1_to_3/BossMgr.h"
@@ -18,10 +19,12 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
+#include "game/stage/background/St2ShaftRows.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/game/bosses_1_to_3/Boss2Kit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/CkPropFigures.h"
@@ -93,6 +96,16 @@ protected:
         return got;
     }
     float CamOffsetY() const { return cam->m_Work->railOffset.y; }
+    // The shaft's own rows and bank 140 as the data tree has them, its pictures left out.
+    void UseTheTreesShaft()
+    {
+        std::memcpy(&BgSetTableList[ST2SHAFT_FIRST_ROW], &savedRows_[ST2SHAFT_FIRST_ROW],
+                    sizeof(BgSetTable) * ST2SHAFT_SEGMENTS);
+        for (const CkBank& bank : CkPropBanks())
+            if (bank.number == BOSSSTAGE2_BANK) {
+                ASSERT_EQ(1, frame.LoadBank(WithoutPictures(bank)));
+            }
+    }
 
     CBgMgr* bg = nullptr;
     CCamCtrlMgr* cam = nullptr;
@@ -381,6 +394,70 @@ TEST_F(LiftScriptTest, TheFightEndsThreeSecondsAfterTheBossAndKillClearsUp)
     EXPECT_EQ(nullptr, s->m_pLiftCoordinate);
     EXPECT_TRUE(Rows().empty());
     EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
+}
+
+// The shaft as the data tree holds it: every row a block lays is one segment of bank
+// 140, drawn as the bank's model of that segment, its wall mesh built; the copies a
+// block lays stand on one another without a gap and rise past the camera's climb; every
+// row is laid by some block.
+TEST_F(LiftScriptTest, EachBlockStacksTheBanksShaftSegmentsWithoutAGap)
+{
+    UseTheTreesShaft();
+    CBossStage_St2* s = Start();
+    Run(s);
+    struct Case {
+        int step, a, b, c;
+        float ya, yb;
+        float waitFrame; // a second run at this camera frame (the steps that lay again); 0 none
+    };
+    const Case cases[] = {
+        {ST02BLOCK01AINIT, 0, 0, 0, 0, 0, 0},       {ST02BLOCK01AINIT, 2, 0, 0, 0, 0, 0},
+        {ST02BLOCK01A2INIT, 1, 0, 0, 50, 0, 90},    {ST02BLOCK01BINIT, 1, 0, 0, 50, 0, 0},
+        {ST02BLOCK01BINIT, 1, 2, 0, 50, 0, 0},      {ST02BLOCK02INIT, 1, 1, 0, 50, 70, 80},
+        {ST02BLOCK03INIT, 1, 1, 0, 50, 70, 0},      {ST02BLOCK03INIT, 1, 1, 2, 50, 70, 0},
+        {ST02BLOCK04INIT, 1, 1, 1, 50, 70, 0},      {ST02BLOCK04INIT, 1, 1, 1, 50, 70, 810},
+    };
+    std::set<int> laid;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " a " << c.a << " b " << c.b << " c " << c.c
+                                        << " at " << c.waitFrame);
+        s->m_StepID = c.step;
+        s->m_Count01A = c.a;
+        s->m_Count01B = c.b;
+        s->m_Count03 = c.c;
+        s->m_Rise01A = c.ya;
+        s->m_Rise01B = c.yb;
+        Run(s);
+        if (c.waitFrame > 0.0f) {
+            CamFrame(c.waitFrame);
+            Run(s);
+        }
+        std::vector<std::pair<float, float>> spans; // bottom, top
+        for (const auto& m : bg->m_Model) {
+            if (!m.use || m.pass != BGMGR_PASS_MAIN)
+                continue;
+            ASSERT_EQ(BOSSSTAGE2_BANK, m.bank);
+            const int k = m.item - ST2SHAFT_FIRST_OBJECT;
+            ASSERT_TRUE(k >= 0 && k < ST2SHAFT_SEGMENTS) << "object " << m.item;
+            laid.insert(St2ShaftSegments[k].row);
+            spans.emplace_back(m.pos.y, m.pos.y + St2ShaftSegments[k].height);
+        }
+        ASSERT_FALSE(spans.empty());
+        EXPECT_EQ(spans.size(), AddBgList.size()) << "a wall mesh a segment";
+        for (int key : AddBgList)
+            EXPECT_TRUE(CBgColliMgr::ms_pList.count(key)) << "the mesh built";
+        std::sort(spans.begin(), spans.end());
+        float top = spans.front().second;
+        for (const auto& [bottom, upTo] : spans) {
+            EXPECT_LE(bottom, top + 0.01f) << "a gap below " << bottom;
+            top = std::max(top, upTo);
+        }
+        // The camera climbs one step from the rail's offset.
+        EXPECT_LE(spans.front().first, CamOffsetY() + 0.01f);
+        EXPECT_GE(top, CamOffsetY() + ST2SHAFT_STEP - 0.01f);
+    }
+    for (const St2ShaftSegment& seg : St2ShaftSegments)
+        EXPECT_TRUE(laid.count(seg.row)) << "row " << seg.row;
 }
 
 // The stand-in content the script reads: the lift's two looks among the elevator

@@ -18,6 +18,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
@@ -33,16 +34,6 @@ constexpr int kBossScene = 9; // stage03_boss in the stage's table
 constexpr int kBossKind = 35;
 constexpr int kModeGame = 8;
 constexpr int kFrameLimit = 3000;
-
-// The bank less its pictures, their places kept (no display here to take them).
-CkBank WithoutPictures(CkBank bank)
-{
-    for (std::vector<CkItem>& list : bank.lists)
-        for (CkItem& item : list)
-            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
-                item = CkEmptyItem();
-    return bank;
-}
 
 CkBank PropBank(int number)
 {
@@ -72,8 +63,8 @@ protected:
         ConfigMgr_Init(640, 480);
         frame.SetMode(st3scene::kModeGame);
         // Into the data folder only: the scene loads them.
-        for (const CkBank& bank : {st3scene::PropBank(CK_ST3_FIGHT_BANK), st3scene::WithoutPictures(CkSt3CommonBank()),
-                                   st3scene::WithoutPictures(CkSt3BossBank()),
+        for (const CkBank& bank : {st3scene::PropBank(CK_ST3_FIGHT_BANK), WithoutPictures(CkSt3CommonBank()),
+                                   WithoutPictures(CkSt3BossBank()),
                                    CkBank{CK_ST3BOSS_SOUND_BANK, {{CkItem("HSND", std::string(64, '\0'))}}, {}}})
             frame.data.Write(bank.number, CkBankLists(bank, bank.number));
         new_CamCtrlMgr(frame.ModeTask());

@@ -12,7 +12,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkPropFigures.h"
 
 namespace st45 {
 
@@ -81,6 +83,36 @@ protected:
 
     RecordedSt4Boss* boss = nullptr;
 };
+
+// Bank 160 as the data tree holds it beside the door family's part models: the set the
+// script loads is the boss's seventeen trunks, and background model m of the layouts is
+// the bank's arena panel m; the stage part's broken model keeps its object.
+TEST_F(BossStageSt45Test, TheFightsSetAndBackgroundModelsLoadFromTheTreesBank)
+{
+    CkBank tree;
+    for (const CkBank& bank : CkPropBanks())
+        if (bank.number == BOSSSTAGE4_SCENERY_BANK)
+            tree = WithoutPictures(bank);
+    ASSERT_EQ(1, frame.LoadBank(tree));
+    CBossStage_St4* s = Start4();
+    ASSERT_NE(nullptr, s);
+    CAvpDiamante* set = BossMgr_GetDiamantePtr(0);
+    ASSERT_NE(nullptr, set);
+    ASSERT_NE(nullptr, set->m_dataInst);
+    EXPECT_EQ(CK_ST4_SET_TRUNKS, int(set->m_dataInst->GetTrunkDataNum()));
+    Frames(1);
+    EXPECT_EQ((std::vector<int>{0, 5}), Layout()) << "the first block's layout placed";
+    const DATABANKENTRYINFO& info = DataBankEntryInfo[BOSSSTAGE4_SCENERY_BANK];
+    ASSERT_GT(info.obj3dNum, CK_ST4_BROKEN_PART_OBJECT);
+    for (int m = 0; m <= CK_ST4_BROKEN_PART_OBJECT; ++m) {
+        SCOPED_TRACE(m);
+        ASSERT_NE(nullptr, DataMgr_GetObject3D(BOSSSTAGE4_SCENERY_BANK, m));
+        const int item = info.obj3d[m].model;
+        ASSERT_GE(item, 0);
+        EXPECT_EQ(CkSt4SceneryModelItem(m, 1).payload, tree.lists[0][size_t(item)].payload)
+            << (m < CK_ST4_ARENA_MODELS ? "the arena's panel" : "the door family's box");
+    }
+}
 
 // Without cancels: the camera's chain of motions, the layouts block by block, the
 // boss's orders and variable 2, to the last step, which never ends.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/screen/TutorialRecording.h"
+#include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/CkAudio.h"
@@ -798,6 +799,63 @@ TEST(CkContentCheck, StageThreeFightBanksHoldWhatTheFightReads)
     const std::vector<std::string> problems = Check(CK_ST3BOSS_BANK, boss.lists);
     ASSERT_EQ(1u, problems.size());
     EXPECT_NE(std::string::npos, problems[0].find("not an effect set of 17 trunks")) << problems[0];
+}
+
+// The stage-2 shaft in bank 140 and the stage-4 fight's share of bank 160, as the door
+// family's writer lays them among its models, hold what the fights read; each missing
+// or misplaced piece is named.
+TEST(CkContentCheck, TheLiftShaftAndTheStageFourSceneryAmongThePropModels)
+{
+    std::map<int, CkBank> props;
+    for (CkBank& b : CkPropBanks())
+        if (b.number == ST2SHAFT_BANK || b.number == CK_ST4_SCENERY_BANK)
+            props[b.number] = std::move(b);
+    ASSERT_EQ(2u, props.size());
+    for (const auto& [number, b] : props) {
+        const std::vector<std::string> problems = Check(number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << number << ": " << problems[0];
+    }
+    const CkItem box("HMDL", CkModelImage(CkFigureDesc{1, {}, 0.6f}));
+    struct Case {
+        const char* what;
+        int bank, item;
+        const CkItem* replacement; // null: emptied
+        const char* line;
+    };
+    const Case cases[] = {
+        {"row 19's model", ST2SHAFT_BANK, St2ShaftModelItem(3), nullptr,
+         "item 43: not 3D object 24, the shaft model of layout row 19"},
+        {"row 21's mesh", ST2SHAFT_BANK, St2ShaftMeshItem(5), nullptr, "item 37: no shaft wall mesh of layout row 21"},
+        {"a model before the shaft's", ST2SHAFT_BANK, St2ShaftMeshItem(0) - 1, &box,
+         "item 40: not 3D object 21, the shaft model of layout row 16"},
+        {"the fight's set", CK_ST4_SCENERY_BANK, CK_ST4_SET_RESOURCES, nullptr,
+         "items 0 and 5: not an effect set of 17 trunks for the stage-4 fight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CkBank b = props[c.bank];
+        b.lists[0][size_t(c.item)] = c.replacement ? *c.replacement : CkEmptyItem();
+        const std::vector<std::string> problems = Check(c.bank, b.lists);
+        EXPECT_EQ(1, std::count_if(problems.begin(), problems.end(),
+                                   [&](const std::string& p) { return p.find(c.line) != std::string::npos; }))
+            << (problems.empty() ? "no problem" : problems[0]);
+    }
+    // The set a trunk short; the bank without its part models past the fight's.
+    CkBank scenery = props[CK_ST4_SCENERY_BANK];
+    scenery.lists[0][CK_ST4_SET_DATA] = CkEffectDataItem(CkLabelledQuadEffect(CK_ST4_SET_TRUNKS - 1));
+    std::vector<std::string> problems = Check(CK_ST4_SCENERY_BANK, scenery.lists);
+    ASSERT_EQ(1u, problems.size());
+    EXPECT_NE(std::string::npos, problems[0].find("not an effect set of 17 trunks")) << problems[0];
+    scenery = props[CK_ST4_SCENERY_BANK];
+    std::vector<CkItem>& list = scenery.lists[0];
+    int kept = 0;
+    for (CkItem& item : list)
+        if (item.Tag() == "HMDL" && ++kept > CK_ST4_ARENA_MODELS)
+            item = CkEmptyItem();
+    problems = Check(CK_ST4_SCENERY_BANK, scenery.lists);
+    EXPECT_EQ(1, std::count_if(problems.begin(), problems.end(), [](const std::string& p) {
+                  return p.find("7 3D objects: no background models 0 to 6 and broken part 14") != std::string::npos;
+              })) << (problems.empty() ? "no problem" : problems[0]);
 }
 
 // The stage-5 boss's hit shapes in bank 168 and its start camera in bank 162 are
