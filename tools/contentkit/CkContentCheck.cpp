@@ -1455,6 +1455,18 @@ void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's collision", path, CK_ST5BOSS_COLLISION_ITEM));
     if (bank == CK_ST5_CAMERA_BANK && !ItemIs(items, CK_ST5_CAMERA_ITEM, "HCAM"))
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
+    if (bank != CK_ST5BOSS_BANK)
+        return;
+    // The attacks' motions as long as their chains need, the whirl repeating.
+    for (int i = CK_ST5BOSS_FIRST_MOTION; i <= CK_ST5BOSS_LAST_MOTION; ++i) {
+        IzChunk* c = ItemIs(items, i, "HMOT") ? items[size_t(i)] : nullptr;
+        const uint8_t* record = c ? MotionRecord(Data(c), c->dataSize) : nullptr;
+        const int need = i >= 27 && i <= 32 ? CK_ST5BOSS_VOLLEY_FRAMES : CkSt5BossMotionFrames(i);
+        const uint32_t play = CkSt5BossMotionRepeats(i) ? NN_MOTION_PLAY_REPEAT : NN_MOTION_PLAY_CLAMP;
+        if (!record || MotionEnd(Data(c), c->dataSize) < float(need) || (U32(record) & NN_MOTION_PLAY_MASK) != play)
+            problems->push_back(CkLine("%s: item %d: no %s motion of %d frames for the stage-5 fight", path, i,
+                                       play == NN_MOTION_PLAY_REPEAT ? "repeating" : "single", need));
+    }
 }
 
 // --- The stage-4 boss fight's banks ---
