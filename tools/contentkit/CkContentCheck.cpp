@@ -960,10 +960,13 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
                 }
-                // The stage-1 boss's timeline sets some of its motions shorter.
-                const float least = bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT")
-                                        ? std::min(120.0f, float(CkSt1BossMotionFrames(i)))
-                                        : 120.0f;
+                // The stage-1 boss's timeline and the stage-5 boss's attacks set some of
+                // their motions shorter.
+                float least = 120.0f;
+                if (bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt1BossMotionFrames(i)));
+                if (bank == CK_ST5BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt5BossMotionFrames(i)));
                 if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
                     problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
                 models += TagIs(c, "HMDL");
@@ -1457,15 +1460,15 @@ void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
     if (bank != CK_ST5BOSS_BANK)
         return;
-    // The attacks' motions as long as their chains need, the whirl repeating.
+    // Every attack motion there (their lengths go by the bank-wide rule), the whirl
+    // repeating.
     for (int i = CK_ST5BOSS_FIRST_MOTION; i <= CK_ST5BOSS_LAST_MOTION; ++i) {
         IzChunk* c = ItemIs(items, i, "HMOT") ? items[size_t(i)] : nullptr;
         const uint8_t* record = c ? MotionRecord(Data(c), c->dataSize) : nullptr;
-        const int need = i >= 27 && i <= 32 ? CK_ST5BOSS_VOLLEY_FRAMES : CkSt5BossMotionFrames(i);
         const uint32_t play = CkSt5BossMotionRepeats(i) ? NN_MOTION_PLAY_REPEAT : NN_MOTION_PLAY_CLAMP;
-        if (!record || MotionEnd(Data(c), c->dataSize) < float(need) || (U32(record) & NN_MOTION_PLAY_MASK) != play)
-            problems->push_back(CkLine("%s: item %d: no %s motion of %d frames for the stage-5 fight", path, i,
-                                       play == NN_MOTION_PLAY_REPEAT ? "repeating" : "single", need));
+        if (!record || (U32(record) & NN_MOTION_PLAY_MASK) != play)
+            problems->push_back(CkLine("%s: item %d: no %s motion for the stage-5 fight", path, i,
+                                       play == NN_MOTION_PLAY_REPEAT ? "repeating" : "single"));
     }
 }
 

@@ -18,9 +18,6 @@ bool CkSt5BossCloakMotion(int motion);
 // The length of motion `motion` in frames, and whether it repeats (the whirl).
 int CkSt5BossMotionFrames(int motion);
 bool CkSt5BossMotionRepeats(int motion);
-// The volley motions (27 to 32) last at least this long: a volley's three shots go
-// 0, 15 and 30 frames into its motion.
-constexpr int CK_ST5BOSS_VOLLEY_FRAMES = 30;
 constexpr int CK_ST5BOSS_EFFECTS = 18;
 // Bank 186 less the effect set: items 0 and 1 empty.
 CkBank CkSt5BossBank();

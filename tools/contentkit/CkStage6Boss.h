@@ -14,6 +14,9 @@ constexpr int CK_ST6BOSS_FIRST_OBJECT_ITEM = 6;
 constexpr int CK_ST6BOSS_FIRST_MOTION = 72;
 constexpr int CK_ST6BOSS_LAST_MOTION = 100;
 constexpr int CK_ST6BOSS_BREATH_ITEM = 102;
+// The turn motion `motion` turns node 1 by this much about y over its length (angle
+// units): a quarter turn left (75, 98) or right (76, 99); 0 for the other motions.
+int CkSt6BossTurn(int motion);
 constexpr int CK_ST6BOSS_EFFECTS = 29;
 
 // Bank 187 less the effect set: items 0 and 1 empty. Without `breath` the bank ends

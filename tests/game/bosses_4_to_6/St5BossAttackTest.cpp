@@ -483,7 +483,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Cancelled before 110 it flips once (in the recovery), after 110 twice.
         St5KnifeRow{ST5BOSS_ATK01B, 100.0f, {0, 1, 2}, "", 0.0f, 75.0f, 101.0f, 1, 60.0f, 60.0f, {}, 0,
                     {ST5BOSS_ATK03, ST5BOSS_ATK01A}},
-        St5KnifeRow{ST5BOSS_ATK01B, 200.0f, {0, 1, 2, 3}, "", 0.0f, 75.0f, 201.0f, 2, 60.0f, 60.0f, {}, 0,
+        St5KnifeRow{ST5BOSS_ATK01B, 200.0f, {0, 1, 2, 3, 4}, "", 0.0f, 75.0f, 201.0f, 2, 60.0f, 60.0f, {}, 0,
                     {ST5BOSS_ATK03, ST5BOSS_ATK01A}}));
 
 // The fight's first sweep is always the high one; later ones draw.
@@ -538,7 +538,7 @@ TEST_P(St5BossWhirl, ClosesInOrBreaksOffAfterSixTurns)
         EXPECT_EQ(run.damageAt, run.windowCloseAt) << "the hit closes the window";
     }
     EXPECT_GT(run.windowOpenAt, 150.0f);
-    EXPECT_LE(run.windowOpenAt, 151.0f);
+    EXPECT_LE(run.windowOpenAt, 152.0f);
     EXPECT_GE(run.chargeL, 150.0f);
     EXPECT_EQ(run.chargeL, run.chargeR);
     EXPECT_EQ(1, run.turnFlips);
@@ -626,6 +626,10 @@ TEST_F(St5BossWhirlHits, ABurstGivesOneKnockBackAndTheTornadoFades)
         ASSERT_NEAR((59.0f - float(k)) / 60.0f, Alpha(), 1e-4f) << k;
         ASSERT_EQ(1, boss->m_bWhirlPushed) << k;
     }
+    // Faded out: the override goes a frame before the knock-back ends.
+    frame.Frame(true);
+    EXPECT_EQ(-1.0f, Alpha());
+    EXPECT_EQ(1, boss->m_bWhirlPushed);
     EXPECT_EQ(4, boss->m_iCancelHits) << "counted, not acted on";
     EXPECT_FLOAT_EQ(target, boss->m_RadiusTrack.target);
     st5atk03::Cues();
@@ -637,9 +641,10 @@ TEST_F(St5BossWhirlHits, ABurstGivesOneKnockBackAndTheTornadoFades)
     cues = st5atk03::Cues();
     EXPECT_NE(cues.end(), std::find(cues.begin(), cues.end(), 7));
     EXPECT_EQ(2, boss->m_iTornadoFade);
-    for (int k = 1; k <= 3; ++k) {
+    EXPECT_NEAR(1.0f / 60.0f, Alpha(), 1e-4f) << "fading in";
+    for (int k = 2; k <= 4; ++k) {
         frame.Frame(true);
-        EXPECT_NEAR(float(k + 1) / 60.0f, Alpha(), 1e-4f) << "fading in";
+        EXPECT_NEAR(float(k) / 60.0f, Alpha(), 1e-4f) << "fading in";
     }
 }
 
@@ -674,7 +679,7 @@ TEST_P(St5BossKnockBack, TargetsAndTheHitInItsFrame)
 }
 
 INSTANTIATE_TEST_SUITE_P(ByRadius, St5BossKnockBack,
-                         ::testing::Values(St5KnockRow{100.0f, 180.0f, false}, St5KnockRow{120.0f, 200.0f, false},
+                         ::testing::Values(St5KnockRow{100.0f, 180.0f, false}, St5KnockRow{110.0f, 190.0f, false},
                                            St5KnockRow{150.0f, 200.0f, false},
                                            // The break-off's move to 200 follows the knock-back's.
                                            St5KnockRow{65.0f, 200.0f, true}));

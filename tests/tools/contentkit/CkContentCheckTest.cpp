@@ -826,8 +826,9 @@ TEST(CkContentCheck, StageFiveBossCollisionAndCamera)
     EXPECT_NE(std::string::npos, missing[0].find("item 15: not the stage-5 boss's camera")) << missing[0];
 }
 
-// The stage-5 boss's motions: a volley motion too short for its third shot, a whirl
-// that does not repeat and a missing knife motion are each reported once.
+// The stage-5 boss's motions: a volley motion and a first strike shorter than their
+// lengths, a whirl that does not repeat and a missing knife motion are each reported
+// once.
 TEST(CkContentCheck, StageFiveBossMotions)
 {
     const CkBank bank = CkSt5BossContentBank();
@@ -839,10 +840,12 @@ TEST(CkContentCheck, StageFiveBossMotions)
     };
     const Case cases[] = {
         {28, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_CLOAK_NODES, 29, 0.0f, NN_MOTION_PLAY_CLAMP)),
-         "item 28: no single motion of 30 frames"},
+         "item 28: motion shorter than 120 frames"},
+        {9, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_BODY_NODES, 39, 0.0f, NN_MOTION_PLAY_CLAMP)),
+         "item 9: motion shorter than 40 frames"},
         {35, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_BODY_NODES, 60, 0.0f, NN_MOTION_PLAY_CLAMP)),
-         "item 35: no repeating motion of 60 frames"},
-        {7, CkEmptyItem(), "item 7: no single motion of 150 frames"},
+         "item 35: no repeating motion"},
+        {7, CkEmptyItem(), "item 7: no single motion"},
     };
     for (const Case& c : cases) {
         CkBank b = bank;
