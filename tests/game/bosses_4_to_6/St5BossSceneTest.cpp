@@ -62,18 +62,26 @@ protected:
         EvtMgr_InstallTables(nullptr);
     }
 
+    // The boss scene started until it has made the boss (null when it does not).
+    RecordedSt5Boss* StartScene()
+    {
+        if (evt->SetEventTable(kSt5Stage, kSt5BossScene) != 1)
+            return nullptr;
+        RecordedSt5Boss* boss = nullptr;
+        for (int f = 0; f < 20 && !boss; ++f) {
+            Frames(1);
+            boss = static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
+        }
+        return boss;
+    }
+
     CEvtMgr* evt = nullptr;
     BossStageFactory savedStage = nullptr;
 };
 
 TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
 {
-    ASSERT_EQ(1, evt->SetEventTable(kSt5Stage, kSt5BossScene));
-    RecordedSt5Boss* boss = nullptr;
-    for (int f = 0; f < 20 && !boss; ++f) {
-        Frames(1);
-        boss = static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
-    }
+    RecordedSt5Boss* boss = StartScene();
     ASSERT_NE(nullptr, boss) << "the scene made the boss";
     EXPECT_EQ(ST5BOSS_WAIT, boss->m_State);
     EXPECT_NE(nullptr, pBossMgr->m_pScript) << "and started the fight script";
@@ -170,12 +178,7 @@ TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
 // at the body while the second attack's window is open cancelling it.
 TEST_F(St5BossSceneTest, TheFightRunsThroughItsAttacks)
 {
-    ASSERT_EQ(1, evt->SetEventTable(kSt5Stage, kSt5BossScene));
-    RecordedSt5Boss* boss = nullptr;
-    for (int f = 0; f < 20 && !boss; ++f) {
-        Frames(1);
-        boss = static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
-    }
+    RecordedSt5Boss* boss = StartScene();
     ASSERT_NE(nullptr, boss);
     std::vector<int> attacks;
     std::vector<std::string> hurt;
