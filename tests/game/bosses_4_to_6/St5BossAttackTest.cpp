@@ -457,6 +457,9 @@ TEST_P(St5BossKnife, StepsWindowStrikeFlipsAndCharges)
             EXPECT_FLOAT_EQ(r.lockAtStep[i], run.lockAtStep[i]) << "step " << run.steps[i];
     }
     EXPECT_EQ(r.posModeMax, run.posModeMax);
+    if (r.atk == ST5BOSS_ATK01A && r.cancelAt < 0.0f) {
+        EXPECT_FLOAT_EQ(0.0123f, run.nowSpeedMin) << "the camera lags through the sweep";
+    }
     EXPECT_EQ(r.cancelAt >= 0.0f, run.cancelState);
     EXPECT_FALSE(run.shock01AtEnd) << "the knife holder is gone";
     EXPECT_EQ(0, boss->m_bCancelMode);
