@@ -384,10 +384,9 @@ const SEnemyStateHandler* CST5BOSSAI::GetStateHandler(int state)
         return h;
     if (const SEnemyStateHandler* h = EnemyStateSet_Find(kSt5AfterSet, state))
         return h;
-    if (const SEnemyStateHandler* h = St5Boss_Atk02Handler(state))
-        return h;
-    if (const SEnemyStateHandler* h = St5Boss_Atk03Handler(state))
-        return h;
+    for (auto find : {&St5Boss_Atk01Handler, &St5Boss_Atk02Handler, &St5Boss_Atk03Handler, &St5Boss_Atk04Handler})
+        if (const SEnemyStateHandler* h = find(state))
+            return h;
     return CBossBase::GetStateHandler(state);
 }
 
@@ -892,9 +891,9 @@ void CST5BOSSAI::LockSpeeds(float v)
     sfEnmLockCamSpeed = sfEnmLockNowCamSpeed_Org = sfEnmLockNowCamSpeed_Tgt = sfEnmLockNowCamSpeed_Now = v;
 }
 
-void CST5BOSSAI::Motion(int body, int cloak, bool hard)
+void CST5BOSSAI::Motion(int body, int cloak, bool hard, float speed)
 {
-    ChangeMotion(body, hard ? 0 : 1, 0.0f, 1.0f, ST5BOSS_BANK, 0);
+    ChangeMotion(body, hard ? 0 : 1, 0.0f, speed, ST5BOSS_BANK, 0);
     m_bEarlyMotionEnd = hard ? 0 : 1;
     if (CST5BOSSCLOAK* c = CST5BOSSCLOAK::ms_pCST5BOSSCLOAK; c && cloak >= 0) {
         c->SetHokanFrame(kCloakBlend);

@@ -112,9 +112,11 @@ public:
     void RadiusTo(float a, float d);
     void CircleRestart(float k = 1.0f);
     static void LockSpeeds(float v);
-    void Motion(int body, int cloak, bool hard = false);
+    void Motion(int body, int cloak, bool hard = false, float speed = 1.0f);
     void EntryMotion();
     void ChargeAt(float tLeft, float tRight);
+    // The strike on both players: the window closes and the bits fly back out.
+    void StrikeBoth(int kind);
     // One wave from the model node along control-point set `index`.
     void ShootMissile(int node, int index, float step);
 
@@ -125,21 +127,38 @@ public:
     void OTHERMODEWAIT_Exec();
     void Nothing() {}
 
+    // States 571 to 574: the knife attacks and their recoveries.
+    void ATK01A_Init();
+    void ATK01A_Exec();
+    void ATK01A_Exit();
+    void ATK01A_CANCEL_Init();
+    void ATK01B_Init();
+    void ATK01B_Exec();
+    void ATK01B_Exit();
+    void ATK01B_CANCEL_Init();
+    void KnifeApproach();
+    void DashTrailAcross();
+    // The recovery after a cancel, alike for every attack.
+    void CancelRecovery_Exec();
+    void CancelRecovery_Exit();
     // States 575 and 576: the dash attack and its recovery.
     void ATK02_Init();
     void ATK02_Exec();
     void ATK02_Exit();
     void ATK02_CANCEL_Init();
-    void ATK02_CANCEL_Exec();
-    void ATK02_CANCEL_Exit();
     // States 577 and 578: the volley attack and its recovery.
     void ATK03_Init();
     void ATK03_Exec();
     void ATK03_Exit();
     void ATK03_CANCEL_Init();
-    void ATK03_CANCEL_Exec();
-    void ATK03_CANCEL_Exit();
     void RestartVolley();
+    // States 579 and 580: the whirl attack and its recovery.
+    void ATK04_Init();
+    void ATK04_Exec();
+    void ATK04_Exit();
+    void ATK04_CANCEL_Init();
+    void TornadoFade(int mode);
+    void WhirlBreakOff();
 
     float m_fMaxHP;
     int32_t m_bWeakPointOpen;
@@ -226,9 +245,11 @@ extern const int32_t st5bmottbl[31][2];
 // The corners of the 36 cloak triangles in construction order.
 extern const int8_t kSt5BossTriangle[ST5BOSS_TRIANGLES][3];
 
-// The handlers of the dash and volley attacks' states (null for other states).
+// The handlers of the attacks' states (null for other states).
+const SEnemyStateHandler* St5Boss_Atk01Handler(int state);
 const SEnemyStateHandler* St5Boss_Atk02Handler(int state);
 const SEnemyStateHandler* St5Boss_Atk03Handler(int state);
+const SEnemyStateHandler* St5Boss_Atk04Handler(int state);
 
 // The enemy manager's constructor of kind 37.
 CBossBase* St5Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);

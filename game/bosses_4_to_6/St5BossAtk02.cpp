@@ -5,7 +5,6 @@
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
-#include "game/enemy/EnemyMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "kf_varn/KfMath.h"
 
@@ -16,7 +15,6 @@ constexpr float kChargeTime = 65.0f;
 constexpr float kCancelGauge = 20.0f;
 constexpr float kHitTime = 305.0f;
 constexpr int kDamage = 35;
-constexpr int kBothPlayers = 2;
 constexpr float kDashFrames = 180.0f;
 constexpr float kJumpFrames = 120.0f;
 constexpr int kTrails = 6;
@@ -26,7 +24,7 @@ constexpr float kRushFactor = 1.5f;
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk02[] = {
     {ST5BOSS_ATK02, {&C::ATK02_Init, &C::ATK02_Exec, &C::ATK02_Exit}},
-    {ST5BOSS_ATK02_CANCEL, {&C::ATK02_CANCEL_Init, &C::ATK02_CANCEL_Exec, &C::ATK02_CANCEL_Exit}},
+    {ST5BOSS_ATK02_CANCEL, {&C::ATK02_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk02, ST5BOSS_ATK02, ST5BOSS_ATK02_CANCEL));
 const auto kSt5Atk02Table = EnemyStateHandlers_Of(kSt5Atk02);
@@ -108,13 +106,8 @@ void CST5BOSSAI::ATK02_Exec()
     default: break;
     }
     // The hit goes by state time alone, whichever step the motions have reached.
-    if (!m_bAtkDealt && m_fStateTime >= kHitTime) {
-        m_bAtkDealt = 1;
-        if (pEnemyMgr)
-            pEnemyMgr->SetPlayerDamage(kBothPlayers, kDamage, this);
-        ReqDischarge();
-        OffCancelMode();
-    }
+    if (!m_bAtkDealt && m_fStateTime >= kHitTime)
+        StrikeBoth(kDamage);
     if (m_iDashEffectCount != 0) {
         --m_iDashEffectCount;
         if (m_iDashEffectCount & 1) {
@@ -141,14 +134,3 @@ void CST5BOSSAI::ATK02_CANCEL_Init()
     St5BossAcr_Kill(&spCST5BOSSACR_KNIFE02);
     OffCancelMode();
 }
-
-void CST5BOSSAI::ATK02_CANCEL_Exec()
-{
-    if (!ChkMotionEnd())
-        return;
-    m_bHitImmune = 0;
-    m_iPosMode = 0;
-    SetNextState();
-}
-
-void CST5BOSSAI::ATK02_CANCEL_Exit() { m_bNoReaction = 0; }

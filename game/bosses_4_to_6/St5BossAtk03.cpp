@@ -38,7 +38,7 @@ constexpr int kFirstStepOfPhase[3] = {2, 4, 8};
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk03[] = {
     {ST5BOSS_ATK03, {&C::ATK03_Init, &C::ATK03_Exec, &C::ATK03_Exit}},
-    {ST5BOSS_ATK03_CANCEL, {&C::ATK03_CANCEL_Init, &C::ATK03_CANCEL_Exec, &C::ATK03_CANCEL_Exit}},
+    {ST5BOSS_ATK03_CANCEL, {&C::ATK03_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk03, ST5BOSS_ATK03, ST5BOSS_ATK03_CANCEL));
 const auto kSt5Atk03Table = EnemyStateHandlers_Of(kSt5Atk03);
@@ -142,14 +142,3 @@ void CST5BOSSAI::ATK03_CANCEL_Init()
     RadiusTo(180.0f, 60.0f, 20.0f, 60.0f);
     OffCancelMode();
 }
-
-void CST5BOSSAI::ATK03_CANCEL_Exec()
-{
-    if (!ChkMotionEnd())
-        return;
-    m_bHitImmune = 0;
-    m_iPosMode = 0;
-    SetNextState();
-}
-
-void CST5BOSSAI::ATK03_CANCEL_Exit() { m_bNoReaction = 0; }

@@ -417,6 +417,26 @@ void CST6BOSSAI::SetCapsule()
     m_Capsule.radius = 10.0f;
 }
 
+void CST6BOSSAI::EditPostureShotMaster(HyPostureShot* shot)
+{
+    if (!shot || !shot->trs || shot->nodeCount <= ST6BOSS_ROOT_NODE)
+        return;
+    NNS_TRS& root = shot->trs[ST6BOSS_ROOT_NODE];
+    KfQuaternionNNGL q;
+    KfSetQuaternion(&q, root.rotation.x, root.rotation.y, root.rotation.z, root.rotation.w);
+    m_PrevRootRot = m_RootRot;
+    KfQuaternionToRotationXYZ(&m_RootRot, &q);
+    root.rotation = NNS_QUATERNION{0.0f, 0.0f, 0.0f, 1.0f};
+    if (shot->nodeCount <= ST6BOSS_STILL_NODE)
+        return;
+    NNS_TRS& still = shot->trs[ST6BOSS_STILL_NODE];
+    KfQuaternionNNGL back, was, now;
+    KfAngleToQuaternionXYZ(&back, 0, -m_RootRot.y, 0);
+    KfSetQuaternion(&was, still.rotation.x, still.rotation.y, still.rotation.z, still.rotation.w);
+    KfMulQuaternion(&now, &back, &was);
+    still.rotation = now;
+}
+
 int CST6BOSSAI::ChangeMotion2(const SMotionParam& param)
 {
     const int r = CMotionUnion::ChangeMotion2(param);

@@ -30,6 +30,9 @@ constexpr int ST6BOSS_WEAPONS = 10;
 constexpr int ST6BOSS_SWINGS = 5;
 constexpr int ST6BOSS_BREATH_ITEM = 102;
 constexpr int ST6BOSS_DEFAULT_TARGET_NODE = 41;
+// The node whose rotation turns the boss, and the node held against that turn.
+constexpr int ST6BOSS_ROOT_NODE = 1;
+constexpr int ST6BOSS_STILL_NODE = 80;
 
 constexpr int ST6BOSS_SE(int cue) { return (ST6BOSS_SE_PACKAGE << 16) | cue; }
 
@@ -80,6 +83,9 @@ public:
     void Main_Extend() override;
     void GetCenterPos(KfVectorNNGL& out) override;
     int Approach() override;
+    // Takes node 1's rotation out of the pose as the frame's root rotation (what a turn
+    // adds to the yaw) and holds node 80 still against its yaw.
+    void EditPostureShotMaster(HyPostureShot* shot) override;
     int SetState(int state, int level) override;
     void ColliHitMsg(HitMsgParam* msg) override;
     void SetCapsule() override;

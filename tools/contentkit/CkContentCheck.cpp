@@ -969,13 +969,15 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     problems->push_back(CkLine("%s: item %d: refused by the model checker", path, i));
                     continue;
                 }
-                // The stage-1 boss's timeline sets some of its motions shorter, and the
-                // stage-3 boss's recoil is a short blend.
+                // The stage-1 boss's timeline and the stage-5 boss's attacks set some of
+                // their motions shorter, and the stage-3 boss's recoil is a short blend.
                 float least = 120.0f;
                 if (bank == CK_ST1BOSS_BANK && TagIs(c, "HMOT"))
                     least = std::min(least, float(CkSt1BossMotionFrames(i)));
                 if (bank == CK_ST3BOSS_BANK && TagIs(c, "HMOT"))
                     least = std::min(least, float(CkSt3BossMotionFrames(i)));
+                if (bank == CK_ST5BOSS_BANK && TagIs(c, "HMOT"))
+                    least = std::min(least, float(CkSt5BossMotionFrames(i)));
                 if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
                     problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
                 models += TagIs(c, "HMDL");
@@ -1470,6 +1472,18 @@ void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char*
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's collision", path, CK_ST5BOSS_COLLISION_ITEM));
     if (bank == CK_ST5_CAMERA_BANK && !ItemIs(items, CK_ST5_CAMERA_ITEM, "HCAM"))
         problems->push_back(CkLine("%s: item %d: not the stage-5 boss's camera", path, CK_ST5_CAMERA_ITEM));
+    if (bank != CK_ST5BOSS_BANK)
+        return;
+    // Every attack motion there (their lengths go by the bank-wide rule), the whirl
+    // repeating.
+    for (int i = CK_ST5BOSS_FIRST_MOTION; i <= CK_ST5BOSS_LAST_MOTION; ++i) {
+        IzChunk* c = ItemIs(items, i, "HMOT") ? items[size_t(i)] : nullptr;
+        const uint8_t* record = c ? MotionRecord(Data(c), c->dataSize) : nullptr;
+        const uint32_t play = CkSt5BossMotionRepeats(i) ? NN_MOTION_PLAY_REPEAT : NN_MOTION_PLAY_CLAMP;
+        if (!record || (U32(record) & NN_MOTION_PLAY_MASK) != play)
+            problems->push_back(CkLine("%s: item %d: no %s motion for the stage-5 fight", path, i,
+                                       play == NN_MOTION_PLAY_REPEAT ? "repeating" : "single"));
+    }
 }
 
 // --- The stage-6 boss's figure bank ---

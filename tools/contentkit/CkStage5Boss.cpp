@@ -16,6 +16,29 @@ bool CkSt5BossCloakMotion(int motion)
     return motion % 2 == 0;
 }
 
+int CkSt5BossMotionFrames(int motion)
+{
+    // The knife attacks reach their strike before the strike's moment (state time 255
+    // and 260): the knife-out pair nears its end as the sweep starts at 197, the first
+    // strike is short, the rush's approach pair opens the window by 75.
+    switch (motion) {
+    case 7:
+    case 8: return 150;
+    case 9:
+    case 10: return 40;
+    case 13:
+    case 14: return 60;
+    case 15:
+    case 16: return 150;
+    // Six turns of the whirl last 360 frames: longer than the approach to the players.
+    case 35:
+    case 36: return 60;
+    default: return CK_FIGURE_MOTION_FRAMES;
+    }
+}
+
+bool CkSt5BossMotionRepeats(int motion) { return motion == 35 || motion == 36; }
+
 CkBank CkSt5BossBank()
 {
     std::vector<CkItem> list;
@@ -33,7 +56,8 @@ CkBank CkSt5BossBank()
     // The boss moves itself: its motions keep the root where it stands.
     for (int m = CK_ST5BOSS_FIRST_MOTION; m <= CK_ST5BOSS_LAST_MOTION; ++m) {
         const int nodes = CkSt5BossCloakMotion(m) ? CK_ST5BOSS_CLOAK_NODES : CK_ST5BOSS_BODY_NODES;
-        list.emplace_back("HMOT", CkWalkMotionImage(nodes, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_CLAMP));
+        const uint32_t play = CkSt5BossMotionRepeats(m) ? NN_MOTION_PLAY_REPEAT : NN_MOTION_PLAY_CLAMP;
+        list.emplace_back("HMOT", CkWalkMotionImage(nodes, CkSt5BossMotionFrames(m), 0.0f, play));
     }
     list.push_back(CkTextureItem("HTEX", CK_ST5BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
     // One table for each model, all on the one archive.

@@ -15,6 +15,9 @@ constexpr int CK_ST5BOSS_LAST_MOTION = 60;
 
 // Whether motion `motion` of the bank poses the cloak (else the body).
 bool CkSt5BossCloakMotion(int motion);
+// The length of motion `motion` in frames, and whether it repeats (the whirl).
+int CkSt5BossMotionFrames(int motion);
+bool CkSt5BossMotionRepeats(int motion);
 constexpr int CK_ST5BOSS_EFFECTS = 18;
 // Bank 186 less the effect set: items 0 and 1 empty.
 CkBank CkSt5BossBank();

@@ -7,6 +7,17 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
 
+int CkSt6BossTurn(int motion)
+{
+    switch (motion) {
+    case 75:
+    case 98: return 16384;
+    case 76:
+    case 99: return -16384;
+    default: return 0;
+    }
+}
+
 namespace {
 
 constexpr int kCrackFrames = 60;
@@ -26,6 +37,34 @@ int DragonFlightFrames(int item)
     if (item <= 56)
         return 120;
     return 440;
+}
+
+// A standing motion; a turn's root (node 1) turns steadily about y.
+std::string St6BossMotionImage(int motion)
+{
+    NnMotionDesc m = CkWalkMotion(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_CLAMP);
+    if (const int turn = CkSt6BossTurn(motion)) {
+        const float end = float(CK_FIGURE_MOTION_FRAMES);
+        NnKeyBytes keys = NnKeyBytes().F(0).I(0).I(0).I(0).F(end).I(0).I(turn).I(0);
+        // In node order: after node 1's translation, before node 2's rotation.
+        m.subs.insert(m.subs.begin() + 1, NnSubMotionDesc{NN_MOTION_CH_ROTATE_XYZ,
+                                                          NN_MOTION_IP_LINEAR | NN_MOTION_PLAY_CLAMP, 1, 0, end, 0,
+                                                          end, 2, keys.bytes});
+    }
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", m);
+    return CkImageBytes(b);
+}
+
+// The breathing blend: the body's nodes alone. A blend replaces every channel of the
+// nodes it animates, so a root track in it would undo the turns' root rotation.
+std::string St6BossBreathImage()
+{
+    NnMotionDesc m = CkWalkMotion(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_REPEAT);
+    std::erase_if(m.subs, [](const NnSubMotionDesc& s) { return s.target == 1; });
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", m);
+    return CkImageBytes(b);
 }
 
 } // namespace
@@ -81,15 +120,16 @@ CkBank CkSt6BossBank(bool breath)
         if (need.nodes == 0) {
             item = CkItem("HMAT", CkCrackMotionImage(need.frames));
         } else {
-            // The boss stands where it is: its motions keep the root in place; the
-            // attackers fly along theirs.
-            const float speed = need.nodes == CK_ST6BOSS_NODES ? 0.0f : kFlightSpeed;
-            item = CkItem("HMOT", CkWalkMotionImage(need.nodes, need.frames, speed, NN_MOTION_PLAY_CLAMP));
+            // The boss stands where it is (its turns turn its root); the attackers fly
+            // along their motions.
+            item = need.nodes == CK_ST6BOSS_NODES
+                       ? CkItem("HMOT", St6BossMotionImage(need.item))
+                       : CkItem("HMOT", CkWalkMotionImage(need.nodes, need.frames, kFlightSpeed, NN_MOTION_PLAY_CLAMP));
         }
     }
     if (breath) {
         list.push_back(CkEmptyItem());
-        list.emplace_back("HMOT", CkWalkMotionImage(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES, 0.0f, NN_MOTION_PLAY_REPEAT));
+        list.emplace_back("HMOT", St6BossBreathImage());
     }
     list.push_back(CkTextureItem("HTEX", CK_ST6BOSS_BANK, int(list.size()), 1, CkSmallLayout()));
     for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object)

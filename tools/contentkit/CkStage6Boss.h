@@ -17,6 +17,9 @@ constexpr int CK_ST6BOSS_FIRST_OBJECT_ITEM = 7;
 constexpr int CK_ST6BOSS_FIRST_MOTION = 58;
 constexpr int CK_ST6BOSS_LAST_MOTION = 100;
 constexpr int CK_ST6BOSS_BREATH_ITEM = 102;
+// The turn motion `motion` turns node 1 by this much about y over its length (angle
+// units): a quarter turn left (75, 98) or right (76, 99); 0 for the other motions.
+int CkSt6BossTurn(int motion);
 constexpr int CK_ST6BOSS_EFFECTS = 29;
 
 // An item of bank 187 the attackers read: its tag and, for a motion, the frames it

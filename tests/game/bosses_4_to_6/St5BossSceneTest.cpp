@@ -62,18 +62,26 @@ protected:
         EvtMgr_InstallTables(nullptr);
     }
 
+    // The boss scene started until it has made the boss (null when it does not).
+    RecordedSt5Boss* StartScene()
+    {
+        if (evt->SetEventTable(kSt5Stage, kSt5BossScene) != 1)
+            return nullptr;
+        RecordedSt5Boss* boss = nullptr;
+        for (int f = 0; f < 20 && !boss; ++f) {
+            Frames(1);
+            boss = static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
+        }
+        return boss;
+    }
+
     CEvtMgr* evt = nullptr;
     BossStageFactory savedStage = nullptr;
 };
 
 TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
 {
-    ASSERT_EQ(1, evt->SetEventTable(kSt5Stage, kSt5BossScene));
-    RecordedSt5Boss* boss = nullptr;
-    for (int f = 0; f < 20 && !boss; ++f) {
-        Frames(1);
-        boss = static_cast<RecordedSt5Boss*>(mgr->m_pBoss);
-    }
+    RecordedSt5Boss* boss = StartScene();
     ASSERT_NE(nullptr, boss) << "the scene made the boss";
     EXPECT_EQ(ST5BOSS_WAIT, boss->m_State);
     EXPECT_NE(nullptr, pBossMgr->m_pScript) << "and started the fight script";
@@ -163,4 +171,48 @@ TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
         Frames(1);
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and closed the fight";
     EXPECT_LT(frames, 2000);
+}
+
+// The fight runs on from its first attack: the sweep first, each next attack one the
+// phase-0 choice allows, the players hurt by the attacks they do not cancel, and shots
+// at the body while the second attack's window is open cancelling it.
+TEST_F(St5BossSceneTest, TheFightRunsThroughItsAttacks)
+{
+    RecordedSt5Boss* boss = StartScene();
+    ASSERT_NE(nullptr, boss);
+    std::vector<int> attacks;
+    std::vector<std::string> hurt;
+    bool cancelled = false;
+    for (int f = 0; f < 3000 && attacks.size() < 5; ++f) {
+        const int s = boss->m_State;
+        if (s >= ST5BOSS_ATK01A && s <= ST5BOSS_ATK04_CANCEL && (attacks.empty() || attacks.back() != s))
+            attacks.push_back(s);
+        if (attacks.size() == 2 && boss->m_bCancelMode) {
+            KfVectorNNGL root;
+            boss->GetNodePos(root, 3);
+            ShootAt(attack, root);
+        }
+        Frames(1);
+        const int now = boss->m_State;
+        cancelled = cancelled || (now > ST5BOSS_ATK01A && now <= ST5BOSS_ATK04_CANCEL && (now - ST5BOSS_ATK01A) % 2 == 1);
+        for (const std::string& line : players.log)
+            if (line.rfind("DamagePlayer", 0) == 0)
+                hurt.push_back(line);
+        players.log.clear();
+    }
+    ASSERT_EQ(5u, attacks.size()) << "the fight stalled";
+    EXPECT_EQ(ST5BOSS_ATK01A, attacks[0]);
+    EXPECT_EQ(attacks[1] + 1, attacks[2]) << "the second attack was cancelled";
+    EXPECT_TRUE(cancelled);
+    EXPECT_EQ(0, boss->m_iPhase);
+    // Each attack (or its recovery) hands over to one the choice allows.
+    for (size_t i = 0; i + 1 < attacks.size(); ++i) {
+        if (attacks[i + 1] == attacks[i] + 1)
+            continue;
+        const int a = St5Boss_NextState(0, attacks[i], [] { return 0; });
+        const int b = St5Boss_NextState(0, attacks[i], [] { return 1; });
+        EXPECT_TRUE(attacks[i + 1] == a || attacks[i + 1] == b) << attacks[i] << " then " << attacks[i + 1];
+    }
+    ASSERT_FALSE(hurt.empty());
+    EXPECT_EQ("DamagePlayer 2 34", hurt[0]) << "the first sweep was not cancelled";
 }

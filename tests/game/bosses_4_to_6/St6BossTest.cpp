@@ -892,4 +892,51 @@ TEST_F(St6ScriptTest, PhaseEnds)
     EXPECT_EQ(1, script->m_bEnd);
 }
 
+
+// A turn's motion turns node 1 a quarter round y: the boss's yaw follows that root
+// rotation frame by frame, towards the new arena position and never past it, while the
+// pose keeps node 1 unturned; the empty state then faces the position exactly. Each
+// turn starts from the idle motion, as the fight's turns do.
+TEST_F(St6BossTest, TurningFollowsTheRootRotation)
+{
+    struct Case {
+        void (CST6BOSSAI::*command)();
+        int from, to;
+    };
+    const Case cases[] = {
+        {&CST6BOSSAI::Turn_A_Right, 0, 1},
+        {&CST6BOSSAI::Turn_A_Left, 1, 0},
+        {&CST6BOSSAI::Turn_A_Left, 0, 3},
+    };
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.from, boss->m_ArenaPos);
+        const int from = St6Boss_TurnAngle(c.from);
+        ASSERT_EQ(from, boss->m_Rot.y);
+        // The way round and the quarter turn ahead, in wrapped angle units.
+        const int way = int16_t(uint16_t(St6Boss_TurnAngle(c.to) - from)) > 0 ? 1 : -1;
+        (boss->*c.command)();
+        int turned = 0, frames = 0;
+        while (boss->m_State != ST6BOSS_Empty && frames < 1000) {
+            Frames(1);
+            ++frames;
+            if (boss->m_State == ST6BOSS_Empty)
+                break;
+            const int now = way * int(int16_t(uint16_t(boss->m_Rot.y - from)));
+            EXPECT_GE(now, turned) << c.from << " frame " << frames;
+            EXPECT_LE(now, 16384) << c.from;
+            turned = now;
+            const NNS_QUATERNION& q = boss->m_pPosture->trs[ST6BOSS_ROOT_NODE].rotation;
+            ASSERT_EQ(1.0f, q.w) << "node 1 turns the boss, not the pose";
+        }
+        EXPECT_GT(turned, 8192) << "most of the quarter turn came from the motion";
+        EXPECT_EQ(St6Boss_TurnAngle(c.to), boss->m_Rot.y);
+        // Back to its idle motion, the turn's root rotation fading out does not turn it.
+        boss->SetNextMode_Wait();
+        Frames(40);
+        EXPECT_EQ(St6Boss_TurnAngle(c.to), boss->m_Rot.y);
+    }
+}
+
 } // namespace st6

@@ -918,3 +918,33 @@ TEST(CkContentCheck, StageSixBossFigureBank)
         EXPECT_NE(std::string::npos, found[0].find(c.found)) << found[0];
     }
 }
+
+// The stage-5 boss's motions: a volley motion and a first strike shorter than their
+// lengths, a whirl that does not repeat and a missing knife motion are each reported
+// once.
+TEST(CkContentCheck, StageFiveBossMotions)
+{
+    const CkBank bank = CkSt5BossContentBank();
+    EXPECT_TRUE(Check(bank.number, bank.lists).empty());
+    struct Case {
+        int item;
+        CkItem with;
+        const char* line;
+    };
+    const Case cases[] = {
+        {28, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_CLOAK_NODES, 29, 0.0f, NN_MOTION_PLAY_CLAMP)),
+         "item 28: motion shorter than 120 frames"},
+        {9, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_BODY_NODES, 39, 0.0f, NN_MOTION_PLAY_CLAMP)),
+         "item 9: motion shorter than 40 frames"},
+        {35, CkItem("HMOT", CkWalkMotionImage(CK_ST5BOSS_BODY_NODES, 60, 0.0f, NN_MOTION_PLAY_CLAMP)),
+         "item 35: no repeating motion"},
+        {7, CkEmptyItem(), "item 7: no single motion"},
+    };
+    for (const Case& c : cases) {
+        CkBank b = bank;
+        b.lists[0][size_t(c.item)] = c.with;
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        ASSERT_EQ(1u, problems.size()) << c.line;
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << problems[0];
+    }
+}
