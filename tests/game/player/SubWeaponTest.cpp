@@ -656,6 +656,7 @@ TEST_F(SubWeaponTest, TheStageOneBossSwallowsItWhileItsFightStepAllowsAndItGoesO
         {"swallowed", 5, 1, SWSTATE_SWALLOWED, 1, 1},
     };
     CSubWeapon* g = nullptr;
+    CST1BOSSAI* swallower = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // Walked from its first state into the first attack while the step is 5.
@@ -681,28 +682,33 @@ TEST_F(SubWeaponTest, TheStageOneBossSwallowsItWhileItsFightStepAllowsAndItGoesO
                 EXPECT_EQ(ST1BOSS_SUBWEAPON, boss->m_ReqState);
             }
         }
-        if (c.swallowed)
+        if (c.swallowed) {
+            swallower = boss;
             break;
+        }
         SWMgr_Init();
         Step();
         delete boss;
     }
 
-    // The swallowed one flies into the boss's mouth as the boss holds it (the grenade
-    // steps before the boss, so it reads the pose of the frame before).
+    // The swallowed one flies into the boss's mouth, node 116, as the boss holds it (the
+    // grenade steps before the boss, so it reads the pose of the frame before).
+    ASSERT_NE(nullptr, swallower);
     ASSERT_EQ(SWSTATE_SWALLOWED, g->m_State);
     EXPECT_EQ(1, g->m_bDisable);
     const D3 from = GD(kOpenAir);
     KfVectorNNGL mouth{};
     for (int f = 1; f <= 25; ++f) {
         mouth = CST1BOSSAIMgr_GetMouthPos();
+        KfVectorNNGL node;
+        swallower->GetNodePos(node, ST1BOSS_MOUTH_NODE);
+        ASSERT_TRUE(GNear(mouth, GD(node), 1e-4));
         Step();
         if (f == 10) {
             EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, GD(mouth) * 0.4 + from * 0.6, 1e-3)) << "10 of 25 frames";
         }
     }
     EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, GD(mouth), 1e-3));
-    EXPECT_GT((GD(mouth) - from).Len(), 100.0) << "the mouth is the boss's, far from the throw";
     NewWindow();
     Step(49);
     EXPECT_EQ(SWSTATE_SWALLOWED, g->m_State);
