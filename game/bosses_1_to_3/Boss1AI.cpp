@@ -14,7 +14,6 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
-#include "game/player/GrenadeNeighbours.h"
 #include "game/player/PlayerMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfMath.h"
@@ -172,10 +171,9 @@ void CST1BOSSAIMgr_Enable()
 
 KfVectorNNGL CST1BOSSAIMgr_GetMouthPos()
 {
-    if (!CST1BOSSAI::ms_pCST1BOSSAI)
-        return GrenadeNeighbours()->St1BossMouthPos();
     KfVectorNNGL v = KfPoint(0.0f, 0.0f, 0.0f);
-    CST1BOSSAI::ms_pCST1BOSSAI->GetMouthPos(v);
+    if (CST1BOSSAI::ms_pCST1BOSSAI)
+        CST1BOSSAI::ms_pCST1BOSSAI->GetMouthPos(v);
     v.w = 1.0f;
     return v;
 }
@@ -183,7 +181,7 @@ KfVectorNNGL CST1BOSSAIMgr_GetMouthPos()
 int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag)
 {
     if (!CST1BOSSAI::ms_pCST1BOSSAI)
-        return GrenadeNeighbours()->St1BossIsEatSubweapon(aimX, player, flag);
+        return 0;
     return CST1BOSSAI::ms_pCST1BOSSAI->IsEatSubweapon(aimX, player, flag);
 }
 

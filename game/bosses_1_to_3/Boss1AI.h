@@ -257,7 +257,7 @@ extern const float St1BossVitalTbl[2][3][16];
 
 CBossBase* St1Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);
 void CST1BOSSAIMgr_Enable();
-// The grenade's questions: the live boss answers; without one the grenade's
-// neighbours do (neutral: nothing swallows, the mouth at (0, 0, 0, 1); tests record).
+// The grenade's questions, answered by the live boss; without one nothing swallows and
+// the mouth is at (0, 0, 0, 1).
 KfVectorNNGL CST1BOSSAIMgr_GetMouthPos();
 int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag);

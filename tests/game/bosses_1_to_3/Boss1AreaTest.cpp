@@ -28,6 +28,12 @@ constexpr int kMotionFrames = 100;
 constexpr int kAttackFrames = 250;
 constexpr int kAttackMotions[] = {16, 17, 18, 20, 22, 23, 25, 26, 27, 28, 29};
 constexpr int kCameraFrames = 1200;
+// The boss's sound bank: its package is 8.
+constexpr int kBossSoundBank = 75;
+constexpr int kFootStep = 51002;
+constexpr int kDropKick = 51004;
+constexpr int kBite = 51008;
+constexpr int kDown = 51012;
 
 std::vector<CkItem> St1BossBank()
 {
@@ -50,6 +56,8 @@ protected:
     {
         BossTest::SetUp();
         sound.Open();
+        SoundMgr_SeEntryPackExec(kBossSoundBank, package_, sizeof package_);
+        ASSERT_EQ(1, pSoundMgr->m_Pack[ST1BOSSSOUND_PACKAGE].loaded);
         ASSERT_EQ(1, LoadGaugeBank());
         ASSERT_EQ(1, frame.LoadBank(ST1BOSS_BANK, St1BossBank()));
         ASSERT_EQ(1, frame.LoadBank(ST1BOSS_CAMERA_BANK, {CkItem("HCAM", CkCameraImage(8.0f, 2.0f, kCameraFrames))}));
@@ -72,7 +80,27 @@ protected:
         CST1BOSSAI::s_iGachatimes = 0;
     }
 
-    void Camera(float at) { ASSERT_EQ(1, CamCtrlMgr_SetCamMotionFrame(at, 0, 0.0f)); }
+    void Camera(float at)
+    {
+        camera_ = at;
+        ASSERT_EQ(1, CamCtrlMgr_SetCamMotionFrame(at, 0, 0.0f));
+    }
+    // A frame of the tree; the boss's cues it plays are kept with the camera frame.
+    void Tick()
+    {
+        frame.Frame();
+        for (int cue : RecordingSoundMgr::PackageCues(ST1BOSSSOUND_PACKAGE))
+            heard.push_back({camera_, cue});
+    }
+    // The camera frames at which `cue` was heard.
+    std::vector<float> HeardAt(int cue) const
+    {
+        std::vector<float> at;
+        for (const auto& [f, c] : heard)
+            if (c == cue)
+                at.push_back(f);
+        return at;
+    }
     static KfVectorNNGL CameraPos()
     {
         KfVectorNNGL c = P(0.0f, 0.0f, 0.0f);
@@ -85,10 +113,11 @@ protected:
         SEnemyCreateParam r = enemykit::Record(ST1BOSS_TYPE, ST1BOSS_WAIT);
         auto* b = new CST1BOSSAI(frame.ModeTask(), &r, &slot);
         Camera(0.0f);
-        frame.Frame();
+        Tick();
         players.log.clear();
         fightLog.clear();
         rec.log.clear();
+        heard.clear();
         return b;
     }
     // The boss sent into an area at a block and step, entered in the next frame.
@@ -99,7 +128,7 @@ protected:
         Camera(camera);
         b->m_ReqLevel = STATELV_NONE;
         ASSERT_EQ(1, b->SetState(state, STATELV_NORMAL));
-        frame.Frame();
+        Tick();
         ASSERT_EQ(state, b->m_State);
     }
     // Frames with the camera one frame further each, from `from` up to `to`; stops early
@@ -109,7 +138,7 @@ protected:
     {
         for (float f = from; f <= to; f += 1.0f) {
             Camera(f);
-            frame.Frame();
+            Tick();
             if (until())
                 return f;
         }
@@ -139,6 +168,11 @@ protected:
     FakeBossFight fight;
     ScriptedBossStage* script = nullptr;
     std::vector<std::string> fightLog;
+    std::vector<std::pair<float, int>> heard;
+
+private:
+    float camera_ = 0.0f;
+    char package_[64] = {};
 };
 
 void ExpectNear(const KfVectorNNGL& want, const KfVectorNNGL& got)
@@ -393,19 +427,26 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
         std::string catchLine;
         float release, damage;
         int kind;
+        float firstStep; // the first footstep heard (the area's first step comes a frame after its entry)
+        int steps;       // footsteps heard up to the attack's end
+        float kick;      // the drop kick's cue, -1: none
     };
     const Case cases[] = {
-        {"block 0", ST1BOSS_AREA01, 0, 0, ST01ABLOCK0101, 0.0f, 3, 420.0f, CatchLine(11, 190.0f), 610.0f, 667.0f, 14},
+        {"block 0", ST1BOSS_AREA01, 0, 0, ST01ABLOCK0101, 0.0f, 3, 420.0f, CatchLine(11, 190.0f), 610.0f, 667.0f, 14,
+         1.0f, 13, -1.0f},
         {"block 4 a", ST1BOSS_AREA01, 4, 0, ST01ABLOCK0501, 150.0f, 3, 727.0f, CatchLine(11, 243.0f), 970.0f, 1037.0f,
-         14},
+         14, 220.0f, 18, -1.0f},
         {"block 4 b", ST1BOSS_AREA01, 4, 1, ST01ABLOCK0501, 0.0f, 3, 727.0f, CatchLine(11, 243.0f), 970.0f, 1037.0f,
-         14},
-        {"block 3 a", ST1BOSS_AREA04, 3, 0, ST01ABLOCK0401, 150.0f, 9, 837.0f, CatchLine(8, 113.0f), 950.0f, 960.0f, 14},
+         14, 220.0f, 18, -1.0f},
+        {"block 3 a", ST1BOSS_AREA04, 3, 0, ST01ABLOCK0401, 150.0f, 9, 837.0f, CatchLine(8, 113.0f), 950.0f, 960.0f, 14,
+         200.0f, 16, -1.0f},
+        // Entered late, the frames already passed give one step.
         {"block 7 b", ST1BOSS_AREA04, 7, 1, ST01ABLOCK0801, 300.0f, 9, 837.0f, CatchLine(8, 113.0f), 950.0f, 960.0f,
-         14},
-        {"block 2 b", ST1BOSS_AREA06, 2, 1, ST01ABLOCK0301, 0.0f, 13, -1.0f, "", 0.0f, 520.0f, 21},
-        {"block 5 b", ST1BOSS_AREA06, 5, 1, ST01ABLOCK0601, 0.0f, 13, -1.0f, "", 0.0f, 510.0f, 21},
-        {"block 8 a", ST1BOSS_AREA06, 8, 0, ST01ABLOCK0901, 100.0f, 13, -1.0f, "", 0.0f, 690.0f, 21},
+         14, 301.0f, 13, -1.0f},
+        {"block 2 b", ST1BOSS_AREA06, 2, 1, ST01ABLOCK0301, 0.0f, 13, -1.0f, "", 0.0f, 520.0f, 21, 152.0f, 8, 483.0f},
+        {"block 5 b", ST1BOSS_AREA06, 5, 1, ST01ABLOCK0601, 0.0f, 13, -1.0f, "", 0.0f, 510.0f, 21, 152.0f, 8, 473.0f},
+        {"block 8 a", ST1BOSS_AREA06, 8, 0, ST01ABLOCK0901, 100.0f, 13, -1.0f, "", 0.0f, 690.0f, 21, 240.0f, 10,
+         653.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -451,6 +492,17 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
             Run(c.damage + 1.0f, c.damage + 10.0f);
             EXPECT_EQ(1, b->m_AreaStep);
         }
+        // The area hands the sequencer its block: that block's footsteps, one a frame;
+        // the kick's cue at its frame and the fall with the hit. The bite is heard only
+        // in the script's bite step, which this one is not.
+        const std::vector<float> steps = HeardAt(kFootStep);
+        ASSERT_FALSE(steps.empty());
+        EXPECT_FLOAT_EQ(c.firstStep, steps.front());
+        EXPECT_EQ(c.steps, int(steps.size())) << testing::PrintToString(steps);
+        const std::vector<float> none;
+        EXPECT_EQ(c.kick < 0.0f ? none : std::vector<float>{c.kick}, HeardAt(kDropKick));
+        EXPECT_EQ(c.kick < 0.0f ? none : std::vector<float>{c.damage}, HeardAt(kDown));
+        EXPECT_EQ(none, HeardAt(kBite));
         delete b;
     }
 }
@@ -710,6 +762,40 @@ TEST_F(St1AreaTest, ReturningFromASwallowKeepsTheAttack)
     EXPECT_EQ(count, b->m_pCountRow);
     EXPECT_EQ(1, b->m_Swallowed);
     EXPECT_EQ(1, b->m_Cancelled);
+}
+
+} // namespace st1area
+
+namespace st1area {
+
+// A grenade swallowed in a drop-kick block: the boss chews on its swallow motion
+// without stepping its playlist, returns 75 frames on with the cancel, flinches, and
+// once the flinch has run the swallow's playlist goes on into its looping motion 40.
+TEST_F(St1AreaTest, AfterASwallowTheFlinchGoesOnIntoTheSwallowsLoop)
+{
+    CST1BOSSAI* b = Boss();
+    b->m_Variant06 = 1;
+    b->m_EntrySync = 190.0f;
+    Enter(b, ST1BOSS_AREA06, 2, ST01ABLOCK0301, 0.0f);
+    Run(1.0f, 200.0f);
+    ASSERT_EQ(1, b->IsEatSubweapon(0.5f, 0, 0));
+    EXPECT_EQ(34, b->m_MotionNo);
+    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 1, b->m_pMotionRow);
+    Run(201.0f, 274.0f);
+    EXPECT_EQ(ST1BOSS_SUBWEAPON, b->m_State);
+    EXPECT_EQ(34, b->m_MotionNo);
+    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 1, b->m_pMotionRow);
+    Run(275.0f, 275.0f);
+    ASSERT_EQ(ST1BOSS_AREA06, b->m_State);
+    EXPECT_EQ(1, b->m_Cancelled);
+    EXPECT_EQ(31, b->m_MotionNo) << "the flinch";
+    const float next = Run(276.0f, 500.0f, [b] { return b->m_MotionNo != 31; });
+    ASSERT_GT(next, 0.0f);
+    EXPECT_LE(next, 276.0f + kMotionFrames) << "within one run of the flinch";
+    EXPECT_EQ(40, b->m_MotionNo);
+    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 2, b->m_pMotionRow);
+    EXPECT_EQ(5, b->m_AreaStep);
+    delete b;
 }
 
 } // namespace st1area

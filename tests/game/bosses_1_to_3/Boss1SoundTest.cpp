@@ -70,19 +70,7 @@ protected:
     void Step(int step) { pBossMgr->m_pScript->m_StepID = step; }
     // The cues of package 8 played since the last call, in order (-1: another
     // package's); the sound manager's repeat filter is opened for the next sounds.
-    std::vector<int> Heard()
-    {
-        std::vector<int> cues;
-        const int sheet = pSoundMgr->m_Pack[ST1BOSSSOUND_PACKAGE].sheet->id;
-        for (const std::string& l : g_kit.Lines("PlayCue")) {
-            int player = 0, s = 0, cue = 0;
-            if (std::sscanf(l.c_str(), "PlayCue %d %d %d", &player, &s, &cue) == 3)
-                cues.push_back(s == sheet ? cue : -1);
-        }
-        g_kit.log.clear();
-        pSoundMgr->m_RecentCount = 0;
-        return cues;
-    }
+    std::vector<int> Heard() { return RecordingSoundMgr::PackageCues(ST1BOSSSOUND_PACKAGE); }
     int Holders() const
     {
         int n = 0;

@@ -4,12 +4,14 @@
 // Draw), the boss fight's step and the player messages from the later managers' host,
 // and the sounds read back by id: creation refusals, flights in both frames against
 // double-precision paths, the bounce table, water, shots, character bounces,
-// explosions, swallowing and the shadow.
+// explosions, swallowing by a live stage-1 boss and the shadow.
 #include "tests/game/player/PlayerKit.h"
 
 #include <array>
 #include <cstring>
 
+#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses_1_to_3/BossStepDef.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -18,6 +20,7 @@
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkResident.h"
@@ -628,50 +631,84 @@ TEST_F(SubWeaponTest, TouchingACharacterBouncesItOffOnceAndCutsTheFuse)
     EXPECT_EQ(SWSTATE_EXPLODED, g->m_State) << "20 frames after the touch";
 }
 
+// The stage-1 boss over its figure bank, walked by the fight's step into its first
+// attack: it is asked only in the fight's middle steps and swallows inside its window;
+// the grenade then flies into its live mouth and goes off there.
 TEST_F(SubWeaponTest, TheStageOneBossSwallowsItWhileItsFightStepAllowsAndItGoesOffInTheMouth)
 {
+    ASSERT_EQ(1, frame.LoadBank(St1BossFigureBankWithoutPictures()));
+    CBossBase* bossSlot = nullptr;
+    auto makeBoss = [this, &bossSlot]() {
+        SEnemyCreateParam r{};
+        r.m_Type = ST1BOSS_TYPE;
+        r.m_InitState = ST1BOSS_WAIT;
+        return new CST1BOSSAI(frame.ModeTask(), &r, &bossSlot);
+    };
     struct Case {
         const char* what;
         int step, boss;
         int32_t state;
-        size_t asked;
+        int asked, swallowed;
     } cases[] = {
-        {"before the window", 4, 1, SWSTATE_FLY, 0},
-        {"no boss", 10, 0, SWSTATE_FLY, 0},
-        {"swallowed", 34, 1, SWSTATE_SWALLOWED, 1},
+        {"before the fight's middle", 4, 1, SWSTATE_FLY, 0, 0},
+        {"no boss", 10, 0, SWSTATE_FLY, 0, 0},
+        {"a step without a window", 7, 1, SWSTATE_FLY, 1, 0},
+        {"swallowed", 5, 1, SWSTATE_SWALLOWED, 1, 1},
     };
+    CSubWeapon* g = nullptr;
+    CST1BOSSAI* swallower = nullptr;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        frame.bossBg.Reset();
-        frame.bossBg.st1Boss = c.boss;
-        frame.bossBg.swallow = 1;
-        frame.bossBg.mouth = GV(510.0f, 120.0f, -40.0f);
+        // Walked from its first state into the first attack while the step is 5.
+        BossStep(ST01ABLOCK0101);
+        CST1BOSSAI* boss = c.boss ? makeBoss() : nullptr;
+        Step(3);
+        if (boss) {
+            ASSERT_EQ(ST1BOSS_AREA01, boss->m_State);
+        }
         BossStep(c.step);
-        Aim(0, 0xC000, 0x8000);
+        Aim(1, 0xC000, 0x8000);
         Step();
-        CSubWeapon* g = Throw(kOpenAir, GV(0.0f, 0.2f, 0.0f, 0.0f), 1);
+        g = Throw(kOpenAir, GV(0.0f, 0.2f, 0.0f, 0.0f), 1, 1);
         ASSERT_NE(nullptr, g);
         EXPECT_EQ(c.state, g->m_State);
-        ASSERT_EQ(c.asked, frame.bossBg.eats.size());
-        if (c.asked) {
-            EXPECT_FLOAT_EQ(float(pGunMgr->m_Input[0].targetX) / 255.0f, frame.bossBg.eats[0].aimX);
-            EXPECT_GT(frame.bossBg.eats[0].aimX, 0.5f);
-            EXPECT_EQ(0, frame.bossBg.eats[0].player);
-            EXPECT_EQ(0u, frame.bossBg.eats[0].flag);
+        if (boss) {
+            // Asked, the boss notes the thrower; swallowing, it takes the playlist the
+            // gun's aim chooses (right of the screen's right third: motion 35).
+            EXPECT_EQ(c.asked, boss->m_Thrower);
+            EXPECT_EQ(c.swallowed, boss->m_Swallowed);
+            if (c.swallowed) {
+                EXPECT_EQ(35, boss->m_MotionNo);
+                EXPECT_EQ(ST1BOSS_SUBWEAPON, boss->m_ReqState);
+            }
+        }
+        if (c.swallowed) {
+            swallower = boss;
+            break;
         }
         SWMgr_Init();
         Step();
+        delete boss;
     }
 
-    CSubWeapon* g = Throw(kOpenAir, GV(0.0f, 0.2f, 0.0f, 0.0f), 1);
-    ASSERT_NE(nullptr, g);
+    // The swallowed one flies into the boss's mouth, node 116, as the boss holds it (the
+    // grenade steps before the boss, so it reads the pose of the frame before).
+    ASSERT_NE(nullptr, swallower);
     ASSERT_EQ(SWSTATE_SWALLOWED, g->m_State);
     EXPECT_EQ(1, g->m_bDisable);
-    const D3 from = GD(kOpenAir), mouth{510.0, 120.0, -40.0};
-    Step(10);
-    EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, mouth * 0.4 + from * 0.6, 1e-4)) << "10 of 25 frames into the mouth";
-    Step(15);
-    EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, mouth, 1e-4));
+    const D3 from = GD(kOpenAir);
+    KfVectorNNGL mouth{};
+    for (int f = 1; f <= 25; ++f) {
+        mouth = CST1BOSSAIMgr_GetMouthPos();
+        KfVectorNNGL node;
+        swallower->GetNodePos(node, ST1BOSS_MOUTH_NODE);
+        ASSERT_TRUE(GNear(mouth, GD(node), 1e-4));
+        Step();
+        if (f == 10) {
+            EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, GD(mouth) * 0.4 + from * 0.6, 1e-3)) << "10 of 25 frames";
+        }
+    }
+    EXPECT_TRUE(GNear(g->m_Work.pos.m_Pos, GD(mouth), 1e-3));
     NewWindow();
     Step(49);
     EXPECT_EQ(SWSTATE_SWALLOWED, g->m_State);
