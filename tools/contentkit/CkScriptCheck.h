@@ -30,3 +30,11 @@
 // 59, 0: item 0 of bank 59 is HMDL, not a camera motion (HCAM)".
 void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
                           std::vector<std::string>* problems);
+
+// What a whole game needs of the stage scripts and the stage bank table (`mkfs
+// --check` runs it beside CkCheckScriptContent): every bank a row of GameStageBankTable names is one a manifest
+// writes (no placeholder), and the scenes of the six stages between them create every
+// zako type (ZAKOCREATE) and every stage's boss (BOSSCREATE, or the boss stage started
+// with BOSSSTAGE 287 in that stage's table): "no stage scene creates zako type 27".
+void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
+                          std::vector<std::string>* problems);

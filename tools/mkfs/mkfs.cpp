@@ -50,6 +50,7 @@ int main(int argc, char** argv)
         if (CkCheckTree(manifest, argv[2], &problems) && CkCheckTreeContent(argv[2], &problems)) {
             const std::vector<CkEventSourceFile> scripts = CkReadEventSourceDir(MKFS_SCRIPT_DIR, problems);
             CkCheckScriptContent(scripts, manifest, &problems);
+            CkCheckStageCoverage(scripts, manifest, &problems);
             if (problems.empty())
                 printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
         }
