@@ -2,10 +2,11 @@
 // (the game-init step's, under the fake frame's mode task) over the data tree the
 // build writes: from each stage's first scene, every scene reaches its scene change
 // (on each route where the scenes branch: variable 1 left unset, or set to 292) within
-// its frame limit, whatever its zako do; the fight, its boss given a lethal hit each
-// second until it is gone, ends in the stage's FINISH. On the way every bank of the
-// stage's row loads, the zako types the stage places are made, and the check points
-// passed are those of the route's lists. On a display, which the banks' textures need.
+// its frame limit, its zako blasted each second; the fight, its boss given a lethal
+// hit through its own hit handling until it is gone, ends in the stage's FINISH. On the
+// way every bank of the stage's row loads, the zako types the stage places are made,
+// and the check points passed are those of the route's lists. On a display, which the
+// banks' textures need.
 #include <gtest/gtest.h>
 
 // Before X11's headers (through the event kit), whose macros would hide the command
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/BossBase.h"
-#include "game/bosses_1_to_3/BossMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"
@@ -44,7 +44,8 @@ namespace stagewalk {
 
 constexpr int kModeGame = 8;
 constexpr int kRight = 292;
-// A second between lethal hits; a scene's limit is its timed wait (900) and its loads.
+// A second between lethal hits; a scene's limit is its timed wait (900) and its loads,
+// a fight's the longest fight's.
 constexpr int kHitEvery = 60;
 constexpr int kBossGrace = 240;
 constexpr float kSliver = 0.01f;
