@@ -121,9 +121,7 @@ CkBank CkTutorialBank()
     return CkBank{CK_TUTORIAL_BANK, {list}, {}};
 }
 
-namespace {
-
-CkBank RoomBank(int bank, const char* label, float travel)
+CkBank CkRoomBank(int bank, const char* label, float travel)
 {
     CkSceneryDesc desc{bank, label, CkBankColour(bank), CkRoomPieces(60.0f, 80.0f, 20.0f, 30.0f)};
     desc.cameraFrames = CK_ROOM_CAMERA_FRAMES;
@@ -133,8 +131,6 @@ CkBank RoomBank(int bank, const char* label, float travel)
     return CkSceneryBank(desc);
 }
 
-} // namespace
+CkBank CkAdvertiseRoomBank() { return CkRoomBank(CK_ADVERTISE_BANK, "advertise room", -8.0f); }
 
-CkBank CkAdvertiseRoomBank() { return RoomBank(CK_ADVERTISE_BANK, "advertise room", -8.0f); }
-
-CkBank CkTutorialRoomBank() { return RoomBank(CK_TUTORIAL_ROOM_BANK, "tutorial room", 6.0f); }
+CkBank CkTutorialRoomBank() { return CkRoomBank(CK_TUTORIAL_ROOM_BANK, "tutorial room", 6.0f); }

@@ -57,3 +57,6 @@ constexpr int CK_TUTORIAL_ROOM_BANK = 178;
 constexpr int CK_ROOM_CAMERA_FRAMES = 1200;
 CkBank CkAdvertiseRoomBank();
 CkBank CkTutorialRoomBank();
+// Such a room in `bank`, its pictures reading `label`, its camera moving `travel`
+// sideways (the stand-in stages' rooms are these too).
+CkBank CkRoomBank(int bank, const char* label, float travel);

@@ -44,6 +44,7 @@
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/CkStageRooms.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -847,7 +848,11 @@ void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char*
                                        e.resources));
     // (Without its model at item 0 a list is a part written alone, as tests write
     // single items into bank 110.)
-    for (const SceneryLayout& l : kScenery) {
+    std::vector<SceneryLayout> scenery(std::begin(kScenery), std::end(kScenery));
+    // The stand-in stages' rooms are attract rooms too.
+    for (const CkStageRoom& room : CK_STAGE_ROOMS)
+        scenery.push_back({room.bank, CK_ROOM_CAMERA_FRAMES});
+    for (const SceneryLayout& l : scenery) {
         if (l.bank != bank || !ItemIs(items, CK_SCENERY_MODEL, "HMDL"))
             continue;
         const std::pair<int, const char*> want[] = {{CK_SCENERY_ARCHIVE, "HTEX"},

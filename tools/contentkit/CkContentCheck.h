@@ -39,8 +39,9 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   1; ranking 70: 0 and 1; bank 126: 0 with 2, 1 with 3); bank 126 also holds the
 //   ranking backdrop's 32 3D objects, and no model among the stage-1 fight's meshes
 //   29-32; bank 1's common texture is item 0;
-// - the scenery banks 110, 59 and 178 hold model 0, archive 1, table 2, mesh 6 and
-//   zako collision 7, the attract rooms (59, 178) a rail camera 5 of 1200 frames;
+// - the scenery banks 110, 59, 178 and the stand-in stages' rooms (CkStageRooms.h)
+//   hold model 0, archive 1, table 2, mesh 6 and zako collision 7, the attract and
+//   stage rooms a rail camera 5 of 1200 frames;
 // - bank 181's recording is long enough for every frame and its sixth section;
 // - the stage-4 fight's banks: 185's model 0 and motions 2 to 23, 154's cameras 2 to 7,
 //   each as long as the boss's states, its sound rows and the fight script wait for;

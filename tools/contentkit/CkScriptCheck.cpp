@@ -14,6 +14,12 @@ namespace {
 
 // STAGEBANKLOAD without a part mask loads both parts.
 constexpr int kAllParts = 3;
+// The six stages' scene tables; each stage's boss is kind 33 + its index.
+constexpr int kStageTables = 6;
+constexpr const char* kStageTableNames[kStageTables] = {"EventData_St01", "EventData_St02", "EventData_St03",
+                                                         "EventData_St04", "EventData_St05", "EventData_St06"};
+constexpr int kFirstBossKind = 33;
+constexpr int32_t kFightStart = 287;
 
 // The tags of each bank the manifests write, in item order.
 using BankTags = std::map<int, std::vector<std::string>>;
@@ -242,4 +248,40 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
                     break;
                 }
         }
+}
+
+void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vector<std::string>* problems)
+{
+    // The scripts of the six stages' tables, and what they create.
+    std::map<std::string, int> stageOf;
+    for (const CkEventTable& table : CkEventTables())
+        for (int stage = 0; stage < kStageTables; ++stage)
+            if (std::string_view(table.name) == kStageTableNames[stage])
+                for (const std::string& name : table.scripts)
+                    stageOf[name] = stage;
+    const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
+    const int32_t bossCode = EventCommandCode("BOSSCREATE");
+    const int32_t fightCode = EventCommandCode("BOSSSTAGE");
+    std::set<int> created;
+    for (const CkEventSourceFile& f : files)
+        for (const CkEventScript& s : f.scripts) {
+            const auto stage = stageOf.find(s.name);
+            if (stage == stageOf.end())
+                continue;
+            for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1]))) {
+                const int32_t code = s.words[at];
+                const int argc = std::min(s.words[at + 1], int32_t(s.words.size() - at - 2));
+                const int32_t* a = s.words.data() + at + 2;
+                if ((code == zakoCode && argc >= 3) || (code == bossCode && argc >= 2))
+                    created.insert(code == zakoCode ? a[2] : a[1]);
+                // A fight the boss stage makes its boss in itself (stage 3's) counts as
+                // its stage's boss.
+                if (code == fightCode && argc >= 1 && a[0] == kFightStart)
+                    created.insert(kFirstBossKind + stage->second);
+            }
+        }
+    for (int type = 0; type < ENEMY_TYPE_NUM; ++type)
+        if (!created.count(type))
+            problems->push_back(CkLine("no stage scene creates %s %d",
+                                       type < kFirstBossKind ? "zako type" : "boss kind", type));
 }

@@ -41,3 +41,9 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
 // "stage01.evs:12: stage01_intro: word 9 is 1, not 0 (the intro's opening)".
 void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
                         std::vector<std::string>* problems);
+
+// What a whole game needs of the stage scripts (`mkfs --check` runs it beside
+// CkCheckScriptContent): the scenes of the six stages between them create every
+// zako type (ZAKOCREATE) and every stage's boss (BOSSCREATE, or the boss stage started
+// with BOSSSTAGE 287 in that stage's table): "no stage scene creates zako type 27".
+void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vector<std::string>* problems);

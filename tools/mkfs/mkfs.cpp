@@ -51,6 +51,7 @@ int main(int argc, char** argv)
             const std::vector<CkEventSourceFile> scripts = CkReadEventSourceDir(MKFS_SCRIPT_DIR, problems);
             CkCheckScriptContent(scripts, manifest, &problems);
             CkCheckStageTables(scripts, manifest, &problems);
+            CkCheckStageCoverage(scripts, &problems);
             if (problems.empty())
                 printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
         }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 struct GameStageBankEntry {
     int32_t bank;
@@ -36,8 +37,55 @@ inline constexpr GameStageBankEntry GameStageBanks_St01[] = {
     {128, GAMESTAGEBANK_LATER}, {182, GAMESTAGEBANK_LATER},
 };
 
-// A header table, so that the content check reads what the game reads. The stages
-// without a row yet load their banks themselves.
+// Stages 2 to 6: the first scene's room, props, zako and sounds ahead, then every other
+// bank the stage's scenes and fight load (resident banks are not listed).
+inline constexpr GameStageBankEntry GameStageBanks_St02[] = {
+    {76, GAMESTAGEBANK_FIRST}, {131, GAMESTAGEBANK_FIRST}, {137, GAMESTAGEBANK_FIRST},
+    {89, GAMESTAGEBANK_FIRST}, {90, GAMESTAGEBANK_LATER}, {197, GAMESTAGEBANK_LATER},
+    {202, GAMESTAGEBANK_LATER}, {229, GAMESTAGEBANK_LATER}, {230, GAMESTAGEBANK_LATER},
+    {135, GAMESTAGEBANK_LATER}, {228, GAMESTAGEBANK_LATER}, {190, GAMESTAGEBANK_LATER},
+    {231, GAMESTAGEBANK_LATER}, {232, GAMESTAGEBANK_LATER}, {194, GAMESTAGEBANK_LATER},
+    {138, GAMESTAGEBANK_LATER}, {233, GAMESTAGEBANK_LATER}, {129, GAMESTAGEBANK_LATER},
+    {140, GAMESTAGEBANK_LATER}, {141, GAMESTAGEBANK_LATER}, {183, GAMESTAGEBANK_LATER},
+    {77, GAMESTAGEBANK_LATER},
+};
+inline constexpr GameStageBankEntry GameStageBanks_St03[] = {
+    {78, GAMESTAGEBANK_FIRST}, {144, GAMESTAGEBANK_FIRST}, {147, GAMESTAGEBANK_FIRST},
+    {152, GAMESTAGEBANK_FIRST}, {153, GAMESTAGEBANK_FIRST}, {89, GAMESTAGEBANK_FIRST},
+    {151, GAMESTAGEBANK_LATER}, {198, GAMESTAGEBANK_LATER}, {91, GAMESTAGEBANK_LATER},
+    {199, GAMESTAGEBANK_LATER}, {200, GAMESTAGEBANK_LATER}, {201, GAMESTAGEBANK_LATER},
+    {92, GAMESTAGEBANK_LATER}, {204, GAMESTAGEBANK_LATER}, {94, GAMESTAGEBANK_LATER},
+    {188, GAMESTAGEBANK_LATER}, {222, GAMESTAGEBANK_LATER}, {223, GAMESTAGEBANK_LATER},
+    {194, GAMESTAGEBANK_LATER}, {224, GAMESTAGEBANK_LATER}, {142, GAMESTAGEBANK_LATER},
+    {184, GAMESTAGEBANK_LATER}, {79, GAMESTAGEBANK_LATER},
+};
+inline constexpr GameStageBankEntry GameStageBanks_St04[] = {
+    {80, GAMESTAGEBANK_FIRST}, {155, GAMESTAGEBANK_FIRST}, {203, GAMESTAGEBANK_FIRST},
+    {93, GAMESTAGEBANK_FIRST}, {207, GAMESTAGEBANK_FIRST}, {97, GAMESTAGEBANK_FIRST},
+    {225, GAMESTAGEBANK_LATER}, {102, GAMESTAGEBANK_LATER}, {191, GAMESTAGEBANK_LATER},
+    {195, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER}, {154, GAMESTAGEBANK_LATER},
+    {160, GAMESTAGEBANK_LATER}, {185, GAMESTAGEBANK_LATER}, {81, GAMESTAGEBANK_LATER},
+};
+inline constexpr GameStageBankEntry GameStageBanks_St05[] = {
+    {82, GAMESTAGEBANK_FIRST}, {164, GAMESTAGEBANK_FIRST}, {161, GAMESTAGEBANK_FIRST},
+    {166, GAMESTAGEBANK_LATER}, {206, GAMESTAGEBANK_LATER}, {96, GAMESTAGEBANK_LATER},
+    {205, GAMESTAGEBANK_LATER}, {95, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER},
+    {192, GAMESTAGEBANK_LATER}, {162, GAMESTAGEBANK_LATER}, {168, GAMESTAGEBANK_LATER},
+    {186, GAMESTAGEBANK_LATER}, {83, GAMESTAGEBANK_LATER},
+};
+inline constexpr GameStageBankEntry GameStageBanks_St06[] = {
+    {171, GAMESTAGEBANK_FIRST}, {208, GAMESTAGEBANK_FIRST}, {98, GAMESTAGEBANK_FIRST},
+    {209, GAMESTAGEBANK_FIRST}, {202, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER},
+    {173, GAMESTAGEBANK_LATER}, {226, GAMESTAGEBANK_LATER}, {187, GAMESTAGEBANK_LATER},
+    {169, GAMESTAGEBANK_LATER}, {176, GAMESTAGEBANK_LATER}, {85, GAMESTAGEBANK_LATER},
+};
+
+// A header table, so that the content check reads what the game reads.
 inline constexpr GameStageBankRow GameStageBankTable[GAMESTAGEBANK_ROWS] = {
-    {GameStageBanks_St01, int32_t(sizeof GameStageBanks_St01 / sizeof GameStageBanks_St01[0])},
+    {GameStageBanks_St01, int32_t(std::size(GameStageBanks_St01))},
+    {GameStageBanks_St02, int32_t(std::size(GameStageBanks_St02))},
+    {GameStageBanks_St03, int32_t(std::size(GameStageBanks_St03))},
+    {GameStageBanks_St04, int32_t(std::size(GameStageBanks_St04))},
+    {GameStageBanks_St05, int32_t(std::size(GameStageBanks_St05))},
+    {GameStageBanks_St06, int32_t(std::size(GameStageBanks_St06))},
 };

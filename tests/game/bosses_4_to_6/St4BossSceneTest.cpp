@@ -50,6 +50,7 @@ TEST_F(St4BossSceneTest, ShotsBreakTheWindUpsAndTheFightRunsToItsEnd)
     std::vector<int> steps;
     std::vector<int> states;
     CST4BOSSAI* seen = nullptr;
+    const CCollisionFileManage::EnemyCollision* shapes = nullptr;
     while (frames < 12000) {
         frame.Frame();
         frame.data.Steps();
@@ -58,6 +59,9 @@ TEST_F(St4BossSceneTest, ShotsBreakTheWindUpsAndTheFightRunsToItsEnd)
         if (step && (steps.empty() || steps.back() != step))
             steps.push_back(step);
         if (pST4BOSSAI) {
+            // The hit shapes while the fight runs: the stage's end clears them.
+            if (!seen)
+                shapes = CCollisionFileManage::GetEntry(ST4BOSS_TYPE);
             seen = pST4BOSSAI;
             CST4BOSSAI* b = pST4BOSSAI;
             if (states.empty() || states.back() != b->m_State)
@@ -76,7 +80,6 @@ TEST_F(St4BossSceneTest, ShotsBreakTheWindUpsAndTheFightRunsToItsEnd)
             break;
     }
     ASSERT_NE(nullptr, seen) << "the scene made the boss";
-    const CCollisionFileManage::EnemyCollision* shapes = CCollisionFileManage::GetEntry(ST4BOSS_TYPE);
     ASSERT_NE(nullptr, shapes) << "and gave its kind the hit shapes of bank 185";
     EXPECT_EQ(nullptr, pST4BOSSAI) << "the fight is over: the boss is gone";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and its script";

@@ -393,6 +393,7 @@ std::vector<FaultCase> Faults()
         {"advertise room without its camera", 59, noCamera, "item 5: no rail camera of 1200 frames"},
         {"tutorial room with a camera of 600 frames", 178, shortCamera, "item 5: no rail camera of 1200 frames"},
         {"advertise room without its mesh", 59, noMesh, "scenery item 6 is not HBCL"},
+        {"a stand-in stage's room without its camera", 151, noCamera, "item 5: no rail camera of 1200 frames"},
         {"backdrop: a model among the fight's meshes", 126, {modelOnMesh},
          "item 30, a breakable part's mesh, is a model"},
         {"backdrop one 3D object short", 126, {objectShort}, "31 3D objects, the backdrop places object 31"},

@@ -179,4 +179,78 @@ TEST(CkScriptCheck, TheStageTableBanksAreWrittenAndTheIntroOpensAsItMust)
     }
 }
 
+// The scenes of the six stages between them create every zako type (0 to 32) and
+// each stage's boss (33 to 38): by BOSSCREATE, or for a fight that makes its own boss
+// by starting the fight (BOSSSTAGE 287) in that stage's table. What other scripts
+// create does not count. One case a missing enemy.
+TEST(CkScriptCheck, TheStagesBetweenThemCreateEveryZakoTypeAndEachBoss)
+{
+    // Stage 2's first scene creates the zako types, each stage's fight scene its boss.
+    const auto stages = [](int missingZako, bool stage3Fight, const char* zakoScript) {
+        std::string zako = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\n";
+        for (int type = 0; type <= 32; ++type)
+            if (type != missingZako)
+                zako += "ZAKOCREATE 296, 1, " + std::to_string(type) +
+                        ", 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0, 0, 0\n";
+        std::vector<std::pair<std::string, std::string>> scripts = {{zakoScript, zako + "END\n"}};
+        const char* fights[] = {"stage01_boss", "stage02_boss", "stage03_boss",
+                                "stage04_boss", "stage05_boss", "stage06_boss"};
+        for (int stage = 0; stage < 6; ++stage) {
+            std::string fight = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\n";
+            if (stage == 2)
+                fight += stage3Fight ? "BOSSSTAGE 287\n" : "BOSSSTAGE 289\n";
+            else
+                fight += "BOSSCREATE 1, " + std::to_string(33 + stage) + ", 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0\n";
+            scripts.emplace_back(fights[stage], fight + "FINISH\n");
+        }
+        CkEventSourceFile file{"/some/folder/stages.evs", {}};
+        for (const auto& [name, source] : scripts) {
+            file.scripts.emplace_back();
+            std::string errors;
+            EXPECT_TRUE(CkAssembleEventScript(source, file.scripts.back(), errors)) << errors;
+            file.scripts.back().name = name;
+        }
+        std::vector<std::string> problems, created;
+        CkCheckStageCoverage({file}, &problems);
+        for (const std::string& p : problems)
+            if (p.find("no stage scene creates") != std::string::npos)
+                created.push_back(p);
+        return created;
+    };
+    EXPECT_EQ(std::vector<std::string>{}, stages(-1, true, "stage0201"));
+    EXPECT_EQ(std::vector<std::string>{"no stage scene creates zako type 27"}, stages(27, true, "stage0201"));
+    EXPECT_EQ(std::vector<std::string>{"no stage scene creates boss kind 35"}, stages(-1, false, "stage0201"));
+    const std::vector<std::string> tutorialOnly = stages(-1, true, "tutorial");
+    EXPECT_EQ(33u, tutorialOnly.size()) << "the tutorial's zako are no stage's";
+}
+
+// Every bank a row of the stage bank table names is one a manifest writes: with every
+// row's bank written but one, that one is named.
+TEST(CkScriptCheck, TheStageBankTableNamesWrittenBanksOnly)
+{
+    CkManifest manifest;
+    int dropped = -1, droppedRow = -1;
+    for (int row = 0; row < GAMESTAGEBANK_ROWS; ++row)
+        for (int i = 0; i < GameStageBankTable[row].count; ++i) {
+            const int bank = GameStageBankTable[row].entries[i].bank;
+            if (dropped < 0) {
+                dropped = bank;
+                droppedRow = row;
+            } else if (bank != dropped) {
+                manifest.banks.push_back(CkBank{bank, {{CkItem("HMDL", "")}}, {}});
+            }
+        }
+    ASSERT_GE(dropped, 0) << "the table names banks";
+    std::vector<std::string> problems;
+    CkCheckStageTables({}, manifest, &problems);
+    std::vector<std::string> rows;
+    for (const std::string& p : problems)
+        if (p.find("stage bank table") != std::string::npos)
+            rows.push_back(p);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(CkLine("stage bank table row %d: no manifest writes bank %d", droppedRow, dropped), rows[0]);
+    for (const std::string& r : rows)
+        EXPECT_NE(std::string::npos, r.find(CkLine("bank %d", dropped))) << r;
+}
+
 } // namespace

@@ -1,0 +1,206 @@
+// Stages 2 to 6 of the stand-in game walked scene by scene on the game's own managers
+// (the game-init step's, under the fake frame's mode task) over the data tree the
+// build writes: from each stage's first scene, every scene reaches its scene change
+// (on each route where the scenes branch: variable 1 left unset, or set to 292) within
+// its frame limit, its zako blasted each second; the fight, its boss given a lethal
+// hit through its own hit handling until it is gone, ends in the stage's FINISH. On the
+// way every bank of the stage's row loads, the zako types the stage places are made,
+// and the check points passed are those of the route's lists. On a display, which the
+// banks' textures need.
+#include <gtest/gtest.h>
+
+// Before X11's headers (through the event kit), whose macros would hide the command
+// table's and the collision files' own names in the files compiled after this one.
+#include "game/player/collision/CollisionFile.h"
+#include "game/stage/events/EventCommands.h"
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/bosses_1_to_3/BossBase.h"
+#include "game/enemy/EnemyMgr.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/GameStageBankTable.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/stage/events/CheckPointMgr.h"
+#include "game/frame/data/JobMgr.h"
+#include "game/frame/render/Corvenna.h"
+#include "game/frame/render/EnvMgr.h"
+#include "nnlib/System/nnSystem.h"
+#include "system/IzFileServer.h"
+#include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/IzErrorCapture.h"
+#include "tests/game/stage/events/EventKit.h"
+// After the event kit: it undoes X11's DestroyAll for the collision files.
+#include "tests/fixtures/EventSceneHost.h"
+
+namespace stagewalk {
+
+constexpr int kModeGame = 8;
+constexpr int kRight = 292;
+// A second between lethal hits; a scene's limit is its timed wait (900) and its loads,
+// a fight's the longest fight's.
+constexpr int kHitEvery = 60;
+constexpr int kBossGrace = 240;
+constexpr float kSliver = 0.01f;
+constexpr int kSceneFrames = 2400;
+constexpr int kFightFrames = 20000;
+
+struct WalkCase {
+    const char* name;
+    int stage;     // table index: 1 is stage 2
+    int route;     // variable 1 through the walk: EVTMGR_VAR_UNSET or 292
+    std::vector<int> scenes;      // the scenes in the order played
+    std::vector<int> checkPoints; // passed at the end
+    std::set<int> zako;           // the types made
+};
+
+const WalkCase kWalks[] = {
+    {"Stage2Left", 1, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 4, 6, 7, 9, 11}, {8, 9, 10, 11, 12, 14, 16, 17, 18},
+     {0, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
+    {"Stage2Right", 1, kRight, {0, 1, 2, 3, 5, 6, 7, 9, 11}, {8, 9, 10, 11, 13, 14, 16, 17, 18},
+     {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
+    {"Stage3Left", 2, EVTMGR_VAR_UNSET, {0, 2, 3, 4, 6, 8, 9}, {19, 20, 21, 22, 24, 26, 27},
+     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
+    {"Stage3Right", 2, kRight, {0, 2, 3, 5, 6, 8, 9}, {19, 20, 21, 23, 24, 26, 27},
+     {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
+    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}},
+    {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}},
+    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}},
+    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}},
+};
+
+void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
+
+class StageWalkTest : public ::testing::TestWithParam<WalkCase> {
+protected:
+    void SetUp() override
+    {
+        capture = std::make_unique<IzErrorCapture>();
+        // A display of the cabinet's smaller size: the banks' textures go up to it.
+        ConfigMgr_Init(640, 480);
+        ASSERT_TRUE(window.Open(640, 480));
+        nnCheckSupportedGLExtensions();
+        InitCorvenna();
+        EnvMgrInit();
+        library.Open();
+        frame.Open(false);
+        opened = true;
+        g_CamMgr->SetCam(EnvMgr_GetEnvPtr(5), 5);
+        frame.SetMode(kModeGame);
+        // The game reads the tree as the build wrote it, the resident banks first, as
+        // the power-on loads them.
+        IzFileServerUnassign("data+");
+        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, VARN_FS_DIR "/test/", IZFS_ACCESS_STDIO));
+        for (int bank = 0; bank < DATABANK_NUM; ++bank)
+            if (DataBankTypeTable[bank].type == 0 || DataBankTypeTable[bank].type == 1)
+                frame.data.Load(bank);
+        g_pJobMgr->Flush();
+        side = std::make_unique<SceneSideGame>(GetParam().stage);
+        side->game->m_Phase = GMMGR_PHASE_PLAY;
+        GameInitMgr(frame.ModeTask());
+        EvtMgr_InstallTables(nullptr);
+    }
+    void TearDown() override
+    {
+        if (opened) {
+            frame.Close();
+            CBgColliMgr::DestroyBgCollisionAll();
+            CCollisionFileManage::DestroyAll();
+            library.Close();
+            EnvMgrExit();
+            ExitCorvenna();
+        }
+        EvtMgr_InstallTables(nullptr);
+        side.reset();
+        window.Close();
+        ConfigMgr_Finish();
+    }
+
+    // A frame of the tree, then the loads it queued.
+    void Step()
+    {
+        frame.Frame(true);
+        if (JobMgr_GetNumQueuedJob() > 0)
+            g_pJobMgr->Flush();
+        HySystemEndFrame();
+        HySystemBeginFrame();
+    }
+
+    std::unique_ptr<IzErrorCapture> capture;
+    HyWindowFramework window;
+    EffectKitLibrary library;
+    FakeGameFrame frame;
+    bool opened = false;
+    std::unique_ptr<SceneSideGame> side;
+};
+
+TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
+{
+    const WalkCase& c = GetParam();
+    ASSERT_NE(nullptr, pEvtMgr);
+    ASSERT_NE(nullptr, pEnemyMgr);
+    ASSERT_EQ(1, pEvtMgr->SetEventTable(c.stage, 0));
+    std::vector<int> scenes = {GmMgr_GetSceneNo()};
+    std::set<int> zako;
+    int sceneFrames = 0, bossFrames = 0;
+    for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
+        Step();
+        if (c.route != EVTMGR_VAR_UNSET && pEvtMgr->m_pCurrent->record)
+            pEvtMgr->m_Main.var[1] = c.route;
+        // Every enemy standing takes a lethal blast each second.
+        HitMsgParam lethal{};
+        lethal.m_MsgKind = HITMSG_SHOT;
+        lethal.m_PartCode = -1;
+        for (CZakoBase* z : pEnemyMgr->m_pZako)
+            if (z && !z->IsKilled()) {
+                zako.insert(z->m_Type);
+                if (z->m_HP > 0.0f && f % kHitEvery == 0)
+                    z->SetSpecialDamage(&lethal, z->m_HP + 1.0f, 0);
+            }
+        // The boss four seconds after it came (its fight's first phase has begun by then:
+        // the last boss's takes a second), then each second.
+        CBossBase* boss = pEnemyMgr->m_pBoss;
+        bossFrames = boss ? bossFrames + 1 : 0;
+        // Its life brought to a sliver, a blast through its own hit handling, which
+        // tells its fight of the death.
+        if (boss && !boss->IsKilled() && boss->m_HP > 0.0f && bossFrames >= kBossGrace &&
+            bossFrames % kHitEvery == 0) {
+            boss->m_HP = std::min(boss->m_HP, kSliver);
+            boss->ColliHitMsg(&lethal);
+        }
+        if (GmMgr_GetSceneNo() != scenes.back()) {
+            scenes.push_back(GmMgr_GetSceneNo());
+            sceneFrames = 0;
+        }
+        ASSERT_LT(++sceneFrames, scenes.back() == c.scenes.back() ? kFightFrames : kSceneFrames)
+            << "scene " << scenes.back() << " stalls";
+    }
+    EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, side->game->m_Phase) << "the fight's FINISH clears the stage";
+    EXPECT_EQ(nullptr, pEvtMgr->m_Main.record);
+    EXPECT_EQ(c.scenes, scenes);
+    EXPECT_EQ(c.zako, zako);
+    std::vector<int> passed;
+    for (int i = 0; i < CHKPNT_NUM; ++i)
+        if (pCheckPointMgr->m_Pass[i])
+            passed.push_back(i);
+    EXPECT_EQ(c.checkPoints, passed);
+    // Every bank the stage's row names came in, and none the scenes asked for failed.
+    EXPECT_EQ(std::string::npos, capture->Take().find("databank"));
+    const GameStageBankRow& row = GameStageBankTable[c.stage];
+    for (int i = 0; i < row.count; ++i) {
+        EXPECT_EQ(1, DataMgr_IsLoadDataBank(row.entries[i].bank)) << row.entries[i].bank;
+        EXPECT_EQ(0, DataMgr_IsLoadFailed(row.entries[i].bank)) << row.entries[i].bank;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, StageWalkTest, ::testing::ValuesIn(kWalks),
+                         [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+} // namespace stagewalk

@@ -1,0 +1,28 @@
+// The stand-in stages' rooms (stages 2 to 6): attract-style rooms (CkAttract.h's
+// CkRoomBank) in the area banks no prop, fight or family writes, each labelled with its
+// stage and area, so that a screenshot tells which scene's room is shown. The scene
+// scripts place their zako around the origin and read the room's model 0, camera 5,
+// collision mesh 6 and zako hit shapes 7.
+#pragma once
+
+#include <vector>
+
+#include "tools/contentkit/CkManifest.h"
+
+struct CkStageRoom {
+    int stage; // 2 to 6, as the scripts' files count them
+    int bank;
+    const char* label;
+    float travel; // the rail camera's sideways move
+};
+
+inline constexpr CkStageRoom CK_STAGE_ROOMS[] = {
+    {2, 131, "stage 2 entrance", 6.0f},  {2, 135, "stage 2 lift hall", -6.0f},
+    {2, 138, "stage 2 warehouse", 8.0f}, {3, 144, "stage 3 platform", -8.0f},
+    {3, 151, "stage 3 tunnel", 6.0f},    {4, 155, "stage 4 clock hall", -6.0f},
+    {5, 164, "stage 5 road", 8.0f},      {5, 166, "stage 5 street", -8.0f},
+    {6, 171, "stage 6 gate", 6.0f},      {6, 173, "stage 6 hall", -6.0f},
+};
+
+// The room banks of one stage.
+std::vector<CkBank> CkStageRoomBanks(int stage);
