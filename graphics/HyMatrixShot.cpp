@@ -223,9 +223,9 @@ int HyPostureShotMakeByModel(HyPostureShot* posture, const NNS_OBJECT* object)
 }
 
 int HyPostureShotMakeByMotion(HyPostureShot* posture, const NNS_OBJECT* object, const NNS_MOTION* motion,
-                              float frame)
+                              float frame, const NNS_TRS_REST* rest)
 {
-    nnCalcTRSListMotion(posture->trs, object, motion, frame);
+    nnCalcTRSListMotion(posture->trs, object, motion, frame, rest);
     return 1;
 }
 
@@ -255,9 +255,9 @@ int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, const NNS_OBJECT* obj
 }
 
 int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, const NNS_OBJECT* object, const HyPostureShot* src,
-                                   const NNS_MOTION* motion, float frame)
+                                   const NNS_MOTION* motion, float frame, const NNS_TRS_REST* rest)
 {
-    nnBlendMotion(dst->trs, src->trs, object, motion, frame, NND_BLEND_REPLACE);
+    nnBlendMotion(dst->trs, src->trs, object, motion, frame, NND_BLEND_REPLACE, rest);
     return 1;
 }
 
@@ -357,10 +357,11 @@ int HyPostureShotMakeByModel(HyPostureShot* posture, HyModel* model)
     return r.ok ? HyPostureShotMakeByModel(posture, r.object) : 0;
 }
 
-int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame)
+int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame,
+                              const NNS_TRS_REST* rest)
 {
     const Records r(model, motion);
-    return r.ok ? HyPostureShotMakeByMotion(posture, r.object, r.first, frame) : 0;
+    return r.ok ? HyPostureShotMakeByMotion(posture, r.object, r.first, frame, rest) : 0;
 }
 
 int HyPostureShotMakeByMotionLink(HyPostureShot* posture, HyModel* model, HyMotion* linkMotion, float linkFrame,
@@ -378,8 +379,8 @@ int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, HyModel* model, const
 }
 
 int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, HyModel* model, const HyPostureShot* src, HyMotion* motion,
-                                   float frame)
+                                   float frame, const NNS_TRS_REST* rest)
 {
     const Records r(model, motion);
-    return r.ok ? HyPostureShotMakeByMotionBlend(dst, r.object, src, r.first, frame) : 0;
+    return r.ok ? HyPostureShotMakeByMotionBlend(dst, r.object, src, r.first, frame, rest) : 0;
 }

@@ -84,8 +84,10 @@ int HyMatrixShotSetMatrix();
 int HyPostureShotGetSize(const NNS_OBJECT* object);
 void HyInitPostureShot(HyPostureShot* posture, const NNS_OBJECT* object);
 int HyPostureShotMakeByModel(HyPostureShot* posture, const NNS_OBJECT* object);
+// `rest`, when given, is the object's rest list (nnCalcTRSRestList) kept by a caller
+// that poses the same model every frame.
 int HyPostureShotMakeByMotion(HyPostureShot* posture, const NNS_OBJECT* object, const NNS_MOTION* motion,
-                              float frame);
+                              float frame, const NNS_TRS_REST* rest = nullptr);
 int HyPostureShotMakeByMotionLink(HyPostureShot* posture, const NNS_OBJECT* object,
                                   const NNS_MOTION* linkMotion, float linkFrame,
                                   const NNS_MOTION* motion, float frame, float rate);
@@ -94,7 +96,7 @@ int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, const NNS_OBJECT* obj
                                        float rate);
 // dst may be src.
 int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, const NNS_OBJECT* object, const HyPostureShot* src,
-                                   const NNS_MOTION* motion, float frame);
+                                   const NNS_MOTION* motion, float frame, const NNS_TRS_REST* rest = nullptr);
 
 // The container forms. A model without an object has no shot (size 0, nothing laid
 // out); a builder given such a model, or a motion that is not valid, leaves the shot
@@ -113,10 +115,11 @@ int HyMatrixShotMakeByPostureShotLink(HyNnMatrixShot* shot, HyModel* model, cons
 int HyPostureShotGetSize(HyModel* model);
 void HyInitPostureShot(HyPostureShot* posture, HyModel* model);
 int HyPostureShotMakeByModel(HyPostureShot* posture, HyModel* model);
-int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame);
+int HyPostureShotMakeByMotion(HyPostureShot* posture, HyModel* model, HyMotion* motion, float frame,
+                              const NNS_TRS_REST* rest = nullptr);
 int HyPostureShotMakeByMotionLink(HyPostureShot* posture, HyModel* model, HyMotion* linkMotion, float linkFrame,
                                   HyMotion* motion, float frame, float rate);
 int HyPostureShotMakeByPostureShotLink(HyPostureShot* dst, HyModel* model, const HyPostureShot* src,
                                        HyMotion* motion, float frame, float rate);
 int HyPostureShotMakeByMotionBlend(HyPostureShot* dst, HyModel* model, const HyPostureShot* src, HyMotion* motion,
-                                   float frame);
+                                   float frame, const NNS_TRS_REST* rest = nullptr);

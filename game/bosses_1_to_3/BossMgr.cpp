@@ -9,6 +9,7 @@
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/bosses_4_to_6/BossStageSt45.h"
 #include "game/bosses_4_to_6/BossStageSt6.h"
+#include "game/effect/AcrBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "system/IzError.h"
@@ -79,6 +80,7 @@ void CBossMgr::SetDiamante(int slot, int bank, int dataItem, int resourceItem)
                      BOSSMGR_DIAMANTE_NUM - 1);
         return;
     }
+    Acr_EndTrunksOf(m_pDiamante[slot]);
     delete m_pDiamante[slot];
     m_pDiamante[slot] = nullptr;
     // The holders start their own trunks on the set's data.
@@ -92,6 +94,7 @@ void CBossMgr::SetDiamante(int slot, int bank, int dataItem, int resourceItem)
 void CBossMgr::InitDiamante()
 {
     for (CAvpDiamante*& set : m_pDiamante) {
+        Acr_EndTrunksOf(set);
         delete set;
         set = nullptr;
     }

@@ -1,6 +1,7 @@
 #include "game/effect/AcrBase.h"
 
 #include "game/bosses_1_to_3/BossMgr.h"
+#include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"
 #include "game/frame/render/EnvMgr.h"
@@ -16,11 +17,37 @@ constexpr int kGameEnv = 5;
 constexpr int kUiEnv = 14;
 constexpr unsigned kOffsetNode = 1;
 
+CAcrBase* s_pLive = nullptr;
+
 } // namespace
 
 CAcrBase::CAcrBase(MlTask* parent, unsigned timed, float life)
     : MlTask(parent), m_timed(timed), m_life(life), m_elapsed(0.0f), m_hidden(0)
 {
+    m_pNextLive = s_pLive;
+    if (s_pLive)
+        s_pLive->m_pPrevLive = this;
+    s_pLive = this;
+}
+
+CAcrBase::~CAcrBase()
+{
+    if (m_pPrevLive)
+        m_pPrevLive->m_pNextLive = m_pNextLive;
+    else if (s_pLive == this)
+        s_pLive = m_pNextLive;
+    if (m_pNextLive)
+        m_pNextLive->m_pPrevLive = m_pPrevLive;
+}
+
+void Acr_EndTrunksOf(const CAvpDiamante* set)
+{
+    if (!set || !set->m_dataInst)
+        return;
+    // Kill deletes the trunk but leaves the task on the list until the frame frees it.
+    for (CAcrBase* t = s_pLive; t; t = t->m_pNextLive)
+        if (const CTrunk* trunk = t->PlayedTrunk(); trunk && trunk->m_trunkStatus.dataInst == set->m_dataInst)
+            t->Kill();
 }
 
 void CAcrBase::PostOut()

@@ -9,6 +9,7 @@
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"
 
+class CAvpDiamante;
 class CTrunk;
 class HyObject3D;
 class SpkCordinateObject;
@@ -16,7 +17,7 @@ class SpkCordinateObject;
 class CAcrBase : public MlTask {
 public:
     CAcrBase(MlTask* parent, unsigned timed, float life);
-    ~CAcrBase() override = default;
+    ~CAcrBase() override;
 
     void Main() override = 0;
     void MainOut() override {}
@@ -28,7 +29,21 @@ public:
     float m_life;
     float m_elapsed;
     int32_t m_hidden;
+
+    // The trunk this task plays, or null; it reads the data of the set it started from.
+    virtual CTrunk* PlayedTrunk() const = 0;
+
+private:
+    friend void Acr_EndTrunksOf(const CAvpDiamante* set);
+    // Every live boss effect task, newest first.
+    CAcrBase* m_pNextLive = nullptr;
+    CAcrBase* m_pPrevLive = nullptr;
 };
+
+// Ends every boss effect task whose trunk plays from the set's data. The boss manager
+// calls it before it frees a set: a fight's set-up frees the sets while effects started
+// before it (the boss's own, made when it was created) still play from them.
+void Acr_EndTrunksOf(const CAvpDiamante* set);
 
 class CAcrCoordinate : public CAcrBase {
 public:
@@ -41,6 +56,7 @@ public:
     void Post() override;
     void Kill() override;
     void SetOffsetMat(const KfMatrixNNGL& m) { m_offset = m; }
+    CTrunk* PlayedTrunk() const override { return m_trunk; }
 
     int32_t m_colorOverride;
     float m_color[4]; // alpha, red, green, blue
@@ -61,6 +77,7 @@ public:
     void Draw() override;
     void Post() override;
     void Kill() override;
+    CTrunk* PlayedTrunk() const override { return m_trunk; }
 
     CTrunk* m_trunk;
 };

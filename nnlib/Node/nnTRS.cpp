@@ -95,7 +95,8 @@ bool InChainBelowRoot(const NNS_OBJECT_NODE& n) {
 }
 
 // Evaluates a motion's TRS for a node (the initial pose without a motion).
-void MotionTRS(NNS_TRS* out, int32_t i, const NNS_MOTION* motion, float frame, int32_t* sub) {
+void MotionTRS(NNS_TRS* out, int32_t i, const NNS_MOTION* motion, float frame, int32_t* sub,
+               const NNS_TRS_REST* rest = nullptr) {
     const NNS_OBJECT_NODE& n = _nntrs.nodes[i];
     if (motion == nullptr) {
         nnCalcTRS(out, _nntrs.object, i);
@@ -104,7 +105,8 @@ void MotionTRS(NNS_TRS* out, int32_t i, const NNS_MOTION* motion, float frame, i
     int tr, ro, sc;
     float t[3], s[3];
     NNS_QUATERNION q;
-    *sub = nnCalcNodeMotionTRSCore(&tr, &ro, &sc, t, s, &q, nullptr, &n, i, motion, *sub, frame);
+    *sub = nnCalcNodeMotionTRSCore(&tr, &ro, &sc, t, s, &q, nullptr, &n, i, motion, *sub, frame,
+                                   rest != nullptr ? &rest[i] : nullptr);
     Store(out, t, q, s);
 }
 
@@ -117,6 +119,11 @@ float MapFrame(const NNS_MOTION* m, float frame, bool* ok) {
 } // namespace
 
 // ---- TRS from the initial pose and motions --------------------------------
+
+void nnCalcTRSRestList(NNS_TRS_REST* list, const NNS_OBJECT* object) {
+    for (int32_t i = 0; i < object->nodeCount; ++i)
+        InitialRotation(&list[i].rotation, list[i].angles, object->nodes[i]);
+}
 
 void nnCalcTRS(NNS_TRS* trs, const NNS_OBJECT* object, int32_t index) {
     const NNS_OBJECT_NODE& n = object->nodes[index];
@@ -133,11 +140,16 @@ void nnCalcTRSList(NNS_TRS* list, const NNS_OBJECT* object) {
 int nnCalcNodeMotionTRSCore(int* translated, int* rotated, int* scaled, float t[3], float s[3],
                             NNS_QUATERNION* q, NNS_QUATERNION* initialInverse,
                             const NNS_OBJECT_NODE* node, int32_t index, const NNS_MOTION* motion,
-                            int32_t first, float frame) {
+                            int32_t first, float frame, const NNS_TRS_REST* rest) {
     NnNodeScan scan;
     std::memcpy(scan.t, &node->translation, sizeof scan.t);
     std::memcpy(scan.s, &node->scale, sizeof scan.s);
-    InitialRotation(&scan.q, scan.angles, *node);
+    if (rest != nullptr) {
+        scan.q = rest->rotation;
+        std::memcpy(scan.angles, rest->angles, sizeof scan.angles);
+    } else {
+        InitialRotation(&scan.q, scan.angles, *node);
+    }
     if (initialInverse != nullptr) nnInvertQuaternion(initialInverse, &scan.q);
     scan.translate = scan.rotate = scan.scale = scan.hide = 0;
     const int next = nnScanNodeMotion(&scan, node, index, motion, first, frame, false, _nntrs.object);
@@ -169,7 +181,7 @@ void nnCalcTRSMotion(NNS_TRS* trs, const NNS_OBJECT* object, int32_t index,
 }
 
 void nnCalcTRSListMotion(NNS_TRS* list, const NNS_OBJECT* object, const NNS_MOTION* motion,
-                         float frame) {
+                         float frame, const NNS_TRS_REST* rest) {
     if (!(motion->type & NN_MOTION_KIND_NODE)) return;
     bool ok;
     const float f = MapFrame(motion, frame, &ok);
@@ -179,7 +191,7 @@ void nnCalcTRSListMotion(NNS_TRS* list, const NNS_OBJECT* object, const NNS_MOTI
     }
     NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
-    for (int32_t i = 0; i < object->nodeCount; ++i) MotionTRS(&list[i], i, motion, f, &sub);
+    for (int32_t i = 0; i < object->nodeCount; ++i) MotionTRS(&list[i], i, motion, f, &sub, rest);
 }
 
 // ---- link and blend -------------------------------------------------------
@@ -203,11 +215,12 @@ void nnLinkMotion(NNS_TRS* dst, const NNS_TRS* a, const NNS_TRS* b, int32_t n, f
 namespace {
 
 void BlendNode(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT_NODE& n, int32_t i,
-               const NNS_MOTION* motion, float frame, uint32_t type, int32_t* sub) {
+               const NNS_MOTION* motion, float frame, uint32_t type, int32_t* sub,
+               const NNS_TRS_REST* rest = nullptr) {
     int tr, ro, sc;
     float t[3], s[3];
     NNS_QUATERNION q, qi;
-    *sub = nnCalcNodeMotionTRSCore(&tr, &ro, &sc, t, s, &q, &qi, &n, i, motion, *sub, frame);
+    *sub = nnCalcNodeMotionTRSCore(&tr, &ro, &sc, t, s, &q, &qi, &n, i, motion, *sub, frame, rest);
     const bool any = tr || ro || sc;
     switch (type) {
     case NND_BLEND_REPLACE:
@@ -255,7 +268,7 @@ void BlendNode(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT_NODE& n, int32
 } // namespace
 
 void nnBlendMotion(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* object,
-                   const NNS_MOTION* motion, float frame, uint32_t type) {
+                   const NNS_MOTION* motion, float frame, uint32_t type, const NNS_TRS_REST* rest) {
     if (!(motion->type & NN_MOTION_KIND_NODE)) return;
     bool ok;
     const float f = MapFrame(motion, frame, &ok);
@@ -266,7 +279,8 @@ void nnBlendMotion(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* object,
     NnPoseWalkScope walk(_nntrs, object, nullptr);
     int32_t sub = 0;
     for (int32_t i = 0; i < object->nodeCount; ++i) {
-        BlendNode(&dst[i], &src[i], object->nodes[i], i, motion, f, type, &sub);
+        BlendNode(&dst[i], &src[i], object->nodes[i], i, motion, f, type, &sub,
+                  rest != nullptr ? &rest[i] : nullptr);
     }
 }
 

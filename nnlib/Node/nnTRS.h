@@ -22,16 +22,28 @@ constexpr uint32_t NND_BLEND_REPLACE = 0;
 constexpr uint32_t NND_BLEND_RELATIVE_TRANSLATION = 1;
 constexpr uint32_t NND_BLEND_RELATIVE = 2;
 
+// A node's rest rotation as the motion walks start from it: the quaternion and the
+// Euler angles that a motion's own channels replace one at a time. It depends on the
+// node alone, so a caller that poses the same model every frame builds the list once
+// (nnCalcTRSRestList) and hands it to the walks below; null has them work it out.
+struct NNS_TRS_REST {
+    NNS_QUATERNION rotation;
+    int32_t angles[3];
+};
+
+void nnCalcTRSRestList(NNS_TRS_REST* list, const NNS_OBJECT* object);
+
 void nnCalcTRS(NNS_TRS* trs, const NNS_OBJECT* object, int32_t index);
 void nnCalcTRSList(NNS_TRS* list, const NNS_OBJECT* object);
 void nnCalcTRSMotion(NNS_TRS* trs, const NNS_OBJECT* object, int32_t index,
                      const NNS_MOTION* motion, float frame);
 void nnCalcTRSListMotion(NNS_TRS* list, const NNS_OBJECT* object, const NNS_MOTION* motion,
-                         float frame);
+                         float frame, const NNS_TRS_REST* rest = nullptr);
+// `rest`: this node's entry of the object's rest list, or null.
 int nnCalcNodeMotionTRSCore(int* translated, int* rotated, int* scaled, float t[3], float s[3],
                             NNS_QUATERNION* q, NNS_QUATERNION* initialInverse,
                             const NNS_OBJECT_NODE* node, int32_t index, const NNS_MOTION* motion,
-                            int32_t first, float frame);
+                            int32_t first, float frame, const NNS_TRS_REST* rest = nullptr);
 
 void nnCalcMatrixListTRSList(NNS_MATRIX* list, const NNS_OBJECT* object, const NNS_TRS* trs,
                              const NNS_MATRIX* base);
@@ -43,7 +55,8 @@ void nnCalcMatrixTRSList2BoneSIIK(NNS_MATRIX* root, NNS_MATRIX* joint, NNS_MATRI
 
 void nnLinkMotion(NNS_TRS* dst, const NNS_TRS* a, const NNS_TRS* b, int32_t n, float rate);
 void nnBlendMotion(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* object,
-                   const NNS_MOTION* motion, float frame, uint32_t type);
+                   const NNS_MOTION* motion, float frame, uint32_t type,
+                   const NNS_TRS_REST* rest = nullptr);
 void nnBlendMotionNode(NNS_TRS* dst, const NNS_TRS* src, const NNS_OBJECT* object, int32_t index,
                        const NNS_MOTION* motion, float frame, uint32_t type);
 

@@ -267,4 +267,66 @@ TEST(nnCalcTRS, InitialPoseKeepsOnlyTheTwistOfChainNodesAndComposesLikeTheMatrix
     }
 }
 
+// A caller that poses one model every frame keeps its rest rotations (nnCalcTRSRestList)
+// and hands them to the walks: poses and blends come out bit for bit as the walks that
+// work them out afresh, over node kinds whose rest differs (rotation orders, a node that
+// never turns, chain nodes keeping only their twist) and motions that turn one axis,
+// all three, or none, across and past the motions' frames.
+TEST(nnCalcTRSRestList, WalksGiveTheSameBitsWithAndWithoutTheKeptRest)
+{
+    const int32_t turn[3] = {0x071C, -0x0E38, 0x1555};
+    NnObjectDesc plain;
+    plain.matrixCount = 4;
+    plain.nodes = {NnNode(0, 0), NnNode(NND_NODE_ROTATE_ZXY, 1), NnNode(NND_NODE_NO_ROTATE, 2),
+                   NnNode(NND_NODE_ROTATE_XZY, 3)};
+    NnLinkNodes(plain.nodes, {-1, 0, 1, 2});
+    NnObjectDesc chain = NnTwoBoneChain();
+    for (NnObjectDesc* d : {&plain, &chain})
+        for (auto& n : d->nodes)
+            std::memcpy(n.rotation, turn, sizeof turn);
+
+    auto sub = [](uint32_t channel, int node, NnKeyBytes k) {
+        return NnSubMotionDesc{channel, 4 | NN_MOTION_PLAY_CLAMP, node, 0, 10, 0, 10, 2, k.bytes};
+    };
+    NnMotionDesc oneAxis{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    oneAxis.subs = {sub(NN_MOTION_CH_ROTATE_X, 0, NnKeyBytes().F(0).I(0x100).F(10).I(0x3000)),
+                    sub(NN_MOTION_CH_ROTATE_Y, 1, NnKeyBytes().F(0).I(-0x800).F(10).I(0x2000)),
+                    sub(NN_MOTION_CH_ROTATE_Z, 2, NnKeyBytes().F(0).I(0x400).F(10).I(-0x1000)),
+                    sub(NN_MOTION_CH_ROTATE_Z, 3, NnKeyBytes().F(0).I(0).F(10).I(0x4000))};
+    NnMotionDesc allAxes{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    allAxes.subs = {sub(NN_MOTION_CH_ROTATE_XYZ, 1, NnKeyBytes().F(0).I(0).I(0x200).I(0).F(10).I(0x800).I(0).I(0x1000))};
+    NnMotionDesc noTurn{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_TRIGGER, 0, 10, {}};
+    noTurn.subs = {sub(NN_MOTION_CH_TRANSLATE, 2, NnKeyBytes().F(0).F(1).F(2).F(3).F(10).F(-1).F(0).F(5))};
+
+    for (const NnObjectDesc* d : {&plain, &chain}) {
+        NnImageBuilder b;
+        NnWriteObject(b, *d);
+        for (const NnMotionDesc* m : {&oneAxis, &allAxes, &noTurn})
+            NnWriteMotion(b, "NLMO", *m);
+        const Image img(b);
+        const NNS_OBJECT* o = img.Object();
+        const size_t n = size_t(o->nodeCount);
+        std::vector<NNS_TRS_REST> rest(n);
+        nnCalcTRSRestList(rest.data(), o);
+        std::vector<NNS_TRS> src(n), afresh(n), kept(n);
+        nnCalcTRSList(src.data(), o);
+        for (int m = 1; m <= 3; ++m) {
+            for (float f = 0.0f; f <= 12.0f; f += 0.25f) {
+                SCOPED_TRACE("nodes " + std::to_string(n) + " motion " + std::to_string(m) + " frame " +
+                             std::to_string(f));
+                std::memset(afresh.data(), 0, n * sizeof(NNS_TRS));
+                std::memset(kept.data(), 0, n * sizeof(NNS_TRS));
+                nnCalcTRSListMotion(afresh.data(), o, img.Motion(m), f);
+                nnCalcTRSListMotion(kept.data(), o, img.Motion(m), f, rest.data());
+                EXPECT_EQ(0, std::memcmp(afresh.data(), kept.data(), n * sizeof(NNS_TRS)));
+                for (uint32_t type : {NND_BLEND_REPLACE, NND_BLEND_RELATIVE_TRANSLATION, NND_BLEND_RELATIVE}) {
+                    nnBlendMotion(afresh.data(), src.data(), o, img.Motion(m), f, type);
+                    nnBlendMotion(kept.data(), src.data(), o, img.Motion(m), f, type, rest.data());
+                    EXPECT_EQ(0, std::memcmp(afresh.data(), kept.data(), n * sizeof(NNS_TRS))) << type;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <utility>
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/data/DataMgr.h"
@@ -215,10 +216,17 @@ void CMotionUnion::FreeShots()
 {
     for (void* p : {static_cast<void*>(m_pMatShot), static_cast<void*>(m_pPrevMatShot),
                     static_cast<void*>(m_pWorkMatShot), static_cast<void*>(m_pPosture),
-                    static_cast<void*>(m_pWorkPosture), static_cast<void*>(m_pSkelPosture)})
+                    static_cast<void*>(m_pWorkPosture), static_cast<void*>(m_pSkelPosture),
+                    static_cast<void*>(m_TargetRest.m_pList), static_cast<void*>(m_SkelRest.m_pList)})
         FreeIfMade(p);
     m_pMatShot = m_pPrevMatShot = m_pWorkMatShot = nullptr;
     m_pPosture = m_pWorkPosture = m_pSkelPosture = nullptr;
+    m_TargetRest = m_SkelRest = SRestList{};
+}
+
+const NNS_TRS_REST* CMotionUnion::Rest(const SRestList& rest, HyModel* model)
+{
+    return rest.m_pList && model && model->GetNnObject() == rest.m_pOf ? rest.m_pList : nullptr;
 }
 
 HyModel* CMotionUnion::TargetModel() const { return m_pTarget ? m_pTarget->m_model : nullptr; }
@@ -258,6 +266,16 @@ int CMotionUnion::AllocShots()
     HyPostureShotMakeByModel(m_pSkelPosture, skeleton);
     HyMatrixShotMakeByPostureShot(m_pMatShot, target, m_pPosture, nullptr);
     HyMatrixShotMakeByPostureShot(m_pPrevMatShot, target, m_pPosture, nullptr);
+    // Without room for the rest lists the layers work the rotations out as they go.
+    for (auto [list, model] : {std::pair{&m_TargetRest, target}, std::pair{&m_SkelRest, skeleton}}) {
+        const NNS_OBJECT* object = model->GetNnObject();
+        list->m_pList = static_cast<NNS_TRS_REST*>(
+            HySystemHeapAlloc(unsigned(sizeof(NNS_TRS_REST) * size_t(object->nodeCount > 0 ? object->nodeCount : 1))));
+        if (list->m_pList) {
+            nnCalcTRSRestList(list->m_pList, object);
+            list->m_pOf = object;
+        }
+    }
     return 1;
 }
 
@@ -301,8 +319,8 @@ int CMotionUnion::BuildLayer(HyMotion* motion, float frame, int noRemap)
 {
     HyModel* target = TargetModel();
     if (noRemap || !m_pRemap)
-        return HyPostureShotMakeByMotion(m_pWorkPosture, target, motion, frame);
-    if (!HyPostureShotMakeByMotion(m_pSkelPosture, MotionModel(), motion, frame))
+        return HyPostureShotMakeByMotion(m_pWorkPosture, target, motion, frame, Rest(m_TargetRest, target));
+    if (!HyPostureShotMakeByMotion(m_pSkelPosture, MotionModel(), motion, frame, Rest(m_SkelRest, MotionModel())))
         return 0;
     HyPostureShotMakeByModel(m_pWorkPosture, target);
     for (int i = 0; i < m_pWorkPosture->nodeCount; ++i) {
@@ -316,14 +334,16 @@ int CMotionUnion::BuildLayer(HyMotion* motion, float frame, int noRemap)
 void CMotionUnion::ApplyBlend(const SMotionBlendParts& part)
 {
     if (part.m_bNoRemap || !m_pRemap) {
-        HyPostureShotMakeByMotionBlend(m_pWorkPosture, TargetModel(), m_pWorkPosture, part.m_pMotion, part.m_fFrame);
+        HyPostureShotMakeByMotionBlend(m_pWorkPosture, TargetModel(), m_pWorkPosture, part.m_pMotion, part.m_fFrame,
+                                       Rest(m_TargetRest, TargetModel()));
         return;
     }
     const int n = m_pWorkPosture->nodeCount;
     for (int i = 0; i < n; ++i)
         if (const int g = RemapSource(i); g >= 0)
             m_pSkelPosture->trs[g] = m_pWorkPosture->trs[i];
-    HyPostureShotMakeByMotionBlend(m_pSkelPosture, MotionModel(), m_pSkelPosture, part.m_pMotion, part.m_fFrame);
+    HyPostureShotMakeByMotionBlend(m_pSkelPosture, MotionModel(), m_pSkelPosture, part.m_pMotion, part.m_fFrame,
+                                   Rest(m_SkelRest, MotionModel()));
     for (int i = 0; i < n; ++i)
         if (const int g = RemapSource(i); g >= 0)
             m_pWorkPosture->trs[i] = m_pSkelPosture->trs[g];

@@ -169,6 +169,17 @@ public:
     int32_t m_nMirror;
 
 private:
+    // The rest rotations of the target's and the skeleton's nodes, made with the shots:
+    // every layer of every frame starts from them and they depend on the model alone.
+    // Each is used only while its model's object is the one it was made from.
+    struct SRestList {
+        NNS_TRS_REST* m_pList = nullptr;
+        const NNS_OBJECT* m_pOf = nullptr;
+    };
+    SRestList m_TargetRest;
+    SRestList m_SkelRest;
+    static const NNS_TRS_REST* Rest(const SRestList& rest, HyModel* model);
+
     int RemapSource(int target) const;
     int BuildLayer(HyMotion* motion, float frame, int noRemap);
     void ApplyBlend(const SMotionBlendParts& part);

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "game/bosses_1_to_3/BossMgr.h"
+#include "game/effect/AcrBase.h"
+#include "game/effect/EffectCommon.h"
 #include "game/effect/AcvMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "tests/fixtures/FakeBossStage.h"
@@ -310,6 +312,45 @@ TEST_F(BossMgrTest, SetDiamanteLoadsASetPerSlotWithoutTrunksOfItsOwn)
     EXPECT_EQ(2, deleted);
     for (CAvpDiamante* set : mgr->m_pDiamante)
         EXPECT_EQ(nullptr, set);
+}
+
+// A set goes only after the effects playing from it: a fight's set-up frees the sets
+// while effects the boss started when it was made still play, and replacing one slot's
+// set ends the effects of that set alone.
+TEST_F(BossMgrTest, FreeingASetEndsTheEffectsPlayingFromItFirst)
+{
+    WriteSets();
+    CBossMgr* mgr = MakeMgr();
+    mgr->SetDiamante(0, kBossEffectBank, 0, 2);
+    mgr->SetDiamante(1, kBossEffectBank, 1, 3);
+    auto play = [&](int slot) {
+        auto* holder = new CAcrCoordinate(frame.ModeTask(), 0, 0.0f);
+        holder->m_trunk = Effect_StartTrunk(BossMgr_GetDiamantePtr(slot), 0, nullptr);
+        EXPECT_NE(nullptr, holder->m_trunk) << slot;
+        return holder;
+    };
+    CAcrCoordinate* first = play(0);
+    CAcrCoordinate* second = play(1);
+    auto* standard = new CAcrStandard(frame.ModeTask(), 0, 0.0f);
+    standard->m_trunk = Effect_StartTrunk(BossMgr_GetDiamantePtr(0), 1, nullptr);
+    frame.Frame();
+
+    mgr->SetDiamante(0, kBossEffectBank, 0, 2);
+    EXPECT_TRUE(first->IsKilled());
+    EXPECT_EQ(nullptr, first->m_trunk);
+    EXPECT_TRUE(standard->IsKilled());
+    EXPECT_EQ(nullptr, standard->m_trunk);
+    EXPECT_FALSE(second->IsKilled()) << "slot 1's set stays, and its effect plays on";
+    EXPECT_NE(nullptr, second->m_trunk);
+    frame.Frame();
+
+    CAcrCoordinate* third = play(0);
+    BossMgr_InitDiamante();
+    EXPECT_TRUE(second->IsKilled());
+    EXPECT_TRUE(third->IsKilled());
+    // The frames after run without the freed sets.
+    frame.Frame();
+    frame.Frame();
 }
 
 // An effect item cut short (data claimed past the bank or into the next item, a

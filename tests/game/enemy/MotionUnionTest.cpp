@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "game/effect/EffectNeighbours.h"
+#include "tests/tools/resident/ReadBank.h"
 #include "tests/game/enemy/MotionKit.h"
 
 using namespace motionkit;
@@ -619,4 +620,76 @@ TEST_F(MotionTest, ZakoFigureWalksAndMirrorsAsItsManifestSays)
     }
     EXPECT_GT(travel, 40 * CkWalkSpeed(1));
     EXPECT_LT(travel, 40 * CkWalkSpeed(3));
+}
+
+// The controller keeps each model's rest rotations with its shots instead of working
+// them out for every node of every layer each frame. Every motion of every generated
+// figure bank, played on the bank's first model with the next motion blended over it,
+// poses bit for bit as the walks that work the rotations out afresh; a model put in
+// through AllocShots afterwards poses as itself, not from the old model's list.
+TEST_F(MotionTest, KeptRestRotationsPoseBitForBitAsTheWalks)
+{
+    struct Figure {
+        ReadBank bank;
+        HyModel* model;
+        std::vector<HyMotion*> motions;
+    };
+    std::vector<std::unique_ptr<Figure>> figures;
+    for (const CkFigureBankDesc& desc : CkResidentFigures()) {
+        if (desc.motions == 0)
+            continue;
+        auto f = std::make_unique<Figure>(Figure{ReadBank(CkFigureBank(desc), desc.bank), nullptr, {}});
+        ASSERT_TRUE(f->bank.ok()) << desc.bank;
+        const std::vector<IzChunk*> items = f->bank.Items();
+        f->model = new HyModel(ItemData(items[0]), 0, items[0]->dataSize);
+        for (int m = 0; m < desc.motions; ++m) {
+            IzChunk* item = items[desc.nodesPerModel.size() + size_t(m)];
+            f->motions.push_back(new HyMotion(ItemData(item), item->dataSize));
+        }
+        figures.push_back(std::move(f));
+    }
+    ASSERT_GE(figures.size(), 2u);
+
+    // Every fifth frame over 300: past each motion's end and across its wraps.
+    auto expectPoses = [](CMotionUnion& u, const Figure& f, int frames) {
+        const NNS_OBJECT* object = f.model->GetNnObject();
+        std::vector<NNS_TRS> want(size_t(object->nodeCount));
+        const size_t n = f.motions.size();
+        for (size_t m = 0; m < n; ++m) {
+            HyMotion* main = f.motions[m];
+            HyMotion* blend = f.motions[(m + 1) % n];
+            u.m_Main.m_pMotion = main;
+            u.m_Main.m_Blend[0].m_pMotion = blend;
+            for (int k = 0; k < frames; k += 5) {
+                u.m_Main.m_fFrame = float(k);
+                u.m_Main.m_Blend[0].m_fFrame = 0.5f * float(k) + 3.25f;
+                ASSERT_EQ(1, u.Main());
+                // The fourth words of a pose are not written: both start from the model's.
+                std::memcpy(want.data(), u.m_pPosture->trs, want.size() * sizeof(NNS_TRS));
+                nnCalcTRSListMotion(want.data(), object, main->GetNnMotion(), float(k));
+                nnBlendMotion(want.data(), want.data(), object, blend->GetNnMotion(),
+                              u.m_Main.m_Blend[0].m_fFrame, NND_BLEND_REPLACE);
+                ASSERT_EQ(0, std::memcmp(want.data(), u.m_pPosture->trs, want.size() * sizeof(NNS_TRS)))
+                    << "motion " << m << " frame " << k;
+            }
+        }
+    };
+
+    auto u = std::make_unique<CMotionUnion>();
+    for (const auto& f : figures) {
+        SCOPED_TRACE("model with " + std::to_string(f->model->GetNnObject()->nodeCount) + " nodes");
+        if (u->m_pHyObject)
+            u->m_pHyObject->Destroy();
+        u->m_pHyObject = new HyObject3D(f->model);
+        u->m_pTarget = u->m_pHyObject;
+        ASSERT_EQ(1, u->AllocShots());
+        u->m_bFirstFrame = 0;
+        expectPoses(*u, *f, 300);
+    }
+    u.reset();
+    for (const auto& f : figures) {
+        for (HyMotion* m : f->motions)
+            m->Destroy();
+        f->model->Destroy();
+    }
 }
