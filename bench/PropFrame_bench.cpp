@@ -234,30 +234,33 @@ struct RouteScreen {
     void RewindCountdown() { sel->m_Spr[BRANCH_SPR_COUNTDOWN].SetFrame(0.0f); }
 };
 
+// False, with the run marked failed, when the selector is not choosing.
+bool StillChoosing(benchmark::State& state, const RouteScreen& s)
+{
+    if (!s.Choosing())
+        state.SkipWithError("the selector is not choosing");
+    return s.Choosing();
+}
+
 void BM_RouteSelectChoosing(benchmark::State& state)
 {
     RouteScreen s;
-    if (!s.Choosing()) {
-        state.SkipWithError("the selector did not reach its choice");
+    if (!StillChoosing(state, s))
         return;
-    }
     for (auto _ : state) {
         s.RewindCountdown();
         s.frame.Frame();
     }
-    if (!s.Choosing())
-        state.SkipWithError("the choice did not stay open");
-    state.SetItemsProcessed(state.iterations());
+    if (StillChoosing(state, s))
+        state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_RouteSelectChoosing);
 
 void BM_RouteSelectSpritesAlone(benchmark::State& state)
 {
     RouteScreen s;
-    if (!s.Choosing()) {
-        state.SkipWithError("the selector did not reach its choice");
+    if (!StillChoosing(state, s))
         return;
-    }
     for (auto _ : state) {
         s.RewindCountdown();
         for (int i = 0; i < BRANCH_SPRITES; ++i)

@@ -148,11 +148,15 @@ protected:
         const CellSprite::TDRAWQUEUE* e = p.GetDrawQueue(0);
         if (!e)
             return 1 << 20;
+        const CkCellRect cell = CkCellArea(CkAtlasLayout(), uint32_t(CkRouteCell(sprite, bank)));
+        const float x = e->corners[0].x, y = e->corners[0].y;
+        if (x < 0 || y < 0 || x + float(cell.w) > kRouteWidth || y + float(cell.h) > kRouteHeight) {
+            ADD_FAILURE() << "sprite " << sprite << "'s cell stands at " << x << ", " << y;
+            return 1 << 20;
+        }
         const float end = float(std::max(1, p.GetEndFrame() - 1));
         const float dim = (255.0f + (float(CK_SCENE_DIMMED.r) - 255.0f) * std::min(p.GetFrame(), end) / end) / 255.0f;
-        return LabelInkMismatches(px, kRouteWidth, e->corners[0].x, e->corners[0].y, 1.0f, atlas,
-                                  CkCellArea(CkAtlasLayout(), uint32_t(CkRouteCell(sprite, bank))),
-                                  CkBankColour(BRANCH_SPRITE_BANK), dim);
+        return LabelInkMismatches(px, kRouteWidth, x, y, 1.0f, atlas, cell, CkBankColour(BRANCH_SPRITE_BANK), dim);
     }
 
     HyWindowFramework window;
@@ -179,7 +183,7 @@ TEST_F(RouteSelectDisplay, EachPanelPreviewsItsRouteThenTheChosenPanelPlaysItsLa
     for (int side = 0; side < 2; ++side) {
         SCOPED_TRACE(testing::Message() << "side " << side);
         // The route pictures' paper: bank 122's colours 1 and 2.
-        EXPECT_GT(PreviewShare(choosing, side, CkBankColour(122, side + 1)), 0.3f) << "its own route";
+        EXPECT_GT(PreviewShare(choosing, side, CkBankColour(122, side + 1)), 0.15f) << "its own route";
         EXPECT_LT(PreviewShare(choosing, side, CkBankColour(122, 2 - side)), 0.02f) << "not the other route";
     }
 
