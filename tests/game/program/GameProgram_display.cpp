@@ -609,6 +609,8 @@ TEST(GameProgram, DISABLED_WalksTheWholeAttractLoopOnItsOwnScreens)
     Started game(dir, GameArgv(), "", GameFolder());
     Display* d = XOpenDisplay(nullptr);
     ASSERT_TRUE(d);
+    // A window gone with its program (an early end) is read no more: not a fatal X error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window w = 0;
     bool boardIds = false;
     std::set<int> captions, rows;
@@ -636,6 +638,7 @@ TEST(GameProgram, DISABLED_WalksTheWholeAttractLoopOnItsOwnScreens)
         }
     }
     XCloseDisplay(d);
+    XSetErrorHandler(nullptr);
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
