@@ -1,4 +1,4 @@
-// bench-libs: game_code test_fixtures contentkit
+// bench-libs: game_code mistrel test_fixtures contentkit GTest::gtest
 //
 // One frame of the door family among a full article table: 60 doors of five types on a
 // five-node kit figure, a whole train car of fittings (146) and 8 train doors among
@@ -8,6 +8,13 @@
 // The doors' quads: every door's Pre (node matrices, facing, QuadCollisionAdd) beside
 // the same QuadCollisionAdd calls from matrices and corners computed once before the
 // loop. Compare the pair's ratio within one run.
+//
+// The route selector choosing (state 1) over the kit's bank 61 and stage 1's preview
+// set, both players pointing (player 1 at the left panel, player 2 at the right one):
+// its frame (the two previews' effect steps, the pointing, the countdown's cue and
+// voice checks, the five sprites, the previews' post steps) beside the same five sprite
+// players stepped and computed alone. The countdown is put back each frame, so the
+// choice stays open.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,15 +23,23 @@
 #include <vector>
 
 #include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/Resolution.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/Door.h"
+#include "game/stage/articles/RouteSelect.h"
 #include "game/stage/articles/StageParts.h"
+#include "game/stage/articles/TriggerNeighbours.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/BankPictures.h"
+#include "tests/fixtures/FakeGameFrame.h"
+#include "tests/game/effect/EffectKit.h"
 #include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkRouteFigures.h"
 
 namespace {
 
@@ -150,6 +165,112 @@ void BM_DoorQuadsPrecomputed(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(t.doors.size()));
 }
 BENCHMARK(BM_DoorQuadsPrecomputed);
+
+// Player 1 points at the left panel's middle, player 2 at the right one's; nobody shoots.
+class PointingPlayers : public CTriggerNeighbours {
+public:
+    int NowPlayer() override { return 2; }
+    void Aim(int player, float* x, float* y, unsigned* shot, unsigned* onScreen) override
+    {
+        *x = at[player == 1][0], *y = at[player == 1][1];
+        *shot = 0;
+        *onScreen = 1;
+    }
+    float at[2][2] = {};
+};
+
+struct RouteScreen {
+    EffectKitLibrary library;
+    FakeGameFrame frame;
+    PointingPlayers players;
+    CBRANCH00* sel = nullptr;
+
+    RouteScreen()
+    {
+        library.Open();
+        frame.Open();
+        auto* mgr = new CArticleMgr(frame.ModeTask());
+        frame.LoadBank(WithoutPictures(CkHudSpriteBank()));
+        for (const CkBank& b : CkRouteBanks())
+            if (b.number == RouteSelect_Set(2).bank)
+                frame.LoadBank(WithoutPictures(b));
+        TriggerNeighbours_Install(&players);
+        SArticleCreateParam r{};
+        r.id = 18;
+        r.kind = ARTICLE_KIND_BRANCH00;
+        r.variant = 2;
+        r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
+        r.modelBank = r.modelItem = r.motionBank = r.motionItem = -1;
+        r.startFrame = -1.0f;
+        ArticleMgr_CreateArticle(&r);
+        for (CArticleBase* a : mgr->m_pArticle)
+            if (auto* b = dynamic_cast<CBRANCH00*>(a))
+                sel = b;
+        if (!sel)
+            return;
+        for (int i = 0; i < 1000 && sel->m_State != BRANCH_STATE_CHOOSING; ++i)
+            frame.Frame();
+        unsigned w = 0, h = 0;
+        GetResolution(&w, &h);
+        for (int side = 0; side < 2; ++side) {
+            const CellSprite::TDRAWQUEUE* e =
+                sel->m_Spr[side ? BRANCH_SPR_RIGHT : BRANCH_SPR_LEFT].GetDrawQueue(BRANCH_PREVIEW_ENTRY);
+            if (!e)
+                continue;
+            players.at[side][0] = (e->corners[0].x + e->corners[3].x) / 2 / float(w);
+            players.at[side][1] = (e->corners[0].y + e->corners[3].y) / 2 / float(h);
+        }
+        // The first frame lights player 1's panel.
+        frame.Frame();
+    }
+    ~RouteScreen()
+    {
+        TriggerNeighbours_Install(nullptr);
+        frame.Close();
+        library.Close();
+    }
+    // Open and pointed at as set up: choosing, the left panel lit.
+    bool Choosing() const { return sel && sel->m_State == BRANCH_STATE_CHOOSING && sel->m_Side == 0; }
+    void RewindCountdown() { sel->m_Spr[BRANCH_SPR_COUNTDOWN].SetFrame(0.0f); }
+};
+
+// False, with the run marked failed, when the selector is not choosing.
+bool StillChoosing(benchmark::State& state, const RouteScreen& s)
+{
+    if (!s.Choosing())
+        state.SkipWithError("the selector is not choosing");
+    return s.Choosing();
+}
+
+void BM_RouteSelectChoosing(benchmark::State& state)
+{
+    RouteScreen s;
+    if (!StillChoosing(state, s))
+        return;
+    for (auto _ : state) {
+        s.RewindCountdown();
+        s.frame.Frame();
+    }
+    if (StillChoosing(state, s))
+        state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RouteSelectChoosing);
+
+void BM_RouteSelectSpritesAlone(benchmark::State& state)
+{
+    RouteScreen s;
+    if (!StillChoosing(state, s))
+        return;
+    for (auto _ : state) {
+        s.RewindCountdown();
+        for (int i = 0; i < BRANCH_SPRITES; ++i)
+            s.sel->m_Spr[i].NextFrameSkip(i == BRANCH_SPR_COUNTDOWN ? BRANCH_COUNTDOWN_RATE : 1.0f);
+        for (CCsPlayer& p : s.sel->m_Spr)
+            p.CalcScene(true);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RouteSelectSpritesAlone);
 
 } // namespace
 

@@ -48,13 +48,17 @@ protected:
         LoadRouteBank(CONTAINER2_BANK);
         LoadStageSet();
         new_BgColliMgr(frame.ModeTask());
-        SArticleCreateParam r = Record(ARTICLE_KIND_CONTAINER_ST2BRANCH, 24, 0, CONTAINER2_CREATED);
+        box = Create<CCONTAINER_ST2BRANCH>(BoxRecord(24));
+        ASSERT_NE(nullptr, box);
+        Asked();
+    }
+    static SArticleCreateParam BoxRecord(int id)
+    {
+        SArticleCreateParam r = Record(ARTICLE_KIND_CONTAINER_ST2BRANCH, id, 0, CONTAINER2_CREATED);
         r.pos[2] = -50.0f;
         r.modelBank = CONTAINER2_BANK;
         r.modelItem = 0;
-        box = Create<CCONTAINER_ST2BRANCH>(r);
-        ASSERT_NE(nullptr, box);
-        Asked();
+        return r;
     }
     // The motion (bank 136 item) on a slot, -1 for none.
     int SlotMotion(int slot) const { return box->m_pMotionId[slot][1]; }
@@ -236,6 +240,28 @@ TEST_F(ContainerTwoTest, SixShotsOpenItFrameByFrameAndLaterShotsRestartItsEffect
     box->Kill();
     frame.Frame();
     EXPECT_EQ(1, n.removed) << "destruction removes the caption";
+}
+
+// The opened container's caption is animation bank 2 for screen-ratio class 2 and 10
+// for every other class.
+TEST_F(ContainerTwoTest, ItsCaptionFollowsTheScreenRatioClass)
+{
+    ConfigMgr_Init(640, 480);
+    for (int ratio : {0, 1, 2, 3}) {
+        SCOPED_TRACE(ratio);
+        pConfigMgr->m_ScreenRatio = ratio;
+        n.captions.clear();
+        CCONTAINER_ST2BRANCH* opened = Create<CCONTAINER_ST2BRANCH>(BoxRecord(30 + ratio));
+        ASSERT_NE(nullptr, opened);
+        opened->Message(TRIGGER_MSG_OPEN, 0);
+        frame.Frame();
+        frame.Frame();
+        EXPECT_EQ(CONTAINER2_OPEN, opened->m_Param);
+        EXPECT_EQ((std::vector<int>{ratio == 2 ? 2 : 10}), n.captions);
+        opened->Kill();
+        frame.Frame();
+    }
+    ConfigMgr_Finish();
 }
 
 TEST_F(ContainerTwoTest, WithoutTheSixthShotTheRouteStaysHeldAndTheHitsAreFiltered)
