@@ -264,6 +264,15 @@ void BM_St5PlainCorners(benchmark::State& state)
 }
 BENCHMARK(BM_St5PlainCorners)->Unit(benchmark::kMicrosecond);
 
+// 1 when the shot meets the part's triangle, its bounding sphere tried first.
+long CloakHit(const tagPartsCollision& set, const IzCollisionLine& unit, const IzCollisionLine& shot)
+{
+    const tagTri& t = set.m_pParts[0].Tri();
+    if (IzCollisionDistanceP2L(&t.m_BoundCenter, &unit, nullptr) > t.m_BoundRadius)
+        return 0;
+    return IzCollisionCheckSG2T(&shot, t.m_Pos);
+}
+
 void BM_St5CloakScan(benchmark::State& state)
 {
     St5Scene& s = TheSt5Scene();
@@ -275,10 +284,7 @@ void BM_St5CloakScan(benchmark::State& state)
         for (CCharaCollisionSt5Boss* c : s.boss->m_ColliPart) {
             std::unique_ptr<tagPartsCollision> set(
                 CCollisionUtl::SetNodeSubFunction(c, nullptr, nullptr, CHARACOLLI_KIND_TRIANGLE));
-            const tagTri& t = set->m_pParts[0].Tri();
-            if (IzCollisionDistanceP2L(&t.m_BoundCenter, &line, nullptr) > t.m_BoundRadius)
-                continue;
-            hits += IzCollisionCheckSG2T(&g, t.m_Pos);
+            hits += CloakHit(*set, line, g);
         }
     }
     state.counters["hits/shot"] = double(hits) / double(state.iterations());
@@ -299,12 +305,8 @@ void BM_St5CloakTestsOnly(benchmark::State& state)
         sets.emplace_back(CCollisionUtl::SetNodeSubFunction(c, nullptr, nullptr, CHARACOLLI_KIND_TRIANGLE));
     long hits = 0;
     for (auto _ : state) {
-        for (const auto& set : sets) {
-            const tagTri& t = set->m_pParts[0].Tri();
-            if (IzCollisionDistanceP2L(&t.m_BoundCenter, &line, nullptr) > t.m_BoundRadius)
-                continue;
-            hits += IzCollisionCheckSG2T(&g, t.m_Pos);
-        }
+        for (const auto& set : sets)
+            hits += CloakHit(*set, line, g);
     }
     state.counters["hits/shot"] = double(hits) / double(state.iterations());
     BenchPercentOfFrame(state);

@@ -609,14 +609,17 @@ void CST6BOSSAI::Wait_B_Init()
     CameraTargetSetDefault();
 }
 
-void CST6BOSSAI::Cry_A_Init()
+// A cry: its motion and voice, the camera on the default node, hits silent meanwhile.
+void CST6BOSSAI::CryInit(int motion, int cue)
 {
-    Play(72, 1, 1);
-    SoundMgr_SeStart(m_SeHandle1, ST6BOSS_SE(2), 0.0f);
+    Play(motion, 1, 1);
+    SoundMgr_SeStart(m_SeHandle1, ST6BOSS_SE(cue), 0.0f);
     m_CameraTargetOn = 1;
     CameraTargetSetNode(ST6BOSS_DEFAULT_TARGET_NODE, KfPoint(0.0f, 0.0f, 0.0f));
     m_DamageSeOn = 0;
 }
+
+void CST6BOSSAI::Cry_A_Init() { CryInit(72, 2); }
 
 void CST6BOSSAI::Cry_A_Exit()
 {
@@ -625,14 +628,7 @@ void CST6BOSSAI::Cry_A_Exit()
     m_CameraTargetOn = 0;
 }
 
-void CST6BOSSAI::Cry_B_Init()
-{
-    Play(94, 1, 1);
-    SoundMgr_SeStart(m_SeHandle1, ST6BOSS_SE(0x20), 0.0f);
-    m_CameraTargetOn = 1;
-    CameraTargetSetNode(ST6BOSS_DEFAULT_TARGET_NODE, KfPoint(0.0f, 0.0f, 0.0f));
-    m_DamageSeOn = 0;
-}
+void CST6BOSSAI::Cry_B_Init() { CryInit(94, 0x20); }
 
 void CST6BOSSAI::Cry_B_Exit()
 {

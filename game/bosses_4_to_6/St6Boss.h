@@ -160,6 +160,7 @@ public:
     void Empty_Init();
     void Wait_A_Init();
     void Wait_B_Init();
+    void CryInit(int motion, int cue);
     void Cry_A_Init();
     void Cry_A_Exit();
     void Cry_B_Init();
