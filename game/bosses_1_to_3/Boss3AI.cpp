@@ -960,9 +960,11 @@ void CST3BOSSAI::EntryEffects()
 {
     const int cell = m_Cell;
     const int a = Boss3AICell[cell].flagA;
-    if (a & ST3CELL_A_CAMERA_MODE9) {
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetCamCtrlMode(9, 0, 10.0f);
+    if ((a & ST3CELL_A_CAMERA_MODE9) && pCamCtrlMgr) {
+        pCamCtrlMgr->SetCamCtrlMode(9, 0, 10.0f);
+        // The rail camera follows the tunnel: the boss, always in view, is no enemy for
+        // it to steer toward, nor for a lock taken from it later.
+        CamCtrlMgr_SetLookBoss(0);
     }
     if ((a & ST3CELL_A_CAMERA_MODE10) && pCamCtrlMgr)
         pCamCtrlMgr->SetCamCtrlMode(10, 0, 10.0f);

@@ -28,8 +28,13 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
+
+// The environment's header brings in X11's, whose DestroyAll macro would hide the
+// collision data cache's member of that name in the files built after this one.
+#undef DestroyAll
 
 namespace st3b {
 
@@ -654,6 +659,63 @@ TEST_F(St3BossTest, EntryEffectsFollowTheNewCell)
             EXPECT_EQ(-99, evt->GetVar(2));
         }
     }
+}
+
+
+// A cell with the camera bit puts the rail camera in mode 9 at once and takes the boss
+// out of what it looks at; other cells leave the camera as it is.
+TEST_F(St3BossTest, CameraCellsPutTheRailCameraInModeNineWithoutTheBoss)
+{
+    CST3BOSSAI* b = Boss();
+    struct Case {
+        int from, to;
+        float camera;
+        int mode, lookBoss; // after entering `to`
+    };
+    const Case cases[] = {
+        {25, 26, 480.0f, CAMCTRL_MODE_MOTION, 0},   {52, 53, 0.0f, CAMCTRL_MODE_MOTION, 0},
+        {66, 67, 150.0f, CAMCTRL_MODE_MOTION, 0},   {11, 12, 0.0f, CAMCTRL_MODE_ENMLOCK, 1},
+        {21, 17, 0.0f, CAMCTRL_MODE_ENMLOCK, 1},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.from << " to " << k.to);
+        Camera(k.camera);
+        cam->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f);
+        CamCtrlMgr_SetLookBoss(1);
+        Put(b, k.from);
+        b->m_bEnded = 1;
+        b->ExecSubState();
+        ASSERT_EQ(k.to, b->m_Cell);
+        EXPECT_EQ(k.mode, CamCtrlMgr_GetCamCtrlMode());
+        EXPECT_EQ(0, CamCtrlMgr_GetInterpFlag()) << "at once";
+        EXPECT_EQ(k.lookBoss, cam->m_Work->modeFlag);
+    }
+}
+
+// The boss and its saw go into environment 5's layer 126 in cells 38 to 50 and 127 in
+// the others; the environment is left at 127 either way. (Cells 50 and 51 hide the
+// boss: nothing of it is queued there.)
+TEST_F(St3BossTest, TheFigureAndSawDrawInTheSawCellsLayerThenBackInTheBossLayer)
+{
+    CST3BOSSAI* b = Boss();
+    HyEnv* env = EnvMgr_GetEnvPtr(5);
+    ASSERT_NE(nullptr, env);
+    const int cells[] = {0, 37, 38, 43, 48, 49, 52, 53};
+    for (int cell : cells) {
+        SCOPED_TRACE(cell);
+        Put(b, cell);
+        env->_cleanupEntry();
+        env->_stackAttribute();
+        env->m_attribute->layer = 3;
+        b->Draw();
+        const unsigned want = cell >= 38 && cell <= 50 ? 126u : 127u;
+        const bool saw = CST3BOSSAI::Boss3AICell[cell].flagA & ST3CELL_A_SAW;
+        ASSERT_GE(env->m_main.used, saw ? 2 : 1) << "the figure, and the saw in its cells";
+        for (int i = 0; i < env->m_main.used; ++i)
+            EXPECT_EQ(want, env->m_main.entries[i].Layer()) << i;
+        EXPECT_EQ(127, env->m_attribute->layer);
+    }
+    env->_cleanupEntry();
 }
 
 
