@@ -4,25 +4,32 @@
 // Draw), the boss fight's step and the player messages from the later managers' host,
 // and the sounds read back by id: creation refusals, flights in both frames against
 // double-precision paths, the bounce table, water, shots, character bounces,
-// explosions, swallowing by a live stage-1 boss and the shadow.
+// explosions, swallowing by a live stage-1 boss, the shadow, and a landing on the
+// second stage's climbing lift as the content kit writes it.
 #include "tests/game/player/PlayerKit.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses_1_to_3/BossStage2.h"
 #include "game/bosses_1_to_3/BossStepDef.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"
 
@@ -774,6 +781,93 @@ TEST_F(SubWeaponTest, InTheSecondStagesBossFightItMovesWithTheBossStagesFrame)
     EXPECT_TRUE(GNear(framed->m_Work.pos.m_Pos, GD(at), 1e-4));
     EXPECT_TRUE(GNear(framed->m_Work.pos.m_OldPos, GD(at) + D3{2.0, -1.0, 0.0}, 1e-4));
     EXPECT_FLOAT_EQ(2.0f, framed->m_Work.platformMatrix.m[12]);
+}
+
+// The second stage's fight as the content kit writes its lift and rides: in block 02 the
+// lift stands until the rail camera's frame 240, then climbs a segment with it, its
+// floor mesh moved by the lift script. A grenade let go in the camera's frame just over
+// the floor lands on it and, from then on in world coordinates, lies on it as it would
+// on a floor standing still: relative to the lift it takes the same path frame by
+// frame, climbing with it, never below it, until it goes off lying on it.
+TEST_F(SubWeaponTest, OnTheClimbingLiftItLandsOnTheMovingFloorAndLiesThereAsOnAStillOne)
+{
+    game->m_Stage = 1;
+    for (const CkBank& bank : CkPropBanks())
+        if (bank.number == BOSSSTAGE2_BANK || bank.number == BOSSSTAGE2_CAMERA_BANK) {
+            ASSERT_EQ(1, frame.LoadBank(WithoutPictures(bank))) << bank.number;
+        }
+    new CBgMgr(frame.ModeTask());
+    new CBossMgr(frame.ModeTask());
+    BossMgr_StartBossStage(1);
+    auto* lift = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+    ASSERT_NE(nullptr, lift);
+    Step(2);
+    lift->m_Count01A = lift->m_Count01B = 1;
+    lift->m_StepID = ST02BLOCK02INIT;
+    Step();
+    auto floor = [] {
+        KfMatrixNNGL m;
+        BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &m);
+        return m;
+    };
+    struct Drop {
+        std::vector<KfVectorNNGL> path; // the grenade's place relative to the lift
+        int landed = 0;                 // frames to the first contact
+        float lowest = 1e9f, climbed = 0.0f;
+    };
+    // A grenade let go 3 units over the floor's middle at the camera's frame `at`.
+    auto drop = [&](float at, Drop* d) {
+        ASSERT_EQ(1, CamCtrlMgr_SetCamMotionFrame(at, 0, 0.0f));
+        // The rows and the segment are laid again at frame 80; the lift takes them on
+        // in the next frame's first phase.
+        Step(2);
+        ASSERT_EQ(ST02BLOCK0202, lift->m_StepID);
+        const KfMatrixNNGL start = floor();
+        CSubWeapon* g = Throw(GV(start.m[12], start.m[13] + 3.0f, start.m[14]), GV(0, 0, 0, 0), 0);
+        ASSERT_NE(nullptr, g);
+        EXPECT_EQ(0, g->m_Work.bWorld);
+        ASSERT_EQ(1, g->m_Work.bPlatform);
+        EXPECT_EQ(0, std::memcmp(&start, &g->m_Work.platformMatrix, sizeof start));
+        NewWindow();
+        KfMatrixNNGL now = start;
+        while (g->m_State == SWSTATE_FLY && d->path.size() < 200) {
+            Step();
+            now = floor();
+            const KfVectorNNGL& p = g->m_Work.pos.m_Pos;
+            d->path.push_back(GV(p.x - now.m[12], p.y - now.m[13], p.z - now.m[14]));
+            d->lowest = std::min(d->lowest, d->path.back().y);
+            if (!d->landed && g->m_Work.bWorld) {
+                d->landed = int(d->path.size());
+                EXPECT_EQ(SW_BOUNCE_COOLDOWN, g->m_BounceCool) << "on the floor's contact";
+                EXPECT_EQ(std::vector<int>{SwHitTable[0].se}, RecordingSoundMgr::Cues());
+            }
+        }
+        ASSERT_EQ(SWSTATE_EXPLODED, g->m_State);
+        d->climbed = now.m[13] - start.m[13];
+        SWMgr_Init();
+        Step();
+    };
+    Drop still, climbing;
+    drop(100.0f, &still);
+    drop(CK_LIFT_CLIMB_START, &climbing);
+    EXPECT_FLOAT_EQ(0.0f, still.climbed) << "the lift stood";
+    EXPECT_GT(climbing.climbed, 25.0f) << "the lift climbed while it lay there";
+    for (const Drop* d : {&still, &climbing}) {
+        EXPECT_GT(d->landed, 0) << "it touched the floor";
+        EXPECT_LT(d->landed, 30);
+        EXPECT_GE(d->lowest, 0.0f) << "never below the floor";
+        ASSERT_FALSE(d->path.empty());
+        const KfVectorNNGL& end = d->path.back();
+        EXPECT_LT(end.y, 1.0f) << "goes off lying on the floor";
+        EXPECT_LT(std::fabs(end.x), 10.0f);
+        EXPECT_LT(std::fabs(end.z), 10.0f);
+    }
+    EXPECT_EQ(still.landed, climbing.landed);
+    ASSERT_EQ(still.path.size(), climbing.path.size());
+    for (size_t i = 0; i < still.path.size(); ++i)
+        EXPECT_TRUE(GNear(climbing.path[i], GD(still.path[i]), 0.01)) << "frame " << i;
+    BossMgr_FinishBossStage();
+    AddBgList.clear();
 }
 
 TEST_F(SubWeaponTest, TheExplosionEffectWaitsInThePlayerManagersSetUntilTheBlast)
