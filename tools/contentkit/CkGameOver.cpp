@@ -126,9 +126,8 @@ std::vector<int> TileRoutes()
         }
         routes[size_t(best)] = i;
     }
-    std::vector<int> claimed = routes;
     for (int t = 0; t < tiles; ++t) {
-        if (claimed[size_t(t)] >= 0)
+        if (routes[size_t(t)] >= 0)
             continue;
         float nearest = kRouteLabelReach;
         for (int i = 0; i < ROUTEKEY_LISTS; ++i)
