@@ -7,14 +7,18 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr float kTextMagnify = 4.0f;
 constexpr int kMapColumns = 4, kMapRows = 2;
-// Each map cell is tiled with labels in cells of this size.
-constexpr uint32_t kTileWidth = 128, kTileHeight = 32;
+constexpr uint32_t kTileColumns = CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_WIDTH;
+constexpr uint32_t kTileRows = CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_HEIGHT;
+constexpr int kTilesPerCell = int(kTileColumns * kTileRows);
+// A tile whose middle is this near a route list (world units) names it too.
+constexpr float kRouteLabelReach = 16.0f;
 // Sprite units a world unit (the game draws the map at a tenth of its layout size).
 constexpr float kSpriteUnitsPerWorld = 10.0f;
 
@@ -80,6 +84,59 @@ float DistanceToSegment(float x, float z, const Segment& s)
     return std::sqrt(px * px + pz * pz);
 }
 
+// The distance from world point (x, z) to route list i: to its nearest segment, or to
+// its point when it has one.
+float DistanceToList(float x, float z, int i)
+{
+    const TROUTEKEYLIST* l = g_pRouteTable[i];
+    float best = DistanceToSegment(x, z, {l[0].x, l[0].z, l[0].x, l[0].z});
+    for (; l[1].x != ROUTEKEY_END; ++l)
+        best = std::fmin(best, DistanceToSegment(x, z, {l[0].x, l[0].z, l[1].x, l[1].z}));
+    return best;
+}
+
+// The world middle of tile t of stage cell k (tiles row by row from the cell's
+// top-left texel, x falling to the right and z falling downwards).
+void TileMiddle(int k, int t, float* x, float* z)
+{
+    const float tileWidth = float(CK_GAMEOVER_MAP_TILE_WIDTH) / CK_GAMEOVER_MAP_TEXELS_PER_UNIT;
+    const float tileLength = float(CK_GAMEOVER_MAP_TILE_HEIGHT) / CK_GAMEOVER_MAP_TEXELS_PER_UNIT;
+    *x = CK_GAMEOVER_MAP_HALF_WIDTH - tileWidth * (float(uint32_t(t) % kTileColumns) + 0.5f);
+    *z = CK_GAMEOVER_MAP_CELL_LENGTH * float(k + 1) - tileLength * (float(uint32_t(t) / kTileColumns) + 0.5f);
+}
+
+// The route list each tile of the map names, -1 for the stage label, cell by cell.
+// Every list first takes the free tile nearest to it, in check-point order, so each
+// list has one however close its neighbours lie; a tile left over names the list
+// nearest to it when that is within reach.
+std::vector<int> TileRoutes()
+{
+    const int tiles = CK_GAMEOVER_MAP_CELLS * kTilesPerCell;
+    std::vector<float> x(size_t(tiles), 0.0f), z(size_t(tiles), 0.0f);
+    for (int t = 0; t < tiles; ++t)
+        TileMiddle(t / kTilesPerCell, t % kTilesPerCell, &x[size_t(t)], &z[size_t(t)]);
+    std::vector<int> routes(size_t(tiles), -1);
+    for (int i = 0; i < ROUTEKEY_LISTS; ++i) {
+        int best = -1;
+        float nearest = 0.0f;
+        for (int t = 0; t < tiles; ++t) {
+            const float d = DistanceToList(x[size_t(t)], z[size_t(t)], i);
+            if (routes[size_t(t)] < 0 && (best < 0 || d < nearest))
+                best = t, nearest = d;
+        }
+        routes[size_t(best)] = i;
+    }
+    for (int t = 0; t < tiles; ++t) {
+        if (routes[size_t(t)] >= 0)
+            continue;
+        float nearest = kRouteLabelReach;
+        for (int i = 0; i < ROUTEKEY_LISTS; ++i)
+            if (const float d = DistanceToList(x[size_t(t)], z[size_t(t)], i); d < nearest)
+                routes[size_t(t)] = i, nearest = d;
+    }
+    return routes;
+}
+
 // The world point at the middle of a map texel.
 void WorldOf(uint32_t u, uint32_t v, float* x, float* z)
 {
@@ -108,6 +165,13 @@ std::string CkGameOverMapLabel(int cell)
 {
     char text[32];
     snprintf(text, sizeof text, "%d/%d stage %d", CK_GAMEOVER_BANK, CK_GAMEOVER_MAP_SCENE, cell + 1);
+    return text;
+}
+
+std::string CkGameOverRouteLabel(int list)
+{
+    char text[32];
+    snprintf(text, sizeof text, "%d/%d route %d", CK_GAMEOVER_BANK, CK_GAMEOVER_MAP_TEXTURE, list);
     return text;
 }
 
@@ -161,15 +225,20 @@ CkPicture CkGameOverMapAtlas()
     atlas.height = layout.height;
     atlas.texels.assign(size_t(atlas.width) * atlas.height, CkRgba{0, 0, 0, 255});
     CkPictureLayout tiles;
-    tiles.cellWidth = kTileWidth;
-    tiles.cellHeight = kTileHeight;
-    tiles.columns = CK_GAMEOVER_MAP_CELL_TEXELS / kTileWidth;
-    tiles.rows = CK_GAMEOVER_MAP_CELL_TEXELS / kTileHeight;
+    tiles.cellWidth = CK_GAMEOVER_MAP_TILE_WIDTH;
+    tiles.cellHeight = CK_GAMEOVER_MAP_TILE_HEIGHT;
+    tiles.columns = kTileColumns;
+    tiles.rows = kTileRows;
     tiles.width = tiles.height = CK_GAMEOVER_MAP_CELL_TEXELS;
+    const std::vector<int> routes = TileRoutes();
     for (int cell = 0; cell < CK_GAMEOVER_MAP_CELLS; ++cell) {
+        auto label = [&](uint32_t t) {
+            const int route = routes[size_t(cell * kTilesPerCell) + t];
+            return route < 0 ? CkGameOverMapLabel(cell) : CkGameOverRouteLabel(route);
+        };
         const CkPicture tiled = CkLabelledCells(
-            tiles, tiles.Cells(), [cell](uint32_t) { return CkGameOverMapLabel(cell); },
-            [cell](uint32_t) { return CkGameOverMapColour(cell); }, CkGameOverMapColour(cell));
+            tiles, tiles.Cells(), label, [cell](uint32_t) { return CkGameOverMapColour(cell); },
+            CkGameOverMapColour(cell));
         if (tiled.texels.empty())
             return CkPicture();
         const CkCellRect r = CkCellArea(layout, uint32_t(cell));
@@ -266,4 +335,59 @@ CkBank CkGameOverBank()
     list.emplace_back("HTEX", CkTextureArchive({CkGameOverTextAtlas()}));
     list.emplace_back("HTEX", CkTextureArchive({CkGameOverMapAtlas()}));
     return CkBank{CK_GAMEOVER_BANK, {list}, {}};
+}
+
+void CkCheckRouteTable(const TROUTEKEYLIST* const* table, std::vector<std::string>* problems)
+{
+    // The points of each check point's list, stage by stage.
+    static const int kPoints[ROUTEKEY_LISTS] = {
+        3, 1, 3, 1, 6, 4, 3, 2,          // stage 1
+        1, 1, 3, 1, 7, 5, 3, 1, 6, 8, 5, // stage 2
+        1, 3, 7, 2, 2, 7, 2, 11, 1,      // stage 3
+        3, 2, 3, 7, 1,                   // stage 4
+        2, 1, 5, 2, 4,                   // stage 5
+        6, 7,                            // stage 6
+    };
+    // The walk keeps 200 points; a list without its end mark is not followed further.
+    constexpr int kWalkPoints = 200;
+    auto say = [&](int list, const std::string& what) {
+        problems->push_back("route list " + std::to_string(list) + ": " + what);
+    };
+    int all = 0;
+    bool whole[ROUTEKEY_LISTS] = {};
+    for (int i = 0; i < ROUTEKEY_LISTS; ++i) {
+        if (!table[i]) {
+            say(i, "missing");
+            continue;
+        }
+        int n = 0;
+        while (n < kWalkPoints && table[i][n].x != ROUTEKEY_END)
+            ++n;
+        if (n == kWalkPoints)
+            say(i, "no end mark within " + std::to_string(kWalkPoints) + " entries");
+        else if (n != kPoints[i])
+            say(i, std::to_string(n) + " points before its end mark, not " + std::to_string(kPoints[i]));
+        whole[i] = n == kPoints[i];
+        all += n;
+    }
+    if (table[ROUTEKEY_LISTS])
+        problems->push_back("the route table does not end with a null entry after list " +
+                            std::to_string(ROUTEKEY_LISTS - 1));
+    if (all != ROUTEKEY_POINTS)
+        problems->push_back("the route lists hold " + std::to_string(all) + " points, not " +
+                            std::to_string(ROUTEKEY_POINTS));
+    // The points the route is known by: where the first list starts and the last one.
+    const struct {
+        int list, point;
+        float x, z;
+    } kKnown[] = {{0, 0, -30.4f, 16.8f}, {0, 1, -25.6f, 24.4f}, {39, 0, 5.2f, 690.6f}, {39, 1, 11.2f, 705.0f}};
+    for (const auto& k : kKnown) {
+        const TROUTEKEYLIST& p = table[k.list] ? table[k.list][k.point] : TROUTEKEYLIST{k.x, k.z};
+        if (whole[k.list] && (p.x != k.x || p.z != k.z)) {
+            char text[96];
+            snprintf(text, sizeof text, "point %d is (%.1f, %.1f), not (%.1f, %.1f)", k.point, double(p.x),
+                     double(p.z), double(k.x), double(k.z));
+            say(k.list, text);
+        }
+    }
 }

@@ -5,9 +5,11 @@
 // layout the bank is made for (banks 0-2 the 1280 x 768 layout of 5:3 screens, the
 // others 640 x 480). The map scene shows the same six cells in all its banks, one per
 // stage, which the game draws on the floor (sprite point (x, y) at world (-x/10, -y/10)
-// on x and z): cell k covers x -64..64 and z 128k..128(k+1), tiled with the label
-// "65/1 stage k+1" on the stage's colour, with a road along every route list of
-// game/screen/GameOverRouteKeys.h and from each list to those of the next group.
+// on x and z): cell k covers x -64..64 and z 128k..128(k+1) on the stage's colour,
+// with a road along every route list of game/screen/GameOverRouteKeys.h and from each
+// list to those of the next group. The cell is tiled with labels: "65/5 route i" near
+// route list i (every list has at least one such tile, the nearest free one to it),
+// "65/1 stage k+1" away from the roads.
 #pragma once
 
 #include "tools/contentkit/CkDblk.h"
@@ -15,6 +17,9 @@
 #include "tools/contentkit/CkManifest.h"
 
 #include <string>
+#include <vector>
+
+struct TROUTEKEYLIST;
 
 constexpr int CK_GAMEOVER_BANK = 65;
 constexpr int CK_GAMEOVER_TEXT_SCENE = 0, CK_GAMEOVER_MAP_SCENE = 1;
@@ -28,6 +33,8 @@ constexpr int CK_GAMEOVER_MAP_CELL_TEXELS = 256;
 constexpr float CK_GAMEOVER_MAP_TEXELS_PER_UNIT = 2.0f;
 constexpr float CK_GAMEOVER_MAP_HALF_WIDTH = 64.0f;
 constexpr float CK_GAMEOVER_MAP_CELL_LENGTH = 128.0f;
+// The label tiles of a map cell, texels.
+constexpr uint32_t CK_GAMEOVER_MAP_TILE_WIDTH = 128, CK_GAMEOVER_MAP_TILE_HEIGHT = 16;
 // Half the width of a road, world units.
 constexpr float CK_GAMEOVER_ROAD_HALF_WIDTH = 2.0f;
 constexpr CkRgba CK_GAMEOVER_ROAD = {196, 196, 184, 255};
@@ -43,6 +50,8 @@ std::string CkGameOverCameraImage(int k);
 
 std::string CkGameOverTextLabel(int bank);
 std::string CkGameOverMapLabel(int cell);
+// The label of the tiles that name route list (check point) `list`.
+std::string CkGameOverRouteLabel(int list);
 // The paper of stage cell 0-5.
 CkRgba CkGameOverMapColour(int cell);
 
@@ -59,3 +68,9 @@ Dblk::TexCrops CkGameOverTextCrops();
 Dblk::TexCrops CkGameOverMapCrops();
 
 CkBank CkGameOverBank();
+
+// The route table the game-over walk reads (g_pRouteTable's layout): a list for each of
+// the 40 check points with its number of points and its end mark, a null entry after
+// them, 143 points in all, the known points in place. Each fault is appended to
+// `problems`.
+void CkCheckRouteTable(const TROUTEKEYLIST* const* table, std::vector<std::string>* problems);

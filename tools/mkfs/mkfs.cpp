@@ -12,7 +12,9 @@
 //   static const CkManifestEntry kEntry("area", &AppendAreaContent);
 // where AppendAreaContent appends its banks and files to the manifest it is given.
 // Writers are deterministic: fixed seeds, no time stamps, no host paths.
+#include "game/screen/GameOverRouteKeys.h"
 #include "tools/contentkit/CkContentCheck.h"
+#include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkManifest.h"
 #include "tools/contentkit/CkScriptCheck.h"
 #include "tools/contentkit/CkTree.h"
@@ -52,6 +54,7 @@ int main(int argc, char** argv)
             CkCheckScriptContent(scripts, manifest, &problems);
             CkCheckStageTables(scripts, manifest, &problems);
             CkCheckStageCoverage(scripts, &problems);
+            CkCheckRouteTable(g_pRouteTable, &problems);
             if (problems.empty())
                 printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);
         }
