@@ -24,6 +24,7 @@
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 
@@ -1097,9 +1098,13 @@ protected:
         BossMgr_FinishBossStage();
         savedStage = BossMgr_SetStageFactory(kSt6Stage, &BossStage6_Create);
         ASSERT_EQ(1, frame.LoadBank(CkSt6BossCollisionBank()));
-        // The cues' bank as a file for the scene's load to find.
-        const CkBank cues{85, {{CkItem("HSND", std::string(64, '\0'))}}, {}};
-        frame.data.Write(cues.number, CkBankLists(cues, cues.number));
+        // The boss's cues as the content kit writes their bank, a file for the scene's
+        // load to find.
+        for (CkSoundPackage& p : CkMakeSoundPackages())
+            if (p.package == ST6BOSS_SE_PACKAGE) {
+                const CkBank cues{p.bank, {{CkItem("HSND", std::move(p.bytes))}}, {}};
+                frame.data.Write(cues.number, CkBankLists(cues, cues.number));
+            }
         evt = new CEvtMgr(frame.ModeTask());
         EvtMgr_InstallTables(nullptr);
         side->game->m_Stage = kSt6Stage;
