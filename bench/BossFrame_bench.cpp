@@ -1,4 +1,4 @@
-// bench-libs: game_code contentkit test_fixtures
+// bench-libs: game_code contentkit test_fixtures GTest::gtest
 //
 // One frame of a boss fight's own framework work: a boss's gauges (the life frame,
 // cancel-line marker and bar, the cancel frame and bar, and the point marker, each
@@ -31,8 +31,19 @@
 // GetFrameDeltaMatrix (the head node's matrix sampled from the motion at a past frame)
 // per call, beside copying the same matrix out of a table of the head's node matrices
 // kept one a frame; the ratio is what sampling the motion costs over a lookup.
+//
+// The last boss alone in phase B, as it stands between attacks: one frame of the task
+// tree with its breathing blend, its two phase effects, its wings laid by the pose and a
+// weak-point shot every fourth frame kicking the swings (the hit spark, the breath's
+// quickening), microseconds against the frame. And its wing chains' step (the eight
+// chains' 32 lagging bones: aim, slerp towards it, result matrix) through CFollowBone,
+// beside Bullet's quaternions and transforms doing the same for the same bones; the
+// ratio is what the project's own math costs over a real library's.
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
+
+// Before X11's headers, whose macros clash with the test library's names.
+#include "tests/game/bosses_4_to_6/St6BossKit.h"
 
 #include <memory>
 #include <vector>
@@ -40,6 +51,8 @@
 #include "bench/BenchFrameBudget.h"
 #include "cellsprite/CellSpriteScene.h"
 #include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/enemy/EnemyHit.h"
 #include "game/bosses_1_to_3/BossStageBase.h"
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -512,5 +525,105 @@ void BM_St6PastPoseTable(benchmark::State& state)
     }
 }
 BENCHMARK(BM_St6PastPoseTable);
+
+// The last boss in phase B, with the fight's effect set for its effects, standing in
+// its empty state.
+struct St6BossScene {
+    EffectKitLibrary library;
+    FakeGameFrame frame;
+    CBossBase* slot = nullptr;
+    CST6BOSSAI* boss = nullptr;
+
+    St6BossScene()
+    {
+        library.Open();
+        frame.Open();
+        CkBank bank = St6KitBank(1.0e6f);
+        frame.LoadBank(bank);
+        new CBossMgr(frame.ModeTask());
+        pBossMgr->SetDiamante(0, ST6BOSS_BANK, 0, 1);
+        SEnemyCreateParam r{};
+        r.m_Type = ST6BOSS_TYPE;
+        r.m_InitState = ST6BOSS_Init;
+        boss = static_cast<CST6BOSSAI*>(St6Boss_Create(frame.ModeTask(), &r, &slot));
+        boss->Phase02();
+        for (int i = 0; i < 10; ++i)
+            frame.Frame();
+    }
+    ~St6BossScene()
+    {
+        frame.Close();
+        library.Close();
+    }
+};
+
+St6BossScene& TheSt6BossScene()
+{
+    static St6BossScene scene;
+    return scene;
+}
+
+void BM_St6BossFrame(benchmark::State& state)
+{
+    St6BossScene& s = TheSt6BossScene();
+    HitMsgParam hit{};
+    hit.m_MsgKind = HITMSG_SHOT;
+    hit.m_PartCode = ST6BOSS_WEAK_PART;
+    unsigned frame = 0;
+    for (auto _ : state) {
+        if ((++frame & 3u) == 0) {
+            s.boss->m_HP = s.boss->m_MaxHP;
+            s.boss->ColliHitMsg(&hit);
+        }
+        s.frame.Frame();
+        benchmark::DoNotOptimize(s.boss->m_pMatShot->nodes[121]);
+    }
+    state.counters["wing bones"] = double(s.boss->m_WingNum * ST6BOSS_WING_BONES);
+    BenchPercentOfFrame(state);
+}
+BENCHMARK(BM_St6BossFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_St6WingChains(benchmark::State& state)
+{
+    CST6BOSSAI* boss = TheSt6BossScene().boss;
+    for (auto _ : state) {
+        for (int i = 0; i < boss->m_WingNum; ++i)
+            boss->m_pWings[i].m_pBones[0].Update();
+        benchmark::DoNotOptimize(boss->m_pWings[7].m_pBones[3].m_Result);
+    }
+}
+BENCHMARK(BM_St6WingChains);
+
+// The same bones' rest poses, rates and current rotations, stepped by Bullet.
+void BM_St6WingChainsBullet(benchmark::State& state)
+{
+    struct Bone {
+        btQuaternion rest, now;
+        btVector3 offset;
+        btScalar rate;
+        int parent;
+        btTransform result;
+    };
+    CST6BOSSAI* boss = TheSt6BossScene().boss;
+    auto quat = [](const KfQuaternionNNGL& q) { return btQuaternion(q.x, q.y, q.z, q.w); };
+    std::vector<Bone> bones;
+    for (int i = 0; i < boss->m_WingNum; ++i)
+        for (int b = 0; b < boss->m_pWings[i].m_nCount; ++b) {
+            const CFollowBone& f = boss->m_pWings[i].m_pBones[b];
+            bones.push_back({quat(f.m_Rest), quat(f.m_Now), btVector3(f.m_RestOffset.x, f.m_RestOffset.y, f.m_RestOffset.z),
+                             f.m_fRate, b ? int(bones.size()) - 1 : -1, btTransform::getIdentity()});
+        }
+    for (auto _ : state) {
+        for (Bone& b : bones) {
+            const Bone* parent = b.parent >= 0 ? &bones[size_t(b.parent)] : nullptr;
+            const btQuaternion aim = parent ? parent->now * b.rest : b.rest;
+            b.now = b.now.slerp(aim, b.rate);
+            b.result.setRotation(b.now);
+            b.result.setOrigin(parent ? parent->result * b.offset : b.offset);
+        }
+        benchmark::DoNotOptimize(bones.back().result);
+    }
+}
+BENCHMARK(BM_St6WingChainsBullet);
 
 } // namespace

@@ -16,8 +16,11 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
+#include "nnlib/nnMath.h"
 
 CST6BOSSAI* CST6BOSSAI::m_pCurrent = nullptr;
 
@@ -61,6 +64,15 @@ const SEnemyStateSet kSt6Set = {ST6BOSS_Init, int32_t(kSt6Table.size()), kSt6Tab
 const CST6BOSSAI::DefaultInfo kDefaultInfo = {26, 27, 28, 7};
 
 constexpr float kLifeTbl[2] = {330.0f, 240.0f};
+constexpr int kMatArray[2] = {4, 5};
+constexpr int kModelArray[2] = {8, 11};
+// The wing chains, left and right in pairs, from the root out.
+constexpr int kWingNodes[ST6BOSS_WINGS][ST6BOSS_WING_BONES] = {
+    {83, 84, 85, 86}, {103, 104, 105, 106}, {88, 89, 90, 91},     {108, 109, 110, 111},
+    {93, 94, 95, 96}, {113, 114, 115, 116}, {98, 99, 100, 101}, {118, 119, 120, 121},
+};
+// Phase A's wings are stiff; phase B's lag more the further out.
+constexpr float kWingRates[2][ST6BOSS_WING_BONES] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.1f, 0.07f, 0.05f}};
 constexpr int kTurnAngleArray[NBossStage06::POSITIONS] = {32768, 16384, 0, 49152};
 constexpr int kIdleMotion[2] = {77, 100};
 constexpr float kDamageWait = 20.0f;
@@ -147,6 +159,15 @@ float St6Boss_CancelValue(int kind, int players, int difficulty)
 
 int St6Boss_TurnAngle(int pos) { return kTurnAngleArray[NBossStage06::LoopPos(pos)]; }
 
+int St6Boss_MaterialItem(int phase) { return kMatArray[phase ? 1 : 0]; }
+
+int St6Boss_ModelObject(int phase) { return kModelArray[phase ? 1 : 0]; }
+
+SSt6WingBone St6Boss_WingBone(int phase, int chain, int bone)
+{
+    return {kWingNodes[chain][bone], kWingRates[phase ? 1 : 0][bone]};
+}
+
 int St6Boss_NodeLevel(int part)
 {
     if (part == -1)
@@ -214,7 +235,8 @@ CBossBase* St6Boss_Create(MlTask* parent, SEnemyCreateParam* param, CBossBase** 
 }
 
 CST6BOSSAI::CST6BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
-    : CBossBase(parent, param, slot), m_pDefaultInfo(&kDefaultInfo), m_Phase(0), m_MatFrame(0.0f),
+    : CBossBase(parent, param, slot), m_pDefaultInfo(&kDefaultInfo), m_Phase(0), m_WingNum(0), m_pWings(nullptr),
+      m_pMatMotion(nullptr), m_pMatModel(nullptr), m_MatFrame(0.0f),
       m_MatSpeed(1.0f), m_Turning(0), m_PrevRootRot{}, m_RootRot{}, m_SwingWait(0.0f), m_Swing{},
       m_DamageSeWait(0.0f), m_DamageSeIndex(0), m_DamageSeOn(1), m_DragonLanded(0),
       m_IceRockReached(0), m_CancelCount(0), m_CancelValue(0.0f), m_ArenaPos(0), m_Dying(0),
@@ -240,6 +262,10 @@ CST6BOSSAI::~CST6BOSSAI()
     }
     if (m_pCurrent == this)
         m_pCurrent = nullptr;
+    WingExit();
+    if (m_pMatModel)
+        m_pMatModel->Destroy();
+    m_pMatModel = nullptr;
 }
 
 const SEnemyStateHandler* CST6BOSSAI::GetStateHandler(int state)
@@ -344,6 +370,12 @@ void CST6BOSSAI::Main_Extend()
     m_SwingWait = std::max(m_SwingWait - step, 0.0f);
     for (CSinSwing& s : m_Swing)
         s.Update();
+    m_MatFrame += step * m_MatSpeed;
+    if (m_pMatMotion) {
+        const float last = m_pMatMotion->GetMaxMotionFrame();
+        if (m_MatFrame >= last)
+            m_MatFrame -= last;
+    }
 }
 
 void CST6BOSSAI::MainOut()
@@ -367,6 +399,13 @@ void CST6BOSSAI::Post()
 void CST6BOSSAI::Draw()
 {
     CBossBase::Draw();
+    Draw_Extend();
+}
+
+void CST6BOSSAI::Draw_Extend()
+{
+    if (m_pMatMotion && m_pMatModel)
+        m_pMatModel->ExecMaterialMotion(m_pMatMotion, m_MatFrame);
     for (CEffect* e : {&m_BodyEffect, &m_PhaseEffect1, &m_PhaseEffect2, &m_GachaEffect})
         e->Draw();
 }
@@ -448,16 +487,55 @@ int CST6BOSSAI::ChangeMotion2(const SMotionParam& param)
 
 void CST6BOSSAI::SetUserCallBack()
 {
+    if (!m_pWings || !m_pTarget)
+        return;
     // Node 5 carries swing 3 in the callback but is left out here, so that swing never
     // shows.
-    InstallNodeCallback(St6Boss_BoneCallback, {43, 41, 6});
+    HyCallbackSetModelFunction(St6Boss_BoneCallback);
+    for (int i = 0; i < m_WingNum; ++i)
+        for (int b = 0; b < m_pWings[i].m_nCount; ++b)
+            m_pTarget->AddCallback(m_pWings[i].m_pBones[b].m_nNode, unsigned(1 + i * ST6BOSS_WING_BONES + b));
+    for (int node : {43, 41, 6})
+        m_pTarget->AddCallback(node, 0);
 }
 
-void St6Boss_BoneCallback(unsigned node, KfMatrixNNGL* matrix, unsigned)
+namespace {
+
+// A wing bone's node: the first pose after WingInit gives the bone its rest pose (the
+// node's place under its parent bone) and sets it once; from then on the node is where
+// the bone is.
+void WingBoneCallback(CST6BOSSAI* boss, unsigned value, KfMatrixNNGL* matrix)
 {
-    const CST6BOSSAI* boss = CST6BOSSAI::m_pCurrent;
+    const int chain = int(value - 1) / ST6BOSS_WING_BONES, bone = int(value - 1) % ST6BOSS_WING_BONES;
+    if (chain >= boss->m_WingNum || bone >= boss->m_pWings[chain].m_nCount)
+        return;
+    CFollowBone& b = boss->m_pWings[chain].m_pBones[bone];
+    if (!b.m_nUnused) {
+        KfMatrixNNGL local = *matrix;
+        if (b.m_pParent) {
+            KfMatrixNNGL inv;
+            nnInvertMatrix(&inv, &b.m_pParent->m_Result);
+            nnMultiplyMatrix(&local, &inv, matrix);
+        }
+        b.SetDefault(local);
+        b.m_nUnused = 1;
+        b.Update();
+    }
+    *matrix = b.m_Result;
+}
+
+} // namespace
+
+void St6Boss_BoneCallback(unsigned node, KfMatrixNNGL* matrix, unsigned value)
+{
+    CST6BOSSAI* boss = CST6BOSSAI::m_pCurrent;
     if (!boss || !matrix)
         return;
+    if (value != 0) {
+        if (boss->m_pWings)
+            WingBoneCallback(boss, value, matrix);
+        return;
+    }
     auto angle = [boss](int swing) { return int(boss->m_Swing[swing].Get()); };
     switch (node) {
     case 43:
@@ -568,7 +646,7 @@ void CST6BOSSAI::PhaseInit(int phase)
     m_Phase = phase;
     m_HP = m_MaxHP = PlusHP(kLifeTbl[phase]);
     m_bKeepBlends = 1;
-    m_MatSpeed = 1.0f;
+    MaterialMotionInit(phase);
     SetBossHpDisp(1, 0);
     for (int i = 0; i < ST6BOSS_SWINGS; ++i)
         m_Swing[i].SetUp(kDamageSwingInfo[phase][i]);
@@ -589,12 +667,85 @@ void CST6BOSSAI::PhaseInit(int phase)
     Init();
     const SMotionParam idle = {ST6BOSS_BANK, kIdleMotion[phase], 0, 0.0f, 1.0f, 1, 0};
     CMotionUnion::ChangeMotion2(idle);
+    WingSetUp(phase);
+    WingInit();
     m_HP = m_MaxHP;
     m_bDamageEnable = 1;
     m_SwingWait = 0.0f;
     for (CSinSwing& s : m_Swing)
         s.Init();
     BreathNormal();
+}
+
+void CST6BOSSAI::MaterialMotionInit(int phase)
+{
+    m_MatSpeed = 1.0f;
+    m_pMatMotion = DataMgr_GetMaterialMotion(ST6BOSS_BANK, St6Boss_MaterialItem(phase));
+    m_MatFrame = m_pMatMotion ? m_pMatMotion->GetStartMotionFrame() : 0.0f;
+    if (m_pTarget == m_pDispObj[0]) {
+        if (m_pTarget)
+            m_pTarget->DeleteAllCallback();
+        m_pTarget = nullptr;
+    }
+    if (m_pDispObj[0])
+        m_pDispObj[0]->Destroy();
+    m_pDispObj[0] = nullptr;
+    if (m_pMatModel)
+        m_pMatModel->Destroy();
+    HyObject3D* shown =
+        Enemy_NewMaterialObject(DataMgr_GetObject3D(ST6BOSS_BANK, St6Boss_ModelObject(phase)), m_pMatMotion, &m_pMatModel);
+    if (!shown) {
+        // The shots stay as they are; with no object to pose or draw they go unused.
+        m_pTarget = nullptr;
+        m_pMatMotion = nullptr;
+        return;
+    }
+    m_pDispObj[0] = shown;
+    SetUpPoseTarget(shown);
+}
+
+void CST6BOSSAI::WingSetUp(int phase)
+{
+    WingExit();
+    m_pWings = new (std::nothrow) CFollowTail[ST6BOSS_WINGS];
+    if (!m_pWings)
+        return;
+    for (int i = 0; i < ST6BOSS_WINGS; ++i) {
+        CFollowTail& tail = m_pWings[i];
+        tail.m_pMotion = this;
+        tail.m_pBones = new (std::nothrow) CFollowBone[ST6BOSS_WING_BONES];
+        if (!tail.m_pBones)
+            continue;
+        tail.m_nCount = ST6BOSS_WING_BONES;
+        for (int b = 0; b < ST6BOSS_WING_BONES; ++b) {
+            CFollowBone& bone = tail.m_pBones[b];
+            const SSt6WingBone info = St6Boss_WingBone(phase, i, b);
+            bone.m_nNode = info.node;
+            bone.m_fRate = info.rate;
+            if (b > 0) {
+                bone.m_pParent = &tail.m_pBones[b - 1];
+                tail.m_pBones[b - 1].m_pNext = &bone;
+            }
+        }
+    }
+    m_WingNum = ST6BOSS_WINGS;
+}
+
+void CST6BOSSAI::WingInit()
+{
+    for (int i = 0; i < m_WingNum; ++i) {
+        m_pWings[i].Init();
+        // The bone's own word marks the rest pose taken from a built pose.
+        for (int b = 0; b < m_pWings[i].m_nCount; ++b)
+            m_pWings[i].m_pBones[b].m_nUnused = 0;
+    }
+}
+
+void CST6BOSSAI::WingExit()
+{
+    delete[] m_pWings;
+    m_pWings = nullptr;
+    m_WingNum = 0;
 }
 
 // ---- Numbered states ----

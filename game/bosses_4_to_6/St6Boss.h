@@ -21,6 +21,8 @@
 class CAvpDiamante;
 class CAxe;
 class CLumpBig;
+class HyModel;
+class HyMotion;
 
 constexpr int ST6BOSS_TYPE = 38;
 constexpr int ST6BOSS_BANK = 187;
@@ -33,6 +35,9 @@ constexpr int ST6BOSS_DEFAULT_TARGET_NODE = 41;
 // The node whose rotation turns the boss, and the node held against that turn.
 constexpr int ST6BOSS_ROOT_NODE = 1;
 constexpr int ST6BOSS_STILL_NODE = 80;
+// The wings: eight chains of four lagging bones each.
+constexpr int ST6BOSS_WINGS = 8;
+constexpr int ST6BOSS_WING_BONES = 4;
 
 constexpr int ST6BOSS_SE(int cue) { return (ST6BOSS_SE_PACKAGE << 16) | cue; }
 
@@ -51,6 +56,15 @@ float St6Boss_DifficultDamage(int players, int difficulty);
 float St6Boss_CancelValue(int kind, int players, int difficulty);
 // The boss's yaw facing arena position `pos` (wrapped).
 int St6Boss_TurnAngle(int pos);
+// Bank 187's material motion and 3D object of phase 0 (A) or 1 (B).
+int St6Boss_MaterialItem(int phase);
+int St6Boss_ModelObject(int phase);
+// Node and follow rate of bone `bone` of wing chain `chain` in phase 0 or 1.
+struct SSt6WingBone {
+    int node;
+    float rate;
+};
+SSt6WingBone St6Boss_WingBone(int phase, int chain, int bone);
 // The damage level of a hit part: 3 an explosion, 2 the weak point, 0 any other part.
 int St6Boss_NodeLevel(int part);
 // A wing node answers a shot with a sound of its own.
@@ -70,6 +84,8 @@ public:
     // Task and enemy frame.
     void MainOut() override;
     void Draw() override;
+    // The material motion at its frame and the boss's effects.
+    void Draw_Extend() override;
     void Post() override;
     void Kill() override;
     KfMatrixNNGL* VehicleGetMatrix() override { return &m_DrawMatrix; }
@@ -140,6 +156,14 @@ public:
     void IceRockReached() { ++m_IceRockReached; }
 
     void PhaseInit(int phase);
+    // The phase's model with its material motion becomes the boss's display object and
+    // pose target; when it cannot be made the boss keeps none and draws nothing.
+    void MaterialMotionInit(int phase);
+    // The phase's wing chains on the motion part (the old ones deleted); each bone
+    // takes its rest pose from the first pose built after WingInit.
+    void WingSetUp(int phase);
+    void WingInit();
+    void WingExit();
     void SetNextMode_Empty();
     void SetNextMode_Wait();
 
@@ -206,6 +230,10 @@ public:
 
     const DefaultInfo* m_pDefaultInfo;
     int32_t m_Phase;
+    int32_t m_WingNum;
+    CFollowTail* m_pWings;
+    HyMotion* m_pMatMotion;
+    HyModel* m_pMatModel;
     float m_MatFrame, m_MatSpeed;
     int32_t m_Turning;
     KfRotationWIN m_PrevRootRot, m_RootRot;
@@ -364,7 +392,8 @@ private:
 };
 
 // The model callback of the live boss: nodes 43 (about Y, then Z), 41, 5 and 6 (about Z)
-// turned by the five hit swings in that order.
+// turned by the five hit swings in that order; a wing node (its value 1 + chain x 4 +
+// bone) takes its bone's result matrix.
 void St6Boss_BoneCallback(unsigned node, KfMatrixNNGL* matrix, unsigned data);
 
 // The enemy manager's constructor of kind 38.

@@ -21,6 +21,9 @@ int CkSt6BossTurn(int motion)
 namespace {
 
 constexpr int kCrackFrames = 60;
+// The boss's own colour track of each phase: its skin fades over two seconds and
+// starts again.
+constexpr int kPhaseColourFrames = 120;
 constexpr int kLumpFlightFrames = 640;
 // Attackers fly a unit and a half a frame along their motion.
 constexpr float kFlightSpeed = 1.5f;
@@ -81,7 +84,10 @@ int CkSt6BossObjectNodes(int object)
 
 std::vector<CkSt6BossItem> CkSt6BossItems()
 {
-    std::vector<CkSt6BossItem> items = {{3, "HMAT", kCrackFrames, 0}, {6, "HMAT", kCrackFrames, 0}};
+    std::vector<CkSt6BossItem> items = {{3, "HMAT", kCrackFrames, 0},
+                                        {4, "HMAT", kPhaseColourFrames, 0},
+                                        {5, "HMAT", kPhaseColourFrames, 0},
+                                        {6, "HMAT", kCrackFrames, 0}};
     for (int i = 22; i <= 28; ++i)
         items.push_back({i, "HMOT", kLumpFlightFrames, kCarrierNodes});
     for (int i = 31; i <= 57; ++i)

@@ -2,9 +2,10 @@
 // are the boss in phase A and phase B (122 nodes: the wings 83 to 121) and 4, 5, 6,
 // 9, 10, 12, 13, 14 its attackers (dragon bodies, dragon heads with their head node 2,
 // the axe and the lump with their node 1); the attackers' material motions at items 3
-// and 6, their flights 22 to 28 and 31 to 57 and the axe's throw 68; the boss's
-// motions 58 to 100 and the breathing blend at item 102. Items 0 and 1 are left for
-// the fight's effect set.
+// and 6, their flights 22 to 28 and 31 to 57 and the axe's throw 68; the boss's colour
+// tracks of phase A and B (material motions) at items 4 and 5, its motions 58 to 100
+// and the breathing blend at item 102. Items 0 and 1 are left for the fight's effect
+// set.
 #pragma once
 
 #include "tools/contentkit/CkEnemyCollision.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/game/effect/EffectKit.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage6Boss.h"
 
 inline CkBank St6KitBank(float trunkFrames, bool breath = true)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,12 +15,16 @@
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/data/DataMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/stage/events/EvtMgr.h"
 #include "graphics/HyModel.h"
+#include "graphics/HyObject3D.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 
@@ -28,13 +33,17 @@ namespace st6 {
 constexpr int kPackageSheet = 2; // bank 85 registers third in the recording kit
 char g_st6Package[64] = {};
 
-CkBank St6Bank(bool breath = true)
+CkBank St6Bank(bool breath = true, bool colours = true)
 {
     // The fight's effect set in items 0 and 1, each trunk lasting a while.
     CkBank bank = St6KitBank(400.0f, breath);
     // A bank that ends before the breathing item holds 102 items at most.
     if (!breath)
         bank.lists[0].erase(bank.lists[0].begin() + CK_ST6BOSS_BREATH_ITEM, bank.lists[0].end());
+    // Without the phases' material motions.
+    if (!colours)
+        for (int phase : {0, 1})
+            bank.lists[0][size_t(St6Boss_MaterialItem(phase))] = CkEmptyItem();
     return bank;
 }
 
@@ -63,12 +72,12 @@ int g_deadReports = 0, g_endReports = 0;
 class St6BossTest : public EffectTest {
 protected:
     void SetUp() override { Open(true); }
-    void Open(bool breath)
+    void Open(bool breath, bool colours = true)
     {
         EffectTest::SetUp();
         ConfigMgr_Init(640, 480);
         frame.SetMode(st4kit::kModeGame);
-        ASSERT_EQ(1, frame.LoadBank(St6Bank(breath)));
+        ASSERT_EQ(1, frame.LoadBank(St6Bank(breath, colours)));
         ASSERT_EQ(1, frame.LoadBank(CkSt6CameraBank()));
         sound.Open();
         SoundMgr_SeEntryPackExec(85, g_st6Package, sizeof g_st6Package);
@@ -135,6 +144,12 @@ class St6BossNoBreathTest : public St6BossTest {
 protected:
     void SetUp() override { Open(false); }
 };
+
+class St6BossNoColourTest : public St6BossTest {
+protected:
+    void SetUp() override { Open(true, false); }
+};
+
 
 
 // Kind 38 is the boss; it waits in its creation state and is the one live boss until
@@ -937,6 +952,234 @@ TEST_F(St6BossTest, TurningFollowsTheRootRotation)
         Frames(40);
         EXPECT_EQ(St6Boss_TurnAngle(c.to), boss->m_Rot.y);
     }
+}
+
+// The pose gives up node 1's turn about Y to the boss's yaw, and node 80 is held
+// against it: turned back by that much, so that the yaw and its new rotation together
+// leave it as the motion posed it.
+TEST_F(St6BossTest, NodeEightyIsHeldAgainstTheRootsTurn)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    std::vector<NNS_TRS> trs(CK_ST6BOSS_NODES);
+    HyPostureShot shot{};
+    shot.nodeCount = CK_ST6BOSS_NODES;
+    shot.trs = trs.data();
+    for (int turn : {4096, -8192, 16384}) {
+        SCOPED_TRACE(turn);
+        for (NNS_TRS& t : trs)
+            t.rotation = NNS_QUATERNION{0.0f, 0.0f, 0.0f, 1.0f};
+        KfQuaternionNNGL root, posed;
+        KfAngleToQuaternionXYZ(&root, 0, turn, 0);
+        KfAngleToQuaternionXYZ(&posed, 3000, 7000, -2000);
+        trs[ST6BOSS_ROOT_NODE].rotation = NNS_QUATERNION{root.x, root.y, root.z, root.w};
+        trs[ST6BOSS_STILL_NODE].rotation = NNS_QUATERNION{posed.x, posed.y, posed.z, posed.w};
+        boss->EditPostureShotMaster(&shot);
+        EXPECT_NEAR(turn, boss->m_RootRot.y, 2);
+        EXPECT_FLOAT_EQ(1.0f, trs[ST6BOSS_ROOT_NODE].rotation.w);
+        // The yaw's turn put back on node 80's new rotation gives the posed one.
+        const NNS_QUATERNION& held = trs[ST6BOSS_STILL_NODE].rotation;
+        KfQuaternionNNGL now, yaw, back;
+        KfSetQuaternion(&now, held.x, held.y, held.z, held.w);
+        KfAngleToQuaternionXYZ(&yaw, 0, boss->m_RootRot.y, 0);
+        KfMulQuaternion(&back, &yaw, &now);
+        const float sign = back.w * posed.w < 0.0f ? -1.0f : 1.0f;
+        EXPECT_NEAR(posed.x, sign * back.x, 1e-3f);
+        EXPECT_NEAR(posed.y, sign * back.y, 1e-3f);
+        EXPECT_NEAR(posed.z, sign * back.z, 1e-3f);
+        EXPECT_NEAR(posed.w, sign * back.w, 1e-3f);
+        // And it moved: the counter-turn is not nothing.
+        EXPECT_GT(std::fabs(held.y - posed.y) + std::fabs(held.w - posed.w), 0.01f);
+    }
+}
+
+// Each phase brings its model (3D object 8, then 11) carrying its own material motion
+// (item 4, then 5) as the boss's drawn and posed object, the colour track running
+// round with the frames, and its eight wing chains, which the pose places.
+TEST_F(St6BossTest, EachPhaseBringsItsModelColoursAndWings)
+{
+    CST6BOSSAI* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    EXPECT_EQ(0, boss->m_WingNum);
+    HyObject3D* before = boss->m_pTarget;
+    for (int phase : {0, 1}) {
+        SCOPED_TRACE(phase);
+        phase == 0 ? boss->Phase01() : boss->Phase02();
+        HyMotion* colours = DataMgr_GetMaterialMotion(ST6BOSS_BANK, phase == 0 ? 4 : 5);
+        ASSERT_NE(nullptr, colours);
+        EXPECT_EQ(colours, boss->m_pMatMotion);
+        EXPECT_FLOAT_EQ(colours->GetStartMotionFrame(), boss->m_MatFrame);
+        ASSERT_NE(nullptr, boss->m_pMatModel);
+        ASSERT_NE(nullptr, boss->m_pTarget);
+        EXPECT_NE(before, boss->m_pTarget) << "a new object";
+        EXPECT_EQ(boss->m_pDispObj[0], boss->m_pTarget);
+        EXPECT_EQ(boss->m_pMatModel, boss->m_pTarget->m_model);
+        HyObject3D* model = DataMgr_GetObject3D(ST6BOSS_BANK, phase == 0 ? 8 : 11);
+        ASSERT_NE(nullptr, model);
+        EXPECT_EQ(model->m_model->GetNnObjectWrapper()->m_object,
+                  boss->m_pMatModel->GetNnObjectWrapper()->m_sourceObject);
+        before = boss->m_pTarget;
+
+        ASSERT_EQ(ST6BOSS_WINGS, boss->m_WingNum);
+        const int roots[ST6BOSS_WINGS] = {83, 103, 88, 108, 93, 113, 98, 118};
+        const float rates[2][ST6BOSS_WING_BONES] = {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.1f, 0.07f, 0.05f}};
+        for (int i = 0; i < ST6BOSS_WINGS; ++i) {
+            const CFollowTail& tail = boss->m_pWings[i];
+            ASSERT_EQ(ST6BOSS_WING_BONES, tail.m_nCount);
+            for (int b = 0; b < ST6BOSS_WING_BONES; ++b) {
+                const CFollowBone& bone = tail.m_pBones[b];
+                EXPECT_EQ(roots[i] + b, bone.m_nNode);
+                EXPECT_FLOAT_EQ(rates[phase][b], bone.m_fRate);
+                EXPECT_EQ(b ? &tail.m_pBones[b - 1] : nullptr, bone.m_pParent);
+                EXPECT_EQ(0, bone.m_nUnused) << "no rest pose before a pose is built";
+            }
+        }
+
+        // The colour track runs with the frames and comes round again.
+        const float last = colours->GetMaxMotionFrame();
+        Frames(1);
+        EXPECT_GT(boss->m_MatFrame, colours->GetStartMotionFrame());
+        float previous = boss->m_MatFrame;
+        bool wrapped = false;
+        for (int f = 0; f < int(last) * 2 && !wrapped; ++f) {
+            Frames(1);
+            ASSERT_LT(boss->m_MatFrame, last);
+            wrapped = boss->m_MatFrame < previous;
+            previous = boss->m_MatFrame;
+        }
+        EXPECT_TRUE(wrapped);
+
+        // Every wing node of the built pose is where its bone put it.
+        for (int i = 0; i < ST6BOSS_WINGS; ++i)
+            for (int b = 0; b < ST6BOSS_WING_BONES; ++b) {
+                const CFollowBone& bone = boss->m_pWings[i].m_pBones[b];
+                EXPECT_EQ(1, bone.m_nUnused) << bone.m_nNode;
+                const KfMatrixNNGL& node = boss->m_pMatShot->nodes[bone.m_nNode];
+                for (int k : {0, 1, 2, 4, 5, 6, 8, 9, 10})
+                    EXPECT_NEAR(bone.m_Result.m[k], node.m[k], 1e-4f) << bone.m_nNode << " " << k;
+            }
+    }
+    boss->Kill();
+    Frames(2);
+    EXPECT_EQ(nullptr, CST6BOSSAI::m_pCurrent);
+}
+
+// A bank without the phase's material motion leaves the boss no object: it draws
+// nothing and the fight goes on.
+TEST_F(St6BossNoColourTest, WithoutItsMaterialMotionThePhaseHasNoObject)
+{
+    CST6BOSSAI* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    ASSERT_NE(nullptr, boss->m_pTarget);
+    boss->Phase01();
+    EXPECT_EQ(nullptr, boss->m_pTarget);
+    EXPECT_EQ(nullptr, boss->m_pDispObj[0]);
+    EXPECT_EQ(nullptr, boss->m_pMatMotion);
+    EXPECT_EQ(nullptr, boss->m_pMatModel);
+    Frames(3);
+    EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+    boss->Wait_A();
+    Frames(2);
+    EXPECT_EQ(ST6BOSS_Empty, boss->m_State);
+    boss->Kill();
+    Frames(2);
+}
+
+// ---- The scene ----
+
+constexpr int kSt6Stage = 5;
+constexpr int kSt6BossScene = 5;
+
+class St6BossSceneTest : public St6BossTest {
+protected:
+    void SetUp() override
+    {
+        St6BossTest::SetUp();
+        BossMgr_FinishBossStage();
+        savedStage = BossMgr_SetStageFactory(kSt6Stage, &BossStage6_Create);
+        ASSERT_EQ(1, frame.LoadBank(CkSt6BossCollisionBank()));
+        // The boss's cues as the content kit writes their bank, a file for the scene's
+        // load to find.
+        for (CkSoundPackage& p : CkMakeSoundPackages())
+            if (p.package == ST6BOSS_SE_PACKAGE) {
+                const CkBank cues{p.bank, {{CkItem("HSND", std::move(p.bytes))}}, {}};
+                frame.data.Write(cues.number, CkBankLists(cues, cues.number));
+            }
+        evt = new CEvtMgr(frame.ModeTask());
+        EvtMgr_InstallTables(nullptr);
+        side->game->m_Stage = kSt6Stage;
+        side->game->m_Phase = GMMGR_PHASE_PLAY;
+    }
+    void TearDown() override
+    {
+        CCollisionFileManage::DestroyAll();
+        BossMgr_SetStageFactory(kSt6Stage, savedStage);
+        St6BossTest::TearDown();
+        EvtMgr_InstallTables(nullptr);
+    }
+
+    CEvtMgr* evt = nullptr;
+    BossStageFactory savedStage = nullptr;
+};
+
+// The program's own last-boss scene under the event manager with the real fight script,
+// camera and boss: the last boss is announced, the boss waits until the first phase,
+// then the players' weak-point shots (one every third frame while it can be hurt) take it
+// through its cries, turns and attacks to its death; the scene moves on to phase B,
+// the boss dies again, the fight ends and the scene finishes the stage.
+TEST_F(St6BossSceneTest, TheFightRunsThroughBothPhasesToTheFinish)
+{
+    ASSERT_EQ(1, evt->SetEventTable(kSt6Stage, kSt6BossScene));
+    CST6BOSSAI* boss = nullptr;
+    for (int f = 0; f < 120 && !boss; ++f) {
+        Frames(1);
+        JobMgr_Flush(); // the loads the scene asked for, as the game's loop runs them
+        boss = CST6BOSSAI::m_pCurrent;
+    }
+    ASSERT_NE(nullptr, boss) << "the scene made the boss";
+    EXPECT_EQ(1, side->game->m_LastBoss);
+    EXPECT_NE(nullptr, pBossMgr->m_pScript) << "and started the fight script";
+    EXPECT_NE(nullptr, CCollisionFileManage::GetEntry(ST6BOSS_TYPE)) << "and gave kind 38 its hit shapes";
+
+    std::vector<int> states[2];
+    int deaths = 0, frames = 0;
+    const int limit = 12000;
+    for (; frames < limit && pBossMgr->m_pScript && CST6BOSSAI::m_pCurrent == boss; ++frames) {
+        const int s = boss->m_State;
+        if (s != ST6BOSS_Init) {
+            std::vector<int>& seen = states[boss->m_Phase];
+            if (seen.empty() || seen.back() != s)
+                seen.push_back(s);
+        }
+        if (frames % 3 == 0 && boss->m_bDamageEnable && boss->m_HP > 0.0f && s != ST6BOSS_Init) {
+            HitMsgParam hit = Shot(ST6BOSS_WEAK_PART);
+            boss->ColliHitMsg(&hit);
+            if (boss->m_HP <= 0.0f)
+                ++deaths;
+        }
+        Frames(1);
+    }
+    EXPECT_LT(frames, limit) << "the fight stalled";
+    EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "the scene ended the fight";
+    for (int f = 0; f < 10 && side->game->m_Phase == GMMGR_PHASE_PLAY; ++f)
+        Frames(1);
+    EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, side->game->m_Phase) << "and finished the stage";
+    EXPECT_EQ(2, deaths);
+
+    auto saw = [&](int phase, int lo, int hi) {
+        return std::any_of(states[phase].begin(), states[phase].end(), [&](int s) { return s >= lo && s <= hi; });
+    };
+    ASSERT_FALSE(states[0].empty());
+    ASSERT_FALSE(states[1].empty());
+    // The script's phase command and its first wait come in one frame.
+    EXPECT_EQ(ST6BOSS_Wait_A, states[0].front());
+    EXPECT_EQ(ST6BOSS_Dead_A, states[0].back());
+    EXPECT_TRUE(saw(0, ST6BOSS_Cry_A, ST6BOSS_Cry_A));
+    EXPECT_TRUE(saw(0, ST6BOSS_IceRock_Left, ST6BOSS_Lump)) << "phase A attacked";
+    EXPECT_EQ(ST6BOSS_Wait_B, states[1].front());
+    EXPECT_EQ(ST6BOSS_Dead_B, states[1].back());
+    EXPECT_TRUE(saw(1, ST6BOSS_Cry_B, ST6BOSS_Cry_B));
+    EXPECT_TRUE(saw(1, ST6BOSS_Dragon_One_Right, ST6BOSS_Dragon_Big)) << "phase B attacked";
 }
 
 } // namespace st6

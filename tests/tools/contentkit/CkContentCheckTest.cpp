@@ -908,6 +908,7 @@ TEST(CkContentCheck, StageSixBossFigureBank)
         {CK_ST6BOSS_AXE_THROW, CkItem("HMOT", CkWalkMotionImage(2, 350, 1.5f, NN_MOTION_PLAY_CLAMP)),
          "item 68: no HMOT of 420 frames"},
         {6, CkItem("HMOT", CkWalkMotionImage(2, 120, 0.0f, NN_MOTION_PLAY_CLAMP)), "item 6: no HMAT of 60 frames"},
+        {5, CkItem("HMAT", CkCrackMotionImage(60)), "item 5: no HMAT of 120 frames"},
         {CK_ST6BOSS_FIRST_OBJECT_ITEM + 5, CkItem("HMDL", CkModelImage(CkFigureDesc{2, {}, 0.5f})),
          "3D object 5: not a model of 3 nodes"},
     };
