@@ -74,10 +74,13 @@ protected:
         AckCloseLibrary();
         if (opened) {
             frame.Close();
+            // The momentum server lives on the effect system's heap, which goes with
+            // the effect system.
+            delete modules;
+            modules = nullptr;
             EnvMgrExit();
             ExitCorvenna();
         }
-        delete modules;
         window.Close();
         ConfigMgr_Finish();
         eCurrentResolution = RESOLUTION_INITIAL_TYPE;
@@ -171,10 +174,7 @@ protected:
 
 } // namespace
 
-// Left out of the default run for now: under qemu-i386 the program ends with a
-// segmentation fault after the previews' checks pass (somewhere in the shot, the
-// closing frames or the teardown); to be found before it joins the run.
-TEST_F(RouteSelectDisplay, DISABLED_EachPanelPreviewsItsRouteThenTheChosenPanelPlaysItsLastAnimation)
+TEST_F(RouteSelectDisplay, EachPanelPreviewsItsRouteThenTheChosenPanelPlaysItsLastAnimation)
 {
     SArticleCreateParam r = articlekit::Record(ARTICLE_KIND_BRANCH00, 18, 2);
     ASSERT_EQ(1, ArticleMgr_CreateArticle(&r));
