@@ -7,8 +7,10 @@
 
 namespace {
 
-// The telop stands in the middle, large enough to read across the room.
-constexpr float kTelopMagnify = 6.0f;
+// The telop stands in the middle, large enough to read across the room, its cells wide
+// enough for their labels.
+constexpr float kTelopMagnify = 4.0f;
+constexpr int kTelopCellWidth = 3 * CK_SPRITE_CELL_WIDTH;
 // The room's camera drifts a little sideways while the telop is up.
 constexpr float kRoomTravel = 4.0f;
 
@@ -17,6 +19,7 @@ CkSpriteSheetDesc MakeSheet(int bank)
     CkSpriteSheetDesc sheet;
     sheet.bank = bank;
     sheet.textureName = "ending";
+    sheet.cellWidth = kTelopCellWidth;
     for (int k = 0; k < CK_ENDING_PATTERNS; ++k) {
         CkSpriteSceneDesc d;
         d.x = 320.0f;
