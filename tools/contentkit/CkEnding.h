@@ -11,6 +11,8 @@
 
 #include "tools/contentkit/CkScreenSprites.h"
 
+#include <string>
+
 constexpr int CK_ENDING_ROOM_BANK = 63;
 constexpr int CK_ENDING_SPRITE_BANK = 64;
 constexpr int CK_ENDING_SPRITE_TWIN = 32;

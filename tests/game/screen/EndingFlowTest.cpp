@@ -52,6 +52,7 @@ protected:
     void TearDown() override
     {
         Ending_Finish_flag = 0;
+        g_iEndingPattern = 0;
         RankingRig::TearDown();
     }
     // One frame of the cabinet: the mode's tree, then the game manager's with its
@@ -120,15 +121,17 @@ TEST_F(EndingFlowTest, TheLastClearEndsWithTheRunsRowOnTheRankingBoard)
     }
     EXPECT_TRUE(ending && ranking && gameOver);
     // (A screen's message comes after the manager's step: the entry phases show.)
-    const std::vector<int> walked = {GMMGR_PHASE_STAGE_CLEAR_INIT, GMMGR_PHASE_ENDING,  GMMGR_PHASE_PLRANK_INIT,
-                                     GMMGR_PHASE_PLRANK,           GMMGR_PHASE_GAMEOVER_INIT, GMMGR_PHASE_GAMEOVER};
+    const std::vector<int> walked = {GMMGR_PHASE_STAGE_CLEAR_INIT, GMMGR_PHASE_ENDING,
+                                     GMMGR_PHASE_PLRANK_INIT,      GMMGR_PHASE_PLRANK,
+                                     GMMGR_PHASE_GAMEOVER_INIT,    GMMGR_PHASE_GAMEOVER};
     EXPECT_EQ(walked, phases);
     EXPECT_TRUE(g_iEndingPattern == 2 || g_iEndingPattern == 3) << "the ending of the two best grades";
     ASSERT_EQ(1, ModeCtrl->IsModeRequest());
     EXPECT_EQ(MAINMODE_RANKING, ModeCtrl->m_NextMode);
 
     const tagRANKDATA& row = ConfigMgr_GetRankDataPtr()[0];
-    EXPECT_EQ((std::array<int, 3>{kName[0], kName[1], kName[2]}), (std::array<int, 3>{row.name[0], row.name[1], row.name[2]}));
+    EXPECT_EQ((std::array<int, 3>{kName[0], kName[1], kName[2]}),
+              (std::array<int, 3>{row.name[0], row.name[1], row.name[2]}));
     EXPECT_EQ(c.score, row.score);
     EXPECT_EQ(-999, row.endMark);
     EXPECT_EQ(0, row.grade);

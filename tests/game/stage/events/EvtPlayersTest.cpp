@@ -311,7 +311,7 @@ TEST_F(EvtEndingTest, DecideEndingPatternByGradesOrTheScoresLastDigit)
 // writes them (room 63 through the data manager, the telops of 64 through the UI host
 // with a stand-in texture, as no display is here): it loads its banks, places its room,
 // decides the ending from the players' figures, shows that ending's telop, and after
-// its ten seconds takes the telop down and reports its end.
+// its ten seconds reports its end, which takes the telop down.
 class EndingScriptTest : public EvtEndingTest {
 protected:
     void SetUp() override
