@@ -31,6 +31,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkBoss2.h"
+#include "tools/contentkit/CkEnding.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkGameOver.h"
@@ -412,13 +413,23 @@ void CheckFont(IzChunk* item, const char* path, int index, std::vector<std::stri
     }
 }
 
+// The labelled sprite sheet a bank is written from, or null.
+const CkSpriteSheetDesc* SheetOf(int bank)
+{
+    if (bank == CK_PLRANKING_BANK)
+        return &CkPlRankingSheet();
+    if (bank == CK_RANKING_BANK)
+        return &CkRankingSheet();
+    if (bank == CK_ENDING_SPRITE_BANK || bank == CK_ENDING_SPRITE_TWIN)
+        return &CkEndingSheet(bank);
+    return nullptr;
+}
+
 // The animation banks a scene item must hold: a labelled sprite sheet's scene those its
 // screen plays, every other scene the template's 96.
 int SceneBanks(int bank, int index)
 {
-    const CkSpriteSheetDesc* sheet = bank == CK_PLRANKING_BANK ? &CkPlRankingSheet()
-                                     : bank == CK_RANKING_BANK ? &CkRankingSheet()
-                                                               : nullptr;
+    const CkSpriteSheetDesc* sheet = SheetOf(bank);
     if (sheet && index >= 0 && index < int(sheet->scenes.size()) && sheet->scenes[size_t(index)].banks > 0)
         return sheet->scenes[size_t(index)].banks;
     // The route selector's scenes in the common sprites and their twin.
@@ -443,11 +454,15 @@ void CheckScene(int bank, IzChunk* item, const char* path, int index, std::vecto
         }
 }
 
-void CheckCrops(IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
+// A sheet's crop table holds a crop for each of its cells, every other table the
+// template's 96.
+void CheckCrops(int bank, IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
 {
     CellSprite::CTexCrops crops(Data(item), item->dataSize);
     const CellSprite::CCropList* list = crops.GetCropList(0);
-    for (int k = 0; k < CK_SCENE_BANKS; ++k)
+    const CkSpriteSheetDesc* sheet = SheetOf(bank);
+    const int count = sheet ? CkSpriteCells(*sheet) : CK_SCENE_BANKS;
+    for (int k = 0; k < count; ++k)
         if (!list || !list->GetCropFromID(k)) {
             problems->push_back(CkLine("%s: item %d: no crop %d", path, index, k));
             return;
@@ -837,6 +852,7 @@ constexpr SceneryLayout kScenery[] = {
     {CK_STAGE01_BANK, 0},
     {CK_ADVERTISE_BANK, CK_ROOM_CAMERA_FRAMES},
     {CK_TUTORIAL_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
+    {CK_ENDING_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
 };
 
 void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -995,7 +1011,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
             } else if (TagIs(c, "HCSC")) {
                 CheckScene(bank, c, path, i, problems);
             } else if (TagIs(c, "HCSA")) {
-                CheckCrops(c, path, i, problems);
+                CheckCrops(bank, c, path, i, problems);
             } else if (TagIs(c, "ABDA") || TagIs(c, "ABRS")) {
                 CheckEffect(bank, c, path, i, problems);
             } else if (TagIs(c, "HNFN")) {
@@ -1065,6 +1081,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     if (bank == CK_RANKING_BANK)
         CheckLabelledSprites(SheetSprites(CkRankingSheet(), CK_RANKING_FIRST_SCENE, CK_RANKING_FIRST_SCENE), items,
                              path, problems);
+    if (bank == CK_ENDING_SPRITE_BANK || bank == CK_ENDING_SPRITE_TWIN)
+        CheckLabelledSprites(SheetSprites(CkEndingSheet(bank), 0, 0), items, path, problems);
     if (bank == CK_TUTORIAL_BANK && !items.empty()) {
         CheckLabelledSprites(kTutorialSprites, items, path, problems);
         IzChunk* recording =

@@ -23,7 +23,8 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - texture items ("HTEX", "HDDM") are archives whose every texture is a DDS image
 //   the loaders take;
 // - scenes ("HCSC") read whole with 96 animation banks, each ending on a frame of its
-//   own; crop tables ("HCSA") read whole, every crop id 0-95 in their first list;
+//   own; crop tables ("HCSA") read whole, every crop id 0-95 in their first list (a
+//   labelled sprite sheet's: one for each of its cells);
 // - a list with texture tables ("HTTB") has one per plain model ("HMDL"), each of
 //   whose entries names a texture of the list's base archive (its last "HTEX");
 // - every model the enemies' per-type table names in the bank is there, of the
@@ -39,7 +40,7 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   1; ranking 70: 0 and 1; bank 126: 0 with 2, 1 with 3); bank 126 also holds the
 //   ranking backdrop's 32 3D objects, and no model among the stage-1 fight's meshes
 //   29-32; bank 1's common texture is item 0;
-// - the scenery banks 110, 59, 178 and the stand-in stages' rooms (CkStageRooms.h)
+// - the scenery banks 110, 59, 178, 63 and the stand-in stages' rooms (CkStageRooms.h)
 //   hold model 0, archive 1, table 2, mesh 6 and zako collision 7, the attract and
 //   stage rooms a rail camera 5 of 1200 frames;
 // - bank 181's recording is long enough for every frame and its sixth section;
@@ -50,8 +51,9 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 //   of its trunks a leaf naming the resource of its own number in list 5, bank 110's
 //   stage set (item 15) the trunks the stage-1 props play;
 // - bank 61 holds the HUD's scenes, crop table (54) and texture (57);
-// - the labelled sprite banks 67 and 71 hold their scenes, crop tables and atlases by
-//   item, each scene's face patterns showing the crops of their own labels;
+// - the labelled sprite banks 67, 71, the ending's telops 64 and their twin 32 hold
+//   their scenes, crop tables and atlases by item, each scene's face patterns showing
+//   the crops of their own labels;
 // - fonts ("HNFN") are nested containers of glyph set, directory and a text table of
 //   CK_SUBTITLE_LINES lines or more, with a glyph for every character the table draws;
 // - a sound package ("HSND" as item 0) is one the cue players' reader opens;

@@ -2,6 +2,7 @@
 
 #include "tools/contentkit/CkSceneTemplate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -69,10 +70,11 @@ CkSheetPlace CkSheetPlaceOf(const CkSpriteSceneDesc& scene, bool wide)
 CkPictureLayout CkSpriteAtlasLayout(const CkSpriteSheetDesc& sheet)
 {
     CkPictureLayout l;
-    l.cellWidth = CK_SPRITE_CELL_WIDTH;
+    l.cellWidth = uint32_t(sheet.cellWidth);
     l.cellHeight = CK_SPRITE_CELL_HEIGHT;
-    l.columns = kColumns;
-    l.rows = uint32_t((CkSpriteCells(sheet) + kColumns - 1) / kColumns);
+    // The atlas keeps its width: wider cells, fewer columns.
+    l.columns = uint32_t(std::max(1, kColumns * CK_SPRITE_CELL_WIDTH / sheet.cellWidth));
+    l.rows = (uint32_t(CkSpriteCells(sheet)) + l.columns - 1) / l.columns;
     l.width = l.columns * l.cellWidth;
     l.height = l.rows * l.cellHeight;
     return l;

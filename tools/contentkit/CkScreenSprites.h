@@ -43,14 +43,16 @@ struct CkSpriteSceneDesc {
     std::function<std::vector<CkSpriteStep>(int bank)> steps;
 };
 
+constexpr int CK_SPRITE_CELL_WIDTH = 48;
+constexpr int CK_SPRITE_CELL_HEIGHT = 16;
+
 struct CkSpriteSheetDesc {
     int bank = 0;
     const char* textureName = "sprites";
+    int cellWidth = CK_SPRITE_CELL_WIDTH; // texels; wider cells for longer labels
     std::vector<CkSpriteSceneDesc> scenes; // items 0..n-1; then crops, then atlas
 };
 
-constexpr int CK_SPRITE_CELL_WIDTH = 48;
-constexpr int CK_SPRITE_CELL_HEIGHT = 16;
 constexpr int CK_SPRITE_NARROW = 12;
 // The layout of 5:3 screens from the 640 x 480 one.
 constexpr float CK_SPRITE_WIDE_SCALE = 5.0f / 3.0f;

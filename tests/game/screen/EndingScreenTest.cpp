@@ -7,7 +7,9 @@
 
 #include "game/screen/EndingScreen.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/game/screen/GameOverKit.h"
+#include "tools/contentkit/CkEnding.h"
 
 namespace {
 
@@ -45,8 +47,14 @@ TEST_F(EndingScreenTest, TheEndingScriptRunsAndItsFinishEndsTheScreenInOneFrame)
     EXPECT_TRUE(static_cast<CEndingScreen*>(screen)->IsReady());
     const EventRecord* stage = events->m_pCurrent->record;
     EXPECT_EQ(0, events->m_pCurrent->mode) << "running";
+    // The script's banks as the kit writes them, loaded by the job queue as the game
+    // runs it each frame.
+    for (const CkBank& bank : {CkEndingRoomBank(), CkEndingSpriteBank()})
+        frame.data.Write(bank.number, CkBankLists(WithoutPictures(bank), bank.number));
     int frames = 0;
     while (screen && frames < 2000) {
+        if (JobMgr_GetNumQueuedJob() > 0)
+            Load();
         Tick();
         ++frames;
         if (frames == 1) {
@@ -58,7 +66,7 @@ TEST_F(EndingScreenTest, TheEndingScriptRunsAndItsFinishEndsTheScreenInOneFrame)
         EXPECT_EQ(screen == nullptr, HeardEndingDone()) << frames;
     }
     EXPECT_EQ(nullptr, screen);
-    EXPECT_NEAR(600, frames, 3) << "the stand-in ending lasts ten seconds";
+    EXPECT_NEAR(600, frames, 3) << "the stand-in ending lasts ten seconds once its banks are in";
     EXPECT_EQ(1, Ending_Finish_flag);
 }
 

@@ -18,21 +18,9 @@
 
 namespace {
 
-// The board's image of a stored ranking record: CRC of bytes 4.. (zlib's, inverted),
-// the id, the rows.
-bool KeptRecord(const std::string& image, UserRankData* out)
-{
-    if (image.size() != sizeof(UserRankData))
-        return false;
-    memcpy(out, image.data(), sizeof *out);
-    const uint32_t z = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(image.data()) + 4, uInt(image.size() - 4)));
-    return out->header.crc == (z ^ 0xFFFFFFFFu) && memcmp(out->header.id, "KVMD\0\0\0\0", 8) == 0;
-}
-
 class RankRowsKeptTest : public RankingRig {
 protected:
     std::string SramName() const { return std::string(PL_SIM_SRAM_FILE).substr(1); }
-    std::string Copy(int k) { return board.Sram(CONFIGMGR_RANK_ADDRESS[k], sizeof(UserRankData)); }
 
     // Player 0's total took row 2; it shoots K, I, T and the end cell; the entry dies.
     void EnterName()

@@ -8,6 +8,9 @@
 
 #include "tests/game/screen/ResultKit.h"
 
+#include <zlib.h>
+
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +115,19 @@ protected:
         in.targetY = uint8_t(y);
         in.shotOn = trigger ? 1 : 0;
         in.reloadOn = off ? 1 : 0;
+    }
+    // Copy k (0, 1) of the ranking record in the board's backup memory.
+    std::string Copy(int k) { return board.Sram(CONFIGMGR_RANK_ADDRESS[k], sizeof(UserRankData)); }
+    // The board's image of a stored ranking record: CRC of bytes 4.. (zlib's, inverted),
+    // the id, the rows.
+    static bool KeptRecord(const std::string& image, UserRankData* out)
+    {
+        if (image.size() != sizeof(UserRankData))
+            return false;
+        memcpy(out, image.data(), sizeof *out);
+        const uint32_t z =
+            uint32_t(crc32(0, reinterpret_cast<const Bytef*>(image.data()) + 4, uInt(image.size() - 4)));
+        return out->header.crc == (z ^ 0xFFFFFFFFu) && memcmp(out->header.id, "KVMD\0\0\0\0", 8) == 0;
     }
     // The gun bytes that aim at a layout point of a 4:3 screen.
     static int GunX(float x) { return int(x / 640.0f * 255.0f + 0.5f); }

@@ -20,6 +20,7 @@
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/CkEnding.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkFontItem.h"
@@ -255,6 +256,14 @@ std::vector<FaultCase> Faults()
     // The attract loop's banks, one fault each.
     std::vector<std::vector<CkItem>> noCamera = CkAdvertiseRoomBank().lists;
     noCamera[0][CK_SCENERY_CAMERA] = CkEmptyItem();
+    // The ending's: its room without its camera, a telop's scene of the template's 96
+    // banks, the twin without its atlas.
+    std::vector<std::vector<CkItem>> endingNoCamera = CkEndingRoomBank().lists;
+    endingNoCamera[0][CK_SCENERY_CAMERA] = CkEmptyItem();
+    std::vector<std::vector<CkItem>> telopTemplate = CkEndingSpriteBank().lists;
+    telopTemplate[0][0] = CkSceneItem(CkSceneBlock());
+    std::vector<std::vector<CkItem>> twinNoAtlas = CkBankLists(CkEndingSpriteBank(), CK_ENDING_SPRITE_TWIN);
+    twinNoAtlas[0][CK_ENDING_TEXTURE_ITEM] = CkEmptyItem();
     std::vector<std::vector<CkItem>> shortCamera = CkTutorialRoomBank().lists;
     shortCamera[0][CK_SCENERY_CAMERA] = CkItem("HCAM", CkCameraImage(24.0f, 6.0f, 600, 6.0f, 7645));
     std::vector<std::vector<CkItem>> noMesh = CkAdvertiseRoomBank().lists;
@@ -464,6 +473,11 @@ std::vector<FaultCase> Faults()
          "cue 51010 does not loop"},
         {"bank 110's stage set with the shells' trunk alone", CK_STAGE01_BANK, stage01Shells.lists,
          "item 15: 1 trunks, fewer than 3"},
+        {"the ending's room without its camera", CK_ENDING_ROOM_BANK, endingNoCamera,
+         "item 5: no rail camera of 1200 frames"},
+        {"an ending telop of the template's banks", CK_ENDING_SPRITE_BANK, telopTemplate,
+         "item 0: scene of 96 animation banks, not 2"},
+        {"the ending telops' twin without its atlas", CK_ENDING_SPRITE_TWIN, twinNoAtlas, "item 5 is not HTEX"},
     };
 }
 
@@ -517,6 +531,17 @@ TEST(CkContentCheck, AttractBanksPass)
                                        CkBank{CK_BACKDROP_BANK, {CkBackdropItems()}, {}}, CkCommonTexStage01Bank(),
                                        CkRankingVrBank()};
     for (const CkBank& b : banks) {
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+}
+
+// The ending's banks as the manifest writes them, the telops' twin as its variant.
+TEST(CkContentCheck, EndingBanksPass)
+{
+    const CkBank sprites = CkEndingSpriteBank();
+    for (const CkBank& b : {CkEndingRoomBank(), sprites, CkBank{CK_ENDING_SPRITE_TWIN,
+                                                                CkBankLists(sprites, CK_ENDING_SPRITE_TWIN), {}}}) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
     }

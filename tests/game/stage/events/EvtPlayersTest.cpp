@@ -1,6 +1,7 @@
 // The conditions and the wait that ask the player manager, over the player manager's
-// own rig: which players play, their catch-gauge shares, items and one-coin flags; and
-// the ending decision over the stage evaluation's rig, from the players' own counters.
+// own rig: which players play, their catch-gauge shares, items and one-coin flags; the
+// ending decision over the stage evaluation's rig, from the players' own counters; and
+// the ending's script run on that rig for each ending.
 #include "tests/game/player/PlayerMgrKit.h"
 
 #include <array>
@@ -8,8 +9,14 @@
 #include <set>
 #include <string>
 
+#include "game/frame/ui/TelopMgr.h"
+#include "game/screen/EndingScreen.h"
+#include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/game/screen/ResultKit.h"
+#include "tests/fixtures/UiItemHost.h"
+#include "tools/contentkit/CkEnding.h"
 #include "tools/contentkit/CkEventScript.h"
 
 namespace {
@@ -298,6 +305,113 @@ TEST_F(EvtEndingTest, DecideEndingPatternByGradesOrTheScoresLastDigit)
         }
     }
     EXPECT_EQ((std::set<int>{0, 1, 2, 3}), seen) << "the seeds draw both";
+}
+
+// The ending's own script (extra script 2) on the interpreter, over its banks as the kit
+// writes them (room 63 through the data manager, the telops of 64 through the UI host
+// with a stand-in texture, as no display is here): it loads its banks, places its room,
+// decides the ending from the players' figures, shows that ending's telop, and after
+// its ten seconds reports its end, which takes the telop down.
+class EndingScriptTest : public EvtEndingTest {
+protected:
+    void SetUp() override
+    {
+        EvtEndingTest::SetUp();
+        // The manager steps in the mode's tree, as a game's does.
+        delete evt;
+        evt = new CEvtMgr(frame.ModeTask());
+        UiHost_Install(&ui);
+        const std::vector<CkItem> sprites = CkSpriteSceneItems(CkEndingSheet(CK_ENDING_SPRITE_BANK));
+        for (size_t i = 0; i < sprites.size(); ++i)
+            ui.Put(CK_ENDING_SPRITE_BANK, int(i), sprites[i]);
+        ui.textures[{CK_ENDING_SPRITE_BANK, CK_ENDING_TEXTURE_ITEM}] = reinterpret_cast<HyTexture*>(0x1000);
+        for (const CkBank& bank : {CkEndingRoomBank(), CkEndingSpriteBank()})
+            frame.data.Write(bank.number, CkBankLists(WithoutPictures(bank), bank.number));
+        new_TelopMgr(frame.ModeTask());
+        new CBgMgr(frame.ModeTask());
+        frame.SetStep(4.0f);
+        Ending_Finish_flag = 0;
+    }
+    void TearDown() override
+    {
+        UiHost_Install(nullptr);
+        Ending_Finish_flag = 0;
+        EvtEndingTest::TearDown();
+    }
+    // The crop the telop shows in this frame.
+    static CellSprite::TCROPDATA TelopCrop(const CTelopBase* telop)
+    {
+        const CellSprite::TDRAWQUEUE* q = telop->m_player.GetDrawQueue(0);
+        return q ? q->rect : CellSprite::TCROPDATA{-1, -1, -1, -1};
+    }
+
+    UiItemHost ui;
+};
+
+TEST_F(EndingScriptTest, EachEndingShowsItsTelopAndTheScriptFinishes)
+{
+    // A seed whose one draw makes the given ending of the two best grades.
+    const auto seedFor = [](int pattern) {
+        for (uint64_t seed = 1;; ++seed) {
+            uint64_t stream = seed;
+            if (2 + int(ZellRandomStep(&stream) % 2u) == pattern)
+                return seed;
+        }
+    };
+    struct {
+        const char* what;
+        Player p0;
+        int pattern;
+    } cases[] = {
+        {"a score ending in 4", {kPlays, 1234, 3}, 0},
+        {"a score ending in 3", {kPlays, 1233, 3}, 1},
+        {"grade 0, drawn 2", {kPlays, 12, 0}, 2},
+        {"grade 0, drawn 3", {kPlays, 12, 0}, 3},
+    };
+    Play(1);
+    SetStage(kLastStage);
+    const CkSpriteSheetDesc& sheet = CkEndingSheet(CK_ENDING_SPRITE_BANK);
+    const int animBank = ConfigMgr_GetScreenRatio() == 2 ? 0 : 1;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        Give(0, k.p0);
+        Give(1, {kWaits, 0, 0});
+        ZellRandomSeedI(k.pattern >= 2 ? seedFor(k.pattern) : 1u);
+        g_iEndingPattern = -1;
+        Ending_Finish_flag = 0;
+        ASSERT_EQ(1, evt->SetExtraEventTable(EVENT_EXTRA_ENDING));
+        evt->m_pCurrent->mode = 0;
+        const CkCellRect want = CkSpriteCropArea(sheet, CkSpriteCell(sheet, k.pattern, animBank, 0));
+        int frames = 0, telopFrames = 0, roomFrames = 0;
+        for (; frames < 400 && !Ending_Finish_flag; ++frames) {
+            if (JobMgr_GetNumQueuedJob() > 0)
+                frame.data.Steps();
+            Frame();
+            roomFrames += pBgMgr->m_Model[0].use ? 1 : 0;
+            if (const CTelopBase* telop = pTelopMgr->m_slot[0]) {
+                ++telopFrames;
+                const CellSprite::TCROPDATA shown = TelopCrop(telop);
+                EXPECT_EQ(1, telop->m_id);
+                EXPECT_EQ(animBank, telop->m_player.GetAnimBankNo());
+                if (telopFrames == 1) {
+                    EXPECT_FLOAT_EQ(want.left, shown.left);
+                    EXPECT_FLOAT_EQ(want.top, shown.top);
+                    EXPECT_FLOAT_EQ(want.right, shown.right);
+                    EXPECT_FLOAT_EQ(want.bottom, shown.bottom);
+                }
+            }
+        }
+        EXPECT_EQ(1, Ending_Finish_flag) << "finished after " << frames << " frames";
+        EXPECT_EQ(k.pattern, g_iEndingPattern);
+        EXPECT_EQ(1, DataMgr_IsLoadDataBank(CK_ENDING_ROOM_BANK));
+        EXPECT_EQ(1, DataMgr_IsLoadDataBank(CK_ENDING_SPRITE_BANK));
+        // Ten seconds at four units a frame, give or take the frame the wait starts in.
+        EXPECT_NEAR(150, telopFrames, 2);
+        EXPECT_NEAR(150, roomFrames, 2);
+        Frame();
+        EXPECT_EQ(nullptr, pTelopMgr->m_slot[0]) << "the telop went with the script";
+        EXPECT_EQ(nullptr, evt->m_pCurrent->record);
+    }
 }
 
 } // namespace

@@ -48,11 +48,13 @@
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/CsSceneBytes.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
+#include "tools/contentkit/CkEnding.h"
 #include "tools/contentkit/CkPlRanking.h"
 #include "tools/contentkit/CkResult.h"
 
@@ -653,14 +655,17 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     banks.Close();
 }
 
-// The ending runs its script (600 frame units, then its end), the others their time:
-// the player ranking, with nobody in the game and no rows to enter, its states up to 6
-// (its bank 68 as the kit writes it, without the atlas).
+// The ending runs its script (its banks loaded, 600 frame units, then its end), the
+// others their time: the player ranking, with nobody in the game and no rows to enter,
+// its states up to 6 (its bank 68 and the ending's banks as the kit writes them,
+// without their pictures).
 TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
 {
     DataBankHost banks;
     banks.Open(false);
     banks.Write(CK_PLRANKING_BANK, {CkSpriteSceneItems(CkPlRankingSheet())});
+    for (const CkBank& bank : {CkEndingRoomBank(), CkEndingSpriteBank()})
+        banks.Write(bank.number, CkBankLists(WithoutPictures(bank), bank.number));
     CGameMgr* game = Start();
     Events(game);
     game->m_Stage = 5;
@@ -685,7 +690,12 @@ TEST_F(GameMgrTest, TheEndingRankingAndGameOverFollowEachOtherOnTheirScreens)
             continue;
         }
         EXPECT_STREQ(expected[i], ScreenName());
-        Frames(600 + 1); // the ending's script runs 600 units
+        // The ending's script loads its banks, then runs 600 units.
+        for (int frames = 0; frames < 600 + 2; ++frames) {
+            if (JobMgr_GetNumQueuedJob() > 0)
+                banks.Steps();
+            Frame();
+        }
     }
     root.KillFamily();
     tasks.ExecCleanUp();
