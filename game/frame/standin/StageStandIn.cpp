@@ -1,26 +1,19 @@
 #include "game/frame/standin/StageStandIn.h"
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeStandIns.h"
-#include "game/player/GunMgr.h"
-#include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
-#include "game/stage/events/EvtMgr.h"
 #include "graphics/HyCamera.h"
 
 #include <cstdio>
-#include <new>
 
 CStageStandIn* g_pStageStandIn = nullptr;
 
@@ -132,11 +125,8 @@ int StageStandIn_CreateZako()
 // ---- Stage ----
 
 CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
-    : MlTask(parent), m_Stage(stage), m_Scene(scene), m_Timer(0.0f)
+    : MlTask(parent), m_Stage(stage), m_Scene(scene)
 {
-    // A button already held when the stage starts is no press.
-    for (int p = 0; p < 2; ++p)
-        m_TriggerWas[p] = GunMgr_GetSWOn(uint8_t(p), 0);
     g_pStageStandIn = this;
     // The scenery's bank is a mode bank: a game over frees it with the others.
     m_MeshMade = 0;
@@ -180,30 +170,6 @@ void CStageStandIn::Main()
         ArticleMgr_SetMistrelaData(kSceneryBank, kShellSetData, kShellSetResource);
         PlaceItemBox();
     }
-    if (EvtMgr_GetEventMode() != 0 || g_CPauseMgr.GetLevel() != 0)
-        return;
-    // The trigger shoots; the sub-weapon button clears the stage.
-    bool pressed = false;
-    for (int p = 0; p < 2; ++p) {
-        const int on = GunMgr_GetSWOn(uint8_t(p), 0);
-        pressed = pressed || (on && !m_TriggerWas[p]);
-        m_TriggerWas[p] = on;
-    }
-    if (pressed) {
-        GmMgr_NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
-        Kill();
-        return;
-    }
-    m_Timer += FrameRateMgr_GetDiffByVcntf();
-    if (m_Timer >= GAMESTANDIN_STAGE_TIME) {
-        m_Timer = 0.0f;
-        // In the enemies' place: every player in play takes a hit, and players who run
-        // out of life offer the continue themselves. Without players the stage offers it.
-        if (pPlayerMgr)
-            PlMgr_DamagePlayer(2, 0);
-        else
-            GmMgr_NotifyMessage(GMMGR_MSG_CONTINUE_OFFER);
-    }
 }
 
 // The scenery stands in the background manager, which draws it while the bank holds it:
@@ -224,19 +190,4 @@ void CStageStandIn::Draw()
     char text[32];
     std::snprintf(text, sizeof text, "STAGE %d-%d", m_Stage + 1, m_Scene);
     ModeStandIn_DrawName(text);
-}
-
-void StageStandIn_Start(int stage, int scene)
-{
-    StageStandIn_Stop();
-    if (pGameMgr && StageStandIn_Stands(stage))
-        new (std::nothrow) CStageStandIn(pGameMgr, stage, scene);
-}
-
-void StageStandIn_Stop()
-{
-    if (!g_pStageStandIn)
-        return;
-    g_pStageStandIn->Kill();
-    g_pStageStandIn = nullptr;
 }

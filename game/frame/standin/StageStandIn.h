@@ -1,24 +1,18 @@
-// The stand-in stage: the stage's content while the scripts cannot yet place scenery,
-// zako and camera. It starts with a stage's script and stops with it (EvtMgr_SetEventTable
-// and EvtMgr_ClearEventTable), holds while the script's context is held, shows its name
-// and ends as a stage does: it clears on a sub-weapon button press (message 8; the
-// trigger shoots) and every 1800 frame units hurts the players in play, whose running
-// out offers the continue (without a player manager it offers it itself, message 3).
+// The stand-in room: bank 110's room with three zako and an item box, as a scene script
+// would set them up, for the tests and benchmarks that need a stage to stand in
+// without a script. No stage of the game plays it: every stage plays its own scripts.
 #pragma once
 
 #include "task/MlTask.h"
 
 struct SEnemyCreateParam;
 
-constexpr float GAMESTANDIN_STAGE_TIME = 1800.0f;
-
-// The stage: runs while the script context is not held (EvtMgr_GetEventMode) and
-// nothing is paused. It loads the stand-in scenery's bank (110), makes its collision
-// mesh, places its model 0 with the background manager and poses the game camera to look into it;
-// once the floor is solid it gives zako type 0 its hit shapes, creates the stage's
-// three zako and locks the camera on them, and loads the bank's item-box shell effects
-// into the article manager and places one item box on the floor. The event manager moves the camera's
-// motions on.
+// The room: it loads the stand-in scenery's bank (110), makes its collision mesh,
+// places its model 0 with the background manager and poses the game camera to look
+// into it; once the floor is solid it gives zako type 0 its hit shapes, creates the
+// stage's three zako and locks the camera on them, and loads the bank's item-box shell
+// effects into the article manager and places one item box on the floor. The event
+// manager moves the camera's motions on. It shows its stage and scene by name.
 class CStageStandIn : public MlTask {
 public:
     CStageStandIn(MlTask* parent, int stage, int scene);
@@ -28,8 +22,6 @@ public:
 
     int m_Stage;
     int m_Scene;
-    float m_Timer;
-    int m_TriggerWas[2]; // the sub-weapon button as last seen
     int m_MeshMade; // bank 110's collision mesh 6 exists
     int m_ZakoMade; // the stage's zako were asked for
     int m_BoxMade; // the stage's item box was asked for
@@ -49,11 +41,3 @@ extern CStageStandIn* g_pStageStandIn;
 constexpr int STAGESTANDIN_ZAKO_COUNT = 3;
 void StageStandIn_ZakoRecords(SEnemyCreateParam* records);
 int StageStandIn_CreateZako();
-
-// Whether stage `stage` (0-5) still plays as the stand-in stage: a stage whose scene
-// scripts place their own scenery, zako and camera, and finish it, has none.
-constexpr bool StageStandIn_Stands(int stage) { return stage != 0; }
-
-// A stage under the game manager (nothing without one, nor for a scripted stage); stopped.
-void StageStandIn_Start(int stage, int scene);
-void StageStandIn_Stop();

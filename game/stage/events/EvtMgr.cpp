@@ -8,7 +8,6 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/frame/standin/StageStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/stage/events/EventCommands.h"
@@ -531,13 +530,12 @@ void new_EvtMgr(MlTask* parent)
 
 void EvtMgr_SetEventTable(int stage, int scene)
 {
-    if (pEvtMgr && pEvtMgr->SetEventTable(stage, scene))
-        StageStandIn_Start(stage, scene);
+    if (pEvtMgr)
+        pEvtMgr->SetEventTable(stage, scene);
 }
 
 int EvtMgr_ClearEventTable()
 {
-    StageStandIn_Stop();
     return pEvtMgr ? pEvtMgr->ClearEventTable() : 0;
 }
 

@@ -413,10 +413,9 @@ enum { EVENT_EXTRA_TUTORIAL = 0, EVENT_EXTRA_ADVERTISE = 1, EVENT_EXTRA_ENDING =
 
 // Makes the event manager under the mode's task (nothing under a test's host).
 void new_EvtMgr(MlTask* parent);
-// The stage's script starts at its label 2 (the stand-in stage with it); nothing
-// without the manager.
+// The stage's script starts at its label 2; nothing without the manager.
 void EvtMgr_SetEventTable(int stage, int scene);
-// ClearEventTable on pEvtMgr (and the stand-in stage stops); 0 without the manager.
+// ClearEventTable on pEvtMgr; 0 without the manager.
 int EvtMgr_ClearEventTable();
 // The mode word of the current context: 1 holds the script, 0 lets it go on.
 void EvtMgr_SetActiveWait(int wait);

@@ -11,7 +11,6 @@
 
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyCamera.h"
@@ -867,31 +866,6 @@ TEST_F(PlayerTest, TalkFillsTheSubtitleQueueAndKeepsQuietWhileItsTextStands)
     EXPECT_EQ(texts.size(), voiceIds.size()) << "a voice of its own for every line";
     STMgr_Clear();
     UiHost_Install(nullptr);
-}
-
-// The stand-in stage, in the enemies' place, hurts every player in play each 1800
-// frame units; the last life lost takes the player to its countdown.
-TEST_F(PlayerTest, TheStandInStageHurtsThePlayersInPlay)
-{
-    CPlayerMgr* mgr = Fresh();
-    CPlayer* p0 = Playing(mgr, 0);
-    CPlayer* p1 = mgr->m_pPlayer[1];
-    p0->m_Life = 2;
-    auto* stage = new CStageStandIn(frame.ModeTask(), 0, 0);
-    stage->m_Timer = GAMESTANDIN_STAGE_TIME - 2.0f;
-    Frame();
-    EXPECT_EQ(2, p0->m_Life);
-    Frame();
-    EXPECT_EQ(1, p0->m_Life);
-    EXPECT_EQ(PLSTATE_WAIT, p1->m_State) << "nobody else touched";
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    p0->m_ProtectTimer = 0.0f;
-    stage->m_Timer = GAMESTANDIN_STAGE_TIME - 1.0f;
-    Frames(2);
-    EXPECT_EQ(0, p0->m_Life);
-    EXPECT_EQ(GMMGR_PHASE_CONTINUE_INIT, game->m_Phase) << "offered by the player running out";
-    stage->Kill();
-    Frame();
 }
 
 TEST_F(PlayerTest, ScoreDigitsUseTheLeadingZeroSet)

@@ -1,8 +1,9 @@
 // Stages 2 to 6 of the stand-in game walked scene by scene on the game's own managers
 // (the game-init step's, under the fake frame's mode task) over the data tree the
 // build writes: from each stage's first scene, every scene reaches its scene change
-// (on each route where the scenes branch: variable 1 left unset, or set to 292) within
-// its frame limit, its zako blasted each second; the fight, its boss given a lethal
+// (on each route where the scenes branch: variable 1 left unset, or set to 292), its
+// zako, each with hit shapes, blasted each second and down before any wait for them
+// runs out; the fight, its boss given a lethal
 // hit through its own hit handling until it is gone, ends in the stage's FINISH. On the
 // way every bank of the stage's row loads, the zako types the stage places are made,
 // and the check points passed are those of the route's lists. On a display, which the
@@ -78,6 +79,26 @@ const WalkCase kWalks[] = {
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
 
+// Whether the zako has hit shapes this frame (those of the collision data its type
+// was given, on the nodes its pose has): without them every shot passes through it.
+bool HasHitShapes(CZakoBase* z)
+{
+    std::unique_ptr<tagPartsCollision> shapes(
+        CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, z->m_Type));
+    return shapes && shapes->m_Num > 0;
+}
+
+// The frames the zako wait the context stands on has run, or -1 when it stands on none.
+float ZakoWaitFrames(const SEventContext& c, int* limit)
+{
+    const EventRecord* r = c.record;
+    if (!r || r->code != EventCommandCode("WAIT") || r->count < 3 || r->Args()[0] != EVKW_WAIT_FRAMES_ZAKO ||
+        c.waitTimer == EVTMGR_TIMER_OFF)
+        return -1.0f;
+    *limit = r->Args()[1];
+    return c.waitTimer;
+}
+
 class StageWalkTest : public ::testing::TestWithParam<WalkCase> {
 protected:
     void SetUp() override
@@ -148,19 +169,27 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     ASSERT_NE(nullptr, pEnemyMgr);
     ASSERT_EQ(1, pEvtMgr->SetEventTable(c.stage, 0));
     std::vector<int> scenes = {GmMgr_GetSceneNo()};
-    std::set<int> zako;
+    std::set<int> zako, hittable;
     int sceneFrames = 0, bossFrames = 0;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
         Step();
         if (c.route != EVTMGR_VAR_UNSET && pEvtMgr->m_pCurrent->record)
             pEvtMgr->m_Main.var[1] = c.route;
-        // Every enemy standing takes a lethal blast each second.
+        // Every zako standing has hit shapes and takes a lethal blast each second; the
+        // waits for them end with the last one down, not on their frame limits.
+        int limit = 0;
+        const float waited = ZakoWaitFrames(pEvtMgr->m_Main, &limit);
+        if (waited >= 0.0f) {
+            ASSERT_LT(waited, float(limit) - 10.0f) << "scene " << GmMgr_GetSceneNo() << "'s zako outlast their wait";
+        }
         HitMsgParam lethal{};
         lethal.m_MsgKind = HITMSG_SHOT;
         lethal.m_PartCode = -1;
         for (CZakoBase* z : pEnemyMgr->m_pZako)
             if (z && !z->IsKilled()) {
                 zako.insert(z->m_Type);
+                if (HasHitShapes(z))
+                    hittable.insert(z->m_Type);
                 if (z->m_HP > 0.0f && f % kHitEvery == 0)
                     z->SetSpecialDamage(&lethal, z->m_HP + 1.0f, 0);
             }
@@ -186,6 +215,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     EXPECT_EQ(nullptr, pEvtMgr->m_Main.record);
     EXPECT_EQ(c.scenes, scenes);
     EXPECT_EQ(c.zako, zako);
+    EXPECT_EQ(zako, hittable) << "every zako type the stage makes has hit shapes";
     std::vector<int> passed;
     for (int i = 0; i < CHKPNT_NUM; ++i)
         if (pCheckPointMgr->m_Pass[i])

@@ -2,8 +2,8 @@
 // by a recording host: the messages by phase with the difficulty tables and bounds,
 // the difficulty's rise, the continue countdown and its sprite, the phase entries,
 // the manager set-up's order, the free functions without a manager, and the
-// stand-in stage and screens and the stage result screen that carry a game from start
-// to game over.
+// stages' scripts, the screens and the stage result screen that carry a game from
+// start to game over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,7 +32,6 @@
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/frame/standin/LaterMgrHost.h"
-#include "game/frame/standin/StageStandIn.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/frame/ui/UiGameHost.h"
@@ -47,6 +46,7 @@
 #include "game/screen/PlRankingScreen.h"
 #include "game/screen/ResultScreen.h"
 #include "game/stage/events/CheckPointMgr.h"
+#include "game/stage/events/EventData.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/CsSceneBytes.h"
@@ -161,7 +161,6 @@ protected:
         root.KillFamily();
         tasks.ExecCleanUp();
         EXPECT_EQ(nullptr, pGameMgr);
-        EXPECT_EQ(nullptr, g_pStageStandIn);
         LaterMgrHost_Install(nullptr);
         UiHost_Install(nullptr);
         pFrameRateMgr = nullptr;
@@ -176,9 +175,22 @@ protected:
         Frame();
         return game;
     }
-    // The event manager, which the test's host does not make; with it the stand-in
-    // stage comes with the stage's script.
+    // The event manager, which the test's host does not make.
     static CEvtMgr* Events(MlTask* parent) { return new CEvtMgr(parent); }
+    // Whether the event manager plays the first scene of stage `stage` (0-5): its script
+    // is the main one (known by its label 0) and runs.
+    static ::testing::AssertionResult PlaysFirstScene(int stage)
+    {
+        if (!pEvtMgr || !pEvtMgr->m_Main.record)
+            return ::testing::AssertionFailure() << "no script runs";
+        const EventTableRow& row = g_EventData[stage][0];
+        for (int32_t i = 0; i < row.labelCount; ++i)
+            if (row.labels[i].id == 0 &&
+                reinterpret_cast<const int32_t*>(pEvtMgr->m_pLabel0) == row.script + row.labels[i].offset &&
+                pEvtMgr->m_SceneIndex == 0)
+                return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "not stage " << stage + 1 << "'s first scene";
+    }
     void Frame()
     {
         tasks.ExecPre();
@@ -454,7 +466,6 @@ TEST_F(GameMgrTest, TheCountdownPausesTheGameHurriesRestartsAndEndsInGameOver)
     EXPECT_EQ(0, PauseLevel());
     EXPECT_EQ(0, GmMgr_CanStartPlayer());
     EXPECT_EQ(nullptr, events->m_Main.record) << "the scripts were stopped";
-    EXPECT_EQ(nullptr, g_pStageStandIn);
     EXPECT_STREQ("GAME OVER", ScreenName());
 }
 
@@ -558,7 +569,7 @@ TEST_F(GameMgrTest, TheFirstFrameSetsUpTheManagersAndStartsStageOne)
     EXPECT_EQ(0, game->m_Stage);
     EXPECT_EQ(0, events->m_SceneIndex);
     EXPECT_EQ(EVENT_SCENEINIT, events->m_Main.record->code) << "stage 1's script started at label 2";
-    EXPECT_EQ(nullptr, g_pStageStandIn) << "stage 1's scripts place its scenery and zako themselves";
+    EXPECT_TRUE(PlaysFirstScene(0));
     EXPECT_EQ(game, pCamCtrlMgr->GetParent());
     EXPECT_EQ(nullptr, game->m_pCountScene); // no player manager, no sprite
 }
@@ -638,9 +649,7 @@ TEST_F(GameMgrTest, ClearingAStageShowsTheResultThenTheNextStageAndTheLastStageG
     // The screen's Pre tells it; the manager's Main of the same frame starts the stage.
     EXPECT_EQ(1, game->m_Stage);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
-    EXPECT_EQ(0, g_pStageStandIn->m_Scene);
+    EXPECT_TRUE(PlaysFirstScene(1));
 
     game->m_Stage = 5;
     later.log.clear();
@@ -770,9 +779,9 @@ TEST_F(GameMgrTest, TheFreeFunctionsAnswerDefaultsWithoutAGameManager)
     EXPECT_EQ(1, UiHost()->CanStartPlayer(1));
 }
 
-// The stand-in stage in the event script's place, with the gun manager's records set
-// by hand (no task runs it).
-class StageStandInTest : public GameMgrTest {
+// A scripted stage after the first, as a cleared stage 1 hands over to it, with the
+// gun manager's records set by hand (no task runs it).
+class ScriptedStageTest : public GameMgrTest {
 protected:
     void SetUp() override
     {
@@ -785,8 +794,6 @@ protected:
         delete pGunMgr;
         GameMgrTest::TearDown();
     }
-    // Stage 2, as a cleared stage 1 hands over to it: stage 1 is scripted and has no
-    // stand-in.
     CGameMgr* StartAtStage2()
     {
         CGameMgr* game = Start();
@@ -794,58 +801,36 @@ protected:
         EvtMgr_SetEventTable(1, 0);
         return game;
     }
-    static void Trigger(int player, int on) { pGunMgr->m_Input[player].shotOn = on; }
     static void SubWeapon(int player, int on) { pGunMgr->m_Input[player].swOn = on; }
 
     MlTaskSystem gunTasks;
     MlTask gunRoot{&gunTasks};
 };
 
-TEST_F(StageStandInTest, AHeldButtonIsNoPressASubWeaponPressClearsTheStageATriggerShoots)
-{
-    SubWeapon(1, 1);
-    CGameMgr* game = StartAtStage2();
-    ASSERT_NE(nullptr, g_pStageStandIn);
-    Frames(5);
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    SubWeapon(1, 0);
-    Trigger(1, 1);
-    Frame();
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "a trigger pull is a shot";
-    // A held script holds the stage.
-    EvtMgr_SetActiveWait(1);
-    SubWeapon(1, 1);
-    Frame();
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    SubWeapon(1, 0);
-    Frame();
-    EvtMgr_SetActiveWait(0);
-    SubWeapon(1, 1);
-    Frame();
-    EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
-    EXPECT_EQ(nullptr, g_pStageStandIn);
-}
-
-// End to end: the press that clears the stand-in stage brings the stage result, which
-// grades the player in game and hands over to the next stage's stand-in.
-TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
+// The stage plays its script, which a sub-weapon press does not end; its FINISH's
+// clear brings the stage result, which grades the player in game and hands over to
+// the next stage's script.
+TEST_F(ScriptedStageTest, TheClearShowsTheResultThenTheNextStagesScript)
 {
     DataBankHost banks;
     banks.Open(false);
     WriteResultBank(banks);
     CGameMgr* game = StartAtStage2();
-    ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(1, g_pStageStandIn->m_Stage);
+    EXPECT_TRUE(PlaysFirstScene(1));
     ASSERT_NE(nullptr, pPlayerMgr);
     pPlayerMgr->m_pPlayer[0]->m_State = PLSTATE_PLAY;
     SubWeapon(0, 1);
+    Frames(5);
+    SubWeapon(0, 0);
+    Frame();
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "only the script ends a stage";
+    game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
     for (int i = 0; i < 10 && !ResultScreen(); ++i)
         Frame();
-    SubWeapon(0, 0);
     CResultScreen* screen = ResultScreen();
     ASSERT_NE(nullptr, screen);
-    EXPECT_EQ(nullptr, g_pStageStandIn);
     EXPECT_EQ(GMMGR_PHASE_RESULT, game->m_Phase);
+    EXPECT_EQ(nullptr, pEvtMgr->m_Main.record) << "the stage's script was stopped";
     EXPECT_EQ(1, screen->m_Stage);
     EXPECT_EQ(1, screen->m_Info[0].active) << "the player in game is graded";
     EXPECT_EQ(0, screen->m_Info[1].active);
@@ -854,21 +839,20 @@ TEST_F(StageStandInTest, ASubWeaponPressShowsTheResultThenTheNextStage)
     EXPECT_EQ(nullptr, ResultScreen());
     EXPECT_EQ(2, game->m_Stage);
     EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    ASSERT_NE(nullptr, g_pStageStandIn);
-    EXPECT_EQ(2, g_pStageStandIn->m_Stage);
+    EXPECT_TRUE(PlaysFirstScene(2));
     root.KillFamily();
     tasks.ExecCleanUp();
     banks.Close();
 }
 
-// With the player manager there, the continue comes from the players running out (the
-// stage's hits on them are tested with the players), not from the stage's timer.
-TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
+// With the player manager there, the continue comes from the players running out; it
+// holds the stage's script until it is paid.
+TEST_F(ScriptedStageTest, WithPlayersTheirRunningOutOffersTheContinue)
 {
     CGameMgr* game = StartAtStage2();
     ASSERT_NE(nullptr, pPlayerMgr);
-    Frames(int(GAMESTANDIN_STAGE_TIME) + 5);
-    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase) << "the timer offers nothing itself";
+    Frames(5);
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
     CPlayer* p = pPlayerMgr->m_pPlayer[0];
     p->m_State = PLSTATE_CONTINIT; // its last life just lost
     Frame();
@@ -881,9 +865,8 @@ TEST_F(StageStandInTest, WithPlayersTheirRunningOutOffersTheContinue)
     p->m_State = PLSTATE_CHARAINIT; // it paid the continue
     game->NotifyMessage(GMMGR_MSG_CONTINUE);
     EXPECT_EQ(0, EvtMgr_GetEventMode());
-    SubWeapon(1, 1); // player 0's joining clears its own record
-    Frame();
-    EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, game->m_Phase);
+    EXPECT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
+    EXPECT_NE(nullptr, pEvtMgr->m_Main.record) << "the stage's script plays on";
 }
 
 } // namespace
