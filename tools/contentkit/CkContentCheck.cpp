@@ -8,6 +8,7 @@
 #include "game/enemy/EnemyTables.h"
 #include "game/enemy/ZnAllTables.h"
 #include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/sound/SoundPackages.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
 #include "game/stage/background/St1CorridorRows.h"
@@ -480,6 +481,21 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
                                                                                              : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
+}
+
+// The cues the game's code plays from the package this bank is filed under, each there
+// as itself (a package with a default would otherwise answer it with another tone).
+void CheckCodeCues(int bank, const PlVcue& vcue, const char* path, std::vector<std::string>* problems)
+{
+    const int package = SoundBankPackage(bank);
+    if (package == 0)
+        return;
+    for (int id : CkCodeCueIds()) {
+        PlVcueEntry e{};
+        if (id >> 16 == package && (PlVcueFind(vcue, id & 0xFFFF, &e) != 1 || e.cue != (id & 0xFFFF)))
+            problems->push_back(
+                CkLine("%s: item 0: no cue %d of package %d, which the game plays", path, id & 0xFFFF, package));
+    }
 }
 
 // The stage-1 boss's cues 51001 to 51014 in its bank's package, the chain looping.
@@ -1013,8 +1029,11 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 const char* why = "";
                 if (PlVcueOpen(Data(c), c->dataSize, &vcue, &why) != 1)
                     problems->push_back(CkLine("%s: item 0: sound package refused by the cue reader (%s)", path, why));
-                else if (bank == CK_ST1BOSS_SOUND_BANK)
-                    CheckSt1BossCues(vcue, path, problems);
+                else {
+                    CheckCodeCues(bank, vcue, path, problems);
+                    if (bank == CK_ST1BOSS_SOUND_BANK)
+                        CheckSt1BossCues(vcue, path, problems);
+                }
             }
         }
         // A list without tables leaves its models untextured, which the loader allows.
