@@ -11,6 +11,7 @@
 #include "game/frame/sound/SoundPackages.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
@@ -955,6 +956,8 @@ void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char
                         std::vector<std::string>* problems);
 void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
+void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems);
 void CheckSt4SceneryBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1128,6 +1131,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckSt4BossBanks(bank, items, path, problems);
     CheckSt3FightBanks(bank, items, path, problems);
     CheckSt2ShaftBank(bank, items, path, problems);
+    CheckLateArenaBank(bank, items, path, problems);
     CheckSt4SceneryBank(bank, items, path, problems);
     CheckSt5BossBanks(bank, items, path, problems);
     CheckSt6BossBank(bank, items, path, problems);
@@ -1684,6 +1688,21 @@ void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char*
     if (int(models.size()) <= CK_LIFT_BROKEN_OBJECT)
         problems->push_back(CkLine("%s: no 3D objects %d and %d, the lift's looks", path, CK_LIFT_OBJECT,
                                    CK_LIFT_BROKEN_OBJECT));
+}
+
+// The later arenas' panels (bank 177), where their layout rows (26) look for them: entry k of a row is the bank's 3D object from the row's first on. A bank
+// without models is a placeholder.
+void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems)
+{
+    const std::vector<IzChunk*> models = ModelChunks(items);
+    if (models.empty())
+        return;
+    for (const LateArenaRow& row : LateArenaRows)
+        for (int k = 0; row.bank == bank && k < row.count; ++k)
+            if (row.firstObject + k >= int(models.size()))
+                problems->push_back(CkLine("%s: no 3D object %d, entry %d of layout row %d (%s %s)", path,
+                                           row.firstObject + k, k, row.row, row.name, row.panels[k].name));
 }
 
 // The stage-4 fight's share of bank 160: the effect set at items 0 and 5 and the
