@@ -1690,7 +1690,8 @@ void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char*
                                    CK_LIFT_BROKEN_OBJECT));
 }
 
-// The later arenas' panels (bank 177), where their layout rows (26) look for them: entry k of a row is the bank's 3D object from the row's first on. A bank
+// The later arenas' panels (banks 160 and 177), where layout rows 24 to 26 look for
+// them: entry k of a row is the bank's 3D object from the row's first on. A bank
 // without models is a placeholder.
 void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                         std::vector<std::string>* problems)
@@ -1699,10 +1700,13 @@ void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char
     if (models.empty())
         return;
     for (const LateArenaRow& row : LateArenaRows)
-        for (int k = 0; row.bank == bank && k < row.count; ++k)
-            if (row.firstObject + k >= int(models.size()))
-                problems->push_back(CkLine("%s: no 3D object %d, entry %d of layout row %d (%s %s)", path,
-                                           row.firstObject + k, k, row.row, row.name, row.panels[k].name));
+        for (int k = 0; row.bank == bank && k < row.count; ++k) {
+            const int object = row.firstObject + k, item = row.firstItem + k;
+            if (!ItemIs(items, item, "HMDL") || object >= int(models.size()) ||
+                models[size_t(object)] != items[size_t(item)])
+                problems->push_back(CkLine("%s: item %d: not 3D object %d, entry %d of layout row %d (%s %s)", path,
+                                           item, object, k, row.row, row.name, row.panels[k].name));
+        }
 }
 
 // The stage-4 fight's share of bank 160: the effect set at items 0 and 5 and the

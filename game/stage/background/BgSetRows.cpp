@@ -1,10 +1,9 @@
 // STAND-IN CONTENT. The boss arenas' layouts: every row has its entry count. Rows 1 to
 // 15 are the stage-1 corridor's segments, written from its description
 // (game/stage/background/St1CorridorRows.h), with row 1's first breakable part; rows
-// 16 to 23 the stage-2 shaft's segments, from theirs (St2ShaftRows.h); row 26 the
-// stage-6 room's panels, from theirs (LateArenaRows.h); the other rows' entries are
-// unauthored, of no kind, which a placing skips, until their fights write their arenas
-// (row 0, and the stage-4 clock's 24 and 25).
+// 16 to 23 the stage-2 shaft's segments, from theirs (St2ShaftRows.h); rows 24 to 26
+// the stage-4 clock's and the stage-6 room's panels, from theirs (LateArenaRows.h); row
+// 0's entries are unauthored, of no kind, which a placing skips.
 #include "game/stage/background/BgSetTable.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St1CorridorRows.h"
@@ -52,7 +51,7 @@ template <size_t N> constexpr std::array<BgSetEntry, N> Shaft(int row)
 // A later arena's row: each panel's model in both passes at its offset.
 template <size_t N> constexpr std::array<BgSetEntry, N> LateArena(int row)
 {
-    const LateArenaRow& r = LateArenaRows[row - 26];
+    const LateArenaRow& r = *LateArenaRowOf(row);
     std::array<BgSetEntry, N> entries{};
     for (size_t k = 0; k < N; ++k) {
         const LateArenaPanel& p = r.panels[k];
@@ -61,7 +60,7 @@ template <size_t N> constexpr std::array<BgSetEntry, N> LateArena(int row)
     }
     return entries;
 }
-static_assert(LateArenaRows[0].row == 26 && LateArenaRows[0].count == 3);
+static_assert(LateArenaRowOf(24)->count == 8 && LateArenaRowOf(25)->count == 8 && LateArenaRowOf(26)->count == 3);
 
 constexpr std::array<BgSetEntry, 66> Stage01aBossBlock01()
 {
@@ -94,8 +93,8 @@ constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock02 = Shaft<25>(20);
 constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock03 = Shaft<26>(21);
 constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock0401 = Shaft<51>(22);
 constexpr std::array<BgSetEntry, 98> BgSet_Stage02BossBlock0402 = Shaft<98>(23);
-constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClock = Unauthored<8>();
-constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClockDown = Unauthored<8>();
+constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClock = LateArena<8>(24);
+constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClockDown = LateArena<8>(25);
 constexpr std::array<BgSetEntry, 3> BgSet_Stage06DremlowRoom_yoru = LateArena<3>(26);
 
 } // namespace

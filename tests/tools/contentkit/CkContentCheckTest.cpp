@@ -439,7 +439,7 @@ std::vector<FaultCase> Faults()
         {"VR row on no texture", 7, {vr}, "names item 36"},
         {"package not for the cue reader", 73, {{CkItem("HSND", std::string(64, 'x'))}}, "refused by the cue reader"},
         {"a layout row's panel missing", LATEARENA_ROOM_BANK, roomShort,
-         "no 3D object 2, entry 2 of layout row 26 (room right wall)"},
+         "item 2: not 3D object 2, entry 2 of layout row 26 (room right wall)"},
         {"se_st6 without the item box's break", 84, {{CkItem("HSND", CkMakeVcuePackage({}, -1))}},
          "item 0: no cue 2 of package 7, which the game plays"},
         {"the rock thrower's package without the rocks' break", 105,
