@@ -121,8 +121,6 @@ constexpr int kSeThrownHit = 10062;
 constexpr int kSeAxePackage = 22;
 constexpr int kSeAxeRelease = 4;
 constexpr int kSeAxeBroken = 1;
-constexpr int kSeBreakPackage = 33;
-constexpr int kSeBreak = 0;
 
 // Effect data sets and trunks.
 constexpr int kSetZn03 = 8;
@@ -756,7 +754,7 @@ void CMissileDrum::Break()
     m_MatrixMode = MISSILE_MATRIX_BUILD;
     if (!IsDead())
         KfSetQuaternion(&m_Rot, 0.0f, 0.0f, 0.0f, 1.0f);
-    MissileNeighbours()->PlaySe(kSeBreakPackage, kSeBreak);
+    MissileNeighbours()->PlaySe(MISSILE_SE_BREAK_PACKAGE, MISSILE_SE_BREAK_CUE);
     m_State = MISSILE_DEAD;
     m_bHeld = 0;
     StartBreakEffect(kSetDrum, kDrumBreak);
@@ -803,6 +801,6 @@ void CMissileRock::Break()
 {
     m_State = MISSILE_DEAD;
     m_bHeld = 0;
-    MissileNeighbours()->PlaySe(kSeBreakPackage, kSeBreak);
+    MissileNeighbours()->PlaySe(MISSILE_SE_BREAK_PACKAGE, MISSILE_SE_BREAK_CUE);
     StartBreakEffect(kSetRock, m_bRock);
 }

@@ -9,6 +9,11 @@
 #include "game/effect/EffectElement.h"
 #include "game/enemy/Missile.h"
 
+// The rock and the drum break with a cue of ZT02A's package (bank 105), whichever of
+// the two throwers (ZT02A, ZT03A) threw them.
+constexpr int MISSILE_SE_BREAK_PACKAGE = 33;
+constexpr int MISSILE_SE_BREAK_CUE = 0;
+
 class HyMotion;
 class HyObject3D;
 

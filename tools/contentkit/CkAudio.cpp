@@ -1,6 +1,12 @@
 #include "tools/contentkit/CkAudio.h"
 
+#include "game/enemy/ZakoMissiles.h"
 #include "game/frame/sound/SoundPackages.h"
+#include "game/player/item/Item00.h"
+#include "game/zako_zt_zs_zm_zh/ZS02A.h"
+#include "game/zako_zt_zs_zm_zh/ZS03A.h"
+#include "game/zako_zt_zs_zm_zh/ZT02A.h"
+#include "game/zako_zt_zs_zm_zh/ZT04A.h"
 #include "sofdec/tools/SfdMovieWriter.h"
 #include "tools/contentkit/CkAdx.h"
 #include "tools/contentkit/CkAfs.h"
@@ -43,7 +49,10 @@ constexpr struct {
                   {13, 8}, {13, 9}, {13, 10}, {13, 11}, {13, 12}, {13, 13}, {13, 14}, {13, 15},
                   {13, 16}, {13, 17}, {13, 18}, {13, 19}, {13, 20}, {13, 21}, {13, 22}, {13, 23},
                   {13, 24}, {13, 25}, {13, 26}, {13, 27}, {13, 28}, {13, 29}, {13, 30}, {13, 31},
-                  {13, 32}, {13, 33}};
+                  {13, 32}, {13, 33},
+                  // The item boxes' and the shutter-pulling zako's cues that meet another of
+                  // se_st2's or se_st4's.
+                  {3, 32020}, {5, 4018}, {5, 4008}, {5, 4022}};
 
 // The enemy packages past the scale's first band (27 to 37, banks 100 to 109) lie above
 // the extra cues, room left for more of those.
@@ -133,10 +142,24 @@ int CkSoundPackageBank(int package)
     return -1;
 }
 
+std::vector<int> CkCodeCueIds()
+{
+    // The ZS and ZT zako and their thrown projectiles, from their own packages and from
+    // the stage ones (the shutter-pulling zako's from se_st4).
+    std::vector<int> ids = {ZS02A_SE_STRIKE, ZS03A_SE_SPIN, ZS03A_SE_DEAD, ZS03A_SE_DAMAGE, ZT02A_SE_THROW,
+                            MISSILE_SE_BREAK_PACKAGE << 16 | MISSILE_SE_BREAK_CUE, ZT04A_SE_PULLED,
+                            ZT04A_SE_SHUTTER_LANDS, ZT04A_SE_PULL_BROKEN};
+    // Each item box breaks with a cue of its stage's package.
+    for (const SItemEnclosureRow& row : CItemBoxEnclosure::Item00Table_Enclosure)
+        if (row.breakSound >= 0)
+            ids.push_back(row.breakSound);
+    return ids;
+}
+
 std::vector<CkSoundPackage> CkMakeSoundPackages()
 {
     // Each package goes into the bank the sound manager files under its number.
-    const struct {
+    struct Package {
         int package;
         std::vector<uint16_t> cues;
         int defaultCue;
@@ -159,6 +182,8 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {5, {4004, 4010, 4020}, -1},
         // se_st5: the car rider's landing on the players' car, the cars' glass breaking.
         {6, {10, 28}, -1},
+        // se_st6: the last item box's break (below).
+        {7, {}, -1},
         // se_st1boss: the stage-1 boss's cues 51001-51014 (its chain, 51010, loops); the
         // stage parts' break plays 51007 too.
         {8, {51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011, 51012, 51013, 51014}, -1,
@@ -186,9 +211,32 @@ std::vector<CkSoundPackage> CkMakeSoundPackages()
         {24, {0, 1, 2, 3}, -1},
         {25, {0, 1, 2, 3}, -1},
         {26, {0, 1, 2, 3}, -1},
+        // The small animals (packages 14 to 16), the ZS and ZT families (27 to 37): the
+        // cues their code plays from their own packages (below), none for the families whose
+        // only cries are the common package's.
+        {14, {}, -1},
+        {15, {}, -1},
+        {16, {}, -1},
+        {27, {}, -1},
+        {28, {}, -1},
+        {29, {}, -1},
         // The hovering attacker's swoop 0 and its voices 1 to 4.
         {30, {0, 1, 2, 3, 4}, -1},
+        {31, {}, -1},
+        {32, {}, -1},
+        {33, {}, -1},
+        {34, {}, -1},
+        {35, {}, -1},
+        {36, {}, -1},
+        {37, {}, -1},
     };
+    const auto add = [&layout](int id) {
+        for (Package& p : layout)
+            if (p.package == id >> 16 && std::find(p.cues.begin(), p.cues.end(), uint16_t(id)) == p.cues.end())
+                p.cues.push_back(uint16_t(id));
+    };
+    for (int id : CkCodeCueIds())
+        add(id);
     std::vector<CkSoundPackage> out;
     for (const auto& l : layout) {
         std::vector<CkVcueCue> cues;

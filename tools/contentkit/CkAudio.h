@@ -19,6 +19,7 @@
 //   package 10's cues 8, 9, 10, 14:       slots 627 .. 630            6370 .. 6400 Hz
 //   package 12's cues 8 .. 14:            slot 631 + (c - 8)          6410 .. 6470 Hz
 //   package 13's cues 8 .. 33:            slot 638 + (c - 8)          6480 .. 6730 Hz
+//   package 3's 32020, 5's 4018, 4008, 4022: slots 664 .. 667       6740 .. 6770 Hz
 //   (slots up to 711 are kept for further cues of that kind)
 //   effects (package 27 <= k < 38, cue c): slot 712 + 8 (k - 27) + (c mod 8)  7220 .. 8090 Hz
 // Two cues of one package that agree modulo 8 share a pitch: a package writer picks
@@ -63,11 +64,14 @@ std::string CkMakeVoiceArchive();
 // bank 72), the common one (1, bank 73: the default entry cue 0, the hidden code's cue
 // 0x275E, the demo tables' cues 10001 and 11018, the route selector's 10090 to 10095,
 // the death cries 11001 to 11005; any other cue of package 1 plays the default), the
-// props' cues in the stage packages 2 to 6 (banks 74 to 82), the bosses' of stages 1
-// to 6 in packages 8 to 13 (banks 75 to 85: the stage-1 boss's chain 51010, the
-// stage-4 boss's wind-up 4008 and the stage-5 boss's 0, 4 and 6 loop), the zako voices
-// of packages 17 to 26 (banks 89 to 98) and the hovering attacker's swoop and voices
-// (package 30, bank 102). Every cue is a 0.15 s mono tone at its effect pitch.
+// props' and item boxes' cues in the stage packages 2 to 7 (banks 74 to 84), the
+// bosses' of stages 1 to 6 in packages 8 to 13 (banks 75 to 85: the stage-1 boss's
+// chain 51010, the stage-4 boss's wind-up 4008 and the stage-5 boss's 0, 4 and 6 loop),
+// the zako voices of packages 17 to 26 (banks 89 to 98), and in the small animals', ZS
+// and ZT packages (14 to 16 and 27 to 37, banks 86 to 88 and 99 to 109) the cues their
+// code plays from them, the hovering attacker's swoop and voices among them (package
+// 30, bank 102); a family that plays none of its own has a package without cues. Every
+// cue is a 0.15 s mono tone at its effect pitch.
 constexpr int CK_ST1BOSS_SOUND_BANK = 75;
 constexpr uint16_t CK_ST1BOSS_FIRST_CUE = 51001;
 constexpr uint16_t CK_ST1BOSS_LAST_CUE = 51014;
@@ -79,5 +83,10 @@ struct CkSoundPackage {
 };
 constexpr int CK_CUE_SAMPLES = CK_AUDIO_RATE * 15 / 100;
 std::vector<CkSoundPackage> CkMakeSoundPackages();
+// The effect ids the game's code plays that the packages above hold as cues of their
+// own beyond the hand-listed ones: the item boxes' breaks (stage packages 2 to 7) and
+// the ZS and ZT zako's and their projectiles' cues. The content check looks each up in
+// the package its bank is filed under.
+std::vector<int> CkCodeCueIds();
 // The bank whose package the sound manager files under this number; -1 for none.
 int CkSoundPackageBank(int package);

@@ -8,8 +8,10 @@
 #include "game/enemy/EnemyTables.h"
 #include "game/enemy/ZnAllTables.h"
 #include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/sound/SoundPackages.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
@@ -497,6 +499,21 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
 }
 
+// The cues the game's code plays from the package this bank is filed under, each there
+// as itself (a package with a default would otherwise answer it with another tone).
+void CheckCodeCues(int bank, const PlVcue& vcue, const char* path, std::vector<std::string>* problems)
+{
+    const int package = SoundBankPackage(bank);
+    if (package == 0)
+        return;
+    for (int id : CkCodeCueIds()) {
+        PlVcueEntry e{};
+        if (id >> 16 == package && (PlVcueFind(vcue, id & 0xFFFF, &e) != 1 || e.cue != (id & 0xFFFF)))
+            problems->push_back(
+                CkLine("%s: item 0: no cue %d of package %d, which the game plays", path, id & 0xFFFF, package));
+    }
+}
+
 // The stage-1 boss's cues 51001 to 51014 in its bank's package, the chain looping.
 void CheckSt1BossCues(const PlVcue& vcue, const char* path, std::vector<std::string>* problems)
 {
@@ -955,6 +972,8 @@ void CheckSt3FightBanks(int bank, const std::vector<IzChunk*>& items, const char
                         std::vector<std::string>* problems);
 void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems);
+void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems);
 void CheckSt4SceneryBank(int bank, const std::vector<IzChunk*>& items, const char* path,
                          std::vector<std::string>* problems);
 void CheckSt5BossBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
@@ -1029,8 +1048,11 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                 const char* why = "";
                 if (PlVcueOpen(Data(c), c->dataSize, &vcue, &why) != 1)
                     problems->push_back(CkLine("%s: item 0: sound package refused by the cue reader (%s)", path, why));
-                else if (bank == CK_ST1BOSS_SOUND_BANK)
-                    CheckSt1BossCues(vcue, path, problems);
+                else {
+                    CheckCodeCues(bank, vcue, path, problems);
+                    if (bank == CK_ST1BOSS_SOUND_BANK)
+                        CheckSt1BossCues(vcue, path, problems);
+                }
             }
         }
         // A list without tables leaves its models untextured, which the loader allows.
@@ -1127,6 +1149,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckSt4BossBanks(bank, items, path, problems);
     CheckSt3FightBanks(bank, items, path, problems);
     CheckSt2ShaftBank(bank, items, path, problems);
+    CheckLateArenaBank(bank, items, path, problems);
     CheckSt4SceneryBank(bank, items, path, problems);
     CheckSt5BossBanks(bank, items, path, problems);
     CheckSt6BossBank(bank, items, path, problems);
@@ -1683,6 +1706,25 @@ void CheckSt2ShaftBank(int bank, const std::vector<IzChunk*>& items, const char*
     if (int(models.size()) <= CK_LIFT_BROKEN_OBJECT)
         problems->push_back(CkLine("%s: no 3D objects %d and %d, the lift's looks", path, CK_LIFT_OBJECT,
                                    CK_LIFT_BROKEN_OBJECT));
+}
+
+// The later arenas' panels (banks 160 and 177), where layout rows 24 to 26 look for
+// them: entry k of a row is the bank's 3D object from the row's first on. A bank
+// without models is a placeholder.
+void CheckLateArenaBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems)
+{
+    const std::vector<IzChunk*> models = ModelChunks(items);
+    if (models.empty())
+        return;
+    for (const LateArenaRow& row : LateArenaRows)
+        for (int k = 0; row.bank == bank && k < row.count; ++k) {
+            const int object = row.firstObject + k, item = row.firstItem + k;
+            if (!ItemIs(items, item, "HMDL") || object >= int(models.size()) ||
+                models[size_t(object)] != items[size_t(item)])
+                problems->push_back(CkLine("%s: item %d: not 3D object %d, entry %d of layout row %d (%s %s)", path,
+                                           item, object, k, row.row, row.name, row.panels[k].name));
+        }
 }
 
 // The stage-4 fight's share of bank 160: the effect set at items 0 and 5 and the

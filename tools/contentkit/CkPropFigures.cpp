@@ -4,6 +4,7 @@
 #include <map>
 
 #include "game/stage/articles/DoorTable.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkCarrierFigures.h"
@@ -239,6 +240,10 @@ std::vector<CkBank> CkPropBanks()
     for (auto& [at, item] : CkSt4SceneryItems())
         Put(banks, CK_ST4_SCENERY_BANK, at, std::move(item));
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    // The stage-4 clock's layout rows' panels after the bank's other items.
+    for (const LateArenaRow& r : LateArenaRows)
+        for (int k = 0; r.bank == CK_ST4_SCENERY_BANK && k < r.count; ++k)
+            Put(banks, r.bank, r.firstItem + k, CkSt4SceneryModelItem(r.firstObject + k, 1));
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS) {
         const ShapedBank* shaped = ShapedBankOf(set.bank);
         for (int i = 0, item = 0; i < set.models; ++i, ++item) {

@@ -1,4 +1,5 @@
 #include "tools/contentkit/CkStage4Boss.h"
+#include "game/stage/background/LateArenaRows.h"
 
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
@@ -8,6 +9,7 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStageRooms.h"
 
 int CkSt4BossMotionFrames(int motion)
 {
@@ -112,9 +114,24 @@ bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(
 
 namespace {
 
-// Panel `object`'s face, or none for the door family's boxes.
+// The clock's row and panel of `object`, or none.
+const LateArenaRow* ClockRowOf(int object, int* panel)
+{
+    for (const LateArenaRow& r : LateArenaRows)
+        if (r.bank == CK_ST4_SCENERY_BANK && object >= r.firstObject && object < r.firstObject + r.count) {
+            *panel = object - r.firstObject;
+            return &r;
+        }
+    return nullptr;
+}
+
+// Panel `object`'s face (the clock's about the origin, which its row's entry moves),
+// or none for the door family's boxes.
 std::vector<CkStagePiece> PanelOf(int object)
 {
+    int panel = 0;
+    if (ClockRowOf(object, &panel))
+        return CkLateArenaPanelPieces();
     if (object < 0 || object >= CK_ST4_ARENA_MODELS)
         return {};
     const float x0 = CkSt4PanelX(object) - CK_ST4_PANEL_WIDTH / 2, x1 = x0 + CK_ST4_PANEL_WIDTH;
@@ -151,6 +168,11 @@ CkPicture CkSt4SceneryPicture(int object)
     const std::vector<CkStagePiece> faces = PanelOf(object);
     if (faces.empty())
         return CkPropModelPicture(CK_ST4_SCENERY_BANK, object);
+    int panel = 0;
+    if (const LateArenaRow* row = ClockRowOf(object, &panel))
+        return CkPiecesPicture(std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object) + " row " +
+                                   std::to_string(row->row) + " " + row->name + " " + row->panels[panel].name,
+                               faces, CkSt4ArenaColour(object));
     return CkPiecesPicture(std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object) + " arena " +
                                std::to_string(object),
                            faces, CkSt4ArenaColour(object));

@@ -1,6 +1,12 @@
 #include "tools/contentkit/CkStageRooms.h"
 
+#include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkAttract.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkResident.h"
+
+#include <string>
 
 std::vector<CkBank> CkStageRoomBanks(int stage)
 {
@@ -9,4 +15,39 @@ std::vector<CkBank> CkStageRoomBanks(int stage)
         if (room.stage == stage)
             banks.push_back(CkRoomBank(room.bank, room.label, room.travel));
     return banks;
+}
+
+std::vector<CkStagePiece> CkLateArenaPanelPieces()
+{
+    const float h = LATEARENA_PANEL_SIZE / 2;
+    return {{"panel", 0, {{-h, -h, 0.0f}, {h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}}}};
+}
+
+CkBank CkLateArenaBank(int bank)
+{
+    // The rows' panels in object order: models first, then the archive of their
+    // pictures and a texture table a model.
+    const CkPictureLayout layout = CkSceneryLayout();
+    const std::vector<CkStagePiece> pieces = CkLateArenaPanelPieces();
+    std::vector<CkItem> list;
+    std::vector<CkPicture> pictures;
+    for (const LateArenaRow& row : LateArenaRows) {
+        if (row.bank != bank)
+            continue;
+        for (int k = 0; k < row.count; ++k) {
+            const int object = row.firstObject + k;
+            pictures.push_back(CkPiecesPicture(std::to_string(bank) + "/o" + std::to_string(object) + " row " +
+                                                   std::to_string(row.row) + " " + row.name + " " +
+                                                   row.panels[k].name,
+                                               pieces, CkBankColour(bank, object)));
+            list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
+        }
+    }
+    if (list.empty())
+        return CkBank{bank, {}, {}};
+    const size_t models = list.size();
+    list.emplace_back("HTEX", CkTextureArchive(pictures));
+    for (size_t k = 0; k < models; ++k)
+        list.push_back(CkTextureTableItem(uint32_t(k)));
+    return CkBank{bank, {list}, {}};
 }

@@ -26,3 +26,12 @@ inline constexpr CkStageRoom CK_STAGE_ROOMS[] = {
 
 // The room banks of one stage.
 std::vector<CkBank> CkStageRoomBanks(int stage);
+
+// The later arenas' layout rows' banks (game/stage/background/LateArenaRows.h): 177
+// for the stage-6 room's row 26. Each row's panels are consecutive 3D objects from the
+// row's first, a labelled square reading "<bank>/o<object> row <row> <row name> <panel
+// name>" on the object's colour, then the pictures' archive and a texture table a
+// model. Without a row in the bank, no lists.
+struct CkStagePiece;
+std::vector<CkStagePiece> CkLateArenaPanelPieces();
+CkBank CkLateArenaBank(int bank);

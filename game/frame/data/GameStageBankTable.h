@@ -38,7 +38,9 @@ inline constexpr GameStageBankEntry GameStageBanks_St01[] = {
 };
 
 // Stages 2 to 6: the first scene's room, props, zako and sounds ahead, then every other
-// bank the stage's scenes and fight load (resident banks are not listed).
+// bank the stage's scenes and fight load (resident banks are not listed), and the sound
+// packages of the zako placed there whose code plays cues of them: ZT02A's (105) and the
+// shutter-pulling ZT04A's se_st4 (80) in stage 2, ZS02A's and ZS03A's (100, 101) in stage 3.
 inline constexpr GameStageBankEntry GameStageBanks_St02[] = {
     {76, GAMESTAGEBANK_FIRST}, {131, GAMESTAGEBANK_FIRST}, {137, GAMESTAGEBANK_FIRST},
     {89, GAMESTAGEBANK_FIRST}, {90, GAMESTAGEBANK_LATER}, {197, GAMESTAGEBANK_LATER},
@@ -47,7 +49,7 @@ inline constexpr GameStageBankEntry GameStageBanks_St02[] = {
     {231, GAMESTAGEBANK_LATER}, {232, GAMESTAGEBANK_LATER}, {194, GAMESTAGEBANK_LATER},
     {138, GAMESTAGEBANK_LATER}, {233, GAMESTAGEBANK_LATER}, {129, GAMESTAGEBANK_LATER},
     {140, GAMESTAGEBANK_LATER}, {141, GAMESTAGEBANK_LATER}, {183, GAMESTAGEBANK_LATER},
-    {77, GAMESTAGEBANK_LATER},
+    {77, GAMESTAGEBANK_LATER},  {105, GAMESTAGEBANK_LATER}, {80, GAMESTAGEBANK_LATER},
 };
 inline constexpr GameStageBankEntry GameStageBanks_St03[] = {
     {78, GAMESTAGEBANK_FIRST}, {144, GAMESTAGEBANK_FIRST}, {147, GAMESTAGEBANK_FIRST},
@@ -57,7 +59,8 @@ inline constexpr GameStageBankEntry GameStageBanks_St03[] = {
     {92, GAMESTAGEBANK_LATER}, {204, GAMESTAGEBANK_LATER}, {94, GAMESTAGEBANK_LATER},
     {188, GAMESTAGEBANK_LATER}, {222, GAMESTAGEBANK_LATER}, {223, GAMESTAGEBANK_LATER},
     {194, GAMESTAGEBANK_LATER}, {224, GAMESTAGEBANK_LATER}, {142, GAMESTAGEBANK_LATER},
-    {184, GAMESTAGEBANK_LATER}, {79, GAMESTAGEBANK_LATER},
+    {184, GAMESTAGEBANK_LATER}, {79, GAMESTAGEBANK_LATER},  {100, GAMESTAGEBANK_LATER},
+    {101, GAMESTAGEBANK_LATER},
 };
 inline constexpr GameStageBankEntry GameStageBanks_St04[] = {
     {80, GAMESTAGEBANK_FIRST}, {155, GAMESTAGEBANK_FIRST}, {203, GAMESTAGEBANK_FIRST},
@@ -74,7 +77,7 @@ inline constexpr GameStageBankEntry GameStageBanks_St05[] = {
     {186, GAMESTAGEBANK_LATER}, {83, GAMESTAGEBANK_LATER},
 };
 inline constexpr GameStageBankEntry GameStageBanks_St06[] = {
-    {171, GAMESTAGEBANK_FIRST}, {208, GAMESTAGEBANK_FIRST}, {98, GAMESTAGEBANK_FIRST},
+    {84, GAMESTAGEBANK_FIRST},  {171, GAMESTAGEBANK_FIRST}, {208, GAMESTAGEBANK_FIRST}, {98, GAMESTAGEBANK_FIRST},
     {209, GAMESTAGEBANK_FIRST}, {202, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER},
     {173, GAMESTAGEBANK_LATER}, {226, GAMESTAGEBANK_LATER}, {187, GAMESTAGEBANK_LATER},
     {169, GAMESTAGEBANK_LATER}, {176, GAMESTAGEBANK_LATER}, {85, GAMESTAGEBANK_LATER},

@@ -1,10 +1,11 @@
 // STAND-IN CONTENT. The boss arenas' layouts: every row has its entry count. Rows 1 to
 // 15 are the stage-1 corridor's segments, written from its description
 // (game/stage/background/St1CorridorRows.h), with row 1's first breakable part; rows
-// 16 to 23 the stage-2 shaft's segments, from theirs (St2ShaftRows.h); the other rows'
-// entries are unauthored, of no kind, which a placing skips, until their fights write
-// their arenas (the later bosses 24 to 26).
+// 16 to 23 the stage-2 shaft's segments, from theirs (St2ShaftRows.h); rows 24 to 26
+// the stage-4 clock's and the stage-6 room's panels, from theirs (LateArenaRows.h); row
+// 0's entries are unauthored, of no kind, which a placing skips.
 #include "game/stage/background/BgSetTable.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 
@@ -47,6 +48,20 @@ template <size_t N> constexpr std::array<BgSetEntry, N> Shaft(int row)
                       St2ShaftMeshItem(segment));
 }
 
+// A later arena's row: each panel's model in both passes at its offset.
+template <size_t N> constexpr std::array<BgSetEntry, N> LateArena(int row)
+{
+    const LateArenaRow& r = *LateArenaRowOf(row);
+    std::array<BgSetEntry, N> entries{};
+    for (size_t k = 0; k < N; ++k) {
+        const LateArenaPanel& p = r.panels[k];
+        entries[k] = BgSetEntry{BGSET_MODEL_BOTH, r.bank, r.firstObject + int32_t(k), 0, 0, 0, 0, {p.x, p.y, p.z},
+                                {0, 0, 0}, 0};
+    }
+    return entries;
+}
+static_assert(LateArenaRowOf(24)->count == 8 && LateArenaRowOf(25)->count == 8 && LateArenaRowOf(26)->count == 3);
+
 constexpr std::array<BgSetEntry, 66> Stage01aBossBlock01()
 {
     std::array<BgSetEntry, 66> row = Corridor<66>(1);
@@ -78,9 +93,9 @@ constexpr std::array<BgSetEntry, 25> BgSet_Stage02BossBlock02 = Shaft<25>(20);
 constexpr std::array<BgSetEntry, 26> BgSet_Stage02BossBlock03 = Shaft<26>(21);
 constexpr std::array<BgSetEntry, 51> BgSet_Stage02BossBlock0401 = Shaft<51>(22);
 constexpr std::array<BgSetEntry, 98> BgSet_Stage02BossBlock0402 = Shaft<98>(23);
-constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClock = Unauthored<8>();
-constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClockDown = Unauthored<8>();
-constexpr std::array<BgSetEntry, 3> BgSet_Stage06DremlowRoom_yoru = Unauthored<3>();
+constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClock = LateArena<8>(24);
+constexpr std::array<BgSetEntry, 8> BgSet_Stage04BossClockDown = LateArena<8>(25);
+constexpr std::array<BgSetEntry, 3> BgSet_Stage06DremlowRoom_yoru = LateArena<3>(26);
 
 } // namespace
 

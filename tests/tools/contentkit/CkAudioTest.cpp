@@ -9,7 +9,15 @@
 #include "game/stage/articles/Shutter.h"
 #include "game/stage/articles/StageParts.h"
 #include "game/stage/articles/Trigger.h"
+#include "game/enemy/ZakoMissiles.h"
+#include "game/player/item/Item00.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/ZS02A.h"
+#include "game/zako_zt_zs_zm_zh/ZS03A.h"
+#include "game/zako_zt_zs_zm_zh/ZS04ATables.h"
+#include "game/zako_zt_zs_zm_zh/ZT02A.h"
+#include "game/zako_zt_zs_zm_zh/ZT04A.h"
+#include "game/zako_zt_zs_zm_zh/ZakoSmallAnimal.h"
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
 #include "platform/PlVcue.h"
@@ -231,11 +239,12 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {72, 0, {1, 2}, -1},
         {73, 1, {0, 0x275E, 10001, 10090, 10091, 10092, 10093, 10094, 10095, 11018, 11001, 11002, 11003, 11004, 11005},
          0},
-        {74, 2, {10010, 10011}, -1},
-        {76, 3, {32004, 32009, 32010, 32011, 32017, 32035}, -1},
-        {78, 4, {12, 13, 14, 20}, -1},
-        {80, 5, {4004, 4010, 4020}, -1},
-        {82, 6, {10, 28}, -1},
+        {74, 2, {10010, 10011, 31007, 31008, 31009}, -1},
+        {76, 3, {32004, 32009, 32010, 32011, 32017, 32035, 32020, 32021, 32022}, -1},
+        {78, 4, {12, 13, 14, 20, 17, 18, 27}, -1},
+        {80, 5, {4004, 4010, 4020, 4016, 4017, 4018, 4019, 4023, 4008, 4014, 4022}, -1},
+        {82, 6, {10, 28, 1}, -1},
+        {84, 7, {2}, -1},
         {75, 8, {51001, 51002, 51003, 51004, 51005, 51006, 51007, 51008, 51009, 51010, 51011, 51012, 51013, 51014},
          -1},
         {77, 9, {52001, 52002, 52003, 52004, 52005, 52006, 52007, 52008, 52009, 52010, 52011, 52012, 52013, 52014},
@@ -256,7 +265,20 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
         {96, 24, {0, 1, 2, 3}, -1},
         {97, 25, {0, 1, 2, 3}, -1},
         {98, 26, {0, 1, 2, 3}, -1},
+        {86, 14, {}, -1},
+        {87, 15, {}, -1},
+        {88, 16, {}, -1},
+        {99, 27, {}, -1},
+        {100, 28, {4}, -1},
+        {101, 29, {1, 2, 4}, -1},
         {102, 30, {0, 1, 2, 3, 4}, -1},
+        {103, 31, {}, -1},
+        {104, 32, {}, -1},
+        {105, 33, {0, 1}, -1},
+        {106, 34, {}, -1},
+        {107, 35, {}, -1},
+        {108, 36, {}, -1},
+        {109, 37, {}, -1},
     };
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
     ASSERT_EQ(std::size(expected), packages.size());
@@ -304,15 +326,22 @@ TEST(CkSoundPackages, CuesReadBackAndDecodeToTheirPitches)
     }
 }
 
-// The cues the props and the zako play are in the package the sound manager files their
-// bank under, each found as itself rather than as the package's default.
+// The cues the props, the item boxes and the zako play are in the package the sound
+// manager files their bank under, each found as itself rather than as the package's
+// default.
 TEST(CkSoundPackages, TheGamesPropCuesAreInTheBankItsPackageLoadsFrom)
 {
-    const int ids[] = {DOOR_SE_KNOCK, DOOR_SE_KNOCK_29, DOOR_SE_HALF_OPEN, LIFT_SE_CLOSE, STAGEPARTS_SE_BREAK,
+    std::vector<int> ids = {DOOR_SE_KNOCK, DOOR_SE_KNOCK_29, DOOR_SE_HALF_OPEN, LIFT_SE_CLOSE, STAGEPARTS_SE_BREAK,
                        STAGEPARTS02_SE_TYPE6, STAGEPARTS02_SE_TYPE5, STAGEPARTS02_SE_WINDOW, CONTAINER2_SOUND_HIT,
                        CONTAINER2_SOUND_OPEN, HANDLE_SOUND, LEVER_SOUND, CRANE_SE_LOWER, CAR_SE_GLASS,
                        BRANCH_SE_OPEN, BRANCH_SE_TIMEUP, ZN09A_CAR_LAND_SE, ST1BOSSSOUND_HOWL, ST1BOSSSOUND_CHAIN,
-                       ST1BOSSSOUND_WATERSLOPE};
+                       ST1BOSSSOUND_WATERSLOPE, ZS02A_SE_WATER, ZS02A_SE_STRIKE, ZS03A_SE_SPIN, ZS03A_SE_DEAD,
+                       ZS03A_SE_DAMAGE, ZS03A_SE_LAND, ZS04A_SE_SWOOP, ZT02A_SE_THROW,
+                       MISSILE_SE_BREAK_PACKAGE << 16 | MISSILE_SE_BREAK_CUE, ZT04A_SE_PULLED, ZT04A_SE_SHUTTER_LANDS,
+                       ZT04A_SE_PULL_BROKEN, ZM_DEATH_CRY};
+    for (const SItemEnclosureRow& row : CItemBoxEnclosure::Item00Table_Enclosure)
+        if (row.breakSound >= 0)
+            ids.push_back(row.breakSound);
     const std::vector<CkSoundPackage> packages = CkMakeSoundPackages();
     for (int id : ids) {
         SCOPED_TRACE(testing::Message() << "package " << (id >> 16) << " cue " << (id & 0xFFFF));

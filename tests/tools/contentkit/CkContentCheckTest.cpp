@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/screen/TutorialRecording.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
 #include "system/IzIZCA.h"
@@ -37,6 +38,7 @@
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
+#include "tools/contentkit/CkStageRooms.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkVcue.h"
 
@@ -216,6 +218,10 @@ std::vector<FaultCase> Faults()
     // The corridor with its last floor mesh gone.
     std::vector<std::vector<CkItem>> corridorNoMesh = CkSt1BossCorridorBank().lists;
     corridorNoMesh[0].pop_back();
+    // The stage-6 room without its last panel's model and texture table.
+    std::vector<std::vector<CkItem>> roomShort = CkLateArenaBank(LATEARENA_ROOM_BANK).lists;
+    roomShort[0].erase(roomShort[0].begin() + 2);
+    roomShort[0].pop_back();
     const std::string tone = CkToneAdx(440.0, 1, CK_CUE_SAMPLES, false);
     auto st1Package = [&tone](uint16_t without, bool chainLoops) {
         std::vector<CkVcueCue> cues;
@@ -441,6 +447,12 @@ std::vector<FaultCase> Faults()
         {"font of 20 lines", 60, {{CkItem("HNFN", shortFont)}}, "text table of 20 lines"},
         {"VR row on no texture", 7, {vr}, "names item 36"},
         {"package not for the cue reader", 73, {{CkItem("HSND", std::string(64, 'x'))}}, "refused by the cue reader"},
+        {"a layout row's panel missing", LATEARENA_ROOM_BANK, roomShort,
+         "item 2: not 3D object 2, entry 2 of layout row 26 (room right wall)"},
+        {"se_st6 without the item box's break", 84, {{CkItem("HSND", CkMakeVcuePackage({}, -1))}},
+         "item 0: no cue 2 of package 7, which the game plays"},
+        {"the rock thrower's package without the rocks' break", 105,
+         {{CkItem("HSND", CkMakeVcuePackage({{1, false, tone}}, -1))}}, "item 0: no cue 0 of package 33"},
         {"a game-over fall that repeats", 213, {playerBank(30, {27, 28, 30})}, "item 29: no game-over fall"},
         {"a game-over walk played once", 211, {playerBank(13, {11, 12, 13})}, "item 11: no game-over walk"},
         {"a walk at another motion's speed", 211, {offSpeed}, "item 3: walk does not carry its root straight"},
@@ -512,6 +524,7 @@ TEST(CkContentCheck, ResidentBanksPass)
     }
     banks.push_back(CkSt4BossBank());
     banks.push_back(CkSt5CameraBank());
+    banks.push_back(CkLateArenaBank(LATEARENA_ROOM_BANK));
     banks.push_back(CkBank{CK_LOGO_BANK, LogoBank(), {}});
     banks.push_back(CkBank{CK_RESULT_BANK, ResultBank(), {}});
     banks.push_back(CkBank{CK_TUTORIAL_BANK, TutorialBank(), {}});

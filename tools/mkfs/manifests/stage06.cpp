@@ -1,5 +1,6 @@
 // Stage 6's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
-// their zako in.
+// their zako in, and the panels of the room's layout row 26.
+#include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkStageRooms.h"
 
 namespace {
@@ -8,6 +9,8 @@ void AppendStage06(CkManifest& into)
 {
     for (CkBank& bank : CkStageRoomBanks(6))
         into.banks.push_back(std::move(bank));
+    // The panels of the room's layout row.
+    into.banks.push_back(CkLateArenaBank(LATEARENA_ROOM_BANK));
 }
 
 const CkManifestEntry kEntry("stage06", &AppendStage06);

@@ -11,6 +11,7 @@
 #include "game/stage/articles/Door.h"
 #include "game/stage/articles/Shutter.h"
 #include "game/stage/articles/StageParts.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
@@ -136,10 +137,13 @@ TEST_F(PropContentTest, EveryPropModelCarriesItsOwnLabelledPicture)
                 ADD_FAILURE() << "item " << (it - list.begin()) << " after the pictures: " << it->Tag();
             }
         }
-        // Bank 140 also holds the stage-2 shaft's segments after the door family's models.
-        const int shaft = set.bank == ST2SHAFT_BANK ? ST2SHAFT_SEGMENTS : 0;
-        EXPECT_EQ(set.models + shaft, models);
-        EXPECT_EQ(set.models + shaft, tables);
+        // Bank 140 also holds the stage-2 shaft's segments after the door family's models,
+        // bank 160 the stage-4 clock's layout-row panels.
+        int rows = set.bank == ST2SHAFT_BANK ? ST2SHAFT_SEGMENTS : 0;
+        for (const LateArenaRow& r : LateArenaRows)
+            rows += r.bank == set.bank ? r.count : 0;
+        EXPECT_EQ(set.models + rows, models);
+        EXPECT_EQ(set.models + rows, tables);
         const CkPicture first = CkPropModelPicture(set.bank, 0);
         ASSERT_FALSE(first.texels.empty()) << "DejaVu Sans is there";
         if (set.models > 1) {

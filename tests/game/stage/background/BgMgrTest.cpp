@@ -13,6 +13,7 @@
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
@@ -146,6 +147,24 @@ TEST(BgSetTables, TwentySevenRowsWithTheirCountsAndRowOnesKnownEntries)
     EXPECT_EQ(0.0f, part.pos[0]);
     EXPECT_EQ(0.0f, part.pos[1]);
     EXPECT_EQ(-185.5f, part.pos[2]);
+}
+
+// The later arenas' rows place their description's panels, each a model in both passes.
+TEST(BgSetTables, TheLateArenaRowsPlaceTheirDescribedPanels)
+{
+    for (const LateArenaRow& r : LateArenaRows) {
+        ASSERT_EQ(r.count, BgSetTableList[r.row].count) << r.row;
+        for (int k = 0; k < r.count; ++k) {
+            const BgSetEntry& e = BgSetTableList[r.row].entries[k];
+            SCOPED_TRACE(testing::Message() << "row " << r.row << " entry " << k);
+            EXPECT_EQ(BGSET_MODEL_BOTH, e.kind);
+            EXPECT_EQ(r.bank, e.bank);
+            EXPECT_EQ(r.firstObject + k, e.item);
+            EXPECT_EQ(r.panels[k].x, e.pos[0]);
+            EXPECT_EQ(r.panels[k].y, e.pos[1]);
+            EXPECT_EQ(r.panels[k].z, e.pos[2]);
+        }
+    }
 }
 
 TEST(BgMgrAbsent, EveryFreeFunctionAnswersZero)
