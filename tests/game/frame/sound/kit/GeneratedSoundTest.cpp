@@ -91,8 +91,8 @@ TEST_F(GeneratedSound, BanksRegisterTheirPackagesAndEveryCueSoundsAtItsPitch)
     EXPECT_EQ(220, ADXF_GetNumFiles(CK_VOICE_PARTITION)) << "the voice archive was found";
     Load({72, 73, 89, 84});
     for (int pack = 0; pack < SOUNDMGR_PACK_COUNT; ++pack)
-        EXPECT_EQ(pack == 0 || pack == 1 || pack == 17 ? 1 : 0, pSoundMgr->m_Pack[pack].loaded)
-            << "package " << pack << " (bank 84's package 7 is a placeholder)";
+        EXPECT_EQ(pack == 0 || pack == 1 || pack == 7 || pack == 17 ? 1 : 0, pSoundMgr->m_Pack[pack].loaded)
+            << "package " << pack;
     SoundMgr_ExecServer();
 
     const int coin = pSoundMgr->SeGetPlyHandleResident(0);
@@ -108,6 +108,7 @@ TEST_F(GeneratedSound, BanksRegisterTheirPackagesAndEveryCueSoundsAtItsPitch)
         {"other demo cue", -1, 0x12B0A, Effect(0x12B0A)},
         {"a common cue the package lacks plays the default", -1, 0x10005, Effect(0x10000)},
         {"enemy cue", -1, 0x110003, Effect(0x110003)},
+        {"stage-6 cue", -1, 0x70002, Effect(0x70002)},
     };
     for (const auto& c : cues) {
         SCOPED_TRACE(c.what);
@@ -118,7 +119,7 @@ TEST_F(GeneratedSound, BanksRegisterTheirPackagesAndEveryCueSoundsAtItsPitch)
         EXPECT_GT(MixRms(out, 200, CK_CUE_SAMPLES - 200), 2000.0);
         EXPECT_EQ(0.0, MixRms(out, CK_CUE_SAMPLES + 200, CK_CUE_SAMPLES + 1200)) << "0.15 s long";
     }
-    EXPECT_EQ(0, SoundMgr_SeStart(-1, 0x70001, 1.0f)) << "package 7 is not loaded";
+    EXPECT_EQ(0, SoundMgr_SeStart(-1, 0x80001, 1.0f)) << "package 8 is not loaded";
 
     // Music and a voice from the archives, by stream id.
     SoundMgr_StreamStart(0, 25);
