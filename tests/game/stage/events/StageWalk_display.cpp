@@ -49,8 +49,8 @@ namespace stagewalk {
 
 constexpr int kModeGame = 8;
 constexpr int kRight = 292;
-// A second between shots and lethal hits; a scene's limit is its timed wait (900) and its loads,
-// a fight's the longest fight's.
+// A second between shots and lethal hits; a scene's limit is its timed wait (900) and
+// its loads, a fight's the longest fight's.
 constexpr int kHitEvery = 60;
 constexpr int kBossGrace = 240;
 constexpr float kSliver = 0.01f;
@@ -95,8 +95,9 @@ bool HasHitShapes(CZakoBase* z)
 }
 
 // Where a player would aim at the zako: the middle of the capsule or sphere on the part
-// its damage table rates highest (shots elsewhere may only graze it). False when it has
-// no such shape.
+// its damage table rates highest. A shot on a part the zako's bones do not name (the
+// figure's spine capsule, say) lands but hurts these families nothing. False when it
+// has no such shape.
 bool AimPoint(CZakoBase* z, KfVectorNNGL* at)
 {
     std::unique_ptr<tagPartsCollision> shapes(
@@ -199,6 +200,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     const WalkCase& c = GetParam();
     ASSERT_NE(nullptr, pEvtMgr);
     ASSERT_NE(nullptr, pEnemyMgr);
+    ASSERT_NE(nullptr, g_pCAttackColliMgr);
     ASSERT_EQ(1, pEvtMgr->SetEventTable(c.stage, 0));
     std::vector<int> scenes = {GmMgr_GetSceneNo()};
     std::set<int> zako, hittable, shotMade, shotWounded;
@@ -217,8 +219,8 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
         shots.clear();
         if (c.route != EVTMGR_VAR_UNSET && pEvtMgr->m_pCurrent->record)
             pEvtMgr->m_Main.var[1] = c.route;
-        // Every zako standing has hit shapes and takes a lethal blast each second; the
-        // waits for them end with the last one down, not on their frame limits.
+        // Every zako standing has hit shapes and takes a shot or a lethal blast each
+        // second; the waits for them end with the last one down, not on their frame limits.
         int limit = 0;
         const float waited = ZakoWaitFrames(pEvtMgr->m_Main, &limit);
         if (waited >= 0.0f) {
