@@ -2,8 +2,10 @@
 // (the game-init step's, under the fake frame's mode task) over the data tree the
 // build writes: from each stage's first scene, every scene reaches its scene change
 // (on each route where the scenes branch: variable 1 left unset, or set to 292), its
-// zako, each with hit shapes, blasted each second and down before any wait for them
-// runs out; the fight, its boss given a lethal
+// zako, each with hit shapes, shot down before any wait for them runs out (those of
+// the ZT, ZS, ZM and ZH families by shots from the camera through the attack collision
+// scan into their own hit handling, the ZN ones by a lethal blast each second); the
+// fight, its boss given a lethal
 // hit through its own hit handling until it is gone, ends in the stage's FINISH. On the
 // way every bank of the stage's row loads, the zako types the stage places are made,
 // and the check points passed are those of the route's lists. On a display, which the
@@ -28,6 +30,8 @@
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/frame/data/JobMgr.h"
@@ -45,13 +49,15 @@ namespace stagewalk {
 
 constexpr int kModeGame = 8;
 constexpr int kRight = 292;
-// A second between lethal hits; a scene's limit is its timed wait (900) and its loads,
-// a fight's the longest fight's.
+// A second between shots and lethal hits; a scene's limit is its timed wait (900) and
+// its loads, a fight's the longest fight's.
 constexpr int kHitEvery = 60;
 constexpr int kBossGrace = 240;
 constexpr float kSliver = 0.01f;
 constexpr int kSceneFrames = 2400;
 constexpr int kFightFrames = 20000;
+// The types from the ZT, ZS, ZM and ZH families on (the ZN family's come first).
+constexpr int kFirstShotType = 18;
 
 struct WalkCase {
     const char* name;
@@ -86,6 +92,33 @@ bool HasHitShapes(CZakoBase* z)
     std::unique_ptr<tagPartsCollision> shapes(
         CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, z->m_Type));
     return shapes && shapes->m_Num > 0;
+}
+
+// Where a player would aim at the zako: the middle of the capsule or sphere on the part
+// its damage table rates highest. A shot on a part the zako's bones do not name (the
+// figure's spine capsule, say) lands but hurts these families nothing. False when it
+// has no such shape.
+bool AimPoint(CZakoBase* z, KfVectorNNGL* at)
+{
+    std::unique_ptr<tagPartsCollision> shapes(
+        CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, z->m_Type));
+    float best = 0.0f;
+    bool found = false;
+    for (int i = 0; shapes && z->m_pDamageTbl && i < shapes->m_Num; ++i) {
+        const tagHitPart& part = shapes->m_pParts[i];
+        const int row = z->GetNodeName(part.m_Node);
+        if (row < 0 || row >= 10 || z->m_pDamageTbl[row].m_Damage <= best)
+            continue;
+        if (part.m_Kind == HITPART_CAPSULE)
+            *at = part.Capsule().m_BoundCenter;
+        else if (part.m_Kind == HITPART_SPHERE)
+            *at = part.Sphere().center;
+        else
+            continue;
+        best = z->m_pDamageTbl[row].m_Damage;
+        found = true;
+    }
+    return found;
 }
 
 // The frames the zako wait the context stands on has run, or -1 when it stands on none.
@@ -167,16 +200,27 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     const WalkCase& c = GetParam();
     ASSERT_NE(nullptr, pEvtMgr);
     ASSERT_NE(nullptr, pEnemyMgr);
+    ASSERT_NE(nullptr, g_pCAttackColliMgr);
     ASSERT_EQ(1, pEvtMgr->SetEventTable(c.stage, 0));
     std::vector<int> scenes = {GmMgr_GetSceneNo()};
-    std::set<int> zako, hittable;
+    std::set<int> zako, hittable, shotMade, shotWounded;
     int sceneFrames = 0, bossFrames = 0;
+    // The shots of a frame, as the players' lines live until the scan has read them.
+    std::vector<IzCollisionLine> shots;
+    shots.reserve(ENEMYMGR_ZAKO_MAX);
+    std::vector<std::pair<CZakoBase*, float>> aimed;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
         Step();
+        // The frame's scan has resolved the shots queued before it.
+        for (const auto& [z, hp] : aimed)
+            if (std::count(std::begin(pEnemyMgr->m_pZako), std::end(pEnemyMgr->m_pZako), z) && z->m_HP < hp)
+                shotWounded.insert(z->m_Type);
+        aimed.clear();
+        shots.clear();
         if (c.route != EVTMGR_VAR_UNSET && pEvtMgr->m_pCurrent->record)
             pEvtMgr->m_Main.var[1] = c.route;
-        // Every zako standing has hit shapes and takes a lethal blast each second; the
-        // waits for them end with the last one down, not on their frame limits.
+        // Every zako standing has hit shapes and takes a shot or a lethal blast each
+        // second; the waits for them end with the last one down, not on their frame limits.
         int limit = 0;
         const float waited = ZakoWaitFrames(pEvtMgr->m_Main, &limit);
         if (waited >= 0.0f) {
@@ -190,8 +234,23 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
                 zako.insert(z->m_Type);
                 if (HasHitShapes(z))
                     hittable.insert(z->m_Type);
-                if (z->m_HP > 0.0f && f % kHitEvery == 0)
+                if (z->m_HP <= 0.0f || f % kHitEvery != 0)
+                    continue;
+                if (z->m_Type < kFirstShotType) {
                     z->SetSpecialDamage(&lethal, z->m_HP + 1.0f, 0);
+                    continue;
+                }
+                shotMade.insert(z->m_Type);
+                KfVectorNNGL eye, at;
+                if (CamCtrlMgr_GetCamPosition(&eye) && AimPoint(z, &at)) {
+                    // Player 1's shot: from the camera, as the gun's line runs.
+                    KfVectorNNGL dir = at - eye;
+                    KfNormalizeVector(&dir, &dir);
+                    shots.push_back({eye, dir});
+                    CAttackRequest shot(0, &shots.back());
+                    g_pCAttackColliMgr->ReqAttack(&shot);
+                    aimed.emplace_back(z, z->m_HP);
+                }
             }
         // The boss four seconds after it came (its fight's first phase has begun by then:
         // the last boss's takes a second), then each second.
@@ -216,6 +275,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     EXPECT_EQ(c.scenes, scenes);
     EXPECT_EQ(c.zako, zako);
     EXPECT_EQ(zako, hittable) << "every zako type the stage makes has hit shapes";
+    EXPECT_EQ(shotMade, shotWounded) << "every ZT, ZS, ZM and ZH type the stage makes is wounded by a shot";
     std::vector<int> passed;
     for (int i = 0; i < CHKPNT_NUM; ++i)
         if (pCheckPointMgr->m_Pass[i])
