@@ -161,7 +161,7 @@ protected:
         }
         HySystemEndFrame();
         HySystemBeginFrame();
-        clock.AdvanceMicro(16667);
+        clock.AdvanceMicro(frameMicros);
     }
     int FramesUntilState(int channel, int state, int limit = 60)
     {
@@ -193,6 +193,7 @@ protected:
 
     HyWindowFramework window;
     PlManualClock clock;
+    uint64_t frameMicros = 16667; // the length of one game frame on the clock
     TempDir dir;
     HyEnv* env = nullptr;
     MlTaskSystem* tasks = nullptr;
@@ -245,6 +246,46 @@ TEST_F(SofdecMgrDisplay, AMoviePassesItsStatesAndEndsWithItsLastPicture)
     EXPECT_EQ(0, SofdecMgr_IsPlay(0));
     Frame(&px);
     EXPECT_EQ((std::array<int, 4>{0, 0, 255, 255}), At(px, 320, 240)) << "a released channel draws nothing";
+}
+
+TEST_F(SofdecMgrDisplay, ASlowGameEndsTheMovieOnItsLastPictureNotOnTheCounter)
+{
+    // Game frames far longer than the movie's: the player skips pictures, and the
+    // counter gains only its largest step (4) a frame, so waiting on the counter's
+    // grace (12 + 30) would hold the movie over ten frames past its end.
+    const struct {
+        uint64_t micros;
+        // Frames of play the pictures alone take, plus one: the manager reads the
+        // frame the movie server handed out the frame before.
+        int maxFrames;
+    } cases[] = {
+        {100000, 3},  // 6 pictures a frame: picture 11 is never due on the dot
+        {1000000, 2}, // every picture due at the first step
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.micros);
+        SofdecMgr_Load(0, kSingle, 0, SFD_TYPE_NORMAL);
+        ASSERT_LT(0, FramesUntilState(0, 2));
+        SofdecMgr_Play(0);
+        Frame();
+        const auto& c = mgr->m_Channel[0];
+        ASSERT_EQ(3, c.state);
+        pFrameRateMgr->m_StepF = 4.0f;
+        frameMicros = k.micros;
+        std::vector<uint8_t> px;
+        int frames = 0;
+        while (SofdecMgr_IsPlay(0) && frames < 30) {
+            Frame(&px);
+            ++frames;
+        }
+        EXPECT_EQ(0, SofdecMgr_IsPlay(0));
+        EXPECT_LE(frames, k.maxFrames);
+        EXPECT_EQ(11, BarsShown(px)) << "the last picture is on screen";
+        EXPECT_LT(c.time, 42.0f) << "ended by the picture, not by the counter";
+        SofdecMgr_Release(0);
+        pFrameRateMgr->m_StepF = 1.0f;
+        frameMicros = 16667;
+    }
 }
 
 TEST_F(SofdecMgrDisplay, TheProgramIsBuiltOnceAndAMissingPairStillDrawsTheQuad)
