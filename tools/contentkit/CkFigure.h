@@ -93,11 +93,12 @@ std::string CkCameraImage(float distance, float travel, int frames, float height
 // riseFrames frames, clamped, frames long.
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,
                                 float above = 0.0f, int32_t fovy = 0);
-// A rail camera `height` above the origin looking along (dx, 0, dz), whose eye and
-// target travel (dx, 0, dz) over a clamped motion of frames 0..frames (it keeps the
-// game camera's field of view).
-void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height);
-std::string CkRailCameraImage(float dx, float dz, int frames, float height);
+// A rail camera `height` above the origin looking along (dx, 0, dz) at a target `look`
+// units ahead (negative: behind, back against its travel), whose eye and target travel
+// (dx, 0, dz) over a clamped motion of frames 0..frames; played whole, it carries a
+// 45-degree field of view.
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float look = 100.0f);
+std::string CkRailCameraImage(float dx, float dz, int frames, float height, float look = 100.0f);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);
