@@ -31,6 +31,7 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/HitKit.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkLabel.h"
 
@@ -41,14 +42,9 @@ constexpr int kBossScene = 7;
 // The rail camera's fight runs some minutes: four frame units a frame.
 constexpr float kStep = 4.0f;
 constexpr int kFrameCap = 8000;
-constexpr int kDamageSteps[] = {ST01ABLOCK0101, ST01ABLOCK0103, ST01ABLOCK0301, ST01ABLOCK0401,
-                                ST01ABLOCK0403, ST01ABLOCK0501, ST01ABLOCK0503, ST01ABLOCK0601,
-                                ST01ABLOCK0701, ST01ABLOCK0801, ST01ABLOCK0803, ST01ABLOCK0901};
 constexpr int kBlockInits[] = {ST01ABLOCK01INIT, ST01ABLOCK02INIT, ST01ABLOCK03INIT,
                                ST01ABLOCK04INIT, ST01ABLOCK05INIT, ST01ABLOCK06INIT,
                                ST01ABLOCK07INIT, ST01ABLOCK08INIT, ST01ABLOCK09INIT};
-// Bank 111 up to the last of the fight's camera items (44).
-constexpr int kCameraItems = 45;
 // The boss figure's model.
 constexpr int kBossModel = 7;
 constexpr int kEnvironment = 5;
@@ -74,7 +70,7 @@ int BlockOf(int step)
 
 bool IsDamageStep(int step)
 {
-    return std::find(std::begin(kDamageSteps), std::end(kDamageSteps), step) != std::end(kDamageSteps);
+    return std::find(std::begin(kSt1BossDamageSteps), std::end(kSt1BossDamageSteps), step) != std::end(kSt1BossDamageSteps);
 }
 
 class Boss1FightDisplay : public BossDisplayTest {
@@ -91,10 +87,7 @@ protected:
         LaterMgrHost_Install(&players);
         sound.Open();
         ASSERT_EQ(1, Load(CkSt1BossFigureBank()));
-        std::vector<CkItem> cameras(size_t(kCameraItems), CkEmptyItem());
-        for (auto& [item, camera] : CkSt1BossCameraItems())
-            cameras[size_t(item)] = camera;
-        ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, cameras));
+        ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, St1BossCameraList()));
         new_CamCtrlMgr(frame.ModeTask());
         new CEnemyMgr(frame.ModeTask());
         new CBossMgr(frame.ModeTask());
