@@ -54,9 +54,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <initializer_list>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace {

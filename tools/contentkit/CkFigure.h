@@ -81,9 +81,10 @@ NnMotionDesc CkFallMotion(int root, int frames, int down = -1, bool backward = f
 std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward = false);
 
 // An up-vector camera `distance` in front of the origin and `height` above it, looking
-// at it with a vertical field of `fovy` angle units (0 for a camera only ever played
-// as an offset, which keeps the game camera's own), and a clamped motion over frames
-// 0..frames moving it `travel` units sideways.
+// at it with a vertical field of `fovy` angle units (0 keeps the game camera's own when
+// played as an offset, but shows nothing played whole: the content check refuses it in
+// a bank), and a clamped motion over frames 0..frames moving it `travel` units
+// sideways.
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
