@@ -189,7 +189,7 @@ private:
     uint8_t savedDifficulty_ = 0;
 };
 
-TEST_P(Boss1FightDisplay, EachBlockShowsTheLabelledBossAndTheFightRunsToItsFinish)
+TEST_P(Boss1FightDisplay, TheBossShowsInItsBlocksAndTheFightRunsToItsFinish)
 {
     ASSERT_EQ(1, evt->SetEventTable(kStage, kBossScene));
     int frames = 0, shots = 0, block = 0, inBlock = 0;
