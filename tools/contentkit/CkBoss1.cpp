@@ -33,10 +33,13 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras()
 
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
 {
+    // The boss wades after the camera: the fight places it behind the eye on the rail,
+    // so the cameras look back along their travel.
+    constexpr float kLookBack = -100.0f;
     std::vector<std::pair<int, CkItem>> items;
     for (const CkSt1BossCamera& c : CkSt1BossCameras())
         items.emplace_back(c.item, CkItem("HCAM", CkRailCameraImage(c.dx, c.dz, CK_ST1BOSS_CAMERA_FRAMES,
-                                                                    CK_ST1BOSS_CAMERA_HEIGHT)));
+                                                                    CK_ST1BOSS_CAMERA_HEIGHT, kLookBack)));
     return items;
 }
 

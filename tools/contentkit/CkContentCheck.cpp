@@ -59,6 +59,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 
 namespace {
@@ -76,27 +77,51 @@ uint32_t U32(const uint8_t* p)
     return v;
 }
 
-// The record of the first motion (node, camera or material) of a checked image, or null. Data chunks follow from
-// the offset the info chunk gives: tag, size, main record offset (from the first data
-// chunk, as every stored offset). The record's first word is its type, its third the
-// end frame.
-const uint8_t* MotionRecord(const uint8_t* image, uint32_t length)
+// The main record of the first chunk of a checked image whose tag is among `tags`, or
+// null. Data chunks follow from the offset the info chunk gives: tag, size, main record
+// offset (from the first data chunk, as every stored offset). `base` (when asked) takes
+// where the offsets count from.
+const uint8_t* MainRecord(const uint8_t* image, uint32_t length, std::initializer_list<const char*> tags,
+                          const uint8_t** base = nullptr)
 {
     if (length < 16)
         return nullptr;
     const uint32_t first = U32(image + 12);
     for (uint32_t at = first; at + 16 <= length;) {
         const uint32_t size = U32(image + at + 4);
-        if (memcmp(image + at, "NLMO", 4) == 0 || memcmp(image + at, "NLMC", 4) == 0 ||
-            memcmp(image + at, "NLMA", 4) == 0) {
-            const uint32_t main = U32(image + at + 8);
-            return uint64_t(first) + main + 12 <= length ? image + first + main : nullptr;
-        }
+        for (const char* tag : tags)
+            if (memcmp(image + at, tag, 4) == 0) {
+                const uint32_t main = U32(image + at + 8);
+                if (base)
+                    *base = image + first;
+                return uint64_t(first) + main + 12 <= length ? image + first + main : nullptr;
+            }
         if (uint64_t(at) + 8 + size > 0xFFFFFFFFu)
             return nullptr;
         at += 8 + size;
     }
     return nullptr;
+}
+
+// The record of the first motion (node, camera or material) of a checked image, or
+// null. The record's first word is its type, its third the end frame.
+const uint8_t* MotionRecord(const uint8_t* image, uint32_t length)
+{
+    return MainRecord(image, length, {"NLMO", "NLMC", "NLMA"});
+}
+
+// The field of view (angle units) of a camera image's record, the second word of the
+// words its (kind, words) head points to; -1 when the image has no readable record.
+int32_t CameraFovy(const uint8_t* image, uint32_t length)
+{
+    const uint8_t* base = nullptr;
+    const uint8_t* head = MainRecord(image, length, {"NLCA"}, &base);
+    if (!head)
+        return -1;
+    const uint32_t words = U32(head + 4);
+    if (uint64_t(base - image) + words + 8 > length)
+        return -1;
+    return int32_t(U32(base + words + 4));
 }
 
 float MotionEnd(const uint8_t* image, uint32_t length)
@@ -1020,6 +1045,9 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                     least = std::min(least, float(CkSt5BossMotionFrames(i)));
                 if ((TagIs(c, "HMOT") || TagIs(c, "HCAM")) && MotionEnd(Data(c), c->dataSize) < least)
                     problems->push_back(CkLine("%s: item %d: motion shorter than %g frames", path, i, double(least)));
+                // A camera played whole takes its record's field of view: 0 shows nothing.
+                if (TagIs(c, "HCAM") && CameraFovy(Data(c), c->dataSize) == 0)
+                    problems->push_back(CkLine("%s: item %d: a camera of field of view 0", path, i));
                 models += TagIs(c, "HMDL");
             } else if (TagIs(c, "HTEX") || TagIs(c, "HDDM")) {
                 const int count = int(CkArchiveImages(Data(c), c->dataSize).size());

@@ -18,6 +18,7 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // the lines. Rules:
 // - model, motion, camera and morph items ("HMDL", "VMDL", "HMOT", "HCAM", "HMMT",
 //   "HMRT") pass the model checker; motions and cameras last 120 frames or more;
+//   cameras carry a field of view (not 0);
 // - bank 69's 3D object 5, the prop markers' model, is a one-node box (unless the
 //   bank has no models);
 // - texture items ("HTEX", "HDDM") are archives whose every texture is a DDS image

@@ -286,15 +286,17 @@ std::string CkRisingCameraImage(float distance, float rise, float riseStart, flo
     return CkImageBytes(b);
 }
 
-void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height)
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float look)
 {
-    // Eye and target both travel (dx, 0, dz), the target kLook ahead along it.
-    constexpr float kLook = 100.0f;
+    // Eye and target both travel (dx, 0, dz), the target `look` along it. The rides are
+    // played whole, so the record carries a field of view of its own (45 degrees).
+    constexpr int32_t kFovy = 8192;
     const float length = std::sqrt(dx * dx + dz * dz);
     const float ux = length > 0.0f ? dx / length : 0.0f;
     const float uz = length > 0.0f ? dz / length : 1.0f;
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, 0, 1.0f, 1.0f, 1000.0f, 0, height, 0, ux * kLook, height, uz * kLook, 0, 1, 0});
+                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, 0, ux * look, height, uz * look,
+                       0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, NnKeyBytes keys) {
@@ -302,15 +304,15 @@ void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float 
     };
     m.subs.push_back(sub(0x700, NnKeyBytes().F(0).F(0).F(height).F(0).F(end).F(dx).F(height).F(dz)));
     m.subs.push_back(sub(0x1C0000, NnKeyBytes()
-                                       .F(0).F(ux * kLook).F(height).F(uz * kLook)
-                                       .F(end).F(dx + ux * kLook).F(height).F(dz + uz * kLook)));
+                                       .F(0).F(ux * look).F(height).F(uz * look)
+                                       .F(end).F(dx + ux * look).F(height).F(dz + uz * look)));
     NnWriteMotion(b, "NLMC", m);
 }
 
-std::string CkRailCameraImage(float dx, float dz, int frames, float height)
+std::string CkRailCameraImage(float dx, float dz, int frames, float height, float look)
 {
     NnImageBuilder b;
-    CkWriteRailCamera(b, dx, dz, frames, height);
+    CkWriteRailCamera(b, dx, dz, frames, height, look);
     return CkImageBytes(b);
 }
 

@@ -81,9 +81,10 @@ NnMotionDesc CkFallMotion(int root, int frames, int down = -1, bool backward = f
 std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward = false);
 
 // An up-vector camera `distance` in front of the origin and `height` above it, looking
-// at it with a vertical field of `fovy` angle units (0 for a camera only ever played
-// as an offset, which keeps the game camera's own), and a clamped motion over frames
-// 0..frames moving it `travel` units sideways.
+// at it with a vertical field of `fovy` angle units (0 keeps the game camera's own when
+// played as an offset, but shows nothing played whole: the content check refuses it in
+// a bank), and a clamped motion over frames 0..frames moving it `travel` units
+// sideways.
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
@@ -93,11 +94,12 @@ std::string CkCameraImage(float distance, float travel, int frames, float height
 // riseFrames frames, clamped, frames long.
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,
                                 float above = 0.0f, int32_t fovy = 0);
-// A rail camera `height` above the origin looking along (dx, 0, dz), whose eye and
-// target travel (dx, 0, dz) over a clamped motion of frames 0..frames (it keeps the
-// game camera's field of view).
-void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height);
-std::string CkRailCameraImage(float dx, float dz, int frames, float height);
+// A rail camera `height` above the origin looking along (dx, 0, dz) at a target `look`
+// units ahead (negative: behind, back against its travel), whose eye and target travel
+// (dx, 0, dz) over a clamped motion of frames 0..frames; played whole, it carries a
+// 45-degree field of view.
+void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float look = 100.0f);
+std::string CkRailCameraImage(float dx, float dz, int frames, float height, float look = 100.0f);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);

@@ -176,12 +176,13 @@ CkBank CkCommonBank()
     }
     // Cameras: game-over 7-9 (longer than the fall they frame), the others (among
     // them the offset motions 13, 16, 18) each a little further out, so a drawn frame
-    // tells them apart.
+    // tells them apart. An offset play keeps the game camera's field of view, but a
+    // scene may play any of them whole: each carries 45 degrees.
     for (int i = 7; i <= 21; ++i) {
         const bool gameOver = i < CK_GAMEOVER_FIRST_CAMERA + 3;
         Put(list, i,
             CkItem("HCAM", gameOver ? CkGameOverCameraImage(i - CK_GAMEOVER_FIRST_CAMERA)
-                                    : CkCameraImage(8.0f + float(i - 7), 2.0f, 120)));
+                                    : CkCameraImage(8.0f + float(i - 7), 2.0f, 120, 0.0f, 8192)));
     }
     const CkFigureDesc figure{CK_COMMON_FIGURE_NODES, {}, 0.6f};
     for (int i : CK_BANK60_MODELS)

@@ -14,6 +14,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/CkFigure.h"
 
@@ -28,9 +29,6 @@ constexpr int kAttackMotions[] = {16, 17, 18, 20, 22, 23, 25, 26};
 // Every camera motion of the fight's bank.
 constexpr int kCameraFrames = 1200;
 constexpr int kCameraItems = 45;
-constexpr int kDamageSteps[] = {ST01ABLOCK0101, ST01ABLOCK0103, ST01ABLOCK0301, ST01ABLOCK0401,
-                                ST01ABLOCK0403, ST01ABLOCK0501, ST01ABLOCK0503, ST01ABLOCK0601,
-                                ST01ABLOCK0701, ST01ABLOCK0801, ST01ABLOCK0803, ST01ABLOCK0901};
 
 std::vector<CkItem> St1BossBank()
 {
@@ -107,7 +105,7 @@ protected:
         CamCtrlMgr_SetCamMotionFrame(CamCtrlMgr_GetCamMotionFrame() + 1.0f, 0, 0.0f);
         const int step = BossMgr_GetBossStageState();
         const bool damageStep =
-            std::find(std::begin(kDamageSteps), std::end(kDamageSteps), step) != std::end(kDamageSteps);
+            std::find(std::begin(kSt1BossDamageSteps), std::end(kSt1BossDamageSteps), step) != std::end(kSt1BossDamageSteps);
         if (shoot && damageStep && !boss->m_Immortal && !boss->m_Cancelled && boss->m_State != ST1BOSS_SUBWEAPON) {
             HitMsgParam hit = HitMsg().Part(ST1BOSS_WEAK_PART).NoPoint().Get();
             boss->ColliHitMsg(&hit);

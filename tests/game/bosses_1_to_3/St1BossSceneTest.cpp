@@ -36,11 +36,6 @@ constexpr int kBossCheckPoint = 7;
 // The rail camera's fight runs some minutes: the test runs four frame units a frame.
 constexpr float kStep = 4.0f;
 constexpr int kFrameCap = 8000;
-constexpr int kDamageSteps[] = {ST01ABLOCK0101, ST01ABLOCK0103, ST01ABLOCK0301, ST01ABLOCK0401,
-                                ST01ABLOCK0403, ST01ABLOCK0501, ST01ABLOCK0503, ST01ABLOCK0601,
-                                ST01ABLOCK0701, ST01ABLOCK0801, ST01ABLOCK0803, ST01ABLOCK0901};
-// Bank 111 up to the last of the fight's camera items (44).
-constexpr int kCameraItems = 45;
 
 } // namespace st1scene
 
@@ -52,10 +47,7 @@ protected:
         sound.Open();
         ASSERT_EQ(1, LoadGaugeBank());
         ASSERT_EQ(1, frame.LoadBank(St1BossFigureBankWithoutPictures()));
-        std::vector<CkItem> cameras(size_t(st1scene::kCameraItems), CkEmptyItem());
-        for (auto& [item, camera] : CkSt1BossCameraItems())
-            cameras[size_t(item)] = camera;
-        ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, cameras));
+        ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, St1BossCameraList()));
         new_CamCtrlMgr(frame.ModeTask());
         new CEnemyMgr(frame.ModeTask());
         new CBossMgr(frame.ModeTask());
@@ -107,8 +99,8 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
             break; // no cloth: the bank is not the scene's
         const int step = BossMgr_GetBossStageState();
         const bool damageStep =
-            std::find(std::begin(st1scene::kDamageSteps), std::end(st1scene::kDamageSteps), step) !=
-            std::end(st1scene::kDamageSteps);
+            std::find(std::begin(kSt1BossDamageSteps), std::end(kSt1BossDamageSteps), step) !=
+            std::end(kSt1BossDamageSteps);
         if (b && !killed && damageStep && !b->m_Immortal && !b->m_Cancelled && b->m_State != ST1BOSS_SUBWEAPON) {
             EXPECT_EQ(-99, pEvtMgr->GetVar(EVTMGR_VAR_ROUTE)) << "no route before the kill";
             HitMsgParam hit{};

@@ -201,6 +201,9 @@ std::vector<FaultCase> Faults()
     const CkItem st1Short("HCAM", CkRailCameraImage(0.0f, 100.0f, 1199, 10.0f));
     const std::vector<std::vector<CkItem>> st1ShortCamera = st1CameraBank(33, &st1Short);
     const std::vector<std::vector<CkItem>> st1NoCamera = st1CameraBank(44, nullptr);
+    // A camera played whole with the field of view 0 shows nothing.
+    const CkItem blind("HCAM", CkCameraImage(8.0f, 2.0f, CK_ST1BOSS_CAMERA_FRAMES));
+    const std::vector<std::vector<CkItem>> st1BlindCamera = st1CameraBank(33, &blind);
     // Bank 182 with the slope run ending before its area moves on, and the first rag
     // with too few nodes for its strands.
     std::vector<std::vector<CkItem>> st1ShortSlope = CkBankLists(CkSt1BossFigureBank(), CK_ST1BOSS_BANK);
@@ -472,6 +475,8 @@ std::vector<FaultCase> Faults()
         {"a stage-1 fight camera too short", CK_ST1BOSS_CAMERA_BANK, st1ShortCamera,
          "item 33: no fight camera of 1200 frames"},
         {"a stage-1 fight camera missing", CK_ST1BOSS_CAMERA_BANK, st1NoCamera, "item 44: no fight camera"},
+        {"a stage-1 fight camera of field of view 0", CK_ST1BOSS_CAMERA_BANK, st1BlindCamera,
+         "item 33: a camera of field of view 0"},
         {"the stage-1 boss's slope run too short", CK_ST1BOSS_BANK, st1ShortSlope,
          "the slope run: the attack ends at camera frame 620, before 630"},
         {"a stage-1 boss rag without its strands' nodes", CK_ST1BOSS_BANK, st1ShortRag,
