@@ -58,6 +58,14 @@ CkItem CkDoorMotionItem(const std::vector<int>& leaves, float start, float end, 
 // high on the part's x axis, facing +z and -z alike (both windings), material 0.
 CkItem CkPartMeshItem(float halfWidth, float height);
 
+// The morph door's animation (banks 116 and 123, after the model at item 0): item 1 the
+// morph motion, which lifts the box figure's vertices over frames 0 to
+// CK_MORPH_DOOR_FRAMES (past the door's last sound cue), item 2 a still node motion as
+// long, item 3 the target the morph motion blends in.
+constexpr float CK_MORPH_DOOR_FRAMES = 300.0f;
+constexpr int CK_MORPH_DOOR_NODES = 3;
+std::vector<std::pair<int, CkItem>> CkMorphDoorItems();
+
 // How far the stand-in doors turn open and how long their motions run.
 constexpr int32_t CK_DOOR_TURN = 16384;
 // As long as the content checker asks every motion to be.
