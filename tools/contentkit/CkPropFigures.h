@@ -75,8 +75,9 @@ constexpr float CK_SHUTTER_RISE = 40.0f;
 // Every bank the door family's content lives in except 126 (see below), items placed
 // at their numbers with empty items between: the door table's motions, the lift
 // shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
-// the fittings (153) and the stage-4 part (160: broken model object 14, mesh 16); with the
-// carriers' banks and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
+// the morph doors' figures and animations (116, 123), the fittings (153) and the
+// stage-4 part (160: broken model object 14, mesh 16); with the carriers' banks
+// and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
 // fight's share of bank 153 (tools/contentkit/CkStage3Boss.h: its meshes and motions
 // first, its tunnel pieces and projectiles among the models), the stage-2 fight's of
 // bank 140 (tools/contentkit/CkBoss2.h: the lift's looks among the models, the shaft
