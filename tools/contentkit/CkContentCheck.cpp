@@ -11,6 +11,7 @@
 #include "game/frame/sound/SoundPackages.h"
 #include "game/player/collision/BgColliData.h"
 #include "game/player/collision/EnemyColliData.h"
+#include "game/stage/articles/ArticlePut.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/background/St2ShaftRows.h"
@@ -61,6 +62,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -897,6 +899,22 @@ constexpr SceneryLayout kScenery[] = {
     {CK_ENDING_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
 };
 
+// A morph door loads its model, morph motion, motion and morph target from fixed items
+// of its bank; a missing one leaves the door still or unmorphed.
+void CheckMorphDoorBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                        std::vector<std::string>* problems)
+{
+    if (bank != MMTDOOR_BANK_1 && bank != MMTDOOR_BANK_2)
+        return;
+    const std::pair<int, const char*> wanted[] = {{0, "HMDL"},
+                                                  {MMTDOOR_MORPH_MOTION_ITEM, "HMMT"},
+                                                  {MMTDOOR_MOTION_ITEM, "HMOT"},
+                                                  {MMTDOOR_MORPH_TARGET_ITEM, "HMRT"}};
+    for (const auto& [item, tag] : wanted)
+        if (!ItemIs(items, item, tag))
+            problems->push_back(CkLine("%s: item %d: the morph door wants a %s item there", path, item, tag));
+}
+
 void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
@@ -1108,6 +1126,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckEnemyModels(bank, items, path, problems);
     CheckFlipBook(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
+    CheckMorphDoorBank(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLabelledSprites(kLogoSprites, items, path, problems);
     if (bank == CK_RESULT_BANK)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/DoorTable.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -11,6 +12,7 @@
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkMorph.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkRouteFigures.h"
 #include "tools/contentkit/CkStage3Boss.h"
@@ -35,6 +37,8 @@ std::string CkPropModelName(int bank, int item)
         default: break;
         }
         break;
+    case MMTDOOR_BANK_1:
+    case MMTDOOR_BANK_2: return "morph door";
     case 139: return "lift shutter";
     case 140:
     case 168: return "elevator";
@@ -119,6 +123,18 @@ CkItem CkPartMeshItem(float halfWidth, float height)
     item.groups = {{part}};
     CkBgcFitBounds(item);
     return CkItem("HBCL", CkBgCollisionBytes(item));
+}
+
+std::vector<std::pair<int, CkItem>> CkMorphDoorItems()
+{
+    const NnObjectDesc figure = CkBoxFigure(CkFigureDesc{CK_MORPH_DOOR_NODES, {}, 0.6f});
+    NnMotionDesc still{NN_MOTION_KIND_NODE | NN_MOTION_PLAY_CLAMP, 0.0f, CK_MORPH_DOOR_FRAMES, {}};
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", still);
+    return {{MMTDOOR_MORPH_MOTION_ITEM,
+             CkMorphMotionItem(0, CK_MORPH_DOOR_FRAMES, {{0, {{0, 0}, {CK_MORPH_DOOR_FRAMES, 1}}}})},
+            {MMTDOOR_MOTION_ITEM, CkItem("HMOT", CkImageBytes(b))},
+            {MMTDOOR_MORPH_TARGET_ITEM, CkMorphTargetItem({CkShiftTarget(figure, 0, 5, 0)})}};
 }
 
 namespace {
@@ -240,6 +256,10 @@ std::vector<CkBank> CkPropBanks()
     for (auto& [at, item] : CkSt4SceneryItems())
         Put(banks, CK_ST4_SCENERY_BANK, at, std::move(item));
     Put(banks, 160, 16, CkPartMeshItem(20, 30));
+    // The morph doors' animations; their models take item 0.
+    for (int bank : {MMTDOOR_BANK_1, MMTDOOR_BANK_2})
+        for (auto& [at, item] : CkMorphDoorItems())
+            Put(banks, bank, at, std::move(item));
     // The stage-4 clock's layout rows' panels after the bank's other items.
     for (const LateArenaRow& r : LateArenaRows)
         for (int k = 0; r.bank == CK_ST4_SCENERY_BANK && k < r.count; ++k)

@@ -58,6 +58,14 @@ CkItem CkDoorMotionItem(const std::vector<int>& leaves, float start, float end, 
 // high on the part's x axis, facing +z and -z alike (both windings), material 0.
 CkItem CkPartMeshItem(float halfWidth, float height);
 
+// The morph door's animation (banks 116 and 123, after the model at item 0): item 1 the
+// morph motion, which lifts the box figure's vertices over frames 0 to
+// CK_MORPH_DOOR_FRAMES (past the door's last sound cue), item 2 a still node motion as
+// long, item 3 the target the morph motion blends in.
+constexpr float CK_MORPH_DOOR_FRAMES = 300.0f;
+constexpr int CK_MORPH_DOOR_NODES = 3;
+std::vector<std::pair<int, CkItem>> CkMorphDoorItems();
+
 // How far the stand-in doors turn open and how long their motions run.
 constexpr int32_t CK_DOOR_TURN = 16384;
 // As long as the content checker asks every motion to be.
@@ -67,8 +75,9 @@ constexpr float CK_SHUTTER_RISE = 40.0f;
 // Every bank the door family's content lives in except 126 (see below), items placed
 // at their numbers with empty items between: the door table's motions, the lift
 // shutter's (139), the elevator cars' models and motions (140, 168, 129/69, 169/50),
-// the fittings (153) and the stage-4 part (160: broken model object 14, mesh 16); with the
-// carriers' banks and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
+// the morph doors' figures and animations (116, 123), the fittings (153) and the
+// stage-4 part (160: broken model object 14, mesh 16); with the carriers' banks
+// and items (tools/contentkit/CkCarrierFigures.h) and the stage-3
 // fight's share of bank 153 (tools/contentkit/CkStage3Boss.h: its meshes and motions
 // first, its tunnel pieces and projectiles among the models), the stage-2 fight's of
 // bank 140 (tools/contentkit/CkBoss2.h: the lift's looks among the models, the shaft

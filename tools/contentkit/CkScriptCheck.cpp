@@ -7,6 +7,7 @@
 #include "game/enemy/EnemyTables.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"
+#include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/events/EventCommands.h"
 #include "tools/contentkit/CkMovie.h"
 
@@ -250,7 +251,8 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
         }
 }
 
-void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vector<std::string>* problems)
+void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgSetTable* layoutRows, int layoutRowCount,
+                          std::vector<std::string>* problems)
 {
     // The scripts of the six stages' tables, and what they create.
     std::map<std::string, int> stageOf;
@@ -262,7 +264,9 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vect
     const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
     const int32_t bossCode = EventCommandCode("BOSSCREATE");
     const int32_t fightCode = EventCommandCode("BOSSSTAGE");
-    std::set<int> created;
+    const int32_t propCode = EventCommandCode("ARTICLECREATE");
+    const int32_t propsCode = EventCommandCode("ARTICLECREATEMULTI");
+    std::set<int> created, props;
     for (const CkEventSourceFile& f : files)
         for (const CkEventScript& s : f.scripts) {
             const auto stage = stageOf.find(s.name);
@@ -278,10 +282,20 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vect
                 // its stage's boss.
                 if (code == fightCode && argc >= 1 && a[0] == kFightStart)
                     created.insert(kFirstBossKind + stage->second);
+                if ((code == propCode || code == propsCode) && argc >= 2)
+                    props.insert(a[1]);
             }
         }
+    // A layout row's breakable part is an article of its own kind.
+    for (int row = 0; row < layoutRowCount; ++row)
+        for (int i = 0; i < layoutRows[row].count; ++i)
+            if (layoutRows[row].entries[i].kind == BGSET_PART)
+                props.insert(layoutRows[row].entries[i].articleKind);
     for (int type = 0; type < ENEMY_TYPE_NUM; ++type)
         if (!created.count(type))
             problems->push_back(CkLine("no stage scene creates %s %d",
                                        type < kFirstBossKind ? "zako type" : "boss kind", type));
+    for (int kind = 0; kind <= ARTICLE_KIND_MAX; ++kind)
+        if (!props.count(kind))
+            problems->push_back(CkLine("no stage scene or layout row places prop kind %d", kind));
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/background/BgSetTable.h"
 #include "tools/contentkit/CkEventScript.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -45,5 +46,10 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
 // What a whole game needs of the stage scripts (`mkfs --check` runs it beside
 // CkCheckScriptContent): the scenes of the six stages between them create every
 // zako type (ZAKOCREATE) and every stage's boss (BOSSCREATE, or the boss stage started
-// with BOSSSTAGE 287 in that stage's table): "no stage scene creates zako type 27".
-void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, std::vector<std::string>* problems);
+// with BOSSSTAGE 287 in that stage's table): "no stage scene creates zako type 27";
+// and every prop kind of the article factory (0 to ARTICLE_KIND_MAX) is created by a
+// stage scene (ARTICLECREATE, ARTICLECREATEMULTI) or is a breakable part of one of
+// the `layoutRowCount` layout rows (the game's BgSetTableList): "no stage scene or
+// layout row places prop kind 36".
+void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgSetTable* layoutRows, int layoutRowCount,
+                          std::vector<std::string>* problems);

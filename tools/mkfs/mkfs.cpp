@@ -13,6 +13,7 @@
 // where AppendAreaContent appends its banks and files to the manifest it is given.
 // Writers are deterministic: fixed seeds, no time stamps, no host paths.
 #include "game/screen/GameOverRouteKeys.h"
+#include "game/stage/background/BgSetTable.h"
 #include "tools/contentkit/CkContentCheck.h"
 #include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkManifest.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv)
             const std::vector<CkEventSourceFile> scripts = CkReadEventSourceDir(MKFS_SCRIPT_DIR, problems);
             CkCheckScriptContent(scripts, manifest, &problems);
             CkCheckStageTables(scripts, manifest, &problems);
-            CkCheckStageCoverage(scripts, &problems);
+            CkCheckStageCoverage(scripts, BgSetTableList, BGSET_ROW_NUM, &problems);
             CkCheckRouteTable(g_pRouteTable, &problems);
             if (problems.empty())
                 printf("mkfs: %s holds the tree its manifests describe\n", argv[2]);

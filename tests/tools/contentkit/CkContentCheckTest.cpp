@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/screen/TutorialRecording.h"
+#include "game/stage/articles/ArticlePut.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"
@@ -900,6 +901,32 @@ TEST(CkContentCheck, TheLiftShaftAndTheStageFourSceneryAmongThePropModels)
     EXPECT_EQ(1, std::count_if(problems.begin(), problems.end(), [](const std::string& p) {
                   return p.find("7 3D objects: no background models 0 to 6 and broken part 14") != std::string::npos;
               })) << (problems.empty() ? "no problem" : problems[0]);
+}
+
+// The morph doors' banks as the props write them pass; each without one of the items
+// the door loads is refused at that item.
+TEST(CkContentCheck, MorphDoorBanksHoldTheirAnimation)
+{
+    std::map<int, CkBank> doors;
+    for (CkBank& b : CkPropBanks())
+        if (b.number == MMTDOOR_BANK_1 || b.number == MMTDOOR_BANK_2)
+            doors[b.number] = std::move(b);
+    ASSERT_EQ(2u, doors.size());
+    for (const auto& [number, b] : doors) {
+        const std::vector<std::string> problems = Check(number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << number << ": " << problems[0];
+    }
+    const std::pair<int, const char*> cases[] = {{MMTDOOR_MORPH_MOTION_ITEM, "item 1: the morph door wants a HMMT"},
+                                                 {MMTDOOR_MOTION_ITEM, "item 2: the morph door wants a HMOT"},
+                                                 {MMTDOOR_MORPH_TARGET_ITEM, "item 3: the morph door wants a HMRT"}};
+    for (const auto& [item, line] : cases) {
+        SCOPED_TRACE(line);
+        CkBank b = doors[MMTDOOR_BANK_1];
+        b.lists[0][size_t(item)] = CkEmptyItem();
+        const std::vector<std::string> problems = Check(MMTDOOR_BANK_1, b.lists);
+        ASSERT_EQ(1u, problems.size());
+        EXPECT_NE(std::string::npos, problems[0].find(line)) << problems[0];
+    }
 }
 
 // The stage-5 boss's hit shapes in bank 168 and its start camera in bank 162 are

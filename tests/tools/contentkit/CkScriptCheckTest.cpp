@@ -211,7 +211,7 @@ TEST(CkScriptCheck, TheStagesBetweenThemCreateEveryZakoTypeAndEachBoss)
             file.scripts.back().name = name;
         }
         std::vector<std::string> problems, created;
-        CkCheckStageCoverage({file}, &problems);
+        CkCheckStageCoverage({file}, nullptr, 0, &problems);
         for (const std::string& p : problems)
             if (p.find("no stage scene creates") != std::string::npos)
                 created.push_back(p);
@@ -254,3 +254,55 @@ TEST(CkScriptCheck, TheStageBankTableNamesWrittenBanksOnly)
 }
 
 } // namespace
+
+// Every prop kind of the article factory is placed by a stage scene (ARTICLECREATE or
+// ARTICLECREATEMULTI) or is a layout row's breakable part: a stage scene creating every
+// kind but the one left out, and a layout row holding `rowKind` as its part.
+TEST(CkScriptCheck, EveryPropKindIsPlacedByAStageSceneOrALayoutRow)
+{
+    const auto unplaced = [](int leftOut, const char* script, int rowKind) {
+        std::string body = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\n";
+        for (int kind = 0; kind <= 42; ++kind)
+            if (kind == 4 && kind != leftOut)
+                body += "ARTICLECREATEMULTI 96, 4, 202, 4\nARTICLECREATEMULTIEND\n";
+            else if (kind != leftOut)
+                body += "ARTICLECREATE 1, " + std::to_string(kind) +
+                        ", 0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, -1, -1\n";
+        CkEventSourceFile file{"/some/folder/stages.evs", {CkEventScript{}}};
+        std::string errors;
+        EXPECT_TRUE(CkAssembleEventScript(body + "END\n", file.scripts[0], errors)) << errors;
+        file.scripts[0].name = script;
+        const BgSetEntry entries[2] = {
+            {BGSET_MODEL_BOTH, 128, 0, 0, 0, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0},
+            {BGSET_PART, 126, 20, rowKind, 1, 0, 0, {0.0f, 0.0f, 0.0f}, {0, 0, 0}, 0},
+        };
+        const BgSetTable rows[1] = {{entries, 2}};
+        std::vector<std::string> problems, props;
+        CkCheckStageCoverage({file}, rows, 1, &problems);
+        for (const std::string& p : problems)
+            if (p.find("prop kind") != std::string::npos)
+                props.push_back(p);
+        return props;
+    };
+    const std::vector<std::string> none;
+    struct Case {
+        int leftOut;
+        const char* script;
+        int rowKind;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {-1, "stage0201", 9, none},
+        {36, "stage0201", 9, {"no stage scene or layout row places prop kind 36"}},
+        {0, "stage0601", 9, {"no stage scene or layout row places prop kind 0"}},
+        {42, "stage0101", 9, {"no stage scene or layout row places prop kind 42"}},
+        // A multi-instance creation counts as its kind.
+        {4, "stage0201", 9, {"no stage scene or layout row places prop kind 4"}},
+        // The layout row's part stands in for the scene's.
+        {9, "stage0201", 9, none},
+        {9, "stage0201", 1, {"no stage scene or layout row places prop kind 9"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.expected, unplaced(c.leftOut, c.script, c.rowKind)) << c.leftOut << " " << c.script;
+    // The tutorial's props are no stage's.
+    EXPECT_EQ(42u, unplaced(-1, "tutorial", 9).size());
+}

@@ -14,7 +14,8 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/stage/articles/ArticleKit.h"
 #include "tools/contentkit/CkEventScript.h"
-#include "tools/contentkit/CkMorph.h"
+#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/CkResident.h"
 
 // The framework's lower services (graphics/HySystem.h, whose Xlib macros the
 // collision headers do not survive).
@@ -243,15 +244,18 @@ TEST_F(PropTest, TheMotionDoorsSecondQuadStandsTurnedAtItsSecondNode)
 
 namespace {
 
-// The morph doors' banks: a figure, its morph motion over frames 0..300, a still
-// motion and a target that lifts every vertex by 5.
-constexpr float kMorphEnd = 300.0f;
+// The morph doors' banks as the content writes them: a figure, its morph motion over
+// frames 0..CK_MORPH_DOOR_FRAMES, a still motion and a target that lifts every vertex.
+constexpr float kMorphEnd = CK_MORPH_DOOR_FRAMES;
 
 std::vector<CkItem> MorphDoorBank()
 {
-    const NnObjectDesc figure = CkBoxFigure(CkFigureDesc{kPropNodes, {}, 0.6f});
-    return {PropModel(), CkMorphMotionItem(0, kMorphEnd, {{0, {{0, 0}, {kMorphEnd, 1}}}}), StillMotion(0, kMorphEnd),
-            CkMorphTargetItem({CkShiftTarget(figure, 0, 5, 0)})};
+    std::vector<CkItem> bank = {PropModel(CK_MORPH_DOOR_NODES)};
+    for (auto& [at, item] : CkMorphDoorItems()) {
+        bank.resize(std::max(bank.size(), size_t(at) + 1), CkEmptyItem());
+        bank[size_t(at)] = std::move(item);
+    }
+    return bank;
 }
 
 class MorphDoorTest : public PropTest {

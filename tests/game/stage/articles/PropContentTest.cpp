@@ -20,6 +20,11 @@
 
 using articlekit::Record;
 
+// The framework's lower services (graphics/HySystem.h, whose Xlib macros the
+// collision headers do not survive).
+void _hySystemInstallLowerServices();
+void _hySystemClearLowerServices();
+
 namespace propcontenttest {
 
 class PropContentTest : public propkit::PropFixture {
@@ -27,8 +32,15 @@ protected:
     void SetUp() override
     {
         PropFixture::SetUp();
+        // The morph doors' morph data relocates through the framework, as in the game.
+        _hySystemInstallLowerServices();
         for (const CkBank& bank : CkPropBanks())
             ASSERT_EQ(1, frame.LoadBank(propkit::WithoutPictures(bank))) << bank.number;
+    }
+    void TearDown() override
+    {
+        PropFixture::TearDown();
+        _hySystemClearLowerServices();
     }
 };
 

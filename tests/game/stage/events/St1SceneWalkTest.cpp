@@ -44,6 +44,11 @@
 #undef DestroyAll
 #endif
 
+// The framework's lower services (graphics/HySystem.h), through which the morph door's
+// morph data relocates as in the game.
+void _hySystemInstallLowerServices();
+void _hySystemClearLowerServices();
+
 namespace {
 
 constexpr int kStage = 0;
@@ -104,6 +109,7 @@ protected:
     void SetUp() override
     {
         KitZakoSceneTest::SetUp();
+        _hySystemInstallLowerServices();
         new CBgMgr(frame.ModeTask());
         new_BgColliMgr(frame.ModeTask());
         checkPoints = new CCheckPointMgr(frame.ModeTask());
@@ -118,6 +124,7 @@ protected:
         CBgColliMgr::DestroyBgCollisionAll();
         CCollisionFileManage::DestroyAll();
         game.reset();
+        _hySystemClearLowerServices();
     }
     int LiveZako() const
     {
