@@ -4,13 +4,15 @@
 // the 2-D layer read back shows the title's two labelled cells (scene 8 in the middle,
 // scene 7 below it) in the animation bank of the screen ratio, and the first caption's
 // cell above the middle; the advertise's main board id line a glyph cell a character,
-// and no id on the baseboard's line without a baseboard. A cell is told from its
-// neighbours' by its text, read against the atlas. The demo plays the kit's movie of its turn and screen ratio through the
-// movie manager and the real player, with the mixer pulled a frame of sound a frame,
-// and ends when the movie has played out. The tutorial, over the generated data tree,
-// shoots and kills its script's zako alike in two runs.
+// and no id on the baseboard's line without a baseboard, also where its script shows
+// them after its movie on a slow game. A cell is told from its neighbours' by its text,
+// read against the atlas. The demo plays the kit's movie of its turn and screen ratio
+// through the movie manager and the real player, with the mixer pulled a frame of sound
+// a frame, and ends when the movie has played out. The tutorial, over the generated
+// data tree, shoots and kills its script's zako alike in two runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,6 +84,7 @@ protected:
     void TearDown() override
     {
         DeleteMainMode();
+        CloseMovies();
         delete tasks;
         demorecbuf[TUTORIAL_DEMO_ROW] = GunDemoRecord{};
         GunMgr_SetHost(nullptr);
@@ -96,8 +99,60 @@ protected:
             tasks->ExecDraw();
         tasks->ExecPost();
         tasks->ExecCleanUp();
-        clock.AdvanceMicro(5 * FRAMERATE_TICK_USEC);
+        clock.AdvanceMicro(uint64_t(ticksPerFrame) * FRAMERATE_TICK_USEC);
         FrameRateMgr_ExecServer();
+    }
+    // The kit's movie `movie` and the composing shader pair in a private "fsys+", the
+    // movie and sound servers run on the test's thread.
+    void OpenMovies(int movie)
+    {
+        const CkMovieDesc* desc = nullptr;
+        for (const CkMovieDesc& d : CK_ATTRACT_MOVIES)
+            if (d.movie == movie)
+                desc = &d;
+        ASSERT_NE(nullptr, desc);
+        const std::string bytes = CkMakeMovie(*desc);
+        ASSERT_FALSE(bytes.empty()) << "the kit's movie writer";
+        fsys.Write(CkMoviePath(*desc), bytes);
+        const CkShaderPair* yuv = CkFindShaderPair("YUVCompose");
+        ASSERT_NE(nullptr, yuv);
+        fsys.Write("dat/YUVCompose.dat0", yuv->vertex);
+        fsys.Write("dat/YUVCompose.dat1", yuv->fragment);
+        ASSERT_EQ(1, IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, fsys.path().c_str(), IZFS_ACCESS_ADX));
+        ASSERT_EQ(1, IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (fsys / "dat/").c_str(), IZFS_ACCESS_STDIO));
+        PlSfdUseThread(0);
+        PlSoundUseThread(0);
+        IzAdxInitParameter adx{};
+        adx.maxOpenFile = 7;
+        ASSERT_EQ(1, IzAdxSystemInit(&adx, 1));
+        ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+        moviesOpen = true;
+    }
+    void CloseMovies()
+    {
+        if (!moviesOpen)
+            return;
+        moviesOpen = false;
+        SofdecMgr_DeleteShader();
+        MlSfdSystemFinish();
+        IzAdxSystemFinish();
+        IzFileServerUnassign("shader+");
+        IzFileServerUnassign("fsys+");
+        PlSoundUseThread(1);
+        PlSfdUseThread(1);
+    }
+    // A game frame with movies: the servers, the tasks, the frame's sound pulled from
+    // the mixer.
+    void MovieFrame(bool draw = true)
+    {
+        IzFileServerExecute();
+        IzAdxSystemExecute();
+        ClearFrame();
+        Logic(draw);
+        MlSfdSystemServer();
+        MixPull(PL_SOUND_RATE * ticksPerFrame / 300);
+        HySystemEndFrame();
+        HySystemBeginFrame();
     }
     // Enters the mode, loads its banks and runs frames until `shown` holds; the frame
     // read back, top row first, RGB.
@@ -130,6 +185,10 @@ protected:
 
     MlTaskSystem* tasks = nullptr;
     CModeCtrl* ctrl = nullptr;
+    // Platform clock ticks (1/300 s) a frame: 5 is a frame at 60 Hz.
+    int ticksPerFrame = 5;
+    TempDir fsys;
+    bool moviesOpen = false;
 };
 
 TEST_P(AttractScreensDisplay, TitleShowsBothLabelledCellsInTheBankOfTheRatio)
@@ -194,22 +253,12 @@ TEST_P(AttractScreensDisplay, TutorialShowsItsFirstCaptionAboveTheMiddle)
     EXPECT_GT(sub, 2 * own + 6) << "a sub-caption would differ";
 }
 
-TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBaseboardId)
+// The advertise's id lines in a frame read back: the main board's line with `id`
+// read glyph by glyph (each cell read best as its own character's, a space blank), the
+// baseboard's line its title alone.
+void ExpectAdvertiseIdLines(const std::vector<uint8_t>& frame, ScreenDisplaySize s, const char* id)
 {
-    const ScreenDisplaySize s = GetParam();
     const bool wide = s.width == 1280;
-    ARCADE_CONTEXT* ctx = IzArcadeServerGetSharedContext();
-    const AM_SYSDATAwH_STATIC saved = ctx->staticRecord;
-    const char id[] = "AB12-CD34-EF56-G";
-    std::memcpy(ctx->staticRecord.m_MainBoardId, id, 16);
-    banks.Load(CK_LOGO_BANK);
-    const std::vector<uint8_t> frame = ShowMode(MAINMODE_ADVER, [&] {
-        if (!g_pAdvertise)
-            return false;
-        if (g_pAdvertise->m_IdTime <= 0.0f)
-            Advertise_ShowSerialID();
-        return g_pAdvertise->m_IdTime > 0.0f;
-    });
     const int cropsItem = CkLogoCropsItem(CK_LOGO_GLYPH_SCENE);
     const CkPictureLayout layout = CkLogoAtlasLayout(cropsItem);
     const CkPicture atlas = CkLogoAtlas(CkLogoTextureItem(cropsItem));
@@ -232,7 +281,6 @@ TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBa
         return n;
     };
     const std::string line = std::string("MAIN BD ID ") + id;
-    ASSERT_STREQ(line.c_str(), g_pAdvertise->m_MainBoardLine);
     for (int i = 0; i < int(line.size()); ++i) {
         SCOPED_TRACE(testing::Message() << "character " << i << " '" << line[size_t(i)] << "'");
         if (line[size_t(i)] == ' ') {
@@ -250,10 +298,64 @@ TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBa
         }
     }
     // No baseboard: the second line ends after its title, no id drawn.
-    EXPECT_STREQ("BASE BD ID ", g_pAdvertise->m_BaseBoardLine);
     EXPECT_LE(mismatches(0, baseY, glyphOf('B')), 3) << "the second line shows";
     for (int i = 10; i < 10 + 16; ++i)
         EXPECT_EQ(0, lit(i, baseY)) << "no id at " << i;
+}
+
+TEST_P(AttractScreensDisplay, AdvertiseShowsTheMainBoardIdACharacterACellAndNoBaseboardId)
+{
+    ARCADE_CONTEXT* ctx = IzArcadeServerGetSharedContext();
+    const AM_SYSDATAwH_STATIC saved = ctx->staticRecord;
+    const char id[] = "AB12-CD34-EF56-G";
+    std::memcpy(ctx->staticRecord.m_MainBoardId, id, 16);
+    banks.Load(CK_LOGO_BANK);
+    const std::vector<uint8_t> frame = ShowMode(MAINMODE_ADVER, [&] {
+        if (!g_pAdvertise)
+            return false;
+        if (g_pAdvertise->m_IdTime <= 0.0f)
+            Advertise_ShowSerialID();
+        return g_pAdvertise->m_IdTime > 0.0f;
+    });
+    ASSERT_STREQ((std::string("MAIN BD ID ") + id).c_str(), g_pAdvertise->m_MainBoardLine);
+    EXPECT_STREQ("BASE BD ID ", g_pAdvertise->m_BaseBoardLine);
+    ExpectAdvertiseIdLines(frame, GetParam(), id);
+    ctx->staticRecord = saved;
+}
+
+// The advertise as its script plays it over the generated data tree: the room, the
+// movie played to its last picture, then the board ids, which must show over the room
+// and not under the movie's last picture. A slow game, as on a loaded machine: frames
+// of four steps, each with its four steps of sound mixed.
+TEST_P(AttractScreensDisplay, AdvertiseScriptShowsTheBoardIdsOnceItsMovieHasPlayed)
+{
+    ARCADE_CONTEXT* ctx = IzArcadeServerGetSharedContext();
+    const AM_SYSDATAwH_STATIC saved = ctx->staticRecord;
+    const char id[] = "AB12-CD34-EF56-G";
+    std::memcpy(ctx->staticRecord.m_MainBoardId, id, 16);
+    ASSERT_EQ(1, IzFileServerUnassign("data+"));
+    ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, VARN_FS_DIR "/test/", IZFS_ACCESS_STDIO));
+    OpenMovies(72);
+    ticksPerFrame = 20;
+    ctrl->SetNextMode(MAINMODE_ADVER);
+    while (ctrl->m_ReqChange)
+        MovieFrame(false);
+    ASSERT_NE(nullptr, g_pAdvertise);
+    ASSERT_NE(nullptr, pSofdecMgr);
+    // Undrawn frames up to the ids, the script's banks loaded as they are asked for.
+    int frames = 0, lastPicture = -1;
+    while (g_pAdvertise->m_IdTime <= 0.0f && frames < 600) {
+        if (JobMgr_GetNumQueuedJob() != 0)
+            g_pJobMgr->Flush();
+        MovieFrame(false);
+        lastPicture = std::max(lastPicture, int(pSofdecMgr->GetFrame(0)));
+        ++frames;
+    }
+    ASSERT_GT(g_pAdvertise->m_IdTime, 0.0f) << "the script asked for the ids after " << frames << " frames";
+    EXPECT_EQ(CK_MOVIE_FRAMES - 1, lastPicture) << "the movie played to its last picture first";
+    ClearFrame();
+    Logic();
+    ExpectAdvertiseIdLines(ReadBack(BOOTSCREEN_ENV), GetParam(), id);
     ctx->staticRecord = saved;
 }
 
@@ -262,40 +364,10 @@ TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLim
     const ScreenDisplaySize s = GetParam();
     // The first turn: the first movie of the screen's ratio class.
     const int movie = s.width == 1280 ? 73 : 76;
-    const CkMovieDesc* desc = nullptr;
-    for (const CkMovieDesc& d : CK_ATTRACT_MOVIES)
-        if (d.movie == movie)
-            desc = &d;
-    ASSERT_NE(nullptr, desc);
-    TempDir fsys;
-    const std::string bytes = CkMakeMovie(*desc);
-    ASSERT_FALSE(bytes.empty()) << "the kit's movie writer";
-    fsys.Write(CkMoviePath(*desc), bytes);
-    const CkShaderPair* yuv = CkFindShaderPair("YUVCompose");
-    ASSERT_NE(nullptr, yuv);
-    fsys.Write("dat/YUVCompose.dat0", yuv->vertex);
-    fsys.Write("dat/YUVCompose.dat1", yuv->fragment);
-    ASSERT_EQ(1, IzFileServerAssign("fsys+", IZFS_DEVICE_HOST, fsys.path().c_str(), IZFS_ACCESS_ADX));
-    ASSERT_EQ(1, IzFileServerAssign("shader+", IZFS_DEVICE_HOST, (fsys / "dat/").c_str(), IZFS_ACCESS_STDIO));
-    PlSfdUseThread(0);
-    PlSoundUseThread(0);
-    IzAdxInitParameter adx{};
-    adx.maxOpenFile = 7;
-    ASSERT_EQ(1, IzAdxSystemInit(&adx, 1));
-    ASSERT_EQ(1, MlSfdSystemSetup(60.0f, 1));
+    OpenMovies(movie);
     const int savedTurn = s_demoCnt;
     s_demoCnt = 0;
-    // A game frame: the servers, the tasks, a frame of sound pulled from the mixer.
-    auto frame = [&] {
-        IzFileServerExecute();
-        IzAdxSystemExecute();
-        ClearFrame();
-        Logic();
-        MlSfdSystemServer();
-        MixPull(PL_SOUND_RATE / 60);
-        HySystemEndFrame();
-        HySystemBeginFrame();
-    };
+    auto frame = [&] { MovieFrame(); };
     ctrl->SetNextMode(MAINMODE_DEMO);
     while (ctrl->m_ReqChange)
         frame();
@@ -331,13 +403,7 @@ TEST_P(AttractScreensDisplay, DemoEndsWhenItsMoviePlayedOutLongBeforeTheFrameLim
     EXPECT_EQ(nullptr, pSofdecMgr);
     MlSfdSystemServer();
     EXPECT_EQ(0, MlSfdIsExistInstance()) << "the released movie was deleted";
-    SofdecMgr_DeleteShader();
-    MlSfdSystemFinish();
-    IzAdxSystemFinish();
-    IzFileServerUnassign("shader+");
-    IzFileServerUnassign("fsys+");
-    PlSoundUseThread(1);
-    PlSfdUseThread(1);
+    CloseMovies();
     s_demoCnt = savedTurn;
 }
 
