@@ -750,7 +750,7 @@ void CST1BOSSAI::ST1BOSS_WAIT_Init()
 
 void CST1BOSSAI::ST1BOSS_PRESTART_Init()
 {
-    m_Pos = KfPoint(5.3582f, 0.0f, -217.7553f);
+    m_Pos = KfPoint(ST1BOSS_START_AT[0], ST1BOSS_START_AT[1], ST1BOSS_START_AT[2]);
     m_Rot.y = 0;
     m_MotionNo = -1;
     m_MotionLoops = 0;

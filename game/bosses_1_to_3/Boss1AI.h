@@ -30,6 +30,12 @@ constexpr int ST1BOSS_LOOP_FOREVER = 10000;
 // Route words of event variable 1 by the player who dealt the killing shot.
 constexpr int ST1BOSS_ROUTE_PLAYER0 = 291;
 constexpr int ST1BOSS_ROUTE_PLAYER1 = 292;
+// Where the fight's scene creates the boss, the place its prestart keeps (x, y, z).
+constexpr float ST1BOSS_START_AT[3] = {5.3582f, 0.0f, -217.7553f};
+// Area 03's wall break: from this camera frame on the boss stands this far from its
+// work position (x, y, z).
+constexpr float ST1BOSS_SLOPE_ATTACK_FRAME = 630.0f;
+constexpr float ST1BOSS_SLOPE_ATTACK_AT[3] = {220.4885f, -35.0f, 564.2159f};
 
 // A playlist row; a row with motion -1 ends the list.
 struct St1BossMotionRow {

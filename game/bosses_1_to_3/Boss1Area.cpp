@@ -55,14 +55,14 @@ constexpr float kArea04Done = 1100.0f;
 
 // Area 03's frames.
 constexpr float kSlopeSounds[3] = {320.0f, 525.0f, 595.0f};
-constexpr float kSlopeAttack = 630.0f;
 constexpr float kWallBreak = 650.0f;
 constexpr float kSlopeGrab = 660.0f;
 constexpr float kSlopeHold = 174.0f;
 constexpr float kSlopeRelease = 825.0f;
 constexpr float kSlopeDrop = 850.0f;
 constexpr float kSlopeDone = 958.0f;
-const KfVectorNNGL kSlopeAttackAt = {{220.4885f, -35.0f, 564.2159f, 0.0f}};
+const KfVectorNNGL kSlopeAttackAt = {
+    {ST1BOSS_SLOPE_ATTACK_AT[0], ST1BOSS_SLOPE_ATTACK_AT[1], ST1BOSS_SLOPE_ATTACK_AT[2], 0.0f}};
 
 // Area 06 by block: weak point, kick and hit frames.
 struct SKickFrames {
@@ -594,7 +594,7 @@ void CST1BOSSAI::ST1BOSS_AREA03_Exec()
                 m_Sound.m_bArea03[i] = 1;
                 (m_Sound.*kPlays[i])();
             }
-        if (m_CamFrame >= kSlopeAttack) {
+        if (m_CamFrame >= ST1BOSS_SLOPE_ATTACK_FRAME) {
             SetLocalState(5);
             m_CatchStep = -1;
             KfVectorNNGL at = m_WorkPos;

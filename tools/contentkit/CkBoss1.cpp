@@ -7,6 +7,7 @@
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
+#include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/stage/background/St1CorridorRows.h"
 
 #include <cmath>
@@ -16,6 +17,43 @@ namespace {
 // The steps the fight lays its segments along.
 constexpr float kZ1 = 355.5356f, kZ2 = -401.4931f, kX1 = 355.5356f, kZ3 = 401.4931f;
 
+// Where a camera's target stands from its eye, level. Mostly the fight places the boss
+// behind the eye, wading after the camera, and the camera looks back along its travel. In
+// block 02 the boss runs up the slope ahead of the camera and then breaks through the
+// wall ahead and aside: its cameras aim between the two.
+void CameraAim(const CkSt1BossCamera& camera, float* x, float* z)
+{
+    // How far the target stands from the eye.
+    constexpr float kReach = 100.0f;
+    const float length = std::hypot(camera.dx, camera.dz);
+    if (camera.block != 2) {
+        *x = -kReach * camera.dx / length;
+        *z = -kReach * camera.dz / length;
+        return;
+    }
+    // Block 02 starts where block 01's segments ended, and the boss's work position has
+    // walked one step Z1 past its start with each of block 01's placements, one more
+    // than the segments: from the block's start the boss runs up the slope from its
+    // start one step on, and breaks through the wall from the wall break's frame.
+    const float run[2] = {ST1BOSS_START_AT[0], ST1BOSS_START_AT[2] + kZ1};
+    const struct {
+        float frame, x, z;
+    } spots[] = {{0.0f, run[0], run[1]},
+                 {ST1BOSS_SLOPE_ATTACK_FRAME, run[0] + ST1BOSS_SLOPE_ATTACK_AT[0], run[1] + ST1BOSS_SLOPE_ATTACK_AT[2]}};
+    // Halfway between the ways to each spot from where the eye is when the boss gets there.
+    float sx = 0.0f, sz = 0.0f;
+    for (const auto& spot : spots) {
+        const float share = spot.frame / float(CK_ST1BOSS_CAMERA_FRAMES);
+        const float wx = spot.x - share * camera.dx, wz = spot.z - share * camera.dz;
+        const float d = std::hypot(wx, wz);
+        sx += wx / d;
+        sz += wz / d;
+    }
+    const float d = std::hypot(sx, sz);
+    *x = kReach * sx / d;
+    *z = kReach * sz / d;
+}
+
 } // namespace
 
 const std::vector<CkSt1BossCamera>& CkSt1BossCameras()
@@ -24,22 +62,23 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras()
     // z again, 07 back along z, 08 along x, 09 along z; each block's switch motions
     // travel as its own.
     static const std::vector<CkSt1BossCamera> cameras = {
-        {10, 0, kZ1},  {12, 0, kZ1},  {14, 0, kZ1},  {28, 0, kZ1},  {29, 0, kZ1},  {30, 0, kZ2},  {31, 0, kZ2},
-        {32, kX1, 0},  {33, kX1, 0},  {34, kX1, 0},  {35, 0, kZ1},  {36, 0, kZ1},  {37, 0, kZ1},  {38, 0, kZ3},
-        {39, 0, kZ2},  {40, 0, kZ2},  {41, kX1, 0},  {42, kX1, 0},  {43, kX1, 0},  {44, 0, kZ3},
+        {10, 1, 0, kZ1}, {12, 1, 0, kZ1}, {14, 1, 0, kZ1}, {28, 2, 0, kZ1}, {29, 2, 0, kZ1},
+        {30, 3, 0, kZ2}, {31, 3, 0, kZ2}, {32, 4, kX1, 0}, {33, 4, kX1, 0}, {34, 4, kX1, 0},
+        {35, 5, 0, kZ1}, {36, 5, 0, kZ1}, {37, 5, 0, kZ1}, {38, 6, 0, kZ3}, {39, 7, 0, kZ2},
+        {40, 7, 0, kZ2}, {41, 8, kX1, 0}, {42, 8, kX1, 0}, {43, 8, kX1, 0}, {44, 9, 0, kZ3},
     };
     return cameras;
 }
 
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
 {
-    // The boss wades after the camera: the fight places it behind the eye on the rail,
-    // so the cameras look back along their travel.
-    constexpr float kLookBack = -100.0f;
     std::vector<std::pair<int, CkItem>> items;
-    for (const CkSt1BossCamera& c : CkSt1BossCameras())
-        items.emplace_back(c.item, CkItem("HCAM", CkRailCameraImage(c.dx, c.dz, CK_ST1BOSS_CAMERA_FRAMES,
-                                                                    CK_ST1BOSS_CAMERA_HEIGHT, kLookBack)));
+    for (const CkSt1BossCamera& c : CkSt1BossCameras()) {
+        float x = 0.0f, z = 0.0f;
+        CameraAim(c, &x, &z);
+        items.emplace_back(c.item, CkItem("HCAM", CkAimedRailCameraImage(c.dx, c.dz, CK_ST1BOSS_CAMERA_FRAMES,
+                                                                         CK_ST1BOSS_CAMERA_HEIGHT, x, z)));
+    }
     return items;
 }
 

@@ -1,8 +1,8 @@
 // The stage-1 boss fight's stand-in content: the rail camera motions of bank 111
 // (items 10, 12, 14 and 28 to 44), each travelling its block's step along the corridor
-// for 1200 frames, past every camera frame the fight waits for, and the corridor of
-// bank 128. The content check
-// holds these, bank 126's effect trunks and the boss's cues in bank 75.
+// for 1200 frames, past every camera frame the fight waits for, looking where the boss
+// stands in its block, and the corridor of bank 128. The content check holds these,
+// bank 126's effect trunks and the boss's cues in bank 75.
 #pragma once
 
 #include <string>
@@ -19,6 +19,7 @@ constexpr float CK_ST1BOSS_CAMERA_HEIGHT = 15.0f;
 
 struct CkSt1BossCamera {
     int item;
+    int block; // the fight block (1 to 9) that plays it
     float dx, dz; // the block's step
 };
 const std::vector<CkSt1BossCamera>& CkSt1BossCameras();

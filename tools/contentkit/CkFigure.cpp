@@ -288,15 +288,20 @@ std::string CkRisingCameraImage(float distance, float rise, float riseStart, flo
 
 void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float look)
 {
-    // Eye and target both travel (dx, 0, dz), the target `look` along it. The rides are
-    // played whole, so the record carries a field of view of its own (45 degrees).
-    constexpr int32_t kFovy = 8192;
     const float length = std::sqrt(dx * dx + dz * dz);
     const float ux = length > 0.0f ? dx / length : 0.0f;
     const float uz = length > 0.0f ? dz / length : 1.0f;
+    CkWriteAimedRailCamera(b, dx, dz, frames, height, ux * look, uz * look);
+}
+
+void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float aimX, float aimZ)
+{
+    // Eye and target both travel (dx, 0, dz), the target (aimX, 0, aimZ) from the eye.
+    // The rides are played whole, so the record carries a field of view of its own (45
+    // degrees).
+    constexpr int32_t kFovy = 8192;
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, 0, ux * look, height, uz * look,
-                       0, 1, 0});
+                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, 0, aimX, height, aimZ, 0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, NnKeyBytes keys) {
@@ -304,8 +309,8 @@ void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float 
     };
     m.subs.push_back(sub(0x700, NnKeyBytes().F(0).F(0).F(height).F(0).F(end).F(dx).F(height).F(dz)));
     m.subs.push_back(sub(0x1C0000, NnKeyBytes()
-                                       .F(0).F(ux * look).F(height).F(uz * look)
-                                       .F(end).F(dx + ux * look).F(height).F(dz + uz * look)));
+                                       .F(0).F(aimX).F(height).F(aimZ)
+                                       .F(end).F(dx + aimX).F(height).F(dz + aimZ)));
     NnWriteMotion(b, "NLMC", m);
 }
 
@@ -313,6 +318,13 @@ std::string CkRailCameraImage(float dx, float dz, int frames, float height, floa
 {
     NnImageBuilder b;
     CkWriteRailCamera(b, dx, dz, frames, height, look);
+    return CkImageBytes(b);
+}
+
+std::string CkAimedRailCameraImage(float dx, float dz, int frames, float height, float aimX, float aimZ)
+{
+    NnImageBuilder b;
+    CkWriteAimedRailCamera(b, dx, dz, frames, height, aimX, aimZ);
     return CkImageBytes(b);
 }
 

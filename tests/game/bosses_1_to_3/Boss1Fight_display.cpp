@@ -4,8 +4,9 @@
 // content kit writes it for the tree (pictures and all) on the kit's fight cameras.
 // Player 1 shoots the open weak point in every damage step. In each block a frame of
 // the rail camera's view is drawn and read back, before any shot there, once the boss
-// wading after the camera stands in its view: its boxes show the figure's picture. The
-// fight runs through its blocks to the boss's death and the scene to its FINISH.
+// stands in its view: its boxes show the figure's picture. The fight runs down either
+// route, as the script's coin falls, through its blocks to the boss's death and the
+// scene to its FINISH.
 // Xlib's close-down mode DestroyAll (from a display header of this unit) would take the
 // collision manager's member of that name.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
@@ -21,6 +22,7 @@
 #include "game/bosses_1_to_3/BossStepDef.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/CollisionFile.h"
@@ -83,6 +85,7 @@ protected:
         EnemyNeighbours_Install(&neighbours);
         articles.Install(frame.ModeTask());
         savedDifficulty_ = pConfigMgr->m_pEep->difficulty;
+        savedSeed_ = _zell_random_seed_int;
         pConfigMgr->m_pEep->difficulty = 2;
         LaterMgrHost_Install(&players);
         sound.Open();
@@ -107,6 +110,7 @@ protected:
         LaterMgrHost_Install(nullptr);
         if (pConfigMgr)
             pConfigMgr->m_pEep->difficulty = savedDifficulty_;
+        _zell_random_seed_int = savedSeed_;
         EnemyNeighbours_Install(nullptr);
         BossDisplayTest::TearDown();
     }
@@ -185,16 +189,26 @@ protected:
     CSubWeaponMgr* grenades = nullptr;
     CEvtMgr* evt = nullptr;
 
+    // Runs the fight with the script's coin falling for route A (blocks 4, 5 and 6) or
+    // route B (7, 8 and 9); the blocks whose frame was read back.
+    std::vector<int> Fight(bool routeA);
+
 private:
     uint8_t savedDifficulty_ = 0;
+    uint64_t savedSeed_ = 0;
 };
 
-TEST_P(Boss1FightDisplay, TheBossShowsInItsBlocksAndTheFightRunsToItsFinish)
+std::vector<int> Boss1FightDisplay::Fight(bool routeA)
 {
-    ASSERT_EQ(1, evt->SetEventTable(kStage, kBossScene));
+    // The game's integer stream draws only the coin in this fight.
+    uint64_t seed = 1;
+    for (uint64_t s = seed; bool(ZellRandomStep(&s) & 1u) != routeA; s = ++seed) {
+    }
+    _zell_random_seed_int = seed;
+    std::vector<int> read; // the blocks whose frame was read back
+    EXPECT_EQ(1, evt->SetEventTable(kStage, kBossScene));
     int frames = 0, shots = 0, block = 0, inBlock = 0;
     bool killed = false, readInBlock = false;
-    std::vector<int> read; // the blocks whose frame was read back
     for (; frames < kFrameCap; ++frames) {
         frame.Frame();
         frame.data.Steps();
@@ -241,15 +255,22 @@ TEST_P(Boss1FightDisplay, TheBossShowsInItsBlocksAndTheFightRunsToItsFinish)
         if (killed && !pBossMgr->m_pScript)
             break;
     }
-    // The fight's route runs blocks 1, 2, 3, 7, 8 and 9; in block 2 the boss keeps out
-    // of the camera's view.
-    const std::vector<int> route = {1, 3, 7, 8, 9};
-    EXPECT_EQ(route, read) << "a frame read back in each block";
     EXPECT_TRUE(killed) << "the blocks ran to the finisher after " << shots << " shots";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "the fight ended";
     for (int i = 0; i < 10 && evt->m_Main.record; ++i)
         frame.Frame();
     EXPECT_EQ(nullptr, evt->m_Main.record) << "the scene reached its FINISH";
+    return read;
+}
+
+TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteAAndTheFightRunsToItsFinish)
+{
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), Fight(true)) << "a frame read back in each block";
+}
+
+TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteBAndTheFightRunsToItsFinish)
+{
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 7, 8, 9}), Fight(false)) << "a frame read back in each block";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss1FightDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}), BossDisplayName);
