@@ -74,6 +74,17 @@ std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
         return {{a[13], a[14], "", "a prop model"}};
     if (name == "ARTICLECREATEMULTI" && argc >= 4 && a[2] >= 0 && a[3] >= 0)
         return {{a[2], a[3], "", "a prop model"}};
+    // The stage's HUD sprites: crop table, its texture, the two players' damage scenes;
+    // a telop's crop table, scene and texture.
+    if (name == "STAGESPRITESET" && argc >= 5)
+        return {{a[0], a[1], "HCSA", "a crop table"},
+                {a[0], a[2], "HTEX", "a sprite texture"},
+                {a[0], a[3], "HCSC", "a sprite scene"},
+                {a[0], a[4], "HCSC", "a sprite scene"}};
+    if (name == "TELOPCREATE" && argc >= 5)
+        return {{a[1], a[2], "HCSA", "a crop table"},
+                {a[1], a[3], "HCSC", "a sprite scene"},
+                {a[1], a[4], "HTEX", "a sprite texture"}};
     if (name == "LIGHTSET" && argc >= 5 && a[0] == 305)
         return {{a[3], a[4], "HLIT", "a light motion"}};
     if (name == "LIGHTSET" && argc >= 6 && a[0] == 307)

@@ -20,7 +20,8 @@
 //   SETENEMYCOLLISION and SETSUBWEAPONCOLLISION a zako collision ("HCCL"),
 //   SUBTITLESETUP a font ("HNFN"), EFFECTCREATE effect data ("ABDA") and its
 //   resources ("ABRS"), a prop's model (ARTICLECREATE, ARTICLECREATEMULTI) a 3D object,
-//   a light motion (LIGHTSET 305 and 307) a light motion ("HLIT");
+//   a light motion (LIGHTSET 305 and 307) a light motion ("HLIT"), STAGESPRITESET and
+//   TELOPCREATE a crop table ("HCSA"), sprite scenes ("HCSC") and a texture ("HTEX");
 // - the bank of such a command, and the model banks of every zako type a script
 //   creates (ZAKOCREATE, the enemies' per-type table), are resident (load classes 0
 //   and 1) or loaded by the script, or by another script of its table (a stage's
