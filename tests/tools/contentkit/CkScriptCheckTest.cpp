@@ -16,7 +16,7 @@ namespace {
 
 // Bank 59 (a mode's bank): a model, its archive and table, empty 3 and 4, a camera 5,
 // a mesh 6 and a zako collision 7; bank 60 (resident): a font 0, effect data 1 and its
-// resources 2.
+// resources 2; bank 64 (a mode's): a sprite scene 0, its crop table 1 and texture 2.
 CkManifest ScriptFixtureManifest()
 {
     CkManifest m;
@@ -25,6 +25,7 @@ CkManifest ScriptFixtureManifest()
                                CkItem("HCCL", ""), CkItem("HCAM", ""), CkItem("HBCL", ""), CkItem("HCCL", "")}},
                              {}});
     m.banks.push_back(CkBank{60, {{CkItem("HNFN", ""), CkItem("ABDA", ""), CkItem("ABRS", "")}}, {}});
+    m.banks.push_back(CkBank{64, {{CkItem("HCSC", ""), CkItem("HCSA", ""), CkItem("HTEX", "")}}, {}});
     return m;
 }
 
@@ -99,6 +100,18 @@ TEST(CkScriptCheck, ScriptsReadWhatTheContentHolds)
          "item 5 of bank 59 is HCAM, not a light motion (HLIT)"},
         {"a light motion past the bank's end", ScriptFixture(load, "LIGHTSET 307, 0, 0, 1, 59, 8\n"),
          "LIGHTSET 307, 0, 0, 1, 59, 8: bank 59 has no item 8, a light motion (HLIT)"},
+        {"stage sprites and a telop as the content holds",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "STAGESPRITESET 64, 1, 2, 0, 0\nTELOPCREATE 1, 64, 1, 0, 2, 0, 1\n"),
+         nullptr},
+        {"stage sprites naming the texture as player 2's scene",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "STAGESPRITESET 64, 1, 2, 0, 2\n"),
+         "item 2 of bank 64 is HTEX, not a sprite scene (HCSC)"},
+        {"a telop's texture past the bank's end",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "TELOPCREATE 1, 64, 1, 0, 3, 0, 1\n"),
+         "bank 64 has no item 3, a sprite texture (HTEX)"},
+        {"a telop whose crop table is a scene",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "TELOPCREATE 1, 64, 0, 0, 2, 0, 1\n"),
+         "item 0 of bank 64 is HCSC, not a crop table (HCSA)"},
         {"a stage bank row", ScriptFixture(load + "STAGEBANKLOAD 0, 1\n", ""), nullptr},
         {"a stage bank row the table lacks", ScriptFixture(load + "STAGEBANKLOAD 7\n", ""),
          "the stage bank table has no row 7"},
