@@ -49,6 +49,7 @@
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStageRooms.h"
+#include "tools/contentkit/CkStageSprites.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -451,7 +452,7 @@ const CkSpriteSheetDesc* SheetOf(int bank)
         return &CkRankingSheet();
     if (bank == CK_ENDING_SPRITE_BANK || bank == CK_ENDING_SPRITE_TWIN)
         return &CkEndingSheet(bank);
-    return nullptr;
+    return CkStageSpriteSheet(bank);
 }
 
 // The animation banks a scene item must hold: a labelled sprite sheet's scene those its
@@ -963,14 +964,15 @@ void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char*
 }
 
 // A bank with a VR row: each of its "VMDL" models in order takes the row's next entry,
-// an "HDDM" item of the bank (an entry below 0 gives no texture).
+// an "HDDM" item of the bank (an entry below 0 gives no texture), and the row has no
+// entry without its model. A bank without a row gives its models no texture.
 void CheckVrRow(int bank, const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
 {
     const VRDDMTBL& row = VrBankHddmAssignTable[size_t(bank)];
     const long vr = std::count_if(items.begin(), items.end(), [](IzChunk* c) { return c && TagIs(c, "VMDL"); });
-    if (vr == 0)
+    if (vr == 0 || !row.entries)
         return;
-    if (vr > row.count)
+    if (vr != row.count)
         problems->push_back(CkLine("%s: %ld VR models, the bank's VR row has %d entries", path, vr, int(row.count)));
     for (int k = 0; k < row.count && k < vr; ++k)
         if (row.entries[k] >= 0 && !ItemIs(items, row.entries[k], "HDDM"))
@@ -1152,6 +1154,9 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
                              path, problems);
     if (bank == CK_ENDING_SPRITE_BANK || bank == CK_ENDING_SPRITE_TWIN)
         CheckLabelledSprites(SheetSprites(CkEndingSheet(bank), 0, 0), items, path, problems);
+    // A stage's sprites (a bank without items is a placeholder).
+    if (CkStageSpriteSheet(bank) && !items.empty())
+        CheckLabelledSprites(SheetSprites(*CkStageSpriteSheet(bank), 0, 0), items, path, problems);
     if (bank == CK_TUTORIAL_BANK && !items.empty()) {
         CheckLabelledSprites(kTutorialSprites, items, path, problems);
         IzChunk* recording =

@@ -52,11 +52,5 @@ CkBank CkEndingRoomBank() { return CkRoomBank(CK_ENDING_ROOM_BANK, "ending room"
 
 CkBank CkEndingSpriteBank()
 {
-    CkBank b{CK_ENDING_SPRITE_BANK, {CkSpriteItems(CkEndingSheet(CK_ENDING_SPRITE_BANK))}, {}};
-    // The twin's scenes and crops are the same cells; only the atlas reads otherwise.
-    CkVariant twin{CK_ENDING_SPRITE_TWIN, {}};
-    twin.replace.emplace_back(CK_ENDING_TEXTURE_ITEM,
-                              CkItem("HTEX", CkTextureArchive({CkSpriteAtlas(CkEndingSheet(CK_ENDING_SPRITE_TWIN))})));
-    b.variants.push_back(twin);
-    return b;
+    return CkSpriteBankWithTwin(CkEndingSheet(CK_ENDING_SPRITE_BANK), CkEndingSheet(CK_ENDING_SPRITE_TWIN));
 }

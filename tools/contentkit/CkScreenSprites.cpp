@@ -213,3 +213,12 @@ std::vector<CkItem> CkSpriteItems(const CkSpriteSheetDesc& sheet)
     list.emplace_back("HTEX", CkTextureArchive({CkSpriteAtlas(sheet)}));
     return list;
 }
+
+CkBank CkSpriteBankWithTwin(const CkSpriteSheetDesc& sheet, const CkSpriteSheetDesc& twin)
+{
+    CkBank b{sheet.bank, {CkSpriteItems(sheet)}, {}};
+    CkVariant variant{twin.bank, {}};
+    variant.replace.emplace_back(int(b.lists[0].size()) - 1, CkItem("HTEX", CkTextureArchive({CkSpriteAtlas(twin)})));
+    b.variants.push_back(variant);
+    return b;
+}

@@ -87,3 +87,6 @@ Dblk::TexCrops CkSpriteCrops(const CkSpriteSheetDesc& sheet);
 // list with the atlas.
 std::vector<CkItem> CkSpriteSceneItems(const CkSpriteSheetDesc& sheet);
 std::vector<CkItem> CkSpriteItems(const CkSpriteSheetDesc& sheet);
+// A sheet's bank with its language twin as a variant: the same scenes and crops (the
+// same cells), only the atlas (the last item) reading the twin's labels.
+CkBank CkSpriteBankWithTwin(const CkSpriteSheetDesc& sheet, const CkSpriteSheetDesc& twin);

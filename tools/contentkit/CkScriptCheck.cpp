@@ -8,6 +8,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/events/EventCommands.h"
 #include "tools/contentkit/CkMovie.h"
 
@@ -74,6 +75,23 @@ std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
         return {{a[13], a[14], "", "a prop model"}};
     if (name == "ARTICLECREATEMULTI" && argc >= 4 && a[2] >= 0 && a[3] >= 0)
         return {{a[2], a[3], "", "a prop model"}};
+    // The stage's HUD sprites: crop table, its texture, the two players' damage scenes;
+    // a telop's crop table, scene and texture.
+    if (name == "STAGESPRITESET" && argc >= 5)
+        return {{a[0], a[1], "HCSA", "a crop table"},
+                {a[0], a[2], "HTEX", "a sprite texture"},
+                {a[0], a[3], "HCSC", "a sprite scene"},
+                {a[0], a[4], "HCSC", "a sprite scene"}};
+    if (name == "TELOPCREATE" && argc >= 5)
+        return {{a[1], a[2], "HCSA", "a crop table"},
+                {a[1], a[3], "HCSC", "a sprite scene"},
+                {a[1], a[4], "HTEX", "a sprite texture"}};
+    // A later arena's layout row shows its panels, the bank's 3D objects from the row's
+    // first on: its last one stands for them all.
+    if (name == "BGSET" && argc >= 1 && LateArenaRowOf(a[0])) {
+        const LateArenaRow& row = *LateArenaRowOf(a[0]);
+        return {{row.bank, row.firstObject + row.count - 1, "", "a layout row's panel"}};
+    }
     if (name == "LIGHTSET" && argc >= 5 && a[0] == 305)
         return {{a[3], a[4], "HLIT", "a light motion"}};
     if (name == "LIGHTSET" && argc >= 6 && a[0] == 307)
@@ -266,7 +284,8 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgS
     const int32_t fightCode = EventCommandCode("BOSSSTAGE");
     const int32_t propCode = EventCommandCode("ARTICLECREATE");
     const int32_t propsCode = EventCommandCode("ARTICLECREATEMULTI");
-    std::set<int> created, props;
+    const int32_t layoutCode = EventCommandCode("BGSET");
+    std::set<int> created, props, layouts;
     for (const CkEventSourceFile& f : files)
         for (const CkEventScript& s : f.scripts) {
             const auto stage = stageOf.find(s.name);
@@ -284,6 +303,8 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgS
                     created.insert(kFirstBossKind + stage->second);
                 if ((code == propCode || code == propsCode) && argc >= 2)
                     props.insert(a[1]);
+                if (code == layoutCode && argc >= 1)
+                    layouts.insert(a[0]);
             }
         }
     // A layout row's breakable part is an article of its own kind.
@@ -298,4 +319,8 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgS
     for (int kind = 0; kind <= ARTICLE_KIND_MAX; ++kind)
         if (!props.count(kind))
             problems->push_back(CkLine("no stage scene or layout row places prop kind %d", kind));
+    // No fight places the later arenas' rows: a stage scene does.
+    for (const LateArenaRow& row : LateArenaRows)
+        if (!layouts.count(row.row))
+            problems->push_back(CkLine("no stage scene places layout row %d (%s)", int(row.row), row.name));
 }

@@ -20,7 +20,9 @@
 //   SETENEMYCOLLISION and SETSUBWEAPONCOLLISION a zako collision ("HCCL"),
 //   SUBTITLESETUP a font ("HNFN"), EFFECTCREATE effect data ("ABDA") and its
 //   resources ("ABRS"), a prop's model (ARTICLECREATE, ARTICLECREATEMULTI) a 3D object,
-//   a light motion (LIGHTSET 305 and 307) a light motion ("HLIT");
+//   a light motion (LIGHTSET 305 and 307) a light motion ("HLIT"), STAGESPRITESET and
+//   TELOPCREATE a crop table ("HCSA"), sprite scenes ("HCSC") and a texture ("HTEX"),
+//   BGSET of a later arena's row (LateArenaRows.h) its panels' 3D objects;
 // - the bank of such a command, and the model banks of every zako type a script
 //   creates (ZAKOCREATE, the enemies' per-type table), are resident (load classes 0
 //   and 1) or loaded by the script, or by another script of its table (a stage's
@@ -50,6 +52,7 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
 // and every prop kind of the article factory (0 to ARTICLE_KIND_MAX) is created by a
 // stage scene (ARTICLECREATE, ARTICLECREATEMULTI) or is a breakable part of one of
 // the `layoutRowCount` layout rows (the game's BgSetTableList): "no stage scene or
-// layout row places prop kind 36".
+// layout row places prop kind 36"; and a stage scene places (BGSET) each of the later
+// arenas' layout rows (LateArenaRows.h): "no stage scene places layout row 24 (clock)".
 void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgSetTable* layoutRows, int layoutRowCount,
                           std::vector<std::string>* problems);

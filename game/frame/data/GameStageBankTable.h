@@ -37,13 +37,15 @@ inline constexpr GameStageBankEntry GameStageBanks_St01[] = {
     {126, GAMESTAGEBANK_LATER}, {128, GAMESTAGEBANK_LATER}, {182, GAMESTAGEBANK_LATER},
 };
 
-// Stages 2 to 6: the first scene's room, props, zako and sounds ahead, then every other
+// Stages 2 to 6: the first scene's room, props, zako, sounds and the stage's sprites
+// (HUD damage screens and intro telop) ahead, then every other
 // bank the stage's scenes and fight load (resident banks are not listed), and the sound
 // packages of the zako placed there whose code plays cues of them: ZT02A's (105) and the
 // shutter-pulling ZT04A's se_st4 (80) in stage 2, ZS02A's and ZS03A's (100, 101) in stage 3.
 inline constexpr GameStageBankEntry GameStageBanks_St02[] = {
     {76, GAMESTAGEBANK_FIRST}, {131, GAMESTAGEBANK_FIRST}, {137, GAMESTAGEBANK_FIRST},
-    {89, GAMESTAGEBANK_FIRST}, {90, GAMESTAGEBANK_LATER}, {197, GAMESTAGEBANK_LATER},
+    {89, GAMESTAGEBANK_FIRST}, {130, GAMESTAGEBANK_FIRST}, {132, GAMESTAGEBANK_FIRST},
+    {90, GAMESTAGEBANK_LATER}, {197, GAMESTAGEBANK_LATER},
     {202, GAMESTAGEBANK_LATER}, {229, GAMESTAGEBANK_LATER}, {230, GAMESTAGEBANK_LATER},
     {135, GAMESTAGEBANK_LATER}, {228, GAMESTAGEBANK_LATER}, {190, GAMESTAGEBANK_LATER},
     {231, GAMESTAGEBANK_LATER}, {232, GAMESTAGEBANK_LATER}, {194, GAMESTAGEBANK_LATER},
@@ -54,6 +56,7 @@ inline constexpr GameStageBankEntry GameStageBanks_St02[] = {
 inline constexpr GameStageBankEntry GameStageBanks_St03[] = {
     {78, GAMESTAGEBANK_FIRST}, {144, GAMESTAGEBANK_FIRST}, {147, GAMESTAGEBANK_FIRST},
     {152, GAMESTAGEBANK_FIRST}, {153, GAMESTAGEBANK_FIRST}, {89, GAMESTAGEBANK_FIRST},
+    {143, GAMESTAGEBANK_FIRST},
     {151, GAMESTAGEBANK_LATER}, {198, GAMESTAGEBANK_LATER}, {91, GAMESTAGEBANK_LATER},
     {199, GAMESTAGEBANK_LATER}, {200, GAMESTAGEBANK_LATER}, {201, GAMESTAGEBANK_LATER},
     {92, GAMESTAGEBANK_LATER}, {204, GAMESTAGEBANK_LATER}, {94, GAMESTAGEBANK_LATER},
@@ -71,6 +74,7 @@ inline constexpr GameStageBankEntry GameStageBanks_St04[] = {
 };
 inline constexpr GameStageBankEntry GameStageBanks_St05[] = {
     {82, GAMESTAGEBANK_FIRST}, {164, GAMESTAGEBANK_FIRST}, {161, GAMESTAGEBANK_FIRST},
+    {163, GAMESTAGEBANK_FIRST}, {165, GAMESTAGEBANK_FIRST},
     {166, GAMESTAGEBANK_LATER}, {206, GAMESTAGEBANK_LATER}, {96, GAMESTAGEBANK_LATER},
     {205, GAMESTAGEBANK_LATER}, {95, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER},
     {192, GAMESTAGEBANK_LATER}, {162, GAMESTAGEBANK_LATER}, {168, GAMESTAGEBANK_LATER},
@@ -81,6 +85,7 @@ inline constexpr GameStageBankEntry GameStageBanks_St06[] = {
     {209, GAMESTAGEBANK_FIRST}, {202, GAMESTAGEBANK_LATER}, {89, GAMESTAGEBANK_LATER},
     {173, GAMESTAGEBANK_LATER}, {226, GAMESTAGEBANK_LATER}, {187, GAMESTAGEBANK_LATER},
     {169, GAMESTAGEBANK_LATER}, {176, GAMESTAGEBANK_LATER}, {85, GAMESTAGEBANK_LATER},
+    {170, GAMESTAGEBANK_FIRST}, {172, GAMESTAGEBANK_FIRST}, {177, GAMESTAGEBANK_LATER},
 };
 
 // A header table, so that the content check reads what the game reads.

@@ -40,8 +40,10 @@
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 #include "tools/contentkit/CkStageRooms.h"
+#include "tools/contentkit/CkStageSprites.h"
 #include "tools/contentkit/CkTutorialRecording.h"
 #include "tools/contentkit/CkVcue.h"
+#include "tools/contentkit/CkVrBanks.h"
 
 namespace {
 
@@ -274,6 +276,16 @@ std::vector<FaultCase> Faults()
     telopTemplate[0][0] = CkSceneItem(CkSceneBlock());
     std::vector<std::vector<CkItem>> twinNoAtlas = CkBankLists(CkEndingSpriteBank(), CK_ENDING_SPRITE_TWIN);
     twinNoAtlas[0][CK_ENDING_TEXTURE_ITEM] = CkEmptyItem();
+    // A stage's sprites: player 2's damage screens showing player 1's cells, the intro
+    // twin without its atlas; a stage VR bank one model short of its row.
+    const std::vector<CkBank> stage2Sprites = CkStageSpriteBanks(2);
+    std::vector<std::vector<CkItem>> damageBorrowed = stage2Sprites[0].lists;
+    damageBorrowed[0][1] = damageBorrowed[0][0];
+    std::vector<std::vector<CkItem>> introTwinNoAtlas = CkBankLists(stage2Sprites[1], 36);
+    introTwinNoAtlas[0][CK_STAGE_TELOP_TEXTURE_ITEM] = CkEmptyItem();
+    std::vector<std::vector<CkItem>> vrShort = CkVrBank(10).lists;
+    *std::find_if(vrShort[0].rbegin(), vrShort[0].rend(), [](const CkItem& i) { return i.Tag() == "VMDL"; }) =
+        CkEmptyItem();
     std::vector<std::vector<CkItem>> shortCamera = CkTutorialRoomBank().lists;
     shortCamera[0][CK_SCENERY_CAMERA] = CkItem("HCAM", CkCameraImage(24.0f, 6.0f, 600, 6.0f, 7645));
     std::vector<std::vector<CkItem>> noMesh = CkAdvertiseRoomBank().lists;
@@ -496,6 +508,10 @@ std::vector<FaultCase> Faults()
         {"an ending telop of the template's banks", CK_ENDING_SPRITE_BANK, telopTemplate,
          "item 0: scene of 96 animation banks, not 2"},
         {"the ending telops' twin without its atlas", CK_ENDING_SPRITE_TWIN, twinNoAtlas, "item 5 is not HTEX"},
+        {"stage 2's player 2 damage screens showing player 1's cells", 130, damageBorrowed,
+         "scene 1: pattern 0 does not show crop 20 of item 2"},
+        {"stage 2's intro twin without its atlas", 36, introTwinNoAtlas, "item 2 is not HTEX"},
+        {"stage 2's VR bank one model short of its row", 10, vrShort, "10 VR models, the bank's VR row has 11 entries"},
     };
 }
 
@@ -561,6 +577,24 @@ TEST(CkContentCheck, EndingBanksPass)
     const CkBank sprites = CkEndingSpriteBank();
     for (const CkBank& b : {CkEndingRoomBank(), sprites, CkBank{CK_ENDING_SPRITE_TWIN,
                                                                 CkBankLists(sprites, CK_ENDING_SPRITE_TWIN), {}}}) {
+        const std::vector<std::string> problems = Check(b.number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
+    }
+}
+
+// The later stages' sprite banks with their intro twins, and the VR banks on their
+// rows, as the manifests write them.
+TEST(CkContentCheck, StageSpriteAndVrBanksPass)
+{
+    std::vector<CkBank> banks = CkLateVrBanks();
+    for (int stage = 2; stage <= 6; ++stage)
+        for (const CkBank& b : CkStageSpriteBanks(stage)) {
+            banks.push_back(b);
+            for (const CkVariant& v : b.variants)
+                banks.push_back(CkBank{v.bank, CkBankLists(b, v.bank), {}});
+        }
+    EXPECT_EQ(7u + 3u + CK_LATE_VR_BANKS.size(), banks.size());
+    for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];
     }

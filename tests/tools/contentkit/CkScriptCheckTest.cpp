@@ -16,7 +16,8 @@ namespace {
 
 // Bank 59 (a mode's bank): a model, its archive and table, empty 3 and 4, a camera 5,
 // a mesh 6 and a zako collision 7; bank 60 (resident): a font 0, effect data 1 and its
-// resources 2.
+// resources 2; bank 64 (a mode's): a sprite scene 0, its crop table 1 and texture 2;
+// bank 177 (a mode's): two models, one short of layout row 26's three panels.
 CkManifest ScriptFixtureManifest()
 {
     CkManifest m;
@@ -25,6 +26,8 @@ CkManifest ScriptFixtureManifest()
                                CkItem("HCCL", ""), CkItem("HCAM", ""), CkItem("HBCL", ""), CkItem("HCCL", "")}},
                              {}});
     m.banks.push_back(CkBank{60, {{CkItem("HNFN", ""), CkItem("ABDA", ""), CkItem("ABRS", "")}}, {}});
+    m.banks.push_back(CkBank{64, {{CkItem("HCSC", ""), CkItem("HCSA", ""), CkItem("HTEX", "")}}, {}});
+    m.banks.push_back(CkBank{177, {{CkItem("HMDL", ""), CkItem("HMDL", "")}}, {}});
     return m;
 }
 
@@ -99,6 +102,21 @@ TEST(CkScriptCheck, ScriptsReadWhatTheContentHolds)
          "item 5 of bank 59 is HCAM, not a light motion (HLIT)"},
         {"a light motion past the bank's end", ScriptFixture(load, "LIGHTSET 307, 0, 0, 1, 59, 8\n"),
          "LIGHTSET 307, 0, 0, 1, 59, 8: bank 59 has no item 8, a light motion (HLIT)"},
+        {"stage sprites and a telop as the content holds",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "STAGESPRITESET 64, 1, 2, 0, 0\nTELOPCREATE 1, 64, 1, 0, 2, 0, 1\n"),
+         nullptr},
+        {"stage sprites naming the texture as player 2's scene",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "STAGESPRITESET 64, 1, 2, 0, 2\n"),
+         "item 2 of bank 64 is HTEX, not a sprite scene (HCSC)"},
+        {"a telop's texture past the bank's end",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "TELOPCREATE 1, 64, 1, 0, 3, 0, 1\n"),
+         "bank 64 has no item 3, a sprite texture (HTEX)"},
+        {"a telop whose crop table is a scene",
+         ScriptFixture(load + "DATABANKLOAD 64\n", "TELOPCREATE 1, 64, 0, 0, 2, 0, 1\n"),
+         "item 0 of bank 64 is HCSC, not a crop table (HCSA)"},
+        {"a layout row whose bank lacks its last panel",
+         ScriptFixture(load + "DATABANKLOAD 177\n", "BGSET 26, 0.0, 0.0, 0.0\n"),
+         "BGSET 26, 0, 0, 0: bank 177 has 2 3D objects, not a layout row's panel 2"},
         {"a stage bank row", ScriptFixture(load + "STAGEBANKLOAD 0, 1\n", ""), nullptr},
         {"a stage bank row the table lacks", ScriptFixture(load + "STAGEBANKLOAD 7\n", ""),
          "the stage bank table has no row 7"},
@@ -254,6 +272,32 @@ TEST(CkScriptCheck, TheStageBankTableNamesWrittenBanksOnly)
 }
 
 } // namespace
+
+// The later arenas' layout rows (24 to 26) are placed by a stage scene's BGSET: the
+// three placed but the one left out, or placed by a script of no stage.
+TEST(CkScriptCheck, TheLateLayoutRowsArePlacedByAStageScene)
+{
+    const auto unplaced = [](int leftOut, const char* script) {
+        std::string body = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\n";
+        for (int row = 24; row <= 26; ++row)
+            if (row != leftOut)
+                body += "BGSET " + std::to_string(row) + ", 0.0, 0.0, 0.0\n";
+        CkEventSourceFile file{"/some/folder/stages.evs", {CkEventScript{}}};
+        std::string errors;
+        EXPECT_TRUE(CkAssembleEventScript(body + "END\n", file.scripts[0], errors)) << errors;
+        file.scripts[0].name = script;
+        std::vector<std::string> problems, rows;
+        CkCheckStageCoverage({file}, nullptr, 0, &problems);
+        for (const std::string& p : problems)
+            if (p.find("layout row 2") != std::string::npos)
+                rows.push_back(p);
+        return rows;
+    };
+    EXPECT_EQ(std::vector<std::string>{}, unplaced(-1, "stage0401"));
+    EXPECT_EQ(std::vector<std::string>{"no stage scene places layout row 25 (clock down)"}, unplaced(25, "stage0401"));
+    EXPECT_EQ(std::vector<std::string>{"no stage scene places layout row 26 (room)"}, unplaced(26, "stage0604"));
+    EXPECT_EQ(3u, unplaced(-1, "tutorial").size()) << "the tutorial is no stage";
+}
 
 // Every prop kind of the article factory is placed by a stage scene (ARTICLECREATE or
 // ARTICLECREATEMULTI) or is a layout row's breakable part: a stage scene creating every

@@ -1,12 +1,16 @@
 // Stage 3's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
-// their zako in.
+// their zako in, and its sprite banks (tools/contentkit/CkStageSprites.h).
 #include "tools/contentkit/CkStageRooms.h"
+#include "tools/contentkit/CkStageSprites.h"
 
 namespace {
 
 void AppendStage03(CkManifest& into)
 {
     for (CkBank& bank : CkStageRoomBanks(3))
+        into.banks.push_back(std::move(bank));
+    // The stage's sprites: the players' damage screens and the intro telop.
+    for (CkBank& bank : CkStageSpriteBanks(3))
         into.banks.push_back(std::move(bank));
 }
 

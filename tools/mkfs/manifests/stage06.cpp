@@ -1,13 +1,18 @@
 // Stage 6's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
-// their zako in, and the panels of the room's layout row 26.
+// their zako in, its sprite banks (tools/contentkit/CkStageSprites.h) and the panels of
+// the room's layout row 26.
 #include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkStageRooms.h"
+#include "tools/contentkit/CkStageSprites.h"
 
 namespace {
 
 void AppendStage06(CkManifest& into)
 {
     for (CkBank& bank : CkStageRoomBanks(6))
+        into.banks.push_back(std::move(bank));
+    // The stage's sprites: the players' damage screens and the intro telop.
+    for (CkBank& bank : CkStageSpriteBanks(6))
         into.banks.push_back(std::move(bank));
     // The panels of the room's layout row.
     into.banks.push_back(CkLateArenaBank(LATEARENA_ROOM_BANK));
