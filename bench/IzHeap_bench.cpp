@@ -93,6 +93,16 @@ void BM_GlibcMalloc(benchmark::State& state)
 }
 BENCHMARK(BM_GlibcMalloc)->Arg(100)->Arg(1000)->Arg(10000);
 
+// glibc asked for the bytes the process-heap path asks it for (the request, the
+// alignment and the header): what is left between this and the process-heap path is
+// the path's own work, the rest of its distance to plain glibc is the padding's.
+void BM_GlibcMallocPadded(benchmark::State& state)
+{
+    RunScript(
+        state, [](unsigned size) { return std::malloc(size + 32 + 48); }, [](void* p) { std::free(p); });
+}
+BENCHMARK(BM_GlibcMallocPadded)->Arg(100)->Arg(1000)->Arg(10000);
+
 void BM_IzHeapProcessPath(benchmark::State& state)
 {
     _izHeapSystemInit(); // no global heap: 32-byte aligned blocks from the process heap

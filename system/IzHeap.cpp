@@ -968,7 +968,25 @@ int IzHeap::CollectGarbage(IzHeapGCQueryCallback query, IzHeapGCNotifyCallback n
 
 // --- The system's allocation functions -----------------------------------------
 
-IZ_HEAP_HOT_PAGE void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
+namespace {
+
+// The process-heap path's fill, seldom switched on, stays out of the hot page.
+[[gnu::noinline]] void FillSystemBlock(void* p)
+{
+    _fill_random_seed = _fillBlock(p, _fill_random_seed, _fill_pattern, _fill_random_mask);
+}
+
+[[gnu::noinline]] void FillSystemBlockBeforeFree(void* ptr)
+{
+    if (FillableOnFree(ptr)) {
+        FillSystemBlock(ptr);
+    }
+}
+
+// The body of IzHeapAlign, taken in by IzHeapAlloc as well: a call between the two
+// would cost the game's most frequent allocation one more return, which qemu-user
+// resolves through its table lookup like any other jump it cannot chain.
+[[gnu::always_inline]] inline void* GlobalAlign(unsigned int size, unsigned int align, unsigned int caller)
 {
     if (_iz_global_heap) {
         return _iz_global_heap->Alloc(size, caller);
@@ -979,14 +997,21 @@ IZ_HEAP_HOT_PAGE void* IzHeapAlign(unsigned int size, unsigned int align, unsign
         return nullptr;
     }
     if (_fill_mode & IZ_HEAP_FILL_ON_ALLOC) {
-        _fill_random_seed = _fillBlock(p, _fill_random_seed, _fill_pattern, _fill_random_mask);
+        FillSystemBlock(p);
     }
     return p;
 }
 
+} // namespace
+
+IZ_HEAP_HOT_PAGE void* IzHeapAlign(unsigned int size, unsigned int align, unsigned int caller)
+{
+    return GlobalAlign(size, align, caller);
+}
+
 IZ_HEAP_HOT_PAGE void* IzHeapAlloc(unsigned int size, unsigned int caller)
 {
-    return IzHeapAlign(size, IZ_HEAP_SYSTEM_ALIGN, caller);
+    return GlobalAlign(size, IZ_HEAP_SYSTEM_ALIGN, caller);
 }
 
 IZ_HEAP_HOT_PAGE void IzHeapFree(void* ptr, unsigned int caller)
@@ -995,8 +1020,8 @@ IZ_HEAP_HOT_PAGE void IzHeapFree(void* ptr, unsigned int caller)
         _iz_global_heap->Free(ptr, caller);
         return;
     }
-    if ((_fill_mode & IZ_HEAP_FILL_ON_FREE) && FillableOnFree(ptr)) {
-        _fill_random_seed = _fillBlock(ptr, _fill_random_seed, _fill_pattern, _fill_random_mask);
+    if (_fill_mode & IZ_HEAP_FILL_ON_FREE) {
+        FillSystemBlockBeforeFree(ptr);
     }
     SystemFree(ptr, caller);
 }

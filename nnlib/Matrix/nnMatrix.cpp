@@ -377,32 +377,46 @@ void nnMultiplyMatrix(NNS_MATRIX* dst, const NNS_MATRIX* a, const NNS_MATRIX* b)
 }
 
 int nnInvertMatrix(NNS_MATRIX* dst, const NNS_MATRIX* src) {
+    // Every source element is read before dst is written, so dst may be src and the
+    // results go straight into it.
     const float* m = src->m;
-    const float c0 = m[5] * m[10] - m[9] * m[6];
-    const float c1 = m[9] * m[2] - m[1] * m[10];
-    const float c2 = m[1] * m[6] - m[5] * m[2];
-    const float det = m[0] * c0 + m[4] * c1 + m[8] * c2;
-    if (det == 0.0f || std::isnan(det)) {
+    const float m0 = m[0], m1 = m[1], m2 = m[2];
+    const float m4 = m[4], m5 = m[5], m6 = m[6];
+    const float m8 = m[8], m9 = m[9], m10 = m[10];
+    const float tx = m[12], ty = m[13], tz = m[14];
+    const float c0 = m5 * m10 - m9 * m6;
+    const float c1 = m9 * m2 - m1 * m10;
+    const float c2 = m1 * m6 - m5 * m2;
+    const float det = m0 * c0 + m4 * c1 + m8 * c2;
+    // Neither less nor greater than zero: zero and NaN are caught by one comparison.
+    if (!std::islessgreater(det, 0.0f)) {
         std::memset(dst, 0, sizeof(NNS_MATRIX));
         return 0;
     }
     const float r = 1.0f / det;
-    float d[16];
-    d[0] = c0 * r;
-    d[1] = c1 * r;
-    d[2] = c2 * r;
-    d[4] = -(m[4] * m[10] - m[6] * m[8]) * r;
-    d[5] = (m[10] * m[0] - m[2] * m[8]) * r;
-    d[6] = -(m[6] * m[0] - m[2] * m[4]) * r;
-    d[8] = (m[4] * m[9] - m[5] * m[8]) * r;
-    d[9] = -(m[9] * m[0] - m[8] * m[1]) * r;
-    d[10] = (m[0] * m[5] - m[1] * m[4]) * r;
-    const float tx = m[12], ty = m[13], tz = m[14];
-    d[12] = -(d[0] * tx + d[4] * ty + d[8] * tz);
-    d[13] = -(d[1] * tx + d[5] * ty + d[9] * tz);
-    d[14] = -(d[2] * tx + d[6] * ty + d[10] * tz);
+    const float d0 = c0 * r;
+    const float d1 = c1 * r;
+    const float d2 = c2 * r;
+    const float d4 = -(m4 * m10 - m6 * m8) * r;
+    const float d5 = (m10 * m0 - m2 * m8) * r;
+    const float d6 = -(m6 * m0 - m2 * m4) * r;
+    const float d8 = (m4 * m9 - m5 * m8) * r;
+    const float d9 = -(m9 * m0 - m8 * m1) * r;
+    const float d10 = (m0 * m5 - m1 * m4) * r;
+    float* d = dst->m;
+    d[0] = d0;
+    d[1] = d1;
+    d[2] = d2;
+    d[4] = d4;
+    d[5] = d5;
+    d[6] = d6;
+    d[8] = d8;
+    d[9] = d9;
+    d[10] = d10;
+    d[12] = -(d0 * tx + d4 * ty + d8 * tz);
+    d[13] = -(d1 * tx + d5 * ty + d9 * tz);
+    d[14] = -(d2 * tx + d6 * ty + d10 * tz);
     SetBottomRow(d);
-    std::memcpy(dst->m, d, sizeof(d));
     return 1;
 }
 

@@ -41,7 +41,9 @@ struct Reach {
     float plane[4];  // perspective planes 0..3, or the ortho y, y, x, x directions
 };
 
-uint32_t Classify(const NNS_VECTOR& p, const Reach& r) {
+// Taken in by each clip function: the sphere tests run for every node, and a call
+// would cost each one more return and the global pointer set up again.
+[[gnu::always_inline]] inline uint32_t Classify(const NNS_VECTOR& p, const Reach& r) {
     const float n = nngClip3d[kNear];
     const float f = nngClip3d[kFar];
     if (p.z > r.depth - n || p.z < -f - r.depth) {
@@ -86,7 +88,7 @@ inline float EstimateScaling(const NNS_MATRIX* m) {
     return nnSqrtInline(l + 2.0f * d);
 }
 
-NNS_VECTOR EyePoint(const NNS_VECTOR* c, const NNS_MATRIX* m) {
+[[gnu::always_inline]] inline NNS_VECTOR EyePoint(const NNS_VECTOR* c, const NNS_MATRIX* m) {
     NNS_VECTOR p;
     nnTransformVectorInline(&p, m, c);
     return p;
@@ -233,20 +235,28 @@ void nnSetClipPlane() {
 
 // ---- clip tests ---------------------------------------------------------
 
-uint32_t nnCalcClipCore(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m) {
+namespace {
+
+[[gnu::always_inline]] inline uint32_t ClipSphere(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m) {
     const Reach r = {radius, {radius, radius, radius, radius}};
     return Classify(EyePoint(center, m), r);
 }
 
+} // namespace
+
+uint32_t nnCalcClipCore(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m) {
+    return ClipSphere(center, radius, m);
+}
+
 uint32_t nnCalcClip(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m) {
     if (radius == 0.0f) return 0;
-    return nnCalcClipCore(center, radius * EstimateScaling(m), m);
+    return ClipSphere(center, radius * EstimateScaling(m), m);
 }
 
 uint32_t nnCalcClipUniformScale(const NNS_VECTOR* center, float radius, const NNS_MATRIX* m,
                                 float scale) {
     if (radius == 0.0f) return 0;
-    return nnCalcClipCore(center, radius * scale, m);
+    return ClipSphere(center, radius * scale, m);
 }
 
 uint32_t nnCalcClipBox(const NNS_VECTOR* center, float hx, float hy, float hz,

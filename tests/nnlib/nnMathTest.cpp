@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "nnlib/nnMath.h"
@@ -292,6 +293,85 @@ TEST(nnMatrixTest, MultiplyAndInvertAgreeWithTheFull4x4Algebra) {
     EXPECT_EQ(nnInvertMatrix(&out, &singular), 0);
     for (float e : out.m) {
         EXPECT_EQ(Bits(e), 0u);
+    }
+}
+
+namespace {
+
+// The inverse as first written, before its reads and writes were reordered: the
+// present one must give the same bits for every input, in place or not, including
+// the signs of zero cofactors, overflowing and underflowing determinants and NaNs.
+int FirstInvert(NNS_MATRIX* dst, const NNS_MATRIX* src) {
+    const float* m = src->m;
+    const float c0 = m[5] * m[10] - m[9] * m[6];
+    const float c1 = m[9] * m[2] - m[1] * m[10];
+    const float c2 = m[1] * m[6] - m[5] * m[2];
+    const float det = m[0] * c0 + m[4] * c1 + m[8] * c2;
+    if (det == 0.0f || std::isnan(det)) {
+        std::memset(dst, 0, sizeof(NNS_MATRIX));
+        return 0;
+    }
+    const float r = 1.0f / det;
+    float d[16];
+    d[0] = c0 * r;
+    d[1] = c1 * r;
+    d[2] = c2 * r;
+    d[4] = -(m[4] * m[10] - m[6] * m[8]) * r;
+    d[5] = (m[10] * m[0] - m[2] * m[8]) * r;
+    d[6] = -(m[6] * m[0] - m[2] * m[4]) * r;
+    d[8] = (m[4] * m[9] - m[5] * m[8]) * r;
+    d[9] = -(m[9] * m[0] - m[8] * m[1]) * r;
+    d[10] = (m[0] * m[5] - m[1] * m[4]) * r;
+    const float tx = m[12], ty = m[13], tz = m[14];
+    d[12] = -(d[0] * tx + d[4] * ty + d[8] * tz);
+    d[13] = -(d[1] * tx + d[5] * ty + d[9] * tz);
+    d[14] = -(d[2] * tx + d[6] * ty + d[10] * tz);
+    d[3] = d[7] = d[11] = 0.0f;
+    d[15] = 1.0f;
+    std::memcpy(dst->m, d, sizeof(d));
+    return 1;
+}
+
+}  // namespace
+
+TEST(nnMatrixTest, InvertGivesTheBitsOfTheFirstInverse) {
+    std::vector<NNS_MATRIX> cases = {General(), Affine(General()), nngUnitMatrix};
+    for (int i = 0; i < 24; ++i) {
+        NNS_MATRIX r;
+        nnMakeRotateXYZMatrix(&r, i * 2741, -i * 977, i * 6007);
+        nnTranslateMatrix(&r, &r, i * 1.25f - 7.0f, 3.5f - i, i * 0.125f);
+        const float scales[] = {1.0f, -1.0f, 0.001f, 1000.0f, 1e-15f, 1e13f};
+        const float s = scales[i % 6];
+        nnScaleMatrix(&r, &r, s, i % 2 ? s : 1.0f, -s);
+        cases.push_back(r);
+    }
+    NNS_MATRIX special = nngUnitMatrix;
+    special.m[5] = -0.0f; // a zero column with a negative zero
+    cases.push_back(special);
+    special = General();
+    special.m[6] = std::numeric_limits<float>::quiet_NaN();
+    cases.push_back(special);
+    special = General();
+    special.m[9] = std::numeric_limits<float>::infinity();
+    cases.push_back(special);
+    special = nngUnitMatrix;
+    special.m[12] = std::numeric_limits<float>::infinity(); // finite 3 x 3, infinite translation
+    special.m[1] = -0.0f;
+    cases.push_back(special);
+    special = nngUnitMatrix;
+    special.m[0] = special.m[5] = special.m[10] = std::numeric_limits<float>::denorm_min();
+    cases.push_back(special);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        NNS_MATRIX want, got, same = cases[c];
+        std::memset(&want, 0x7F, sizeof want);
+        std::memset(&got, 0x7F, sizeof got);
+        const int want_result = FirstInvert(&want, &cases[c]);
+        EXPECT_EQ(want_result, nnInvertMatrix(&got, &cases[c])) << "case " << c;
+        EXPECT_EQ(want_result, nnInvertMatrix(&same, &same)) << "case " << c << " in place";
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(Bits(want.m[i]), Bits(got.m[i])) << "case " << c << " element " << i;
+            EXPECT_EQ(Bits(want.m[i]), Bits(same.m[i])) << "case " << c << " in place, element " << i;
+        }
     }
 }
 

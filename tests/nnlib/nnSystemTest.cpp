@@ -297,6 +297,90 @@ TEST(nnCalcClipBox, RotatedBoxesAgainstExtractedPlanes)
     }
 }
 
+// The sphere test as first written, step by step: the scale estimate (a larger value,
+// or the other one where one is not a number), the eye point, then depth and the side
+// planes in the order 2, 3, 0, 1.
+uint32_t FirstClip(const NNS_VECTOR& c, float radius, const NNS_MATRIX& m)
+{
+    if (radius == 0.0f)
+        return 0;
+    const auto max = [](float a, float b) { return a >= b || b != b ? a : b; };
+    const float* e = m.m;
+    const float a[3] = {e[0], e[1], e[2]}, b[3] = {e[4], e[5], e[6]}, k[3] = {e[8], e[9], e[10]};
+    const auto dot = [](const float* u, const float* v) { return u[0] * v[0] + u[1] * v[1] + u[2] * v[2]; };
+    const float l = max(dot(a, a), max(dot(b, b), dot(k, k)));
+    const float d = max(std::fabs(dot(a, b)), max(std::fabs(dot(a, k)), std::fabs(dot(b, k))));
+    const float r = radius * std::sqrt(l + 2.0f * d);
+    const float px = e[0] * c.x + e[4] * c.y + e[8] * c.z + e[12];
+    const float py = e[1] * c.x + e[5] * c.y + e[9] * c.z + e[13];
+    const float pz = e[2] * c.x + e[6] * c.y + e[10] * c.z + e[14];
+    const float n = nngClip3d[1], f = nngClip3d[0];
+    if (pz > r - n || pz < -f - r)
+        return 0x10;
+    uint32_t cross = 0;
+    if (pz > -n - r)
+        cross |= 0x4;
+    if (pz < r - f)
+        cross |= 0x8;
+    bool side = false;
+    const float* pl = nngClipPlane;
+    if (nngProjectionType == 1) {
+        const float dd[4] = {py - (pl[0] + pl[1]), py - (pl[2] + pl[3]), px - (pl[4] + pl[5]), px - (pl[6] + pl[7])};
+        if (dd[0] > r || dd[1] < -r || dd[2] > r || dd[3] < -r)
+            return 0x10;
+        side = dd[0] > -r || dd[1] < r || dd[2] > -r || dd[3] < r;
+    } else {
+        for (int i : {2, 3, 0, 1}) {
+            const float dd = pl[2 * i] * (i >= 2 ? px : py) + pl[2 * i + 1] * pz;
+            if (dd > r)
+                return 0x10;
+            if (dd > -r)
+                side = true;
+        }
+    }
+    return cross == 0 && !side ? 2 : cross;
+}
+
+// Every entry point of the sphere test gives what the first form gave, under turned,
+// scaled and sheared matrices, for both projections, with radii of 0 and NaN as well.
+TEST(nnCalcClip, EntryPointsGiveTheFirstFormsResults)
+{
+    Configure640();
+    std::vector<NNS_MATRIX> matrices;
+    for (int i = 0; i < 6; ++i) {
+        NNS_MATRIX m;
+        nnMakeRotateXYZMatrix(&m, i * 0x1555, -i * 0x0999, i * 0x2345);
+        nnScaleMatrix(&m, &m, 1.0f + i * 0.5f, i % 2 ? 0.25f : 1.0f, 1.0f);
+        m.m[4] += i * 0.1f; // shear
+        matrices.push_back(m);
+    }
+    NNS_MATRIX broken = nngUnitMatrix;
+    broken.m[5] = std::numeric_limits<float>::quiet_NaN();
+    matrices.push_back(broken);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    int classes = 0;
+    for (const ProjectionCase& pc : Projections()) {
+        Install(pc);
+        for (const NNS_MATRIX& m : matrices) {
+            for (float radius : {0.0f, 0.5f, 3.0f, nan}) {
+                for (glm::vec3 g : Centres()) {
+                    const NNS_VECTOR c = V(g.x, g.y, g.z);
+                    const uint32_t want = FirstClip(c, radius, m);
+                    ASSERT_EQ(want, nnCalcClip(&c, radius, &m)) << pc.name << " r " << radius << " at " << g.x
+                                                               << "," << g.y << "," << g.z;
+                    const float scaled = radius * nnEstimateMatrixScaling(&m);
+                    ASSERT_EQ(want, nnCalcClipUniformScale(&c, radius, &m, nnEstimateMatrixScaling(&m)));
+                    if (radius != 0.0f) {
+                        ASSERT_EQ(want, nnCalcClipCore(&c, scaled, &m));
+                    }
+                    classes |= 1 << want;
+                }
+            }
+        }
+    }
+    EXPECT_EQ((1 << 0x10) | (1 << 2) | (1 << 0) | (1 << 4) | (1 << 8), classes);
+}
+
 TEST(nnCalcClip, NearAndFarEdgesZeroRadiusAndMatrixScale)
 {
     Perspective(0x4000, 10000.0f);

@@ -445,6 +445,37 @@ TEST_F(HeapTest, ProcessHeapPathWhenNoGlobalHeapIsSet)
     EXPECT_EQ(0u, st.area_size + st.block_count + st.free_bytes + st.used_count);
 }
 
+// Every word of a process-heap header, through both entry points and alignments that
+// are not powers of two (rounded up to whole words, 0 taken as 4): the allocation's
+// start lies one alignment plus the header below the user pointer, rounded down.
+TEST_F(HeapTest, ProcessHeapHeadersCarryEveryWord)
+{
+    struct Case {
+        bool plain; // IzHeapAlloc, else IzHeapAlign
+        unsigned size, align, usable_align;
+    } cases[] = {{true, 1, 0, 32},    {true, 1040, 0, 32}, {false, 100, 32, 32}, {false, 10, 256, 256},
+                 {false, 7, 48, 48}, {false, 5, 0, 4},    {false, 33, 6, 8}};
+    auto word = [](const void* p) { return uint32_t(reinterpret_cast<uintptr_t>(p)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " align " << c.align);
+        void* p = c.plain ? IzHeapAlloc(c.size, kCaller) : IzHeapAlign(c.size, c.align, kCaller);
+        ASSERT_NE(nullptr, p);
+        const IzHeapBlock* b = Header(p);
+        const uint32_t reach = word(b->addr_prev) + 48 + c.usable_align;
+        EXPECT_EQ(reach - reach % c.usable_align, word(p));
+        EXPECT_EQ(0, std::memcmp(b, "!USE", 4));
+        EXPECT_EQ(kCaller, b->caller);
+        EXPECT_EQ(c.size, b->size);
+        const uint32_t zeros[] = {word(b->list_prev), word(b->list_next), word(b->addr_next), word(b->area),
+                                  b->id_low,          b->id_high,         b->ref_count,       b->reserved};
+        for (uint32_t w : zeros) {
+            EXPECT_EQ(0u, w);
+        }
+        IzHeapFree(p, 0);
+    }
+    EXPECT_EQ("", capture_.Take());
+}
+
 TEST_F(HeapTest, TheProcessHeapFreeServesAreaBlocksToo)
 {
     IzHeap heap(area_, kAreaSize, 32);
