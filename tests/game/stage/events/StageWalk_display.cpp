@@ -18,6 +18,7 @@
 #include "game/stage/events/EventCommands.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -32,6 +33,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "graphics/HyCamera.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/frame/data/JobMgr.h"
@@ -54,6 +56,8 @@ constexpr int kRight = 292;
 constexpr int kHitEvery = 60;
 constexpr int kBossGrace = 240;
 constexpr float kSliver = 0.01f;
+// The camera's hand sway and shakes move it a little off the rail's pose.
+constexpr float kNearRail = 1.5f;
 constexpr int kSceneFrames = 2400;
 constexpr int kFightFrames = 20000;
 // The types from the ZT, ZS, ZM and ZH families on (the ZN family's come first).
@@ -130,6 +134,25 @@ float ZakoWaitFrames(const SEventContext& c, int* limit)
         return -1.0f;
     *limit = r->Args()[1];
     return c.waitTimer;
+}
+
+// How far the game camera stands from where the scene's rail motion puts it at the
+// motion's current frame (plus the rail's offset), or -1 without a rail motion: a lock
+// on the zako holds the camera where the rail stood when the lock began, and the rail
+// does not move on while it holds.
+float DistanceFromRail()
+{
+    const CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr ? pCamCtrlMgr->m_Work : nullptr;
+    KfVectorNNGL eye, rail;
+    if (!w || !w->railMotion || !CamCtrlMgr_GetCamPosition(&eye))
+        return -1.0f;
+    HyCamera posed;
+    posed.ExecMotion(w->railMotion, w->railFlags);
+    KfVectorNNGL offset = w->railOffset;
+    posed.Translate(&offset);
+    posed.GetPosition(&rail);
+    const KfVectorNNGL d = eye - rail;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
 }
 
 class StageWalkTest : public ::testing::TestWithParam<WalkCase> {
@@ -225,6 +248,14 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
         const float waited = ZakoWaitFrames(pEvtMgr->m_Main, &limit);
         if (waited >= 0.0f) {
             ASSERT_LT(waited, float(limit) - 10.0f) << "scene " << GmMgr_GetSceneNo() << "'s zako outlast their wait";
+            // While the scene's zako stand, the camera looks at them from the scene's rail
+            // (locked on them, or back on the rail), not from where an earlier scene left it.
+            const int mode = CamCtrlMgr_GetCamCtrlMode();
+            if (mode == CAMCTRL_MODE_ENMLOCK || mode == CAMCTRL_MODE_MOTION) {
+                const float off = DistanceFromRail();
+                ASSERT_GE(off, 0.0f) << "scene " << GmMgr_GetSceneNo() << " has no rail camera";
+                ASSERT_LT(off, kNearRail) << "scene " << GmMgr_GetSceneNo() << "'s camera is off its rail";
+            }
         }
         HitMsgParam lethal{};
         lethal.m_MsgKind = HITMSG_SHOT;
