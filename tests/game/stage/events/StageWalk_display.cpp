@@ -2,12 +2,14 @@
 // (the game-init step's, under the fake frame's mode task) over the data tree the
 // build writes: from each stage's first scene, every scene reaches its scene change
 // (on each route where the scenes branch: variable 1 left unset, or set to 292), its
-// zako, each with hit shapes, shot down before any wait for them runs out (those of
-// the ZT, ZS, ZM and ZH families by shots from the camera through the attack collision
-// scan into their own hit handling, the ZN ones by a lethal blast each second); the
-// fight, its boss given a lethal
-// hit through its own hit handling until it is gone, ends in the stage's FINISH. On the
-// way every bank of the stage's row loads, the zako types the stage places are made,
+// zako, each with hit shapes, shot down before any wait for them runs out by player 1,
+// whose trigger is pulled with the gun on each zako's best part on the screen once a
+// second (through the gun manager, the player's shot and the attack collision scan
+// into the zako's own hit handling; one that keeps out of the gun's way is blasted in
+// the end), while the camera stays by the scene's rail; the
+// fight, its boss given a lethal hit through its own hit handling until it is gone,
+// ends in the stage's FINISH. On the way every bank of the stage's row loads, the
+// zako types the stage places are made and each the gun can reach is wounded by it,
 // and the check points passed are those of the route's lists. On a display, which the
 // banks' textures need.
 #include <gtest/gtest.h>
@@ -18,6 +20,10 @@
 #include "game/stage/events/EventCommands.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -31,7 +37,14 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/player/GunMgr.h"
+#include "game/player/GunMgrHost.h"
+#include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyScreen.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/frame/data/JobMgr.h"
@@ -49,15 +62,23 @@ namespace stagewalk {
 
 constexpr int kModeGame = 8;
 constexpr int kRight = 292;
-// A second between shots and lethal hits; a scene's limit is its timed wait (900) and
-// its loads, a fight's the longest fight's.
+// A second between shots at a zako and between lethal hits on a boss; a scene's limit
+// is its timed wait (900) and its loads, a fight's the longest fight's.
 constexpr int kHitEvery = 60;
+constexpr int kGameCamera = 5;
 constexpr int kBossGrace = 240;
+// The time the gun has on a zako before a lethal blast ends it.
+constexpr int kGunTime = 480;
 constexpr float kSliver = 0.01f;
+// The camera's hand sway and shakes move it a little off the rail's pose.
+constexpr float kNearRail = 1.5f;
 constexpr int kSceneFrames = 2400;
 constexpr int kFightFrames = 20000;
-// The types from the ZT, ZS, ZM and ZH families on (the ZN family's come first).
-constexpr int kFirstShotType = 18;
+// The gun's trigger is pulled at most every fourth frame (the gun fires every third).
+constexpr int kPullEvery = 4;
+// The mouse buttons that stand for the trigger and for a shake of the gun.
+constexpr uint8_t kGunTrigger = 0x01;
+constexpr uint8_t kGunShake = 0x02;
 
 struct WalkCase {
     const char* name;
@@ -66,21 +87,27 @@ struct WalkCase {
     std::vector<int> scenes;      // the scenes in the order played
     std::vector<int> checkPoints; // passed at the end
     std::set<int> zako;           // the types made
+    std::set<int> beyondWalls;    // made, but never where the gun reaches them
 };
+
+// The basic zombies riding stage 2's crane and stage 3's escalator and train ride behind
+// the stand-in rooms' back walls, where no shot reaches them: on the right routes no
+// other zombie of their type comes.
+const std::set<int> kRidersBeyondWalls = {0};
 
 const WalkCase kWalks[] = {
     {"Stage2Left", 1, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 4, 6, 7, 9, 11}, {8, 9, 10, 11, 12, 14, 16, 17, 18},
-     {0, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
+     {0, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}, {}},
     {"Stage2Right", 1, kRight, {0, 1, 2, 3, 5, 6, 7, 9, 11}, {8, 9, 10, 11, 13, 14, 16, 17, 18},
-     {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
+     {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}, kRidersBeyondWalls},
     {"Stage3Left", 2, EVTMGR_VAR_UNSET, {0, 2, 3, 4, 6, 8, 9}, {19, 20, 21, 22, 24, 26, 27},
-     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
+     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}, {}},
     {"Stage3Right", 2, kRight, {0, 2, 3, 5, 6, 8, 9}, {19, 20, 21, 23, 24, 26, 27},
-     {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
-    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}},
-    {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}},
-    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}},
-    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}},
+     {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}, kRidersBeyondWalls},
+    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}, {}},
+    {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}, {}},
+    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}, {}},
+    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}, {}},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
@@ -132,6 +159,67 @@ float ZakoWaitFrames(const SEventContext& c, int* limit)
     return c.waitTimer;
 }
 
+// How far the game camera stands from where the scene's rail motion puts it at the
+// motion's current frame (plus the rail's offset), or -1 without a rail motion: a lock
+// on the zako holds the camera where the rail stood when the lock began, and the rail
+// does not move on while it holds.
+float DistanceFromRail()
+{
+    const CCamCtrlMgr::CamCtrlWork* w = pCamCtrlMgr ? pCamCtrlMgr->m_Work : nullptr;
+    KfVectorNNGL eye, rail;
+    if (!w || !w->railMotion || !CamCtrlMgr_GetCamPosition(&eye))
+        return -1.0f;
+    HyCamera posed;
+    posed.ExecMotion(w->railMotion, w->railFlags);
+    KfVectorNNGL offset = w->railOffset;
+    posed.Translate(&offset);
+    posed.GetPosition(&rail);
+    const KfVectorNNGL d = eye - rail;
+    return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+}
+
+// Where the game camera shows the point, in the screen's pixels; false off the screen.
+bool OnScreen(const KfVectorNNGL& at, float* x, float* y)
+{
+    HyCamera* camera = CamMgr_GetCameraPtr(kGameCamera);
+    HyScreen* screen = CamMgr_GetScreenPtr(kGameCamera);
+    float px = 0.0f, py = 0.0f, x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+    if (!camera || !screen || !camera->CalculateProjection(nullptr, &at, &px, &py, screen))
+        return false;
+    screen->GetRect(&x0, &y0, &x1, &y1);
+    unsigned w = 0, h = 0;
+    ConfigMgr_GetScreenSize(&w, &h);
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    *x = px / (x1 - x0) * float(w);
+    *y = py / (y1 - y0) * float(h);
+    return true;
+}
+
+// Whether the line from the camera to the point is clear of the background: a player
+// does not shoot at a wall.
+bool InReach(const KfVectorNNGL& at)
+{
+    IzCollisionLine line;
+    if (!CamCtrlMgr_GetCamPosition(&line.origin))
+        return false;
+    line.direction = at - line.origin;
+    return CBgColliMgr::CheckCollision(&line, 1, COLORDER_01, 1) == 0;
+}
+
+// Player 1's gun as the desk's mouse drives it when no I/O board is fitted.
+class WalkGun : public CGunMgrHost {
+public:
+    int GetMainMode() override { return kModeGame; }
+    int GetMouse(GunMgrMouseState* out) override
+    {
+        *out = state;
+        return 1;
+    }
+
+    GunMgrMouseState state{};
+};
+
 class StageWalkTest : public ::testing::TestWithParam<WalkCase> {
 protected:
     void SetUp() override
@@ -158,8 +246,15 @@ protected:
         g_pJobMgr->Flush();
         side = std::make_unique<SceneSideGame>(GetParam().stage);
         side->game->m_Phase = GMMGR_PHASE_PLAY;
+        // The gun manager first under the mode, as it is stepped before the game's
+        // managers; player 1 plays.
+        GunMgr_SetHost(&gun);
+        new_GunMgr(frame.ModeTask());
+        ASSERT_EQ(GUNMGR_SOURCE_MOUSE, pGunMgr->m_Input[0].source);
         GameInitMgr(frame.ModeTask());
         EvtMgr_InstallTables(nullptr);
+        ASSERT_NE(nullptr, pPlayerMgr);
+        pPlayerMgr->m_pPlayer[0]->m_State = PLSTATE_CHARAINIT;
     }
     void TearDown() override
     {
@@ -172,6 +267,7 @@ protected:
             ExitCorvenna();
         }
         EvtMgr_InstallTables(nullptr);
+        GunMgr_SetHost(nullptr);
         side.reset();
         window.Close();
         ConfigMgr_Finish();
@@ -191,6 +287,7 @@ protected:
     HyWindowFramework window;
     EffectKitLibrary library;
     FakeGameFrame frame;
+    WalkGun gun;
     bool opened = false;
     std::unique_ptr<SceneSideGame> side;
 };
@@ -203,55 +300,85 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     ASSERT_NE(nullptr, g_pCAttackColliMgr);
     ASSERT_EQ(1, pEvtMgr->SetEventTable(c.stage, 0));
     std::vector<int> scenes = {GmMgr_GetSceneNo()};
-    std::set<int> zako, hittable, shotMade, shotWounded;
+    std::set<int> zako, hittable, inReach, shotWounded;
     int sceneFrames = 0, bossFrames = 0;
-    // The shots of a frame, as the players' lines live until the scan has read them.
-    std::vector<IzCollisionLine> shots;
-    shots.reserve(ENEMYMGR_ZAKO_MAX);
-    std::vector<std::pair<CZakoBase*, float>> aimed;
+    CPlayer* player = pPlayerMgr->m_pPlayer[0];
+    // The frames each standing zako came and was last aimed at, and the zako the
+    // trigger was pulled on.
+    struct Seen {
+        int came, aimed;
+    };
+    std::map<CZakoBase*, Seen> seen;
+    CZakoBase* aimed = nullptr;
+    float aimedHp = 0.0f;
+    int aimedAmmo = 0;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
         Step();
-        // The frame's scan has resolved the shots queued before it.
-        for (const auto& [z, hp] : aimed)
-            if (std::count(std::begin(pEnemyMgr->m_pZako), std::end(pEnemyMgr->m_pZako), z) && z->m_HP < hp)
-                shotWounded.insert(z->m_Type);
-        aimed.clear();
-        shots.clear();
+        // The pull went through the gun and the player (a round gone) into the frame's scan.
+        if (aimed && player->m_Ammo < aimedAmmo &&
+            std::count(std::begin(pEnemyMgr->m_pZako), std::end(pEnemyMgr->m_pZako), aimed) && aimed->m_HP < aimedHp)
+            shotWounded.insert(aimed->m_Type);
+        aimed = nullptr;
+        gun.state = {};
+        // The walk is of the scenes, not of the player's life: nothing hurts the player
+        // (and so no zako grabs or pushes it down, which would stop its gun).
+        player->m_ProtectTimer = PLAYER_PROTECT_TIME;
         if (c.route != EVTMGR_VAR_UNSET && pEvtMgr->m_pCurrent->record)
             pEvtMgr->m_Main.var[1] = c.route;
-        // Every zako standing has hit shapes and takes a shot or a lethal blast each
-        // second; the waits for them end with the last one down, not on their frame limits.
+        // Every zako standing has hit shapes and is shot at each second; the waits for
+        // them end with the last one down, not on their frame limits.
         int limit = 0;
         const float waited = ZakoWaitFrames(pEvtMgr->m_Main, &limit);
         if (waited >= 0.0f) {
             ASSERT_LT(waited, float(limit) - 10.0f) << "scene " << GmMgr_GetSceneNo() << "'s zako outlast their wait";
+            // While the scene's zako stand, the camera looks at them from the scene's rail
+            // (locked on them, or back on the rail), not from where an earlier scene left it.
+            const int mode = CamCtrlMgr_GetCamCtrlMode();
+            if (mode == CAMCTRL_MODE_ENMLOCK || mode == CAMCTRL_MODE_MOTION) {
+                const float off = DistanceFromRail();
+                ASSERT_GE(off, 0.0f) << "scene " << GmMgr_GetSceneNo() << " has no rail camera";
+                ASSERT_LT(off, kNearRail) << "scene " << GmMgr_GetSceneNo() << "'s camera is off its rail";
+            }
         }
+        // An empty gun is shaken to reload, as a player does.
+        const bool ready = player->m_State == PLSTATE_PLAY && player->m_ReloadTimer <= 0.0f;
+        if (ready && player->m_Ammo <= 0)
+            gun.state.pressed = kGunShake;
         HitMsgParam lethal{};
         lethal.m_MsgKind = HITMSG_SHOT;
         lethal.m_PartCode = -1;
+        std::map<CZakoBase*, Seen> standing;
         for (CZakoBase* z : pEnemyMgr->m_pZako)
             if (z && !z->IsKilled()) {
                 zako.insert(z->m_Type);
                 if (HasHitShapes(z))
                     hittable.insert(z->m_Type);
-                if (z->m_HP <= 0.0f || f % kHitEvery != 0)
-                    continue;
-                if (z->m_Type < kFirstShotType) {
+                const auto was = seen.find(z);
+                Seen& s = standing[z] = was != seen.end() ? was->second : Seen{f, -kHitEvery};
+                // One the gun has not brought down in its time (it keeps off the screen,
+                // or behind the scenery) is blasted, so that the scene goes on.
+                if (z->m_HP > 0.0f && f - s.came >= kGunTime && f % kHitEvery == kHitEvery / 2) {
                     z->SetSpecialDamage(&lethal, z->m_HP + 1.0f, 0);
                     continue;
                 }
-                shotMade.insert(z->m_Type);
-                KfVectorNNGL eye, at;
-                if (CamCtrlMgr_GetCamPosition(&eye) && AimPoint(z, &at)) {
-                    // Player 1's shot: from the camera, as the gun's line runs.
-                    KfVectorNNGL dir = at - eye;
-                    KfNormalizeVector(&dir, &dir);
-                    shots.push_back({eye, dir});
-                    CAttackRequest shot(0, &shots.back());
-                    g_pCAttackColliMgr->ReqAttack(&shot);
-                    aimed.emplace_back(z, z->m_HP);
+                if (z->m_HP <= 0.0f || aimed || !ready || player->m_Ammo <= 0 || f % kPullEvery != 0 ||
+                    f - s.aimed < kHitEvery)
+                    continue;
+                // The trigger pulled with the gun on the part's place on the screen.
+                KfVectorNNGL at;
+                float x = 0.0f, y = 0.0f;
+                if (AimPoint(z, &at) && OnScreen(at, &x, &y) && InReach(at)) {
+                    inReach.insert(z->m_Type);
+                    gun.state.x = x;
+                    gun.state.y = y;
+                    gun.state.held = kGunTrigger;
+                    s.aimed = f;
+                    aimed = z;
+                    aimedHp = z->m_HP;
+                    aimedAmmo = player->m_Ammo;
                 }
             }
+        seen.swap(standing);
         // The boss four seconds after it came (its fight's first phase has begun by then:
         // the last boss's takes a second), then each second.
         CBossBase* boss = pEnemyMgr->m_pBoss;
@@ -275,7 +402,10 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     EXPECT_EQ(c.scenes, scenes);
     EXPECT_EQ(c.zako, zako);
     EXPECT_EQ(zako, hittable) << "every zako type the stage makes has hit shapes";
-    EXPECT_EQ(shotMade, shotWounded) << "every ZT, ZS, ZM and ZH type the stage makes is wounded by a shot";
+    EXPECT_EQ(inReach, shotWounded) << "every zako type the gun reaches is wounded by it";
+    std::set<int> beyond;
+    std::set_difference(zako.begin(), zako.end(), inReach.begin(), inReach.end(), std::inserter(beyond, beyond.end()));
+    EXPECT_EQ(c.beyondWalls, beyond) << "the zako types the gun never reaches";
     std::vector<int> passed;
     for (int i = 0; i < CHKPNT_NUM; ++i)
         if (pCheckPointMgr->m_Pass[i])
