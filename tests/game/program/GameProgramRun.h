@@ -5,6 +5,7 @@
 
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
+#include "tools/contentkit/CkLabel.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -191,6 +192,16 @@ inline WindowPicture ReadWindow(Display* d, Window w)
         }
     XDestroyImage(image);
     return out;
+}
+
+// The share of the picture's pixels within `tolerance` of the colour in every channel.
+inline float PictureShare(const WindowPicture& p, CkRgba c, int tolerance)
+{
+    long near = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        near += std::abs(p.rgb[i] - c.r) <= tolerance && std::abs(p.rgb[i + 1] - c.g) <= tolerance &&
+                std::abs(p.rgb[i + 2] - c.b) <= tolerance;
+    return p.rgb.empty() ? 0.0f : float(near) / float(p.rgb.size() / 3);
 }
 
 // The text of each mode, from its "=== [m]" line to the next.

@@ -257,14 +257,7 @@ TEST(GameProgram, ACutCreditBankStillStartsTheGameWithACoin)
 float WindowShare(Display* d, Window w, CkRgba c)
 {
     const WindowPicture picture = ReadWindow(d, w);
-    if (picture.rgb.empty())
-        return -1.0f;
-    long near = 0;
-    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-        const uint8_t* p = &picture.rgb[i];
-        near += std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
-    }
-    return float(near) / float(picture.width * picture.height);
+    return picture.rgb.empty() ? -1.0f : PictureShare(picture, c, 24);
 }
 
 // The title's effect, drawn in the game scene by the game's own effect manager, is the

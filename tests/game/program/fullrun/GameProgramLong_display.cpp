@@ -424,16 +424,6 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(65) + "\n")) << "no game over: " << out;
 }
 
-// The share of the picture's pixels within `tolerance` of the colour in every channel.
-float PictureShare(const WindowPicture& p, CkRgba c, int tolerance)
-{
-    long near = 0;
-    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
-        near += std::abs(p.rgb[i] - c.r) <= tolerance && std::abs(p.rgb[i + 1] - c.g) <= tolerance &&
-                std::abs(p.rgb[i + 2] - c.b) <= tolerance;
-    return p.rgb.empty() ? 0.0f : float(near) / float(p.rgb.size() / 3);
-}
-
 // A game left alone: a coin and a start, then nothing. The continue runs out, and the
 // game-over scene walks the characters along the route the passed check points cover:
 // read back from the window, the glowing trail lies over stage 1's labelled map and its
