@@ -309,31 +309,56 @@ size_t NthLine(const std::string& out, const std::string& line, int n)
 
 std::string BankEntry(int bank) { return std::string("entry : ") + DataBankTypeTable[bank].name; }
 
-// Stage `stage`'s part of the output: from the game's start (stage 0) or the result
-// screen that leads to it, which loads the stage's first banks ahead, to the next
-// result screen or, after the last stage, the ending; empty while the stage has not
-// begun.
+// Where stage `stage`'s part of the output begins: the game's start (stage 0) or the
+// result screen that leads to it, which loads the stage's first banks ahead; npos while
+// the stage has not begun.
+size_t StageStart(const std::string& out, int stage)
+{
+    return stage == 0 ? out.find("=== [8]") : NthLine(out, BankEntry(71), stage);
+}
+
+// Stage `stage`'s part of the output, to the next result screen or, after the last
+// stage, the ending; empty while the stage has not begun.
 std::string StagePart(const std::string& out, int stage)
 {
-    const std::string result = BankEntry(71);
-    const size_t from = stage == 0 ? out.find("=== [8]") : NthLine(out, result, stage);
+    const size_t from = StageStart(out, stage);
     if (from == std::string::npos)
         return "";
-    size_t to = NthLine(out, result, stage + 1);
+    size_t to = NthLine(out, BankEntry(71), stage + 1);
     if (to == std::string::npos || stage + 1 == GAMESTAGEBANK_ROWS - 1)
         to = std::min(to, NthLine(out, BankEntry(63), 1));
     return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
 }
 
-// The banks of stage row `stage` that its part of the output has no "entry :" line for.
+// Whether the bank is loaded at `at` in the output: its last "entry :" line before
+// there comes after its last "free :" line.
+bool LoadedAt(const std::string& out, const std::string& name, size_t at)
+{
+    const size_t entry = out.rfind("\nentry : " + name + "\n", at);
+    const size_t free = out.rfind("\nfree : " + name + "\n", at);
+    return entry != std::string::npos && (free == std::string::npos || free < entry);
+}
+
+// The banks of stage row `stage` that its part of the output does not load: each has
+// its "entry :" line there, but for one the stage before used too, which the result
+// screen keeps.
 std::vector<std::string> StageBanksMissing(const std::string& out, int stage)
 {
     const std::multiset<std::string> loaded = BankLines(StagePart(out, stage), "entry");
     std::vector<std::string> missing;
     const GameStageBankRow& row = GameStageBankTable[stage];
-    for (int i = 0; i < row.count; ++i)
-        if (!loaded.count(DataBankTypeTable[row.entries[i].bank].name))
-            missing.push_back(DataBankTypeTable[row.entries[i].bank].name);
+    for (int i = 0; i < row.count; ++i) {
+        const int bank = row.entries[i].bank;
+        const std::string name = DataBankTypeTable[bank].name;
+        bool kept = false;
+        if (stage > 0) {
+            const GameStageBankRow& before = GameStageBankTable[stage - 1];
+            for (int k = 0; k < before.count; ++k)
+                kept = kept || before.entries[k].bank == bank;
+        }
+        if (!loaded.count(name) && !(kept && LoadedAt(out, name, StageStart(out, stage))))
+            missing.push_back(name);
+    }
     return missing;
 }
 
