@@ -195,17 +195,19 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
     EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), rows) << "the ranking rows read back";
 }
 
-
 // ---------------------------------------------------------------------------
 // Whole games
 
 // Player 1's gun for a player who plays on, as an input script: the gun sweeps the
 // screen in rows of sixteen aims, a trigger burst (held two updates, released two) at
-// each; every eight shots it leaves the screen to reload and presses start there,
-// which takes a continue whenever one is offered, and every fourth time the sub-weapon
-// button too; four coins every 3000 updates keep credits for the continues. The game
-// starts with four coins and a start in the attract play. The script fills what the
-// board reads of it (the last lines hold from there on).
+// each, each sweep's aims a quarter of their spacing beside the last's: over twenty
+// sweeps each of the five rows is shot at every 64th of the width (ten pixels of 640),
+// so a far figure between two columns is met too. Every eight shots the gun leaves the
+// screen to reload and presses start there, which takes a continue whenever one is
+// offered, and every fourth time the sub-weapon button too; four coins every 3000
+// updates keep credits for the continues. The game starts with four coins and a start
+// in the attract play. The script fills what the board reads of it (the last lines
+// hold from there on).
 std::string SweepingGunScript()
 {
     // The calibrated range of the default gun settings, 0x0C00 to 0xF400.
@@ -232,7 +234,8 @@ std::string SweepingGunScript()
         const int column = sweep % 2 ? kColumns - 1 - shot % kColumns : shot % kColumns;
         if (shot % kColumns == 0)
             line(at, "analog 0 1 " + std::to_string(kLow + (kHigh - kLow) * (2 * (sweep % kRows) + 1) / (2 * kRows)));
-        line(at, "analog 0 0 " + std::to_string(kLow + (kHigh - kLow) * (2 * column + 1) / (2 * kColumns)));
+        const int quarter = 2 * (sweep % 4) + 1; // eighths of a column
+        line(at, "analog 0 0 " + std::to_string(kLow + (kHigh - kLow) * (8 * column + quarter) / (8 * kColumns)));
         line(at, "player 0 1 2 0");
         line(at + 2, "player 0 1 0 0");
         at += 4;
