@@ -3,133 +3,28 @@
 // closed window, each in order with the marker left behind.
 #include <gtest/gtest.h>
 
-#include "game/screen/Advertise.h"
-#include "game/screen/Ranking.h"
 #include "platform/PlSystem.h"
-#include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
-#include "tests/fixtures/TmProgramRun.h"
+#include "tests/game/program/GameProgramRun.h"
 #include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkRanking.h"
-#include "tools/contentkit/CkSceneTemplate.h"
-#include "tools/contentkit/CkScreenSprites.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-
-constexpr const char* kTitle = "ZeLL(VARNHOLM)";
-
-// A program started in the background with standard output and error in one file.
-class Started {
-public:
-    // `cwd` empty: the test's own folder.
-    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "")
-        : dir_(dir)
-    {
-        dir.Write("script.txt", script);
-        std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
-        std::vector<char*> envp;
-        for (std::string& v : env)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::vector<char*> args;
-        for (std::string& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = dir / "out.txt";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (!cwd.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Started()
-    {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string Out() const { return dir_.Read("out.txt"); }
-    // Waits until the output holds `text` `count` times; false after the time limit or
-    // when the program ended first.
-    bool WaitFor(const std::string& text, int count = 1, int seconds = 120)
-    {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (Count(text) >= count)
-                return true;
-            if (Ended())
-                return Count(text) >= count;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    int Count(const std::string& text) const
-    {
-        const std::string out = Out();
-        int n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++n;
-        return n;
-    }
-    bool Ended()
-    {
-        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_)
-            ended_ = true;
-        return ended_;
-    }
-    // The exit status, or -1 when it did not end within the limit or ended by a signal.
-    int Wait(int seconds = 120)
-    {
-        for (int i = 0; i < seconds * 20 && !Ended(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    void Signal(int s) const { kill(pid_, s); }
-    pid_t pid() const { return pid_; }
-
-private:
-    const TempDir& dir_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
-};
-
-std::vector<std::string> GameArgv()
-{
-    std::vector<std::string> argv;
-    if (std::string(GAME_EMULATOR).size())
-        argv.push_back(GAME_EMULATOR);
-    argv.push_back(GAME_PROGRAM);
-    return argv;
-}
 
 // The simulated I/O board's test switch (system byte bit 7), pressed at JVS update `at`.
 std::string TestSwitchAt(int at)
@@ -178,27 +73,6 @@ TEST(GameProgram, EndsInOrderOnTheTestSwitch)
     EXPECT_EQ(0, game.Wait()) << game.Out();
     EXPECT_EQ(1, game.Count("=== [9]")) << "ended in the warning screen, after the power-on: " << game.Out();
     ExpectOrderedEnd(game, dir);
-}
-
-// The window of the given title among the root window's children.
-Window FindWindow(Display* d, const char* title)
-{
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
-        return 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
-        char* name = nullptr;
-        if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == title)
-                found = children[i];
-            XFree(name);
-        }
-    }
-    if (children)
-        XFree(children);
-    return found;
 }
 
 TEST(GameProgram, ClosedWindowEndsInOrderWithStatus3)
@@ -261,30 +135,6 @@ TEST(GameProgram, BootLoopHandsOverToTheTestProgramAndBack)
     EXPECT_LT(out.find("=== [9]"), out.find("MD_EXIT"));
     EXPECT_LT(out.find("MD_EXIT"), out.rfind("MyApp::Initialize()"));
     EXPECT_EQ("", dir.Read("state/tmp/orvoboot/test"));
-}
-
-// The folder the game runs in, as the boot script starts it: its data tree is ../fs.
-std::string GameFolder()
-{
-    const std::string program = GAME_PROGRAM;
-    return program.substr(0, program.rfind('/'));
-}
-
-// The "=== [m]" lines in order.
-std::vector<int> ModeLines(const std::string& out)
-{
-    std::vector<int> modes;
-    for (size_t at = out.find("=== ["); at != std::string::npos; at = out.find("=== [", at + 1))
-        modes.push_back(atoi(out.c_str() + at + 5));
-    return modes;
-}
-
-int CountIn(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
 }
 
 // First start on an empty state folder with the generated data tree: the power-on
@@ -401,49 +251,13 @@ TEST(GameProgram, ACutCreditBankStillStartsTheGameWithACoin)
     EXPECT_EQ(1, CountIn(out, "the credit pictures (bank 62) are missing")) << out;
 }
 
-// The window's picture, top row first, RGB; empty when the window cannot be read.
-struct WindowPicture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-WindowPicture ReadWindow(Display* d, Window w)
-{
-    WindowPicture out;
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, w, &a) || a.width <= 0 || a.height <= 0)
-        return out;
-    XImage* image = XGetImage(d, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image)
-        return out;
-    out.width = a.width;
-    out.height = a.height;
-    out.rgb.resize(size_t(a.width) * size_t(a.height) * 3);
-    uint8_t* to = out.rgb.data();
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x, to += 3) {
-            const unsigned long p = XGetPixel(image, x, y);
-            to[0] = uint8_t((p & image->red_mask) >> 16);
-            to[1] = uint8_t((p & image->green_mask) >> 8);
-            to[2] = uint8_t(p & image->blue_mask);
-        }
-    XDestroyImage(image);
-    return out;
-}
 
 // The share of the window's pixels within 24 of the colour in every channel; -1 when
 // the window cannot be read.
 float WindowShare(Display* d, Window w, CkRgba c)
 {
     const WindowPicture picture = ReadWindow(d, w);
-    if (picture.rgb.empty())
-        return -1.0f;
-    long near = 0;
-    for (size_t i = 0; i < picture.rgb.size(); i += 3) {
-        const uint8_t* p = &picture.rgb[i];
-        near += std::abs(p[0] - c.r) <= 24 && std::abs(p[1] - c.g) <= 24 && std::abs(p[2] - c.b) <= 24;
-    }
-    return float(near) / float(picture.width * picture.height);
+    return picture.rgb.empty() ? -1.0f : PictureShare(picture, c, 24);
 }
 
 // The title's effect, drawn in the game scene by the game's own effect manager, is the
@@ -475,203 +289,6 @@ TEST(GameProgram, TheTitleShowsItsEffectBehindItsCells)
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     EXPECT_GE(best, 0.25f) << "bank 180's effect fills the screen around the title's cells";
-}
-
-// The text of each mode, from its "=== [m]" line to the next.
-std::vector<std::string> ModeSections(const std::string& out)
-{
-    std::vector<std::string> sections;
-    for (size_t at = out.find("=== ["); at != std::string::npos;) {
-        const size_t next = out.find("=== [", at + 1);
-        sections.push_back(out.substr(at, next == std::string::npos ? std::string::npos : next - at));
-        at = next;
-    }
-    return sections;
-}
-
-// The seconds since power-on that a mode line gives, -1 when it gives none.
-int ModeSeconds(const std::string& section)
-{
-    int mode = 0;
-    unsigned h = 0, m = 0, sec = 0;
-    if (std::sscanf(section.c_str(), "=== [%d](%u:%u:%u)", &mode, &h, &m, &sec) != 4)
-        return -1;
-    return int(h * 3600 + m * 60 + sec);
-}
-
-// The banks a text loads ("entry : NAME") and frees ("free : NAME").
-std::multiset<std::string> BankLines(const std::string& text, const std::string& what)
-{
-    std::multiset<std::string> names;
-    const std::string key = what + " : ";
-    for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
-        if (at > 0 && text[at - 1] != '\n')
-            continue;
-        const size_t from = at + key.size();
-        names.insert(text.substr(from, text.find('\n', from) - from));
-    }
-    return names;
-}
-
-// The game window at 640 x 480, where every screen takes its 4:3 banks.
-constexpr int kWalkWidth = 640, kWalkHeight = 480;
-
-// Whether the advertise's two id lines start with "MAIN BD ID" and "BASE BD ID", each
-// character read back as its own glyph cell better than as any other glyph.
-bool ShowsTheBoardIdTitles(const WindowPicture& p)
-{
-    const int cropsItem = CkLogoCropsItem(CK_LOGO_GLYPH_SCENE);
-    static const CkPicture atlas = CkLogoAtlas(CkLogoTextureItem(cropsItem));
-    const CkPictureLayout layout = CkLogoAtlasLayout(cropsItem);
-    const CkRgba paper = CkLogoColour(CK_LOGO_GLYPH_SCENE, CkLogoTextureItem(cropsItem));
-    const struct {
-        const char* text;
-        int y;
-    } lines[] = {{"MAIN BD ID", 360}, {"BASE BD ID", 390}};
-    for (const auto& line : lines)
-        for (int i = 0; line.text[i]; ++i) {
-            if (line.text[i] == ' ')
-                continue;
-            auto mismatches = [&](int glyph) {
-                const int crop = CkLogoCropId(CK_LOGO_GLYPH_SCENE, ADVERTISE_GLYPH_COUNT + glyph);
-                return LabelInkMismatches(p.rgb, unsigned(p.width), float(157 + 13 * i), float(line.y), 1.0f,
-                                          atlas, CkCellArea(layout, uint32_t(crop)), paper);
-            };
-            const int glyph = int(std::strchr(ADVERTISE_GLYPHS, line.text[i]) - ADVERTISE_GLYPHS);
-            const int own = mismatches(glyph);
-            if (own > 3)
-                return false;
-            for (int g = 0; g < ADVERTISE_GLYPH_COUNT; ++g)
-                if (g != glyph && mismatches(g) <= own)
-                    return false;
-        }
-    return true;
-}
-
-// The tutorial caption (0..7) whose opening or closing cell stands a quarter of the
-// height above the middle, -1 for none.
-int TutorialCaptionShown(const WindowPicture& p)
-{
-    static const CkPicture atlas = CkTutorialAtlas(CK_TUTORIAL_TEXTURE_LANGUAGE0);
-    const CkPictureLayout layout = CkTutorialAtlasLayout();
-    const CkRgba paper = CkTutorialColour(3, CK_TUTORIAL_TEXTURE_LANGUAGE0);
-    const int cellW = int(float(layout.cellWidth) * CK_LOGO_MAGNIFY);
-    const int cellH = int(float(layout.cellHeight) * CK_LOGO_MAGNIFY);
-    const int left = p.width / 2 - cellW / 2, top = p.height / 4 - cellH / 2;
-    for (int caption = 0; caption < 8; ++caption)
-        // The 4:3 banks: opening 16 + 2i, closing the next.
-        for (int bank : {16 + 2 * caption, 17 + 2 * caption})
-            if (LabelInkMismatches(p.rgb, unsigned(p.width), float(left), float(top), CK_LOGO_MAGNIFY, atlas,
-                                   CkCellArea(layout, uint32_t(CkTutorialCropId(3, bank))), paper) <= 4)
-                return caption;
-    return -1;
-}
-
-// The ranking rows (0 = the best) whose row number reads back at its place: rows 10
-// to 6 and 5 to 1 share five places, 70 pixels apart. The cells dim as their
-// animation runs, so each is read at the dimming of every frame.
-std::set<int> RankingRowsShown(const WindowPicture& p)
-{
-    const CkSpriteSheetDesc& sheet = CkRankingSheet();
-    static const CkPicture atlas = CkSpriteAtlas(sheet);
-    const CkSpriteSceneDesc& scene = sheet.scenes[size_t(RANKING_SCENE_ROW_NUMBER)];
-    std::set<int> rows;
-    for (int r = 0; r < 10; ++r) {
-        const int bank = 11 + r;
-        const CkSheetPlace place = CkSheetPlaceOf(scene, CkSpriteWideBank(scene, bank));
-        const CkCellRect cell = CkSpriteCropArea(sheet, CkSpriteCell(sheet, RANKING_SCENE_ROW_NUMBER, bank, 0));
-        const float left = place.x - float(cell.w) * place.magnify / 2;
-        const float top = place.y + float(r % 5) * 70.0f - float(cell.h) * place.magnify / 2;
-        for (int frame = 0; frame < CK_SCENE_FRAMES; frame += 4) {
-            const float last = float(CK_SCENE_FRAMES - 1);
-            const float dim = (255.0f + (float(CK_SCENE_DIMMED.r) - 255.0f) * float(frame) / last) / 255.0f;
-            if (LabelInkMismatches(p.rgb, unsigned(p.width), left, top, place.magnify, atlas, cell,
-                                   CkSpriteColour(sheet, RANKING_SCENE_ROW_NUMBER), dim) <= 4) {
-                rows.insert(r);
-                break;
-            }
-        }
-    }
-    return rows;
-}
-
-// The whole attract loop from an empty state folder on the generated data tree, as
-// the cabinet plays it: warning, logo, advertise, title, tutorial, demo, ranking and
-// the advertise again, each screen in the real game with its own banks, which go
-// with it. The window is read back while the loop runs: the advertise's board id
-// titles in glyph cells, the tutorial's eight captions, the ten ranking rows. The
-// tutorial alone is 2880 fixed frames (1600 unpaused, eight captions of 160), which the
-// emulated, software-rendered game takes a long time over: the walk is left out of
-// the default run (README, "Building by hand").
-TEST(GameProgram, DISABLED_WalksTheWholeAttractLoopOnItsOwnScreens)
-{
-    TempDir dir;
-    Started game(dir, GameArgv(), "", GameFolder());
-    Display* d = XOpenDisplay(nullptr);
-    ASSERT_TRUE(d);
-    // A window gone with its program (an early end) is read no more: not a fatal X error.
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    Window w = 0;
-    bool boardIds = false;
-    std::set<int> captions, rows;
-    const auto start = std::chrono::steady_clock::now();
-    // The eighth mode line is the second advertise; three hours at most.
-    while (game.Count("=== [") < 8 && !game.Ended() &&
-           std::chrono::steady_clock::now() - start < std::chrono::hours(3)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        if (!w)
-            w = FindWindow(d, kTitle);
-        const std::vector<int> modes = ModeLines(game.Out());
-        if (!w || modes.empty() || (modes.back() != 1 && modes.back() != 5 && modes.back() != 7))
-            continue;
-        const WindowPicture p = ReadWindow(d, w);
-        if (p.width != kWalkWidth || p.height != kWalkHeight)
-            continue;
-        if (modes.back() == 1)
-            boardIds = boardIds || ShowsTheBoardIdTitles(p);
-        else if (modes.back() == 5) {
-            if (const int caption = TutorialCaptionShown(p); caption >= 0)
-                captions.insert(caption);
-        } else {
-            const std::set<int> shown = RankingRowsShown(p);
-            rows.insert(shown.begin(), shown.end());
-        }
-    }
-    XCloseDisplay(d);
-    XSetErrorHandler(nullptr);
-    game.Signal(SIGTERM);
-    EXPECT_EQ(0, game.Wait()) << game.Out();
-    const std::string out = game.Out();
-    std::vector<int> modes = ModeLines(out);
-    modes.resize(std::min<size_t>(modes.size(), 8));
-    ASSERT_EQ((std::vector<int>{9, 10, 1, 2, 5, 6, 7, 1}), modes) << out;
-    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
-    EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
-    const std::vector<std::string> sections = ModeSections(out);
-    // Each mode's banks go with it (all but the last, cut short by SIGTERM).
-    for (size_t i = 0; i + 1 < 8; ++i) {
-        SCOPED_TRACE(sections[i].substr(0, sections[i].find('\n')));
-        EXPECT_EQ(BankLines(sections[i], "entry"), BankLines(sections[i], "free")) << sections[i];
-    }
-    const struct {
-        size_t section;
-        std::vector<const char*> banks;
-    } own[] = {{2, {"advertise", "logo"}},
-               {3, {"logo", "title"}},
-               {4, {"tutorial", "stage0t_0common"}},
-               {6, {"ranking", "AAB_ranking_vr", "AAA_COMMONTEX_stage01_all", "stage01_zboss01"}}};
-    for (const auto& k : own)
-        for (const char* bank : k.banks)
-            EXPECT_EQ(1u, BankLines(sections[k.section], "entry").count(bank)) << bank << " in " << sections[k.section];
-    // The advertise ends with its script: 300 units of walk-in, the movie (2 s), the
-    // board ids for 240 units. A unit is at most a 60th of a second.
-    const int adver = ModeSeconds(sections[3]) - ModeSeconds(sections[2]);
-    EXPECT_GE(adver, (300 + 240) / 60 + 2 - 1) << "seconds, rounded to whole ones";
-    // The demo reclaims memory before its movie, after the mode change's own reclaim.
-    EXPECT_EQ(2, CountIn(sections[5], "AppGarbageCollectionOnce:")) << sections[5];
-    EXPECT_TRUE(boardIds) << "the advertise's board ids in glyph cells";
-    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}), captions) << "the tutorial's captions read back";
-    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), rows) << "the ranking rows read back";
 }
 
 } // namespace

@@ -1,0 +1,564 @@
+// The game program's long runs, as the boot script runs it with the simulated board
+// driven by an input script: the whole attract loop on its own screens, stage 1 shot
+// through to stage 2's start, a game left alone to its game over, and a whole game of
+// six stages, the ending and the ranking. Under emulation with software rendering the
+// game plays at a few frames a second, so each takes from half an hour to hours: they
+// carry the label "fullrun", outside scripts/test's set.
+#include <gtest/gtest.h>
+
+#include "board/am_backup.h"
+#include "game/frame/data/DataBankTypeTable.h"
+#include "game/frame/data/GameStageBankTable.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/screen/Advertise.h"
+#include "game/screen/Ranking.h"
+#include "tests/fixtures/GameMgrHost.h"
+#include "tests/fixtures/LabelPixels.h"
+#include "tests/fixtures/UserEepImage.h"
+#include "tests/game/program/GameProgramRun.h"
+#include "tools/contentkit/CkAttract.h"
+#include "tools/contentkit/CkGameOver.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/CkRanking.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/CkScreenSprites.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The game window at 640 x 480, where every screen takes its 4:3 banks.
+constexpr int kWalkWidth = 640, kWalkHeight = 480;
+
+// Whether the advertise's two id lines start with "MAIN BD ID" and "BASE BD ID", each
+// character read back as its own glyph cell better than as any other glyph.
+bool ShowsTheBoardIdTitles(const WindowPicture& p)
+{
+    const int cropsItem = CkLogoCropsItem(CK_LOGO_GLYPH_SCENE);
+    static const CkPicture atlas = CkLogoAtlas(CkLogoTextureItem(cropsItem));
+    const CkPictureLayout layout = CkLogoAtlasLayout(cropsItem);
+    const CkRgba paper = CkLogoColour(CK_LOGO_GLYPH_SCENE, CkLogoTextureItem(cropsItem));
+    const struct {
+        const char* text;
+        int y;
+    } lines[] = {{"MAIN BD ID", 360}, {"BASE BD ID", 390}};
+    for (const auto& line : lines)
+        for (int i = 0; line.text[i]; ++i) {
+            if (line.text[i] == ' ')
+                continue;
+            auto mismatches = [&](int glyph) {
+                const int crop = CkLogoCropId(CK_LOGO_GLYPH_SCENE, ADVERTISE_GLYPH_COUNT + glyph);
+                return LabelInkMismatches(p.rgb, unsigned(p.width), float(157 + 13 * i), float(line.y), 1.0f,
+                                          atlas, CkCellArea(layout, uint32_t(crop)), paper);
+            };
+            const int glyph = int(std::strchr(ADVERTISE_GLYPHS, line.text[i]) - ADVERTISE_GLYPHS);
+            const int own = mismatches(glyph);
+            if (own > 3)
+                return false;
+            for (int g = 0; g < ADVERTISE_GLYPH_COUNT; ++g)
+                if (g != glyph && mismatches(g) <= own)
+                    return false;
+        }
+    return true;
+}
+
+// The tutorial caption (0..7) whose opening or closing cell stands a quarter of the
+// height above the middle, -1 for none.
+int TutorialCaptionShown(const WindowPicture& p)
+{
+    static const CkPicture atlas = CkTutorialAtlas(CK_TUTORIAL_TEXTURE_LANGUAGE0);
+    const CkPictureLayout layout = CkTutorialAtlasLayout();
+    const CkRgba paper = CkTutorialColour(3, CK_TUTORIAL_TEXTURE_LANGUAGE0);
+    const int cellW = int(float(layout.cellWidth) * CK_LOGO_MAGNIFY);
+    const int cellH = int(float(layout.cellHeight) * CK_LOGO_MAGNIFY);
+    const int left = p.width / 2 - cellW / 2, top = p.height / 4 - cellH / 2;
+    for (int caption = 0; caption < 8; ++caption)
+        // The 4:3 banks: opening 16 + 2i, closing the next.
+        for (int bank : {16 + 2 * caption, 17 + 2 * caption})
+            if (LabelInkMismatches(p.rgb, unsigned(p.width), float(left), float(top), CK_LOGO_MAGNIFY, atlas,
+                                   CkCellArea(layout, uint32_t(CkTutorialCropId(3, bank))), paper) <= 4)
+                return caption;
+    return -1;
+}
+
+// The ranking rows (0 = the best) whose row number reads back at its place: rows 10
+// to 6 and 5 to 1 share five places, 70 pixels apart. The cells dim as their
+// animation runs, so each is read at the dimming of every frame.
+std::set<int> RankingRowsShown(const WindowPicture& p)
+{
+    const CkSpriteSheetDesc& sheet = CkRankingSheet();
+    static const CkPicture atlas = CkSpriteAtlas(sheet);
+    const CkSpriteSceneDesc& scene = sheet.scenes[size_t(RANKING_SCENE_ROW_NUMBER)];
+    std::set<int> rows;
+    for (int r = 0; r < 10; ++r) {
+        const int bank = 11 + r;
+        const CkSheetPlace place = CkSheetPlaceOf(scene, CkSpriteWideBank(scene, bank));
+        const CkCellRect cell = CkSpriteCropArea(sheet, CkSpriteCell(sheet, RANKING_SCENE_ROW_NUMBER, bank, 0));
+        const float left = place.x - float(cell.w) * place.magnify / 2;
+        const float top = place.y + float(r % 5) * 70.0f - float(cell.h) * place.magnify / 2;
+        for (int frame = 0; frame < CK_SCENE_FRAMES; frame += 4) {
+            const float last = float(CK_SCENE_FRAMES - 1);
+            const float dim = (255.0f + (float(CK_SCENE_DIMMED.r) - 255.0f) * float(frame) / last) / 255.0f;
+            if (LabelInkMismatches(p.rgb, unsigned(p.width), left, top, place.magnify, atlas, cell,
+                                   CkSpriteColour(sheet, RANKING_SCENE_ROW_NUMBER), dim) <= 4) {
+                rows.insert(r);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The whole attract loop from an empty state folder on the generated data tree, as
+// the cabinet plays it: warning, logo, advertise, title, tutorial, demo, ranking and
+// the advertise again, each screen in the real game with its own banks, which go
+// with it. The window is read back while the loop runs: the advertise's board id
+// titles in glyph cells, the tutorial's eight captions, the ten ranking rows. The
+// tutorial alone is 2880 fixed frames (1600 unpaused, eight captions of 160), which the
+// emulated, software-rendered game takes a long time over.
+TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
+{
+    TempDir dir;
+    Started game(dir, GameArgv(), "", GameFolder());
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    // A window gone with its program (an early end) is read no more: not a fatal X error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window w = 0;
+    bool boardIds = false;
+    std::set<int> captions, rows;
+    const auto start = std::chrono::steady_clock::now();
+    // The eighth mode line is the second advertise; three hours at most.
+    while (game.Count("=== [") < 8 && !game.Ended() &&
+           std::chrono::steady_clock::now() - start < std::chrono::hours(3)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (!w)
+            w = FindWindow(d, kTitle);
+        const std::vector<int> modes = ModeLines(game.Out());
+        if (!w || modes.empty() || (modes.back() != 1 && modes.back() != 5 && modes.back() != 7))
+            continue;
+        const WindowPicture p = ReadWindow(d, w);
+        if (p.width != kWalkWidth || p.height != kWalkHeight)
+            continue;
+        if (modes.back() == 1)
+            boardIds = boardIds || ShowsTheBoardIdTitles(p);
+        else if (modes.back() == 5) {
+            if (const int caption = TutorialCaptionShown(p); caption >= 0)
+                captions.insert(caption);
+        } else {
+            const std::set<int> shown = RankingRowsShown(p);
+            rows.insert(shown.begin(), shown.end());
+        }
+    }
+    XCloseDisplay(d);
+    XSetErrorHandler(nullptr);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    std::vector<int> modes = ModeLines(out);
+    modes.resize(std::min<size_t>(modes.size(), 8));
+    ASSERT_EQ((std::vector<int>{9, 10, 1, 2, 5, 6, 7, 1}), modes) << out;
+    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
+    const std::vector<std::string> sections = ModeSections(out);
+    // Each mode's banks go with it (all but the last, cut short by SIGTERM).
+    for (size_t i = 0; i + 1 < 8; ++i) {
+        SCOPED_TRACE(sections[i].substr(0, sections[i].find('\n')));
+        EXPECT_EQ(BankLines(sections[i], "entry"), BankLines(sections[i], "free")) << sections[i];
+    }
+    const struct {
+        size_t section;
+        std::vector<const char*> banks;
+    } own[] = {{2, {"advertise", "logo"}},
+               {3, {"logo", "title"}},
+               {4, {"tutorial", "stage0t_0common"}},
+               {6, {"ranking", "AAB_ranking_vr", "AAA_COMMONTEX_stage01_all", "stage01_zboss01"}}};
+    for (const auto& k : own)
+        for (const char* bank : k.banks)
+            EXPECT_EQ(1u, BankLines(sections[k.section], "entry").count(bank)) << bank << " in " << sections[k.section];
+    // The advertise ends with its script: 300 units of walk-in, the movie (2 s), the
+    // board ids for 240 units. A unit is at most a 60th of a second.
+    const int adver = ModeSeconds(sections[3]) - ModeSeconds(sections[2]);
+    EXPECT_GE(adver, (300 + 240) / 60 + 2 - 1) << "seconds, rounded to whole ones";
+    // The demo reclaims memory before its movie, after the mode change's own reclaim.
+    EXPECT_EQ(2, CountIn(sections[5], "AppGarbageCollectionOnce:")) << sections[5];
+    EXPECT_TRUE(boardIds) << "the advertise's board ids in glyph cells";
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}), captions) << "the tutorial's captions read back";
+    EXPECT_EQ((std::set<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}), rows) << "the ranking rows read back";
+}
+
+// ---------------------------------------------------------------------------
+// Whole games
+
+// Player 1's gun for a player who plays on, as an input script: the gun sweeps the
+// screen in rows of sixteen aims, a trigger burst (held two updates, released two) at
+// each, each sweep's aims a quarter of their spacing beside the last's: over twenty
+// sweeps each of the five rows is shot at every 64th of the width (ten pixels of 640),
+// so a far figure between two columns is met too. Every eight shots the gun leaves the
+// screen to reload and presses start there, which takes a continue whenever one is
+// offered, and every fourth time the sub-weapon button too; four coins every 3000
+// updates keep credits for the continues. The game starts with four coins and a start
+// in the attract play. The script fills what the board reads of it (the last lines
+// hold from there on).
+std::string SweepingGunScript()
+{
+    // The calibrated range of the default gun settings, 0x0C00 to 0xF400.
+    constexpr int kLow = 0x0C00, kHigh = 0xF400, kColumns = 16, kRows = 5;
+    constexpr size_t kLimit = (1u << 20) - 64;
+    std::string s;
+    bool room = true;
+    auto line = [&](int at, const std::string& what) {
+        const std::string l = std::to_string(at) + " " + what + "\n";
+        room = room && s.size() + l.size() <= kLimit;
+        if (room)
+            s += l;
+    };
+    // The swing sensors at rest: a raw 0 reads as a full shake.
+    for (int channel = 4; channel < 8; ++channel)
+        line(1, "analog 0 " + std::to_string(channel) + " 32768");
+    int coins = 4;
+    line(100, "coin 0 1 4");
+    line(160, "player 0 1 128 0");
+    line(170, "player 0 1 0 0");
+    int at = 400, nextCoins = at + 3000;
+    for (int shot = 0; room; ++shot) {
+        const int sweep = shot / kColumns;
+        const int column = sweep % 2 ? kColumns - 1 - shot % kColumns : shot % kColumns;
+        if (shot % kColumns == 0)
+            line(at, "analog 0 1 " + std::to_string(kLow + (kHigh - kLow) * (2 * (sweep % kRows) + 1) / (2 * kRows)));
+        const int quarter = 2 * (sweep % 4) + 1; // eighths of a column
+        line(at, "analog 0 0 " + std::to_string(kLow + (kHigh - kLow) * (8 * column + quarter) / (8 * kColumns)));
+        line(at, "player 0 1 2 0");
+        line(at + 2, "player 0 1 0 0");
+        at += 4;
+        if ((shot + 1) % 8 == 0) {
+            line(at, "player 0 1 1 0");
+            line(at + 2, std::string("player 0 1 129 ") + ((shot + 1) % 32 == 0 ? "128" : "0"));
+            line(at + 4, "player 0 1 0 0");
+            at += 6;
+        }
+        if (at >= nextCoins) {
+            coins += 4;
+            line(at, "coin 0 1 " + std::to_string(coins));
+            nextCoins += 3000;
+        }
+    }
+    return s;
+}
+
+// The settings of an easy whole game in the simulated EEPROM of the state folder under
+// `dir`, written by the game's own configuration manager: the easiest difficulty and
+// the most lives.
+void WriteEasiestSettings(const TempDir& dir)
+{
+    GameMgrBoard board;
+    board.PowerOnAndStart(0);
+    UserEepData& eep = *pConfigMgr->m_pEep;
+    eep.difficulty = 0;
+    eep.lifeInitial = 9;
+    eep.lifeMax = 9;
+    ConfigMgr_ReqEepDataUpdate();
+    board.AdvanceMilli(CONFIGMGR_BOOK_WRITE_MS + 1);
+    ConfigMgr_ExecServer();
+    board.PowerOff();
+    const std::string image = board.Dir().Read(GameMgrBoard::PL_SIM_EEPROM_FILE_NAME);
+    UserEepData copies[2];
+    ASSERT_TRUE(ReadUserEepCopies(image, copies));
+    for (const UserEepData& c : copies)
+        ASSERT_TRUE(c.difficulty == 0 && c.lifeInitial == 9 && c.lifeMax == 9);
+    dir.Write("state/sim/eeprom.bin", image);
+}
+
+// Looks at the output once a second until `done` says it is complete, the program
+// has ended or `limit` has passed; `look` (if any) is called each time with the output.
+// Answers whether `done` was reached.
+bool WaitLong(Started& game, std::chrono::minutes limit, const std::function<bool(const std::string&)>& done,
+              const std::function<void(const std::string&)>& look = {})
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        const bool ended = game.Ended();
+        const std::string out = game.Out();
+        if (look)
+            look(out);
+        if (done(out))
+            return true;
+        if (ended || std::chrono::steady_clock::now() - start > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+}
+
+// Where the n-th (from 1) line `line` starts in the output; npos when there are fewer.
+size_t NthLine(const std::string& out, const std::string& line, int n)
+{
+    const std::string whole = "\n" + line + "\n";
+    size_t at = std::string::npos;
+    for (size_t from = 0; n > 0; --n, from = at + 1) {
+        at = out.find(whole, from);
+        if (at == std::string::npos)
+            return at;
+    }
+    return at + 1;
+}
+
+std::string BankEntry(int bank) { return std::string("entry : ") + DataBankTypeTable[bank].name; }
+
+// Where stage `stage`'s part of the output begins: the game's start (stage 0) or the
+// result screen that leads to it, which loads the stage's first banks ahead; npos while
+// the stage has not begun.
+size_t StageStart(const std::string& out, int stage)
+{
+    return stage == 0 ? out.find("=== [8]") : NthLine(out, BankEntry(71), stage);
+}
+
+// Stage `stage`'s part of the output, to the next result screen or, after the last
+// stage, the ending; empty while the stage has not begun.
+std::string StagePart(const std::string& out, int stage)
+{
+    const size_t from = StageStart(out, stage);
+    if (from == std::string::npos)
+        return "";
+    size_t to = NthLine(out, BankEntry(71), stage + 1);
+    if (to == std::string::npos || stage + 1 == GAMESTAGEBANK_ROWS - 1)
+        to = std::min(to, NthLine(out, BankEntry(63), 1));
+    return out.substr(from, to == std::string::npos ? std::string::npos : to - from);
+}
+
+// Whether the bank is loaded at `at` in the output: its last "entry :" line before
+// there comes after its last "free :" line.
+bool LoadedAt(const std::string& out, const std::string& name, size_t at)
+{
+    const size_t entry = out.rfind("\nentry : " + name + "\n", at);
+    const size_t free = out.rfind("\nfree : " + name + "\n", at);
+    return entry != std::string::npos && (free == std::string::npos || free < entry);
+}
+
+// The banks of stage row `stage` that its part of the output does not load: each has
+// its "entry :" line there, but for one the stage before used too, which the result
+// screen keeps.
+std::vector<std::string> StageBanksMissing(const std::string& out, int stage)
+{
+    const std::multiset<std::string> loaded = BankLines(StagePart(out, stage), "entry");
+    std::vector<std::string> missing;
+    const GameStageBankRow& row = GameStageBankTable[stage];
+    for (int i = 0; i < row.count; ++i) {
+        const int bank = row.entries[i].bank;
+        const std::string name = DataBankTypeTable[bank].name;
+        bool kept = false;
+        if (stage > 0) {
+            const GameStageBankRow& before = GameStageBankTable[stage - 1];
+            for (int k = 0; k < before.count; ++k)
+                kept = kept || before.entries[k].bank == bank;
+        }
+        if (!loaded.count(name) && !(kept && LoadedAt(out, name, StageStart(out, stage))))
+            missing.push_back(name);
+    }
+    return missing;
+}
+
+// How far a game got, for the messages: the stages whose banks all loaded.
+std::string StagesReached(const std::string& out)
+{
+    std::string said;
+    for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
+        if (!StagePart(out, stage).empty())
+            said += "stage " + std::to_string(stage + 1) +
+                    (StageBanksMissing(out, stage).empty() ? " (all banks), " : " (begun), ");
+    return said.empty() ? "no stage" : said;
+}
+
+// The backup memory a game left, read by the game's configuration manager: both copies
+// of the ranking record checked, then the records as the next power-on takes them.
+struct BackupAfterTheGame {
+    bool bothRankCopiesValid = false;
+    UserRankData rank[2] = {};
+    tagRANKDATA rows[CONFIGMGR_RANK_ROWS] = {};
+    tagBOOKKEEPING_DATA book = {};
+};
+
+BackupAfterTheGame ReadBackup(const TempDir& dir)
+{
+    BackupAfterTheGame b;
+    const std::string sram = dir.Read("state/sim/baseboard-sram.bin");
+    GameMgrBoard board;
+    board.Dir().Write(std::string(PL_SIM_SRAM_FILE).substr(1), sram);
+    board.Dir().Write(GameMgrBoard::PL_SIM_EEPROM_FILE_NAME, dir.Read("state/sim/eeprom.bin"));
+    board.PowerOnAndStart(0);
+    b.bothRankCopiesValid = sram.size() >= CONFIGMGR_RANK_ADDRESS[1] + sizeof(UserRankData);
+    for (int copy = 0; copy < 2 && b.bothRankCopiesValid; ++copy) {
+        // The record as the manager describes it, checked on the image the game left
+        // (the power-on mends a bad copy from the good one).
+        AM_BACKUP_RECORD record = pConfigMgr->m_Record[CConfigMgr::REC_RANK][copy];
+        memcpy(&b.rank[copy], sram.data() + record.address, sizeof(UserRankData));
+        b.bothRankCopiesValid = amBackupRecordCheckValid(&record, &b.rank[copy]) >= 0;
+    }
+    memcpy(b.rows, ConfigMgr_GetRankDataPtr(), sizeof b.rows);
+    ConfigMgr_GetBookkeepingData(&b.book);
+    board.PowerOff();
+    return b;
+}
+
+bool SameRow(const tagRANKDATA& a, const tagRANKDATA& b)
+{
+    return a.score == b.score && memcmp(a.name, b.name, sizeof a.name) == 0 && a.grade == b.grade;
+}
+
+// The rows of a ranking that are not the default table's, which a new power-on starts
+// with.
+std::vector<tagRANKDATA> NewRows(const tagRANKDATA* rows)
+{
+    std::vector<tagRANKDATA> fresh;
+    for (int i = 0; i < CONFIGMGR_RANK_ROWS; ++i) {
+        bool known = false;
+        for (const tagRANKDATA& d : UserRankData_DefaultTbl_JPN.row)
+            known = known || SameRow(rows[i], d);
+        if (!known)
+            fresh.push_back(rows[i]);
+    }
+    return fresh;
+}
+
+// Stage 1 shot through: a coin and a start, the gun sweeping; the game loads stage 1's
+// banks, its scenes run to the boss fight, the boss's death clears the stage, the
+// result screen shows and stage 2 begins with its banks.
+TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
+{
+    TempDir dir;
+    dir.Write("state/var/tmp/warning", "");
+    dir.Write("state/var/tmp/mwlogo", "");
+    WriteEasiestSettings(dir);
+    Started game(dir, GameArgv(), SweepingGunScript(), GameFolder());
+    const bool reached = WaitLong(game, std::chrono::hours(4), [](const std::string& out) {
+        return !StagePart(out, 1).empty() && StageBanksMissing(out, 1).empty();
+    });
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    ASSERT_TRUE(reached) << StagesReached(out) << ":\n" << out;
+    ASSERT_NE(std::string::npos, out.find("=== [8]")) << out;
+    EXPECT_EQ((std::vector<std::string>{}), StageBanksMissing(out, 0)) << out;
+    EXPECT_EQ(1, CountIn(out, "\n" + BankEntry(71) + "\n")) << "one result screen: " << out;
+    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
+    EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(65) + "\n")) << "no game over: " << out;
+}
+
+// A game left alone: a coin and a start, then nothing. The continue runs out, and the
+// game-over scene walks the characters along the route the passed check points cover:
+// read back from the window, the glowing trail lies over stage 1's labelled map and its
+// roads. Then message 7, the ranking; the bookkeeping holds one game, started and ended.
+TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
+{
+    TempDir dir;
+    dir.Write("state/var/tmp/warning", "");
+    dir.Write("state/var/tmp/mwlogo", "");
+    const std::string script = "100 coin 0 1 4\n"
+                               "160 player 0 1 0x80 0\n"
+                               "170 player 0 1 0 0\n";
+    Started game(dir, GameArgv(), script, GameFolder());
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_TRUE(d);
+    // A window gone with its program (an early end) is read no more: not a fatal X error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window w = 0;
+    // The walk's trail (bright inner strip), stage 1's map paper and the roads in one
+    // frame, at their best.
+    const CkRgba bright = {255, 64, 16, 255};
+    const CkRgba paper = CkGameOverMapColour(0);
+    int trailFrames = 0;
+    float bestPaper = 0.0f, bestRoad = 0.0f, bestTrail = 0.0f;
+    const bool ranked = WaitLong(
+        game, std::chrono::hours(3),
+        [](const std::string& out) {
+            const size_t over = out.find("\n" + BankEntry(65) + "\n");
+            return over != std::string::npos && out.find("=== [7]", over) != std::string::npos;
+        },
+        [&](const std::string& out) {
+            if (out.find("\n" + BankEntry(65) + "\n") == std::string::npos || out.find("=== [7]") != std::string::npos)
+                return;
+            if (!w)
+                w = FindWindow(d, kTitle);
+            const WindowPicture p = w ? ReadWindow(d, w) : WindowPicture{};
+            const float trail = PictureShare(p, bright, 40), onPaper = PictureShare(p, paper, 24),
+                        road = PictureShare(p, CK_GAMEOVER_ROAD, 24);
+            if (trail * 640 * 480 >= 20 && onPaper >= 0.05f && road * 640 * 480 >= 200) {
+                ++trailFrames;
+                bestTrail = std::max(bestTrail, trail), bestPaper = std::max(bestPaper, onPaper),
+                bestRoad = std::max(bestRoad, road);
+            }
+        });
+    XCloseDisplay(d);
+    XSetErrorHandler(nullptr);
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    ASSERT_TRUE(ranked) << out;
+    const std::vector<int> modes = ModeLines(out);
+    EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << out;
+    EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(71) + "\n")) << "no result screen: " << out;
+    EXPECT_LT(out.find("=== [8]"), out.find("\n" + BankEntry(65) + "\n"));
+    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    EXPECT_GE(trailFrames, 1) << "a frame of the walk with the trail over the map: trail " << bestTrail
+                              << ", paper " << bestPaper << ", road " << bestRoad;
+    const BackupAfterTheGame backup = ReadBackup(dir);
+    EXPECT_EQ(1u, backup.book.firstPlays);
+    EXPECT_EQ(1u, backup.book.plays) << "the play was counted at its end";
+    EXPECT_EQ(0u, backup.book.continues);
+    EXPECT_GT(backup.book.gameTime, 0u) << "the game's end was booked";
+}
+
+// A whole game from an empty state folder, the settings at their easiest with the most
+// lives: a coin and a start, the gun sweeping, continues taken. Each stage loads its
+// row of banks in stage order, five result screens lead from stage to stage, after
+// stage 6 the ending loads its banks, then the whole-game ranking with its name entry,
+// the game-over scene and message 7, the ranking. The backup memory holds both copies
+// of the ranking with the run's row, and one game in the bookkeeping.
+TEST(GameProgram, PlaysAWholeGameToTheRanking)
+{
+    TempDir dir;
+    WriteEasiestSettings(dir);
+    Started game(dir, GameArgv(), SweepingGunScript(), GameFolder());
+    const bool ranked = WaitLong(game, std::chrono::hours(9), [](const std::string& out) {
+        const size_t ending = NthLine(out, BankEntry(63), 1);
+        return ending != std::string::npos && out.find("=== [7]", ending) != std::string::npos;
+    });
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    ASSERT_TRUE(ranked) << StagesReached(out) << ":\n" << out;
+    const std::vector<int> modes = ModeLines(out);
+    EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
+    for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
+        EXPECT_EQ((std::vector<std::string>{}), StageBanksMissing(out, stage)) << "stage " << stage + 1 << ": " << out;
+    EXPECT_EQ(5, CountIn(out, "\n" + BankEntry(71) + "\n")) << "five result screens: " << out;
+    const std::string after = out.substr(NthLine(out, BankEntry(63), 1));
+    const std::multiset<std::string> ending = BankLines(after, "entry");
+    for (int bank : {63, 64, 68, 65})
+        EXPECT_EQ(1u, ending.count(DataBankTypeTable[bank].name)) << bank << " after the ending: " << after;
+    EXPECT_LT(after.find(BankEntry(68)), after.find(BankEntry(65))) << "the ranking, then the game over";
+    EXPECT_LT(after.find(BankEntry(65)), after.find("=== [7]"));
+    EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
+
+    const BackupAfterTheGame backup = ReadBackup(dir);
+    EXPECT_TRUE(backup.bothRankCopiesValid);
+    const std::vector<tagRANKDATA> fresh = NewRows(backup.rows);
+    ASSERT_EQ(1u, fresh.size()) << "the run's row";
+    EXPECT_EQ(-999, fresh[0].endMark) << "a name was entered";
+    for (const UserRankData& copy : backup.rank)
+        EXPECT_EQ(1u, NewRows(copy.row).size()) << "the run's row in both copies";
+    EXPECT_EQ(1u, backup.book.firstPlays) << "one game";
+    EXPECT_EQ(backup.book.firstPlays + backup.book.continues, backup.book.plays);
+    EXPECT_GT(backup.book.gameTime, 0u);
+}
+
+} // namespace
