@@ -116,7 +116,9 @@ CkPicture CkLiftPicture(int object)
 
 CkItem CkLiftModelItem(int object, int nodes)
 {
-    return CkShapeOrBoxModelItem(ShapeOf(object), nodes);
+    // The segments stand end to end: their faces leave out the cells' frames, which
+    // would stretch into a dark band at every joint.
+    return CkShapeOrBoxModelItem(ShapeOf(object), nodes, CK_PAST_FRAME);
 }
 
 CkItem CkLiftMeshItem(float half)
