@@ -1,10 +1,11 @@
 // The stage-2 fight on a real display, from the banks as the content kit writes them
 // for the tree, at both cabinets' sizes: the rail camera the lift script plays rides up
 // the shaft it stacks, which shows the labelled segments of the block's rows (each
-// segment's paper a colour of its own) and none of the others; in block 02 the lift,
-// its own colour, stands in the middle of the view and climbs with the camera through
-// the segments, the boss riding it at its seat: its labelled figure shows where its
-// nodes fall on the screen and its feet stand on the lift's floor.
+// segment's paper a colour of its own) and none of the others, joined without a band
+// of ink where two meet; in block 02 the lift, its own colour, stands in the middle of
+// the view and climbs with the camera through the segments, the boss riding it at its
+// seat: its labelled figure shows where its nodes fall on the screen and its feet
+// stand on the lift's floor.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -145,6 +146,25 @@ protected:
             return 1e9f;
         return foot.y - CK_BOX_HALF - floor;
     }
+    // The largest share of ink-coloured pixels in the window rows where the back wall's
+    // joint at `height` shows, between two points of that joint.
+    float InkAlongJoint(const std::vector<uint8_t>& px, float height, const CkRgba& ink) const
+    {
+        constexpr float kBack = -ST2SHAFT_WIDTH / 2, kAlong = ST2SHAFT_WIDTH * 3 / 8;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!Project(KfPoint(-kAlong, height, kBack), &x0, &y0) || !Project(KfPoint(kAlong, height, kBack), &x1, &y1))
+            return -1.0f;
+        float most = 0.0f;
+        const int top = std::max(0, std::min(y0, y1) - 2);
+        const int bottom = std::min(GetParam().height - 1, std::max(y0, y1) + 2);
+        for (int y = top; y <= bottom; ++y) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                n += label_pixels::Distance2(Pixel(px, x, y), ink) <= kNear2;
+            most = std::max(most, float(n) / float(x1 - x0 + 1));
+        }
+        return most;
+    }
     static CkRgba Row(int row) { return CkLiftColour(St2ShaftObject(row - ST2SHAFT_FIRST_ROW)); }
     // The shaft rows whose paper shows, as many pixels as `least` or more.
     std::vector<int> RowsShown(const std::vector<uint8_t>& px, int least) const
@@ -212,6 +232,11 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     EXPECT_GE(BossShown(px, boss, &inView), kBossShare);
     EXPECT_EQ(CK_ST2BOSS_NODES, inView) << "the whole boss in the window";
     EXPECT_NEAR(0.0f, FeetOverFloor(boss), kStandsOn) << "its feet on the floor";
+    // Where two segments meet the back wall shows their papers and labels, not a band of
+    // the labels' ink across the wall.
+    const float joint = InkAlongJoint(px, s->m_SegmentOffset.y, CkInkColour(Row(17)));
+    EXPECT_GE(joint, 0.0f) << "the joint in view";
+    EXPECT_LT(joint, 0.5f) << "ink along the joint";
     const int before = Count(px, lift);
     EXPECT_GT(before, pixels / 200) << "the lift in view";
     const float rowBefore = MeanRow(px, lift);
