@@ -264,7 +264,7 @@ void CST2BOSSAI::PlaceAtLiftSeat()
     BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &lift);
     KfVectorNNGL at;
     KfGetMatrixTranslation(&at, &lift);
-    at += KfPoint(-2.3457f, -27.2197f, -51.7563f);
+    at += KfPoint(ST2BOSS_LIFT_SEAT[0], ST2BOSS_LIFT_SEAT[1], ST2BOSS_LIFT_SEAT[2]);
     if (m_LiftShakeTimer > 0.0f) {
         const float t = m_LiftShakeTimer / kLiftShakeTime;
         const float s = t * KfSin(int(t * kShakeTurns));

@@ -21,6 +21,9 @@ constexpr int ST2BOSS_GAUGE_BANK = 141;
 constexpr int ST2BOSS_HIT_EFFECT_NUM = 20;
 constexpr int ST2BOSS_SOUND_ROWS = 18;
 constexpr int ST2BOSS_SOUND_ENTRIES = 15;
+// Where the boss rides the lift once it has boarded it: from the lift's origin (the
+// translation of the lift matrix the script publishes).
+inline constexpr float ST2BOSS_LIFT_SEAT[3] = {-2.3457f, -27.2197f, -51.7563f};
 
 // One motion's sounds: entry i is due once the motion's frame reaches frame[i]; a
 // negative frame ends the row.

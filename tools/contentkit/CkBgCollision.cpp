@@ -166,7 +166,7 @@ CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiec
         [&](uint32_t) { return paper; }, paper);
 }
 
-std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkPictureLayout& layout)
+std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkPictureLayout& layout, float inset)
 {
     NnObjectDesc o;
     o.matrixCount = 1;
@@ -193,7 +193,9 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkP
     NnPrimListDesc p;
     uint16_t next = 0;
     for (size_t k = 0; k < pieces.size(); ++k) {
-        const CkCellRect cell = CkCellArea(layout, uint32_t(k));
+        CkCellRect cell = CkCellArea(layout, uint32_t(k));
+        const float du = inset / float(layout.width), dv = inset / float(layout.height);
+        cell.left += du, cell.right -= du, cell.top += dv, cell.bottom -= dv;
         const size_t count = pieces[k].strip.size();
         std::vector<uint16_t> run;
         for (size_t j = 0; j < count; ++j) {

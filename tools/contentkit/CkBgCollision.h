@@ -55,9 +55,15 @@ CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
 // The pieces' labelled picture (bank 110, item 1): eight cells of 64 x 16, one a piece.
 CkPictureLayout CkStageLayout();
 // The model item of the pieces: one node, one unlit material on texture 0, piece k shows
-// cell k of its labelled picture, laid out as `layout`.
+// cell k of its labelled picture, laid out as `layout`, less `inset` texels at each of
+// its edges (CK_PAST_FRAME: none of the cell's ink frame).
 std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces,
-                              const CkPictureLayout& layout = CkStageLayout());
+                              const CkPictureLayout& layout = CkStageLayout(), float inset = 0.0f);
+// Past a labelled cell's one-texel ink frame, to the middle of the first paper texel, so
+// that a filtered face shows none of the frame at its edges: faces that meet end to end
+// (stacked segments, each a few texels stretched over many units) then join without a
+// dark band of two frame rows.
+constexpr float CK_PAST_FRAME = 1.5f;
 // The labelled scenery pictures' layout: eight cells of 256 x 16, room for a label.
 CkPictureLayout CkSceneryLayout();
 // A shape's labelled picture laid out as CkSceneryLayout: cell k (piece k's face)

@@ -14,7 +14,9 @@ namespace {
 constexpr int kEffectData = 0;
 constexpr int kEffectResources = 2;
 constexpr int kMeshes[2] = {6, 7};
-constexpr float kFloorHalf = 30.0f;
+// The floor stands within the shaft's walls, which lie ST2SHAFT_WIDTH / 2 about the
+// lift's path; its centre is off that path toward the back wall.
+constexpr float kFloorHalf = 25.0f;
 constexpr float kBrokenFloorHalf = 20.0f;
 constexpr float kCameraDistance = 120.0f;
 // The rides look down on the lift's floor, where the boss stands, with a field of view
@@ -66,9 +68,11 @@ std::vector<CkStagePiece> CkSt2ShaftPieces(int segment)
 std::vector<CkStagePiece> CkLiftLookPieces(int look)
 {
     const float h = look == 0 ? kFloorHalf : kBrokenFloorHalf;
+    const float x = CK_LIFT_FLOOR[0], y = CK_LIFT_FLOOR[1], z = CK_LIFT_FLOOR[2];
+    const float top = y + kRailHeight;
     return {
-        {"floor", 0, {{-h, 0, h}, {h, 0, h}, {-h, 0, -h}, {h, 0, -h}}},
-        {"rail", 0, {{-h, 0, -h}, {h, 0, -h}, {-h, kRailHeight, -h}, {h, kRailHeight, -h}}},
+        {"floor", 0, {{x - h, y, z + h}, {x + h, y, z + h}, {x - h, y, z - h}, {x + h, y, z - h}}},
+        {"rail", 0, {{x - h, y, z - h}, {x + h, y, z - h}, {x - h, top, z - h}, {x + h, top, z - h}}},
     };
 }
 
@@ -112,13 +116,17 @@ CkPicture CkLiftPicture(int object)
 
 CkItem CkLiftModelItem(int object, int nodes)
 {
-    return CkShapeOrBoxModelItem(ShapeOf(object), nodes);
+    // The segments stand end to end: their faces leave out the cells' frames, which
+    // would stretch into a dark band at every joint.
+    return CkShapeOrBoxModelItem(ShapeOf(object), nodes, CK_PAST_FRAME);
 }
 
 CkItem CkLiftMeshItem(float half)
 {
+    const float x = CK_LIFT_FLOOR[0], y = CK_LIFT_FLOOR[1], z = CK_LIFT_FLOOR[2];
     CkBgcPart part;
-    part.strips.push_back(CkBgcPlainStrip({{-half, 0, -half}, {-half, 0, half}, {half, 0, -half}, {half, 0, half}}));
+    part.strips.push_back(CkBgcPlainStrip(
+        {{x - half, y, z - half}, {x - half, y, z + half}, {x + half, y, z - half}, {x + half, y, z + half}}));
     CkBgcItem item;
     item.groups.push_back({part});
     CkBgcFitBounds(item);
@@ -151,7 +159,8 @@ std::map<int, CkItem> CkLiftCameraItems()
     for (int i = CK_LIFT_FIRST_CAMERA; i <= CK_LIFT_LAST_CAMERA; ++i)
         out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CK_LIFT_SEGMENT, CK_LIFT_CLIMB_START,
                                                           CK_LIFT_CLIMB_FRAMES, CK_LIFT_RIDE_FRAMES, kCameraAbove,
-                                                          kCameraFovy)));
+                                                          kCameraFovy,
+                                                          {CK_LIFT_FLOOR[0], CK_LIFT_FLOOR[1], CK_LIFT_FLOOR[2]})));
     return out;
 }
 

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "game/bosses_1_to_3/Boss2AI.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -36,14 +38,22 @@ constexpr int CK_LIFT_LAST_CAMERA = 11;
 constexpr int CK_LIFT_OBJECT = 15;
 constexpr int CK_LIFT_BROKEN_OBJECT = 16;
 
-// The lift's floor: a flat square of `half` units each side of the lift's origin.
+// The lift's floor in the lift's own space: centred under the boss's seat on it, and as
+// low as the seat less half a box of the boss's figure, so that its lowest box (node 0,
+// at the seat) rests on the floor. The floor meshes, both looks and the camera rides
+// are built around it.
+inline constexpr float CK_LIFT_FLOOR[3] = {ST2BOSS_LIFT_SEAT[0], ST2BOSS_LIFT_SEAT[1] - CK_BOX_HALF,
+                                           ST2BOSS_LIFT_SEAT[2]};
+
+// The lift's floor: a flat square of `half` units each side of CK_LIFT_FLOOR.
 CkItem CkLiftMeshItem(float half);
 // Shaft segment k's faces: the side and back walls of a square shaft about the y axis,
 // open toward +z where the camera rides, from 0 up to the segment's height, faces
 // inward; the bottom segment has a floor.
 std::vector<CkStagePiece> CkSt2ShaftPieces(int segment);
 // The lift's faces, look 0 (3D object 15) or the broken look 1 (16): its floor, as
-// wide as its floor mesh, and a rail along its back edge that a level camera sees.
+// wide as its floor mesh and where it lies, and a rail along its back edge that a level
+// camera sees.
 std::vector<CkStagePiece> CkLiftLookPieces(int look);
 // Bank 140's objects drawn as labelled shapes (the lift's looks and the segments), their
 // role ("lift", "row 17 block01" ...), paper and picture; any other object is the door
@@ -55,7 +65,9 @@ CkPicture CkLiftPicture(int object);
 CkItem CkLiftModelItem(int object, int nodes);
 // Bank 140's lift and shaft items by number (models among them: the segments').
 std::map<int, CkItem> CkLiftItems();
-// Bank 129's rides by number: each climbs one segment over the climbing frames.
+// Bank 129's rides by number: each climbs one segment over the climbing frames, looking
+// down at the lift's floor (CK_LIFT_FLOOR, from the ride's offset) as the lift rides
+// with no offset of its own.
 std::map<int, CkItem> CkLiftCameraItems();
 CkBank CkLiftGaugeBank();
 

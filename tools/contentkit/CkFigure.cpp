@@ -265,22 +265,24 @@ void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, 
 }
 
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,
-                                float above, int32_t fovy)
+                                float above, int32_t fovy, std::array<float, 3> at)
 {
     NnImageBuilder b;
+    const float x = at[0], y = at[1], z = at[2];
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, 1000.0f, 0, above, distance, 0, 0, 0, 0, 1, 0});
+                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, 1000.0f, x, y + above, z + distance, x, y, z, 0, 1,
+                       0});
     const float end = float(frames), top = riseStart + riseFrames;
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     // Position and target climb together: the camera keeps its slant all the way.
-    auto keys = [&](float y, float z) {
-        return NnKeyBytes().F(0).F(0).F(y).F(z).F(riseStart).F(0).F(y).F(z).F(top).F(0).F(y + rise).F(z).F(end).F(
-            0).F(y + rise).F(z);
+    auto keys = [&](float py, float pz) {
+        return NnKeyBytes().F(0).F(x).F(py).F(pz).F(riseStart).F(x).F(py).F(pz).F(top).F(x).F(py + rise).F(pz).F(
+            end).F(x).F(py + rise).F(pz);
     };
     for (uint32_t channel : {0x700u, 0x1C0000u}) {
         const bool eye = channel == 0x700u;
         m.subs.push_back(NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, 4,
-                                         keys(eye ? above : 0.0f, eye ? distance : 0.0f).bytes});
+                                         keys(eye ? y + above : y, eye ? z + distance : z).bytes});
     }
     NnWriteMotion(b, "NLMC", m);
     return CkImageBytes(b);

@@ -88,12 +88,12 @@ std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
-// A camera `distance` in front of the origin and `above` it looking at it with a
-// vertical field of `fovy` angle units (0 keeps the game camera's own, as for
+// A camera `distance` in front of the point `at` (+z) and `above` it looking at it with
+// a vertical field of `fovy` angle units (0 keeps the game camera's own, as for
 // CkWriteCamera), both rising `rise` units linearly from frame riseStart over
 // riseFrames frames, clamped, frames long.
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,
-                                float above = 0.0f, int32_t fovy = 0);
+                                float above = 0.0f, int32_t fovy = 0, std::array<float, 3> at = {});
 // A rail camera `height` above the origin looking along (dx, 0, dz) at a target `look`
 // units ahead (negative: behind, back against its travel), whose eye and target travel
 // (dx, 0, dz) over a clamped motion of frames 0..frames; played whole, it carries a

@@ -20,9 +20,9 @@
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
 
-CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes)
+CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes, float inset)
 {
-    return faces.empty() ? CkPropModelItem(nodes) : CkItem("HMDL", CkStageModelImage(faces, CkSceneryLayout()));
+    return faces.empty() ? CkPropModelItem(nodes) : CkItem("HMDL", CkStageModelImage(faces, CkSceneryLayout(), inset));
 }
 
 std::string CkPropModelName(int bank, int item)

@@ -17,10 +17,11 @@
 
 // A box figure of `nodes` nodes as a model item (CkFigure's layout).
 CkItem CkPropModelItem(int nodes);
-// A labelled shape's model item (CkStageModelImage over CkSceneryLayout's cells), or
-// the box of `nodes` nodes where a bank's object has no faces.
+// A labelled shape's model item (CkStageModelImage over CkSceneryLayout's cells, less
+// `inset` texels at their edges), or the box of `nodes` nodes where a bank's object has
+// no faces.
 struct CkStagePiece;
-CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes);
+CkItem CkShapeOrBoxModelItem(const std::vector<CkStagePiece>& faces, int nodes, float inset = 0.0f);
 
 // The stand-in figures of stage 1's door scene (stage01_e00): a double door, a door, a
 // trigger door and a crate, at items 0 to 3 (3D objects 0 to 3), 3 nodes each.

@@ -1,22 +1,27 @@
 // The stage-2 fight on a real display, from the banks as the content kit writes them
 // for the tree, at both cabinets' sizes: the rail camera the lift script plays rides up
 // the shaft it stacks, which shows the labelled segments of the block's rows (each
-// segment's paper a colour of its own) and none of the others; in block 02 the lift,
-// its own colour, stands in the middle of the view and climbs with the camera through
-// the segments.
+// segment's paper a colour of its own) and none of the others, joined without a band
+// of ink where two meet; in block 02 the lift, its own colour, stands in the middle of
+// the view and climbs with the camera through the segments, the boss riding it at its
+// seat: its labelled figure shows where its nodes fall on the screen and its feet
+// stand on the lift's floor.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "game/bosses_1_to_3/Boss2AI.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/St2ShaftRows.h"
+#include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkPropFigures.h"
 
@@ -24,6 +29,13 @@ namespace st2display {
 
 // A pixel of a colour: within this distance of it (the papers lie much further apart).
 constexpr int kNear2 = 20 * 20 * 3;
+// The boss's boxes stand two to five pixels wide at the rides' distance: the pixel a
+// box's centre falls on shows the figure's picture (its paper, its white ink or a blend
+// of both), unless the blending at the box's edges with what lies behind covers it.
+constexpr float kBossShare = 0.9f;
+// How far the boss's feet may stand off the floor: it takes the lift's place as the
+// script left it a frame before, a third of a unit lower while the lift climbs.
+constexpr float kStandsOn = 0.5f;
 
 class BossStage2Display : public BossDisplayTest {
 protected:
@@ -38,6 +50,8 @@ protected:
             }
         new_CamCtrlMgr(frame.ModeTask());
         ASSERT_NE(nullptr, pCamCtrlMgr);
+        ASSERT_EQ(1, Load(CkLiftGaugeBank()));
+        ASSERT_EQ(1, Load(CkSt2BossFigureBank()));
         new CBgMgr(frame.ModeTask());
         new CBossMgr(frame.ModeTask());
     }
@@ -69,6 +83,88 @@ protected:
                 }
         return n ? float(sum / n) : -1.0f;
     }
+    // Where camera 5 shows a point, in window pixels; false off the window.
+    bool Project(const KfVectorNNGL& point, int* x, int* y) const
+    {
+        KfVectorNNGL at = point;
+        at.w = 1.0f;
+        float fx = 0, fy = 0;
+        if (!CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, &fx, &fy, nullptr))
+            return false;
+        const float scale = float(GetParam().width) / layoutWidth_;
+        *x = int(fx * scale), *y = int(fy * scale);
+        return *x >= 0 && *y >= 0 && *x < GetParam().width && *y < GetParam().height;
+    }
+    static KfVectorNNGL Node(CST2BOSSAI* boss, int node)
+    {
+        KfVectorNNGL at;
+        boss->GetNodePos(at, node);
+        return at;
+    }
+    // Whether a pixel shows a picture of these two colours: one of them, or a blend of
+    // both, as the filtered label of a box a few pixels wide shows.
+    static bool OfPicture(const uint8_t* p, const CkRgba& paper, const CkRgba& ink)
+    {
+        const float a[3] = {float(paper.r), float(paper.g), float(paper.b)};
+        const float d[3] = {float(ink.r) - a[0], float(ink.g) - a[1], float(ink.b) - a[2]};
+        float along = 0, length = 0;
+        for (int c = 0; c < 3; ++c) {
+            along += (float(p[c]) - a[c]) * d[c];
+            length += d[c] * d[c];
+        }
+        const float t = std::clamp(along / length, 0.0f, 1.0f);
+        float off = 0;
+        for (int c = 0; c < 3; ++c) {
+            const float e = float(p[c]) - (a[c] + t * d[c]);
+            off += e * e;
+        }
+        return off <= float(kNear2);
+    }
+    // The share of the boss's nodes in the window whose pixel shows the figure's picture.
+    float BossShown(const std::vector<uint8_t>& px, CST2BOSSAI* boss, int* inView) const
+    {
+        const CkRgba paper = CkBankColour(CK_ST2BOSS_BANK), ink = CkInkColour(paper);
+        int shown = 0;
+        *inView = 0;
+        for (int n = 0; n < CK_ST2BOSS_NODES; ++n) {
+            int x = 0, y = 0;
+            if (!Project(Node(boss, n), &x, &y))
+                continue;
+            ++*inView;
+            shown += OfPicture(Pixel(px, x, y), paper, ink);
+        }
+        return *inView ? float(shown) / float(*inView) : 0.0f;
+    }
+    // How far the boss's lowest box (node 0's) stands above the floor under it.
+    static float FeetOverFloor(CST2BOSSAI* boss)
+    {
+        const KfVectorNNGL foot = Node(boss, 0);
+        KfVectorNNGL probe = KfPoint(foot.x, foot.y + 5.0f, foot.z);
+        probe.w = 1.0f;
+        float floor = 0.0f;
+        if (!CBgColliMgr::GetHeight(&floor, &probe, COLORDER_03))
+            return 1e9f;
+        return foot.y - CK_BOX_HALF - floor;
+    }
+    // The largest share of ink-coloured pixels in the window rows where the back wall's
+    // joint at `height` shows, between two points of that joint.
+    float InkAlongJoint(const std::vector<uint8_t>& px, float height, const CkRgba& ink) const
+    {
+        constexpr float kBack = -ST2SHAFT_WIDTH / 2, kAlong = ST2SHAFT_WIDTH * 3 / 8;
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!Project(KfPoint(-kAlong, height, kBack), &x0, &y0) || !Project(KfPoint(kAlong, height, kBack), &x1, &y1))
+            return -1.0f;
+        float most = 0.0f;
+        const int top = std::max(0, std::min(y0, y1) - 2);
+        const int bottom = std::min(GetParam().height - 1, std::max(y0, y1) + 2);
+        for (int y = top; y <= bottom; ++y) {
+            int n = 0;
+            for (int x = x0; x <= x1; ++x)
+                n += label_pixels::Distance2(Pixel(px, x, y), ink) <= kNear2;
+            most = std::max(most, float(n) / float(x1 - x0 + 1));
+        }
+        return most;
+    }
     static CkRgba Row(int row) { return CkLiftColour(St2ShaftObject(row - ST2SHAFT_FIRST_ROW)); }
     // The shaft rows whose paper shows, as many pixels as `least` or more.
     std::vector<int> RowsShown(const std::vector<uint8_t>& px, int least) const
@@ -79,12 +175,15 @@ protected:
                 rows.push_back(seg.row);
         return rows;
     }
+
+    CBossBase* bossSlot = nullptr;
 };
 
 TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
 {
     // The papers are told apart only if they lie apart.
-    std::vector<CkRgba> papers = {CkLiftColour(CK_LIFT_OBJECT)};
+    const CkRgba figure = CkBankColour(CK_ST2BOSS_BANK);
+    std::vector<CkRgba> papers = {CkLiftColour(CK_LIFT_OBJECT), figure, CkInkColour(figure)};
     for (const St2ShaftSegment& seg : St2ShaftSegments)
         papers.push_back(Row(seg.row));
     for (size_t a = 0; a < papers.size(); ++a)
@@ -121,7 +220,23 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(80.0f, 0, 0.0f));
     Shown();
     ASSERT_EQ(ST02BLOCK0202, s->m_StepID);
+    // The boss, boarded: riding the lift at its seat.
+    SEnemyCreateParam r = enemykit::Record(ST2BOSS_TYPE, ST2BOSS_AREA02);
+    auto* boss = new CST2BOSSAI(frame.ModeTask(), &r, &bossSlot);
+    Shown();
+    boss->m_SubStep = 13;
+    boss->ChangeMotion(9);
+    Shown();
     px = Shown();
+    int inView = 0;
+    EXPECT_GE(BossShown(px, boss, &inView), kBossShare);
+    EXPECT_EQ(CK_ST2BOSS_NODES, inView) << "the whole boss in the window";
+    EXPECT_NEAR(0.0f, FeetOverFloor(boss), kStandsOn) << "its feet on the floor";
+    // Where two segments meet the back wall shows their papers and labels, not a band of
+    // the labels' ink across the wall.
+    const float joint = InkAlongJoint(px, s->m_SegmentOffset.y, CkInkColour(Row(17)));
+    EXPECT_GE(joint, 0.0f) << "the joint in view";
+    EXPECT_LT(joint, 0.5f) << "ink along the joint";
     const int before = Count(px, lift);
     EXPECT_GT(before, pixels / 200) << "the lift in view";
     const float rowBefore = MeanRow(px, lift);
@@ -132,6 +247,7 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     // Most of a segment up: the lift has climbed with the camera, in the same place on
     // the screen, past the segment it stood in.
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES * 0.75f, 0, 0.0f));
+    Shown();
     px = Shown();
     KfMatrixNNGL up;
     BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &up);
@@ -139,6 +255,9 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     EXPECT_GT(Count(px, lift), before / 2);
     EXPECT_NEAR(rowBefore, MeanRow(px, lift), GetParam().height / 20.0f);
     EXPECT_EQ((std::vector<int>{17}), RowsShown(px, pixels / 100));
+    EXPECT_GE(BossShown(px, boss, &inView), kBossShare) << "climbing";
+    EXPECT_EQ(CK_ST2BOSS_NODES, inView);
+    EXPECT_NEAR(0.0f, FeetOverFloor(boss), kStandsOn) << "climbing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BossStage2Display, BossDisplayScreens(), BossDisplayName);

@@ -805,13 +805,17 @@ TEST_F(SubWeaponTest, OnTheClimbingLiftItLandsOnTheMovingFloorAndLiesThereAsOnAS
     lift->m_Count01A = lift->m_Count01B = 1;
     lift->m_StepID = ST02BLOCK02INIT;
     Step();
+    // The middle of the lift's floor in the world: the lift matrix only translates.
     auto floor = [] {
         KfMatrixNNGL m;
         BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &m);
         return m;
     };
+    auto middle = [](const KfMatrixNNGL& m) {
+        return GV(m.m[12] + CK_LIFT_FLOOR[0], m.m[13] + CK_LIFT_FLOOR[1], m.m[14] + CK_LIFT_FLOOR[2]);
+    };
     struct Drop {
-        std::vector<KfVectorNNGL> path; // the grenade's place relative to the lift
+        std::vector<KfVectorNNGL> path; // the grenade's place relative to the floor's middle
         int landed = 0;                 // frames to the first contact
         float lowest = 1e9f, climbed = 0.0f;
     };
@@ -823,7 +827,8 @@ TEST_F(SubWeaponTest, OnTheClimbingLiftItLandsOnTheMovingFloorAndLiesThereAsOnAS
         Step(2);
         ASSERT_EQ(ST02BLOCK0202, lift->m_StepID);
         const KfMatrixNNGL start = floor();
-        CSubWeapon* g = Throw(GV(start.m[12], start.m[13] + 3.0f, start.m[14]), GV(0, 0, 0, 0), 0);
+        const KfVectorNNGL over = middle(start);
+        CSubWeapon* g = Throw(GV(over.x, over.y + 3.0f, over.z), GV(0, 0, 0, 0), 0);
         ASSERT_NE(nullptr, g);
         EXPECT_EQ(0, g->m_Work.bWorld);
         ASSERT_EQ(1, g->m_Work.bPlatform);
@@ -834,7 +839,8 @@ TEST_F(SubWeaponTest, OnTheClimbingLiftItLandsOnTheMovingFloorAndLiesThereAsOnAS
             Step();
             now = floor();
             const KfVectorNNGL& p = g->m_Work.pos.m_Pos;
-            d->path.push_back(GV(p.x - now.m[12], p.y - now.m[13], p.z - now.m[14]));
+            const KfVectorNNGL at = middle(now);
+            d->path.push_back(GV(p.x - at.x, p.y - at.y, p.z - at.z));
             d->lowest = std::min(d->lowest, d->path.back().y);
             if (!d->landed && g->m_Work.bWorld) {
                 d->landed = int(d->path.size());
