@@ -245,15 +245,15 @@ CkBank CkSceneryBank(const CkSceneryDesc& desc)
                   layout, layout.Cells(),
                   [&](uint32_t cell) {
                       const std::string piece = cell < desc.pieces.size() ? desc.pieces[cell].name : "";
-                      return std::to_string(desc.bank) + "/" + std::to_string(CK_SCENERY_ARCHIVE) + " " +
+                      return std::to_string(desc.bank) + "/" + std::to_string(desc.firstItem + CK_SCENERY_ARCHIVE) + " " +
                              desc.label + (piece.empty() ? "" : " " + piece);
                   },
                   [&](uint32_t) { return desc.colour; }, desc.colour);
-    std::vector<CkItem> list;
+    std::vector<CkItem> list(size_t(desc.firstItem), CkEmptyItem());
     list.emplace_back("HMDL", CkStageModelImage(desc.pieces, layout));
     list.emplace_back("HTEX", CkTextureArchive({picture}));
     list.push_back(CkTextureTableItem(0));
-    while (int(list.size()) < CK_SCENERY_CAMERA)
+    while (int(list.size()) < desc.firstItem + CK_SCENERY_CAMERA)
         list.push_back(CkEmptyItem());
     if (desc.cameraFrames > 0)
         list.emplace_back("HCAM", CkCameraImage(desc.cameraDistance, desc.cameraTravel, desc.cameraFrames,
@@ -276,6 +276,28 @@ CkBank CkStage01Bank()
     CkBank bank = CkSceneryBank(desc);
     bank.lists[0].emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
     return bank;
+}
+
+void CkStage01AddAreaRoom(CkBank* bank)
+{
+    for (const CkStage01Area& area : CK_STAGE01_AREAS) {
+        if (area.bank != bank->number)
+            continue;
+        CkSceneryDesc desc{area.bank, std::string("stage 1 area ") + area.letter, CkBankColour(area.bank),
+                           CkStage01Pieces()};
+        desc.cameraFrames = CK_STAGE01_CAMERA_FRAMES;
+        desc.cameraDistance = 28.0f;
+        desc.cameraHeight = 6.0f;
+        desc.firstItem = area.firstItem;
+        std::vector<CkItem> room = CkSceneryBank(desc).lists[0];
+        size_t have = 0;
+        for (const std::vector<CkItem>& list : bank->lists)
+            have += list.size();
+        if (have > size_t(area.firstItem))
+            return; // no room rather than moved items; the scripts' check names the missing room
+        room.erase(room.begin(), room.begin() + long(have));
+        bank->lists.push_back(std::move(room));
+    }
 }
 
 void CkStage01AddItemBoxes(CkBank* bank)

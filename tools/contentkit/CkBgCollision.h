@@ -85,6 +85,9 @@ struct CkSceneryDesc {
     // The rail camera: `cameraDistance` in front of the origin, `cameraHeight` above it,
     // moving `cameraTravel` sideways over its frames, looking at the origin.
     float cameraDistance = 0, cameraHeight = 0, cameraTravel = 0;
+    // Where the scenery starts in its bank (the items before it are empty in the list,
+    // and the labels name the archive's own item).
+    int firstItem = 0;
 };
 constexpr int CK_SCENERY_MODEL = 0;
 constexpr int CK_SCENERY_ARCHIVE = 1;
@@ -92,6 +95,23 @@ constexpr int CK_SCENERY_CAMERA = 5;
 constexpr int CK_SCENERY_MESH = 6;
 constexpr int CK_SCENERY_ZAKO_COLLISION = 7;
 CkBank CkSceneryBank(const CkSceneryDesc& desc);
+
+// Stage 1's area rooms: bank 110's room (CkStage01Pieces, the same still camera) in the
+// stage's area banks, labelled "<bank>/<archive> stage 1 area <letter> <piece>" on the
+// bank's colour, from item `firstItem` on (model, archive and table, then the camera,
+// mesh and zako hit shapes at the scenery's offsets), after the items other writers
+// put in the bank; `object` is the room model's 3D object there.
+struct CkStage01Area {
+    int bank;
+    char letter;
+    int firstItem, object;
+};
+inline constexpr CkStage01Area CK_STAGE01_AREAS[] = {{115, 'a', 20, 4}, {117, 'b', 20, 0}, {118, 'c', 20, 9},
+                                                     {119, 'd', 20, 6}, {121, 'e', 20, 4}, {122, 'f', 40, 0},
+                                                     {124, 'g', 20, 0}};
+// Appends the area's room as a list of its own to an area bank (nothing to another
+// bank); the bank's own items must end before the room's first.
+void CkStage01AddAreaRoom(CkBank* bank);
 // A room `width` wide and `depth` deep whose walls stand `height` high: the floor from
 // z `nearZ` back to nearZ - depth, centred on x 0; the left, right and back walls; faces
 // inward, as CkStage01Pieces.

@@ -916,6 +916,24 @@ void CheckMorphDoorBank(int bank, const std::vector<IzChunk*>& items, const char
             problems->push_back(CkLine("%s: item %d: the morph door wants a %s item there", path, item, tag));
 }
 
+// A motion door plays the motion of its variant's row for the way it moves; a missing
+// one leaves the door standing where the scene wants it to move.
+void CheckMotionDoorBank(int bank, const std::vector<IzChunk*>& items, const char* path,
+                         std::vector<std::string>* problems)
+{
+    for (const MotDoorMotionRow& row : MotDoorMotions) {
+        if (row.bank != bank)
+            continue;
+        for (int item : {row.fromRestA, row.otherwise}) {
+            if (!ItemIs(items, item, "HMOT"))
+                problems->push_back(CkLine("%s: item %d: motion door variant %d wants its motion (HMOT) there", path,
+                                           item, row.variant));
+            if (row.otherwise == row.fromRestA)
+                break;
+        }
+    }
+}
+
 void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char* path,
                        std::vector<std::string>* problems)
 {
@@ -1129,6 +1147,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     CheckFlipBook(bank, items, path, problems);
     CheckDamageMeshes(bank, items, path, problems);
     CheckMorphDoorBank(bank, items, path, problems);
+    CheckMotionDoorBank(bank, items, path, problems);
     if (bank == CK_LOGO_BANK)
         CheckLabelledSprites(kLogoSprites, items, path, problems);
     if (bank == CK_RESULT_BANK)

@@ -172,11 +172,12 @@ constexpr int CK_BANK7_VR_MODELS = 7;
 
 // The door family's stand-in models (tools/contentkit/CkPropFigures.h): box figures
 // at items 0 .. models - 1 of their bank, `nodes` nodes each (bank 121: stage 1's door
-// scene; 116 and 123: the morph doors, CK_MORPH_DOOR_NODES).
+// scene; 116 and 123: the morph doors, CK_MORPH_DOOR_NODES; 118: the day and night
+// prop's models, objects 0 to 8).
 struct CkPropModelSet {
     int bank, models, nodes;
 };
-inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{116, 1, 3}, {121, 4, 3},  {123, 1, 3},
+inline constexpr CkPropModelSet CK_PROP_MODEL_SETS[] = {{116, 1, 3}, {118, 9, 3}, {121, 4, 3},  {123, 1, 3},
                                                         {139, 1, 2}, {140, 21, 1}, {153, 73, 1},
                                                         {160, 15, 1}, {168, 4, 1}};
 // The stage-2 boss's figure (tools/contentkit/CkBoss2.h): one model, nodes 0 to 50.

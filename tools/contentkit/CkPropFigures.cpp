@@ -1,7 +1,9 @@
 #include "tools/contentkit/CkPropFigures.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <string>
 
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/articles/DoorTable.h"
@@ -39,6 +41,15 @@ std::string CkPropModelName(int bank, int item)
         break;
     case MMTDOOR_BANK_1:
     case MMTDOOR_BANK_2: return "morph door";
+    case MOTBG_PAIR_BANK:
+        // The day and night prop's twins: the day models and the night ones they turn into.
+        for (size_t k = 0; k < std::size(MotBgNightPairs); ++k) {
+            if (item == MotBgNightPairs[k].from)
+                return "day " + std::to_string(k + 1);
+            if (item == MotBgNightPairs[k].to)
+                return "night " + std::to_string(k + 1);
+        }
+        break;
     case 139: return "lift shutter";
     case 140:
     case 168: return "elevator";
@@ -220,6 +231,16 @@ std::vector<CkBank> CkPropBanks()
     Items banks;
     for (const DoorMotionRow& row : DoorMotionTable)
         DoorMotions(banks, row);
+    // The motion doors' motions the door table leaves out, on the leaves their quads
+    // ride: a move from rest state A opens them, any other move shuts them (a variant
+    // with one motion for both ways opens).
+    for (const MotDoorMotionRow& row : MotDoorMotions) {
+        if (!banks[row.bank].count(row.fromRestA))
+            Put(banks, row.bank, row.fromRestA, CkDoorMotionItem({1, 2}, 0, CK_DOOR_FRAMES, CK_DOOR_TURN));
+        if (!banks[row.bank].count(row.otherwise))
+            Put(banks, row.bank, row.otherwise,
+                CkPropMotionItem({1, 2}, {{0, CK_DOOR_TURN, 0}, {CK_DOOR_FRAMES, 0, 0}}));
+    }
     // The grenade door blown away, and the shutters' idle sway.
     Put(banks, 111, 84, CkPropMotionItem({0}, {{0, 0, 0}, {CK_DOOR_FRAMES, 2 * CK_DOOR_TURN, 0}}));
     // The stage-1 fight's rail cameras in the same bank.

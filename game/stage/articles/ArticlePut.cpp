@@ -48,13 +48,7 @@ constexpr MorphCue kMmtDoorCues[] = {{42.0f, 162074}, {142.0f, 162074}, {265.0f,
 constexpr float kMmtDoorFastShare = 1.0f / 5.0f;
 constexpr float kMmtDoorFirstFrame2 = 0.1f;
 
-// The day and night prop's swaps.
 constexpr int kBgDayItem = 6, kBgNightItem = 8;
-struct ItemSwap {
-    int from, to;
-};
-constexpr ItemSwap kBgDayPairs[] = {{3, 0}, {7, 5}, {8, 6}};
-constexpr ItemSwap kBgNightPairs[] = {{0, 3}, {5, 7}, {6, 8}};
 
 void MarkerDraw(const CArticleBase* article)
 {
@@ -111,17 +105,12 @@ void Article_AddNodeQuad(const KfMatrixNNGL& placement, HyObject3D* model, const
 
 bool MotDoor_Motion(int variant, int state, int* bank, int* item)
 {
-    static constexpr int kTable[][3] = {{21, 111, 81}, {22, 111, 85}, {23, 111, 86}, {24, 117, 15}, {25, 117, 16}};
-    for (const auto& row : kTable)
-        if (row[0] == variant) {
-            *bank = row[1], *item = row[2];
+    for (const MotDoorMotionRow& row : MotDoorMotions)
+        if (row.variant == variant) {
+            *bank = row.bank;
+            *item = state == MOTDOOR_STATE_REST_A ? row.fromRestA : row.otherwise;
             return true;
         }
-    if (variant == 26 || variant == 27) {
-        *bank = 111;
-        *item = state == MOTDOOR_STATE_REST_A ? (variant == 26 ? 82 : 83) : (variant == 26 ? 87 : 88);
-        return true;
-    }
     return false;
 }
 
@@ -388,7 +377,7 @@ void CMOTBG0001::Draw()
         ChangeModel(bright ? kBgDayItem : kBgNightItem);
     }
     if (m_ModelBank == MOTBG_PAIR_BANK)
-        for (const ItemSwap& s : bright ? kBgDayPairs : kBgNightPairs)
+        for (const MotBgSwap& s : bright ? MotBgDayPairs : MotBgNightPairs)
             if (m_ModelItem == s.from) {
                 ChangeModel(s.to);
                 break;

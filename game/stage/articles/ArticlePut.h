@@ -47,6 +47,22 @@ constexpr float MMTDOOR_FRAME_JUMP = 164.0f;
 // The day and night prop's light: light set 2's ambient colour, bright from this value.
 constexpr float MOTBG_BRIGHT = 0.21f;
 constexpr int MOTBG_PAIR_BANK = 118;
+// Its model swaps in the pair bank: the day models 0, 5 and 6 and their night twins
+// 3, 7 and 8 (3D objects of the bank).
+struct MotBgSwap {
+    int from, to;
+};
+inline constexpr MotBgSwap MotBgDayPairs[] = {{3, 0}, {7, 5}, {8, 6}};
+inline constexpr MotBgSwap MotBgNightPairs[] = {{0, 3}, {5, 7}, {6, 8}};
+
+// The motion door's motions by variant: the one played when a move starts from rest
+// state A, and the one played otherwise (the same item where the way does not matter).
+struct MotDoorMotionRow {
+    int variant, bank, fromRestA, otherwise;
+};
+inline constexpr MotDoorMotionRow MotDoorMotions[] = {{21, 111, 81, 81}, {22, 111, 85, 85}, {23, 111, 86, 86},
+                                                      {24, 117, 15, 15}, {25, 117, 16, 16}, {26, 111, 82, 87},
+                                                      {27, 111, 83, 88}};
 
 // The markers: the shared marker model at the placement, whatever the article's own
 // model, done bit or scene.

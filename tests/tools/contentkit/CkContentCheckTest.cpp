@@ -188,18 +188,15 @@ std::vector<FaultCase> Faults()
     // The stage-1 fight: bank 111 with camera 33 short of the fight's frames and with
     // camera 44 gone; bank 126's set 0 a trunk short; bank 75 without cue 51012, or
     // with a chain that plays once.
-    std::map<int, CkItem> st1Cameras;
-    for (auto& [item, camera] : CkSt1BossCameraItems())
-        st1Cameras.emplace(item, std::move(camera));
-    auto st1CameraBank = [&st1Cameras](int item, const CkItem* replacement) {
-        std::vector<CkItem> items;
-        for (int i = 0; i <= 44; ++i) {
-            const auto it = st1Cameras.find(i);
-            items.push_back(i == item      ? (replacement ? *replacement : CkEmptyItem())
-                            : it != st1Cameras.end() ? it->second
-                                                     : CkEmptyItem());
-        }
-        return std::vector<std::vector<CkItem>>{items};
+    // (The bank as the props write it, the door motions beside the cameras.)
+    std::vector<std::vector<CkItem>> st1CameraLists;
+    for (CkBank& b : CkPropBanks())
+        if (b.number == CK_ST1BOSS_CAMERA_BANK)
+            st1CameraLists = CkBankLists(b, b.number);
+    auto st1CameraBank = [&st1CameraLists](int item, const CkItem* replacement) {
+        std::vector<std::vector<CkItem>> lists = st1CameraLists;
+        lists[0][size_t(item)] = replacement ? *replacement : CkEmptyItem();
+        return lists;
     };
     const CkItem st1Short("HCAM", CkRailCameraImage(0.0f, 100.0f, 1199, 10.0f));
     const std::vector<std::vector<CkItem>> st1ShortCamera = st1CameraBank(33, &st1Short);
@@ -960,6 +957,37 @@ TEST(CkContentCheck, MorphDoorBanksHoldTheirAnimation)
         const std::vector<std::string> problems = Check(MMTDOOR_BANK_1, b.lists);
         ASSERT_EQ(1u, problems.size());
         EXPECT_NE(std::string::npos, problems[0].find(line)) << problems[0];
+    }
+}
+
+// Every motion door variant's motions are in its bank as the props write it; each one
+// taken out is named with its variant.
+TEST(CkContentCheck, MotionDoorBanksHoldEachVariantsMotions)
+{
+    std::map<int, CkBank> doors;
+    for (CkBank& b : CkPropBanks())
+        if (b.number == 111 || b.number == 117)
+            doors[b.number] = std::move(b);
+    ASSERT_EQ(2u, doors.size());
+    for (const auto& [number, b] : doors) {
+        const std::vector<std::string> problems = Check(number, b.lists);
+        EXPECT_TRUE(problems.empty()) << "bank " << number << ": " << problems[0];
+    }
+    const struct {
+        int bank, item;
+        const char* line;
+    } cases[] = {{111, 81, "item 81: motion door variant 21 wants"}, {111, 85, "item 85: motion door variant 22 wants"},
+                 {111, 86, "item 86: motion door variant 23 wants"}, {117, 15, "item 15: motion door variant 24 wants"},
+                 {117, 16, "item 16: motion door variant 25 wants"}, {111, 82, "item 82: motion door variant 26 wants"},
+                 {111, 87, "item 87: motion door variant 26 wants"}, {111, 83, "item 83: motion door variant 27 wants"},
+                 {111, 88, "item 88: motion door variant 27 wants"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        CkBank b = doors[c.bank];
+        b.lists[0][size_t(c.item)] = CkEmptyItem();
+        const std::vector<std::string> problems = Check(c.bank, b.lists);
+        ASSERT_EQ(1u, problems.size());
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << problems[0];
     }
 }
 

@@ -3,6 +3,7 @@
 // with the stage-4 and stage-6 boss fights' cameras in banks 154 and 169 and the
 // stage-5 boss's hit shapes in bank 168.
 // Bank 126's share (meshes 29 to 32, broken models) joins where that bank is assembled.
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
@@ -16,6 +17,7 @@ void AppendProps(CkManifest& into)
         CkSt4AddCameras(&bank); // the stage-4 fight's cameras share bank 154
         CkSt6AddCameras(&bank); // the stage-6 fight's share bank 169
         CkSt5AddCollision(&bank); // the stage-5 boss's hit shapes share bank 168
+        CkStage01AddAreaRoom(&bank); // stage 1's area rooms after the props' items
         into.banks.push_back(std::move(bank));
     }
 }

@@ -2,6 +2,7 @@
 // figures, and the route selector's preview effect sets (stage 1's stage set too).
 // Their items in banks the door family's fill too go into those banks through the
 // props manifest (CkRouteSharedItems).
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkRouteFigures.h"
 
 namespace {
@@ -10,8 +11,10 @@ void AppendRoutes(CkManifest& into)
 {
     const auto shared = CkRouteSharedItems();
     for (CkBank& bank : CkRouteBanks())
-        if (!shared.count(bank.number))
+        if (!shared.count(bank.number)) {
+            CkStage01AddAreaRoom(&bank); // stage 1's area rooms after the figures
             into.banks.push_back(std::move(bank));
+        }
 }
 
 const CkManifestEntry kEntry("routes", &AppendRoutes);

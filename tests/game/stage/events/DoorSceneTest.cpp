@@ -42,8 +42,9 @@ protected:
         frame.PoseCamera(5, emgrkit::At(0.0f, 8.0f, 8.0f), emgrkit::At(0.0f, 4.0f, -60.0f));
         new_BgColliMgr(frame.ModeTask());
         int banks = 0;
-        for (const CkBank& bank : CkPropBanks())
+        for (CkBank& bank : CkPropBanks())
             if (bank.number == 111 || bank.number == CK_SCENE_FIGURE_BANK) {
+                CkStage01AddAreaRoom(&bank); // the scene's room, as the props manifest adds it
                 ASSERT_EQ(1, frame.LoadBank(WithoutPictures(bank))) << bank.number;
                 ++banks;
             }

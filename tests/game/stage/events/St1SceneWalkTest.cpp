@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/ArticlePut.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "tests/fixtures/BankPictures.h"
@@ -58,6 +60,11 @@ constexpr float kStep = 4.0f;
 constexpr int kFrameCap = 4000;
 // The sound banks' packages are not heard here: they stand as banks of one empty item.
 constexpr int kSoundBanks[] = {74, 75, 89};
+// The area bank whose room each scene after the intro shows (scenes 1 to 6).
+constexpr int kSceneArea[] = {0, 117, 118, 119, 122, 124, 121};
+// The day and night prop of scene 2 and the morph door of scene 4, by id.
+constexpr int kDayNightProp = 99;
+constexpr int kSecondMorphDoor = 36;
 
 // Every bank the kit writes that row 0 of the bank table names, pictures left out.
 std::vector<CkBank> StageOneBanks()
@@ -85,6 +92,11 @@ std::vector<CkBank> StageOneBanks()
     all.push_back(CkSt1BossFigureBank());
     for (int bank : kSoundBanks)
         all.push_back(CkBank{bank, {{CkEmptyItem()}}, {}});
+    // The areas' rooms after the items above, as the manifests add them; the last area
+    // holds its room alone.
+    all.push_back(CkBank{124, {}, {}});
+    for (CkBank& bank : all)
+        CkStage01AddAreaRoom(&bank);
     const GameStageBankRow& row = GameStageBankTable[kStage];
     std::vector<CkBank> banks;
     for (int i = 0; i < row.count; ++i)
@@ -144,12 +156,26 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
     IzErrorCapture log(IZ_ERROR_OUTPUT_LEVEL_LOG);
     ASSERT_EQ(1, evt->SetEventTable(kStage, 0));
     std::vector<int> scenes = {evt->m_SceneIndex};
+    std::map<int, std::set<std::pair<int, int>>> rooms; // background models by scene
+    int dayNightModel = -1; // the day and night prop's model while it stood
+    float morphFrame = 0.0f; // the second morph door's last frame
     int maxZako = 0, frames = 0;
     for (; frames < kFrameCap && evt->m_SceneIndex != kBossScene; ++frames) {
-        frame.Frame();
+        // Every fourth frame drawn: the props that change by light and the morph doors
+        // step as they draw.
+        frame.Frame(frames % 4 == 0);
         frame.data.Steps();
         ASSERT_NE(nullptr, Main().record) << "scene " << evt->m_SceneIndex << " stopped";
         maxZako = std::max(maxZako, LiveZako());
+        for (const CBgMgr::BgModelData& m : pBgMgr->m_Model)
+            if (m.use)
+                rooms[evt->m_SceneIndex].insert({m.bank, m.item});
+        for (CArticleBase* a : articles->m_pArticle) {
+            if (a && a->m_Id == kDayNightProp && !a->IsKilled())
+                dayNightModel = a->m_ModelItem;
+            if (auto* door = dynamic_cast<CMMTDOOR00*>(a); door && a->m_Id == kSecondMorphDoor && !a->IsKilled())
+                morphFrame = door->m_Frame;
+        }
         const EventRecord* r = Main().record;
         if (evt->m_SceneIndex == 1 && k.containerBurst)
             Main().var[EVTMGR_VAR_ROUTE] = 292;
@@ -162,6 +188,22 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
             scenes.push_back(evt->m_SceneIndex);
     }
     EXPECT_EQ(k.scenes, scenes);
+    // Each scene after the intro shows its area's room, the intro bank 110's.
+    for (int scene : k.scenes) {
+        if (scene == kBossScene)
+            continue;
+        std::pair<int, int> room = {CK_STAGE01_BANK, CK_STAGE01_MODEL};
+        for (const CkStage01Area& area : CK_STAGE01_AREAS)
+            if (scene > 0 && area.bank == kSceneArea[scene])
+                room = {area.bank, area.object};
+        EXPECT_EQ(1u, rooms[scene].count(room)) << "scene " << scene << " shows bank " << room.first << "'s room";
+    }
+    // The day and night prop turned to its night twin in the dark fight scene; the
+    // left way's morph door ran while its wave came on.
+    EXPECT_EQ(MotBgNightPairs[0].to, dayNightModel) << "placed as day model " << MotBgNightPairs[0].from;
+    if (std::count(k.scenes.begin(), k.scenes.end(), 4)) {
+        EXPECT_GT(morphFrame, 100.0f);
+    }
     EXPECT_GT(maxZako, 0) << "the fights had zako, and they never fell";
     std::set<int> passed;
     for (int i = 0; i < CHKPNT_NUM; ++i)

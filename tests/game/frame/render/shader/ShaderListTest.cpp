@@ -118,12 +118,12 @@ TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
         EXPECT_EQ(listed, nnGetCurrentShaderProfileNumberGL()) << "a key outside the list";
         ++figures;
     }
-    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 21 + 18 + 3 + 15 + 13 + 4 + 26 + 120 + 16 + 12 + 1 + 126 + 2, figures)
+    EXPECT_EQ(7 + 22 + 3 + 6 + 23 + 21 + 18 + 3 + 15 + 13 + 4 + 26 + 129 + 16 + 12 + 1 + 126 + 2, figures)
         << "bank 7's VR models, bank 60's models, the stage's box shells, bank 69's boxes, the resident figure banks' "
            "models, the ZN classes' figure banks' models (205 and 206 included), the watching, poster-tearing and "
            "threat-display zombies' models, the scenery crowds' models, the ZT family's figure banks' models (ZT05A's "
            "included), the crawlers' figure banks' models (ZS02A's, ZS03A's and ZS04A's included), ZH05A's models, the projectile banks' models, the door family's models (the morph doors' banks, stage 1's door "
-           "scene and the stage-3 fight's objects included), the carriers' models, the surfacing zombie's variant models, the stage-2 boss, the small "
+           "scene, the day and night prop's twins and the stage-3 fight's objects included), the carriers' models, the surfacing zombie's variant models, the stage-2 boss, the small "
            "animals' figure banks' models, the stage-3 boss's figure and saw";
     nnConfigureShaderGL(&config, nullptr, 0);
 }
