@@ -1,6 +1,7 @@
 // The stand-in stage's bank: its scenery as a labelled model and the collision mesh of
 // the same geometry.
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkStageSprites.h"
 
 namespace {
 
@@ -9,6 +10,9 @@ void AppendStage01(CkManifest& into)
     CkBank bank = CkStage01Bank();
     CkStage01AddItemBoxes(&bank);
     into.banks.push_back(bank);
+    // The stage's sprites: the players' damage screens and the intro telop.
+    for (CkBank& sprites : CkStageSpriteBanks(1))
+        into.banks.push_back(std::move(sprites));
 }
 
 const CkManifestEntry kEntry("stage01", &AppendStage01);
