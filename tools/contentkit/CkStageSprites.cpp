@@ -4,7 +4,7 @@
 #include <string>
 
 const std::vector<CkStageSpriteSet> CK_STAGE_SPRITE_BANKS = {
-    {2, 130, 132, 36}, {3, 143, -1, -1}, {5, 163, 165, 37}, {6, 170, 172, 38},
+    {1, 112, 33, 114, 34}, {2, 130, -1, 132, 36}, {3, 143, -1, -1, -1}, {5, 163, -1, 165, 37}, {6, 170, -1, 172, 38},
 };
 
 namespace {
@@ -70,6 +70,8 @@ const std::map<int, CkSpriteSheetDesc>& Sheets()
         for (const CkStageSpriteSet& s : CK_STAGE_SPRITE_BANKS) {
             if (s.common >= 0)
                 m[s.common] = CommonSheet(s.common, s.stage);
+            if (s.commonTwin >= 0)
+                m[s.commonTwin] = CommonSheet(s.commonTwin, s.stage);
             if (s.intro >= 0) {
                 m[s.intro] = IntroSheet(s.intro, s.stage);
                 m[s.twin] = IntroSheet(s.twin, s.stage);
@@ -94,7 +96,9 @@ std::vector<CkBank> CkStageSpriteBanks(int stage)
     for (const CkStageSpriteSet& s : CK_STAGE_SPRITE_BANKS) {
         if (s.stage != stage)
             continue;
-        if (s.common >= 0)
+        if (s.commonTwin >= 0)
+            banks.push_back(CkSpriteBankWithTwin(*CkStageSpriteSheet(s.common), *CkStageSpriteSheet(s.commonTwin)));
+        else if (s.common >= 0)
             banks.push_back(CkBank{s.common, {CkSpriteItems(*CkStageSpriteSheet(s.common))}, {}});
         if (s.intro >= 0)
             banks.push_back(CkSpriteBankWithTwin(*CkStageSpriteSheet(s.intro), *CkStageSpriteSheet(s.twin)));

@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-const std::vector<int> CK_LATE_VR_BANKS = {10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
+const std::vector<int> CK_LATE_VR_BANKS = {9, 10, 11, 12, 13, 14, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29};
 
 namespace {
 
-constexpr int kFirstStageVr = 10; // stage 2's
-constexpr int kStageOfFirst = 2;
+constexpr int kFirstStageVr = 9; // stage 1's
+constexpr int kStageOfFirst = 1;
 constexpr int kLastStageVr = 14;
 
 // "stage 2 VR", "zb03a VR": the bank's name between "AAB_" and "_vr".

@@ -1,4 +1,4 @@
-// STAND-IN CONTENT. The VR banks of the later stages (10-14, stages 2 to 6) and of the
+// STAND-IN CONTENT. The VR banks of the stages (9-14, stages 1 to 6) and of the
 // bosses and zako (17-29), each written on its row of the loader's VR assignment
 // table (VrBankHddmAssignTable): one "VMDL" model per entry, and at each item an
 // entry names a labelled "HDDM" texture ("10/13 stage 2 VR"); the models take the

@@ -25,14 +25,15 @@ constexpr int32_t GAMESTAGEBANK_FIRST = 1;
 constexpr int32_t GAMESTAGEBANK_LATER = 2;
 
 // Stage 1: the room, its rail camera and zako hit shapes (110), the intro's monitor
-// and figures (113, 115, 202), the zako's and the stage's cues (89, 74); then the
-// route-choice figures and stage set (119, 122), the door scene's figures, motions and
-// morph door (121, 111, 116), the other areas' rooms, the day and night prop and the
-// second morph door (117, 118, 124, 123), and the boss fight's cues, effects, corridor
-// and figure (75, 126, 128, 182).
+// and figures (113, 115, 202), the zako's and the stage's cues (89, 74), its sprites
+// and name telop (112, 114); then the route-choice figures and stage set (119, 122),
+// the door scene's figures, motions and morph door (121, 111, 116), the other areas'
+// rooms, the day and night prop and the second morph door (117, 118, 124, 123), and
+// the boss fight's cues, effects, corridor and figure (75, 126, 128, 182).
 inline constexpr GameStageBankEntry GameStageBanks_St01[] = {
     {110, GAMESTAGEBANK_FIRST}, {113, GAMESTAGEBANK_FIRST}, {115, GAMESTAGEBANK_FIRST},
     {202, GAMESTAGEBANK_FIRST}, {89, GAMESTAGEBANK_FIRST},  {74, GAMESTAGEBANK_FIRST},
+    {112, GAMESTAGEBANK_FIRST}, {114, GAMESTAGEBANK_FIRST},
     {119, GAMESTAGEBANK_LATER}, {122, GAMESTAGEBANK_LATER}, {121, GAMESTAGEBANK_LATER},
     {111, GAMESTAGEBANK_LATER}, {116, GAMESTAGEBANK_LATER}, {117, GAMESTAGEBANK_LATER},
     {118, GAMESTAGEBANK_LATER}, {124, GAMESTAGEBANK_LATER}, {123, GAMESTAGEBANK_LATER},

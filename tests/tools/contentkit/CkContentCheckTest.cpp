@@ -579,18 +579,19 @@ TEST(CkContentCheck, EndingBanksPass)
     }
 }
 
-// The later stages' sprite banks with their intro twins, and the VR banks on their
-// rows, as the manifests write them.
+// The stages' sprite banks with their language twins, and the VR banks on their rows,
+// as the manifests write them.
 TEST(CkContentCheck, StageSpriteAndVrBanksPass)
 {
     std::vector<CkBank> banks = CkLateVrBanks();
-    for (int stage = 2; stage <= 6; ++stage)
+    for (int stage = 1; stage <= 6; ++stage)
         for (const CkBank& b : CkStageSpriteBanks(stage)) {
             banks.push_back(b);
             for (const CkVariant& v : b.variants)
                 banks.push_back(CkBank{v.bank, CkBankLists(b, v.bank), {}});
         }
-    EXPECT_EQ(7u + 3u + CK_LATE_VR_BANKS.size(), banks.size());
+    // Five common sheets and four intros, stage 1's common sheet and every intro twinned.
+    EXPECT_EQ(5u + 4u + 1u + 4u + CK_LATE_VR_BANKS.size(), banks.size());
     for (const CkBank& b : banks) {
         const std::vector<std::string> problems = Check(b.number, b.lists);
         EXPECT_TRUE(problems.empty()) << "bank " << b.number << ": " << problems[0];

@@ -1,6 +1,8 @@
 // The stand-in stage's bank: its scenery as a labelled model and the collision mesh of
-// the same geometry; and the last area's bank (124), which holds its room alone.
+// the same geometry; the last area's bank (124), which holds its room alone; and the
+// stage's sprite banks.
 #include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkStageSprites.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ void AppendStage01(CkManifest& into)
     CkBank last{124, {}, {}};
     CkStage01AddAreaRoom(&last);
     into.banks.push_back(last);
+    // The stage's sprites: the players' damage screens and the intro telop.
+    for (CkBank& sprites : CkStageSpriteBanks(1))
+        into.banks.push_back(std::move(sprites));
 }
 
 const CkManifestEntry kEntry("stage01", &AppendStage01);
