@@ -39,6 +39,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkRouteFigures.h"
 #include "tools/contentkit/CkSceneryFigures.h"
+#include "tools/contentkit/CkStageSprites.h"
 
 // X11's close-down mode of that name (from a display header of another file of this
 // unit) would take the collision files' operation.
@@ -92,6 +93,8 @@ std::vector<CkBank> StageOneBanks()
     all.push_back(CkSt1BossFigureBank());
     for (int bank : kSoundBanks)
         all.push_back(CkBank{bank, {{CkEmptyItem()}}, {}});
+    for (CkBank& bank : CkStageSpriteBanks(1))
+        all.push_back(std::move(bank));
     // The areas' rooms after the items above, as the manifests add them; the last area
     // holds its room alone.
     all.push_back(CkBank{124, {}, {}});
