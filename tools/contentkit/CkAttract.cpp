@@ -121,9 +121,9 @@ CkBank CkTutorialBank()
     return CkBank{CK_TUTORIAL_BANK, {list}, {}};
 }
 
-CkBank CkRoomBank(int bank, const char* label, float travel)
+CkBank CkRoomBank(int bank, const char* label, float travel, CkRoomSize size)
 {
-    CkSceneryDesc desc{bank, label, CkBankColour(bank), CkRoomPieces(60.0f, 80.0f, 20.0f, 30.0f)};
+    CkSceneryDesc desc{bank, label, CkBankColour(bank), CkRoomPieces(size.width, size.depth, size.height, 30.0f)};
     desc.cameraFrames = CK_ROOM_CAMERA_FRAMES;
     desc.cameraDistance = 24.0f;
     desc.cameraHeight = 6.0f;

@@ -57,6 +57,12 @@ constexpr int CK_TUTORIAL_ROOM_BANK = 178;
 constexpr int CK_ROOM_CAMERA_FRAMES = 1200;
 CkBank CkAdvertiseRoomBank();
 CkBank CkTutorialRoomBank();
+// A room's width, depth (from z 30 back) and wall height.
+struct CkRoomSize {
+    float width = 60.0f;
+    float depth = 80.0f;
+    float height = 20.0f;
+};
 // Such a room in `bank`, its pictures reading `label`, its camera moving `travel`
 // sideways (the stand-in stages' rooms are these too).
-CkBank CkRoomBank(int bank, const char* label, float travel);
+CkBank CkRoomBank(int bank, const char* label, float travel, CkRoomSize size = {});

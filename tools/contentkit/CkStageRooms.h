@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "tools/contentkit/CkAttract.h"
 #include "tools/contentkit/CkManifest.h"
 
 struct CkStageRoom {
@@ -14,11 +15,17 @@ struct CkStageRoom {
     int bank;
     const char* label;
     float travel; // the rail camera's sideways move
+    // The room's size, CkRoomBank's unless a scene's rides need more: the crane's riders
+    // over the entrance hang 56-65 units back, the platform's escalator climbs to 81
+    // units back by the left wall and the train passes 123 units back.
+    CkRoomSize size = {};
 };
 
 inline constexpr CkStageRoom CK_STAGE_ROOMS[] = {
-    {2, 131, "stage 2 entrance", 6.0f},  {2, 135, "stage 2 lift hall", -6.0f},
-    {2, 138, "stage 2 warehouse", 8.0f}, {3, 144, "stage 3 platform", -8.0f},
+    {2, 131, "stage 2 entrance", 6.0f, {60.0f, 130.0f, 20.0f}},
+    {2, 135, "stage 2 lift hall", -6.0f},
+    {2, 138, "stage 2 warehouse", 8.0f},
+    {3, 144, "stage 3 platform", -8.0f, {120.0f, 190.0f, 30.0f}},
     {3, 151, "stage 3 tunnel", 6.0f},    {4, 155, "stage 4 clock hall", -6.0f},
     {5, 164, "stage 5 road", 8.0f},      {5, 166, "stage 5 street", -8.0f},
     {6, 171, "stage 6 gate", 6.0f},      {6, 173, "stage 6 hall", -6.0f},

@@ -87,27 +87,21 @@ struct WalkCase {
     std::vector<int> scenes;      // the scenes in the order played
     std::vector<int> checkPoints; // passed at the end
     std::set<int> zako;           // the types made
-    std::set<int> beyondWalls;    // made, but never where the gun reaches them
 };
-
-// The basic zombies riding stage 2's crane and stage 3's escalator and train ride behind
-// the stand-in rooms' back walls, where no shot reaches them: on the right routes no
-// other zombie of their type comes.
-const std::set<int> kRidersBeyondWalls = {0};
 
 const WalkCase kWalks[] = {
     {"Stage2Left", 1, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 4, 6, 7, 9, 11}, {8, 9, 10, 11, 12, 14, 16, 17, 18},
-     {0, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}, {}},
+     {0, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
     {"Stage2Right", 1, kRight, {0, 1, 2, 3, 5, 6, 7, 9, 11}, {8, 9, 10, 11, 13, 14, 16, 17, 18},
-     {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}, kRidersBeyondWalls},
+     {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
     {"Stage3Left", 2, EVTMGR_VAR_UNSET, {0, 2, 3, 4, 6, 8, 9}, {19, 20, 21, 22, 24, 26, 27},
-     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}, {}},
+     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
     {"Stage3Right", 2, kRight, {0, 2, 3, 5, 6, 8, 9}, {19, 20, 21, 23, 24, 26, 27},
-     {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}, kRidersBeyondWalls},
-    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}, {}},
-    {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}, {}},
-    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}, {}},
-    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}, {}},
+     {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
+    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}},
+    {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}},
+    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}},
+    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
@@ -405,7 +399,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     EXPECT_EQ(inReach, shotWounded) << "every zako type the gun reaches is wounded by it";
     std::set<int> beyond;
     std::set_difference(zako.begin(), zako.end(), inReach.begin(), inReach.end(), std::inserter(beyond, beyond.end()));
-    EXPECT_EQ(c.beyondWalls, beyond) << "the zako types the gun never reaches";
+    EXPECT_TRUE(beyond.empty()) << "a zako type the gun never reaches: " << (beyond.empty() ? -1 : *beyond.begin());
     std::vector<int> passed;
     for (int i = 0; i < CHKPNT_NUM; ++i)
         if (pCheckPointMgr->m_Pass[i])
