@@ -36,14 +36,8 @@ public:
     {
         dir.Write("script.txt", script);
         std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
-        std::vector<char*> envp;
-        for (std::string& v : env)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        std::vector<char*> args;
-        for (std::string& a : argv)
-            args.push_back(a.data());
-        args.push_back(nullptr);
+        std::vector<char*> envp = TmSpawnList(env);
+        std::vector<char*> args = TmSpawnList(argv);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = dir / "out.txt";
