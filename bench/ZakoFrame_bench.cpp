@@ -67,12 +67,12 @@ struct Scene {
         bank.variants.clear();
         frame.LoadBank(bank);
         CkBank stage = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             stage.lists[0][size_t(i)] = CkEmptyItem();
         frame.LoadBank(stage);
         CBgColliMgr::DestroyBgCollisionAll();
         new_BgColliMgr(frame.ModeTask());
-        BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION);
+        BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH);
         new_CamCtrlMgr(frame.ModeTask());
         const KfVectorNNGL eye = KfPoint(0.0f, 10.0f, 40.0f);
         frame.PoseCamera(5, eye, KfPoint(0.0f, 0.0f, 0.0f));

@@ -1,6 +1,8 @@
 #include "tools/contentkit/CkBgCollision.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -45,6 +47,15 @@ void Enclose(const std::vector<CkBgcPoint>& points, float centre[3], float* radi
 
 // The rail cameras' vertical field: 42 degrees in angle units.
 constexpr int32_t kSceneryFovy = 7645;
+// The intro's camera: 120 units above and 75 in front of (55, 0, -45), with a vertical
+// field of 55 degrees.
+constexpr float kIntroCameraDistance = 75.0f;
+constexpr float kIntroCameraHeight = 120.0f;
+constexpr std::array<float, 3> kIntroCameraAt = {55.0f, 0.0f, -45.0f};
+constexpr int32_t kIntroCameraFovy = 10013;
+// The intro's effect: a quad of a label cell's shape, as long as the intro's fight.
+constexpr float kIntroEffectFrames = 900.0f;
+constexpr float kIntroEffectHalfWidth = 12.0f;
 
 std::vector<CkBgcPoint> PointsOf(const CkBgcPart& part)
 {
@@ -240,7 +251,7 @@ CkBank CkSceneryBank(const CkSceneryDesc& desc)
     const CkPictureLayout layout = desc.label.empty() ? CkStageLayout() : CkSceneryLayout();
     const CkPicture picture =
         desc.label.empty()
-            ? CkLabelledPicture(desc.bank, CK_SCENERY_ARCHIVE, 0, layout)
+            ? CkLabelledPicture(desc.bank, desc.firstItem + CK_SCENERY_ARCHIVE, 0, layout)
             : CkLabelledCells(
                   layout, layout.Cells(),
                   [&](uint32_t cell) {
@@ -265,17 +276,40 @@ CkBank CkSceneryBank(const CkSceneryDesc& desc)
     return CkBank{desc.bank, {list}, {}};
 }
 
+std::vector<CkStagePiece> CkStage01IntroPieces()
+{
+    // The yard beside the room, past its right wall, where the intro's first zako
+    // stands; the same winding as the room's floor.
+    std::vector<CkStagePiece> pieces = CkStage01Pieces();
+    pieces.push_back({"yard", 0, {{30, 0, 10}, {180, 0, 10}, {30, 0, -130}, {180, 0, -130}}});
+    return pieces;
+}
+
 CkBank CkStage01Bank()
 {
-    CkSceneryDesc desc{CK_STAGE01_BANK, "", CkBankColour(CK_STAGE01_BANK), CkStage01Pieces()};
-    // The scripted scenes' still camera: from beyond the open end, a little above eye
-    // height, the whole room from the near floor to the top of the back wall in view.
+    // The intro's effect: one labelled quad, large enough to read from the intro's camera,
+    // playing for the intro's fight.
+    CkEffectData intro = CkLabelledQuadEffect(1);
+    CkTrunk& trunk = *intro.trunks[0].trunk;
+    trunk.length = kIntroEffectFrames;
+    trunk.branches[0].leaves[0].halfWidth = kIntroEffectHalfWidth;
+    trunk.branches[0].leaves[0].halfHeight = kIntroEffectHalfWidth / 4;
+    std::vector<CkItem> list = CkLabelledQuadSetPair(ST1SCENERY_BANK, intro);
+    static_assert(ST1SCENERY_INTRO_DATA == 0 && ST1SCENERY_INTRO_DATA_LANGUAGE0 == 1 &&
+                  ST1SCENERY_INTRO_RESOURCES == 2 && ST1SCENERY_INTRO_RESOURCES_LANGUAGE0 == 3 &&
+                  ST1SCENERY_ROOM == 4);
+    CkSceneryDesc desc{ST1SCENERY_BANK, "", CkBankColour(ST1SCENERY_BANK), CkStage01IntroPieces()};
     desc.cameraFrames = CK_STAGE01_CAMERA_FRAMES;
-    desc.cameraDistance = 28.0f;
-    desc.cameraHeight = 6.0f;
-    CkBank bank = CkSceneryBank(desc);
-    bank.lists[0].emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
-    return bank;
+    desc.firstItem = ST1SCENERY_ROOM;
+    std::vector<CkItem> room = CkSceneryBank(desc).lists[0];
+    // The intro's still camera, high over the room's open end beside the right wall,
+    // looking down: the room's floor and props and the yard to its far corner in view.
+    room[size_t(ST1SCENERY_CAMERA)] =
+        CkItem("HCAM", CkRisingCameraImage(kIntroCameraDistance, 0.0f, 0.0f, 1.0f, CK_STAGE01_CAMERA_FRAMES,
+                                           kIntroCameraHeight, kIntroCameraFovy, kIntroCameraAt));
+    std::move(room.begin() + ST1SCENERY_ROOM, room.end(), std::back_inserter(list));
+    list.emplace_back("HCCL", CkEnemyCollisionBytes(CkGrenadeCollision()));
+    return CkBank{ST1SCENERY_BANK, {list}, {}};
 }
 
 void CkStage01AddAreaRoom(CkBank* bank)
@@ -303,16 +337,16 @@ void CkStage01AddAreaRoom(CkBank* bank)
 void CkStage01AddItemBoxes(CkBank* bank)
 {
     std::vector<CkItem>& list = bank->lists[0];
-    while (int(list.size()) < CK_STAGE01_SHELL_MODELS)
+    while (int(list.size()) < ST1SCENERY_SHELL_MODELS)
         list.push_back(CkEmptyItem());
-    for (int k = 0; k < CK_STAGE01_SHELL_KINDS; ++k)
+    for (int k = 0; k < ST1SCENERY_SHELL_KINDS; ++k)
         list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_COMMON_FIGURE_NODES, {}, 0.6f + 0.2f * float(k)}));
-    for (int k = 0; k < CK_STAGE01_SHELL_KINDS; ++k)
+    for (int k = 0; k < ST1SCENERY_SHELL_KINDS; ++k)
         list.push_back(CkTextureTableItem(0));
     CkEffectData set = CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES);
     const CkEffectData props = CkLabelledQuadEffect(CK_STAGE01_SET_TRUNKS);
     set.trunks.insert(set.trunks.end(), props.trunks.begin() + 1, props.trunks.end());
     list.push_back(CkEffectDataItem(set));
     list.push_back(CkEffectResourceItem(
-        CkLabelledQuadResources(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET + 1, CK_STAGE01_SET_TRUNKS, CkSmallLayout())));
+        CkLabelledQuadResources(ST1SCENERY_BANK, ST1SCENERY_SHELL_SET_RESOURCES, CK_STAGE01_SET_TRUNKS, CkSmallLayout())));
 }

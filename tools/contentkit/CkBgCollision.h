@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/background/St1SceneryItems.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -49,6 +50,9 @@ struct CkStagePiece {
     std::vector<CkBgcPoint> strip;
 };
 std::vector<CkStagePiece> CkStage01Pieces();
+// Bank 110's room: those pieces and the yard past the right wall (x 30 to 180, z 10 to
+// -130), where the intro's first zako stands.
+std::vector<CkStagePiece> CkStage01IntroPieces();
 
 // The collision item of the pieces: marker, one group, a part per piece with its sphere.
 CkBgcItem CkStageCollision(const std::vector<CkStagePiece>& pieces);
@@ -117,14 +121,16 @@ void CkStage01AddAreaRoom(CkBank* bank);
 // inward, as CkStage01Pieces.
 std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ);
 
-// Bank 110: the scenery bank of CkStage01Pieces (plain labels, a still rail camera at
-// item 5 that the stage-1 scenes ride) and the grenade's collision data 8
-// (tools/contentkit/CkEnemyCollision.h).
-constexpr int CK_STAGE01_BANK = 110;
-constexpr int CK_STAGE01_CAMERA = CK_SCENERY_CAMERA;
+// Bank 110, laid out as game/stage/background/St1SceneryItems.h says: the intro's
+// effect (a labelled quad a language), the scenery of CkStage01IntroPieces (plain
+// labels, the intro's still camera) from ST1SCENERY_ROOM on, and the grenade's
+// collision data (tools/contentkit/CkEnemyCollision.h).
+static_assert(ST1SCENERY_MODEL == ST1SCENERY_ROOM + CK_SCENERY_MODEL &&
+              ST1SCENERY_ARCHIVE == ST1SCENERY_ROOM + CK_SCENERY_ARCHIVE &&
+              ST1SCENERY_CAMERA == ST1SCENERY_ROOM + CK_SCENERY_CAMERA &&
+              ST1SCENERY_MESH == ST1SCENERY_ROOM + CK_SCENERY_MESH &&
+              ST1SCENERY_ZAKO_COLLISION == ST1SCENERY_ROOM + CK_SCENERY_ZAKO_COLLISION);
 constexpr int CK_STAGE01_CAMERA_FRAMES = 1200;
-constexpr int CK_STAGE01_MODEL = CK_SCENERY_MODEL;
-constexpr int CK_STAGE01_COLLISION = CK_SCENERY_MESH;
 CkBank CkStage01Bank();
 
 // The stage's item boxes in its bank, after the items above: the shell models of box
@@ -133,9 +139,6 @@ CkBank CkStage01Bank();
 // loads for all its scenes (another set loaded later would free the data a
 // running shell effect reads): trunk 0 the shells' branches, then a labelled quad for
 // each trunk the stage-1 props play (1 the container's burst, 2 the crate's), trunk t
-// showing picture t of item 16, whose cells read "110/16.t <cell>".
-constexpr int CK_STAGE01_SHELL_MODELS = 9;
-constexpr int CK_STAGE01_SHELL_KINDS = 3;
-constexpr int CK_STAGE01_SHELL_SET = CK_STAGE01_SHELL_MODELS + 2 * CK_STAGE01_SHELL_KINDS;
+// showing picture t of the set's resources, whose cells read "110/<item>.t <cell>".
 constexpr int CK_STAGE01_SET_TRUNKS = 3;
 void CkStage01AddItemBoxes(CkBank* bank);

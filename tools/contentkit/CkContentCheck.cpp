@@ -391,8 +391,8 @@ void CheckEnemyCollision(IzChunk* item, int bank, int index, const char* path, s
     struct Figure {
         int bank, item, nodes;
     };
-    static const Figure figures[] = {{CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CK_ZAKO_FIGURE_NODES},
-                                     {CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, 1},
+    static const Figure figures[] = {{ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, CK_ZAKO_FIGURE_NODES},
+                                     {ST1SCENERY_BANK, ST1SCENERY_GRENADE_COLLISION, 1},
                                      {CK_ST5BOSS_COLLISION_BANK, CK_ST5BOSS_COLLISION_ITEM, CK_ST5BOSS_BODY_NODES}};
     for (const Figure& f : figures)
         if (f.bank == bank && f.item == index && f.nodes != info.nodeCount)
@@ -521,7 +521,7 @@ void CheckEffect(int bank, IzChunk* item, const char* path, int index, std::vect
                           : bank == CK_ZAKO_EFFECT_BANK && index == CK_ZAKO_EFFECT_DATA_ITEM ? CK_ZAKO_EFFECT_TRUNKS
                           : bank == ZN02A_BANK && index == CK_ZN02A_EFFECT_DATA_ITEM         ? unsigned(ZN02A_TRUNKS)
                           : bank == CK_BACKDROP_BANK && index == 0                          ? CK_ST1BOSS_EFFECT_TRUNKS
-                          : bank == CK_STAGE01_BANK && index == CK_STAGE01_SHELL_SET         ? CK_STAGE01_SET_TRUNKS
+                          : bank == ST1SCENERY_BANK && index == ST1SCENERY_SHELL_SET         ? CK_STAGE01_SET_TRUNKS
                                                                                              : 1;
     if (data && AckGetTrunkNum(data) < want)
         problems->push_back(CkLine("%s: item %d: %u trunks, fewer than %u", path, index, AckGetTrunkNum(data), want));
@@ -886,15 +886,16 @@ constexpr EffectPair kScreenEffects[] = {
     {CK_BACKDROP_BANK, 1, 3},
 };
 
-// The scenery banks the scripts place: model 0, its archive and table, collision
-// mesh 6, zako type 0's hit shapes 7, and in the attract rooms a rail camera 5 as long
-// as the room's dolly.
+// The scenery banks the scripts place, from the scenery's first item: model 0, its
+// archive and table, collision mesh 6, zako type 0's hit shapes 7, and in the attract
+// rooms a rail camera 5 as long as the room's dolly.
 struct SceneryLayout {
     int bank;
     int cameraFrames; // 0: no camera
+    int first = 0; // the scenery's first item
 };
 constexpr SceneryLayout kScenery[] = {
-    {CK_STAGE01_BANK, 0},
+    {ST1SCENERY_BANK, 0, ST1SCENERY_ROOM},
     {CK_ADVERTISE_BANK, CK_ROOM_CAMERA_FRAMES},
     {CK_TUTORIAL_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
     {CK_ENDING_ROOM_BANK, CK_ROOM_CAMERA_FRAMES},
@@ -948,20 +949,20 @@ void CheckAttractBanks(int bank, const std::vector<IzChunk*>& items, const char*
     for (const CkStageRoom& room : CK_STAGE_ROOMS)
         scenery.push_back({room.bank, CK_ROOM_CAMERA_FRAMES});
     for (const SceneryLayout& l : scenery) {
-        if (l.bank != bank || !ItemIs(items, CK_SCENERY_MODEL, "HMDL"))
+        if (l.bank != bank || !ItemIs(items, l.first + CK_SCENERY_MODEL, "HMDL"))
             continue;
-        const std::pair<int, const char*> want[] = {{CK_SCENERY_ARCHIVE, "HTEX"},
-                                                     {CK_SCENERY_ARCHIVE + 1, "HTTB"},
-                                                     {CK_SCENERY_MESH, "HBCL"},
-                                                     {CK_SCENERY_ZAKO_COLLISION, "HCCL"}};
+        const std::pair<int, const char*> want[] = {{l.first + CK_SCENERY_ARCHIVE, "HTEX"},
+                                                     {l.first + CK_SCENERY_ARCHIVE + 1, "HTTB"},
+                                                     {l.first + CK_SCENERY_MESH, "HBCL"},
+                                                     {l.first + CK_SCENERY_ZAKO_COLLISION, "HCCL"}};
         for (const auto& [item, tag] : want)
             if (!ItemIs(items, item, tag))
                 problems->push_back(CkLine("%s: scenery item %d is not %s", path, item, tag));
         if (l.cameraFrames > 0) {
-            IzChunk* c = ItemIs(items, CK_SCENERY_CAMERA, "HCAM") ? items[size_t(CK_SCENERY_CAMERA)] : nullptr;
+            const int at = l.first + CK_SCENERY_CAMERA;
+            IzChunk* c = ItemIs(items, at, "HCAM") ? items[size_t(at)] : nullptr;
             if (!c || MotionEnd(Data(c), c->dataSize) < float(l.cameraFrames))
-                problems->push_back(CkLine("%s: item %d: no rail camera of %d frames", path, CK_SCENERY_CAMERA,
-                                           l.cameraFrames));
+                problems->push_back(CkLine("%s: item %d: no rail camera of %d frames", path, at, l.cameraFrames));
         }
     }
     // Bank 126 holds two readings: effect data 0-3 (above) for the stage-1 fight, and

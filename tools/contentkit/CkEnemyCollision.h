@@ -38,11 +38,7 @@ void CkEncCircumsphere(const float a[3], const float b[3], const float c[3], flo
 constexpr int CK_ZAKO_FIGURE_NODES = 52;
 constexpr int CK_ZAKO_HEAD_NODE = 31;
 CkEncItem CkZakoCollision();
-// Bank 110's item 7, the stage's enemy collision data for type 0.
-constexpr int CK_STAGE01_ENEMY_COLLISION = 7;
-
 // The grenade's collision data (number 256), placed at the grenade's matrix without a
-// model: one sphere on node 0 of a one-node item. Bank 110's item 8.
-constexpr int CK_STAGE01_GRENADE_COLLISION = 8;
+// model: one sphere on node 0 of a one-node item (bank 110's ST1SCENERY_GRENADE_COLLISION).
 constexpr float CK_GRENADE_HIT_RADIUS = 1.0f;
 CkEncItem CkGrenadeCollision();

@@ -488,8 +488,8 @@ std::vector<std::pair<int, int>> CkGeneratedFigures()
         out.emplace_back(7, CK_COMMON_FIGURE_NODES);
     for (size_t i = 0; i < std::size(CK_BANK60_MODELS); ++i)
         out.emplace_back(60, CK_COMMON_FIGURE_NODES);
-    for (int i = 0; i < CK_STAGE01_SHELL_KINDS; ++i)
-        out.emplace_back(CK_STAGE01_BANK, CK_COMMON_FIGURE_NODES);
+    for (int i = 0; i < ST1SCENERY_SHELL_KINDS; ++i)
+        out.emplace_back(ST1SCENERY_BANK, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
         out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
     for (const std::vector<CkFigureBankDesc>& set :

@@ -127,13 +127,9 @@ int CkBackdropModelItem(int object)
 
 std::vector<CkItem> CkBackdropItems()
 {
-    std::vector<CkItem> list;
     // The fight's two effect sets, one labelled quad a trunk; they fill these later.
-    for (int set = 0; set < 2; ++set)
-        list.push_back(CkEffectDataItem(CkLabelledQuadEffect(kFightTrunks)));
-    for (int set = 0; set < 2; ++set)
-        list.push_back(CkEffectResourceItem(
-            CkLabelledQuadResources(CK_BACKDROP_BANK, CK_BACKDROP_EFFECT_ITEMS / 2 + set, kFightTrunks, CkSmallLayout())));
+    static_assert(CK_BACKDROP_EFFECT_ITEMS == 4);
+    std::vector<CkItem> list = CkLabelledQuadSetPair(CK_BACKDROP_BANK, CkLabelledQuadEffect(kFightTrunks));
     for (int k = 0; k < CK_BACKDROP_MODELS; ++k) {
         while (int(list.size()) < CkBackdropModelItem(k))
             list.push_back(CkEmptyItem());

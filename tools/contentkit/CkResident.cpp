@@ -27,6 +27,18 @@ std::map<int, CkItem> CkLabelledQuadSetItems(int bank, int dataItem, int resourc
     return out;
 }
 
+std::vector<CkItem> CkLabelledQuadSetPair(int bank, const CkEffectData& data)
+{
+    constexpr int kSets = 2;
+    const int trunks = int(data.trunks.size());
+    std::vector<CkItem> list;
+    for (int set = 0; set < kSets; ++set)
+        list.push_back(CkEffectDataItem(data));
+    for (int set = 0; set < kSets; ++set)
+        list.push_back(CkEffectResourceItem(CkLabelledQuadResources(bank, kSets + set, trunks, CkSmallLayout())));
+    return list;
+}
+
 CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout)
 {
     std::vector<CkPicture> pictures;

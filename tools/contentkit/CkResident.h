@@ -18,6 +18,10 @@ CkPictureLayout CkSmallLayout();
 // A set of `trunks` labelled quads (CkLabelledQuadEffect) at `dataItem` with its
 // pictures at `resourceItem` of `bank`, by item.
 std::map<int, CkItem> CkLabelledQuadSetItems(int bank, int dataItem, int resourceItem, int trunks);
+// Two such sets as a bank's items 0 to 3: `data` (labelled quads, CkLabelledQuadEffect
+// or shaped alike) at 0 and 1, then the pictures of its trunks at 2 and 3.
+struct CkEffectData;
+std::vector<CkItem> CkLabelledQuadSetPair(int bank, const CkEffectData& data);
 
 // An "HTEX" (or "HDDM") item: a texture archive of `textures` labelled pictures.
 CkItem CkTextureItem(const char (&tag)[5], int bank, int item, int textures, const CkPictureLayout& layout);

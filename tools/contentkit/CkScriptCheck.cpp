@@ -217,19 +217,41 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
     }
 }
 
+const char CK_INTRO_OPENING[] = "SELECTINIT 0\n"
+                                "SCENEINIT 0\n"
+                                "HOLDSTART\n"
+                                "FOGSET 0, 0, 0, 0.0, -200.0, off\n"
+                                "SETEXTRASERVEREXEC 4\n"
+                                "DATABANKLOAD 110\n"
+                                "WAIT 261, 268\n"
+                                "CAMMODE 0, off\n"
+                                "BGMREQUEST 25\n"
+                                "IF 319, 0\n"
+                                "EFFECTCREATE 90, 110, 1, 3\n"
+                                "ELSE\n"
+                                "EFFECTCREATE 90, 110, 0, 2\n"
+                                "ENDIF\n";
+const char CK_INTRO_ZAKO[] = "ZAKOCREATE 296, 7, 0, 1, 138, 156.7138, 0.0, -100.3039, 0.0, 0.7854, 0.0, 0, 0, 0, 0\n";
+const char CK_INTRO_ENDING[] = "SCENECHANGE 290, 1, 294\n"
+                               "END\n";
+
 namespace {
 
-// Stage 1's intro opens so, label 2 at word 3.
-constexpr const char* kIntroOpening = "SELECTINIT 0\n"
-                                      "SCENEINIT 0\n"
-                                      "HOLDSTART\n"
-                                      "FOGSET 0, 0, 0, 0.0, -200.0, off\n"
-                                      "SETEXTRASERVEREXEC 4\n"
-                                      "DATABANKLOAD 110\n"
-                                      "WAIT 261, 268\n"
-                                      "CAMMODE 0, off\n"
-                                      "BGMREQUEST 25\n";
 constexpr int kIntroLabel2 = 3;
+
+// The words of a quoted run of records; false (with a line in `problems`) when the
+// quote does not assemble.
+bool QuotedWords(const char* quote, const char* what, std::vector<int32_t>* words, std::vector<std::string>* problems)
+{
+    CkEventScript s;
+    std::string errors;
+    if (!CkAssembleEventScript(quote, s, errors, false)) {
+        problems->push_back(CkLine("the intro's %s does not assemble: ", what) + errors);
+        return false;
+    }
+    *words = s.words;
+    return true;
+}
 
 } // namespace
 
@@ -242,12 +264,10 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
             if (!tags.count(GameStageBankTable[row].entries[i].bank))
                 problems->push_back(CkLine("stage bank table row %d: no manifest writes bank %d", row,
                                            GameStageBankTable[row].entries[i].bank));
-    CkEventScript opening;
-    std::string errors;
-    if (!CkAssembleEventScript(kIntroOpening, opening, errors, false)) {
-        problems->push_back("the intro's opening does not assemble: " + errors);
+    std::vector<int32_t> opening, zako, ending;
+    if (!QuotedWords(CK_INTRO_OPENING, "opening", &opening, problems) ||
+        !QuotedWords(CK_INTRO_ZAKO, "zako", &zako, problems) || !QuotedWords(CK_INTRO_ENDING, "ending", &ending, problems))
         return;
-    }
     for (const CkEventSourceFile& f : files)
         for (const CkEventScript& s : f.scripts) {
             if (s.name != "stage01_intro")
@@ -258,14 +278,24 @@ void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkMan
                                              [](const EventLabel& l) { return l.id == 2; });
             if (label2 == s.labels.end() || label2->offset != kIntroLabel2)
                 problems->push_back(where + CkLine("label 2 is not at word %d (the intro's opening)", kIntroLabel2));
-            for (size_t w = 0; w < opening.words.size(); ++w)
-                if (w >= s.words.size() || s.words[w] != opening.words[w]) {
+            for (size_t w = 0; w < opening.size(); ++w)
+                if (w >= s.words.size() || s.words[w] != opening[w]) {
                     problems->push_back(where + CkLine("word %zu is %s, not %d (the intro's opening)", w,
                                                        w < s.words.size() ? std::to_string(s.words[w]).c_str()
                                                                           : "missing",
-                                                       opening.words[w]));
+                                                       opening[w]));
                     break;
                 }
+            // The zako's placement is one whole record; the ending the last records.
+            bool placed = false;
+            for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1])))
+                placed = placed || (at + zako.size() <= s.words.size() &&
+                                    std::equal(zako.begin(), zako.end(), s.words.begin() + long(at)));
+            if (!placed)
+                problems->push_back(where + "no record places the intro's first zako as quoted");
+            const size_t end = s.words.size() >= ending.size() ? s.words.size() - ending.size() : 0;
+            if (s.words.size() < ending.size() || !std::equal(ending.begin(), ending.end(), s.words.begin() + long(end)))
+                problems->push_back(where + "it does not end on the quoted scene change and END");
         }
 }
 

@@ -34,14 +34,22 @@
 void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
                           std::vector<std::string>* problems);
 
+// Stage 1's intro as quoted, in source form: its opening records from word 0 (label 2
+// on its SCENEINIT at word 3), its first zako's placement, and its last two records.
+extern const char CK_INTRO_OPENING[];
+extern const char CK_INTRO_ZAKO[];
+extern const char CK_INTRO_ENDING[];
+
 // The stage bank table and the stages' openings against the content and scripts:
 // - every bank of every row of the stage bank table is one a manifest writes
 //   (STAGEBANKLOAD queues a row's banks, the result screen the next stage's ahead);
-// - stage 1's intro (stage01_intro, when the files hold it) opens with its fixed run
-//   of records, label 2 on its SCENEINIT: hold, fog, extra server runs, the room's
-//   bank and its load, camera mode, music, word for word.
+// - stage 1's intro (stage01_intro, when the files hold it) opens with its quoted run
+//   of records word for word, label 2 on its SCENEINIT: hold, fog, extra server runs,
+//   the room's bank and its load, camera mode, music, the effect by language; it holds
+//   the quoted zako placement as a record and ends on the quoted scene change and END.
 // One line a fault: "stage bank table row 0: no manifest writes bank 110",
-// "stage01.evs:12: stage01_intro: word 9 is 1, not 0 (the intro's opening)".
+// "stage01.evs:12: stage01_intro: word 9 is 1, not 0 (the intro's opening)",
+// "stage01.evs:12: stage01_intro: no record places the intro's first zako as quoted".
 void CkCheckStageTables(const std::vector<CkEventSourceFile>& files, const CkManifest& manifest,
                         std::vector<std::string>* problems);
 

@@ -24,7 +24,7 @@ constexpr int GAMESTAGEBANK_ROWS = 7;
 constexpr int32_t GAMESTAGEBANK_FIRST = 1;
 constexpr int32_t GAMESTAGEBANK_LATER = 2;
 
-// Stage 1: the room, its rail camera and zako hit shapes (110), the intro's monitor
+// Stage 1: the intro's effect, room, camera and zako hit shapes (110), the intro's monitor
 // and figures (113, 115, 202), the zako's and the stage's cues (89, 74), its sprites
 // and name telop (112, 114); then the route-choice figures and stage set (119, 122),
 // the door scene's figures, motions and morph door (121, 111, 116), the other areas'

@@ -11,6 +11,7 @@
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
+#include "game/stage/background/St1SceneryItems.h"
 #include "graphics/HyCamera.h"
 
 #include <cstdio>
@@ -19,20 +20,14 @@ CStageStandIn* g_pStageStandIn = nullptr;
 
 namespace {
 
-// The stand-in stage's scenery: its bank, and the collision mesh among its items.
-constexpr int kSceneryBank = 110;
-constexpr int kSceneryMesh = 6;
-constexpr int kSceneryObject = 0;
-// The hit shapes of zako type 0 on the zako figure, as the event script sets them.
-constexpr int kZakoCollisionItem = 7;
+// The stand-in stage's scenery is stage 1's (St1SceneryItems.h): its room, mesh and
+// the hit shapes of zako type 0 on the zako figure, as the event script sets them.
 constexpr int kZakoType = 0;
 constexpr int kGameCamera = 5;
 // The stage's item box: the shells' effect data set among the scenery bank's items, and
 // one box of the first shell kind (3D object 1, the one after the scenery's) holding a
 // life, on the far floor beyond the water, before the middle of the view, as a script
 // places it.
-constexpr int kShellSetData = 15;
-constexpr int kShellSetResource = 16;
 constexpr int kBoxArticleId = 1;
 constexpr int kBoxShellKind = 1;
 constexpr float kBoxPos[3] = {1.0f, 0.0f, -27.0f};
@@ -46,7 +41,7 @@ int PlaceItemBox()
     for (int k = 0; k < 3; ++k)
         r.pos[k] = kBoxPos[k];
     r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
-    r.modelBank = kSceneryBank;
+    r.modelBank = ST1SCENERY_BANK;
     r.modelItem = kBoxShellKind;
     r.motionBank = r.motionItem = -1;
     r.startFrame = -1.0f;
@@ -133,8 +128,8 @@ CStageStandIn::CStageStandIn(MlTask* parent, int stage, int scene)
     m_ZakoMade = 0;
     m_BoxMade = 0;
     PoseGameCamera();
-    if (g_pJobMgr && !DataMgr_IsLoadDataBank(kSceneryBank))
-        g_pJobMgr->ReqEntryDataBank(kSceneryBank, 0, unsigned(DataMgr_GetDataBankBind(kSceneryBank)));
+    if (g_pJobMgr && !DataMgr_IsLoadDataBank(ST1SCENERY_BANK))
+        g_pJobMgr->ReqEntryDataBank(ST1SCENERY_BANK, 0, unsigned(DataMgr_GetDataBankBind(ST1SCENERY_BANK)));
 }
 
 CStageStandIn::~CStageStandIn()
@@ -149,9 +144,9 @@ void CStageStandIn::Main()
     // The floor and walls are solid to the camera and every query once the bank is in,
     // and the zako can be hit: without their hit shapes every shot passes through them.
     if (!m_MeshMade) {
-        m_MeshMade = BgColliMgr_CreateWhenLoaded(kSceneryBank, kSceneryMesh);
+        m_MeshMade = BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH);
         if (m_MeshMade)
-            CCollisionFileManage::Create(kSceneryBank, kZakoCollisionItem, kZakoType);
+            CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, kZakoType);
     }
     // The first zako stand on the floor once it is solid; tried once, so that a zako
     // that cannot be made is not made and deleted again every frame.
@@ -167,7 +162,7 @@ void CStageStandIn::Main()
     // tried once, as the zako are.
     if (m_MeshMade && !m_BoxMade && pArticleMgr) {
         m_BoxMade = 1;
-        ArticleMgr_SetMistrelaData(kSceneryBank, kShellSetData, kShellSetResource);
+        ArticleMgr_SetMistrelaData(ST1SCENERY_BANK, ST1SCENERY_SHELL_SET, ST1SCENERY_SHELL_SET_RESOURCES);
         PlaceItemBox();
     }
 }
@@ -177,12 +172,12 @@ void CStageStandIn::Main()
 // scene's SCENEINIT) took it away.
 void CStageStandIn::PlaceScenery()
 {
-    if (!pBgMgr || !DataMgr_IsLoadDataBank(kSceneryBank))
+    if (!pBgMgr || !DataMgr_IsLoadDataBank(ST1SCENERY_BANK))
         return;
     for (const CBgMgr::BgModelData& m : pBgMgr->m_Model)
-        if (m.use && m.bank == kSceneryBank && m.item == kSceneryObject)
+        if (m.use && m.bank == ST1SCENERY_BANK && m.item == ST1SCENERY_ROOM_OBJECT)
             return;
-    BgMgr_AddBgModel(kSceneryBank, kSceneryObject, nullptr, nullptr, 0.0f, 0.0f);
+    BgMgr_AddBgModel(ST1SCENERY_BANK, ST1SCENERY_ROOM_OBJECT, nullptr, nullptr, 0.0f, 0.0f);
 }
 
 void CStageStandIn::Draw()

@@ -22,7 +22,7 @@ public:
 
     int m_Stage;
     int m_Scene;
-    int m_MeshMade; // bank 110's collision mesh 6 exists
+    int m_MeshMade; // bank 110's collision mesh (ST1SCENERY_MESH) exists
     int m_ZakoMade; // the stage's zako were asked for
     int m_BoxMade; // the stage's item box was asked for
 

@@ -24,16 +24,16 @@ protected:
         frame.data.Write(zakokit::kZakoBank, CkBankLists(CkFigureBank(zako), zakokit::kZakoBank));
         frame.data.Load(zakokit::kZakoBank);
         CkBank stage = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             stage.lists[0][size_t(i)] = CkEmptyItem();
         frame.data.Write(stage.number, CkBankLists(stage, stage.number));
         frame.data.Load(stage.number);
         g_pJobMgr->Flush();
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(zakokit::kZakoBank));
-        ASSERT_EQ(1, DataMgr_IsLoadDataBank(CK_STAGE01_BANK));
+        ASSERT_EQ(1, DataMgr_IsLoadDataBank(ST1SCENERY_BANK));
         CBgColliMgr::DestroyBgCollisionAll();
         new_BgColliMgr(frame.ModeTask());
-        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION));
+        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH));
     }
     void TearDown() override
     {

@@ -698,7 +698,7 @@ protected:
         EnemyMgr_SetZakoFactory(emgrkit::kZakoType, savedZako);
         CBgColliMgr::DestroyBgCollisionAll();
         CkBank bank = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             bank.lists[0][size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(bank));
         attack = new CAttackColliMgr(frame.ModeTask());

@@ -95,12 +95,12 @@ protected:
         ASSERT_EQ(1, frame.LoadBank(bank));
         // The stand-in stage's collision, its models left out.
         CkBank stage = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             stage.lists[0][size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(stage));
         CBgColliMgr::DestroyBgCollisionAll();
         new_BgColliMgr(frame.ModeTask());
-        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION));
+        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH));
         new_CamCtrlMgr(frame.ModeTask());
         HoldCamera(enemykit::At(0.0f, 10.0f, 40.0f));
         ZakoEffects_Install(&effects);

@@ -178,10 +178,10 @@ TEST_F(PlayerImpactDisplay, AShotLeavesItsLabelledMarkWhereTheScanHit)
     new_AttackColliMgr(root);
     ASSERT_NE(nullptr, pPlayerMgr);
     ASSERT_NE(nullptr, g_pCAttackColliMgr);
-    for (int bank : {CK_STAGE01_BANK, PLMGR_BANK_EFFECT})
+    for (int bank : {ST1SCENERY_BANK, PLMGR_BANK_EFFECT})
         data_.Load(bank);
     g_pJobMgr->Flush();
-    ASSERT_EQ(1, DataMgr_IsLoadDataBank(CK_STAGE01_BANK));
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(ST1SCENERY_BANK));
     ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_EFFECT));
     ASSERT_GT(CkLabelledPicture(60, 103, 5, CkSmallLayout()).width, 0u) << "DejaVu Sans is missing";
 
@@ -240,7 +240,7 @@ TEST_F(PlayerImpactDisplay, AShotLeavesItsLabelledMarkWhereTheScanHit)
 TEST_F(PlayerImpactDisplay, AMarkWithItsEffectLeavesTheRoomInPlace)
 {
     new CStageStandIn(root, 0, 0);
-    for (int bank : {CK_STAGE01_BANK, PLMGR_BANK_EFFECT})
+    for (int bank : {ST1SCENERY_BANK, PLMGR_BANK_EFFECT})
         data_.Load(bank);
     g_pJobMgr->Flush();
     ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_EFFECT));

@@ -124,11 +124,11 @@ protected:
     void LoadStage()
     {
         CkBank bank = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             bank.lists[0][size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(bank));
-        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION));
-        CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_GRENADE_COLLISION, CHARACOLLI_KIND_GRENADE);
+        ASSERT_EQ(1, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH));
+        CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_GRENADE_COLLISION, CHARACOLLI_KIND_GRENADE);
         int count = 0;
         const CCollisionFileManage::ShapeRecord* shapes = CCollisionFileManage::GetPtr(CHARACOLLI_KIND_GRENADE, &count);
         ASSERT_EQ(1, count);

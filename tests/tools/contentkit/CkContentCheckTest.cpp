@@ -216,7 +216,7 @@ std::vector<FaultCase> Faults()
     // Bank 110 as the stage01 manifest writes it, its stage set the shells' trunk alone.
     CkBank stage01Shells = CkStage01Bank();
     CkStage01AddItemBoxes(&stage01Shells);
-    stage01Shells.lists[0][size_t(CK_STAGE01_SHELL_SET)] =
+    stage01Shells.lists[0][size_t(ST1SCENERY_SHELL_SET)] =
         CkEffectDataItem(CkItemBoxEffectSet(CK_ITEMBOX_SHELL_BRANCHES, CK_ITEMBOX_SHELL_FRAMES));
     // The corridor with its last floor mesh gone.
     std::vector<std::vector<CkItem>> corridorNoMesh = CkSt1BossCorridorBank().lists;
@@ -239,14 +239,14 @@ std::vector<FaultCase> Faults()
     fewNodes.nodes = 51;
     CkEncItem farNode = CkZakoCollision();
     farNode.shapes[0].node = 60;
-    std::vector<CkItem> asItem7(CK_STAGE01_ENEMY_COLLISION, CkItem("HCCL", std::string()));
-    asItem7.emplace_back("HCCL", CkEnemyCollisionBytes(fewNodes));
+    std::vector<CkItem> asZakoItem(ST1SCENERY_ZAKO_COLLISION, CkItem("HCCL", std::string()));
+    asZakoItem.emplace_back("HCCL", CkEnemyCollisionBytes(fewNodes));
     // The grenade's data made for two nodes, where it is placed without a model.
     CkEncItem twoNodeGrenade = CkGrenadeCollision();
     twoNodeGrenade.nodes = 2;
     twoNodeGrenade.hitSe.assign(2, 0);
-    std::vector<CkItem> asItem8(CK_STAGE01_GRENADE_COLLISION, CkItem("HCCL", std::string()));
-    asItem8.emplace_back("HCCL", CkEnemyCollisionBytes(twoNodeGrenade));
+    std::vector<CkItem> asGrenadeItem(ST1SCENERY_GRENADE_COLLISION, CkItem("HCCL", std::string()));
+    asGrenadeItem.emplace_back("HCCL", CkEnemyCollisionBytes(twoNodeGrenade));
     // The warning's scene showing the I/O error screen's cells (crops 0-95 of item 12).
     Dblk::Scene borrowedCells = CkLogoScene(9);
     for (int n = 0; n < CK_SCENE_BANKS; ++n)
@@ -407,10 +407,10 @@ std::vector<FaultCase> Faults()
         {"enemy collision cut short", 110, {{CkItem("HCCL", zako.substr(0, zako.size() - 4))}},
          "enemy collision data does not read whole (node table runs past the item)"},
         {"enemy collision with bytes over", 110, {{CkItem("HCCL", zako + std::string(4, '\0'))}}, "its counts"},
-        {"enemy collision off its figure", 110, {asItem7},
-         "item 7: enemy collision data for 51 nodes, its figure has 52"},
-        {"grenade collision for more than its one node", 110, {asItem8},
-         "item 8: enemy collision data for 2 nodes, its figure has 1"},
+        {"enemy collision off its figure", 110, {asZakoItem},
+         "item 11: enemy collision data for 51 nodes, its figure has 52"},
+        {"grenade collision for more than its one node", 110, {asGrenadeItem},
+         "item 12: enemy collision data for 2 nodes, its figure has 1"},
         {"enemy collision shape off the nodes", 110, {{CkItem("HCCL", CkEnemyCollisionBytes(farNode))}},
          "shape 0 on node 60 of 52"},
         {"logo bank: a crop table where a scene stands", 67, cropsAsScene, "item 11 is not HCSA"},
@@ -498,8 +498,8 @@ std::vector<FaultCase> Faults()
          "no stage-1 boss cue 51012"},
         {"the stage-1 boss's chain not looping", CK_ST1BOSS_SOUND_BANK, {{st1Package(0, false)}},
          "cue 51010 does not loop"},
-        {"bank 110's stage set with the shells' trunk alone", CK_STAGE01_BANK, stage01Shells.lists,
-         "item 15: 1 trunks, fewer than 3"},
+        {"bank 110's stage set with the shells' trunk alone", ST1SCENERY_BANK, stage01Shells.lists,
+         "item 19: 1 trunks, fewer than 3"},
         {"the ending's room without its camera", CK_ENDING_ROOM_BANK, endingNoCamera,
          "item 5: no rail camera of 1200 frames"},
         {"an ending telop of the template's banks", CK_ENDING_SPRITE_BANK, telopTemplate,

@@ -147,15 +147,16 @@ TEST(CkScriptCheck, AModeBankMustBeLoaded)
 }
 
 // The stage bank table's banks against a manifest, and stage 1's intro against its
-// opening: a manifest that writes every row's banks and an intro that opens as it must
-// pass; each case breaks one of them, and its one line says where.
-TEST(CkScriptCheck, TheStageTableBanksAreWrittenAndTheIntroOpensAsItMust)
+// quoted records: a manifest that writes every row's banks and an intro that opens,
+// places its zako and ends as quoted pass; each case breaks one of them, and its one
+// line says where.
+TEST(CkScriptCheck, TheStageTableBanksAreWrittenAndTheIntroIsAsQuoted)
 {
-    const std::string opening = "label 0\nlabel 1\nSELECTINIT 0\nlabel 2\nSCENEINIT 0\nHOLDSTART\n"
-                                "FOGSET 0, 0, 0, 0.0, -200.0, off\nSETEXTRASERVEREXEC 4\nDATABANKLOAD 110\n"
-                                "WAIT 261, 268\nCAMMODE 0, off\nBGMREQUEST 25\n";
+    std::string opening = CK_INTRO_OPENING;
+    opening.replace(opening.find("SCENEINIT 0\n"), 0, "label 2\n");
+    const std::string intro = "label 0\nlabel 1\n" + opening + "BGMODEL 110, 0\n" + CK_INTRO_ZAKO + CK_INTRO_ENDING;
     const auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string s = opening;
+        std::string s = intro;
         s.replace(s.find(from), from.size(), to);
         return s;
     };
@@ -167,12 +168,19 @@ TEST(CkScriptCheck, TheStageTableBanksAreWrittenAndTheIntroOpensAsItMust)
         bool dropFirstBank;
         const char* line; // empty: no problem
     } cases[] = {
-        {"as it must", opening + "BGMODEL 110, 0\nEND\n", false, ""},
-        {"a bank nobody writes", opening + "END\n", true, "stage bank table row 0: no manifest writes bank"},
-        {"another fog", replaced("-200.0", "-100.0") + "END\n", false, "f.evs:0: stage01_intro: word 14 is "},
-        {"no music", replaced("BGMREQUEST 25\n", "") + "END\n", false, "word 30 is 3, not 97"},
-        {"label 2 late", replaced("label 2\nSCENEINIT 0\n", "SCENEINIT 0\nlabel 2\n") + "END\n", false,
+        {"as it must", intro, false, ""},
+        {"a bank nobody writes", intro, true, "stage bank table row 0: no manifest writes bank"},
+        {"another fog", replaced("-200.0", "-100.0"), false, "f.evs:0: stage01_intro: word 14 is "},
+        {"no music", replaced("BGMREQUEST 25\n", ""), false, "word 30 is "},
+        {"label 2 late", replaced("label 2\nSCENEINIT 0\n", "SCENEINIT 0\nlabel 2\n"), false,
          "label 2 is not at word 3"},
+        {"one effect for every language", replaced("IF 319, 0\n", ""), false, "word 33 is "},
+        {"the other languages' resources", replaced("EFFECTCREATE 90, 110, 0, 2", "EFFECTCREATE 90, 110, 0, 3"), false,
+         "word 50 is 3, not 2 (the intro's opening)"},
+        {"the zako elsewhere", replaced("156.7138", "156.0"), false,
+         "stage01_intro: no record places the intro's first zako as quoted"},
+        {"a cut to another scene", replaced("SCENECHANGE 290, 1, 294", "SCENECHANGE 290, 2, 294"), false,
+         "stage01_intro: it does not end on the quoted scene change and END"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

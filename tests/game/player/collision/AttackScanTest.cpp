@@ -319,7 +319,7 @@ TEST_F(AttackScanTest, ProbesStayQueuedAndTellTheWallsTheyTouch)
 
 TEST_F(AttackScanTest, TheStage3BossesCapsulesBreakTheStagePartsTheyTouch)
 {
-    CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CHARACOLLI_KIND_ST3BOSS);
+    CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, CHARACOLLI_KIND_ST3BOSS);
     zako.reset();
     auto boss = MakeZako("boss", 0, 0, CHARACOLLI_KIND_ST3BOSS);
     IzCollisionCapsule touching = Cap(V(0, 0.9f, 0.7f), V(0, 1.1f, 0.7f), 0.3f);
@@ -444,7 +444,7 @@ TEST_F(AttackScanTest, HitWeightsAndCreditsFollowTheMessage)
 TEST_F(AttackScanTest, AFrameResolvesWhatWasQueuedBeforeItsPostPhase)
 {
     auto twin = MakeZako("twin", 0.5f, -0.5f, CHARACOLLI_KIND_ST1BOSS);
-    CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CHARACOLLI_KIND_ST1BOSS);
+    CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, CHARACOLLI_KIND_ST1BOSS);
     IzCollisionLine line = ShotAt(V(0, 2.2f, 0)).line;
     CAttackRequest r(1, &line);
     attack->ReqAttack(&r);

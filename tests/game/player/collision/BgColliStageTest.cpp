@@ -32,19 +32,19 @@ TEST_F(BgColliTest, TheStandInStageIsSolidWhereItsPiecesAre)
 {
     // The bank as generated, its model items left out: a bank of models needs a display.
     CkBank bank = CkStage01Bank();
-    ASSERT_EQ(CK_STAGE01_BANK, bank.number);
-    for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+    ASSERT_EQ(ST1SCENERY_BANK, bank.number);
+    for (int i = 0; i < ST1SCENERY_MESH; ++i)
         bank.lists[0][size_t(i)] = CkEmptyItem();
-    EXPECT_EQ(0, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION)) << "not loaded yet";
+    EXPECT_EQ(0, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH)) << "not loaded yet";
     ASSERT_EQ(1, frame.LoadBank(bank));
-    EXPECT_EQ(0, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, 3)) << "no collision data there";
+    EXPECT_EQ(0, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, 3)) << "no collision data there";
     EXPECT_TRUE(CBgColliMgr::ms_pList.empty());
-    EXPECT_EQ(1, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION));
-    EXPECT_EQ(1, BgColliMgr_CreateWhenLoaded(CK_STAGE01_BANK, CK_STAGE01_COLLISION));
+    EXPECT_EQ(1, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH));
+    EXPECT_EQ(1, BgColliMgr_CreateWhenLoaded(ST1SCENERY_BANK, ST1SCENERY_MESH));
     ASSERT_EQ(1u, CBgColliMgr::ms_pList.size());
-    EXPECT_EQ(0, Mesh(BgColliItemKey(110, 6))->m_NoPartSphere);
+    EXPECT_EQ(0, Mesh(BgColliItemKey(ST1SCENERY_BANK, ST1SCENERY_MESH))->m_NoPartSphere);
 
-    for (const CkStagePiece& piece : CkStage01Pieces()) {
+    for (const CkStagePiece& piece : CkStage01IntroPieces()) {
         SCOPED_TRACE(piece.name);
         const KfVectorNNGL c = Centre(piece.strip), n = Normal(piece.strip);
         IzCollisionLine shot = Segment(c + n * 3, c - n * 3);

@@ -34,26 +34,29 @@ TEST(BgColliStageDisplay, ThePictureShowsTheSceneryWhereShotsMeetItsMesh)
     ReadBank read(bank, bank.number);
     ASSERT_TRUE(read.ok());
     const std::vector<IzChunk*> items = read.Items();
-    ASSERT_EQ("HMDL", ItemTag(items[0]));
-    ASSERT_EQ("HBCL", ItemTag(items[CK_STAGE01_COLLISION]));
-    auto* base = new HyTexture(ItemData(items[1]), 0, items[1]->dataSize);
-    auto* list = new HyTexture(items[2], base, nullptr, 0, size_t(items[2]->Extent()));
-    auto* model = new HyModel(ItemData(items[0]), 1, items[0]->dataSize);
+    IzChunk* modelItem = items[ST1SCENERY_MODEL];
+    IzChunk* archive = items[ST1SCENERY_ARCHIVE];
+    IzChunk* table = items[ST1SCENERY_ARCHIVE + 1];
+    ASSERT_EQ("HMDL", ItemTag(modelItem));
+    ASSERT_EQ("HBCL", ItemTag(items[ST1SCENERY_MESH]));
+    auto* base = new HyTexture(ItemData(archive), 0, archive->dataSize);
+    auto* list = new HyTexture(table, base, nullptr, 0, size_t(table->Extent()));
+    auto* model = new HyModel(ItemData(modelItem), 1, modelItem->dataSize);
     ASSERT_FALSE(base->IsFailed() || list->IsFailed() || model->IsFailed());
     list->_setup(1);
     HyTextureSystemLoadBackGroundFlush();
     ASSERT_EQ(1, list->_setup(1));
 
-    // The mesh, built from the same bank's item 6.
+    // The mesh, built from the same bank's collision item.
     auto owned = std::make_unique<CBgColliSub>();
     KfMatrixNNGL unit;
     KfUnitMatrix(&unit);
     const char* why = "";
-    ASSERT_EQ(1, owned->rrrDrawObjectInitialPose(ItemData(items[CK_STAGE01_COLLISION]),
-                                                 items[CK_STAGE01_COLLISION]->dataSize, &unit, &why))
+    ASSERT_EQ(1, owned->rrrDrawObjectInitialPose(ItemData(items[ST1SCENERY_MESH]),
+                                                 items[ST1SCENERY_MESH]->dataSize, &unit, &why))
         << why;
     CBgColliMgr::DestroyBgCollisionAll();
-    CBgColliMgr::ms_pList[BgColliItemKey(110, 6)] = std::move(owned);
+    CBgColliMgr::ms_pList[BgColliItemKey(ST1SCENERY_BANK, ST1SCENERY_MESH)] = std::move(owned);
 
     // The eye above and behind the room, looking down at its far half; 45 degrees of view.
     const D3 eye{10, 60, 45}, target{0, 0, -30}, up{0, 1, 0};

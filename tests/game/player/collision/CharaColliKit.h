@@ -150,10 +150,10 @@ protected:
     void LoadZako(int number = 0)
     {
         CkBank bank = CkStage01Bank();
-        for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+        for (int i = 0; i < ST1SCENERY_MESH; ++i)
             bank.lists[0][size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(bank));
-        CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, number);
+        CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, number);
         ASSERT_NE(nullptr, CCollisionFileManage::GetEntry(number));
     }
     // The zako figure's pose: a matrix shot of its 52 nodes, each placed by `place`

@@ -169,7 +169,7 @@ TEST_F(CharaColliTest, BothScansWaitWhilePaused)
 TEST_F(CharaColliTest, TheVsJointCheckAnswersTheNearestPushOut)
 {
     StandingZako();
-    CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, 257);
+    CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, 257);
     const KfVectorNNGL centre = V(0, 2.3f, 0.25f);
     const float radius = 0.2f;
     KfVectorNNGL out = V(7, 7, 7);

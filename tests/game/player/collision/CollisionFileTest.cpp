@@ -419,7 +419,7 @@ TEST_F(CollisionFileTest, ShapesOfOtherKindsOrMissingNodesAreLeftOut)
 TEST_F(CollisionFileTest, TheStage3BossQueuesEachCapsuleItBuilds)
 {
     StandingZako();
-    CCollisionFileManage::Create(CK_STAGE01_BANK, CK_STAGE01_ENEMY_COLLISION, CHARACOLLI_KIND_ST3BOSS);
+    CCollisionFileManage::Create(ST1SCENERY_BANK, ST1SCENERY_ZAKO_COLLISION, CHARACOLLI_KIND_ST3BOSS);
     KfMatrixNNGL p = Translation(0, 0, 0);
     HyObject3D* model = figure;
     LoggingCollision boss("boss", &p, nullptr, &model, &figureShot, CHARACOLLI_KIND_ST3BOSS);

@@ -136,7 +136,7 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     auto placed = [bg]() {
         int n = 0;
         for (const CBgMgr::BgModelData& m : bg->m_Model)
-            n += m.use && m.bank == CK_STAGE01_BANK && m.item == CK_STAGE01_MODEL && m.pass == BGMGR_PASS_MAIN;
+            n += m.use && m.bank == ST1SCENERY_BANK && m.item == ST1SCENERY_ROOM_OBJECT && m.pass == BGMGR_PASS_MAIN;
         return n;
     };
     const std::vector<Probe> probes = Probes();
@@ -153,7 +153,7 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
 
     blank(Frame(), "before the bank is in");
     LoadAll();
-    ASSERT_EQ(1, DataMgr_IsLoadDataBank(CK_STAGE01_BANK));
+    ASSERT_EQ(1, DataMgr_IsLoadDataBank(ST1SCENERY_BANK));
     // The first draw asks for the model's textures; the server sends them before the next.
     Frame();
     HyTextureSystemLoadBackGroundFlush();
@@ -184,7 +184,7 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     EXPECT_GE(seen, 24) << "most of the room is in view";
     // Each piece shows its own cell of the labelled picture, text and paper, where the
     // model's texture coordinates put it.
-    const CkPicture picture = CkLabelledPicture(CK_STAGE01_BANK, 1, 0, CkStageLayout());
+    const CkPicture picture = CkLabelledPicture(ST1SCENERY_BANK, ST1SCENERY_ARCHIVE, 0, CkStageLayout());
     ASSERT_GT(picture.width, 0u) << "DejaVu Sans is missing";
     std::vector<std::vector<LabelSample>> shown(CkStage01Pieces().size());
     for (const Probe& p : Probes(40)) {
@@ -196,7 +196,7 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     for (size_t k = 0; k < shown.size(); ++k) {
         SCOPED_TRACE(CkStage01Pieces()[k].name);
         ASSERT_GT(shown[k].size(), 100u);
-        const LabelVerdict piece = LabelCompare(picture, CkBankColour(CK_STAGE01_BANK), shown[k]);
+        const LabelVerdict piece = LabelCompare(picture, CkBankColour(ST1SCENERY_BANK), shown[k]);
         ExpectLabelShown(piece);
         all += piece;
     }
@@ -208,11 +208,11 @@ TEST_F(StageScenery, TheGameCameraShowsTheRoomWhereItsMeshIs)
     }
 
     // A freed bank takes the picture with it; the stage draws it again once it is back.
-    g_pJobMgr->ReqFreeDataBank(CK_STAGE01_BANK, 0);
+    g_pJobMgr->ReqFreeDataBank(ST1SCENERY_BANK, 0);
     g_pJobMgr->Flush();
     blank(Frame(), "after the bank is freed");
     EXPECT_EQ(1, placed()) << "the slot waits for the bank";
-    Load(CK_STAGE01_BANK);
+    Load(ST1SCENERY_BANK);
     LoadAll();
     Frame();
     HyTextureSystemLoadBackGroundFlush();

@@ -43,7 +43,7 @@ protected:
         r.variant = (kind + 1) << 8 | item;
         r.pos[0] = x, r.pos[1] = -1.0f, r.pos[2] = -kDistance;
         r.scale[0] = r.scale[1] = r.scale[2] = 1.0f;
-        r.modelBank = CK_STAGE01_BANK;
+        r.modelBank = ST1SCENERY_BANK;
         r.modelItem = 1; // the 3D object after the scenery's
         r.motionBank = r.motionItem = -1;
         return new CITEM00(frame.ModeTask(), &r, &slot);

@@ -20,11 +20,11 @@ protected:
         CkStage01AddItemBoxes(&stage);
         std::vector<CkItem>& list = stage.lists[0];
         for (int i = 0; i < int(list.size()); ++i)
-            if (i < CK_STAGE01_COLLISION || (i >= CK_STAGE01_SHELL_MODELS && i < CK_STAGE01_SHELL_SET))
+            if (i < ST1SCENERY_MESH || (i >= ST1SCENERY_SHELL_MODELS && i < ST1SCENERY_SHELL_SET))
                 list[size_t(i)] = CkEmptyItem();
         ASSERT_EQ(1, frame.LoadBank(stage));
         ItemSet().Load(kEffectBank, 0, 3);
-        ShellSet().Load(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1);
+        ShellSet().Load(ST1SCENERY_BANK, ST1SCENERY_SHELL_SET, ST1SCENERY_SHELL_SET_RESOURCES);
         ASSERT_EQ(1, ItemSet().m_ready);
         ASSERT_EQ(1, ShellSet().m_ready);
     }
@@ -32,7 +32,7 @@ protected:
 
 TEST_F(ItemContentTest, AStageBoxBreaksLiftsAndFliesItsLifeToTheScore)
 {
-    for (int kind = 1; kind <= CK_STAGE01_SHELL_KINDS; ++kind) {
+    for (int kind = 1; kind <= ST1SCENERY_SHELL_KINDS; ++kind) {
         SCOPED_TRACE(kind);
         CPlayer* p = mgr->m_pPlayer[1];
         p->m_Life = 1;

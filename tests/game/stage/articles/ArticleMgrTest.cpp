@@ -370,7 +370,7 @@ TEST_F(ArticleSetTest, TheStandInStagePlacesAnItemBoxOnItsSolidFloor)
     CkStage01AddItemBoxes(&bank);
     std::vector<CkItem>& list = bank.lists[0];
     for (int i = 0; i < int(list.size()); ++i)
-        if (i < CK_STAGE01_COLLISION || (i >= CK_STAGE01_SHELL_MODELS + CK_STAGE01_SHELL_KINDS && i < CK_STAGE01_SHELL_SET))
+        if (i < ST1SCENERY_MESH || (i >= ST1SCENERY_SHELL_MODELS + ST1SCENERY_SHELL_KINDS && i < ST1SCENERY_SHELL_SET))
             list[size_t(i)] = CkEmptyItem();
     ASSERT_EQ(1, frame.LoadBank(bank));
     new_BgColliMgr(frame.ModeTask());
@@ -388,7 +388,7 @@ TEST_F(ArticleSetTest, TheStandInStagePlacesAnItemBoxOnItsSolidFloor)
     EXPECT_EQ(ITEM_LIFE, box->GetItemNo());
     EXPECT_FLOAT_EQ(0.0f, box->m_Pos.y) << "on the floor";
     ASSERT_NE(nullptr, box->m_pObj);
-    EXPECT_EQ(DataMgr_GetObject3D(CK_STAGE01_BANK, 1)->m_model, box->m_pObj->m_model) << "the bank's 3D object 1";
+    EXPECT_EQ(DataMgr_GetObject3D(ST1SCENERY_BANK, 1)->m_model, box->m_pObj->m_model) << "the bank's 3D object 1";
     ASSERT_NE(nullptr, ArticleMgr_GetMistrelaData(1)) << "the shell set";
     EXPECT_EQ(ArticleMgr_GetMistrelaData(1), box->m_pEnclosure->m_pData);
     CBgColliMgr::DestroyBgCollisionAll();

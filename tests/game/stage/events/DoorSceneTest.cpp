@@ -54,7 +54,7 @@ protected:
         CkBank stage = CkStage01Bank();
         CkStage01AddItemBoxes(&stage);
         ASSERT_EQ(1, frame.LoadBank(WithoutPictures(stage)));
-        ASSERT_EQ(1, ArticleMgr_SetMistrelaData(CK_STAGE01_BANK, CK_STAGE01_SHELL_SET, CK_STAGE01_SHELL_SET + 1));
+        ASSERT_EQ(1, ArticleMgr_SetMistrelaData(ST1SCENERY_BANK, ST1SCENERY_SHELL_SET, ST1SCENERY_SHELL_SET_RESOURCES));
     }
     // A frame of the tree, then the job queue's loads.
     void Step(int n = 1)

@@ -272,15 +272,15 @@ TEST_F(EvtBackgroundTest, CheckPointRecordsMarkPointsAndCountSubPoints)
 TEST_F(EvtBackgroundTest, CollisionShapeRecordsRegisterAndTheSubWeaponComesBack)
 {
     CkBank bank = CkStage01Bank();
-    for (int i = 0; i < CK_STAGE01_COLLISION; ++i)
+    for (int i = 0; i < ST1SCENERY_MESH; ++i)
         bank.lists[0][size_t(i)] = CkEmptyItem();
     ASSERT_EQ(1, frame.LoadBank(bank));
     CCollisionFileManage::DestroyAll();
     int count = 0;
-    ASSERT_EQ(1, Command("SETENEMYCOLLISION 110, 7, 0"));
+    ASSERT_EQ(1, Command("SETENEMYCOLLISION 110, 11, 0"));
     EXPECT_NE(nullptr, CCollisionFileManage::GetPtr(0, &count));
     EXPECT_GT(count, 0);
-    ASSERT_EQ(1, Command("SETSUBWEAPONCOLLISION 110, 8, 256"));
+    ASSERT_EQ(1, Command("SETSUBWEAPONCOLLISION 110, 12, 256"));
     EXPECT_NE(nullptr, CCollisionFileManage::GetPtr(256, &count));
     EXPECT_EQ(1, count);
     CCollisionFileManage::DestroyAll();

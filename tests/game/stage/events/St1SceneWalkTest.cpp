@@ -20,12 +20,16 @@
 #include <vector>
 
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/articles/ArticlePut.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/CheckPointMgr.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyScreen.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/IzErrorCapture.h"
@@ -195,7 +199,7 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
     for (int scene : k.scenes) {
         if (scene == kBossScene)
             continue;
-        std::pair<int, int> room = {CK_STAGE01_BANK, CK_STAGE01_MODEL};
+        std::pair<int, int> room = {ST1SCENERY_BANK, ST1SCENERY_ROOM_OBJECT};
         for (const CkStage01Area& area : CK_STAGE01_AREAS)
             if (scene > 0 && area.bank == kSceneArea[scene])
                 room = {area.bank, area.object};
@@ -231,5 +235,58 @@ const RouteCase kRoutes[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Routes, St1SceneWalkTest, ::testing::ValuesIn(kRoutes),
                          [](const ::testing::TestParamInfo<RouteCase>& i) { return std::string(i.param.name); });
+
+// The intro under the camera controller, which rides the intro's camera as the game's
+// does.
+class St1IntroTest : public St1SceneWalkTest {
+protected:
+    void SetUp() override
+    {
+        St1SceneWalkTest::SetUp();
+        new_CamCtrlMgr(frame.ModeTask());
+    }
+};
+
+// The intro's first zako stands where the intro places it, on the floor of bank 110's
+// room: a probe down from above its feet meets the zako floor at their height, and the
+// intro's camera shows its feet and head inside a 640 x 480 window.
+TEST_F(St1IntroTest, TheFirstZakoStandsOnTheRoomsFloorInViewOfTheIntrosCamera)
+{
+    constexpr int kFirstZako = 7; // its event id
+    constexpr float kPlacement[3] = {156.7138f, 0.0f, -100.3039f};
+    constexpr float kHeadHeight = 1.8f;
+    ASSERT_EQ(1, evt->SetEventTable(kStage, 0));
+    CZakoBase* zako = nullptr;
+    for (int frames = 0; frames < 200 && !zako; ++frames) {
+        frame.Frame();
+        frame.data.Steps();
+        for (CZakoBase* z : enemies->m_pZako)
+            if (z && !z->IsKilled() && z->m_EventId == kFirstZako)
+                zako = z;
+    }
+    ASSERT_NE(nullptr, zako) << "the intro made its first zako";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(kPlacement[k], (&zako->m_Pos.x)[k], 1e-3f) << "axis " << k;
+
+    KfVectorNNGL probe = zako->m_Pos;
+    probe.y += 5.0f;
+    probe.w = 1.0f;
+    float floor = -1e9f;
+    ASSERT_EQ(1, CBgColliMgr::GetHeight(&floor, &probe, COLORDER_02)) << "no floor under the zako";
+    EXPECT_NEAR(zako->m_Pos.y, floor, 1e-3f);
+
+    HyScreen* window = new HyScreen;
+    window->SetRect(0, 0, 640, 480);
+    window->SetCenter(320, 240);
+    for (float up : {0.0f, kHeadHeight}) {
+        KfVectorNNGL at = zako->m_Pos;
+        at.y += up;
+        at.w = 1.0f;
+        float x = -1, y = -1;
+        EXPECT_EQ(1, CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, &x, &y, window))
+            << up << " up: (" << x << ", " << y << ")";
+    }
+    window->Destroy();
+}
 
 } // namespace
