@@ -47,15 +47,17 @@ void Enclose(const std::vector<CkBgcPoint>& points, float centre[3], float* radi
 
 // The rail cameras' vertical field: 42 degrees in angle units.
 constexpr int32_t kSceneryFovy = 7645;
-// The intro's camera: 120 units above and 75 in front of (55, 0, -45), with a vertical
-// field of 55 degrees.
-constexpr float kIntroCameraDistance = 75.0f;
-constexpr float kIntroCameraHeight = 120.0f;
-constexpr std::array<float, 3> kIntroCameraAt = {55.0f, 0.0f, -45.0f};
-constexpr int32_t kIntroCameraFovy = 10013;
-// The intro's effect: a quad of a label cell's shape, as long as the intro's fight.
+// The intro's camera: 150 units above and 90 in front of (60, 0, -40), with a vertical
+// field of 60 degrees.
+constexpr float kIntroCameraDistance = 90.0f;
+constexpr float kIntroCameraHeight = 150.0f;
+constexpr std::array<float, 3> kIntroCameraAt = {60.0f, 0.0f, -40.0f};
+constexpr int32_t kIntroCameraFovy = 10923;
+// The intro's effect: a quad standing at the origin, as long as the intro's fight; half
+// of it stands above the floor, seen from high up by the intro's camera.
 constexpr float kIntroEffectFrames = 900.0f;
-constexpr float kIntroEffectHalfWidth = 12.0f;
+constexpr float kIntroEffectHalfWidth = 24.0f;
+constexpr float kIntroEffectHalfHeight = 12.0f;
 
 std::vector<CkBgcPoint> PointsOf(const CkBgcPart& part)
 {
@@ -287,13 +289,13 @@ std::vector<CkStagePiece> CkStage01IntroPieces()
 
 CkBank CkStage01Bank()
 {
-    // The intro's effect: one labelled quad, large enough to read from the intro's camera,
-    // playing for the intro's fight.
+    // The intro's effect: one labelled quad, large enough to show from the intro's camera,
+    // playing through the intro's fight.
     CkEffectData intro = CkLabelledQuadEffect(1);
     CkTrunk& trunk = *intro.trunks[0].trunk;
     trunk.length = kIntroEffectFrames;
     trunk.branches[0].leaves[0].halfWidth = kIntroEffectHalfWidth;
-    trunk.branches[0].leaves[0].halfHeight = kIntroEffectHalfWidth / 4;
+    trunk.branches[0].leaves[0].halfHeight = kIntroEffectHalfHeight;
     std::vector<CkItem> list = CkLabelledQuadSetPair(ST1SCENERY_BANK, intro);
     static_assert(ST1SCENERY_INTRO_DATA == 0 && ST1SCENERY_INTRO_DATA_LANGUAGE0 == 1 &&
                   ST1SCENERY_INTRO_RESOURCES == 2 && ST1SCENERY_INTRO_RESOURCES_LANGUAGE0 == 3 &&
