@@ -1,7 +1,7 @@
 // Background collision items ("HBCL"): the writer of the item's bytes from a plain
 // description (marker or not, groups, parts, strips of entries with n + 1 points), and
 // scenery banks (the stand-in stage 110, the attract rooms 59 and 178) described once
-// as geometry, from which both the model (item 0) and the collision mesh (item 6) are
+// as geometry, from which both the model and the collision mesh (the scenery's items 0 and 6) are
 // written, so that the picture and the mesh cannot disagree.
 #pragma once
 

@@ -1,4 +1,4 @@
-// The stand-in stage's collision mesh (bank 110, item 6) from the generated bank: made
+// The stand-in stage's collision mesh (bank 110, ST1SCENERY_MESH) from the generated bank: made
 // once the bank is loaded, and solid where the scenery description puts each piece, to
 // shots, heights, water and wall tests and to the camera.
 #include "tests/game/player/collision/BgColliKit.h"
