@@ -181,13 +181,15 @@ CkBank CkSt1BossFigureBank()
     CkEncItem hits;
     hits.nodes = CK_ST1BOSS_NODES;
     hits.hitSe.assign(size_t(hits.nodes), 0);
-    for (int node : {1, 111}) {
+    // The body, and the weak point: wide enough to take in the point marker's node
+    // beside it, so a shot at the marker (or at the upper body) strikes the weak point.
+    for (int node : {1, ST1BOSS_WEAK_PART}) {
         CkEncShape shape;
         shape.kind = 1;
         shape.node = node;
         shape.p[0][1] = -0.5f;
         shape.p[1][1] = 0.5f;
-        shape.radius = node == 111 ? 0.3f : 0.6f;
+        shape.radius = node == ST1BOSS_WEAK_PART ? CK_ST1BOSS_WEAK_RADIUS : 0.6f;
         hits.shapes.push_back(shape);
     }
     // After the models, the motions, the archive and the models' texture tables.

@@ -45,6 +45,8 @@ constexpr int CK_ST1BOSS_BANK = 182;
 constexpr int CK_ST1BOSS_NODES = 164;
 constexpr int CK_ST1BOSS_MOTIONS = 37;
 constexpr int CK_ST1BOSS_COLLISION = 54;
+// The weak point's capsule radius about its node.
+constexpr float CK_ST1BOSS_WEAK_RADIUS = 2.0f;
 // Node counts of the pieces at items 0 to 6: chain, rags L00 and L01, the two head
 // cloths, the short rag, the ear ring.
 constexpr int CK_ST1BOSS_PIECES = 7;

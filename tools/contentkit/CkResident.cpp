@@ -81,7 +81,7 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     {27, 16, 440}, {28, 560, 440}, // life gauge
     {21, 16, 416}, {22, 560, 416}, // grenades
     {29, 16, 392}, {32, 560, 392}, // gun state
-    {36, 232, 368}, {37, 584, 368}, // score digits
+    {CK_HUD_SCORE_ITEMS[0], 232, 368}, {CK_HUD_SCORE_ITEMS[1], 584, 368}, // score digits
     {30, 16, 200}, {33, 560, 200}, // damage screen
     {31, 96, 320}, {34, 480, 320}, // reload prompt
     {19, 96, 296}, {20, 480, 296}, // continue countdown
@@ -102,7 +102,7 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
 
 CkBank CkHudSpriteBank()
 {
-    CkBank b = CkSpriteBank(61, 53, 3, {30}, CK_HUD_PLACES);
+    CkBank b = CkSpriteBank(CK_HUD_BANK, 53, 3, {30}, CK_HUD_PLACES);
     // The route selector's scenes and their crop table (its twin shares them).
     CkRouteSelectPut(b.lists[0]);
     return b;

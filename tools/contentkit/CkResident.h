@@ -98,7 +98,10 @@ constexpr int CK_BOSS_GAUGE_ITEMS[] = {0, 1, 2, 3, 4};
 // and is drawn over the HUD; the score digits run up to seven steps of 13 to the left
 // of their place. So a frame tells which element is up and none hides another.
 extern const std::vector<CkSpritePlace> CK_HUD_PLACES;
+// The two players' score digits.
+constexpr int CK_HUD_SCORE_ITEMS[2] = {36, 37};
 // Bank 61, the common sprites, with CK_HUD_PLACES; language 1 reads bank 30.
+constexpr int CK_HUD_BANK = 61;
 CkBank CkHudSpriteBank();
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();

@@ -4,9 +4,11 @@
 // content kit writes it for the tree (pictures and all) on the kit's fight cameras.
 // Player 1 shoots the open weak point in every damage step. In each block a frame of
 // the rail camera's view is drawn and read back, before any shot there, once the boss
-// stands in its view: its boxes show the figure's picture. The fight runs down either
-// route, as the script's coin falls, through its blocks to the boss's death and the
-// scene to its FINISH.
+// stands in its view: its boxes show the figure's picture. Once in each block, the first
+// time the weak point is open with its point marker in view, a shot from the camera at
+// the marker goes through the attack scan and drains the cancel gauge as a weak-point
+// hit does. The fight runs down either route, as the script's coin falls, through its
+// blocks to the boss's death and the scene to its FINISH.
 // Xlib's close-down mode DestroyAll (from a display header of this unit) would take the
 // collision manager's member of that name.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
@@ -25,6 +27,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/SubWeapon.h"
+#include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -33,6 +36,7 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/HitKit.h"
+#include "tests/game/enemy/ShotKit.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkLabel.h"
@@ -60,6 +64,8 @@ constexpr int kSettle = 4;
 constexpr int kLookFrames = 120;
 // How far (per channel) a read-back pixel may lie from a picture colour.
 constexpr int kTolerance = 40;
+// Less than any weak-point hit drains from the gauge, more than any other shot.
+constexpr float kWeakDrain = 1.0f;
 
 // The block (1-9) a fight step belongs to, 0 before the first.
 int BlockOf(int step)
@@ -96,6 +102,7 @@ protected:
         new CBossMgr(frame.ModeTask());
         grenades = new CSubWeaponMgr(frame.ModeTask());
         grenades->m_bDisable = 1;
+        attack = new CAttackColliMgr(frame.ModeTask());
         evt = new CEvtMgr(frame.ModeTask());
         new CCheckPointMgr(frame.ModeTask());
         EvtMgr_InstallTables(nullptr);
@@ -187,18 +194,20 @@ protected:
     RecordingPlayerMessages players;
     RecordingSoundMgr sound;
     CSubWeaponMgr* grenades = nullptr;
+    CAttackColliMgr* attack = nullptr;
     CEvtMgr* evt = nullptr;
 
     // Runs the fight with the script's coin falling for route A (blocks 4, 5 and 6) or
-    // route B (7, 8 and 9); the blocks whose frame was read back.
-    std::vector<int> Fight(bool routeA);
+    // route B (7, 8 and 9); the blocks whose frame was read back. `marked`: the blocks
+    // where a shot at the point marker drained the gauge as a weak-point hit.
+    std::vector<int> Fight(bool routeA, std::vector<int>* marked);
 
 private:
     uint8_t savedDifficulty_ = 0;
     uint64_t savedSeed_ = 0;
 };
 
-std::vector<int> Boss1FightDisplay::Fight(bool routeA)
+std::vector<int> Boss1FightDisplay::Fight(bool routeA, std::vector<int>* marked)
 {
     // The game's integer stream draws only the coin in this fight.
     uint64_t seed = 1;
@@ -208,7 +217,8 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA)
     std::vector<int> read; // the blocks whose frame was read back
     EXPECT_EQ(1, evt->SetEventTable(kStage, kBossScene));
     int frames = 0, shots = 0, block = 0, inBlock = 0;
-    bool killed = false, readInBlock = false;
+    bool killed = false, readInBlock = false, markerShot = false, pending = false;
+    float gaugeBefore = 0.0f;
     for (; frames < kFrameCap; ++frames) {
         frame.Frame();
         frame.data.Steps();
@@ -222,6 +232,7 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA)
         if (now != block) {
             block = now;
             readInBlock = false;
+            markerShot = false;
             inBlock = 0;
         }
         ++inBlock;
@@ -241,9 +252,28 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA)
             read.push_back(block);
             EXPECT_GE(v.Share(), kShare) << v.shown << " of " << v.inView << " boxes in view show the figure's colours";
         }
-        // Shots wait for the block's frame, or for the boss that never came into view.
-        if (b && !killed && IsDamageStep(step) && !b->m_Immortal && !b->m_Cancelled &&
-            b->m_State != ST1BOSS_SUBWEAPON && (readInBlock || inBlock > kLookFrames)) {
+        const bool open = b && IsDamageStep(step) && !b->m_Immortal && !b->m_Cancelled && b->m_State != ST1BOSS_SUBWEAPON;
+        // The marker shot queued last frame was scanned in this one.
+        if (pending) {
+            pending = false;
+            SCOPED_TRACE(testing::Message() << "block " << block << ", step " << step);
+            if (b && gaugeBefore - b->m_CancelHp >= kWeakDrain)
+                marked->push_back(block);
+            else
+                ADD_FAILURE() << "the shot at the marker drained " << gaugeBefore - (b ? b->m_CancelHp : 0.0f);
+        } else if (open && !markerShot && readInBlock && !killed) {
+            int x = 0, y = 0;
+            const KfVectorNNGL marker = NodeCentre(b, ST1BOSS_MARKER_NODE);
+            if (OnScreen(marker, &x, &y)) {
+                markerShot = pending = true;
+                gaugeBefore = b->m_CancelHp;
+                ShootAt(attack, marker);
+                continue;
+            }
+        }
+        // Shots wait for the block's shot at the marker: the player shoots the weak point
+        // once it is in view.
+        if (b && !killed && open && markerShot) {
             HitMsgParam hit{};
             hit.m_Owner = 1;
             hit.m_PartCode = ST1BOSS_WEAK_PART;
@@ -265,12 +295,17 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA)
 
 TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteAAndTheFightRunsToItsFinish)
 {
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), Fight(true)) << "a frame read back in each block";
+    std::vector<int> marked;
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 4, 5, 6}), Fight(true, &marked)) << "a frame read back in each block";
+    // Block 2's wall break cannot be cancelled: its weak point stays shut.
+    EXPECT_EQ((std::vector<int>{1, 3, 4, 5, 6}), marked) << "a shot at the marker struck the weak point";
 }
 
 TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteBAndTheFightRunsToItsFinish)
 {
-    EXPECT_EQ((std::vector<int>{1, 2, 3, 7, 8, 9}), Fight(false)) << "a frame read back in each block";
+    std::vector<int> marked;
+    EXPECT_EQ((std::vector<int>{1, 2, 3, 7, 8, 9}), Fight(false, &marked)) << "a frame read back in each block";
+    EXPECT_EQ((std::vector<int>{1, 3, 7, 8, 9}), marked) << "a shot at the marker struck the weak point";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss1FightDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}), BossDisplayName);

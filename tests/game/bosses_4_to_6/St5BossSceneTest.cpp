@@ -10,26 +10,13 @@
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 
 namespace st5scene {
 
 constexpr int kSt5Stage = 4;
 constexpr int kSt5BossScene = 6;
-
-// A shot of player 0 from the camera through `at`, queued for this frame's scan.
-void ShootAt(CAttackColliMgr* attack, const KfVectorNNGL& at)
-{
-    static IzCollisionLine line;
-    KfVectorNNGL eye;
-    CamCtrlMgr_GetCamPosition(&eye);
-    KfVectorNNGL dir = KfPoint(at.x - eye.x, at.y - eye.y, at.z - eye.z);
-    dir.w = 0.0f;
-    KfNormalizeVector(&dir, &dir);
-    line = IzCollisionLine{eye, dir};
-    CAttackRequest shot(0, &line);
-    attack->ReqAttack(&shot);
-}
 
 } // namespace st5scene
 

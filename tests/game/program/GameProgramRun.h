@@ -30,12 +30,16 @@ inline constexpr const char* kTitle = "ZeLL(VARNHOLM)";
 // A program started in the background with standard output and error in one file.
 class Started {
 public:
-    // `cwd` empty: the test's own folder.
-    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "")
+    // `cwd` empty: the test's own folder. `desk`: no input script, so the pointer and
+    // the keys drive the simulated board, as at the desk.
+    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "",
+            bool desk = false)
         : dir_(dir)
     {
         dir.Write("script.txt", script);
         std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
+        if (desk)
+            std::erase_if(env, [](const std::string& v) { return v.rfind("VARN_SIM_SCRIPT=", 0) == 0; });
         std::vector<char*> envp = TmSpawnList(env);
         std::vector<char*> args = TmSpawnList(argv);
         posix_spawn_file_actions_t actions;
@@ -112,8 +116,9 @@ inline std::vector<std::string> GameArgv()
 
 
 
-// The window of the given title among the root window's children.
-inline Window FindWindow(Display* d, const char* title)
+// The window of the given title among the root window's children; `prefix`: the first
+// whose title starts with it (the desk appends the board's outputs to the title).
+inline Window FindWindow(Display* d, const char* title, bool prefix = false)
 {
     Window root, parent, *children = nullptr;
     unsigned count = 0;
@@ -123,7 +128,7 @@ inline Window FindWindow(Display* d, const char* title)
     for (unsigned i = 0; i < count && !found; ++i) {
         char* name = nullptr;
         if (XFetchName(d, children[i], &name) && name) {
-            if (std::string(name) == title)
+            if (prefix ? std::string(name).rfind(title, 0) == 0 : std::string(name) == title)
                 found = children[i];
             XFree(name);
         }

@@ -21,10 +21,15 @@
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkRanking.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkScreenSprites.h"
 
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -198,60 +203,186 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // ---------------------------------------------------------------------------
 // Whole games
 
-// Player 1's gun for a player who plays on, as an input script: the gun sweeps the
-// screen in rows of sixteen aims, a trigger burst (held two updates, released two) at
-// each, each sweep's aims a quarter of their spacing beside the last's: over twenty
-// sweeps each of the five rows is shot at every 64th of the width (ten pixels of 640),
-// so a far figure between two columns is met too. Every eight shots the gun leaves the
-// screen to reload and presses start there, which takes a continue whenever one is
-// offered, and every fourth time the sub-weapon button too; four coins every 3000
-// updates keep credits for the continues. The game starts with four coins and a start
-// in the attract play. The script fills what the board reads of it (the last lines
-// hold from there on).
-std::string SweepingGunScript()
+// A player at the desk for a game played on: the test's own X connection drives the
+// pointer (player 1's gun), its buttons and the desk keys through XTest, watching the
+// window as a person would. The gun sweeps the screen in rows of sixteen aims, each
+// sweep's aims a quarter of their spacing beside the last's (over twenty sweeps each of
+// the five rows is shot at every 64th of the width), and a trigger pull at each; but
+// while a boss's point marker shows (its weak point is open), every shot goes at the
+// marker's point. A press is held until the game has read the board after it: the
+// window shows a new frame (the board is read as a frame begins), or a second and a half
+// on a still screen. Every 24 shots the gun leaves the window to reload and presses start there,
+// which takes a continue whenever one is offered, and every fourth time the sub-weapon
+// button; four coins every 40 shots keep credits for the continues. The game starts
+// with four coins and a start in the attract play.
+class DeskPlayer {
+public:
+    DeskPlayer() : thread_([this] { Run(); }) {}
+    ~DeskPlayer()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    int Shots() const { return shots_; }
+    int BossShots() const { return bossShots_; }
+
+private:
+    static constexpr int kColumns = 16, kRows = 5, kMagazine = 24;
+
+    void Run();
+    // A cheap fingerprint of the window's picture: every eighth pixel of every eighth row.
+    uint64_t Fingerprint();
+    // Holds until the window shows a new frame after the call, or `limit` on a still one.
+    void NextFrame(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+    // The point a boss's point marker stands at (its sprite's top left corner), when one
+    // shows: a patch of the common sprites' paper outside the cells of their fixed places.
+    bool MarkerAim(int* x, int* y);
+    void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
+    void Button(unsigned button, bool down) { XTestFakeButtonEvent(d_, button, down, CurrentTime); }
+    // A press seen by the game, then its release seen.
+    void Pull(const std::function<void(bool)>& press)
+    {
+        press(true);
+        XFlush(d_);
+        NextFrame();
+        press(false);
+        XFlush(d_);
+        NextFrame();
+    }
+    void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+    Display* d_ = nullptr;
+    Window w_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> shots_{0}, bossShots_{0};
+    std::thread thread_; // last: it starts at once
+};
+
+uint64_t DeskPlayer::Fingerprint()
 {
-    // The calibrated range of the default gun settings, 0x0C00 to 0xF400.
-    constexpr int kLow = 0x0C00, kHigh = 0xF400, kColumns = 16, kRows = 5;
-    constexpr size_t kLimit = (1u << 20) - 64;
-    std::string s;
-    bool room = true;
-    auto line = [&](int at, const std::string& what) {
-        const std::string l = std::to_string(at) + " " + what + "\n";
-        room = room && s.size() + l.size() <= kLimit;
-        if (room)
-            s += l;
-    };
-    // The swing sensors at rest: a raw 0 reads as a full shake.
-    for (int channel = 4; channel < 8; ++channel)
-        line(1, "analog 0 " + std::to_string(channel) + " 32768");
-    int coins = 4;
-    line(100, "coin 0 1 4");
-    line(160, "player 0 1 128 0");
-    line(170, "player 0 1 0 0");
-    int at = 400, nextCoins = at + 3000;
-    for (int shot = 0; room; ++shot) {
-        const int sweep = shot / kColumns;
-        const int column = sweep % 2 ? kColumns - 1 - shot % kColumns : shot % kColumns;
-        if (shot % kColumns == 0)
-            line(at, "analog 0 1 " + std::to_string(kLow + (kHigh - kLow) * (2 * (sweep % kRows) + 1) / (2 * kRows)));
-        const int quarter = 2 * (sweep % 4) + 1; // eighths of a column
-        line(at, "analog 0 0 " + std::to_string(kLow + (kHigh - kLow) * (8 * column + quarter) / (8 * kColumns)));
-        line(at, "player 0 1 2 0");
-        line(at + 2, "player 0 1 0 0");
-        at += 4;
-        if ((shot + 1) % 8 == 0) {
-            line(at, "player 0 1 1 0");
-            line(at + 2, std::string("player 0 1 129 ") + ((shot + 1) % 32 == 0 ? "128" : "0"));
-            line(at + 4, "player 0 1 0 0");
-            at += 6;
-        }
-        if (at >= nextCoins) {
-            coins += 4;
-            line(at, "coin 0 1 " + std::to_string(coins));
-            nextCoins += 3000;
+    if (!w_)
+        w_ = FindWindow(d_, kTitle, true);
+    XWindowAttributes a;
+    if (!w_ || !XGetWindowAttributes(d_, w_, &a) || a.width <= 0 || a.height <= 0)
+        return 0;
+    XImage* image = XGetImage(d_, w_, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image)
+        return 0;
+    uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < a.height; y += 8)
+        for (int x = 0; x < a.width; x += 8)
+            h = (h ^ XGetPixel(image, x, y)) * 1099511628211ull;
+    XDestroyImage(image);
+    return h;
+}
+
+void DeskPlayer::NextFrame(std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    const uint64_t before = Fingerprint();
+    while (!stop_ && std::chrono::steady_clock::now() < until) {
+        Sleep(50);
+        if (Fingerprint() != before) {
+            // The next frame's board read follows the picture at once.
+            Sleep(150);
+            return;
         }
     }
-    return s;
+}
+
+bool DeskPlayer::MarkerAim(int* x, int* y)
+{
+    const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
+    if (p.rgb.empty())
+        return false;
+    // The score digits run up to seven steps of 13 pixels to the left of their place.
+    constexpr int kTolerance = 24, kFewest = 40, kDigitsReach = 7 * 13;
+    const CkRgba paper = CkBankColour(CK_HUD_BANK);
+    const CkPictureLayout cell = CkAtlasLayout();
+    const int width = p.width, height = p.height;
+    std::vector<uint8_t> mark(size_t(width) * size_t(height));
+    for (size_t i = 0; i < mark.size(); ++i) {
+        const uint8_t* q = &p.rgb[i * 3];
+        mark[i] = std::abs(q[0] - paper.r) <= kTolerance && std::abs(q[1] - paper.g) <= kTolerance &&
+                  std::abs(q[2] - paper.b) <= kTolerance;
+    }
+    // Each patch by a flood fill: its size and top left corner.
+    std::vector<int> todo;
+    for (int start = 0; start < width * height; ++start) {
+        if (mark[size_t(start)] != 1)
+            continue;
+        int count = 0, left = width, top = height;
+        todo.assign(1, start);
+        mark[size_t(start)] = 2;
+        while (!todo.empty()) {
+            const int at = todo.back();
+            todo.pop_back();
+            const int ax = at % width, ay = at / width;
+            ++count, left = std::min(left, ax), top = std::min(top, ay);
+            const int next[4][2] = {{ax - 1, ay}, {ax + 1, ay}, {ax, ay - 1}, {ax, ay + 1}};
+            for (const auto& n : next)
+                if (n[0] >= 0 && n[1] >= 0 && n[0] < width && n[1] < height && mark[size_t(n[1] * width + n[0])] == 1) {
+                    mark[size_t(n[1] * width + n[0])] = 2;
+                    todo.push_back(n[1] * width + n[0]);
+                }
+        }
+        // A sprite's paper starts a pixel inside its place's corner, and where cells
+        // overlap (the score's digits) a label splits it along the row.
+        const bool placed = std::any_of(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(), [&](const CkSpritePlace& c) {
+            const bool digits = c.item == CK_HUD_SCORE_ITEMS[0] || c.item == CK_HUD_SCORE_ITEMS[1];
+            return std::abs(top - (c.y + 1)) <= 1 && left >= c.x - (digits ? kDigitsReach : 0) &&
+                   left <= c.x + int(cell.cellWidth);
+        });
+        if (count >= kFewest && !placed) {
+            *x = left + 1, *y = top + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void DeskPlayer::Run()
+{
+    d_ = XOpenDisplay(nullptr);
+    if (!d_)
+        return;
+    const Window root = DefaultRootWindow(d_);
+    auto offWindow = [&] { XWarpPointer(d_, None, root, 0, 0, 0, 0, kWalkWidth + 100, kWalkHeight / 2); };
+    auto coins = [&](int n) {
+        for (int i = 0; i < n && !stop_; ++i)
+            Pull([&](bool down) { Key(XK_5, down); });
+    };
+    while (!stop_ && !FindWindow(d_, kTitle, true))
+        Sleep(500);
+    offWindow();
+    coins(4);
+    Pull([&](bool down) { Key(XK_1, down); });
+    for (int shot = 0; !stop_; ++shot) {
+        const int sweep = shot / kColumns;
+        const int column = sweep % 2 ? kColumns - 1 - shot % kColumns : shot % kColumns;
+        const int eighths = 2 * (sweep % 4) + 1;
+        int x = kWalkWidth * (8 * column + eighths) / (8 * kColumns);
+        int y = kWalkHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
+        const bool boss = MarkerAim(&x, &y);
+        bossShots_ += boss;
+        if (w_)
+            XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
+        Pull([&](bool down) { Button(1, down); });
+        ++shots_;
+        if ((shot + 1) % kMagazine == 0) {
+            offWindow();
+            const bool subWeapon = (shot + 1) % (4 * kMagazine) == 0;
+            Pull([&](bool down) {
+                Button(1, down);
+                Key(XK_1, down);
+                if (subWeapon)
+                    Button(3, down);
+            });
+        }
+        if ((shot + 1) % 40 == 0)
+            coins(4);
+    }
+    XCloseDisplay(d_);
 }
 
 // The settings of an easy whole game in the simulated EEPROM of the state folder under
@@ -436,14 +567,16 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     dir.Write("state/var/tmp/warning", "");
     dir.Write("state/var/tmp/mwlogo", "");
     WriteEasiestSettings(dir);
-    Started game(dir, GameArgv(), SweepingGunScript(), GameFolder());
+    Started game(dir, GameArgv(), "", GameFolder(), true);
+    DeskPlayer player;
     const bool reached = WaitLong(game, std::chrono::hours(4), [](const std::string& out) {
         return !StagePart(out, 1).empty() && StageBanksMissing(out, 1).empty();
     });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
-    ASSERT_TRUE(reached) << StagesReached(out) << ":\n" << out;
+    ASSERT_TRUE(reached) << StagesReached(out) << ", " << player.Shots() << " shots, " << player.BossShots()
+                         << " at a boss:\n" << out;
     ASSERT_NE(std::string::npos, out.find("=== [8]")) << out;
     EXPECT_EQ((std::vector<std::string>{}), StageBanksMissing(out, 0)) << out;
     EXPECT_EQ(1, CountIn(out, "\n" + BankEntry(71) + "\n")) << "one result screen: " << out;
@@ -526,7 +659,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
 {
     TempDir dir;
     WriteEasiestSettings(dir);
-    Started game(dir, GameArgv(), SweepingGunScript(), GameFolder());
+    Started game(dir, GameArgv(), "", GameFolder(), true);
+    DeskPlayer player;
     const bool ranked = WaitLong(game, std::chrono::hours(9), [](const std::string& out) {
         const size_t ending = NthLine(out, BankEntry(63), 1);
         return ending != std::string::npos && out.find("=== [7]", ending) != std::string::npos;
@@ -534,7 +668,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
-    ASSERT_TRUE(ranked) << StagesReached(out) << ":\n" << out;
+    ASSERT_TRUE(ranked) << StagesReached(out) << ", " << player.Shots() << " shots, " << player.BossShots()
+                        << " at a boss:\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
     for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
