@@ -14,8 +14,8 @@ namespace {
 
 constexpr float kTextMagnify = 4.0f;
 constexpr int kMapColumns = 4, kMapRows = 2;
-constexpr uint32_t kTileColumns = CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_WIDTH;
-constexpr uint32_t kTileRows = CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_HEIGHT;
+constexpr uint32_t kTileColumns = CK_GAMEOVER_MAP_TILE_COLUMNS;
+constexpr uint32_t kTileRows = CK_GAMEOVER_MAP_TILE_ROWS;
 constexpr int kTilesPerCell = int(kTileColumns * kTileRows);
 // A tile whose middle is this near a route list (world units) names it too.
 constexpr float kRouteLabelReach = 16.0f;
@@ -51,25 +51,27 @@ struct Segment {
     float ax, az, bx, bz;
 };
 
+// The straight way from list i's last point to list j's first.
+Segment Join(int i, int j)
+{
+    const TROUTEKEYLIST* end = g_pRouteTable[i];
+    while (end[1].x != ROUTEKEY_END)
+        ++end;
+    return {end->x, end->z, g_pRouteTable[j][0].x, g_pRouteTable[j][0].z};
+}
+
 // Every list's own segments and the joins from each list's last point to the first
 // point of every list of the next group.
 std::vector<Segment> Roads()
 {
     std::vector<Segment> roads;
-    auto last = [](const TROUTEKEYLIST* l) {
-        while (l[1].x != ROUTEKEY_END)
-            ++l;
-        return l;
-    };
     for (int i = 0; i < ROUTEKEY_LISTS; ++i) {
         const TROUTEKEYLIST* l = g_pRouteTable[i];
         for (; l[1].x != ROUTEKEY_END; ++l)
             roads.push_back({l[0].x, l[0].z, l[1].x, l[1].z});
         for (int j = i + 1; j < ROUTEKEY_LISTS; ++j)
-            if (ROUTEKEY_GROUP[j] == ROUTEKEY_GROUP[i] + 1) {
-                const TROUTEKEYLIST* end = last(g_pRouteTable[i]);
-                roads.push_back({end->x, end->z, g_pRouteTable[j][0].x, g_pRouteTable[j][0].z});
-            }
+            if (ROUTEKEY_GROUP[j] == ROUTEKEY_GROUP[i] + 1)
+                roads.push_back(Join(i, j));
     }
     return roads;
 }
@@ -82,17 +84,6 @@ float DistanceToSegment(float x, float z, const Segment& s)
     t = t < 0.0f ? 0.0f : t > 1.0f ? 1.0f : t;
     const float px = s.ax + t * dx - x, pz = s.az + t * dz - z;
     return std::sqrt(px * px + pz * pz);
-}
-
-// The distance from world point (x, z) to route list i: to its nearest segment, or to
-// its point when it has one.
-float DistanceToList(float x, float z, int i)
-{
-    const TROUTEKEYLIST* l = g_pRouteTable[i];
-    float best = DistanceToSegment(x, z, {l[0].x, l[0].z, l[0].x, l[0].z});
-    for (; l[1].x != ROUTEKEY_END; ++l)
-        best = std::fmin(best, DistanceToSegment(x, z, {l[0].x, l[0].z, l[1].x, l[1].z}));
-    return best;
 }
 
 // The world middle of tile t of stage cell k (tiles row by row from the cell's
@@ -120,7 +111,7 @@ std::vector<int> TileRoutes()
         int best = -1;
         float nearest = 0.0f;
         for (int t = 0; t < tiles; ++t) {
-            const float d = DistanceToList(x[size_t(t)], z[size_t(t)], i);
+            const float d = CkGameOverDistanceToList(x[size_t(t)], z[size_t(t)], i);
             if (routes[size_t(t)] < 0 && (best < 0 || d < nearest))
                 best = t, nearest = d;
         }
@@ -131,7 +122,7 @@ std::vector<int> TileRoutes()
             continue;
         float nearest = kRouteLabelReach;
         for (int i = 0; i < ROUTEKEY_LISTS; ++i)
-            if (const float d = DistanceToList(x[size_t(t)], z[size_t(t)], i); d < nearest)
+            if (const float d = CkGameOverDistanceToList(x[size_t(t)], z[size_t(t)], i); d < nearest)
                 routes[size_t(t)] = i, nearest = d;
     }
     return routes;
@@ -173,6 +164,28 @@ std::string CkGameOverRouteLabel(int list)
     char text[32];
     snprintf(text, sizeof text, "%d/%d route %d", CK_GAMEOVER_BANK, CK_GAMEOVER_MAP_TEXTURE, list);
     return text;
+}
+
+float CkGameOverDistanceToList(float x, float z, int list)
+{
+    const TROUTEKEYLIST* l = g_pRouteTable[list];
+    float best = DistanceToSegment(x, z, {l[0].x, l[0].z, l[0].x, l[0].z});
+    for (; l[1].x != ROUTEKEY_END; ++l)
+        best = std::fmin(best, DistanceToSegment(x, z, {l[0].x, l[0].z, l[1].x, l[1].z}));
+    return best;
+}
+
+float CkGameOverDistanceToJoin(float x, float z, int from, int to)
+{
+    return DistanceToSegment(x, z, Join(from, to));
+}
+
+int CkGameOverMapTileRoute(int cell, int tile)
+{
+    static const std::vector<int> routes = TileRoutes();
+    if (cell < 0 || cell >= CK_GAMEOVER_MAP_CELLS || tile < 0 || tile >= kTilesPerCell)
+        return -1;
+    return routes[size_t(cell * kTilesPerCell + tile)];
 }
 
 CkRgba CkGameOverMapColour(int cell)
@@ -230,10 +243,9 @@ CkPicture CkGameOverMapAtlas()
     tiles.columns = kTileColumns;
     tiles.rows = kTileRows;
     tiles.width = tiles.height = CK_GAMEOVER_MAP_CELL_TEXELS;
-    const std::vector<int> routes = TileRoutes();
     for (int cell = 0; cell < CK_GAMEOVER_MAP_CELLS; ++cell) {
         auto label = [&](uint32_t t) {
-            const int route = routes[size_t(cell * kTilesPerCell) + t];
+            const int route = CkGameOverMapTileRoute(cell, int(t));
             return route < 0 ? CkGameOverMapLabel(cell) : CkGameOverRouteLabel(route);
         };
         const CkPicture tiled = CkLabelledCells(

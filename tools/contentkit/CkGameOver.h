@@ -33,8 +33,10 @@ constexpr int CK_GAMEOVER_MAP_CELL_TEXELS = 256;
 constexpr float CK_GAMEOVER_MAP_TEXELS_PER_UNIT = 2.0f;
 constexpr float CK_GAMEOVER_MAP_HALF_WIDTH = 64.0f;
 constexpr float CK_GAMEOVER_MAP_CELL_LENGTH = 128.0f;
-// The label tiles of a map cell, texels.
+// The label tiles of a map cell, texels, and how many lie across and along a cell.
 constexpr uint32_t CK_GAMEOVER_MAP_TILE_WIDTH = 128, CK_GAMEOVER_MAP_TILE_HEIGHT = 16;
+constexpr int CK_GAMEOVER_MAP_TILE_COLUMNS = int(CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_WIDTH);
+constexpr int CK_GAMEOVER_MAP_TILE_ROWS = int(CK_GAMEOVER_MAP_CELL_TEXELS / CK_GAMEOVER_MAP_TILE_HEIGHT);
 // Half the width of a road, world units.
 constexpr float CK_GAMEOVER_ROAD_HALF_WIDTH = 2.0f;
 constexpr CkRgba CK_GAMEOVER_ROAD = {196, 196, 184, 255};
@@ -52,11 +54,19 @@ std::string CkGameOverTextLabel(int bank);
 std::string CkGameOverMapLabel(int cell);
 // The label of the tiles that name route list (check point) `list`.
 std::string CkGameOverRouteLabel(int list);
+// The route list that tile `tile` of stage cell `cell` names, -1 where it carries the
+// stage's label; tiles row by row from the cell's top-left texel.
+int CkGameOverMapTileRoute(int cell, int tile);
 // The paper of stage cell 0-5.
 CkRgba CkGameOverMapColour(int cell);
 
 // The texel of the map atlas where world point (x, z) lies, false off the map.
 bool CkGameOverMapTexel(float x, float z, uint32_t* u, uint32_t* v);
+// The distance from world point (x, z) to route list `list`: to its nearest segment, or
+// to its point when it has one; and to the straight join from list `from`'s last point
+// to list `to`'s first, where the walk goes from one list to the next it added.
+float CkGameOverDistanceToList(float x, float z, int list);
+float CkGameOverDistanceToJoin(float x, float z, int from, int to);
 // Whether world point (x, z) is on a road of the map.
 bool CkGameOverOnRoad(float x, float z);
 

@@ -2,7 +2,9 @@
 // (bank 65 with its map, the game-over cameras, the figure banks), the players having
 // passed stage 1: a frame of the walk read back shows the map's labelled stage cell
 // and its roads under the trail's bright and dark colours where the camera puts the
-// route; in the fall the trail is gone, faded, under the game-over text.
+// route; in the fall the trail is gone, faded, under the game-over text. With check
+// point 0 alone passed, the map's labels read back place the map on the window and
+// name the one route list the trail lies on.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -22,6 +24,7 @@
 #include "game/stage/events/CheckPointMgr.h"
 #include "graphics/HyCamera.h"
 #include "tests/fixtures/FakeGameFrame.h"
+#include "tests/fixtures/GameOverMapLabels.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkGameOver.h"
@@ -52,9 +55,6 @@ protected:
         g_EnvMgr->InitGameScreenMag();
         g_EnvMgr->SetSpkCamera(5);
         new_CheckPointMgr(frame.ModeTask());
-        for (int i = 0; i <= 7; ++i)
-            pCheckPointMgr->PassCheckPoint(i);
-        pCheckPointMgr->SetSubPointCount(1);
         frame.data.Write(GAMEOVER_BANK, CkBankLists(CkGameOverBank(), GAMEOVER_BANK));
         std::vector<CkItem> cameras;
         for (int i = 0; i <= GAMEOVER_CAMERA_P2; ++i)
@@ -81,6 +81,18 @@ protected:
         bIsChangeScreenMode = 0;
     }
 
+    // The scene after its first frame, check points 0 to `last` passed, the last one's
+    // area walked to its end.
+    CGameOver* Start(int last)
+    {
+        for (int i = 0; i <= last; ++i)
+            pCheckPointMgr->PassCheckPoint(i);
+        pCheckPointMgr->SetSubPointCount(1);
+        auto* s = new CGameOver(frame.ModeTask());
+        g_pJobMgr->Flush();
+        frame.Frame();
+        return s;
+    }
     // The environments drawn on black, their queues emptied, the window read back (rows
     // from the bottom, RGBA).
     static std::vector<uint8_t> Render()
@@ -141,9 +153,7 @@ protected:
 
 TEST_F(GameOverDisplay, TheTrailGlowsOverTheLabelledMapAndFadesInTheFall)
 {
-    auto* s = new CGameOver(frame.ModeTask());
-    g_pJobMgr->Flush();
-    frame.Frame();
+    CGameOver* s = Start(7);
     ASSERT_TRUE(s->IsReady());
     ASSERT_EQ(GAMEOVER_PHASE_WALKING, s->m_Phase);
     // Half-way through stage 1's route, the camera settled behind the walker.
@@ -188,6 +198,42 @@ TEST_F(GameOverDisplay, TheTrailGlowsOverTheLabelledMapAndFadesInTheFall)
     // The game-over text over the middle of the 2-D layer: its cell's paper.
     const CkRgba text = CkBankColour(GAMEOVER_BANK, GAMEOVER_TEXT_TEXTURE);
     EXPECT_GT(Share(faded, kShotWidth / 2, kShotHeight / 2, 20, {text.r, text.g, text.b}, 24), 0.3f);
+    s->Kill();
+    frame.Frame();
+}
+
+// A player who stood through stage 1's intro passed check point 0 alone: while the
+// walk runs, the map's labels read back texel by texel where the camera shows them,
+// they place the map where the camera stands, "65/5 route 0" among them, and every
+// pixel of the trail lies on route list 0.
+TEST_F(GameOverDisplay, TheTrailLiesOnTheRouteListsTheMapsLabelsName)
+{
+    CGameOver* s = Start(0);
+    ASSERT_TRUE(s->IsReady());
+    HyCamera* c = CamMgr_GetCameraPtr(5);
+    const float halfHeight = s->m_CamPos.y * std::tan(float(c->GetNNFovy()) * 3.14159265f / 65536.0f);
+    for (int frames : {30, 40}) {
+        for (int i = 0; i < frames; ++i)
+            frame.Frame();
+        ASSERT_EQ(GAMEOVER_PHASE_WALKING, s->m_Phase);
+        frame.Frame(true);
+        const std::vector<uint8_t> rgba = Render();
+        std::vector<uint8_t> rgb(size_t(kShotWidth) * kShotHeight * 3);
+        for (int y = 0; y < kShotHeight; ++y)
+            for (int x = 0; x < kShotWidth; ++x)
+                for (int k = 0; k < 3; ++k)
+                    rgb[(size_t(y) * kShotWidth + size_t(x)) * 3 + size_t(k)] =
+                        rgba[(size_t(kShotHeight - 1 - y) * kShotWidth + size_t(x)) * 4 + size_t(k)];
+        const GameOverMapRead map = ReadGameOverMap(rgb, kShotWidth, kShotHeight);
+        SCOPED_TRACE(testing::Message() << "walked " << s->m_pRoute->m_Walked << ": " << map);
+        ASSERT_TRUE(map.placed);
+        EXPECT_EQ(int(map.tiles.size()), map.agreeing) << "every tile read fits the one place";
+        EXPECT_GE(map.agreeing, 6);
+        EXPECT_NEAR(s->m_CamPos.z + halfHeight, map.farZ, 0.5f) << "the map placed where the camera looks";
+        EXPECT_EQ(1u, map.routesNamed.count(0));
+        EXPECT_EQ((std::map<int, int>{{0, map.TrailPixels()}}), map.trailOn);
+        EXPECT_GE(map.TrailPixels(), 40);
+    }
     s->Kill();
     frame.Frame();
 }

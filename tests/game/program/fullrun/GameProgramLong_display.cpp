@@ -13,11 +13,11 @@
 #include "game/screen/Advertise.h"
 #include "game/screen/Ranking.h"
 #include "tests/fixtures/GameMgrHost.h"
+#include "tests/fixtures/GameOverMapLabels.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/UserEepImage.h"
 #include "tests/game/program/GameProgramRun.h"
 #include "tools/contentkit/CkAttract.h"
-#include "tools/contentkit/CkGameOver.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkLogo.h"
 #include "tools/contentkit/CkRanking.h"
@@ -587,8 +587,10 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
 
 // A game left alone: a coin and a start, then nothing. The continue runs out, and the
 // game-over scene walks the characters along the route the passed check points cover:
-// read back from the window, the glowing trail lies over stage 1's labelled map and its
-// roads. Then message 7, the ranking; the bookkeeping holds one game, started and ended.
+// read back from the window while the walk runs, the map's labels, read texel by texel,
+// place the map, name stage 1's route lists, "65/5 route 0" among them, and the glowing
+// trail lies on the lists they name. Then message 7, the ranking; the bookkeeping holds
+// one game, started and ended.
 TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
 {
     TempDir dir;
@@ -603,12 +605,11 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     // A window gone with its program (an early end) is read no more: not a fatal X error.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window w = 0;
-    // The walk's trail (bright inner strip), stage 1's map paper and the roads in one
-    // frame, at their best.
-    const CkRgba bright = {255, 64, 16, 255};
-    const CkRgba paper = CkGameOverMapColour(0);
-    int trailFrames = 0;
-    float bestPaper = 0.0f, bestRoad = 0.0f, bestTrail = 0.0f;
+    // Frames of the walk whose map labels place the map, the trail on the route lists
+    // they name (stage 1's, list 0 among them); the read with the most trail for the
+    // message.
+    int labelledFrames = 0;
+    GameOverMapRead most;
     const bool ranked = WaitLong(
         game, std::chrono::hours(3),
         [](const std::string& out) {
@@ -621,13 +622,16 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
             if (!w)
                 w = FindWindow(d, kTitle);
             const WindowPicture p = w ? ReadWindow(d, w) : WindowPicture{};
-            const float trail = PictureShare(p, bright, 40), onPaper = PictureShare(p, paper, 24),
-                        road = PictureShare(p, CK_GAMEOVER_ROAD, 24);
-            if (trail * 640 * 480 >= 20 && onPaper >= 0.05f && road * 640 * 480 >= 200) {
-                ++trailFrames;
-                bestTrail = std::max(bestTrail, trail), bestPaper = std::max(bestPaper, onPaper),
-                bestRoad = std::max(bestRoad, road);
-            }
+            if (p.width != kWalkWidth || p.height != kWalkHeight)
+                return;
+            const GameOverMapRead map = ReadGameOverMap(p.rgb, p.width, p.height);
+            if (map.placed && map.TrailPixels() >= most.TrailPixels())
+                most = map;
+            bool named = map.placed && map.agreeing == int(map.tiles.size()) && map.agreeing >= 3 &&
+                         map.trailOn.count(0) && map.trailOff == 0 && map.TrailPixels() >= 20;
+            for (const auto& [list, pixels] : map.trailOn)
+                named = named && list < 8 && map.routesNamed.count(list);
+            labelledFrames += named;
         });
     XCloseDisplay(d);
     XSetErrorHandler(nullptr);
@@ -640,8 +644,8 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(71) + "\n")) << "no result screen: " << out;
     EXPECT_LT(out.find("=== [8]"), out.find("\n" + BankEntry(65) + "\n"));
     EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
-    EXPECT_GE(trailFrames, 1) << "a frame of the walk with the trail over the map: trail " << bestTrail
-                              << ", paper " << bestPaper << ", road " << bestRoad;
+    EXPECT_GE(labelledFrames, 1) << "a frame of the walk with the trail on the lists the map's labels name: "
+                                 << most;
     const BackupAfterTheGame backup = ReadBackup(dir);
     EXPECT_EQ(1u, backup.book.firstPlays);
     EXPECT_EQ(1u, backup.book.plays) << "the play was counted at its end";
