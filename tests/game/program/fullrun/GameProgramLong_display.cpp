@@ -263,11 +263,13 @@ uint64_t DeskPlayer::Fingerprint()
     if (!w_)
         w_ = FindWindow(d_, kTitle, true);
     XWindowAttributes a;
-    if (!w_ || !XGetWindowAttributes(d_, w_, &a) || a.width <= 0 || a.height <= 0)
+    XImage* image = nullptr;
+    if (w_ && XGetWindowAttributes(d_, w_, &a) && a.width > 0 && a.height > 0)
+        image = XGetImage(d_, w_, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) {
+        w_ = 0; // gone with its program, or not yet there
         return 0;
-    XImage* image = XGetImage(d_, w_, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (!image)
-        return 0;
+    }
     uint64_t h = 1469598103934665603ull;
     for (int y = 0; y < a.height; y += 8)
         for (int x = 0; x < a.width; x += 8)
@@ -346,6 +348,8 @@ void DeskPlayer::Run()
     d_ = XOpenDisplay(nullptr);
     if (!d_)
         return;
+    // A window gone with its program (the game's end) is read no more: not a fatal X error.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const Window root = DefaultRootWindow(d_);
     auto offWindow = [&] { XWarpPointer(d_, None, root, 0, 0, 0, 0, kWalkWidth + 100, kWalkHeight / 2); };
     auto coins = [&](int n) {
