@@ -31,15 +31,21 @@ inline constexpr const char* kTitle = "ZeLL(VARNHOLM)";
 class Started {
 public:
     // `cwd` empty: the test's own folder. `desk`: no input script, so the pointer and
-    // the keys drive the simulated board, as at the desk.
+    // the keys drive the simulated board, as at the desk. `rasterThreads`: llvmpipe's
+    // worker threads when not the usual two (a long run alone on the machine draws its
+    // frames faster with more).
     Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "",
-            bool desk = false)
+            bool desk = false, int rasterThreads = 0)
         : dir_(dir)
     {
         dir.Write("script.txt", script);
         std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
         if (desk)
             std::erase_if(env, [](const std::string& v) { return v.rfind("VARN_SIM_SCRIPT=", 0) == 0; });
+        if (rasterThreads > 0) {
+            std::erase_if(env, [](const std::string& v) { return v.rfind("LP_NUM_THREADS=", 0) == 0; });
+            env.push_back("LP_NUM_THREADS=" + std::to_string(rasterThreads));
+        }
         std::vector<char*> envp = TmSpawnList(env);
         std::vector<char*> args = TmSpawnList(argv);
         posix_spawn_file_actions_t actions;

@@ -389,6 +389,11 @@ void DeskPlayer::Run()
     XCloseDisplay(d_);
 }
 
+// The raster threads of a game played at the desk: as many as the machine has, up to
+// eight. Under emulation most of a frame's work is in llvmpipe's drawing threads, which
+// two leave at a few frames a second; the long runs run alone.
+int DeskRasterThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
+
 // The settings of an easy whole game in the simulated EEPROM of the state folder under
 // `dir`, written by the game's own configuration manager: the easiest difficulty and
 // the most lives.
@@ -571,7 +576,7 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     dir.Write("state/var/tmp/warning", "");
     dir.Write("state/var/tmp/mwlogo", "");
     WriteEasiestSettings(dir);
-    Started game(dir, GameArgv(), "", GameFolder(), true);
+    Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
     const bool reached = WaitLong(game, std::chrono::hours(4), [](const std::string& out) {
         return !StagePart(out, 1).empty() && StageBanksMissing(out, 1).empty();
@@ -667,7 +672,7 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
 {
     TempDir dir;
     WriteEasiestSettings(dir);
-    Started game(dir, GameArgv(), "", GameFolder(), true);
+    Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
     const bool ranked = WaitLong(game, std::chrono::hours(9), [](const std::string& out) {
         const size_t ending = NthLine(out, BankEntry(63), 1);
