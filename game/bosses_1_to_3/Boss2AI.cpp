@@ -51,12 +51,12 @@ const SEnemyStateSet kSt2BossSet = {ST2BOSS_AREA00_1, int32_t(kSt2BossTable.size
 constexpr int kGameEnv = 5;
 constexpr int kHudEnv = 15;
 constexpr int kOwnBanksRatioClass = 2;
-constexpr int kWeakPart = 49;
+constexpr int kWeakPart = ST2BOSS_WEAK_PART;
 constexpr int kLiftParts[2] = {4, 7};
 constexpr int kCentreNode = 9;
 constexpr int kRecoilNodeA = 50;
 constexpr int kRecoilNodeB = 45;
-constexpr int kMarkerNode = 50;
+constexpr int kMarkerNode = ST2BOSS_MARKER_NODE;
 constexpr float kCapsuleRadius = 20.0f;
 constexpr float kBlastDamage = 2400.0f;
 constexpr float kWeakDamage = 120.0f;
@@ -700,7 +700,7 @@ void CST2BOSSAI::ST2BOSS_AREA01A_Init()
     m_bCancelled = 0;
     SetNextCancelGauge(ST2BOSS_AREA01A);
     Motion(8);
-    KfVectorNNGL at = KfPoint(0.0f, -307.3043f, 0.0f);
+    KfVectorNNGL at = KfPoint(ST2BOSS_GROUND_PLACE[0][0], ST2BOSS_GROUND_PLACE[0][1], ST2BOSS_GROUND_PLACE[0][2]);
     SetBasePos(at);
     ShowMarker();
 }
@@ -739,7 +739,7 @@ void CST2BOSSAI::ST2BOSS_AREA01A_Exec()
             m_SubStep = first ? 2 : 5;
             Motion(8);
             m_LastProgress = progress;
-            PlaceAt(0.0f, first ? -307.3043f : -148.272f, 0.0f);
+            PlaceAt(ST2BOSS_GROUND_PLACE[first ? 0 : 1]);
             m_CancelFloor = 0.0f;
         }
         break;
@@ -774,7 +774,7 @@ void CST2BOSSAI::ST2BOSS_AREA01A_Exec()
             m_SubStep = 5;
             Motion(8);
             m_LastProgress = 0;
-            PlaceAt(0.0f, -148.272f, 0.0f);
+            PlaceAt(ST2BOSS_GROUND_PLACE[1]);
             m_bDamageOff = 0;
             m_CancelFloor = 0.0f;
             SetNextCancelGauge(ST2BOSS_AREA01A);
@@ -863,7 +863,7 @@ void CST2BOSSAI::ST2BOSS_AREA03_Exec()
     case 14:
         if (CamCtrlMgr_GetCamMotionFrame() >= 70.0f) {
             m_SubStep = 15;
-            PlaceAt(26.3566f, 399.0f, 38.1868f);
+            PlaceAt(ST2BOSS_WALL_PLACE);
             Motion(16);
             m_CancelFloor = 0.75f;
             m_bDamageOff = 0;
@@ -895,7 +895,7 @@ void CST2BOSSAI::ST2BOSS_AREA03_Exec()
         }
         if (MotionEnd()) {
             m_SubStep = 17;
-            PlaceAt(13.9186f, 919.3809f, 3.6917f);
+            PlaceAt(ST2BOSS_TOP_PLACE);
             Motion(12);
             ShowMarker();
             if (m_pAttackHolder)
@@ -944,7 +944,7 @@ void CST2BOSSAI::ST2BOSS_AREA03_Exec()
             m_bCatchActive = 0;
         }
         if (MotionEnd()) {
-            PlaceAt(13.9186f, 919.3809f, 3.6917f);
+            PlaceAt(ST2BOSS_TOP_PLACE);
             m_SubStep = 20;
             Motion(15);
         }
@@ -963,7 +963,7 @@ void CST2BOSSAI::ST2BOSS_AREA03_Exec()
         m_bCancelled = 0;
         m_bDamageOff = 1;
         m_SubStep = 21;
-        PlaceAt(13.9186f, 919.3809f, 3.6917f);
+        PlaceAt(ST2BOSS_TOP_PLACE);
         Motion(14);
         new (std::nothrow) CST2BOSSACR_SMOKE00(this, &m_DrawMatrix, m_pTarget);
         HideCancelGauge();
@@ -987,7 +987,7 @@ void CST2BOSSAI::ST2BOSS_AREA04_Init()
         holder->Kill();
         m_pAttackHolder = nullptr;
     }
-    PlaceAt(13.9186f, 919.3809f, 3.6917f);
+    PlaceAt(ST2BOSS_TOP_PLACE);
     Motion(23);
     new (std::nothrow) CST2BOSSACR_SMOKE(this, &m_DrawMatrix, m_pTarget);
 }
@@ -1034,7 +1034,7 @@ void CST2BOSSAI::ST2BOSS_AREA04_Exec()
         m_bCancelled = 0;
         m_bDamageOff = 1;
         m_SubStep = 25;
-        PlaceAt(9.0617f, 807.5585f, 81.4824f);
+        PlaceAt(ST2BOSS_LEDGE_PLACE);
         Motion(19);
         HideCancelGauge();
         HideMarker();
@@ -1044,7 +1044,7 @@ void CST2BOSSAI::ST2BOSS_AREA04_Exec()
 void CST2BOSSAI::ST2BOSS_DEAD_Init()
 {
     m_bDamageOff = 1;
-    PlaceAt(9.0617f, 807.5585f, 81.4824f);
+    PlaceAt(ST2BOSS_LEDGE_PLACE);
     Motion(20);
     SetBossHpDisp(0, 0);
     HideCancelGauge();

@@ -21,9 +21,20 @@ constexpr int ST2BOSS_GAUGE_BANK = 141;
 constexpr int ST2BOSS_HIT_EFFECT_NUM = 20;
 constexpr int ST2BOSS_SOUND_ROWS = 18;
 constexpr int ST2BOSS_SOUND_ENTRIES = 15;
+// The weak point's hit part, and the model node its point marker follows.
+constexpr int ST2BOSS_WEAK_PART = 49;
+constexpr int ST2BOSS_MARKER_NODE = 50;
 // Where the boss rides the lift once it has boarded it: from the lift's origin (the
 // translation of the lift matrix the script publishes).
 inline constexpr float ST2BOSS_LIFT_SEAT[3] = {-2.3457f, -27.2197f, -51.7563f};
+// Where it stands in the other phases, from the offset of the lift script's current
+// segment (the shaft floor's first place is also where it is created): the two ground
+// places, the wall it watches from before the catch, the top of the shaft (the catch
+// and the last stand) and the ledge it falls back to when its last stand is broken off.
+inline constexpr float ST2BOSS_GROUND_PLACE[2][3] = {{0.0f, -307.3043f, 0.0f}, {0.0f, -148.272f, 0.0f}};
+inline constexpr float ST2BOSS_WALL_PLACE[3] = {26.3566f, 399.0f, 38.1868f};
+inline constexpr float ST2BOSS_TOP_PLACE[3] = {13.9186f, 919.3809f, 3.6917f};
+inline constexpr float ST2BOSS_LEDGE_PLACE[3] = {9.0617f, 807.5585f, 81.4824f};
 
 // One motion's sounds: entry i is due once the motion's frame reaches frame[i]; a
 // negative frame ends the row.
@@ -110,6 +121,7 @@ public:
 private:
     void Motion(int motion, float fromFrame = -1.0f);
     void PlaceAt(float dx, float dy, float dz);
+    void PlaceAt(const float (&place)[3]) { PlaceAt(place[0], place[1], place[2]); }
     void PlaceAtLiftSeat();
     void Damage(int kind);
     void ShowCancelGauge();

@@ -1,5 +1,9 @@
 #include "tools/contentkit/CkBoss2.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
+
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -7,7 +11,9 @@
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/CkNnImage.h"
 #include "tools/contentkit/CkResident.h"
+#include "nnlib/Camera/nnCamera.h"
 
 namespace {
 
@@ -35,6 +41,70 @@ constexpr int PropModels(int bank)
 // The shaft's objects follow the door family's models of the bank.
 static_assert(ST2SHAFT_FIRST_OBJECT == PropModels(ST2SHAFT_BANK));
 constexpr float kRailHeight = 12.0f;
+
+// Where a ride that frames the boss looks: the middle of its figure standing at `place`.
+constexpr float kFigureMiddle = 2.5f;
+// A ride's pose at a frame, eye and target from the ride's offset.
+struct RideKey {
+    float frame;
+    std::array<float, 3> eye, target;
+};
+
+std::array<float, 3> Middle(const float (&place)[3])
+{
+    return {place[0], place[1] + kFigureMiddle, place[2]};
+}
+
+// The boss at `place` seen from in front and a little above, CK_LIFT_BOSS_DISTANCE away.
+RideKey Framing(float frame, const std::array<float, 3>& look)
+{
+    const float d = CK_LIFT_BOSS_DISTANCE;
+    return {frame, {look[0], look[1] + 0.35f * d, look[2] + 0.94f * d}, look};
+}
+
+// A ride through its keys (eye and target straight from one key to the next), holding
+// the last to its end.
+std::string KeyedRideImage(std::vector<RideKey> keys)
+{
+    keys.push_back(keys.back());
+    keys.back().frame = float(CK_LIFT_RIDE_FRAMES);
+    NnImageBuilder b;
+    const RideKey& k = keys.front();
+    NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
+                      {0, std::bit_cast<float>(kCameraFovy), 1.0f, 1.0f, 1000.0f, k.eye[0], k.eye[1], k.eye[2],
+                       k.target[0], k.target[1], k.target[2], 0, 1, 0});
+    const float end = float(CK_LIFT_RIDE_FRAMES);
+    NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
+    for (const bool eye : {true, false}) {
+        NnKeyBytes bytes;
+        for (const RideKey& key : keys) {
+            const std::array<float, 3>& p = eye ? key.eye : key.target;
+            bytes.F(key.frame).F(p[0]).F(p[1]).F(p[2]);
+        }
+        m.subs.push_back(NnSubMotionDesc{eye ? 0x700u : 0x1C0000u, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end,
+                                         int32_t(keys.size()), bytes.bytes});
+    }
+    NnWriteMotion(b, "NLMC", m);
+    return CkImageBytes(b);
+}
+
+// The rides that frame the boss, by number.
+std::vector<RideKey> BossRide(int ride)
+{
+    switch (ride) {
+    case 5: return {Framing(0.0f, Middle(ST2BOSS_GROUND_PLACE[0]))};
+    case 7: return {Framing(0.0f, Middle(ST2BOSS_GROUND_PLACE[1]))};
+    case 10:
+        return {Framing(0.0f, Middle(ST2BOSS_WALL_PLACE)), Framing(CK_LIFT_WALL_FRAMES[0], Middle(ST2BOSS_WALL_PLACE)),
+                Framing(CK_LIFT_WALL_FRAMES[1], Middle(ST2BOSS_TOP_PLACE))};
+    default: {
+        // The top from below and in front of the ledge, which lies a little nearer the
+        // camera than the boss's distance: the locked camera turns down to it.
+        const std::array<float, 3> top = Middle(ST2BOSS_TOP_PLACE);
+        return {{0.0f, {top[0], top[1] - 0.75f * CK_LIFT_BOSS_DISTANCE, top[2] + 2.65f * CK_LIFT_BOSS_DISTANCE}, top}};
+    }
+    }
+}
 
 // The segment an object of the bank is, or -1.
 int SegmentOf(int object)
@@ -157,7 +227,10 @@ std::map<int, CkItem> CkLiftCameraItems()
 {
     std::map<int, CkItem> out;
     for (int i = CK_LIFT_FIRST_CAMERA; i <= CK_LIFT_LAST_CAMERA; ++i)
-        out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CK_LIFT_SEGMENT, CK_LIFT_CLIMB_START,
+        if (std::find(std::begin(CK_LIFT_BOSS_CAMERAS), std::end(CK_LIFT_BOSS_CAMERAS), i) != std::end(CK_LIFT_BOSS_CAMERAS))
+            out.emplace(i, CkItem("HCAM", KeyedRideImage(BossRide(i))));
+        else
+            out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CK_LIFT_SEGMENT, CK_LIFT_CLIMB_START,
                                                           CK_LIFT_CLIMB_FRAMES, CK_LIFT_RIDE_FRAMES, kCameraAbove,
                                                           kCameraFovy,
                                                           {CK_LIFT_FLOOR[0], CK_LIFT_FLOOR[1], CK_LIFT_FLOOR[2]})));
@@ -172,20 +245,42 @@ CkBank CkSt2BossFigureBank()
     // The attacks and the sound table run to these frames.
     desc.itemFrames = {{4, 240}, {5, 240}, {8, 240}, {17, 360}, {23, 320}, {18, 180}};
     CkBank bank = CkFigureBank(desc);
+    std::vector<CkItem>& list = bank.lists[0];
+    // The motions in place, the weak point's node unturned.
+    for (int item = 1; item <= CK_ST2BOSS_MOTIONS; ++item) {
+        int frames = CK_FIGURE_MOTION_FRAMES;
+        for (const std::array<int, 2>& f : desc.itemFrames)
+            if (f[0] == item)
+                frames = std::max(frames, f[1]);
+        NnMotionDesc m = CkWalkMotion(CK_ST2BOSS_NODES, frames, 0.0f, NN_MOTION_PLAY_CLAMP);
+        std::erase_if(m.subs, [](const NnSubMotionDesc& sub) { return sub.target == ST2BOSS_WEAK_PART; });
+        NnImageBuilder b;
+        NnWriteMotion(b, "NLMO", m);
+        list[size_t(item)] = CkItem("HMOT", CkImageBytes(b));
+    }
+    // Node 50's place in node 49's space: both hang from node 1.
+    const NnObjectDesc figure = CkBoxFigure(CkFigureDesc{CK_ST2BOSS_NODES, {}, 0.6f});
+    const NNS_VECTOR& weak = figure.nodes[ST2BOSS_WEAK_PART].translation;
+    const NNS_VECTOR& marker = figure.nodes[ST2BOSS_MARKER_NODE].translation;
     CkEncItem hits;
     hits.nodes = CK_ST2BOSS_NODES;
     hits.hitSe.assign(size_t(hits.nodes), 0);
-    for (int node : {4, 7, 9, 49}) {
+    for (int node : {4, 7, 9, ST2BOSS_WEAK_PART}) {
         CkEncShape s;
         s.kind = 1;
         s.node = node;
         s.p[0][1] = -0.5f;
         s.p[1][1] = 0.5f;
-        s.radius = node == 49 ? 0.3f : 0.6f;
+        s.radius = 0.6f;
+        if (node == ST2BOSS_WEAK_PART) {
+            s.offset[0] = marker.x - weak.x;
+            s.offset[1] = marker.y - weak.y;
+            s.offset[2] = marker.z - weak.z;
+            s.radius = CK_ST2BOSS_WEAK_RADIUS;
+        }
         hits.shapes.push_back(s);
     }
     // After the model, the motions, the archive and the model's texture table.
-    std::vector<CkItem>& list = bank.lists[0];
     while (int(list.size()) < CK_ST2BOSS_COLLISION)
         list.push_back(CkEmptyItem());
     list.insert(list.begin() + CK_ST2BOSS_COLLISION, CkItem("HCCL", CkEnemyCollisionBytes(hits)));

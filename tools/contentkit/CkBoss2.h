@@ -65,16 +65,31 @@ CkPicture CkLiftPicture(int object);
 CkItem CkLiftModelItem(int object, int nodes);
 // Bank 140's lift and shaft items by number (models among them: the segments').
 std::map<int, CkItem> CkLiftItems();
-// Bank 129's rides by number: each climbs one segment over the climbing frames, looking
-// down at the lift's floor (CK_LIFT_FLOOR, from the ride's offset) as the lift rides
-// with no offset of its own.
+// Bank 129's rides by number. The rides of the climb (01A2, 02, 03) each climb one
+// segment over the climbing frames, looking down at the lift's floor (CK_LIFT_FLOOR,
+// from the ride's offset) as the lift rides with no offset of its own. The rides of the
+// blocks where the boss is fought away from the lift look at it where it stands, from
+// the ride's offset as its first pass lays it: 01A and 01B at its ground places; 04 at
+// the wall, then, before its catch, up at the top of the shaft; 05 up at the top from
+// in front of the ledge below it, where the last stand's locked camera turns down.
+constexpr int CK_LIFT_BOSS_CAMERAS[4] = {5, 7, 10, 11};
+// How far the rides that frame the boss stand from it, and the frames over which ride
+// 04 turns from the wall up to the top (the boss breaks the wall meanwhile).
+constexpr float CK_LIFT_BOSS_DISTANCE = 40.0f;
+constexpr float CK_LIFT_WALL_FRAMES[2] = {560.0f, 880.0f};
 std::map<int, CkItem> CkLiftCameraItems();
 CkBank CkLiftGaugeBank();
 
 // The stage-2 boss's figure bank 183: its model (item 0), motions 1 to 23 at their
 // items, each at least as long as its attacks and sounds need, the pictures, and its
 // enemy collision for kind 34 at CK_ST2BOSS_COLLISION: capsules on the lift parts 4
-// and 7, the body 9 and the weak point 49.
+// and 7, the body 9 and the weak point 49. The boss keeps the places its phases put it
+// in: its motions turn its boxes where they stand. The point marker follows node 50,
+// which the box figure lays at the far end of the row above node 49: the weak point's
+// capsule lies around node 50's box, in node 49's space (a node the motions leave
+// unturned, so that the capsule stays on that box), wide enough for a shot a couple of
+// pixels off the marker at the rides' distances.
 constexpr int CK_ST2BOSS_MOTIONS = 23;
 constexpr int CK_ST2BOSS_COLLISION = 26;
+constexpr float CK_ST2BOSS_WEAK_RADIUS = 2.0f;
 CkBank CkSt2BossFigureBank();

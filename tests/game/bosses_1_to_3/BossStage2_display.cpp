@@ -1,11 +1,11 @@
 // The stage-2 fight on a real display, from the banks as the content kit writes them
-// for the tree, at both cabinets' sizes: the rail camera the lift script plays rides up
-// the shaft it stacks, which shows the labelled segments of the block's rows (each
-// segment's paper a colour of its own) and none of the others, joined without a band
-// of ink where two meet; in block 02 the lift, its own colour, stands in the middle of
-// the view and climbs with the camera through the segments, the boss riding it at its
-// seat: its labelled figure shows where its nodes fall on the screen and its feet
-// stand on the lift's floor.
+// for the tree, at both cabinets' sizes: the rail camera the lift script plays looks
+// down the shaft it stacks at the boss's first ground place, then rides up the shaft,
+// which shows the labelled segments of the block's rows (each segment's paper a colour
+// of its own) and none of the others, joined without a band of ink where two meet; in
+// block 02 the lift, its own colour, stands in the middle of the view and climbs with
+// the camera through the segments, the boss riding it at its seat: its labelled figure
+// shows where its nodes fall on the screen and its feet stand on the lift's floor.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -197,17 +197,17 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     BossMgr_StartBossStage(1);
     auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
     ASSERT_NE(nullptr, s);
-    // Block 01A from the bottom: the camera above the first segment looks down at it and
-    // up at its top; the lift rides far below it.
+    // Block 01A from the bottom: the camera looks down at the boss's first ground place,
+    // in the bottom segment (row 16), where the lift stands; the other rows stay out of
+    // view, also once the script counts the ride's climb half done.
     Shown();
     std::vector<uint8_t> px = Shown();
     ASSERT_EQ(ST02BLOCK01A, s->m_StepID);
-    EXPECT_EQ((std::vector<int>{17, 19}), RowsShown(px, pixels / 100));
-    EXPECT_LT(Count(px, lift), 20);
-    // Half way up its climb the camera is among the first segment's walls and its top's.
+    EXPECT_EQ((std::vector<int>{16}), RowsShown(px, pixels / 100));
+    EXPECT_GT(Count(px, lift), pixels / 200);
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES / 2, 0, 0.0f));
     px = Shown();
-    EXPECT_EQ((std::vector<int>{17, 19}), RowsShown(px, pixels / 100));
+    EXPECT_EQ((std::vector<int>{16}), RowsShown(px, pixels / 100));
 
     // Block 02 after one repeat of 01A and 01B, once its rows are laid again at camera
     // frame 80: row 18 and three of row 17 stacked from the bottom; the lift rides at the

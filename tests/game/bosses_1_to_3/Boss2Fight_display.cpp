@@ -1,0 +1,314 @@
+// The stage-2 boss fight end to end on a real 640 x 480 display, as the desk player
+// of the whole-game run plays it: the program's own stand-in boss scene under the event
+// manager, the lift script, the boss from bank 183 and the camera's rides of bank 129
+// as the content kit writes them for the tree. Player 1, kept from dying, pulls the
+// trigger every second frame of four frame units (the pace of the game under
+// emulation) and leaves the window to reload after every 24 shots. While the boss's
+// point marker shows, the shot goes where the desk player aims: the marker sprite's top
+// left corner read back from a drawn frame, plus a pixel each way; otherwise along the
+// desk player's sweep of the window. Each shot goes from the camera through the gun's
+// byte of that pixel (the cabinet's gun value under the default calibration) through
+// the attack scan. While the boss holds the players the desk player shakes the gun
+// instead, a full shake each pull. Every shot at the marker while the cancel gauge has
+// room strikes the weak point; the boss is broken off in each of its phases and dies
+// from these shots, and the scene reaches its FINISH.
+#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/enemy/EnemyMgr.h"
+#include "game/frame/camera/CamCtrlMgr.h"
+#include "game/player/GunMgr.h"
+#include "game/player/Player.h"
+#include "game/player/SubWeapon.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/stage/events/CheckPointMgr.h"
+#include "graphics/HyTextureSystem.h"
+#include "kf_varn/KfMath.h"
+#include "platform/PlSimCabinet.h"
+#include "tests/fixtures/EventSceneHost.h"
+#include "tests/fixtures/RecordingSoundMgr.h"
+#include "tests/game/enemy/EnemyKit.h"
+#include "tests/game/enemy/ShotKit.h"
+#include "tools/contentkit/CkBoss2.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkPropFigures.h"
+
+namespace st2fight {
+
+constexpr int kStage = 1;
+constexpr int kBossScene = 11;
+constexpr int kWidth = 640, kHeight = 480;
+// The game under emulation draws some five frames a second: four frame units each.
+constexpr float kStep = 4.0f;
+// A bound on the fight, 160 seconds of game time: its blocks' rides run 1200 frame
+// units each, and the desk player breaks the boss off within a few hundred.
+constexpr int kFrameCap = 2400;
+constexpr int kMagazine = 24;
+// The desk player's sweep: columns and rows over the window.
+constexpr int kColumns = 16, kRows = 5;
+// Less than any weak-point hit drains from the gauge, more than any other shot.
+constexpr float kWeakDrain = 20.0f;
+// How far (per channel) a read-back pixel of the marker may lie from its paper, and
+// how far around the node's projection the marker is looked for.
+constexpr int kTolerance = 24;
+constexpr int kReach = 40;
+// The run's settings: the easiest difficulty.
+constexpr int kEasiest = 0;
+
+struct Fought {
+    int frames = 0, shots = 0, markerShots = 0, weakHits = 0, swings = 0;
+    // Shots at the marker that found the cancel gauge open but drained less than a
+    // weak-point hit, and the places the marker showed off its aim.
+    int misses = 0, markerOff = 0;
+    // The cancels (gauge emptied) by the boss's state, and the markers read back.
+    std::vector<int> cancels;
+    int markersRead = 0;
+    // Where each marker read back had its top left corner from its node's projection.
+    std::vector<std::array<int, 2>> corners;
+    bool killed = false, ended = false, finished = false;
+};
+
+class Boss2FightDisplay : public BossDisplayTest {
+protected:
+    void SetUp() override
+    {
+        BossDisplayTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        EnemyNeighbours_Install(&neighbours);
+        sound.Open();
+        savedDifficulty_ = pConfigMgr->m_pEep->difficulty;
+        pConfigMgr->m_pEep->difficulty = kEasiest;
+        // The banks the scene loads, as the tree holds them.
+        for (const CkBank& bank : CkPropBanks())
+            if (bank.number == BOSSSTAGE2_BANK || bank.number == BOSSSTAGE2_CAMERA_BANK)
+                frame.data.Write(bank.number, CkBankLists(bank, bank.number));
+        for (const CkBank& bank : {CkLiftGaugeBank(), CkSt2BossFigureBank()})
+            frame.data.Write(bank.number, CkBankLists(bank, bank.number));
+        new_CamCtrlMgr(frame.ModeTask());
+        scene.Install(frame.ModeTask());
+        new CEnemyMgr(frame.ModeTask());
+        new CBossMgr(frame.ModeTask());
+        grenades = new CSubWeaponMgr(frame.ModeTask());
+        grenades->m_bDisable = 1;
+        attack = new CAttackColliMgr(frame.ModeTask());
+        new CCheckPointMgr(frame.ModeTask());
+        // The gun's aim, never stepped: the shots read the byte the test sets.
+        gun = new CGunMgr(&game.side);
+        // Player 1 plays (the boss catches only players in play).
+        player = pPlayerMgr->m_pPlayer[0];
+        player->m_State = PLSTATE_PLAY;
+        frame.SetStep(kStep);
+    }
+    void TearDown() override
+    {
+        frame.Close(); // the boss and the managers go with the tree
+        delete gun;
+        scene.Uninstall();
+        AddBgList.clear();
+        sound.Close();
+        if (pConfigMgr)
+            pConfigMgr->m_pEep->difficulty = savedDifficulty_;
+        EnemyNeighbours_Install(nullptr);
+        BossDisplayTest::TearDown();
+    }
+
+    // Where camera 5 shows a world point, in window pixels; false behind the camera.
+    static bool Project(const KfVectorNNGL& p, float* x, float* y)
+    {
+        HyCamera* camera = CamMgr_GetCameraPtr(5);
+        KfVectorNNGL eye, target;
+        camera->GetPosition(&eye);
+        camera->GetTarget(&target);
+        if ((p.x - eye.x) * (target.x - eye.x) + (p.y - eye.y) * (target.y - eye.y) + (p.z - eye.z) * (target.z - eye.z) <= 0.0f)
+            return false;
+        KfVectorNNGL at = p;
+        at.w = 1.0f;
+        camera->CalculateProjection(nullptr, &at, x, y, EnvMgr_GetEnvPtr(5)->m_screen);
+        return std::isfinite(*x) && std::isfinite(*y);
+    }
+    static bool InWindow(float x, float y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight; }
+    // The marker's point: node 50 as the boss base draws the marker there.
+    static KfVectorNNGL MarkerPoint(CST2BOSSAI* b)
+    {
+        KfVectorNNGL at;
+        b->GetNodePos(at, b->m_PointMarkerNode);
+        return at;
+    }
+    // The top left corner of the marker's paper in a read-back frame, looked for around
+    // (x, y); false when none shows there.
+    bool ReadMarker(const std::vector<uint8_t>& px, int x, int y, int* left, int* top) const
+    {
+        const CkRgba paper = CkBankColour(CK_HUD_BANK);
+        *left = kWidth, *top = kHeight;
+        for (int j = std::max(0, y - kReach); j < std::min(kHeight, y + kReach); ++j)
+            for (int i = std::max(0, x - kReach); i < std::min(kWidth, x + kReach); ++i) {
+                const uint8_t* p = Pixel(px, i, j);
+                if (std::abs(p[0] - paper.r) <= kTolerance && std::abs(p[1] - paper.g) <= kTolerance &&
+                    std::abs(p[2] - paper.b) <= kTolerance) {
+                    *left = std::min(*left, i);
+                    *top = std::min(*top, j);
+                }
+            }
+        return *left < kWidth;
+    }
+    // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
+    // pointer there: the gun's byte under the default calibration, the aim the player
+    // takes from it, the line from the camera through the attack scan.
+    void ShootPixel(int x, int y)
+    {
+        unsigned char bx = 0, by = 0;
+        GetAdjstGunPos(&bx, &by, PlSimCabinetGunValue(x, kWidth), PlSimCabinetGunValue(y, kHeight),
+                       &DefaultGunAdjustValue, 0);
+        gun->m_Input[0].targetX = bx;
+        gun->m_Input[0].targetY = by;
+        KfVectorNNGL origin, dir;
+        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &dir, nullptr, nullptr, nullptr));
+        ShootAt(attack, KfPoint(origin.x + dir.x, origin.y + dir.y, origin.z + dir.z));
+    }
+
+    Fought Fight();
+
+    SceneSideGame game{kStage};
+    EventSceneHost scene;
+    RecordingEnemyMgr neighbours;
+    RecordingSoundMgr sound;
+    CSubWeaponMgr* grenades = nullptr;
+    CAttackColliMgr* attack = nullptr;
+    CGunMgr* gun = nullptr;
+    CPlayer* player = nullptr;
+
+private:
+    uint8_t savedDifficulty_ = 0;
+};
+
+Fought Boss2FightDisplay::Fight()
+{
+    Fought out;
+    EXPECT_EQ(1, scene.evt->SetEventTable(kStage, kBossScene));
+    int pulls = 0, sweepShot = 0;
+    // The marker's corner from its node's projection, as read back where it last
+    // appeared; the read is due when it appears.
+    int cornerX = 0, cornerY = 0;
+    bool readDue = true;
+    // The shot at the marker queued last frame, scanned in this one.
+    bool pending = false;
+    float before = 0.0f, room = 0.0f;
+    int cancelledState = 0;
+    for (; out.frames < kFrameCap; ++out.frames) {
+        frame.Frame();
+        frame.data.Steps();
+        player->m_Life = player->m_LifeMax; // kept from dying
+        auto* b = dynamic_cast<CST2BOSSAI*>(pEnemyMgr ? pEnemyMgr->m_pBoss : nullptr);
+        if (b && b->m_CancelSuccess && cancelledState == 0)
+            out.cancels.push_back(cancelledState = b->m_State);
+        if (b && !b->m_CancelSuccess)
+            cancelledState = 0;
+        if (pending && b) {
+            pending = false;
+            const float drained = before - b->m_CancelHp;
+            if (drained >= kWeakDrain || (drained > 0.0f && room < kWeakDrain))
+                ++out.weakHits;
+            else if (room >= kWeakDrain)
+                ++out.misses;
+        }
+        if (b && b->m_HP <= 0.0f)
+            out.killed = true;
+        if (out.killed && !pBossMgr->m_pScript) {
+            out.ended = true;
+            break;
+        }
+        if (!b || b->m_PointMarkerFlag == 0)
+            readDue = true;
+        // A pull every second frame: pressed on one, released on the next.
+        if (out.frames % 2 || !b)
+            continue;
+        ++pulls;
+        if (PlMgr_IsCatched()) {
+            PlMgr_InputSwing(0, 1.0f); // the gun shaken for the pull
+            ++out.swings;
+            continue;
+        }
+        // Off the window to reload after a magazine.
+        if (pulls % (kMagazine + 1) == 0)
+            continue;
+        float mx = 0, my = 0;
+        const bool marker = b->m_PointMarkerFlag && Project(MarkerPoint(b), &mx, &my) && InWindow(mx, my);
+        int x = 0, y = 0;
+        if (marker) {
+            if (readDue) {
+                // The first draw asks for the textures the second shows.
+                Shown();
+                HyTextureSystemLoadBackGroundFlush();
+                const std::vector<uint8_t> px = Shown();
+                Project(MarkerPoint(b), &mx, &my);
+                int left = 0, top = 0;
+                if (ReadMarker(px, int(mx), int(my), &left, &top)) {
+                    ++out.markersRead;
+                    cornerX = left - int(std::lround(mx));
+                    cornerY = top - int(std::lround(my));
+                    out.corners.push_back({cornerX, cornerY});
+                    readDue = false;
+                }
+            }
+            x = int(std::lround(mx)) + cornerX + 1;
+            y = int(std::lround(my)) + cornerY + 1;
+            out.markerOff += std::abs(x - mx) > 2.5f || std::abs(y - my) > 2.5f;
+            before = b->m_CancelHp;
+            room = b->m_bDamageOff ? 0.0f : b->m_CancelHp - b->m_CancelFloor * b->m_CancelHpMax;
+            pending = true;
+            ++out.markerShots;
+        } else {
+            const int sweep = sweepShot / kColumns;
+            const int column = sweep % 2 ? kColumns - 1 - sweepShot % kColumns : sweepShot % kColumns;
+            x = kWidth * (8 * column + 2 * (sweep % 4) + 1) / (8 * kColumns);
+            y = kHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
+            ++sweepShot;
+        }
+        ShootPixel(x, y);
+        ++out.shots;
+    }
+    for (int i = 0; i < 10 && scene.evt->m_Main.record; ++i)
+        frame.Frame();
+    out.finished = scene.evt->m_Main.record == nullptr;
+    return out;
+}
+
+TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss)
+{
+    const Fought f = Fight();
+    const std::string numbers = "after " + std::to_string(f.frames) + " frames, " + std::to_string(f.shots) +
+                                " shots, " + std::to_string(f.markerShots) + " at the marker, " +
+                                std::to_string(f.weakHits) + " weak-point hits, " + std::to_string(f.swings) + " shakes";
+    // Each time it showed the marker stood at its node, a sprite whose corner the aim's
+    // pixel lies within a couple of pixels of.
+    EXPECT_EQ(4, f.markersRead) << "read back in each phase it is fought in: both ground places, the catch, the last stand";
+    for (const std::array<int, 2>& c : f.corners)
+        EXPECT_TRUE(std::abs(c[0] + 1) <= 2 && std::abs(c[1] + 1) <= 2) << c[0] << ", " << c[1];
+    EXPECT_EQ(0, f.markerOff);
+    // Every shot at it struck the weak point while the gauge had room.
+    EXPECT_EQ(0, f.misses) << numbers;
+    // Broken off twice on the ground, once after the catch, twice in the last stand
+    // (the second time by the killing blow).
+    EXPECT_EQ((std::vector<int>{ST2BOSS_AREA01A, ST2BOSS_AREA01A, ST2BOSS_AREA03, ST2BOSS_AREA04, ST2BOSS_AREA04}),
+              f.cancels)
+        << numbers;
+    EXPECT_TRUE(f.killed) << numbers;
+    EXPECT_TRUE(f.ended) << "the fight ended three seconds after the boss, " << numbers;
+    EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Boss2FightDisplay, ::testing::Values(GaugeScreen{kWidth, kHeight, 1, 1}),
+                         BossDisplayName);
+
+} // namespace st2fight
