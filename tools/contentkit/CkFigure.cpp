@@ -305,7 +305,8 @@ void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, f
     constexpr int32_t kFovy = 8192;
     const float z0 = startZ, z1 = startZ + dz;
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, z0, aimX, height, z0 + aimZ, 0, 1, 0});
+                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, z0, aimX, height, z0 + aimZ,
+                       0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, NnKeyBytes keys) {

@@ -190,10 +190,11 @@ std::map<int, CkItem> CkSt3CommonItems()
     out.merge(CkLabelledQuadSetItems(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_DATA, CK_ST3_TUNNEL_SET_RESOURCES,
                                      CK_ST3_TUNNEL_SET_TRUNKS));
     out.emplace(CK_ST3_EXTINGUISHER_BREAK_MOTION, BreakMotion());
-    for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride)
-        out.emplace(ride, CkItem("HCAM", CkAimedRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[ride - CK_ST3_FIRST_RIDE],
-                                                                  CK_ST3_CAMERA_HEIGHT, 0.0f, 100.0f,
-                                                                  CK_ST3_RIDE_Z[ride - CK_ST3_FIRST_RIDE])));
+    for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride) {
+        const int k = ride - CK_ST3_FIRST_RIDE;
+        out.emplace(ride, CkItem("HCAM", CkAimedRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[k], CK_ST3_CAMERA_HEIGHT,
+                                                                  0.0f, 100.0f, CK_ST3_RIDE_Z[k])));
+    }
     return out;
 }
 

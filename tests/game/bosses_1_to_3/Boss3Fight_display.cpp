@@ -37,14 +37,13 @@
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/collision/AttackColliMgr.h"
-#include "graphics/HyObject3D.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "platform/PlSimCabinet.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkStage3Boss.h"
@@ -67,11 +66,6 @@ constexpr int kHardest = 15;
 // shot and still be where the desk aimed.
 constexpr int kWeakNode = 35;
 constexpr float kStill = 3.0f;
-// The desk's marker search: the paper's tolerance, the fewest pixels of a patch, the
-// score digits' reach to the left of their place.
-constexpr int kTolerance = 24;
-constexpr int kFewest = 40;
-constexpr int kDigitsReach = 7 * 13;
 
 // The boss with every shot's hit part written down, so that a test tells the weak point
 // from the saw and the body.
@@ -109,10 +103,6 @@ void Missiles(MlTask* t, std::vector<CMissileSt3Boss*>* out)
         Missiles(c, out);
     }
 }
-
-} // namespace st3desk
-
-using namespace st3desk;
 
 class Boss3FightDisplay : public BossDisplayTest {
 protected:
@@ -167,54 +157,11 @@ protected:
         return px;
     }
 
-    // What the desk player aims at in a picture: one pixel inside the top-left corner of
-    // the first patch (in reading order) of the common sprites' paper that lies outside
-    // the cells of the HUD's fixed places.
+    // What the desk player aims at in a picture.
     bool DeskAim(const std::vector<uint8_t>& px, int* ax, int* ay) const
     {
-        const int width = GetParam().width, height = GetParam().height;
-        const CkRgba paper = CkBankColour(CK_HUD_BANK);
-        const CkPictureLayout cell = CkAtlasLayout();
-        std::vector<uint8_t> mark(size_t(width) * size_t(height));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint8_t* q = Pixel(px, x, y);
-                mark[size_t(y * width + x)] = std::abs(q[0] - paper.r) <= kTolerance &&
-                                              std::abs(q[1] - paper.g) <= kTolerance &&
-                                              std::abs(q[2] - paper.b) <= kTolerance;
-            }
-        std::vector<int> todo;
-        for (int start = 0; start < width * height; ++start) {
-            if (mark[size_t(start)] != 1)
-                continue;
-            int count = 0, left = width, top = height;
-            todo.assign(1, start);
-            mark[size_t(start)] = 2;
-            while (!todo.empty()) {
-                const int at = todo.back();
-                todo.pop_back();
-                const int x = at % width, y = at / width;
-                ++count, left = std::min(left, x), top = std::min(top, y);
-                const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
-                for (const auto& n : next) {
-                    const size_t i = size_t(n[1] * width + n[0]);
-                    if (n[0] >= 0 && n[1] >= 0 && n[0] < width && n[1] < height && mark[i] == 1) {
-                        mark[i] = 2;
-                        todo.push_back(int(i));
-                    }
-                }
-            }
-            const bool placed = std::any_of(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(), [&](const CkSpritePlace& c) {
-                const bool digits = c.item == CK_HUD_SCORE_ITEMS[0] || c.item == CK_HUD_SCORE_ITEMS[1];
-                return std::abs(top - (int(c.y) + 1)) <= 1 && left >= int(c.x) - (digits ? kDigitsReach : 0) &&
-                       left <= int(c.x) + int(cell.cellWidth);
-            });
-            if (count >= kFewest && !placed) {
-                *ax = left + 1, *ay = top + 1;
-                return true;
-            }
-        }
-        return false;
+        return DeskMarkerAim(GetParam().width, GetParam().height, [&](int x, int y) { return Pixel(px, x, y); }, ax,
+                             ay);
     }
 
     // The desk player's shot at window pixel (x, y): the cabinet's gun bytes for the
@@ -281,19 +228,6 @@ protected:
         KfVectorNNGL at;
         boss->GetNodePos(at, kWeakNode);
         return Project(at, x, y);
-    }
-
-    // Where camera 5 shows a point, in window pixels; false when it does not.
-    bool Project(const KfVectorNNGL& point, float* x, float* y) const
-    {
-        KfVectorNNGL at = point;
-        at.w = 1.0f;
-        if (!CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, nullptr))
-            return false;
-        const float scale = float(GetParam().width) / layoutWidth_;
-        *x *= scale;
-        *y *= scale;
-        return true;
     }
 
     CEnemyMgr* mgr = nullptr;
@@ -402,6 +336,13 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
             for (int i = 0; i < 2 * kCoinPulls; ++i)
                 run(false);
     }
+    // The fight's measure, in the test's XML record.
+    RecordProperty("frames", frames);
+    RecordProperty("diedAtFrame", diedAt);
+    RecordProperty("shotsAtBoss", atBoss);
+    RecordProperty("weakPointHits", weak);
+    RecordProperty("shotsAtProjectiles", atMissile);
+    RecordProperty("looksFound", std::to_string(found) + " of " + std::to_string(looks));
     ASSERT_TRUE(started);
     EXPECT_GE(diedAt, 0) << "the boss died";
     EXPECT_EQ(nullptr, script()) << "the scene finished the fight within " << kFrameBound << " frames";
@@ -413,3 +354,5 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss3FightDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}), BossDisplayName);
+
+} // namespace st3desk
