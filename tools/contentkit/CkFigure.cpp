@@ -296,23 +296,26 @@ void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float 
     CkWriteAimedRailCamera(b, dx, dz, frames, height, ux * look, uz * look);
 }
 
-void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float aimX, float aimZ)
+void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float aimX, float aimZ,
+                            float startZ)
 {
     // Eye and target both travel (dx, 0, dz), the target (aimX, 0, aimZ) from the eye.
     // The rides are played whole, so the record carries a field of view of its own (45
     // degrees).
     constexpr int32_t kFovy = 8192;
+    const float z0 = startZ, z1 = startZ + dz;
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, 0, aimX, height, aimZ, 0, 1, 0});
+                      {0, std::bit_cast<float>(kFovy), 1.0f, 1.0f, 1000.0f, 0, height, z0, aimX, height, z0 + aimZ,
+                       0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, NnKeyBytes keys) {
         return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, 2, keys.bytes};
     };
-    m.subs.push_back(sub(0x700, NnKeyBytes().F(0).F(0).F(height).F(0).F(end).F(dx).F(height).F(dz)));
+    m.subs.push_back(sub(0x700, NnKeyBytes().F(0).F(0).F(height).F(z0).F(end).F(dx).F(height).F(z1)));
     m.subs.push_back(sub(0x1C0000, NnKeyBytes()
-                                       .F(0).F(aimX).F(height).F(aimZ)
-                                       .F(end).F(dx + aimX).F(height).F(dz + aimZ)));
+                                       .F(0).F(aimX).F(height).F(z0 + aimZ)
+                                       .F(end).F(dx + aimX).F(height).F(z1 + aimZ)));
     NnWriteMotion(b, "NLMC", m);
 }
 
@@ -323,10 +326,10 @@ std::string CkRailCameraImage(float dx, float dz, int frames, float height, floa
     return CkImageBytes(b);
 }
 
-std::string CkAimedRailCameraImage(float dx, float dz, int frames, float height, float aimX, float aimZ)
+std::string CkAimedRailCameraImage(float dx, float dz, int frames, float height, float aimX, float aimZ, float startZ)
 {
     NnImageBuilder b;
-    CkWriteAimedRailCamera(b, dx, dz, frames, height, aimX, aimZ);
+    CkWriteAimedRailCamera(b, dx, dz, frames, height, aimX, aimZ, startZ);
     return CkImageBytes(b);
 }
 

@@ -100,9 +100,12 @@ std::string CkRisingCameraImage(float distance, float rise, float riseStart, flo
 // 45-degree field of view.
 void CkWriteRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float look = 100.0f);
 std::string CkRailCameraImage(float dx, float dz, int frames, float height, float look = 100.0f);
-// The same rail camera aimed elsewhere: its target (aimX, 0, aimZ) from the eye.
-void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float aimX, float aimZ);
-std::string CkAimedRailCameraImage(float dx, float dz, int frames, float height, float aimX, float aimZ);
+// The same rail camera aimed elsewhere: its target (aimX, 0, aimZ) from the eye; its
+// eye starts `startZ` along z.
+void CkWriteAimedRailCamera(NnImageBuilder& b, float dx, float dz, int frames, float height, float aimX, float aimZ,
+                            float startZ = 0.0f);
+std::string CkAimedRailCameraImage(float dx, float dz, int frames, float height, float aimX, float aimZ,
+                                   float startZ = 0.0f);
 
 // The image's bytes from the builder's words.
 std::string CkImageBytes(const NnImageBuilder& b);

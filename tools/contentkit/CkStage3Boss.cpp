@@ -190,9 +190,11 @@ std::map<int, CkItem> CkSt3CommonItems()
     out.merge(CkLabelledQuadSetItems(CK_ST3_COMMON_BANK, CK_ST3_TUNNEL_SET_DATA, CK_ST3_TUNNEL_SET_RESOURCES,
                                      CK_ST3_TUNNEL_SET_TRUNKS));
     out.emplace(CK_ST3_EXTINGUISHER_BREAK_MOTION, BreakMotion());
-    for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride)
-        out.emplace(ride, CkItem("HCAM", CkRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[ride - CK_ST3_FIRST_RIDE],
-                                                            CK_ST3_CAMERA_HEIGHT)));
+    for (int ride = CK_ST3_FIRST_RIDE; ride <= CK_ST3_LAST_RIDE; ++ride) {
+        const int k = ride - CK_ST3_FIRST_RIDE;
+        out.emplace(ride, CkItem("HCAM", CkAimedRailCameraImage(0.0f, 1.0f, CK_ST3_RIDE_FRAMES[k], CK_ST3_CAMERA_HEIGHT,
+                                                                  0.0f, 100.0f, CK_ST3_RIDE_Z[k])));
+    }
     return out;
 }
 
@@ -289,7 +291,12 @@ std::map<int, CkItem> CkSt3BossItems()
     out.emplace(CK_ST3BOSS_SAW_ITEM, CkItem("HMDL", CkModelImage(saw)));
     out.emplace(CK_ST3BOSS_COLLISION, BossCollision());
     for (int m = CK_ST3BOSS_FIRST_MOTION; m <= CK_ST3BOSS_LAST_MOTION; ++m)
-        out.emplace(m, CkItem("HMOT", CkMotionImage(CK_ST3BOSS_FIGURE_NODES, 0, CkSt3BossMotionFrames(m))));
+        if (m != CK_ST3BOSS_RECOIL_MOTION)
+            out.emplace(m, CkItem("HMOT", CkMotionImage(CK_ST3BOSS_FIGURE_NODES, 0, CkSt3BossMotionFrames(m))));
+    const float recoil = float(CkSt3BossMotionFrames(CK_ST3BOSS_RECOIL_MOTION));
+    out.emplace(CK_ST3BOSS_RECOIL_MOTION,
+                CkPropMotionItem({std::begin(CK_ST3BOSS_RECOIL_NODES), std::end(CK_ST3BOSS_RECOIL_NODES)},
+                                 {{0, 0, 0}, {recoil / 2, CK_ST3BOSS_RECOIL_TURN, 0}, {recoil, 0, 0}}));
     const int archive = CK_ST3BOSS_LAST_MOTION + 1;
     out.emplace(archive, BossPictures());
     for (int object = 0; object < 2; ++object) {

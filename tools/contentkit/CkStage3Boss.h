@@ -9,6 +9,7 @@
 // object of the bank is drawn.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -78,6 +79,11 @@ constexpr int CK_ST3_FIRST_RIDE = 3;
 constexpr int CK_ST3_LAST_RIDE = 10;
 // Ride n's frames at [n - CK_ST3_FIRST_RIDE].
 constexpr int CK_ST3_RIDE_FRAMES[8] = {600, 600, 900, 700, 800, 600, 400, 3600};
+// Where along z ride n's eye stands, at [n - CK_ST3_FIRST_RIDE]: some 100 units short
+// of the places the boss's cells under that ride put it (rows 3 to 16 of its placement
+// table, 265 to 1124 along z), so that its figure and weak point show large enough to
+// shoot; ride 3 stays at the start, where the first phase keeps the boss near.
+constexpr float CK_ST3_RIDE_Z[8] = {0.0f, 180.0f, 380.0f, 560.0f, 450.0f, 615.0f, 860.0f, 950.0f};
 constexpr float CK_ST3_CAMERA_HEIGHT = 12.0f;
 constexpr int CK_ST3_EXTINGUISHER_BREAK_OBJECT = 1;
 constexpr int CK_ST3_EXTINGUISHER_BREAK_MOTION = 44;
@@ -108,6 +114,11 @@ constexpr int CK_ST3BOSS_SAW_ITEM = 5;
 constexpr int CK_ST3BOSS_COLLISION = 6;
 constexpr int CK_ST3BOSS_FIRST_MOTION = 7;
 constexpr int CK_ST3BOSS_LAST_MOTION = 39;
+// The recoil blend a weak-point hit plays in the saw cells: the weak point's node and
+// node 20 flinch about their own places, so the figure stands where it was shot.
+constexpr int CK_ST3BOSS_RECOIL_MOTION = 24;
+constexpr int CK_ST3BOSS_RECOIL_NODES[2] = {35, 20};
+constexpr int32_t CK_ST3BOSS_RECOIL_TURN = 2730; // 15 degrees
 constexpr int CK_ST3BOSS_PHASES = 2;
 constexpr int CK_ST3BOSS_PHASE_FRAMES = 30;
 // The boxes: large enough to read in the tunnel.

@@ -124,6 +124,18 @@ protected:
         glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
         return px;
     }
+    // Where camera 5 shows a point, in window pixels; false when it does not.
+    bool Project(const KfVectorNNGL& point, float* x, float* y) const
+    {
+        KfVectorNNGL at = point;
+        at.w = 1.0f;
+        if (!CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, nullptr))
+            return false;
+        const float scale = float(GetParam().width) / layoutWidth_;
+        *x *= scale;
+        *y *= scale;
+        return true;
+    }
     // Window pixel (x, y), y from the top.
     const uint8_t* Pixel(const std::vector<uint8_t>& px, int x, int y) const
     {

@@ -56,18 +56,6 @@ protected:
                 n += label_pixels::Distance2(Pixel(px, x, y), colour) <= kNear2;
         return n;
     }
-    // Where camera 5 shows a point, in window pixels; false when it does not.
-    bool Project(const KfVectorNNGL& point, float* x, float* y) const
-    {
-        KfVectorNNGL at = point;
-        at.w = 1.0f;
-        if (!CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, nullptr))
-            return false;
-        const float scale = float(GetParam().width) / layoutWidth_;
-        *x *= scale;
-        *y *= scale;
-        return true;
-    }
 };
 
 TEST_P(BossStage3Display, TheTunnelShowsThePiecesOfItsApproachAndSection)
