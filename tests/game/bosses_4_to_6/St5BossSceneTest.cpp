@@ -243,6 +243,8 @@ constexpr int kDeskTolerance = 24;
 // The fight, shot at by the desk player alone, ends within this many frames at the
 // desk's frame step: 12000 frame units, 200 s of game time.
 constexpr int kDeskFrames = 3000;
+// The hit part of the body's capsule on the root node.
+constexpr int kRootPart = 3;
 
 } // namespace st5scene
 
@@ -340,7 +342,7 @@ private:
 // the last frame shown; otherwise along the sweep. The easiest operator difficulty (as
 // the long runs set it) and the hardest game difficulty (the least damage a shot); the
 // players are not in the fight (its attacks hurt no one), so none dies. The shots at
-// the marker in an open window meet the centre's capsule for full damage (or a wave
+// the marker in an open window meet the body's capsules for full damage (or a wave
 // the boss throws before it), and the boss dies from the desk's shots alone.
 TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
 {
@@ -350,7 +352,7 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
     ASSERT_NE(nullptr, boss);
     const float vital = St5Boss_Vital(GMMGR_DIFFICULTY_MAX, false);
     int frames = 0, shots = 0, wait = 0;
-    int markerShots = 0, centreHits = 0, wrongHits = 0, rang = 0;
+    int markerShots = 0, bodyHits = 0, wrongHits = 0, rang = 0;
     for (; frames < kDeskFrames && !boss->m_bDead; ++frames) {
         // The picture of the last frame.
         float mx = 0.0f, my = 0.0f;
@@ -387,17 +389,19 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
         if (boss->damages.size() == before)
             continue;
         const Damage& d = boss->damages.back();
-        if (d.part == ST5BOSS_CENTER_NODE && std::fabs(d.amount - vital * St5Boss_StateFactor(state)) < 1e-4f)
-            ++centreHits;
+        // The body's capsules (the centre's and the root's) take full damage in the window.
+        const bool body = d.part == ST5BOSS_CENTER_NODE || d.part == kRootPart;
+        if (body && std::fabs(d.amount - vital * St5Boss_StateFactor(state)) < 1e-4f)
+            ++bodyHits;
         else
             ++wrongHits;
     }
     SCOPED_TRACE(testing::Message() << frames << " frames, " << shots << " shots, " << markerShots
-                                    << " at the marker in an open window, " << centreHits << " on the centre");
+                                    << " at the marker in an open window, " << bodyHits << " on the body");
     EXPECT_TRUE(boss->m_bDead) << "the boss outlived the desk player; HP left " << boss->m_HP;
-    EXPECT_EQ(0, wrongHits) << "shots at the marker met another part, or not for full damage";
+    EXPECT_EQ(0, wrongHits) << "shots at the marker met another part than the body, or not for full damage";
     EXPECT_EQ(0, rang) << "shots at the marker met the cloak";
     // The rest meet the waves the boss throws, or miss its dash by the frame the desk's
     // eye lags behind.
-    EXPECT_GE(centreHits * 5, markerShots * 4);
+    EXPECT_GE(bodyHits * 5, markerShots * 4);
 }
