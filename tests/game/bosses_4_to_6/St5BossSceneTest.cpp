@@ -2,16 +2,33 @@
 // event manager, the real fight script and camera controller, the boss with the hit
 // shapes the script gives its kind, and the players' shots through the attack
 // collision manager's scan: a shot on the cloak only rings, shots on the body bleed the
-// boss down, and once it is dead the fight and the scene end.
+// boss down, and once it is dead the fight and the scene end. Then the whole fight as
+// the player at the desk of the long runs plays it, through the fight's own camera.
 #include "tests/game/bosses_4_to_6/St5BossKit.h"
 
 #include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/frame/app/Resolution.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/GameMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
+#include "game/frame/shared/UiHost.h"
+#include "game/frame/ui/UiGameHost.h"
+#include "game/player/GunMgr.h"
+#include "game/player/Player.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyObject3D.h"
+#include "graphics/HySystem.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkSceneTemplate.h"
+// Xlib's close-down mode DestroyAll (from the display headers HySystem.h brings in)
+// would take the collision manager's member of that name.
+#undef DestroyAll
 
 namespace st5scene {
 
@@ -202,4 +219,189 @@ TEST_F(St5BossSceneTest, TheFightRunsThroughItsAttacks)
     }
     ASSERT_FALSE(hurt.empty());
     EXPECT_EQ("DamagePlayer 2 34", hurt[0]) << "the first sweep was not cancelled";
+}
+
+// ---------------------------------------------------------------------------
+// The player at the desk
+
+namespace st5scene {
+
+// The desk's window and the game's screen and layout: 640 x 480 (resolution type 1).
+constexpr int kWindowWidth = 640, kWindowHeight = 480;
+constexpr unsigned kResolution640 = 1;
+// The game at the desk runs under emulation at a few frames a second: every frame
+// counts the most frame units the pacer allows (20 ticks of 5).
+constexpr float kDeskStep = 4.0f;
+// The desk player's trigger: pressed for a frame and let go for one; every 24th shot a
+// pull off the window reloads (a press and a release), every 40th four coins (four key
+// pulls) keep credits for continues. Its sweep: 16 columns by 5 rows.
+constexpr int kMagazine = 24, kCoinsEvery = 40, kCoinPulls = 4;
+constexpr int kColumns = 16, kRows = 5;
+// How far per channel a pixel may lie from the common sprites' paper for the desk
+// player to take it for the marker.
+constexpr int kDeskTolerance = 24;
+// The fight, shot at by the desk player alone, ends within this many frames at the
+// desk's frame step: 12000 frame units, 200 s of game time.
+constexpr int kDeskFrames = 3000;
+// The hit part of the body's capsule on the root node.
+constexpr int kRootPart = 3;
+
+} // namespace st5scene
+
+// The fight on a 640 x 480 game screen, with the common sprites' scenes (bank 61, its
+// pictures left out) so that the boss's point marker plays as it does in the game, at
+// the game's frame step, and a gun manager that is not stepped: the test sets the aim.
+class St5BossDeskTest : public St5BossSceneTest {
+protected:
+    void SetUp() override
+    {
+        // The cameras' screens are laid out for the resolution at the frame's opening.
+        SetResolutionType(kResolution640);
+        savedDisplay_[0] = HySystemGetDisplayWidth();
+        savedDisplay_[1] = HySystemGetDisplayHeight();
+        HySystemSetDisplayWidth(float(kWindowWidth));
+        HySystemSetDisplayHeight(float(kWindowHeight));
+        St5BossSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CkBank hud = CkHudSpriteBank();
+        for (CkItem& item : hud.lists[0])
+            if (item.Tag() == "HTEX" || item.Tag() == "HTTB")
+                item = CkEmptyItem();
+        hud.variants.clear();
+        ASSERT_EQ(1, frame.LoadBank(hud));
+        UiHost_InstallGame();
+        gun = new CGunMgr(frame.ModeTask());
+        gun->m_flags |= ML_TASK_FLAG_SKIP_PRE | ML_TASK_FLAG_SKIP_MAIN | ML_TASK_FLAG_SKIP_POST | ML_TASK_FLAG_SKIP_DRAW;
+        frame.SetStep(kDeskStep);
+    }
+    void TearDown() override
+    {
+        UiHost_Install(nullptr);
+        St5BossSceneTest::TearDown();
+        HySystemSetDisplayWidth(savedDisplay_[0]);
+        HySystemSetDisplayHeight(savedDisplay_[1]);
+        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
+        GameScreenWidth = 800;
+        bIsChangeScreenMode = 0;
+    }
+
+    // Where the boss's point marker stands on the game screen, as the boss base places
+    // it: its node under the boss's draw matrix through camera 5. False while it is off
+    // or its point is off the screen (it is not drawn then).
+    static bool MarkerPlace(CST5BOSSAI* boss, float* x, float* y)
+    {
+        if (!boss->m_PointMarkerFlag || !boss->m_pPointMarker)
+            return false;
+        KfMatrixNNGL node, m;
+        if (!boss->m_pTarget || !boss->m_pTarget->GetNodeMatrix(&node, boss->m_PointMarkerNode))
+            KfUnitMatrix(&node);
+        nnMultiplyMatrix(&m, &boss->m_DrawMatrix, &node);
+        KfTranslateMatrix(&m, &m, &boss->m_PointMarkerOffset);
+        KfVectorNNGL at;
+        KfGetMatrixTranslation(&at, &m);
+        at.w = 1.0f;
+        return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0;
+    }
+    // Whether the desk player finds the marker in the window: every stand-in sprite fades
+    // from white to CK_SCENE_DIMMED over its animation, and the desk matches the paper
+    // colour only while the fade keeps every channel within its tolerance.
+    static bool PaperMatches(CST5BOSSAI* boss)
+    {
+        const CkRgba paper = CkBankColour(CK_HUD_BANK);
+        const float faded = std::min(boss->m_pPointMarker->GetFrame() / float(CK_SCENE_FRAMES - 1), 1.0f);
+        const std::pair<uint8_t, uint8_t> channels[] = {
+            {paper.r, CK_SCENE_DIMMED.r}, {paper.g, CK_SCENE_DIMMED.g}, {paper.b, CK_SCENE_DIMMED.b}};
+        for (const auto& [c, dim] : channels) {
+            const float shown = c * (255.0f + (dim - 255.0f) * faded) / 255.0f;
+            if (c - shown > float(kDeskTolerance))
+                return false;
+        }
+        return true;
+    }
+    // A shot of player 1 at a window pixel: the simulated cabinet hands the game the
+    // gun byte nearest the pointer, and the player's own aim makes the line.
+    void ShootAtPixel(int x, int y)
+    {
+        gun->m_Input[0].targetX = uint8_t((x * 255 * 2 + kWindowWidth) / (2 * kWindowWidth));
+        gun->m_Input[0].targetY = uint8_t((y * 255 * 2 + kWindowHeight) / (2 * kWindowHeight));
+        KfVectorNNGL origin, dir;
+        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &dir, nullptr, nullptr, nullptr));
+        ShootAt(attack, KfPoint(origin.x + dir.x, origin.y + dir.y, origin.z + dir.z));
+    }
+
+    CGunMgr* gun = nullptr;
+
+private:
+    float savedDisplay_[2] = {};
+};
+
+// The desk player of the long runs against the boss, on the fight's own scene script and
+// camera: while the marker shows, each shot goes one pixel inside the marker's paper
+// (the sprite's corner stands on the marker's point, its paper a pixel in), as found in
+// the last frame shown; otherwise along the sweep. The easiest operator difficulty (as
+// the long runs set it) and the hardest game difficulty (the least damage a shot); the
+// players are not in the fight (its attacks hurt no one), so none dies. The shots at
+// the marker in an open window meet the body's capsules for full damage (or a wave
+// the boss throws before it), and the boss dies from the desk's shots alone.
+TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
+{
+    pConfigMgr->m_pEep->difficulty = 0;
+    side->game->m_Difficulty = GMMGR_DIFFICULTY_MAX;
+    RecordedSt5Boss* boss = StartScene();
+    ASSERT_NE(nullptr, boss);
+    const float vital = St5Boss_Vital(GMMGR_DIFFICULTY_MAX, false);
+    int frames = 0, shots = 0, wait = 0;
+    int markerShots = 0, bodyHits = 0, wrongHits = 0, rang = 0;
+    for (; frames < kDeskFrames && !boss->m_bDead; ++frames) {
+        // The picture of the last frame.
+        float mx = 0.0f, my = 0.0f;
+        const bool marker = MarkerPlace(boss, &mx, &my) && PaperMatches(boss);
+        const bool fire = wait == 0;
+        const bool opened = boss->m_bCancelMode && !boss->m_bHitImmune;
+        const size_t before = boss->damages.size();
+        if (fire) {
+            const int sweep = shots / kColumns;
+            const int column = sweep % 2 ? kColumns - 1 - shots % kColumns : shots % kColumns;
+            int x = kWindowWidth * (8 * column + 2 * (sweep % 4) + 1) / (8 * kColumns);
+            int y = kWindowHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
+            if (marker) {
+                x = int(std::ceil(mx + 0.5f)) + 1;
+                y = int(std::ceil(my + 0.5f)) + 1;
+            }
+            ShootAtPixel(x, y);
+            ++shots;
+            wait = 1 + (shots % kMagazine == 0 ? 2 : 0) + (shots % kCoinsEvery == 0 ? 2 * kCoinPulls : 0);
+        } else {
+            --wait;
+        }
+        const int state = boss->m_State;
+        RecordingSoundMgr::Cues();
+        NewSoundFrame();
+        Frames(1);
+        // The window still open at the scan (an attack's damage moment closes it first).
+        if (!fire || !marker || !opened || !(boss->m_bCancelMode || boss->m_bDead))
+            continue;
+        ++markerShots;
+        std::vector<int> common;
+        St5Cues(&common);
+        rang += std::count_if(common.begin(), common.end(), [](int id) { return id >= 75573 && id <= 75575; });
+        if (boss->damages.size() == before)
+            continue;
+        const Damage& d = boss->damages.back();
+        // The body's capsules (the centre's and the root's) take full damage in the window.
+        const bool body = d.part == ST5BOSS_CENTER_NODE || d.part == kRootPart;
+        if (body && std::fabs(d.amount - vital * St5Boss_StateFactor(state)) < 1e-4f)
+            ++bodyHits;
+        else
+            ++wrongHits;
+    }
+    SCOPED_TRACE(testing::Message() << frames << " frames, " << shots << " shots, " << markerShots
+                                    << " at the marker in an open window, " << bodyHits << " on the body");
+    EXPECT_TRUE(boss->m_bDead) << "the boss outlived the desk player; HP left " << boss->m_HP;
+    EXPECT_EQ(0, wrongHits) << "shots at the marker met another part than the body, or not for full damage";
+    EXPECT_EQ(0, rang) << "shots at the marker met the cloak";
+    // The rest meet the waves the boss throws, or miss its dash by the frame the desk's
+    // eye lags behind.
+    EXPECT_GE(bodyHits * 5, markerShots * 4);
 }
