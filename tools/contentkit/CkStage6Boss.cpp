@@ -160,7 +160,7 @@ CkEncItem CkSt6BossCollision()
     CkEncShape weak;
     weak.kind = ENCOLLI_SPHERE;
     weak.node = 6;
-    weak.radius = 0.4f;
+    weak.radius = CK_ST6BOSS_WEAK_RADIUS;
     item.shapes.push_back(weak);
     for (int node : {83, 103, 88, 108, 93, 113, 98, 118, 43}) {
         CkEncShape part;

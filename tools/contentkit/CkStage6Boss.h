@@ -45,7 +45,11 @@ std::string CkCrackMotionImage(int frames);
 CkBank CkSt6BossBank(bool breath = true);
 // The boss's hit shapes (enemy collision of kind 38): a sphere on node 6, its weak
 // point; capsules on the first bone of each of the eight wing chains; a body capsule on
-// node 43.
+// node 43. The figure stands a few units tall, but the fight's world is the attackers'
+// (an axe 130 units long, lumps 270 units up) and its cameras stand 320 to 600 units
+// away: the weak point is sized to that world, about the window's height across from
+// the still views, so that shots at the middle of the view strike it.
+constexpr float CK_ST6BOSS_WEAK_RADIUS = 150.0f;
 constexpr int CK_ST6BOSS_COLLISION_BANK = 176;
 constexpr int CK_ST6BOSS_COLLISION_ITEM = 0;
 CkEncItem CkSt6BossCollision();

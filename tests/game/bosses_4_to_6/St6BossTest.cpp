@@ -1,7 +1,8 @@
 // The stage-6 boss over the real enemy manager, boss manager and camera controller,
 // with the figure bank the content kit writes (bank 187 without its pictures) and the
 // recording sound manager: the script's switchers, the phase set-up, damage, swings,
-// pain voices, the cancel gauge, breathing, turning and death.
+// pain voices, the cancel gauge, breathing, turning and death; the fight on its scene,
+// and the whole-game run's desk player sweeping it through the fight camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/data/DataMgr.h"
+#include "game/frame/app/Resolution.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
+#include "game/player/GunMgr.h"
+#include "game/player/Player.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
@@ -27,6 +31,10 @@
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
+// The display's size comes with GLX's headers, whose Xlib close-down mode DestroyAll
+// would take the collision manager's member of that name.
+#include "graphics/HySystem.h"
+#undef DestroyAll
 
 namespace st6 {
 
@@ -1180,6 +1188,129 @@ TEST_F(St6BossSceneTest, TheFightRunsThroughBothPhasesToTheFinish)
     EXPECT_EQ(ST6BOSS_Dead_B, states[1].back());
     EXPECT_TRUE(saw(1, ST6BOSS_Cry_B, ST6BOSS_Cry_B));
     EXPECT_TRUE(saw(1, ST6BOSS_Dragon_One_Right, ST6BOSS_Dragon_Big)) << "phase B attacked";
+}
+
+// ---- The desk player's sweep ----
+
+// The long whole-game run's desk player: no point marker shows for this boss, so it
+// shoots along its sweep of the 640 x 480 window, 16 columns by 5 rows, a row a sweep,
+// the columns at odd eighths that shift each sweep; a shot is a trigger press and its
+// release, a frame each; every 24 shots it reloads off the window (two frames) and every
+// 40 it puts four coins in (eight frames).
+constexpr int kDeskWidth = 640, kDeskHeight = 480;
+constexpr int kDeskColumns = 16, kDeskRows = 5, kDeskMagazine = 24, kDeskCoinsEvery = 40;
+constexpr int kDeskReloadFrames = 2, kDeskCoinFrames = 8;
+// The game under emulation draws a few frames a second: each one takes the frame
+// step's cap (20 ticks of a fifth).
+constexpr float kDeskStep = 4.0f;
+
+void DeskSweepPoint(int shot, int* x, int* y)
+{
+    const int sweep = shot / kDeskColumns;
+    const int column = sweep % 2 ? kDeskColumns - 1 - shot % kDeskColumns : shot % kDeskColumns;
+    const int eighths = 2 * (sweep % 4) + 1;
+    *x = kDeskWidth * (8 * column + eighths) / (8 * kDeskColumns);
+    *y = kDeskHeight * (2 * (sweep % kDeskRows) + 1) / (2 * kDeskRows);
+}
+
+class St6DeskSweepTest : public St6BossSceneTest {
+protected:
+    void SetUp() override
+    {
+        // The cameras' screens are laid out for the desk's 640 x 480 window.
+        savedResolution = eCurrentResolution;
+        savedDisplay[0] = HySystemGetDisplayWidth();
+        savedDisplay[1] = HySystemGetDisplayHeight();
+        SetResolutionType(1);
+        HySystemSetDisplayWidth(float(kDeskWidth));
+        HySystemSetDisplayHeight(float(kDeskHeight));
+        St6BossSceneTest::SetUp();
+        // The gun's record is the test's to write: its own frame step reads no device.
+        new_GunMgr(frame.ModeTask());
+        ASSERT_NE(nullptr, pGunMgr);
+        pGunMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+        // The whole run's settings: the easiest operator difficulty; the game's own
+        // difficulty where a game starts.
+        pConfigMgr->m_pEep->difficulty = 0;
+        side->game->m_Difficulty = GMMGR_DIFFICULTY_START;
+    }
+    void TearDown() override
+    {
+        St6BossSceneTest::TearDown();
+        SetResolutionType(savedResolution);
+        HySystemSetDisplayWidth(savedDisplay[0]);
+        HySystemSetDisplayHeight(savedDisplay[1]);
+    }
+
+    // Player 1's shot at window point (x, y) as the game aims it through the fight
+    // camera: the mouse's position in the gun's bytes, the aim's line, a shot request.
+    void ShootAtWindow(int x, int y)
+    {
+        pGunMgr->m_Input[0].targetX = uint8_t(int(float(x) / float(kDeskWidth) * 65535.0f) / 256);
+        pGunMgr->m_Input[0].targetY = uint8_t(int(float(y) / float(kDeskHeight) * 65535.0f) / 256);
+        KfVectorNNGL origin{}, direction{};
+        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &direction, nullptr, nullptr, nullptr));
+        line = IzCollisionLine{origin, direction};
+        CAttackRequest shot(0, &line);
+        attack->ReqAttack(&shot);
+    }
+
+    IzCollisionLine line{};
+
+private:
+    uint32_t savedResolution = 0;
+    float savedDisplay[2] = {};
+};
+
+// The desk player's sweep against the last boss on the scene's own script, cameras and
+// hit shapes, at the emulated game's frame step, with no player in the game to be hurt
+// (the attacks that land hurt nobody, and the cancels raise the game's difficulty, so
+// the weak point's hits weaken as the fight goes on): shots through the fight camera at
+// the sweep's points strike the weak point often enough that both phases die, and the
+// fight ends, within the bound.
+TEST_F(St6DeskSweepTest, SweepShotsKillTheBossInBothPhasesWithinTheBound)
+{
+    ASSERT_EQ(1, evt->SetEventTable(kSt6Stage, kSt6BossScene));
+    CST6BOSSAI* boss = nullptr;
+    for (int f = 0; f < 120 && !boss; ++f) {
+        Frames(1);
+        JobMgr_Flush();
+        boss = CST6BOSSAI::m_pCurrent;
+    }
+    ASSERT_NE(nullptr, boss);
+    frame.SetStep(kDeskStep);
+
+    // Frames at the emulated step (some 3.3 minutes of game time): the whole fight,
+    // both deaths played out and the script's end included.
+    const int kBound = 3000;
+    int frames = 0, shots = 0, deaths = 0;
+    int weak[2] = {};
+    auto frame1 = [&] {
+        Frames(1);
+        ++frames;
+    };
+    while (frames < kBound && pBossMgr->m_pScript && CST6BOSSAI::m_pCurrent == boss) {
+        int x = 0, y = 0;
+        DeskSweepPoint(shots, &x, &y);
+        const int phase = boss->m_Phase == 1 ? 1 : 0;
+        const float hp = boss->m_HP;
+        ShootAtWindow(x, y);
+        frame1(); // pressed: the shot is scanned
+        if (boss->m_HP < hp) {
+            ++weak[phase];
+            deaths += boss->m_HP <= 0.0f;
+        }
+        frame1(); // released
+        ++shots;
+        if (shots % kDeskMagazine == 0)
+            for (int i = 0; i < kDeskReloadFrames; ++i)
+                frame1();
+        if (shots % kDeskCoinsEvery == 0)
+            for (int i = 0; i < kDeskCoinFrames; ++i)
+                frame1();
+    }
+    EXPECT_EQ(2, deaths) << "after " << shots << " shots, " << weak[0] << " and " << weak[1] << " on the weak point";
+    EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "the fight ended within " << kBound << " frames";
 }
 
 } // namespace st6
