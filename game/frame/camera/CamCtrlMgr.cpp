@@ -51,7 +51,12 @@ KfVectorNNGL Normalised(const KfVectorNNGL& a)
 }
 
 // a = a + (b - a) * rate, as every easing of the controller moves.
-void Ease(KfVectorNNGL* a, const KfVectorNNGL& b, float rate) { KfInterpolateVector(a, a, &b, rate); }
+// A rate past 1 would carry the point beyond its goal, and past 2 ever further away each
+// frame: a slow frame's long step (up to 4) times a quick lock speed reaches the goal.
+void Ease(KfVectorNNGL* a, const KfVectorNNGL& b, float rate)
+{
+    KfInterpolateVector(a, a, &b, std::min(rate, 1.0f));
+}
 
 bool IsCloseQuarter(int mode) { return mode >= CAMCTRL_MODE_JUMP && mode <= CAMCTRL_MODE_LYNCH; }
 

@@ -330,6 +330,25 @@ TEST_F(CamCtrlFixture, LockEasesItsSpeedUpToTheLimit)
     EXPECT_EQ(W().interpDuration, 10.0f);
 }
 
+// A quick lock speed set at once on a slow frame's long step (4 frames): the look-at
+// point reaches its goal and stays there, never past it.
+TEST_F(CamCtrlFixture, AQuickLockOnALongStepStopsAtItsGoal)
+{
+    ctrl->Main();
+    world.enemies[0].pos = Vec(10, 0, -80);
+    world.hasCentre = true;
+    world.centre = Vec(10, 0, -80);
+    ASSERT_EQ(ctrl->SetCamCtrlMode(CAMCTRL_MODE_ENMLOCK, 0, 0.0f), 1);
+    CamCtrlMgr_SetEnmLockCamSpeed(0.6f);
+    CamCtrlMgr_SetEnmLockNowCamSpeed(0.6f);
+    SetStep(4.0f);
+    for (int frame = 1; frame <= 20; ++frame) {
+        ctrl->Main();
+        ASSERT_LE(std::hypot(W().lookAt.x - 10.0, W().lookAt.z + 80.0), 1e-3) << frame;
+    }
+    EXPECT_VEC_NEAR(Target(cam5), Vec(10, 0, -80), 1e-3);
+}
+
 TEST_F(CamCtrlFixture, EnemyTargetGlidesOutAndBack)
 {
     HyCameraMotion* m = Rail(500, Vec(0, 0, 0), Vec(0, 0, 0));

@@ -13,6 +13,7 @@
 #include "game/screen/Advertise.h"
 #include "game/screen/Ranking.h"
 #include "tests/fixtures/GameMgrHost.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/GameOverMapLabels.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/UserEepImage.h"
@@ -207,14 +208,15 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // pointer (player 1's gun), its buttons and the desk keys through XTest, watching the
 // window as a person would. The gun sweeps the screen in rows of sixteen aims, each
 // sweep's aims a quarter of their spacing beside the last's (over twenty sweeps each of
-// the five rows is shot at every 64th of the width), and a trigger pull at each; but
-// while a boss's point marker shows (its weak point is open), every shot goes at the
-// marker's point. A press is held until the game has read the board after it: the
-// window shows a new frame (the board is read as a frame begins), or a second and a half
-// on a still screen. Every 24 shots the gun leaves the window to reload and presses start there,
-// which takes a continue whenever one is offered, and every fourth time the sub-weapon
-// button; four coins every 40 shots keep credits for the continues. The game starts
-// with four coins and a start in the attract play.
+// the five rows is shot at every 64th of the width), a trigger pull at each and then a
+// shake of the gun (key F4); but while a boss's point marker shows (its weak point is
+// open), every shot goes at the marker's point. A press is held until the game has read
+// the board after it: the window shows a new frame (the board is read as a frame
+// begins), or a second and a half on a still screen. Every 24 shots the gun leaves the
+// window to reload and presses start there, which takes a continue whenever one is
+// offered, and every fourth time the sub-weapon button; four coins every 40 shots keep
+// credits for the continues. The game starts with four coins and a start in the attract
+// play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -297,50 +299,9 @@ bool DeskPlayer::MarkerAim(int* x, int* y)
     const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
     if (p.rgb.empty())
         return false;
-    // The score digits run up to seven steps of 13 pixels to the left of their place.
-    constexpr int kTolerance = 24, kFewest = 40, kDigitsReach = 7 * 13;
-    const CkRgba paper = CkBankColour(CK_HUD_BANK);
-    const CkPictureLayout cell = CkAtlasLayout();
-    const int width = p.width, height = p.height;
-    std::vector<uint8_t> mark(size_t(width) * size_t(height));
-    for (size_t i = 0; i < mark.size(); ++i) {
-        const uint8_t* q = &p.rgb[i * 3];
-        mark[i] = std::abs(q[0] - paper.r) <= kTolerance && std::abs(q[1] - paper.g) <= kTolerance &&
-                  std::abs(q[2] - paper.b) <= kTolerance;
-    }
-    // Each patch by a flood fill: its size and top left corner.
-    std::vector<int> todo;
-    for (int start = 0; start < width * height; ++start) {
-        if (mark[size_t(start)] != 1)
-            continue;
-        int count = 0, left = width, top = height;
-        todo.assign(1, start);
-        mark[size_t(start)] = 2;
-        while (!todo.empty()) {
-            const int at = todo.back();
-            todo.pop_back();
-            const int ax = at % width, ay = at / width;
-            ++count, left = std::min(left, ax), top = std::min(top, ay);
-            const int next[4][2] = {{ax - 1, ay}, {ax + 1, ay}, {ax, ay - 1}, {ax, ay + 1}};
-            for (const auto& n : next)
-                if (n[0] >= 0 && n[1] >= 0 && n[0] < width && n[1] < height && mark[size_t(n[1] * width + n[0])] == 1) {
-                    mark[size_t(n[1] * width + n[0])] = 2;
-                    todo.push_back(n[1] * width + n[0]);
-                }
-        }
-        // A sprite's paper starts a pixel inside its place's corner, and where cells
-        // overlap (the score's digits) a label splits it along the row.
-        const bool placed = std::any_of(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(), [&](const CkSpritePlace& c) {
-            const bool digits = c.item == CK_HUD_SCORE_ITEMS[0] || c.item == CK_HUD_SCORE_ITEMS[1];
-            return std::abs(top - (c.y + 1)) <= 1 && left >= c.x - (digits ? kDigitsReach : 0) &&
-                   left <= c.x + int(cell.cellWidth);
-        });
-        if (count >= kFewest && !placed) {
-            *x = left + 1, *y = top + 1;
-            return true;
-        }
-    }
-    return false;
+    return DeskMarkerAim(
+        p.width, p.height, [&](int px, int py) { return &p.rgb[(size_t(py) * size_t(p.width) + size_t(px)) * 3]; }, x,
+        y);
 }
 
 void DeskPlayer::Run()
@@ -373,6 +334,10 @@ void DeskPlayer::Run()
             XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
         Pull([&](bool down) { Button(1, down); });
         ++shots_;
+        // A shake between sweep shots frees the players from a hold (a boss's catch
+        // lasts until they shake free); uncaught, it only reloads the gun.
+        if (!boss)
+            Pull([&](bool down) { Key(XK_F4, down); });
         if ((shot + 1) % kMagazine == 0) {
             offWindow();
             const bool subWeapon = (shot + 1) % (4 * kMagazine) == 0;
