@@ -101,12 +101,13 @@ bool DeskAim(CST4BOSSAI* b, HyScreen* window, KfVectorNNGL* out)
     camera->CalculateProjection(nullptr, &p, &rx, &ry, window);
     p = KfPoint(node.x + up.x, node.y + up.y, node.z + up.z);
     camera->CalculateProjection(nullptr, &p, &ux, &uy, window);
-    const float a = rx - x, c = ry - y, bb = ux - x, d = uy - y;
-    const float det = a * d - bb * c;
+    // The aim's offset from the place, as so much along the right axis and the up axis.
+    const float rightX = rx - x, rightY = ry - y, upX = ux - x, upY = uy - y;
+    const float det = rightX * upY - upX * rightY;
     if (std::fabs(det) < 1e-9f)
         return false;
     const float dx = aimX - x, dy = aimY - y;
-    const float along = (d * dx - bb * dy) / det, upward = (a * dy - c * dx) / det;
+    const float along = (upY * dx - upX * dy) / det, upward = (rightX * dy - rightY * dx) / det;
     *out = KfPoint(node.x + along * right.x + upward * up.x, node.y + along * right.y + upward * up.y,
                    node.z + along * right.z + upward * up.z);
     return true;
