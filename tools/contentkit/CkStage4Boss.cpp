@@ -1,6 +1,8 @@
 #include "tools/contentkit/CkStage4Boss.h"
 #include "game/stage/background/LateArenaRows.h"
 
+#include <array>
+
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -45,7 +47,7 @@ CkEncItem CkSt4BossCollision()
     CkEncShape weak;
     weak.kind = ENCOLLI_SPHERE;
     weak.node = 53;
-    weak.radius = 0.4f;
+    weak.radius = CK_ST4BOSS_WEAK_RADIUS;
     item.shapes.push_back(weak);
     for (int node : {51, 3}) {
         CkEncShape body;
@@ -75,10 +77,26 @@ CkBank CkSt4BossBank()
     return CkBank{CK_ST4BOSS_BANK, {list}, {}};
 }
 
-// Each sweeps sideways past the origin, from 400 units out and 60 up.
+// Each stands 400 units out and 60 up with a 45-degree view. Where the boss winds up an
+// attack the player can break, the camera holds still in view of it: cameras 2 and 3
+// on the first area's two spots, camera 7 on a point right of the second area's last
+// spot, from where the script's enemy lock also finds the third area's rows within 800
+// units. The others sweep sideways past the origin, where the second area is.
 CkItem CkSt4CameraItem(int camera)
 {
-    return CkItem("HCAM", CkCameraImage(400.0f, 300.0f, CkSt4CameraFrames(camera), 60.0f, 8192));
+    constexpr float kDistance = 400.0f, kAbove = 60.0f, kTravel = 300.0f;
+    constexpr int32_t kFovy = 8192;
+    struct Spot {
+        int camera;
+        std::array<float, 3> at;
+    };
+    static const Spot spots[] = {
+        {2, {-157.051f, 0.0f, -742.653f}}, {3, {-157.051f, 0.0f, -456.589f}}, {7, {200.0f, 0.0f, 608.035f}}};
+    const int frames = CkSt4CameraFrames(camera);
+    for (const Spot& s : spots)
+        if (s.camera == camera)
+            return CkItem("HCAM", CkRisingCameraImage(kDistance, 0.0f, 0.0f, 1.0f, frames, kAbove, kFovy, s.at));
+    return CkItem("HCAM", CkCameraImage(kDistance, kTravel, frames, kAbove, kFovy));
 }
 
 CkBank CkSt4CameraBank()

@@ -1,7 +1,8 @@
 // The stage-4 boss fight's stand-in content: the boss's figure bank (185: a box figure
 // of 91 nodes, motions 2 to 23 played in place, each long enough for the frames its
 // states and sound rows wait for) and the fight's rail cameras (items 2 to 7 of bank
-// 154, past every frame the fight script waits for).
+// 154, past every frame the fight script waits for, in view of the boss wherever it
+// winds up an attack the player can break).
 #pragma once
 
 #include <map>
@@ -24,7 +25,11 @@ int CkSt4BossMotionFrames(int motion);
 int CkSt4CameraFrames(int camera);
 
 // The boss's hit shapes: a sphere on the weak point (node 53), capsules on the chest
-// (51) and the body's root (3).
+// (51) and the body's root (3). The weak point's sphere takes in the point the player
+// aims at beside the marker on its node (a few pixels down and right of it) as far out
+// as the fight's cameras see the boss (about 5 units at 780 units), and so the whole
+// box figure: a shot that strikes the boss strikes its weak point.
+constexpr float CK_ST4BOSS_WEAK_RADIUS = 8.0f;
 struct CkEncItem;
 CkEncItem CkSt4BossCollision();
 // Bank 185: model 0, motions at their numbers, then the model's texture archive and

@@ -62,7 +62,7 @@ struct Change {
 
 } // namespace st4kit
 
-// The boss, its motion changes recorded.
+// The boss, its motion changes and the parts its hits struck recorded.
 class RecordedSt4Boss : public CST4BOSSAI {
 public:
     using CST4BOSSAI::CST4BOSSAI;
@@ -71,7 +71,13 @@ public:
         changes.push_back({motion, link, bank});
         return CST4BOSSAI::ChangeMotion(motion, link, start, speed, bank, noRemap);
     }
+    void ColliHitMsg(HitMsgParam* msg) override
+    {
+        hitParts.push_back(msg->m_PartCode);
+        CST4BOSSAI::ColliHitMsg(msg);
+    }
     std::vector<st4kit::Change> changes;
+    std::vector<int> hitParts;
 };
 
 inline CBossBase* MakeRecordedSt4Boss(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
