@@ -35,6 +35,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "platform/PlSimCabinet.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
@@ -47,21 +48,11 @@ namespace st2fight {
 
 constexpr int kStage = 1;
 constexpr int kBossScene = 11;
-constexpr int kWidth = 640, kHeight = 480;
-// The game under emulation draws some five frames a second: four frame units each.
-constexpr float kStep = 4.0f;
 // A bound on the fight, 160 seconds of game time: its blocks' rides run 1200 frame
 // units each, and the desk player breaks the boss off within a few hundred.
 constexpr int kFrameCap = 2400;
-constexpr int kMagazine = 24;
-// The desk player's sweep: columns and rows over the window.
-constexpr int kColumns = 16, kRows = 5;
 // Less than any weak-point hit drains from the gauge, more than any other shot.
 constexpr float kWeakDrain = 20.0f;
-// How far (per channel) a read-back pixel of the marker may lie from its paper, and
-// how far around the node's projection the marker is looked for.
-constexpr int kTolerance = 24;
-constexpr int kReach = 40;
 // The run's settings: the easiest difficulty.
 constexpr int kEasiest = 0;
 
@@ -108,7 +99,7 @@ protected:
         // Player 1 plays (the boss catches only players in play).
         player = pPlayerMgr->m_pPlayer[0];
         player->m_State = PLSTATE_PLAY;
-        frame.SetStep(kStep);
+        frame.SetStep(kDeskStep);
     }
     void TearDown() override
     {
@@ -137,7 +128,7 @@ protected:
         camera->CalculateProjection(nullptr, &at, x, y, EnvMgr_GetEnvPtr(5)->m_screen);
         return std::isfinite(*x) && std::isfinite(*y);
     }
-    static bool InWindow(float x, float y) { return x >= 0 && y >= 0 && x < kWidth && y < kHeight; }
+    static bool InWindow(float x, float y) { return x >= 0 && y >= 0 && x < kDeskWidth && y < kDeskHeight; }
     // The marker's point: node 50 as the boss base draws the marker there.
     static KfVectorNNGL MarkerPoint(CST2BOSSAI* b)
     {
@@ -145,36 +136,25 @@ protected:
         b->GetNodePos(at, b->m_PointMarkerNode);
         return at;
     }
-    // The top left corner of the marker's paper in a read-back frame, looked for around
-    // (x, y); false when none shows there.
-    bool ReadMarker(const std::vector<uint8_t>& px, int x, int y, int* left, int* top) const
+    // The top left corner of the marker's paper in a read-back frame, as the desk
+    // player finds it; false when none shows.
+    bool ReadMarker(const std::vector<uint8_t>& px, int* left, int* top) const
     {
-        const CkRgba paper = CkBankColour(CK_HUD_BANK);
-        *left = kWidth, *top = kHeight;
-        for (int j = std::max(0, y - kReach); j < std::min(kHeight, y + kReach); ++j)
-            for (int i = std::max(0, x - kReach); i < std::min(kWidth, x + kReach); ++i) {
-                const uint8_t* p = Pixel(px, i, j);
-                if (std::abs(p[0] - paper.r) <= kTolerance && std::abs(p[1] - paper.g) <= kTolerance &&
-                    std::abs(p[2] - paper.b) <= kTolerance) {
-                    *left = std::min(*left, i);
-                    *top = std::min(*top, j);
-                }
-            }
-        return *left < kWidth;
+        int ax = 0, ay = 0;
+        if (!DeskMarkerAim(kDeskWidth, kDeskHeight, [&](int x, int y) { return Pixel(px, x, y); }, &ax, &ay))
+            return false;
+        *left = ax - 1, *top = ay - 1;
+        return true;
     }
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
     // takes from it, the line from the camera through the attack scan.
     void ShootPixel(int x, int y)
     {
-        unsigned char bx = 0, by = 0;
-        GetAdjstGunPos(&bx, &by, PlSimCabinetGunValue(x, kWidth), PlSimCabinetGunValue(y, kHeight),
-                       &DefaultGunAdjustValue, 0);
-        gun->m_Input[0].targetX = bx;
-        gun->m_Input[0].targetY = by;
-        KfVectorNNGL origin, dir;
-        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &dir, nullptr, nullptr, nullptr));
-        ShootAt(attack, KfPoint(origin.x + dir.x, origin.y + dir.y, origin.z + dir.z));
+        IzCollisionLine line;
+        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
+        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
+                                line.origin.z + line.direction.z));
     }
 
     Fought Fight();
@@ -240,7 +220,7 @@ Fought Boss2FightDisplay::Fight()
             continue;
         }
         // Off the window to reload after a magazine.
-        if (pulls % (kMagazine + 1) == 0)
+        if (pulls % (kDeskMagazine + 1) == 0)
             continue;
         float mx = 0, my = 0;
         const bool marker = b->m_PointMarkerFlag && Project(MarkerPoint(b), &mx, &my) && InWindow(mx, my);
@@ -253,7 +233,7 @@ Fought Boss2FightDisplay::Fight()
                 const std::vector<uint8_t> px = Shown();
                 Project(MarkerPoint(b), &mx, &my);
                 int left = 0, top = 0;
-                if (ReadMarker(px, int(mx), int(my), &left, &top)) {
+                if (ReadMarker(px, &left, &top)) {
                     ++out.markersRead;
                     cornerX = left - int(std::lround(mx));
                     cornerY = top - int(std::lround(my));
@@ -269,11 +249,7 @@ Fought Boss2FightDisplay::Fight()
             pending = true;
             ++out.markerShots;
         } else {
-            const int sweep = sweepShot / kColumns;
-            const int column = sweep % 2 ? kColumns - 1 - sweepShot % kColumns : sweepShot % kColumns;
-            x = kWidth * (8 * column + 2 * (sweep % 4) + 1) / (8 * kColumns);
-            y = kHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
-            ++sweepShot;
+            DeskSweepPoint(sweepShot++, &x, &y);
         }
         ShootPixel(x, y);
         ++out.shots;
@@ -308,7 +284,7 @@ TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss
     EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screen, Boss2FightDisplay, ::testing::Values(GaugeScreen{kWidth, kHeight, 1, 1}),
+INSTANTIATE_TEST_SUITE_P(Screen, Boss2FightDisplay, ::testing::Values(GaugeScreen{kDeskWidth, kDeskHeight, 1, 1}),
                          BossDisplayName);
 
 } // namespace st2fight

@@ -52,14 +52,6 @@ namespace st3desk {
 
 constexpr int kStage = 2;     // stage 3: fight type 2
 constexpr int kBossScene = 9; // stage03_boss
-// Under emulation the game runs a few frames a second, each the frame-rate manager's
-// largest step: four frame units.
-constexpr float kStep = 4.0f;
-// The desk player's magazine and coin rhythm (shots), and what each costs: a pull is
-// two frames (pressed until a new frame shows, released the same).
-constexpr int kMagazine = 24;
-constexpr int kCoinEvery = 40;
-constexpr int kCoinPulls = 4;
 // The hardest the game's difficulty gets: the weak point's smallest damage a shot.
 constexpr int kHardest = 15;
 // The weak point's node, and how far (pixels) it may move between the picture and the
@@ -130,7 +122,7 @@ protected:
         side->game->m_Difficulty = kHardest;
         // The gun record the player's aim reads; no frame of its own runs.
         new_GunMgr(&side->side);
-        frame.SetStep(kStep);
+        frame.SetStep(kDeskStep);
     }
     void TearDown() override
     {
@@ -169,12 +161,7 @@ protected:
     // scan of the next frame.
     void Shoot(int x, int y)
     {
-        unsigned char bx = 0, by = 0;
-        ASSERT_EQ(1, GetAdjstGunPos(&bx, &by, PlSimCabinetGunValue(x, GetParam().width),
-                                    PlSimCabinetGunValue(y, GetParam().height), &DefaultGunAdjustValue, 0));
-        pGunMgr->m_Input[0].targetX = bx;
-        pGunMgr->m_Input[0].targetY = by;
-        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &shotLine_.origin, &shotLine_.direction, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(DeskShotLine(pGunMgr, x, y, GetParam().width, GetParam().height, &shotLine_));
         CAttackRequest shot(0, &shotLine_);
         attack->ReqAttack(&shot);
     }
@@ -295,7 +282,7 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
             }
         }
         // The reload's pause: shots pressed before it ends go nowhere.
-        const bool loaded = float(frames - reloadFrom) * kStep > PLAYER_RELOAD_TIME;
+        const bool loaded = float(frames - reloadFrom) * kDeskStep > PLAYER_RELOAD_TIME;
         const bool hurtable = boss && !target && boss->m_State == ST3BOSS_BOSS01 && !boss->m_DamageOff &&
                               !boss->m_bDisable && boss->m_bDamageEnable;
         const float hitPoints = target ? target->m_HitPoint : 0.0f;
@@ -327,13 +314,13 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
             const bool alive = std::find(missiles.begin(), missiles.end(), target) != missiles.end();
             struck += alive && (target->m_HitPoint < hitPoints || target->IsDead());
         }
-        if ((shot + 1) % kMagazine == 0) {
+        if ((shot + 1) % kDeskMagazine == 0) {
             run(false);
             reloadFrom = frames;
             run(false);
         }
-        if ((shot + 1) % kCoinEvery == 0)
-            for (int i = 0; i < 2 * kCoinPulls; ++i)
+        if ((shot + 1) % kDeskCoinsEvery == 0)
+            for (int i = 0; i < 2 * kDeskCoinPulls; ++i)
                 run(false);
     }
     // The fight's measure, in the test's XML record.

@@ -18,6 +18,7 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/game/enemy/ShotKit.h"
 
@@ -27,14 +28,9 @@ constexpr int kStage = 3;
 constexpr int kBossScene = 4;
 constexpr int kSoundBank = 81;
 constexpr int kGameCamera = 5;
-// The desk's window, laid out as the game lays out its screens.
-constexpr int kWindowWidth = 640, kWindowHeight = 480;
-// The game under emulation runs at a few frames a second: the frame-rate manager's
-// largest step, four frame units a frame.
-constexpr float kDeskStep = 4.0f;
-// The desk player pulls the trigger once every second frame, and after every 24 shots
+// The desk player pulls the trigger once every second frame, and after every magazine
 // leaves the window for a pull that reloads.
-constexpr int kShotFrames = 2, kMagazine = 24, kReloadFrames = 2;
+constexpr int kShotFrames = 2, kReloadFrames = 2;
 // The fight lasts some 1150 frames at that step (4600 frame units, 77 s of game time).
 constexpr int kFrameCap = 1500;
 // How far (world units, summed over the axes) the marker's node may move between a
@@ -81,10 +77,10 @@ bool DeskAim(CST4BOSSAI* b, HyScreen* window, KfVectorNNGL* out)
         return false;
     // Enough of the sprite's paper in the window for the player to find it.
     constexpr int kPaperSeen = 8;
-    if (x + kPaperSeen > kWindowWidth || y + kPaperSeen > kWindowHeight)
+    if (x + kPaperSeen > kDeskWidth || y + kPaperSeen > kDeskHeight)
         return false;
-    const float aimX = ThroughCabinet(int(std::ceil(x + 0.5f)) + 1, kWindowWidth);
-    const float aimY = ThroughCabinet(int(std::ceil(y + 0.5f)) + 1, kWindowHeight);
+    const float aimX = ThroughCabinet(int(std::ceil(x + 0.5f)) + 1, kDeskWidth);
+    const float aimY = ThroughCabinet(int(std::ceil(y + 0.5f)) + 1, kDeskHeight);
     // The plane through the node facing the camera maps to the window linearly: the
     // camera's right and up axes there, by how the projection moves along them.
     KfVectorNNGL eye, target;
@@ -130,8 +126,8 @@ protected:
         attack = new CAttackColliMgr(frame.ModeTask());
         scene.Install(frame.ModeTask());
         evt = scene.evt;
-        window.SetRect(0.0f, 0.0f, float(kWindowWidth), float(kWindowHeight));
-        window.SetCenter(float(kWindowWidth / 2), float(kWindowHeight / 2));
+        window.SetRect(0.0f, 0.0f, float(kDeskWidth), float(kDeskHeight));
+        window.SetCenter(float(kDeskWidth / 2), float(kDeskHeight / 2));
     }
     void TearDown() override
     {
@@ -197,7 +193,7 @@ TEST_F(St4BossSceneTest, DeskShotsAtTheMarkerBreakEveryWindUpAndTheFightRunsToIt
                 aimed = true;
                 aimedAt = node;
                 ++shots;
-                wait = shots % kMagazine ? kShotFrames - 1 : kShotFrames - 1 + kReloadFrames;
+                wait = shots % kDeskMagazine ? kShotFrames - 1 : kShotFrames - 1 + kReloadFrames;
             }
         } else {
             scanned = 0;

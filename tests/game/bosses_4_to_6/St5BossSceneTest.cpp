@@ -22,6 +22,7 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkResident.h"
@@ -227,19 +228,7 @@ TEST_F(St5BossSceneTest, TheFightRunsThroughItsAttacks)
 namespace st5scene {
 
 // The desk's window and the game's screen and layout: 640 x 480 (resolution type 1).
-constexpr int kWindowWidth = 640, kWindowHeight = 480;
 constexpr unsigned kResolution640 = 1;
-// The game at the desk runs under emulation at a few frames a second: every frame
-// counts the most frame units the pacer allows (20 ticks of 5).
-constexpr float kDeskStep = 4.0f;
-// The desk player's trigger: pressed for a frame and let go for one; every 24th shot a
-// pull off the window reloads (a press and a release), every 40th four coins (four key
-// pulls) keep credits for continues. Its sweep: 16 columns by 5 rows.
-constexpr int kMagazine = 24, kCoinsEvery = 40, kCoinPulls = 4;
-constexpr int kColumns = 16, kRows = 5;
-// How far per channel a pixel may lie from the common sprites' paper for the desk
-// player to take it for the marker.
-constexpr int kDeskTolerance = 24;
 // The fight, shot at by the desk player alone, ends within this many frames at the
 // desk's frame step: 12000 frame units, 200 s of game time.
 constexpr int kDeskFrames = 3000;
@@ -259,8 +248,8 @@ protected:
         SetResolutionType(kResolution640);
         savedDisplay_[0] = HySystemGetDisplayWidth();
         savedDisplay_[1] = HySystemGetDisplayHeight();
-        HySystemSetDisplayWidth(float(kWindowWidth));
-        HySystemSetDisplayHeight(float(kWindowHeight));
+        HySystemSetDisplayWidth(float(kDeskWidth));
+        HySystemSetDisplayHeight(float(kDeskHeight));
         St5BossSceneTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -303,31 +292,14 @@ protected:
         at.w = 1.0f;
         return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0;
     }
-    // Whether the desk player finds the marker in the window: every stand-in sprite fades
-    // from white to CK_SCENE_DIMMED over its animation, and the desk matches the paper
-    // colour only while the fade keeps every channel within its tolerance.
-    static bool PaperMatches(CST5BOSSAI* boss)
-    {
-        const CkRgba paper = CkBankColour(CK_HUD_BANK);
-        const float faded = std::min(boss->m_pPointMarker->GetFrame() / float(CK_SCENE_FRAMES - 1), 1.0f);
-        const std::pair<uint8_t, uint8_t> channels[] = {
-            {paper.r, CK_SCENE_DIMMED.r}, {paper.g, CK_SCENE_DIMMED.g}, {paper.b, CK_SCENE_DIMMED.b}};
-        for (const auto& [c, dim] : channels) {
-            const float shown = c * (255.0f + (dim - 255.0f) * faded) / 255.0f;
-            if (c - shown > float(kDeskTolerance))
-                return false;
-        }
-        return true;
-    }
-    // A shot of player 1 at a window pixel: the simulated cabinet hands the game the
-    // gun byte nearest the pointer, and the player's own aim makes the line.
+    // A shot of player 1 at a window pixel: the simulated cabinet hands the game the gun
+    // bytes for the pointer there, and the player's own aim makes the line.
     void ShootAtPixel(int x, int y)
     {
-        gun->m_Input[0].targetX = uint8_t((x * 255 * 2 + kWindowWidth) / (2 * kWindowWidth));
-        gun->m_Input[0].targetY = uint8_t((y * 255 * 2 + kWindowHeight) / (2 * kWindowHeight));
-        KfVectorNNGL origin, dir;
-        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &dir, nullptr, nullptr, nullptr));
-        ShootAt(attack, KfPoint(origin.x + dir.x, origin.y + dir.y, origin.z + dir.z));
+        IzCollisionLine line;
+        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
+        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
+                                line.origin.z + line.direction.z));
     }
 
     CGunMgr* gun = nullptr;
@@ -356,22 +328,20 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
     for (; frames < kDeskFrames && !boss->m_bDead; ++frames) {
         // The picture of the last frame.
         float mx = 0.0f, my = 0.0f;
-        const bool marker = MarkerPlace(boss, &mx, &my) && PaperMatches(boss);
+        const bool marker = MarkerPlace(boss, &mx, &my);
         const bool fire = wait == 0;
         const bool opened = boss->m_bCancelMode && !boss->m_bHitImmune;
         const size_t before = boss->damages.size();
         if (fire) {
-            const int sweep = shots / kColumns;
-            const int column = sweep % 2 ? kColumns - 1 - shots % kColumns : shots % kColumns;
-            int x = kWindowWidth * (8 * column + 2 * (sweep % 4) + 1) / (8 * kColumns);
-            int y = kWindowHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
+            int x = 0, y = 0;
+            DeskSweepPoint(shots, &x, &y);
             if (marker) {
                 x = int(std::ceil(mx + 0.5f)) + 1;
                 y = int(std::ceil(my + 0.5f)) + 1;
             }
             ShootAtPixel(x, y);
             ++shots;
-            wait = 1 + (shots % kMagazine == 0 ? 2 : 0) + (shots % kCoinsEvery == 0 ? 2 * kCoinPulls : 0);
+            wait = 1 + (shots % kDeskMagazine == 0 ? 2 : 0) + (shots % kDeskCoinsEvery == 0 ? 2 * kDeskCoinPulls : 0);
         } else {
             --wait;
         }

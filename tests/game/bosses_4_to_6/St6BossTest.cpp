@@ -26,8 +26,10 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkAudio.h"
 #include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
@@ -1195,23 +1197,10 @@ TEST_F(St6BossSceneTest, TheFightRunsThroughBothPhasesToTheFinish)
 // The long whole-game run's desk player: no point marker shows for this boss, so it
 // shoots along its sweep of the 640 x 480 window, 16 columns by 5 rows, a row a sweep,
 // the columns at odd eighths that shift each sweep; a shot is a trigger press and its
-// release, a frame each; every 24 shots it reloads off the window (two frames) and every
-// 40 it puts four coins in (eight frames).
-constexpr int kDeskWidth = 640, kDeskHeight = 480;
-constexpr int kDeskColumns = 16, kDeskRows = 5, kDeskMagazine = 24, kDeskCoinsEvery = 40;
-constexpr int kDeskReloadFrames = 2, kDeskCoinFrames = 8;
-// The game under emulation draws a few frames a second: each one takes the frame
-// step's cap (20 ticks of a fifth).
-constexpr float kDeskStep = 4.0f;
-
-void DeskSweepPoint(int shot, int* x, int* y)
-{
-    const int sweep = shot / kDeskColumns;
-    const int column = sweep % 2 ? kDeskColumns - 1 - shot % kDeskColumns : shot % kDeskColumns;
-    const int eighths = 2 * (sweep % 4) + 1;
-    *x = kDeskWidth * (8 * column + eighths) / (8 * kDeskColumns);
-    *y = kDeskHeight * (2 * (sweep % kDeskRows) + 1) / (2 * kDeskRows);
-}
+// release, a frame each; every 24 shots it reloads off the window and every 40 it puts
+// four coins in.
+// The reload's and the coins' frames: two a pull.
+constexpr int kDeskReloadFrames = 2, kDeskCoinFrames = 2 * kDeskCoinPulls;
 
 class St6DeskSweepTest : public St6BossSceneTest {
 protected:
@@ -1243,14 +1232,11 @@ protected:
     }
 
     // Player 1's shot at window point (x, y) as the game aims it through the fight
-    // camera: the mouse's position in the gun's bytes, the aim's line, a shot request.
+    // camera: the cabinet's gun bytes for the pointer there, the aim's line, a shot
+    // request.
     void ShootAtWindow(int x, int y)
     {
-        pGunMgr->m_Input[0].targetX = uint8_t(int(float(x) / float(kDeskWidth) * 65535.0f) / 256);
-        pGunMgr->m_Input[0].targetY = uint8_t(int(float(y) / float(kDeskHeight) * 65535.0f) / 256);
-        KfVectorNNGL origin{}, direction{};
-        ASSERT_EQ(1, CPlayer::GetTarget(0, 5, 5, &origin, &direction, nullptr, nullptr, nullptr));
-        line = IzCollisionLine{origin, direction};
+        ASSERT_TRUE(DeskShotLine(pGunMgr, x, y, kDeskWidth, kDeskHeight, &line));
         CAttackRequest shot(0, &line);
         attack->ReqAttack(&shot);
     }

@@ -4,7 +4,10 @@
 #pragma once
 
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/player/GunMgr.h"
+#include "game/player/Player.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "platform/PlSimCabinet.h"
 
 // A shot of player 0 from the camera through `at`, queued for the next scan (the line
 // the request points at outlives the call).
@@ -19,4 +22,19 @@ inline void ShootAt(CAttackColliMgr* attack, const KfVectorNNGL& at)
     line = IzCollisionLine{eye, dir};
     CAttackRequest shot(0, &line);
     attack->ReqAttack(&shot);
+}
+
+// Player 0's aim with the pointer at pixel (x, y) of a width x height window, as the
+// desk's cabinet gives it to the game: the gun's bytes under the default calibration
+// into `gun`'s input, and the line the player's aim takes from them, from the camera.
+// False when the game refuses the aim.
+inline bool DeskShotLine(CGunMgr* gun, int x, int y, int width, int height, IzCollisionLine* line)
+{
+    unsigned char bx = 0, by = 0;
+    if (GetAdjstGunPos(&bx, &by, PlSimCabinetGunValue(x, width), PlSimCabinetGunValue(y, height),
+                       &DefaultGunAdjustValue, 0) != 1)
+        return false;
+    gun->m_Input[0].targetX = bx;
+    gun->m_Input[0].targetY = by;
+    return CPlayer::GetTarget(0, 5, 5, &line->origin, &line->direction, nullptr, nullptr, nullptr) == 1;
 }

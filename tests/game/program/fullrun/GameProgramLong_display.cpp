@@ -229,7 +229,6 @@ public:
     int BossShots() const { return bossShots_; }
 
 private:
-    static constexpr int kColumns = 16, kRows = 5, kMagazine = 24;
 
     void Run();
     // A cheap fingerprint of the window's picture: every eighth pixel of every eighth row.
@@ -323,11 +322,8 @@ void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     for (int shot = 0; !stop_; ++shot) {
-        const int sweep = shot / kColumns;
-        const int column = sweep % 2 ? kColumns - 1 - shot % kColumns : shot % kColumns;
-        const int eighths = 2 * (sweep % 4) + 1;
-        int x = kWalkWidth * (8 * column + eighths) / (8 * kColumns);
-        int y = kWalkHeight * (2 * (sweep % kRows) + 1) / (2 * kRows);
+        int x = 0, y = 0;
+        DeskSweepPoint(shot, &x, &y);
         const bool boss = MarkerAim(&x, &y);
         bossShots_ += boss;
         if (w_)
@@ -338,9 +334,9 @@ void DeskPlayer::Run()
         // lasts until they shake free); uncaught, it only reloads the gun.
         if (!boss)
             Pull([&](bool down) { Key(XK_F4, down); });
-        if ((shot + 1) % kMagazine == 0) {
+        if ((shot + 1) % kDeskMagazine == 0) {
             offWindow();
-            const bool subWeapon = (shot + 1) % (4 * kMagazine) == 0;
+            const bool subWeapon = (shot + 1) % (4 * kDeskMagazine) == 0;
             Pull([&](bool down) {
                 Button(1, down);
                 Key(XK_1, down);
@@ -348,8 +344,8 @@ void DeskPlayer::Run()
                     Button(3, down);
             });
         }
-        if ((shot + 1) % 40 == 0)
-            coins(4);
+        if ((shot + 1) % kDeskCoinsEvery == 0)
+            coins(kDeskCoinPulls);
     }
     XCloseDisplay(d_);
 }
