@@ -182,7 +182,8 @@ Fought Boss2FightDisplay::Fight()
     int cornerX = 0, cornerY = 0;
     bool readDue = true;
     // The shot at the marker queued last frame, scanned in this one.
-    bool pending = false;
+    bool pending = false, shakeDue = false;
+    int markerPulls = 0, reloadEnds = 0;
     float before = 0.0f, room = 0.0f;
     int cancelledState = 0;
     for (; out.frames < kFrameCap; ++out.frames) {
@@ -214,16 +215,32 @@ Fought Boss2FightDisplay::Fight()
         if (out.frames % 2 || !b)
             continue;
         ++pulls;
-        if (PlMgr_IsCatched()) {
-            PlMgr_InputSwing(0, 1.0f); // the gun shaken for the pull
-            ++out.swings;
+        // After a long run of pulls at the marker the desk shakes the gun now and then:
+        // caught, a full swing; uncaught, a reload.
+        if (shakeDue) {
+            shakeDue = false;
+            if (PlMgr_IsCatched()) {
+                PlMgr_InputSwing(0, 1.0f);
+                ++out.swings;
+            } else {
+                reloadEnds = out.frames + int(std::ceil(PLAYER_RELOAD_TIME / kDeskStep));
+            }
             continue;
         }
+        // The desk waits out the reload the shake started.
+        if (out.frames < reloadEnds)
+            continue;
         // Off the window to reload after a magazine.
         if (pulls % (kDeskMagazine + 1) == 0)
             continue;
+
         float mx = 0, my = 0;
         const bool marker = b->m_PointMarkerFlag && Project(MarkerPoint(b), &mx, &my) && InWindow(mx, my);
+        markerPulls = marker ? markerPulls + 1 : 0;
+        shakeDue = DeskShakes(markerPulls);
+        // Caught, the trigger fires nothing.
+        if (PlMgr_IsCatched())
+            continue;
         int x = 0, y = 0;
         if (marker) {
             if (readDue) {

@@ -208,15 +208,16 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // pointer (player 1's gun), its buttons and the desk keys through XTest, watching the
 // window as a person would. The gun sweeps the screen in rows of sixteen aims, each
 // sweep's aims a quarter of their spacing beside the last's (over twenty sweeps each of
-// the five rows is shot at every 64th of the width), a trigger pull at each and then a
-// shake of the gun (key F4); but while a boss's point marker shows (its weak point is
-// open), every shot goes at the marker's point. A press is held until the game has read
-// the board after it: the window shows a new frame (the board is read as a frame
-// begins), or a second and a half on a still screen. Every 24 shots the gun leaves the
-// window to reload and presses start there, which takes a continue whenever one is
-// offered, and every fourth time the sub-weapon button; four coins every 40 shots keep
-// credits for the continues. The game starts with four coins and a start in the attract
-// play.
+// the five rows is shot at every 64th of the width), a trigger pull at each; but while a
+// boss's point marker shows (its weak point is open), every shot goes at the marker's
+// point; a marker still there after 48 pulls at it may be a boss's catch, and every
+// fourth pull at it from then on is followed by a shake of the gun (key F4) and its
+// reload waited out. A press is held until the game has read the board after it: the
+// window shows a new frame (the board is read as a frame begins), or a second and a half
+// on a still screen. Every 24 shots the gun leaves the window to reload and presses start
+// there, which takes a continue whenever one is offered, and every fourth time the
+// sub-weapon button; four coins every 40 shots keep credits for the continues. The game
+// starts with four coins and a start in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -321,6 +322,7 @@ void DeskPlayer::Run()
     offWindow();
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
+    int markerShots = 0;
     for (int shot = 0; !stop_; ++shot) {
         int x = 0, y = 0;
         DeskSweepPoint(shot, &x, &y);
@@ -330,10 +332,12 @@ void DeskPlayer::Run()
             XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
         Pull([&](bool down) { Button(1, down); });
         ++shots_;
-        // A shake between sweep shots frees the players from a hold (a boss's catch
-        // lasts until they shake free); uncaught, it only reloads the gun.
-        if (!boss)
+        markerShots = boss ? markerShots + 1 : 0;
+        if (DeskShakes(markerShots)) {
             Pull([&](bool down) { Key(XK_F4, down); });
+            for (int i = 0; i < kDeskShakeWaitFrames; ++i)
+                NextFrame();
+        }
         if ((shot + 1) % kDeskMagazine == 0) {
             offWindow();
             const bool subWeapon = (shot + 1) % (4 * kDeskMagazine) == 0;
