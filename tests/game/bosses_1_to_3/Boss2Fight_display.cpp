@@ -149,13 +149,7 @@ protected:
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
     // takes from it, the line from the camera through the attack scan.
-    void ShootPixel(int x, int y)
-    {
-        IzCollisionLine line;
-        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
-        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
-                                line.origin.z + line.direction.z));
-    }
+    void ShootPixel(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight)); }
 
     Fought Fight();
 

@@ -161,9 +161,7 @@ protected:
     // scan of the next frame.
     void Shoot(int x, int y)
     {
-        ASSERT_TRUE(DeskShotLine(pGunMgr, x, y, GetParam().width, GetParam().height, &shotLine_));
-        CAttackRequest shot(0, &shotLine_);
-        attack->ReqAttack(&shot);
+        ASSERT_TRUE(ShootDeskPixel(attack, pGunMgr, x, y, GetParam().width, GetParam().height));
     }
 
     // The desk player's aim worked out from the markers on show: the boss's at its
@@ -227,7 +225,6 @@ protected:
 private:
     EnemyBossFactory savedBoss_ = nullptr;
     uint64_t savedSeed_ = 0;
-    IzCollisionLine shotLine_{};
 };
 
 TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)

@@ -294,13 +294,7 @@ protected:
     }
     // A shot of player 1 at a window pixel: the simulated cabinet hands the game the gun
     // bytes for the pointer there, and the player's own aim makes the line.
-    void ShootAtPixel(int x, int y)
-    {
-        IzCollisionLine line;
-        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
-        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
-                                line.origin.z + line.direction.z));
-    }
+    void ShootAtPixel(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight)); }
 
     CGunMgr* gun = nullptr;
 
