@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/stage/background/St2ShaftRows.h"
@@ -41,6 +42,12 @@ constexpr int PropModels(int bank)
 // The shaft's objects follow the door family's models of the bank.
 static_assert(ST2SHAFT_FIRST_OBJECT == PropModels(ST2SHAFT_BANK));
 constexpr float kRailHeight = 12.0f;
+// Block 01B's lift ride. The script lays that lift right above the boss's second ground
+// place, where the ride that looks down at the boss sees it through the lift's floor
+// (and a shot at it strikes the floor's mesh) once the block repeats a segment higher:
+// the ride turns the lift a quarter round about its node, aside from that line.
+constexpr int kLift01BRide = 49;
+constexpr int32_t kLift01BTurn = 16384;
 
 // Where a ride that frames the boss looks: the middle of its figure standing at `place`.
 constexpr float kFigureMiddle = 2.5f;
@@ -60,6 +67,22 @@ RideKey Framing(float frame, const std::array<float, 3>& look)
 {
     const float d = CK_LIFT_BOSS_DISTANCE;
     return {frame, {look[0], look[1] + 0.35f * d, look[2] + 0.94f * d}, look};
+}
+
+// The boss at `place` seen from above and in front, CK_LIFT_BOSS_DISTANCE away and
+// CK_LIFT_BOSS_ABOVE degrees above the horizontal, along a line of sight that looks
+// down the shaft CK_LIFT_BOSS_DOWN degrees below it, so that the boss stands a little
+// above the middle of the view. A block that repeats lays its ride a segment higher
+// while the boss keeps its place: the boss then lies further down the shaft, nearly
+// below the camera, a little below the middle of the view (never further off the line
+// of sight than the angle left to the vertical), so it stays in view however often the
+// block repeats.
+RideKey LookingDown(const std::array<float, 3>& look)
+{
+    constexpr float kDegree = 3.14159265f / 180.0f;
+    const float d = CK_LIFT_BOSS_DISTANCE, above = CK_LIFT_BOSS_ABOVE * kDegree, down = CK_LIFT_BOSS_DOWN * kDegree;
+    const std::array<float, 3> eye = {look[0], look[1] + d * std::sin(above), look[2] + d * std::cos(above)};
+    return {0.0f, eye, {eye[0], eye[1] - d * std::sin(down), eye[2] - d * std::cos(down)}};
 }
 
 // A ride through its keys (eye and target straight from one key to the next), holding
@@ -92,8 +115,8 @@ std::string KeyedRideImage(std::vector<RideKey> keys)
 std::vector<RideKey> BossRide(int ride)
 {
     switch (ride) {
-    case 5: return {Framing(0.0f, Middle(ST2BOSS_GROUND_PLACE[0]))};
-    case 7: return {Framing(0.0f, Middle(ST2BOSS_GROUND_PLACE[1]))};
+    case 5: return {LookingDown(Middle(ST2BOSS_GROUND_PLACE[0]))};
+    case 7: return {LookingDown(Middle(ST2BOSS_GROUND_PLACE[1]))};
     case 10:
         return {Framing(0.0f, Middle(ST2BOSS_WALL_PLACE)), Framing(CK_LIFT_WALL_FRAMES[0], Middle(ST2BOSS_WALL_PLACE)),
                 Framing(CK_LIFT_WALL_FRAMES[1], Middle(ST2BOSS_TOP_PLACE))};
@@ -215,11 +238,13 @@ std::map<int, CkItem> CkLiftItems()
     }
     // The rides lift node 0 a segment over the camera's climbing frames.
     const float top = CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES;
-    for (int m = CK_LIFT_FIRST_RIDE; m <= CK_LIFT_LAST_RIDE; ++m)
-        out.emplace(m, CkPropMotionItem({0}, {{0, 0, 0},
-                                              {CK_LIFT_CLIMB_START, 0, 0},
-                                              {top, 0, CK_LIFT_SEGMENT},
-                                              {float(CK_LIFT_RIDE_FRAMES), 0, CK_LIFT_SEGMENT}}));
+    for (int m = CK_LIFT_FIRST_RIDE; m <= CK_LIFT_LAST_RIDE; ++m) {
+        const int32_t turn = m == kLift01BRide ? kLift01BTurn : 0;
+        out.emplace(m, CkPropMotionItem({0}, {{0, turn, 0},
+                                              {CK_LIFT_CLIMB_START, turn, 0},
+                                              {top, turn, CK_LIFT_SEGMENT},
+                                              {float(CK_LIFT_RIDE_FRAMES), turn, CK_LIFT_SEGMENT}}));
+    }
     return out;
 }
 

@@ -69,13 +69,19 @@ std::map<int, CkItem> CkLiftItems();
 // segment over the climbing frames, looking down at the lift's floor (CK_LIFT_FLOOR,
 // from the ride's offset) as the lift rides with no offset of its own. The rides of the
 // blocks where the boss is fought away from the lift look at it where it stands, from
-// the ride's offset as its first pass lays it: 01A and 01B at its ground places; 04 at
-// the wall, then, before its catch, up at the top of the shaft; 05 up at the top from
-// in front of the ledge below it, where the last stand's locked camera turns down.
+// the ride's offset as its first pass lays it: 01A and 01B at its ground places, down
+// the shaft from above, so that the boss stays in view when the block repeats a
+// segment or two higher while the boss keeps its place; 04 at the wall, then, before
+// its catch, up at the top of the shaft; 05 up at the top from in front of the ledge
+// below it, where the last stand's locked camera turns down.
 constexpr int CK_LIFT_BOSS_CAMERAS[4] = {5, 7, 10, 11};
-// How far the rides that frame the boss stand from it, and the frames over which ride
-// 04 turns from the wall up to the top (the boss breaks the wall meanwhile).
+// How far the rides that frame the boss stand from it; how high above it (degrees over
+// the horizontal) 01A's and 01B's stand and how steeply (degrees below the horizontal)
+// they look down the shaft; and the frames over which ride 04 turns from the wall up to
+// the top (the boss breaks the wall meanwhile).
 constexpr float CK_LIFT_BOSS_DISTANCE = 40.0f;
+constexpr float CK_LIFT_BOSS_ABOVE = 60.0f;
+constexpr float CK_LIFT_BOSS_DOWN = 74.0f;
 constexpr float CK_LIFT_WALL_FRAMES[2] = {560.0f, 880.0f};
 std::map<int, CkItem> CkLiftCameraItems();
 CkBank CkLiftGaugeBank();

@@ -11,7 +11,9 @@
 // the attack scan. While the boss holds the players the desk player shakes the gun
 // instead, a full shake each pull. Every shot at the marker while the cancel gauge has
 // room strikes the weak point; the boss is broken off in each of its phases and dies
-// from these shots, and the scene reaches its FINISH.
+// from these shots, and the scene reaches its FINISH. So too when the players hold
+// their fire through the first passes of the ground blocks, which then repeat a
+// segment higher while the boss keeps its ground place.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -49,12 +51,20 @@ namespace st2fight {
 constexpr int kStage = 1;
 constexpr int kBossScene = 11;
 // A bound on the fight, 160 seconds of game time: its blocks' rides run 1200 frame
-// units each, and the desk player breaks the boss off within a few hundred.
+// units each, and the desk player breaks the boss off within a few hundred; and a
+// ride's frames more for each pass of a block it lets go by.
 constexpr int kFrameCap = 2400;
+constexpr int kRideFrames = int(CK_LIFT_RIDE_FRAMES / kDeskStep);
 // Less than any weak-point hit drains from the gauge, more than any other shot.
 constexpr float kWeakDrain = 20.0f;
 // The run's settings: the easiest difficulty.
 constexpr int kEasiest = 0;
+
+// How many passes of the two ground blocks (01A, 01B) the players let go by, holding
+// their fire, before they play as usual.
+struct Held {
+    int passes01A = 0, passes01B = 0;
+};
 
 struct Fought {
     int frames = 0, shots = 0, markerShots = 0, weakHits = 0, swings = 0;
@@ -66,6 +76,8 @@ struct Fought {
     int markersRead = 0;
     // Where each marker read back had its top left corner from its node's projection.
     std::vector<std::array<int, 2>> corners;
+    // The repeats of blocks 01A and 01B the script had counted at each marker read back.
+    std::vector<std::array<int, 2>> readInRepeats;
     bool killed = false, ended = false, finished = false;
 };
 
@@ -149,15 +161,11 @@ protected:
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
     // takes from it, the line from the camera through the attack scan.
-    void ShootPixel(int x, int y)
-    {
-        IzCollisionLine line;
-        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
-        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
-                                line.origin.z + line.direction.z));
-    }
+    void ShootPixel(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight)); }
 
-    Fought Fight();
+    Fought Fight(Held held = {});
+    // What every fight the desk player plays to its end shows, `numbers` told on failure.
+    static void ExpectBrokenAndKilled(const Fought& f);
 
     SceneSideGame game{kStage};
     EventSceneHost scene;
@@ -172,7 +180,7 @@ private:
     uint8_t savedDifficulty_ = 0;
 };
 
-Fought Boss2FightDisplay::Fight()
+Fought Boss2FightDisplay::Fight(Held held)
 {
     Fought out;
     EXPECT_EQ(1, scene.evt->SetEventTable(kStage, kBossScene));
@@ -186,7 +194,8 @@ Fought Boss2FightDisplay::Fight()
     int markerPulls = 0, reloadEnds = 0;
     float before = 0.0f, room = 0.0f;
     int cancelledState = 0;
-    for (; out.frames < kFrameCap; ++out.frames) {
+    const int cap = kFrameCap + kRideFrames * (held.passes01A + held.passes01B);
+    for (; out.frames < cap; ++out.frames) {
         frame.Frame();
         frame.data.Steps();
         player->m_Life = player->m_LifeMax; // kept from dying
@@ -213,6 +222,10 @@ Fought Boss2FightDisplay::Fight()
             readDue = true;
         // A pull every second frame: pressed on one, released on the next.
         if (out.frames % 2 || !b)
+            continue;
+        auto* script = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+        if (script && ((script->m_StepID == ST02BLOCK01A && script->m_Count01A < held.passes01A) ||
+                       (script->m_StepID == ST02BLOCK01B && script->m_Count01B < held.passes01B)))
             continue;
         ++pulls;
         // After a long run of pulls at the marker the desk shakes the gun now and then:
@@ -255,6 +268,8 @@ Fought Boss2FightDisplay::Fight()
                     cornerX = left - int(std::lround(mx));
                     cornerY = top - int(std::lround(my));
                     out.corners.push_back({cornerX, cornerY});
+                    if (script)
+                        out.readInRepeats.push_back({script->m_Count01A, script->m_Count01B});
                     readDue = false;
                 }
             }
@@ -277,9 +292,8 @@ Fought Boss2FightDisplay::Fight()
     return out;
 }
 
-TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss)
+void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
 {
-    const Fought f = Fight();
     const std::string numbers = "after " + std::to_string(f.frames) + " frames, " + std::to_string(f.shots) +
                                 " shots, " + std::to_string(f.markerShots) + " at the marker, " +
                                 std::to_string(f.weakHits) + " weak-point hits, " + std::to_string(f.swings) + " shakes";
@@ -299,6 +313,26 @@ TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss
     EXPECT_TRUE(f.killed) << numbers;
     EXPECT_TRUE(f.ended) << "the fight ended three seconds after the boss, " << numbers;
     EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
+}
+
+TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss)
+{
+    const Fought f = Fight();
+    ExpectBrokenAndKilled(f);
+    for (const std::array<int, 2>& at : f.readInRepeats)
+        EXPECT_EQ((std::array<int, 2>{0, 0}), at) << "no ground block repeated";
+}
+
+// Held fire lets the boss's first attack of each ground block through unbroken: it
+// waits for the block to repeat, its ride a segment higher, where the desk player finds
+// the marker on screen and breaks it as before.
+TEST_P(Boss2FightDisplay, HeldFireThroughTheGroundBlocksFirstPassesTheDeskPlayerBreaksTheBossInTheRepeats)
+{
+    const Fought f = Fight(Held{1, 1});
+    ExpectBrokenAndKilled(f);
+    ASSERT_GE(f.readInRepeats.size(), 2u);
+    EXPECT_EQ((std::array<int, 2>{1, 0}), f.readInRepeats[0]) << "the marker read back in 01A's repeat";
+    EXPECT_EQ((std::array<int, 2>{1, 1}), f.readInRepeats[1]) << "the marker read back in 01B's repeat";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss2FightDisplay, ::testing::Values(GaugeScreen{kDeskWidth, kDeskHeight, 1, 1}),

@@ -9,13 +9,15 @@
 // the HUD's fixed places, it aims one pixel inside the first one's top-left corner,
 // through the cabinet's gun bytes and the player's aim, and the shot goes from the
 // camera through the attack scan in the next frame; otherwise it sweeps, which is left
-// out here. It reloads off the window every 24 shots and adds coins every 40, as it does
-// at the desk. Those shots alone must take the boss through its phases to its death and
-// the scene to its FINISH. The boss's marker and the thrown projectiles' markers are
-// both of that paper: the first in reading order is aimed at, and a shot at a
-// projectile's takes one of its hit points. The aim is worked out from the markers'
-// places; once in each cell of the boss the frame is read back and the desk's own search
-// of its pixels must find the same point.
+// out here. It reloads off the window every 24 pulls, adds coins every 40 and, in a long
+// run of pulls at the markers, shakes the gun, which starts a reload it waits out, as it
+// does at the desk; pulls pressed while a reload runs fire nothing. Those shots alone
+// must take the boss through its phases to its death and the scene to its FINISH. The
+// boss's marker and the thrown projectiles' markers are both of that paper: the first
+// in reading order is aimed at, and a shot at a projectile's takes one of its hit
+// points. The aim is worked out from the markers' places; once in each cell of the boss
+// the frame is read back and the desk's own search of its pixels must find the same
+// point.
 // Xlib's close-down mode DestroyAll (from a display header of this unit) would take the
 // collision manager's member of that name.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
@@ -40,6 +42,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "platform/PlSimCabinet.h"
+#include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
@@ -161,9 +164,7 @@ protected:
     // scan of the next frame.
     void Shoot(int x, int y)
     {
-        ASSERT_TRUE(DeskShotLine(pGunMgr, x, y, GetParam().width, GetParam().height, &shotLine_));
-        CAttackRequest shot(0, &shotLine_);
-        attack->ReqAttack(&shot);
+        ASSERT_TRUE(ShootDeskPixel(attack, pGunMgr, x, y, GetParam().width, GetParam().height));
     }
 
     // The desk player's aim worked out from the markers on show: the boss's at its
@@ -227,7 +228,6 @@ protected:
 private:
     EnemyBossFactory savedBoss_ = nullptr;
     uint64_t savedSeed_ = 0;
-    IzCollisionLine shotLine_{};
 };
 
 TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
@@ -235,9 +235,9 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
     // Some 2000 frames of four units: under seven minutes at the desk's five frames a second.
     constexpr int kFrameBound = 2000;
     ASSERT_EQ(1, scene.evt->SetEventTable(kStage, kBossScene));
-    int frames = 0, reloadFrom = -1000, diedAt = -1, lastCell = -1;
-    // Looks: the frames read back (the first with the boss's marker up in each cell),
-    // and those where the desk found a patch there.
+    int frames = 0, diedAt = -1, lastCell = -1;
+    // Looks: the frames read back (the first with the boss's marker up in each cell
+    // before a pull), and those where the desk found a patch there.
     int looks = 0, found = 0;
     // Shots at the boss's marker while it could be hurt, and those that struck the weak
     // point; shots at a projectile's marker, and those that took one of its hit points.
@@ -246,43 +246,26 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
     // between the picture and the shot, and those that struck it.
     int atStill = 0, stillWeak = 0;
     bool started = false;
+    DeskCadence desk;
     auto script = [] { return pBossMgr ? dynamic_cast<CBossStage_St3*>(pBossMgr->m_pScript) : nullptr; };
     auto bossNow = [&] { return dynamic_cast<LoggedSt3Boss*>(mgr->m_pBoss); };
-    auto run = [&](bool look) {
-        ++frames;
-        return Advance(look);
-    };
-    for (int shot = 0; frames < kFrameBound; ++shot) {
+    while (frames < kFrameBound) {
         if (script())
             started = true;
         else if (started)
             break;
+        // The frame's press, on the picture of the last frame: a pull goes at the markers
+        // there, else along the sweep (left out here); the shot is scanned in this frame.
         LoggedSt3Boss* boss = bossNow();
-        // The desk looks at the frame shown, then presses: the shot goes in the next one.
-        const bool look = boss && boss->m_PointMarkerFlag && boss->m_Cell != lastCell;
-        const std::vector<uint8_t> px = run(look);
-        boss = bossNow();
-        if (boss && boss->m_State == ST3BOSS_DEAD && diedAt < 0)
-            diedAt = frames;
+        const bool pull = desk.Next(PlMgr_IsCatched() != 0) == DeskAct::kPull;
         std::vector<CMissileSt3Boss*> missiles;
         Missiles(frame.ModeTask(), &missiles);
         int x = 0, y = 0;
         CMissileSt3Boss* target = nullptr;
-        const bool aim = MarkerAim(boss, missiles, &x, &y, &target);
-        if (look) {
-            lastCell = boss->m_Cell;
-            ++looks;
-            int dx = 0, dy = 0;
-            if (DeskAim(px, &dx, &dy)) {
-                ++found;
-                SCOPED_TRACE(testing::Message() << "frame " << frames << ", cell " << boss->m_Cell);
-                EXPECT_TRUE(aim);
-                EXPECT_NEAR(x, dx, 1);
-                EXPECT_NEAR(y, dy, 1);
-            }
-        }
-        // The reload's pause: shots pressed before it ends go nowhere.
-        const bool loaded = float(frames - reloadFrom) * kDeskStep > PLAYER_RELOAD_TIME;
+        const bool aim = pull && MarkerAim(boss, missiles, &x, &y, &target);
+        if (pull)
+            desk.Aimed(aim);
+        const bool shot = aim && desk.Fires();
         const bool hurtable = boss && !target && boss->m_State == ST3BOSS_BOSS01 && !boss->m_DamageOff &&
                               !boss->m_bDisable && boss->m_bDamageEnable;
         const float hitPoints = target ? target->m_HitPoint : 0.0f;
@@ -290,16 +273,22 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
         const int cell = boss ? boss->m_Cell : -1;
         float sx = 0, sy = 0;
         const bool seen = hurtable && WeakPointOnScreen(boss, &sx, &sy);
-        if (aim && loaded)
+        if (shot)
             Shoot(x, y);
-        run(false);
-        if (aim && loaded && hurtable) {
+        // The frame, read back where the desk looks at it before its next pull.
+        boss = bossNow();
+        const bool look = desk.PullNext() && boss && boss->m_PointMarkerFlag && boss->m_Cell != lastCell;
+        ++frames;
+        const std::vector<uint8_t> px = Advance(look);
+        LoggedSt3Boss* now = bossNow();
+        if (now && now->m_State == ST3BOSS_DEAD && diedAt < 0)
+            diedAt = frames;
+        if (shot && hurtable) {
             ++atBoss;
             const bool struckWeak = LoggedSt3Boss::parts.size() > before && LoggedSt3Boss::parts.back() == kWeakNode;
             weak += struckWeak;
             // The shot leaves a frame after the picture: where the boss changed its cell
             // or swung its weak point away in between, the shot may go past.
-            LoggedSt3Boss* now = bossNow();
             float nx = 0, ny = 0;
             if (seen && now && now->m_Cell == cell && WeakPointOnScreen(now, &nx, &ny) &&
                 std::hypot(nx - sx, ny - sy) <= kStill) {
@@ -307,32 +296,43 @@ TEST_P(Boss3FightDisplay, TheDeskPlayersShotsAtTheMarkersKillTheBoss)
                 stillWeak += struckWeak;
             }
         }
-        if (aim && loaded && target) {
+        if (shot && target) {
             ++atMissile;
             missiles.clear();
             Missiles(frame.ModeTask(), &missiles);
             const bool alive = std::find(missiles.begin(), missiles.end(), target) != missiles.end();
             struck += alive && (target->m_HitPoint < hitPoints || target->IsDead());
         }
-        if ((shot + 1) % kDeskMagazine == 0) {
-            run(false);
-            reloadFrom = frames;
-            run(false);
+        if (look && now) {
+            lastCell = now->m_Cell;
+            ++looks;
+            missiles.clear();
+            Missiles(frame.ModeTask(), &missiles);
+            int ax = 0, ay = 0, dx = 0, dy = 0;
+            CMissileSt3Boss* aimedMissile = nullptr;
+            const bool aimNow = MarkerAim(now, missiles, &ax, &ay, &aimedMissile);
+            if (DeskAim(px, &dx, &dy)) {
+                ++found;
+                SCOPED_TRACE(testing::Message() << "frame " << frames << ", cell " << now->m_Cell);
+                EXPECT_TRUE(aimNow);
+                EXPECT_NEAR(ax, dx, 1);
+                EXPECT_NEAR(ay, dy, 1);
+            }
         }
-        if ((shot + 1) % kDeskCoinsEvery == 0)
-            for (int i = 0; i < 2 * kDeskCoinPulls; ++i)
-                run(false);
     }
     // The fight's measure, in the test's XML record.
     RecordProperty("frames", frames);
     RecordProperty("diedAtFrame", diedAt);
+    desk.Record();
     RecordProperty("shotsAtBoss", atBoss);
     RecordProperty("weakPointHits", weak);
     RecordProperty("shotsAtProjectiles", atMissile);
     RecordProperty("looksFound", std::to_string(found) + " of " + std::to_string(looks));
+    const std::string numbers = std::to_string(frames) + " frames, " + desk.Told() + ", " + std::to_string(atBoss) +
+                                " shots at the boss, " + std::to_string(weak) + " on its weak point";
     ASSERT_TRUE(started);
-    EXPECT_GE(diedAt, 0) << "the boss died";
-    EXPECT_EQ(nullptr, script()) << "the scene finished the fight within " << kFrameBound << " frames";
+    EXPECT_GE(diedAt, 0) << "the boss died; " << numbers;
+    EXPECT_EQ(nullptr, script()) << "the scene finished the fight within " << kFrameBound << " frames; " << numbers;
     EXPECT_GE(found, looks / 2) << "the desk found a marker in most frames read back";
     EXPECT_EQ(atStill, stillWeak) << "every shot at the boss's standing weak point strikes it";
     EXPECT_GE(atStill, atBoss / 2) << "it stands still for most shots";

@@ -5,10 +5,13 @@
 // of its own) and none of the others, joined without a band of ink where two meet; in
 // block 02 the lift, its own colour, stands in the middle of the view and climbs with
 // the camera through the segments, the boss riding it at its seat: its labelled figure
-// shows where its nodes fall on the screen and its feet stand on the lift's floor.
+// shows where its nodes fall on the screen and its feet stand on the lift's floor. The
+// ground blocks' rides keep the boss and its marker in view, in the line of fire, when
+// the blocks repeat.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/CkBoss2.h"
@@ -197,17 +201,21 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     BossMgr_StartBossStage(1);
     auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
     ASSERT_NE(nullptr, s);
-    // Block 01A from the bottom: the camera looks down at the boss's first ground place,
-    // in the bottom segment (row 16), where the lift stands; the other rows stay out of
-    // view, also once the script counts the ride's climb half done.
+    // Block 01A from the bottom: the camera looks steeply down the bottom segment (row
+    // 16) at the boss's first ground place, over the segment's floor, with the lift
+    // beyond the boss at the top of the view; the other rows stay out of view, also once
+    // the script counts the ride's climb half done, when the lift has risen past the
+    // still camera and out of view.
     Shown();
     std::vector<uint8_t> px = Shown();
     ASSERT_EQ(ST02BLOCK01A, s->m_StepID);
     EXPECT_EQ((std::vector<int>{16}), RowsShown(px, pixels / 100));
     EXPECT_GT(Count(px, lift), pixels / 200);
+    EXPECT_LT(MeanRow(px, lift), GetParam().height / 8.0f) << "at the top";
     ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES / 2, 0, 0.0f));
     px = Shown();
     EXPECT_EQ((std::vector<int>{16}), RowsShown(px, pixels / 100));
+    EXPECT_EQ(0, Count(px, lift)) << "risen out of view";
 
     // Block 02 after one repeat of 01A and 01B, once its rows are laid again at camera
     // frame 80: row 18 and three of row 17 stacked from the bottom; the lift rides at the
@@ -258,6 +266,73 @@ TEST_P(BossStage2Display, TheRailCameraRidesTheLiftUpTheLabelledShaft)
     EXPECT_GE(BossShown(px, boss, &inView), kBossShare) << "climbing";
     EXPECT_EQ(CK_ST2BOSS_NODES, inView);
     EXPECT_NEAR(0.0f, FeetOverFloor(boss), kStandsOn) << "climbing";
+}
+
+// A ground block as the script lays it after `a` repeats of 01A (broken off `rise`
+// units up its climb) and `b` of 01B; `b` < 0 for 01A itself.
+struct GroundPass {
+    int a;
+    float rise;
+    int b;
+};
+
+// The ground blocks repeat a segment higher while the boss keeps its ground place: their
+// rides show it still, the whole figure in the window and its point marker drawn where
+// its node falls, as the desk player finds it.
+TEST_P(BossStage2Display, TheGroundBlocksRidesShowTheBossAtEveryRepeat)
+{
+    BossMgr_StartBossStage(1);
+    auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+    ASSERT_NE(nullptr, s);
+    Shown();
+    ASSERT_EQ(ST02BLOCK01A, s->m_StepID);
+    SEnemyCreateParam r = enemykit::Record(ST2BOSS_TYPE, ST2BOSS_AREA00_1);
+    auto* boss = new CST2BOSSAI(frame.ModeTask(), &r, &bossSlot);
+    boss->SetState(ST2BOSS_AREA01A, STATELV_NORMAL);
+    const GroundPass passes[] = {
+        {0, 0.0f, -1},          {1, 0.0f, -1},
+        {2, 0.0f, -1},          {1, CK_LIFT_SEGMENT, 0},
+        {0, CK_LIFT_SEGMENT / 2, 1}, {2, CK_LIFT_SEGMENT, 2},
+    };
+    for (const GroundPass& pass : passes) {
+        SCOPED_TRACE("01A repeats " + std::to_string(pass.a) + ", rise " + std::to_string(pass.rise) +
+                     ", 01B repeats " + std::to_string(pass.b));
+        s->m_Count01A = pass.a;
+        if (pass.b < 0) {
+            s->m_StepID = ST02BLOCK01AINIT;
+        } else {
+            // As block 01A2 leaves it: the segment where 01A was broken off; the boss waits
+            // for 01B to place itself at its second ground place there.
+            s->m_Rise01A = pass.rise;
+            s->m_Count01B = pass.b;
+            s->m_SegmentOffset = KfPoint(0.0f, pass.rise + CK_LIFT_SEGMENT * float(pass.a), 0.0f);
+            s->m_StepID = ST02BLOCK01BINIT;
+            boss->m_SubStep = 10;
+        }
+        Shown();
+        ASSERT_EQ(pass.b < 0 ? ST02BLOCK01A : ST02BLOCK01B, s->m_StepID);
+        const std::vector<uint8_t> px = Shown();
+        if (pass.b >= 0) {
+            ASSERT_EQ(5, boss->m_SubStep) << "placed for 01B";
+        }
+        int inView = 0;
+        BossShown(px, boss, &inView); // only where its nodes fall: a repeat shows them a few pixels wide
+        EXPECT_EQ(CK_ST2BOSS_NODES, inView) << "the whole boss in the window";
+        int mx = 0, my = 0, ax = 0, ay = 0;
+        ASSERT_TRUE(Project(Node(boss, ST2BOSS_MARKER_NODE), &mx, &my)) << "the marker's node in the window";
+        ASSERT_TRUE(DeskMarkerAim(GetParam().width, GetParam().height, [&](int x, int y) { return Pixel(px, x, y); },
+                                  &ax, &ay))
+            << "a marker drawn";
+        EXPECT_LE(std::abs(ax - mx), 3) << ax << ", " << ay << " for " << mx << ", " << my;
+        EXPECT_LE(std::abs(ay - my), 3) << ax << ", " << ay << " for " << mx << ", " << my;
+        // A shot at the marker reaches the weak point: no wall or lift floor stops it.
+        IzCollisionLine sight;
+        CamMgr_GetCameraPtr(5)->GetPosition(&sight.origin);
+        const KfVectorNNGL weak = Node(boss, ST2BOSS_MARKER_NODE);
+        sight.direction = KfPoint(weak.x - sight.origin.x, weak.y - sight.origin.y, weak.z - sight.origin.z);
+        sight.direction.w = 0.0f;
+        EXPECT_EQ(0, CBgColliMgr::CheckCollision(&sight, 1, COLORDER_01, 1)) << "the weak point in the line of fire";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BossStage2Display, BossDisplayScreens(), BossDisplayName);

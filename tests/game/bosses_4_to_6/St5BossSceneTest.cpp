@@ -15,6 +15,7 @@
 #include "game/frame/ui/UiGameHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
+#include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
@@ -22,6 +23,7 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"
+#include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkEnemyCollision.h"
@@ -294,13 +296,7 @@ protected:
     }
     // A shot of player 1 at a window pixel: the simulated cabinet hands the game the gun
     // bytes for the pointer there, and the player's own aim makes the line.
-    void ShootAtPixel(int x, int y)
-    {
-        IzCollisionLine line;
-        ASSERT_TRUE(DeskShotLine(gun, x, y, kDeskWidth, kDeskHeight, &line));
-        ShootAt(attack, KfPoint(line.origin.x + line.direction.x, line.origin.y + line.direction.y,
-                                line.origin.z + line.direction.z));
-    }
+    void ShootAtPixel(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight)); }
 
     CGunMgr* gun = nullptr;
 
@@ -309,13 +305,15 @@ private:
 };
 
 // The desk player of the long runs against the boss, on the fight's own scene script and
-// camera: while the marker shows, each shot goes one pixel inside the marker's paper
-// (the sprite's corner stands on the marker's point, its paper a pixel in), as found in
-// the last frame shown; otherwise along the sweep. The easiest operator difficulty (as
-// the long runs set it) and the hardest game difficulty (the least damage a shot); the
-// players are not in the fight (its attacks hurt no one), so none dies. The shots at
-// the marker in an open window meet the body's capsules for full damage (or a wave
-// the boss throws before it), and the boss dies from the desk's shots alone.
+// camera, with its cadence (reloads, coins, and shakes in a long run of pulls at the
+// marker; pulls pressed while a reload runs fire nothing): while the marker shows, each
+// shot goes one pixel inside the marker's paper (the sprite's corner stands on the
+// marker's point, its paper a pixel in), as found in the last frame shown; otherwise
+// along the sweep. The easiest operator difficulty (as the long runs set it) and the
+// hardest game difficulty (the least damage a shot); the players are not in the fight
+// (its attacks hurt no one), so none dies. The shots at the marker in an open window
+// meet the body's capsules for full damage (or a wave the boss throws before it), and
+// the boss dies from the desk's shots alone.
 TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
 {
     pConfigMgr->m_pEep->difficulty = 0;
@@ -323,27 +321,28 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
     RecordedSt5Boss* boss = StartScene();
     ASSERT_NE(nullptr, boss);
     const float vital = St5Boss_Vital(GMMGR_DIFFICULTY_MAX, false);
-    int frames = 0, shots = 0, wait = 0;
+    int frames = 0, shots = 0;
     int markerShots = 0, bodyHits = 0, wrongHits = 0, rang = 0;
+    DeskCadence desk;
     for (; frames < kDeskFrames && !boss->m_bDead; ++frames) {
         // The picture of the last frame.
         float mx = 0.0f, my = 0.0f;
         const bool marker = MarkerPlace(boss, &mx, &my);
-        const bool fire = wait == 0;
+        const bool pull = desk.Next(PlMgr_IsCatched() != 0) == DeskAct::kPull;
+        if (pull)
+            desk.Aimed(marker);
+        const bool fire = pull && desk.Fires();
         const bool opened = boss->m_bCancelMode && !boss->m_bHitImmune;
         const size_t before = boss->damages.size();
         if (fire) {
             int x = 0, y = 0;
-            DeskSweepPoint(shots, &x, &y);
+            DeskSweepPoint(desk.Pulls() - 1, &x, &y);
             if (marker) {
                 x = int(std::ceil(mx + 0.5f)) + 1;
                 y = int(std::ceil(my + 0.5f)) + 1;
             }
             ShootAtPixel(x, y);
             ++shots;
-            wait = 1 + (shots % kDeskMagazine == 0 ? 2 : 0) + (shots % kDeskCoinsEvery == 0 ? 2 * kDeskCoinPulls : 0);
-        } else {
-            --wait;
         }
         const int state = boss->m_State;
         RecordingSoundMgr::Cues();
@@ -366,8 +365,11 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
         else
             ++wrongHits;
     }
-    SCOPED_TRACE(testing::Message() << frames << " frames, " << shots << " shots, " << markerShots
-                                    << " at the marker in an open window, " << bodyHits << " on the body");
+    RecordProperty("frames", frames);
+    desk.Record();
+    SCOPED_TRACE(testing::Message() << frames << " frames, " << desk.Told() << ", " << shots << " shots, "
+                                    << markerShots << " at the marker in an open window, " << bodyHits
+                                    << " on the body");
     EXPECT_TRUE(boss->m_bDead) << "the boss outlived the desk player; HP left " << boss->m_HP;
     EXPECT_EQ(0, wrongHits) << "shots at the marker met another part than the body, or not for full damage";
     EXPECT_EQ(0, rang) << "shots at the marker met the cloak";

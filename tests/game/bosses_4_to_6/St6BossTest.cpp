@@ -1234,14 +1234,7 @@ protected:
     // Player 1's shot at window point (x, y) as the game aims it through the fight
     // camera: the cabinet's gun bytes for the pointer there, the aim's line, a shot
     // request.
-    void ShootAtWindow(int x, int y)
-    {
-        ASSERT_TRUE(DeskShotLine(pGunMgr, x, y, kDeskWidth, kDeskHeight, &line));
-        CAttackRequest shot(0, &line);
-        attack->ReqAttack(&shot);
-    }
-
-    IzCollisionLine line{};
+    void ShootAtWindow(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, pGunMgr, x, y, kDeskWidth, kDeskHeight)); }
 
 private:
     uint32_t savedResolution = 0;

@@ -38,3 +38,16 @@ inline bool DeskShotLine(CGunMgr* gun, int x, int y, int width, int height, IzCo
     gun->m_Input[0].targetY = by;
     return CPlayer::GetTarget(0, 5, 5, &line->origin, &line->direction, nullptr, nullptr, nullptr) == 1;
 }
+
+// Player 0's shot with the pointer at pixel (x, y) as the desk's cabinet gives it: the
+// aim's own line queued for the next scan (the line outlives the call). False when the
+// game refuses the aim.
+inline bool ShootDeskPixel(CAttackColliMgr* attack, CGunMgr* gun, int x, int y, int width, int height)
+{
+    static IzCollisionLine line;
+    if (!DeskShotLine(gun, x, y, width, height, &line))
+        return false;
+    CAttackRequest shot(0, &line);
+    attack->ReqAttack(&shot);
+    return true;
+}
