@@ -470,6 +470,15 @@ std::vector<std::string> StageBanksMissing(const std::string& out, int stage)
     return missing;
 }
 
+// Whether the game-over scene began before the ending did (or with no ending): the
+// game ended for good, the players out of lives with no continue to take (none is
+// offered at the last boss).
+bool OverBeforeTheEnding(const std::string& out)
+{
+    const size_t over = NthLine(out, BankEntry(65), 1);
+    return over != std::string::npos && over < NthLine(out, BankEntry(63), 1);
+}
+
 // How far a game got, for the messages: the stages whose banks all loaded.
 std::string StagesReached(const std::string& out)
 {
@@ -544,13 +553,14 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
     const bool reached = WaitLong(game, std::chrono::hours(4), [](const std::string& out) {
-        return !StagePart(out, 1).empty() && StageBanksMissing(out, 1).empty();
+        return (!StagePart(out, 1).empty() && StageBanksMissing(out, 1).empty()) || OverBeforeTheEnding(out);
     });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
     ASSERT_TRUE(reached) << StagesReached(out) << ", " << player.Shots() << " shots, " << player.BossShots()
                          << " at a boss:\n" << out;
+    ASSERT_FALSE(OverBeforeTheEnding(out)) << "a game over in " << StagesReached(out) << ":\n" << out;
     ASSERT_NE(std::string::npos, out.find("=== [8]")) << out;
     EXPECT_EQ((std::vector<std::string>{}), StageBanksMissing(out, 0)) << out;
     EXPECT_EQ(1, CountIn(out, "\n" + BankEntry(71) + "\n")) << "one result screen: " << out;
@@ -639,15 +649,17 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     WriteEasiestSettings(dir);
     Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
-    const bool ranked = WaitLong(game, std::chrono::hours(9), [](const std::string& out) {
+    auto ranked = [](const std::string& out) {
         const size_t ending = NthLine(out, BankEntry(63), 1);
         return ending != std::string::npos && out.find("=== [7]", ending) != std::string::npos;
-    });
+    };
+    WaitLong(game, std::chrono::hours(9),
+             [&](const std::string& out) { return ranked(out) || OverBeforeTheEnding(out); });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
-    ASSERT_TRUE(ranked) << StagesReached(out) << ", " << player.Shots() << " shots, " << player.BossShots()
-                        << " at a boss:\n" << out;
+    ASSERT_TRUE(ranked(out)) << (OverBeforeTheEnding(out) ? "a game over in " : "") << StagesReached(out) << ", "
+                             << player.Shots() << " shots, " << player.BossShots() << " at a boss:\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
     for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
