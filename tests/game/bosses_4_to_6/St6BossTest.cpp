@@ -1241,14 +1241,21 @@ private:
     float savedDisplay[2] = {};
 };
 
-// The desk player's sweep against the last boss on the scene's own script, cameras and
-// hit shapes, at the emulated game's frame step, with no player in the game to be hurt
-// (the attacks that land hurt nobody, and the cancels raise the game's difficulty, so
-// the weak point's hits weaken as the fight goes on): shots through the fight camera at
-// the sweep's points strike the weak point often enough that both phases die, and the
-// fight ends, within the bound.
-TEST_F(St6DeskSweepTest, SweepShotsKillTheBossInBothPhasesWithinTheBound)
+// The desk player against the last boss, on the scene's own script, cameras and hit
+// shapes, at the emulated game's frame step, with one player in the game: the desk
+// sweeps the middle of the window (the last stage's sweep), and its shots through the
+// fight camera kill the boss in both phases within the bound. The attacks that land
+// are counted as the player takes them: none while the player is protected after a
+// hurt, and each lowers the game's difficulty as a hurt does. After the last boss's
+// entrance no continue is offered, so the fight must leave a player alive who came in
+// with more than half the most lives (9), from any difficulty the run may have risen
+// or fallen to. (The whole window's sweep, a third of its shots beside the boss, let
+// eight or nine attacks land.)
+class St6DeskMiddleSweepTest : public St6DeskSweepTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(St6DeskMiddleSweepTest, KillsTheBossBeforeItsAttacksTakeHalfTheMostLives)
 {
+    const int difficulty = GetParam();
     ASSERT_EQ(1, evt->SetEventTable(kSt6Stage, kSt6BossScene));
     CST6BOSSAI* boss = nullptr;
     for (int f = 0; f < 120 && !boss; ++f) {
@@ -1258,19 +1265,30 @@ TEST_F(St6DeskSweepTest, SweepShotsKillTheBossInBothPhasesWithinTheBound)
     }
     ASSERT_NE(nullptr, boss);
     frame.SetStep(kDeskStep);
+    side->game->m_Difficulty = difficulty;
+    players.TakeDamage();
 
     // Frames at the emulated step (some 3.3 minutes of game time): the whole fight,
     // both deaths played out and the script's end included.
     const int kBound = 3000;
-    int frames = 0, shots = 0, deaths = 0;
+    const int kProtectFrames = int(PLAYER_PROTECT_TIME / kDeskStep);
+    int frames = 0, shots = 0, deaths = 0, lives = 0, lastHurt = -kProtectFrames;
+    std::string hurts;
     int weak[2] = {};
     auto frame1 = [&] {
         Frames(1);
         ++frames;
+        for (const std::string& d : players.TakeDamage())
+            if (frames - lastHurt >= kProtectFrames) {
+                lastHurt = frames;
+                ++lives;
+                hurts += " " + d + " at frame " + std::to_string(frames) + ";";
+                GmMgr_NotifyMessage(GMMGR_MSG_PLAYER_HURT);
+            }
     };
     while (frames < kBound && pBossMgr->m_pScript && CST6BOSSAI::m_pCurrent == boss) {
         int x = 0, y = 0;
-        DeskSweepPoint(shots, &x, &y);
+        DeskSweepPoint(shots, &x, &y, true);
         const int phase = boss->m_Phase == 1 ? 1 : 0;
         const float hp = boss->m_HP;
         ShootAtWindow(x, y);
@@ -1288,8 +1306,13 @@ TEST_F(St6DeskSweepTest, SweepShotsKillTheBossInBothPhasesWithinTheBound)
             for (int i = 0; i < kDeskCoinFrames; ++i)
                 frame1();
     }
-    EXPECT_EQ(2, deaths) << "after " << shots << " shots, " << weak[0] << " and " << weak[1] << " on the weak point";
+    EXPECT_EQ(2, deaths) << "after " << shots << " shots, " << weak[0] << " and " << weak[1]
+                         << " on the weak point";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "the fight ended within " << kBound << " frames";
+    EXPECT_LE(lives, 4) << "lives taken:" << hurts;
 }
+
+INSTANTIATE_TEST_SUITE_P(RunDifficulties, St6DeskMiddleSweepTest,
+                         ::testing::Values(0, GMMGR_DIFFICULTY_START, GMMGR_DIFFICULTY_MAX));
 
 } // namespace st6

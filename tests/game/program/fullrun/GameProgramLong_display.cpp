@@ -216,8 +216,10 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // window shows a new frame (the board is read as a frame begins), or a second and a half
 // on a still screen. Every 24 shots the gun leaves the window to reload and presses start
 // there, which takes a continue whenever one is offered, and every fourth time the
-// sub-weapon button; four coins every 40 shots keep credits for the continues. The game
-// starts with four coins and a start in the attract play.
+// sub-weapon button; four coins every 40 shots keep credits for the continues. In the
+// last stage (the test tells it when that begins) the sweep keeps to the middle half of
+// the window, where the last boss stands. The game starts with four coins and a start
+// in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -228,6 +230,7 @@ public:
     }
     int Shots() const { return shots_; }
     int BossShots() const { return bossShots_; }
+    void SweepTheMiddle() { middle_ = true; }
 
 private:
 
@@ -255,7 +258,7 @@ private:
 
     Display* d_ = nullptr;
     Window w_ = 0;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false}, middle_{false};
     std::atomic<int> shots_{0}, bossShots_{0};
     std::thread thread_; // last: it starts at once
 };
@@ -325,7 +328,7 @@ void DeskPlayer::Run()
     int markerShots = 0;
     for (int shot = 0; !stop_; ++shot) {
         int x = 0, y = 0;
-        DeskSweepPoint(shot, &x, &y);
+        DeskSweepPoint(shot, &x, &y, middle_);
         const bool boss = MarkerAim(&x, &y);
         bossShots_ += boss;
         if (w_)
@@ -653,8 +656,12 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
         const size_t ending = NthLine(out, BankEntry(63), 1);
         return ending != std::string::npos && out.find("=== [7]", ending) != std::string::npos;
     };
-    WaitLong(game, std::chrono::hours(9),
-             [&](const std::string& out) { return ranked(out) || OverBeforeTheEnding(out); });
+    WaitLong(
+        game, std::chrono::hours(9), [&](const std::string& out) { return ranked(out) || OverBeforeTheEnding(out); },
+        [&](const std::string& out) {
+            if (!StagePart(out, GAMESTAGEBANK_ROWS - 2).empty())
+                player.SweepTheMiddle();
+        });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
