@@ -87,13 +87,17 @@ std::vector<CkStagePiece> CkSt1CorridorPieces(int segment)
     const St1CorridorSegment& seg = St1CorridorSegments[segment];
     const float length = std::hypot(seg.dx, seg.dz);
     // The room's floor and side walls along +z from 0, turned about y onto the run
-    // (a turn keeps the faces pointing inward).
-    std::vector<CkStagePiece> pieces = CkRoomPieces(ST1CORRIDOR_WIDTH, length, ST1CORRIDOR_HEIGHT, length);
-    pieces.resize(3);
+    // (a turn keeps the faces pointing inward). The floor is a channel below the
+    // boss's wading depth, so that the line from the camera to its weak point clears
+    // it; the rows that run across the fight's z runs (along x) lay no walls, which
+    // would stand across the corridor at each junction between camera and boss.
+    std::vector<CkStagePiece> pieces =
+        CkRoomPieces(ST1CORRIDOR_WIDTH, length, ST1CORRIDOR_HEIGHT + CK_ST1CORRIDOR_CHANNEL_DEPTH, length);
+    pieces.resize(seg.dx != 0.0f ? 1 : 3);
     const float fx = seg.dx / length, fz = seg.dz / length;
     for (CkStagePiece& p : pieces)
         for (CkBgcPoint& q : p.strip)
-            q = CkBgcPoint{q.x * fz + q.z * fx, q.y, q.z * fz - q.x * fx};
+            q = CkBgcPoint{q.x * fz + q.z * fx, q.y - CK_ST1CORRIDOR_CHANNEL_DEPTH, q.z * fz - q.x * fx};
     return pieces;
 }
 

@@ -32,6 +32,9 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 // placing point along its run, written once as labelled model k (each piece reading
 // "128/<k> row <row> <name> <piece>") and once as floor mesh St1CorridorMeshItem(k).
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
+// How far below the fight's ground (y 0, the cameras 15 above it) the corridor's floor
+// lies: the boss wades 35 below it.
+constexpr float CK_ST1CORRIDOR_CHANNEL_DEPTH = 60.0f;
 struct CkStagePiece;
 std::vector<CkStagePiece> CkSt1CorridorPieces(int segment);
 CkBank CkSt1BossCorridorBank();

@@ -646,7 +646,9 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
 }
 
 // A segment's floor runs from its placing point along its run, as wide as the
-// corridor, and the row keeps the two authored entries of the arena's first row.
+// corridor, in a channel below the boss's wading depth; the rows along x lay no walls
+// (they would cross the z runs at the junctions); the row keeps the two authored
+// entries of the arena's first row.
 TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
 {
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
@@ -654,14 +656,14 @@ TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
         const St1CorridorSegment& seg = St1CorridorSegments[k];
         const double length = std::hypot(double(seg.dx), double(seg.dz));
         const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
-        ASSERT_EQ(3u, pieces.size());
+        ASSERT_EQ(seg.dx != 0.0f ? 1u : 3u, pieces.size());
         double lo = 1e9, hi = -1e9, side = 0;
         for (const CkBgcPoint& q : pieces[0].strip) {
             const double along = (q.x * seg.dx + q.z * seg.dz) / length;
             lo = std::min(lo, along);
             hi = std::max(hi, along);
             side = std::max(side, std::fabs((q.x * seg.dz - q.z * seg.dx) / length));
-            EXPECT_EQ(0.0f, q.y);
+            EXPECT_EQ(-CK_ST1CORRIDOR_CHANNEL_DEPTH, q.y);
         }
         EXPECT_NEAR(0.0, lo, 1e-3);
         EXPECT_NEAR(length, hi, 1e-3);
