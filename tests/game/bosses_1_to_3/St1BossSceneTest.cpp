@@ -9,6 +9,7 @@
 // unit) would take the collision manager's member of that name.
 #undef DestroyAll
 #include <algorithm>
+#include <cmath>
 
 #include "tests/game/bosses_1_to_3/BossKit.h"
 
@@ -17,7 +18,20 @@
 #include "game/bosses_1_to_3/BossStepDef.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
+#include "game/player/GunMgr.h"
+#include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
+#include "game/stage/background/BgMgr.h"
+#include "game/stage/background/St1CorridorRows.h"
+#include "graphics/HyCamera.h"
+#include "graphics/HyObject3D.h"
+#include "graphics/HySystem.h"
+#include "tests/fixtures/DeskCadence.h"
+#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/game/enemy/ShotKit.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/CheckPointMgr.h"
@@ -26,6 +40,8 @@
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkResident.h"
+// Again: the cabinet's header for the desk's aim brings Xlib's macro back.
+#undef DestroyAll
 
 namespace st1scene {
 
@@ -135,4 +151,112 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
     for (int i = 0; i < 10 && evt->m_Main.record; ++i)
         frame.Frame();
     EXPECT_EQ(nullptr, evt->m_Main.record) << "the scene finished the stage";
+}
+
+// ---- The desk player ----
+
+// The whole-game run's desk player against the boss, on the scene's own script,
+// cameras and hit shapes and the corridor's collision as the fight lays its rows, at
+// the emulated game's frame step in the desk's 640 x 480 window: its cadence
+// (DeskCadence), its shots through the cabinet's aim (ShootDeskPixel), one pixel into
+// the point marker's place whenever the marker shows, else along its sweep. Shots
+// only drain the cancel gauge, so the boss dies of five cancelled blocks; the
+// corridor must not stand between the camera and the boss wading below the fight's
+// ground, or the fight goes on until grenades the desk no longer has end its blocks.
+class St1DeskFightTest : public St1BossSceneTest {
+protected:
+    void SetUp() override
+    {
+        savedResolution = eCurrentResolution;
+        savedDisplay[0] = HySystemGetDisplayWidth();
+        savedDisplay[1] = HySystemGetDisplayHeight();
+        SetResolutionType(1);
+        HySystemSetDisplayWidth(float(kDeskWidth));
+        HySystemSetDisplayHeight(float(kDeskHeight));
+        St1BossSceneTest::SetUp();
+        // The corridor's floor meshes alone: nothing here is drawn.
+        CkBank corridor = CkSt1BossCorridorBank();
+        for (int i = 0; i < St1CorridorMeshItem(0); ++i)
+            corridor.lists[0][size_t(i)] = CkEmptyItem();
+        ASSERT_EQ(1, frame.LoadBank(corridor));
+        new CBgMgr(frame.ModeTask());
+        new_BgColliMgr(frame.ModeTask());
+        attack = new CAttackColliMgr(frame.ModeTask());
+        gun = new CGunMgr(frame.ModeTask());
+        // The gun's record is the test's to write.
+        gun->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+        frame.SetStep(kDeskStep);
+    }
+    void TearDown() override
+    {
+        CBgColliMgr::DestroyBgCollisionAll();
+        St1BossSceneTest::TearDown();
+        SetResolutionType(savedResolution);
+        HySystemSetDisplayWidth(savedDisplay[0]);
+        HySystemSetDisplayHeight(savedDisplay[1]);
+    }
+    // Where the boss's point marker shows in the fight camera's window, when it does.
+    static bool MarkerPlace(CST1BOSSAI* boss, float* x, float* y)
+    {
+        if (!boss->m_PointMarkerFlag || boss->m_Immortal)
+            return false;
+        KfMatrixNNGL node, m;
+        if (!boss->m_pTarget || !boss->m_pTarget->GetNodeMatrix(&node, boss->m_PointMarkerNode))
+            KfUnitMatrix(&node);
+        nnMultiplyMatrix(&m, &boss->m_DrawMatrix, &node);
+        KfTranslateMatrix(&m, &m, &boss->m_PointMarkerOffset);
+        KfVectorNNGL at;
+        KfGetMatrixTranslation(&at, &m);
+        at.w = 1.0f;
+        return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0 &&
+               *x >= 0.0f && *y >= 0.0f && *x < float(kDeskWidth) && *y < float(kDeskHeight);
+    }
+
+    CAttackColliMgr* attack = nullptr;
+    CGunMgr* gun = nullptr;
+
+private:
+    uint32_t savedResolution = 0;
+    float savedDisplay[2] = {};
+};
+
+TEST_F(St1DeskFightTest, TheDeskPlayerShootingAtTheMarkerKillsTheBossThroughTheCorridor)
+{
+    pConfigMgr->m_pEep->difficulty = 0;
+    ASSERT_EQ(1, evt->SetEventTable(st1scene::kStage, st1scene::kBossScene));
+    CST1BOSSAI* boss = nullptr;
+    for (int f = 0; f < 200 && !boss; ++f) {
+        frame.Frame();
+        frame.data.Steps();
+        boss = CST1BOSSAI::ms_pCST1BOSSAI;
+    }
+    ASSERT_NE(nullptr, boss);
+    // Measured: dead at frame 2961 (the corridor's old floor and walls stopped every
+    // marker shot from block 03 on, the boss alive at 20000).
+    const int kBound = 3500;
+    int frames = 0, markerShots = 0;
+    DeskCadence desk;
+    for (; frames < kBound && CST1BOSSAI::ms_pCST1BOSSAI == boss && boss->m_HP > 0.0f; ++frames) {
+        float mx = 0.0f, my = 0.0f;
+        const bool marker = MarkerPlace(boss, &mx, &my);
+        const bool pull = desk.Next(PlMgr_IsCatched() != 0) == DeskAct::kPull;
+        if (pull)
+            desk.Aimed(marker);
+        if (pull && desk.Fires()) {
+            int x = 0, y = 0;
+            DeskSweepPoint(desk.Pulls() - 1, &x, &y);
+            if (marker) {
+                x = int(std::ceil(mx + 0.5f)) + 1;
+                y = int(std::ceil(my + 0.5f)) + 1;
+                ++markerShots;
+            }
+            ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight));
+        }
+        frame.Frame();
+        frame.data.Steps();
+    }
+    desk.Record();
+    EXPECT_TRUE(CST1BOSSAI::ms_pCST1BOSSAI != boss || boss->m_HP <= 0.0f)
+        << "alive at frame " << frames << " with " << boss->m_HP << " HP after " << desk.Told() << ", "
+        << markerShots << " at the marker";
 }
