@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses_1_to_3/DeskFightKit.h"
 
 #include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/bosses_1_to_3/BossMgr.h"
@@ -167,12 +168,6 @@ class St1DeskFightTest : public St1BossSceneTest {
 protected:
     void SetUp() override
     {
-        savedResolution = eCurrentResolution;
-        savedDisplay[0] = HySystemGetDisplayWidth();
-        savedDisplay[1] = HySystemGetDisplayHeight();
-        SetResolutionType(1);
-        HySystemSetDisplayWidth(float(kDeskWidth));
-        HySystemSetDisplayHeight(float(kDeskHeight));
         St1BossSceneTest::SetUp();
         // The corridor's floor meshes alone: nothing here is drawn.
         CkBank corridor = CkSt1BossCorridorBank();
@@ -191,33 +186,19 @@ protected:
     {
         CBgColliMgr::DestroyBgCollisionAll();
         St1BossSceneTest::TearDown();
-        SetResolutionType(savedResolution);
-        HySystemSetDisplayWidth(savedDisplay[0]);
-        HySystemSetDisplayHeight(savedDisplay[1]);
     }
     // Where the boss's point marker shows in the fight camera's window, when it does.
-    static bool MarkerPlace(CST1BOSSAI* boss, float* x, float* y)
+    static bool MarkerPlace(const CST1BOSSAI* boss, float* x, float* y)
     {
-        if (!boss->m_PointMarkerFlag || boss->m_Immortal)
-            return false;
-        KfMatrixNNGL node, m;
-        if (!boss->m_pTarget || !boss->m_pTarget->GetNodeMatrix(&node, boss->m_PointMarkerNode))
-            KfUnitMatrix(&node);
-        nnMultiplyMatrix(&m, &boss->m_DrawMatrix, &node);
-        KfTranslateMatrix(&m, &m, &boss->m_PointMarkerOffset);
-        KfVectorNNGL at;
-        KfGetMatrixTranslation(&at, &m);
-        at.w = 1.0f;
-        return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0 &&
-               *x >= 0.0f && *y >= 0.0f && *x < float(kDeskWidth) && *y < float(kDeskHeight);
+        return boss->m_PointMarkerFlag && !boss->m_Immortal && DeskMarkerPlace(boss, x, y) && *x >= 0.0f &&
+               *y >= 0.0f && *x < float(kDeskWidth) && *y < float(kDeskHeight);
     }
 
     CAttackColliMgr* attack = nullptr;
     CGunMgr* gun = nullptr;
 
 private:
-    uint32_t savedResolution = 0;
-    float savedDisplay[2] = {};
+    DeskWindow window_;
 };
 
 TEST_F(St1DeskFightTest, TheDeskPlayerShootingAtTheMarkerKillsTheBossThroughTheCorridor)

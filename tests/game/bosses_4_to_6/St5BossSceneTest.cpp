@@ -25,6 +25,7 @@
 #include "graphics/HySystem.h"
 #include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/game/bosses_1_to_3/DeskFightKit.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkResident.h"
@@ -229,8 +230,6 @@ TEST_F(St5BossSceneTest, TheFightRunsThroughItsAttacks)
 
 namespace st5scene {
 
-// The desk's window and the game's screen and layout: 640 x 480 (resolution type 1).
-constexpr unsigned kResolution640 = 1;
 // The fight, shot at by the desk player alone, ends within this many frames at the
 // desk's frame step: 12000 frame units, 200 s of game time.
 constexpr int kDeskFrames = 3000;
@@ -246,12 +245,6 @@ class St5BossDeskTest : public St5BossSceneTest {
 protected:
     void SetUp() override
     {
-        // The cameras' screens are laid out for the resolution at the frame's opening.
-        SetResolutionType(kResolution640);
-        savedDisplay_[0] = HySystemGetDisplayWidth();
-        savedDisplay_[1] = HySystemGetDisplayHeight();
-        HySystemSetDisplayWidth(float(kDeskWidth));
-        HySystemSetDisplayHeight(float(kDeskHeight));
         St5BossSceneTest::SetUp();
         if (HasFatalFailure())
             return;
@@ -270,29 +263,13 @@ protected:
     {
         UiHost_Install(nullptr);
         St5BossSceneTest::TearDown();
-        HySystemSetDisplayWidth(savedDisplay_[0]);
-        HySystemSetDisplayHeight(savedDisplay_[1]);
-        eCurrentResolution = RESOLUTION_INITIAL_TYPE;
-        GameScreenWidth = 800;
-        bIsChangeScreenMode = 0;
     }
 
-    // Where the boss's point marker stands on the game screen, as the boss base places
-    // it: its node under the boss's draw matrix through camera 5. False while it is off
-    // or its point is off the screen (it is not drawn then).
-    static bool MarkerPlace(CST5BOSSAI* boss, float* x, float* y)
+    // Where the boss's point marker stands on the game screen; false while it is off (it
+    // is not drawn then) or its point is behind the camera.
+    static bool MarkerPlace(const CST5BOSSAI* boss, float* x, float* y)
     {
-        if (!boss->m_PointMarkerFlag || !boss->m_pPointMarker)
-            return false;
-        KfMatrixNNGL node, m;
-        if (!boss->m_pTarget || !boss->m_pTarget->GetNodeMatrix(&node, boss->m_PointMarkerNode))
-            KfUnitMatrix(&node);
-        nnMultiplyMatrix(&m, &boss->m_DrawMatrix, &node);
-        KfTranslateMatrix(&m, &m, &boss->m_PointMarkerOffset);
-        KfVectorNNGL at;
-        KfGetMatrixTranslation(&at, &m);
-        at.w = 1.0f;
-        return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0;
+        return boss->m_PointMarkerFlag && boss->m_pPointMarker && DeskMarkerPlace(boss, x, y);
     }
     // A shot of player 1 at a window pixel: the simulated cabinet hands the game the gun
     // bytes for the pointer there, and the player's own aim makes the line.
@@ -301,7 +278,8 @@ protected:
     CGunMgr* gun = nullptr;
 
 private:
-    float savedDisplay_[2] = {};
+    // The cameras' screens are laid out for the resolution at the frame's opening.
+    DeskWindow window_;
 };
 
 // The desk player of the long runs against the boss, on the fight's own scene script and

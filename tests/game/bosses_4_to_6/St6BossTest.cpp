@@ -28,6 +28,7 @@
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 #include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/game/bosses_1_to_3/DeskFightKit.h"
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/ShotKit.h"
@@ -1208,13 +1209,6 @@ class St6DeskSweepTest : public St6BossSceneTest {
 protected:
     void SetUp() override
     {
-        // The cameras' screens are laid out for the desk's 640 x 480 window.
-        savedResolution = eCurrentResolution;
-        savedDisplay[0] = HySystemGetDisplayWidth();
-        savedDisplay[1] = HySystemGetDisplayHeight();
-        SetResolutionType(1);
-        HySystemSetDisplayWidth(float(kDeskWidth));
-        HySystemSetDisplayHeight(float(kDeskHeight));
         St6BossSceneTest::SetUp();
         // The gun's record is the test's to write: its own frame step reads no device.
         new_GunMgr(frame.ModeTask());
@@ -1225,13 +1219,6 @@ protected:
         pConfigMgr->m_pEep->difficulty = 0;
         side->game->m_Difficulty = GMMGR_DIFFICULTY_START;
     }
-    void TearDown() override
-    {
-        St6BossSceneTest::TearDown();
-        SetResolutionType(savedResolution);
-        HySystemSetDisplayWidth(savedDisplay[0]);
-        HySystemSetDisplayHeight(savedDisplay[1]);
-    }
 
     // Player 1's shot at window point (x, y) as the game aims it through the fight
     // camera: the cabinet's gun bytes for the pointer there, the aim's line, a shot
@@ -1239,8 +1226,8 @@ protected:
     void ShootAtWindow(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, pGunMgr, x, y, kDeskWidth, kDeskHeight)); }
 
 private:
-    uint32_t savedResolution = 0;
-    float savedDisplay[2] = {};
+    // The cameras' screens are laid out for the desk's window.
+    DeskWindow window_;
 };
 
 // The desk player against the last boss, on the scene's own script, cameras and hit
