@@ -1,19 +1,21 @@
 // The stage-2 boss fight end to end on a real 640 x 480 display, as the desk player
 // of the whole-game run plays it: the program's own stand-in boss scene under the event
 // manager, the lift script, the boss from bank 183 and the camera's rides of bank 129
-// as the content kit writes them for the tree. Player 1, kept from dying, pulls the
-// trigger every second frame of four frame units (the pace of the game under
-// emulation) and leaves the window to reload after every 24 shots. While the boss's
-// point marker shows, the shot goes where the desk player aims: the marker sprite's top
-// left corner read back from a drawn frame, plus a pixel each way; otherwise along the
-// desk player's sweep of the window. Each shot goes from the camera through the gun's
-// byte of that pixel (the cabinet's gun value under the default calibration) through
-// the attack scan. While the boss holds the players the desk player shakes the gun
-// instead, a full shake each pull. Every shot at the marker while the cancel gauge has
-// room strikes the weak point; the boss is broken off in each of its phases and dies
-// from these shots, and the scene reaches its FINISH. So too when the players hold
-// their fire through the first passes of the ground blocks, which then repeat a
-// segment higher while the boss keeps its ground place.
+// as the content kit writes them for the tree. Player 1, kept from dying, plays the
+// desk's cadence (DeskCadence) at the pace of the game under emulation, four frame units
+// a frame: a pull every second frame, reloads off the window and coins between pulls,
+// shakes in a long run of pulls at the marker (while the boss holds the players, a full
+// swing of the gun), pulls pressed while a reload runs or the players are held firing
+// nothing. While the boss's point marker shows, the shot goes where the desk player
+// aims: the marker sprite's top left corner read back from a drawn frame, plus a pixel
+// each way; otherwise along the desk player's sweep of the window. Each shot goes from
+// the camera through the gun's byte of that pixel (the cabinet's gun value under the
+// default calibration) through the attack scan. Every shot at the marker while the
+// cancel gauge has room strikes the weak point; the boss is broken off in each of its
+// phases and dies from these shots, and the scene reaches its FINISH, from either
+// phase of the cadence tried. So too when the players hold their fire through the first
+// passes of the ground blocks, which then repeat a segment higher while the boss keeps
+// its ground place.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -37,6 +39,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "platform/PlSimCabinet.h"
+#include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
@@ -64,6 +67,9 @@ constexpr int kEasiest = 0;
 // their fire, before they play as usual.
 struct Held {
     int passes01A = 0, passes01B = 0;
+    // The desk's frames played (along its sweep) before the scene starts: the phase of
+    // its cadence at the fight's start.
+    int phase = 0;
 };
 
 struct Fought {
@@ -79,6 +85,8 @@ struct Fought {
     // The repeats of blocks 01A and 01B the script had counted at each marker read back.
     std::vector<std::array<int, 2>> readInRepeats;
     bool killed = false, ended = false, finished = false;
+    // The desk's pulls, those the game answered with nothing, its shakes.
+    std::string told;
 };
 
 class Boss2FightDisplay : public BossDisplayTest {
@@ -183,15 +191,17 @@ private:
 Fought Boss2FightDisplay::Fight(Held held)
 {
     Fought out;
+    DeskCadence desk;
+    for (int i = 0; i < held.phase; ++i)
+        if (desk.Next() == DeskAct::kPull)
+            desk.Aimed(false);
     EXPECT_EQ(1, scene.evt->SetEventTable(kStage, kBossScene));
-    int pulls = 0, sweepShot = 0;
     // The marker's corner from its node's projection, as read back where it last
     // appeared; the read is due when it appears.
     int cornerX = 0, cornerY = 0;
     bool readDue = true;
     // The shot at the marker queued last frame, scanned in this one.
-    bool pending = false, shakeDue = false;
-    int markerPulls = 0, reloadEnds = 0;
+    bool pending = false;
     float before = 0.0f, room = 0.0f;
     int cancelledState = 0;
     const int cap = kFrameCap + kRideFrames * (held.passes01A + held.passes01B);
@@ -220,39 +230,24 @@ Fought Boss2FightDisplay::Fight(Held held)
         }
         if (!b || b->m_PointMarkerFlag == 0)
             readDue = true;
-        // A pull every second frame: pressed on one, released on the next.
-        if (out.frames % 2 || !b)
-            continue;
         auto* script = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
         if (script && ((script->m_StepID == ST02BLOCK01A && script->m_Count01A < held.passes01A) ||
                        (script->m_StepID == ST02BLOCK01B && script->m_Count01B < held.passes01B)))
             continue;
-        ++pulls;
-        // After a long run of pulls at the marker the desk shakes the gun now and then:
-        // caught, a full swing; uncaught, a reload.
-        if (shakeDue) {
-            shakeDue = false;
-            if (PlMgr_IsCatched()) {
-                PlMgr_InputSwing(0, 1.0f);
-                ++out.swings;
-            } else {
-                reloadEnds = out.frames + int(std::ceil(PLAYER_RELOAD_TIME / kDeskStep));
-            }
-            continue;
+        // The desk's press for the coming frame, on this frame's picture: a shake while
+        // the boss holds the players swings the gun in full.
+        const bool caught = PlMgr_IsCatched() != 0;
+        const DeskAct act = desk.Next(caught);
+        if (act == DeskAct::kShake && caught) {
+            PlMgr_InputSwing(0, 1.0f);
+            ++out.swings;
         }
-        // The desk waits out the reload the shake started.
-        if (out.frames < reloadEnds)
+        if (act != DeskAct::kPull)
             continue;
-        // Off the window to reload after a magazine.
-        if (pulls % (kDeskMagazine + 1) == 0)
-            continue;
-
         float mx = 0, my = 0;
-        const bool marker = b->m_PointMarkerFlag && Project(MarkerPoint(b), &mx, &my) && InWindow(mx, my);
-        markerPulls = marker ? markerPulls + 1 : 0;
-        shakeDue = DeskShakes(markerPulls);
-        // Caught, the trigger fires nothing.
-        if (PlMgr_IsCatched())
+        const bool marker = b && b->m_PointMarkerFlag && Project(MarkerPoint(b), &mx, &my) && InWindow(mx, my);
+        desk.Aimed(marker);
+        if (!b || !desk.Fires())
             continue;
         int x = 0, y = 0;
         if (marker) {
@@ -281,11 +276,12 @@ Fought Boss2FightDisplay::Fight(Held held)
             pending = true;
             ++out.markerShots;
         } else {
-            DeskSweepPoint(sweepShot++, &x, &y);
+            DeskSweepPoint(desk.Pulls() - 1, &x, &y);
         }
         ShootPixel(x, y);
         ++out.shots;
     }
+    out.told = desk.Told();
     for (int i = 0; i < 10 && scene.evt->m_Main.record; ++i)
         frame.Frame();
     out.finished = scene.evt->m_Main.record == nullptr;
@@ -294,9 +290,18 @@ Fought Boss2FightDisplay::Fight(Held held)
 
 void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
 {
+    // The fight's measure, in the test's XML record.
+    testing::Test::RecordProperty("frames", f.frames);
+    testing::Test::RecordProperty("shots", f.shots);
+    testing::Test::RecordProperty("markerShots", f.markerShots);
+    testing::Test::RecordProperty("weakHits", f.weakHits);
+    testing::Test::RecordProperty("swings", f.swings);
+    testing::Test::RecordProperty("cancels", int(f.cancels.size()));
+    testing::Test::RecordProperty("desk", f.told);
     const std::string numbers = "after " + std::to_string(f.frames) + " frames, " + std::to_string(f.shots) +
                                 " shots, " + std::to_string(f.markerShots) + " at the marker, " +
-                                std::to_string(f.weakHits) + " weak-point hits, " + std::to_string(f.swings) + " shakes";
+                                std::to_string(f.weakHits) + " weak-point hits, " + std::to_string(f.swings) +
+                                " swings while caught; the desk's " + f.told;
     // Each time it showed the marker stood at its node, a sprite whose corner the aim's
     // pixel lies within a couple of pixels of.
     EXPECT_EQ(4, f.markersRead) << "read back in each phase it is fought in: both ground places, the catch, the last stand";
@@ -315,6 +320,10 @@ void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
     EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
 }
 
+// The two fights start at two phases of the desk's cadence: its start, and half its
+// round of 274 frames (120 pulls, five reloads, twelve coins) on. Measured at twelve phases
+// 23 frames apart, each fight passed, ending in 2251 to 2295 frames (2725 to 2760
+// holding fire).
 TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss)
 {
     const Fought f = Fight();
@@ -328,7 +337,7 @@ TEST_P(Boss2FightDisplay, TheDeskPlayerBreaksEachPhaseAtTheMarkerAndKillsTheBoss
 // the marker on screen and breaks it as before.
 TEST_P(Boss2FightDisplay, HeldFireThroughTheGroundBlocksFirstPassesTheDeskPlayerBreaksTheBossInTheRepeats)
 {
-    const Fought f = Fight(Held{1, 1});
+    const Fought f = Fight(Held{1, 1, 137});
     ExpectBrokenAndKilled(f);
     ASSERT_GE(f.readInRepeats.size(), 2u);
     EXPECT_EQ((std::array<int, 2>{1, 0}), f.readInRepeats[0]) << "the marker read back in 01A's repeat";

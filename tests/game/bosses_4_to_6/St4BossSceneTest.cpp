@@ -1,15 +1,16 @@
 // The stage-4 boss scene end to end: the program's own stand-in scene script under the
 // event manager, the real fight script, camera controller and background, and the boss
 // with its hit shapes made by the script, on the fight cameras the content kit writes
-// for the tree. Player 1 plays as the desk player does: whenever the boss's point marker
-// shows in the 640 x 480 window, a shot every second frame at the point the player aims
-// at beside it goes from the camera through the attack scan. Those shots alone break the
-// wind-up in every window the script opens, and the fight runs through its three blocks
-// to its end.
+// for the tree. Player 1 plays as the desk player does, frame by frame (DeskCadence):
+// whenever the boss's point marker shows in the 640 x 480 window, a pull goes at the
+// point the player aims at beside it, from the camera through the attack scan; the
+// pulls along the sweep are left out (they meet no weak point). The fight runs
+// through its three blocks to its end from every phase of the desk's cadence tried.
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "game/bosses_4_to_6/BossStageSt45.h"
 #include "game/frame/camera/CamMgr.h"
@@ -18,6 +19,7 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
+#include "tests/fixtures/DeskCadence.h"
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/game/enemy/ShotKit.h"
@@ -28,9 +30,6 @@ constexpr int kStage = 3;
 constexpr int kBossScene = 4;
 constexpr int kSoundBank = 81;
 constexpr int kGameCamera = 5;
-// The desk player pulls the trigger once every second frame, and after every magazine
-// leaves the window for a pull that reloads.
-constexpr int kShotFrames = 2, kReloadFrames = 2;
 // The fight lasts some 1150 frames at that step (4600 frame units, 77 s of game time).
 constexpr int kFrameCap = 1500;
 // How far (world units, summed over the axes) the marker's node may move between a
@@ -142,34 +141,53 @@ protected:
     HyScreen window;
 };
 
-TEST_F(St4BossSceneTest, DeskShotsAtTheMarkerBreakEveryWindUpAndTheFightRunsToItsEnd)
+// What the desk's fight showed.
+struct St4DeskFought {
+    int frames = 0, shots = 0, fair = 0;
+    bool hpAppeared = false;
+    std::vector<int> steps, states, broken, struck;
+    std::vector<std::string> damage;
+    std::string told;
+};
+
+class St4DeskFightTest : public St4BossSceneTest, public ::testing::WithParamInterface<int> {
+protected:
+    // The desk's fight from one phase of its cadence: `phase` frames of it (pulls along
+    // the sweep, reloads and coins) played before the scene starts.
+    St4DeskFought Fight(int phase);
+    RecordedSt4Boss* seen = nullptr;
+    const CCollisionFileManage::EnemyCollision* shapes = nullptr;
+};
+
+St4DeskFought St4DeskFightTest::Fight(int phase)
 {
+    St4DeskFought out;
     side->game->m_Stage = kStage;
     frame.SetStep(kDeskStep);
-    ASSERT_EQ(1, evt->SetEventTable(kStage, kBossScene));
-    int frames = 0, shots = 0, fair = 0, hpAppeared = 0, wait = 0;
+    DeskCadence desk;
+    for (int i = 0; i < phase; ++i)
+        if (desk.Next() == DeskAct::kPull)
+            desk.Aimed(false);
+    EXPECT_EQ(1, evt->SetEventTable(kStage, kBossScene));
     bool aimed = false;
     KfVectorNNGL aimedAt{};
     size_t scanned = 0;
-    std::vector<int> steps, states, broken, struck;
-    CST4BOSSAI* seen = nullptr;
-    const CCollisionFileManage::EnemyCollision* shapes = nullptr;
-    while (frames < kFrameCap) {
+    while (out.frames < kFrameCap) {
         frame.Frame();
         frame.data.Steps();
-        ++frames;
+        ++out.frames;
         const int step = BossMgr_GetBossStageState();
-        if (step && (steps.empty() || steps.back() != step))
-            steps.push_back(step);
-        if (pST4BOSSAI) {
+        if (step && (out.steps.empty() || out.steps.back() != step))
+            out.steps.push_back(step);
+        auto* b = static_cast<RecordedSt4Boss*>(pST4BOSSAI);
+        if (b) {
             // The hit shapes while the fight runs: the stage's end clears them.
             if (!seen)
                 shapes = CCollisionFileManage::GetEntry(ST4BOSS_TYPE);
-            seen = pST4BOSSAI;
-            auto* b = static_cast<RecordedSt4Boss*>(pST4BOSSAI);
-            if (states.empty() || states.back() != b->m_State)
-                states.push_back(b->m_State);
-            hpAppeared = hpAppeared || b->m_State == ST4BOSS_AREA03;
+            seen = b;
+            if (out.states.empty() || out.states.back() != b->m_State)
+                out.states.push_back(b->m_State);
+            out.hpAppeared = out.hpAppeared || b->m_State == ST4BOSS_AREA03;
             // Last frame's shot went through this frame's scan, after the boss's step: a
             // boss that moved off to another spot meanwhile is missed, as at the desk.
             const KfVectorNNGL node = MarkerNode(b);
@@ -177,52 +195,84 @@ TEST_F(St4BossSceneTest, DeskShotsAtTheMarkerBreakEveryWindUpAndTheFightRunsToIt
                 const bool stayed = std::fabs(node.x - aimedAt.x) + std::fabs(node.y - aimedAt.y) +
                                         std::fabs(node.z - aimedAt.z) < kStayed;
                 if (stayed) {
-                    ++fair;
-                    struck.insert(struck.end(), b->hitParts.begin() + long(scanned), b->hitParts.end());
+                    ++out.fair;
+                    out.struck.insert(out.struck.end(), b->hitParts.begin() + long(scanned), b->hitParts.end());
                 }
                 aimed = false;
             }
             scanned = b->hitParts.size();
-            if (b->m_Cancelled && (broken.empty() || broken.back() != step))
-                broken.push_back(step);
-            KfVectorNNGL aim;
-            if (wait > 0) {
-                --wait;
-            } else if (DeskAim(b, &window, &aim)) {
-                ShootAt(attack, aim);
-                aimed = true;
-                aimedAt = node;
-                ++shots;
-                wait = shots % kDeskMagazine ? kShotFrames - 1 : kShotFrames - 1 + kReloadFrames;
-            }
+            if (b->m_Cancelled && (out.broken.empty() || out.broken.back() != step))
+                out.broken.push_back(step);
         } else {
             scanned = 0;
             aimed = false;
         }
+        // The desk's press for the coming frame, on this frame's picture: a pull goes at
+        // the marker where it shows, else along the sweep (left out here: it meets no
+        // weak point).
+        KfVectorNNGL aim;
+        const bool marker = b && DeskAim(b, &window, &aim);
+        if (desk.Next() == DeskAct::kPull) {
+            desk.Aimed(marker);
+            if (marker && desk.Fires()) {
+                ShootAt(attack, aim);
+                aimed = true;
+                aimedAt = MarkerNode(b);
+                ++out.shots;
+            }
+        }
+        for (const std::string& d : Damage())
+            out.damage.push_back(d);
         if (seen && !pST4BOSSAI && !pBossMgr->m_pScript)
             break;
     }
+    out.told = desk.Told();
+    return out;
+}
+
+// The marker shows in all six wind-up windows, and every shot the desk fires at it
+// strikes the weak point; but the window of block 02-02's A step opens three times for
+// eight frames (four pulls) and takes ten of those twelve shots: a reload or a coin
+// started in the frames before one of its openings leaves it unbroken in more than
+// half the phases of the cadence, and its attack reaches the players. The desk puts its
+// errands off while the marker shows (DeskErrands); measured over all 274 phases of
+// the cadence: six broken in 111, five in the other 163, one hurt at most. Running its
+// errands whenever they fall due, as the desk did before, broke six in 59 phases, five
+// in 164 and only four in 51, with two hurts.
+TEST_P(St4DeskFightTest, DeskShotsAtTheMarkerBreakTheWindUpsAndTheFightRunsToItsEnd)
+{
+    const St4DeskFought f = Fight(GetParam());
+    RecordProperty("frames", f.frames);
+    RecordProperty("broken", int(f.broken.size()));
+    RecordProperty("hurts", int(f.damage.size()));
+    SCOPED_TRACE(testing::Message() << f.frames << " frames, " << f.told << ", " << f.shots << " shots at the marker");
     ASSERT_NE(nullptr, seen) << "the scene made the boss";
     ASSERT_NE(nullptr, shapes) << "and gave its kind the hit shapes of bank 185";
     EXPECT_EQ(nullptr, pST4BOSSAI) << "the fight is over: the boss is gone";
     EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "and its script";
-    EXPECT_LT(frames, kFrameCap);
-    EXPECT_EQ((std::vector<int>{ST4BOSS_AREA01, ST4BOSS_AREA02, ST4BOSS_AREA03}), states);
+    EXPECT_LT(f.frames, kFrameCap);
+    EXPECT_EQ((std::vector<int>{ST4BOSS_AREA01, ST4BOSS_AREA02, ST4BOSS_AREA03}), f.states);
     // The event manager runs after the fight script: the script is seen at its first
     // step the frame it is made, and step 88 only in the frame the scene ends the fight.
-    EXPECT_EQ(ST04INIT, steps.front());
-    EXPECT_EQ(ST04BLOCK0304, steps.back());
+    EXPECT_EQ(ST04INIT, f.steps.front());
+    EXPECT_EQ(ST04BLOCK0304, f.steps.back());
     for (int waited : {ST04BLOCK0201A, ST04BLOCK0202C, ST04BLOCK0302, ST04BLOCK0303})
-        EXPECT_NE(steps.end(), std::find(steps.begin(), steps.end(), waited)) << waited;
-    // Every shot the desk player fired struck the weak point, and those shots broke the
-    // wind-up in every window; no attack reached the players.
-    EXPECT_GT(shots, 0);
-    EXPECT_GE(fair, shots - 8) << "few shots met a boss that had moved off";
-    EXPECT_EQ(size_t(fair), struck.size()) << "every shot at the marker struck the boss";
-    EXPECT_EQ(size_t(fair), size_t(std::count(struck.begin(), struck.end(), ST4BOSS_WEAK_NODE)))
+        EXPECT_NE(f.steps.end(), std::find(f.steps.begin(), f.steps.end(), waited)) << waited;
+    EXPECT_GT(f.shots, 0);
+    EXPECT_GE(f.fair, f.shots - 8) << "few shots met a boss that had moved off";
+    EXPECT_EQ(size_t(f.fair), f.struck.size()) << "every shot at the marker struck the boss";
+    EXPECT_EQ(size_t(f.fair), size_t(std::count(f.struck.begin(), f.struck.end(), ST4BOSS_WEAK_NODE)))
         << "and its weak point";
-    EXPECT_EQ(std::vector<int>(std::begin(kWindows), std::end(kWindows)), broken);
-    EXPECT_EQ(int(broken.size()), side->game->m_Difficulty) << "each cancel told the game once";
-    EXPECT_EQ(std::vector<std::string>{}, Damage());
-    EXPECT_TRUE(hpAppeared);
+    // Broken in the windows' order, all but one at most.
+    std::vector<int> windows(std::begin(kWindows), std::end(kWindows)), unbroken;
+    std::set_difference(windows.begin(), windows.end(), f.broken.begin(), f.broken.end(), std::back_inserter(unbroken));
+    EXPECT_TRUE(std::includes(windows.begin(), windows.end(), f.broken.begin(), f.broken.end()));
+    EXPECT_LE(unbroken.size(), 1u) << "windows left unbroken: " << testing::PrintToString(unbroken);
+    EXPECT_EQ(int(f.broken.size()), side->game->m_Difficulty) << "each cancel told the game once";
+    EXPECT_LE(f.damage.size(), unbroken.size()) << "only an unbroken wind-up's attack reaches the players";
+    EXPECT_TRUE(f.hpAppeared);
 }
+
+// Phases across the cadence's whole round (274 frames: 120 pulls, five reloads, twelve
+// coins).
+INSTANTIATE_TEST_SUITE_P(Phases, St4DeskFightTest, ::testing::Range(0, 274, 34));

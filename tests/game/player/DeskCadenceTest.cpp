@@ -5,6 +5,8 @@
 // none while the players are held) and a catch.
 #include "tests/game/player/PlayerKit.h"
 
+#include <vector>
+
 #include "tests/fixtures/DeskCadence.h"
 
 namespace {
@@ -49,6 +51,43 @@ TEST_F(DeskCadenceTest, ThePullsTheModelFiresAreThoseThePlayerShoots)
     EXPECT_GT(desk.Shakes(), 1);
     EXPECT_EQ(1, heldShakes);
     EXPECT_EQ(1, desk.Swings());
+    // Reloads put off through the runs at the marker, as long as they may be: the gun
+    // never ran dry.
+    EXPECT_EQ(0, desk.Dry());
+}
+
+// The errands fall after a pull along the sweep, or at a marker once they have waited
+// as long as the gun allows: the pulls (from 1) after which the desk reloads, presses
+// the sub-weapon and puts a coin in, over 100 pulls with the marker shown on some.
+TEST(DeskErrandsTest, PutOffWhileTheMarkerShowsForNoMoreThanTheGunHolds)
+{
+    struct Case {
+        const char* what;
+        int markerFrom, markerTo; // the pulls (from 1) at the marker
+        std::vector<int> reloads, subWeapon, coins;
+    };
+    const Case cases[] = {
+        {"no marker", 0, -1, {24, 48, 72, 96}, {96}, {40, 41, 42, 43, 80, 81, 82, 83}},
+        {"a marker over the reload's pull", 22, 26, {27, 51, 75, 99}, {99}, {40, 41, 42, 43, 80, 81, 82, 83}},
+        {"a marker between the coins", 41, 42, {24, 48, 72, 96}, {96}, {40, 43, 44, 45, 80, 81, 82, 83}},
+        {"a marker that stays", 20, 60, {30, 60, 84}, {}, {46, 47, 48, 49, 80, 81, 82, 83}},
+    };
+    for (const Case& c : cases) {
+        DeskErrands errands;
+        std::vector<int> reloads, subWeapon, coins;
+        for (int pull = 1; pull <= 100; ++pull) {
+            const DeskErrands::Due due = errands.After(pull >= c.markerFrom && pull <= c.markerTo);
+            if (due.reload)
+                reloads.push_back(pull);
+            if (due.subWeapon)
+                subWeapon.push_back(pull);
+            if (due.coin)
+                coins.push_back(pull);
+        }
+        EXPECT_EQ(c.reloads, reloads) << c.what;
+        EXPECT_EQ(c.subWeapon, subWeapon) << c.what;
+        EXPECT_EQ(c.coins, coins) << c.what;
+    }
 }
 
 } // namespace

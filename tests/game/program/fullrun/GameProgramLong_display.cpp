@@ -216,10 +216,11 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // window shows a new frame (the board is read as a frame begins), or a second and a half
 // on a still screen. Every 24 shots the gun leaves the window to reload and presses start
 // there, which takes a continue whenever one is offered, and every fourth time the
-// sub-weapon button; four coins every 40 shots keep credits for the continues. In the
-// last stage (the test tells it when that begins) the sweep keeps to the middle half of
-// the window, where the last boss stands. The game starts with four coins and a start
-// in the attract play.
+// sub-weapon button; four coins every 40 shots, one after a shot, keep credits for the
+// continues; both wait while the shots go at a marker, up to six shots (DeskErrands).
+// In the last stage (the test tells it when that begins) the sweep keeps to the middle
+// half of the window, where the last boss stands. The game starts with four coins and a
+// start in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -326,6 +327,7 @@ void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     int markerShots = 0;
+    DeskErrands errands;
     for (int shot = 0; !stop_; ++shot) {
         int x = 0, y = 0;
         DeskSweepPoint(shot, &x, &y, middle_);
@@ -341,18 +343,18 @@ void DeskPlayer::Run()
             for (int i = 0; i < kDeskShakeWaitFrames; ++i)
                 NextFrame();
         }
-        if ((shot + 1) % kDeskMagazine == 0) {
+        const DeskErrands::Due due = errands.After(boss);
+        if (due.reload) {
             offWindow();
-            const bool subWeapon = (shot + 1) % (4 * kDeskMagazine) == 0;
             Pull([&](bool down) {
                 Button(1, down);
                 Key(XK_1, down);
-                if (subWeapon)
+                if (due.subWeapon)
                     Button(3, down);
             });
         }
-        if ((shot + 1) % kDeskCoinsEvery == 0)
-            coins(kDeskCoinPulls);
+        if (due.coin)
+            coins(1);
     }
     XCloseDisplay(d_);
 }
