@@ -123,7 +123,8 @@ CkBank CkTutorialBank()
 
 CkBank CkRoomBank(int bank, const char* label, float travel, CkRoomSize size)
 {
-    CkSceneryDesc desc{bank, label, CkBankColour(bank), CkRoomPieces(size.width, size.depth, size.height, 30.0f)};
+    CkSceneryDesc desc{bank, label, CkBankColour(bank),
+                       CkRoomPieces(size.width, size.depth, size.height, 30.0f, size.backHeight)};
     desc.cameraFrames = CK_ROOM_CAMERA_FRAMES;
     desc.cameraDistance = 24.0f;
     desc.cameraHeight = 6.0f;

@@ -57,11 +57,13 @@ constexpr int CK_TUTORIAL_ROOM_BANK = 178;
 constexpr int CK_ROOM_CAMERA_FRAMES = 1200;
 CkBank CkAdvertiseRoomBank();
 CkBank CkTutorialRoomBank();
-// A room's width, depth (from z 30 back) and wall height.
+// A room's width, depth (from z 30 back) and wall height, and its back wall's when that
+// stands lower (0: as high as the others).
 struct CkRoomSize {
     float width = 60.0f;
     float depth = 80.0f;
     float height = 20.0f;
+    float backHeight = 0.0f;
 };
 // Such a room in `bank`, its pictures reading `label`, its camera moving `travel`
 // sideways (the stand-in stages' rooms are these too).

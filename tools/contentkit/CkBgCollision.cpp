@@ -237,15 +237,52 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkP
     return CkImageBytes(b);
 }
 
-std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ)
+std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ, float backHeight)
 {
-    const float x = width / 2, farZ = nearZ - depth;
+    const float x = width / 2, farZ = nearZ - depth, back = backHeight > 0.0f ? backHeight : height;
     return {
         {"floor", 0, {{-x, 0, nearZ}, {x, 0, nearZ}, {-x, 0, farZ}, {x, 0, farZ}}},
         {"left wall", 1, {{-x, 0, nearZ}, {-x, 0, farZ}, {-x, height, nearZ}, {-x, height, farZ}}},
         {"right wall", 0, {{x, 0, farZ}, {x, 0, nearZ}, {x, height, farZ}, {x, height, nearZ}}},
-        {"back wall", 2, {{-x, 0, farZ}, {x, 0, farZ}, {-x, height, farZ}, {x, height, farZ}}},
+        {"back wall", 2, {{-x, 0, farZ}, {x, 0, farZ}, {-x, back, farZ}, {x, back, farZ}}},
     };
+}
+
+void CkAddWall(std::vector<CkStagePiece>* pieces, const char* name, CkBgcPoint left, CkBgcPoint right, float top,
+               int bands)
+{
+    const float foot = left.y, band = (top - foot) / float(bands);
+    for (int k = 0; k < bands; ++k) {
+        const float y0 = foot + band * float(k), y1 = y0 + band;
+        const std::vector<CkBgcPoint> strip = {
+            {left.x, y0, left.z}, {right.x, y0, right.z}, {left.x, y1, left.z}, {right.x, y1, right.z}};
+        pieces->push_back({name, 0, strip});
+    }
+}
+
+std::vector<CkItem> CkShapeModelItems(const std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>>& shapes,
+                                      float inset)
+{
+    std::vector<CkItem> list;
+    std::vector<CkPicture> pictures;
+    for (const auto& [pieces, picture] : shapes) {
+        list.emplace_back("HMDL", CkStageModelImage(pieces, CkSceneryLayout(), inset));
+        pictures.push_back(picture);
+    }
+    list.emplace_back("HTEX", CkTextureArchive(pictures));
+    for (size_t k = 0; k < shapes.size(); ++k)
+        list.push_back(CkTextureTableItem(uint32_t(k)));
+    return list;
+}
+
+void CkAddLevel(std::vector<CkStagePiece>* pieces, const char* name, float y, float x0, float x1, float footZ,
+                float headZ, int strips)
+{
+    const float step = (headZ - footZ) / float(strips);
+    for (int k = 0; k < strips; ++k) {
+        const float z0 = footZ + step * float(k), z1 = z0 + step;
+        pieces->push_back({name, 0, {{x0, y, z0}, {x1, y, z0}, {x0, y, z1}, {x1, y, z1}}});
+    }
 }
 
 CkBank CkSceneryBank(const CkSceneryDesc& desc)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/stage/background/St1SceneryItems.h"
@@ -116,10 +117,29 @@ inline constexpr CkStage01Area CK_STAGE01_AREAS[] = {{115, 'a', 20, 4}, {117, 'b
 // Appends the area's room as a list of its own to an area bank (nothing to another
 // bank); the bank's own items must end before the room's first.
 void CkStage01AddAreaRoom(CkBank* bank);
-// A room `width` wide and `depth` deep whose walls stand `height` high: the floor from
-// z `nearZ` back to nearZ - depth, centred on x 0; the left, right and back walls; faces
-// inward, as CkStage01Pieces.
-std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ);
+// A room `width` wide and `depth` deep whose walls stand `height` high (the back wall
+// `backHeight` when that is above 0): the floor from z `nearZ` back to nearZ - depth,
+// centred on x 0; the left, right and back walls; faces inward, as CkStage01Pieces.
+std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, float nearZ, float backHeight = 0.0f);
+// A wall standing on the points `left` and `right` (left as its face is seen) up to
+// `top`, as `bands` pieces of `name` stacked one on another: a wall many times taller
+// than a label cell's shape reads as rows of its label, not as one label drawn out
+// over its whole height.
+void CkAddWall(std::vector<CkStagePiece>* pieces, const char* name, CkBgcPoint left, CkBgcPoint right, float top,
+               int bands);
+// Labelled shapes as 3D objects 0, 1, ... of a bank's list: each shape's model (laid
+// out as CkSceneryLayout, `inset` as CkStageModelImage), then the archive of their
+// pictures and a texture table a model (the loader pairs the k-th model with the k-th
+// table).
+std::vector<CkItem> CkShapeModelItems(const std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>>& shapes,
+                                      float inset = 0.0f);
+// A level face at height `y` over x x0 to x1 and z footZ to headZ, as `strips` pieces
+// of `name` one after another, the labels' feet towards footZ, their left at x0. Its
+// face looks up when footZ is the nearer (larger) edge: a floor, read looking towards
+// -z; down when it is the farther: a ceiling, which one looking up towards -z sees
+// with its far edge lowest.
+void CkAddLevel(std::vector<CkStagePiece>* pieces, const char* name, float y, float x0, float x1, float footZ,
+                float headZ, int strips);
 
 // Bank 110, laid out as game/stage/background/St1SceneryItems.h says: the intro's
 // effect (a labelled quad a language), the scenery of CkStage01IntroPieces (plain

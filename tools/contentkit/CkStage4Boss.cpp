@@ -2,6 +2,8 @@
 #include "game/stage/background/LateArenaRows.h"
 
 #include <array>
+#include <cmath>
+#include <utility>
 
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
@@ -77,21 +79,24 @@ CkBank CkSt4BossBank()
     return CkBank{CK_ST4BOSS_BANK, {list}, {}};
 }
 
-// Each stands 400 units out and 60 up with a 45-degree view. Where the boss winds up an
-// attack the player can break, the camera holds still in view of it: cameras 2 and 3
-// on the first area's two spots, camera 7 on a point right of the second area's last
-// spot, from where the script's enemy lock also finds the third area's rows within 800
-// units. The others sweep sideways past the origin, where the second area is.
+// Each stands 400 units out and 60 up with a 45-degree view. While the boss stands in its
+// first area the camera holds still in view of it: cameras 2 and 4 on its first spot (4
+// follows the attack the player did not break there), 3 and 5 on its second; camera 7
+// on a point right of the second area's last spot, from where the script's enemy lock also
+// finds the third area's rows within 800 units. Camera 6 sweeps sideways past the origin,
+// where the second area is.
 CkItem CkSt4CameraItem(int camera)
 {
     constexpr float kDistance = 400.0f, kAbove = 60.0f, kTravel = 300.0f;
     constexpr int32_t kFovy = 8192;
+    constexpr std::array<float, 3> kFirstSpot = {-157.051f, 0.0f, -742.653f};
+    constexpr std::array<float, 3> kSecondSpot = {-157.051f, 0.0f, -456.589f};
     struct Spot {
         int camera;
         std::array<float, 3> at;
     };
     static const Spot spots[] = {
-        {2, {-157.051f, 0.0f, -742.653f}}, {3, {-157.051f, 0.0f, -456.589f}}, {7, {200.0f, 0.0f, 608.035f}}};
+        {2, kFirstSpot}, {3, kSecondSpot}, {4, kFirstSpot}, {5, kSecondSpot}, {7, {200.0f, 0.0f, 608.035f}}};
     const int frames = CkSt4CameraFrames(camera);
     for (const Spot& s : spots)
         if (s.camera == camera)
@@ -143,26 +148,73 @@ const LateArenaRow* ClockRowOf(int object, int* panel)
     return nullptr;
 }
 
-// Panel `object`'s face (the clock's about the origin, which its row's entry moves),
-// or none for the door family's boxes.
-std::vector<CkStagePiece> PanelOf(int object)
+// The halls the fight's cameras (CkSt4CameraItem) look into, each wall as high as the
+// highest point the cameras looking at it see there, and near enough for their far plane
+// (1000 units):
+// - the first (object 0) about the first area's spots (x -157, z -742 and -456), 500
+//   wide, from z -40 back to z -880;
+// - the second (objects 1 to 3: its left, right and back walls) about the origin, where
+//   camera 6 looks as it sweeps from x 0 to 300 at z 400; its side walls keep out of the
+//   first hall's view, since the first block's last layout places them beside it;
+// - the third: an arc of walls 880 from camera 7's eye (200, 60, 1008), from 60 degrees
+//   left of its straight view to 90 right, behind the second area's last spots and the
+//   third area (up to 835 from the eye). Object 6 is its right part from 10 degrees on,
+//   which the layouts place while camera 6 still sweeps, out of its view; object 4 the
+//   left part, which would stand in it;
+// - the floor (object 5), which every layout places, under all three.
+constexpr float kFloor = CK_ST4_ARENA_FLOOR_Y;
+constexpr float kHallTop = 300.0f, kArcTop = 380.0f;
+
+CkBgcPoint ArcFoot(float degrees)
+{
+    constexpr float kEyeX = 200.0f, kEyeZ = 1008.0f, kRadius = 880.0f;
+    const float a = degrees * 3.14159265f / 180.0f;
+    return {kEyeX + kRadius * std::sin(a), kFloor, kEyeZ - kRadius * std::cos(a)};
+}
+
+// The arc's walls from each bound (degrees) to the next, or to `end`, in so many bands.
+void AddArc(std::vector<CkStagePiece>* pieces, const char* name, const std::vector<std::pair<float, int>>& walls,
+            float end)
+{
+    for (size_t k = 0; k < walls.size(); ++k) {
+        const float to = k + 1 < walls.size() ? walls[k + 1].first : end;
+        CkAddWall(pieces, name, ArcFoot(walls[k].first), ArcFoot(to), kArcTop, walls[k].second);
+    }
+}
+
+// Object `object`'s pieces (the clock's panel about the origin, which its row's entry
+// moves), or none for the door family's boxes.
+std::vector<CkStagePiece> PiecesOf(int object)
 {
     int panel = 0;
     if (ClockRowOf(object, &panel))
         return CkLateArenaPanelPieces();
-    if (object < 0 || object >= CK_ST4_ARENA_MODELS)
-        return {};
-    const float x0 = CkSt4PanelX(object) - CK_ST4_PANEL_WIDTH / 2, x1 = x0 + CK_ST4_PANEL_WIDTH;
-    const float z = CK_ST4_PANEL_Z, h = CK_ST4_PANEL_HEIGHT;
-    return {{"panel", 0, {{x0, 0, z}, {x1, 0, z}, {x0, h, z}, {x1, h, z}}}};
+    return CkSt4ArenaPieces(object);
 }
 
 } // namespace
 
-float CkSt4PanelX(int object)
+std::vector<CkStagePiece> CkSt4ArenaPieces(int object)
 {
-    // Side by side about x 0, a fifth of a panel apart.
-    return (float(object) - float(CK_ST4_ARENA_MODELS - 1) / 2) * CK_ST4_PANEL_WIDTH * 1.2f;
+    std::vector<CkStagePiece> p;
+    switch (object) {
+    case 0:
+        CkAddWall(&p, "first hall back wall", {-407, kFloor, -880}, {93, kFloor, -880}, kHallTop, 2);
+        CkAddWall(&p, "first hall left wall", {-407, kFloor, -40}, {-407, kFloor, -880}, kHallTop, 3);
+        CkAddWall(&p, "first hall right wall", {93, kFloor, -880}, {93, kFloor, -40}, kHallTop, 3);
+        break;
+    case 1: CkAddWall(&p, "second hall left wall", {-520, kFloor, 400}, {-520, kFloor, -150}, kHallTop, 3); break;
+    case 2: CkAddWall(&p, "second hall right wall", {420, kFloor, -150}, {420, kFloor, 400}, kHallTop, 3); break;
+    case 3: CkAddWall(&p, "second hall back wall", {-520, kFloor, -150}, {420, kFloor, -150}, kHallTop, 3); break;
+    case 4: AddArc(&p, "third hall left wall", {{-60.0f, 3}, {-25.0f, 3}}, 10.0f); break;
+    case 5:
+        for (float x : {-600.0f, 250.0f})
+            CkAddLevel(&p, "floor", kFloor, x, x + 850.0f, 1060.0f, -900.0f, 4);
+        break;
+    case 6: AddArc(&p, "third hall right wall", {{10.0f, 3}, {40.0f, 3}, {65.0f, 2}}, 90.0f); break;
+    default: break;
+    }
+    return p;
 }
 
 CkRgba CkSt4ArenaColour(int object)
@@ -178,12 +230,14 @@ CkRgba CkSt4ArenaColour(int object)
 
 CkItem CkSt4SceneryModelItem(int object, int nodes)
 {
-    return CkShapeOrBoxModelItem(PanelOf(object), nodes);
+    // The halls' bands and strips meet edge to edge: none of their cells' ink frames.
+    int panel = 0;
+    return CkShapeOrBoxModelItem(PiecesOf(object), nodes, ClockRowOf(object, &panel) ? 0.0f : CK_PAST_FRAME);
 }
 
 CkPicture CkSt4SceneryPicture(int object)
 {
-    const std::vector<CkStagePiece> faces = PanelOf(object);
+    const std::vector<CkStagePiece> faces = PiecesOf(object);
     if (faces.empty())
         return CkPropModelPicture(CK_ST4_SCENERY_BANK, object);
     int panel = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <vector>
 
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
@@ -50,13 +51,13 @@ bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(
 // ---- Bank 160 (stage04_zboss00) ----
 // The fight's effect set at items 0 and 5 (17 labelled trunks, each ending), and its
 // background models, 3D objects 0 to 6, which the fight's layouts place at the origin:
-// upright panels side by side behind the boss, facing the rail camera, each reading
-// "160/o<object> arena <object> panel" on a paper of its own. The door family's part
-// models follow them as objects 7 to 14 (14 the stage part's broken model), all at
-// the items the set, the part's mesh (16) and the door and lever motions (50 to 53)
-// leave free; the clock's layout-row panels after them as objects 15 to 30 (items 56
-// to 71, game/stage/background/LateArenaRows.h), each reading "160/o<object> row <row>
-// clock <mark>".
+// the halls the fight's cameras look into, walls and floor in pieces each reading
+// "160/o<object> arena <object> <hall> <piece>" on the object's own paper (CkSt4Arena).
+// The door family's part models follow them as objects 7 to 14 (14 the stage part's
+// broken model), all at the items the set, the part's mesh (16) and the door and lever
+// motions (50 to 53) leave free; the clock's layout-row panels after them as objects
+// 15 to 30 (items 56 to 71, game/stage/background/LateArenaRows.h), each reading
+// "160/o<object> row <row> clock <mark>".
 constexpr int CK_ST4_SCENERY_BANK = 160;
 constexpr int CK_ST4_SET_DATA = 0;
 constexpr int CK_ST4_SET_RESOURCES = 5;
@@ -64,13 +65,14 @@ constexpr int CK_ST4_SET_TRUNKS = 17;
 constexpr int CK_ST4_ARENA_MODELS = 7;
 // The broken model of the stage part of kind 19 (game/stage/articles/StageParts.cpp).
 constexpr int CK_ST4_BROKEN_PART_OBJECT = 14;
-constexpr float CK_ST4_PANEL_WIDTH = 60.0f;
-constexpr float CK_ST4_PANEL_HEIGHT = 100.0f;
-constexpr float CK_ST4_PANEL_Z = -120.0f;
-// The x of background model `object`'s panel centre.
-float CkSt4PanelX(int object);
+// The arena's floor, a little below the boss's lowest stand (its third area's strikes
+// sink its root 6 units).
+constexpr float CK_ST4_ARENA_FLOOR_Y = -10.0f;
+struct CkStagePiece;
+// Background model `object`'s pieces, none for the door family's boxes.
+std::vector<CkStagePiece> CkSt4ArenaPieces(int object);
 CkRgba CkSt4ArenaColour(int object);
-// Bank 160's objects: the arena's panels by their shape and picture, the door family's
+// Bank 160's objects: the arena's halls by their shape and picture, the door family's
 // boxes (`nodes` nodes) labelled by object.
 CkItem CkSt4SceneryModelItem(int object, int nodes);
 CkPicture CkSt4SceneryPicture(int object);

@@ -4,6 +4,9 @@
 // Items 0 and 1 are left for the fight's effect set.
 #pragma once
 
+#include <vector>
+
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
 constexpr int CK_ST5BOSS_BANK = 186;
@@ -44,3 +47,17 @@ constexpr int CK_ST5_CAMERA_ITEM = 15;
 CkItem CkSt5CameraItem(int camera);
 // Bank 162 with the camera at its number, empty places before it.
 CkBank CkSt5CameraBank();
+
+// The fight's hall, which the boss scene places: the boss circles the camera's spot
+// (400 in front of the origin, 50 up) up to 240 away and leaps 600 above it, and the
+// camera's enemy lock turns all the way round and up after it, so the hall closes round
+// that spot on every side, floor and ceiling too: 3D objects 0 (floor), 1 to 4 (back,
+// left, right and front walls) and 5 (ceiling) of bank 162, each in labelled bands
+// reading "162/o<object> stage 5 fight hall <piece>" on its own paper, after them the
+// pictures' archive and a texture table a model.
+constexpr int CK_ST5_HALL_OBJECTS = 6;
+struct CkStagePiece;
+std::vector<CkStagePiece> CkSt5HallPieces(int object);
+CkRgba CkSt5HallColour(int object);
+// Bank 162 as the data tree has it: the hall, and the camera at its number.
+CkBank CkSt5CommonBank();

@@ -25,29 +25,21 @@ std::vector<CkStagePiece> CkLateArenaPanelPieces()
 
 CkBank CkLateArenaBank(int bank)
 {
-    // The rows' panels in object order: models first, then the archive of their
-    // pictures and a texture table a model.
-    const CkPictureLayout layout = CkSceneryLayout();
+    // The rows' panels in object order.
     const std::vector<CkStagePiece> pieces = CkLateArenaPanelPieces();
-    std::vector<CkItem> list;
-    std::vector<CkPicture> pictures;
+    std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>> shapes;
     for (const LateArenaRow& row : LateArenaRows) {
         if (row.bank != bank)
             continue;
         for (int k = 0; k < row.count; ++k) {
             const int object = row.firstObject + k;
-            pictures.push_back(CkPiecesPicture(std::to_string(bank) + "/o" + std::to_string(object) + " row " +
-                                                   std::to_string(row.row) + " " + row.name + " " +
-                                                   row.panels[k].name,
-                                               pieces, CkBankColour(bank, object)));
-            list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
+            shapes.emplace_back(pieces, CkPiecesPicture(std::to_string(bank) + "/o" + std::to_string(object) + " row " +
+                                                            std::to_string(row.row) + " " + row.name + " " +
+                                                            row.panels[k].name,
+                                                        pieces, CkBankColour(bank, object)));
         }
     }
-    if (list.empty())
+    if (shapes.empty())
         return CkBank{bank, {}, {}};
-    const size_t models = list.size();
-    list.emplace_back("HTEX", CkTextureArchive(pictures));
-    for (size_t k = 0; k < models; ++k)
-        list.push_back(CkTextureTableItem(uint32_t(k)));
-    return CkBank{bank, {list}, {}};
+    return CkBank{bank, {CkShapeModelItems(shapes)}, {}};
 }

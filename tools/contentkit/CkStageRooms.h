@@ -17,7 +17,10 @@ struct CkStageRoom {
     float travel; // the rail camera's sideways move
     // The room's size, CkRoomBank's unless a scene's rides need more: the crane's riders
     // over the entrance hang 56-65 units back, the platform's escalator climbs to 81
-    // units back by the left wall and the train passes 123 units back.
+    // units back by the left wall and the train passes 123 units back. The clock hall's
+    // back wall stands below the camera's eye (6 up), so that the clock the hall's scenes
+    // place beyond it (layout rows 24 and 25, 310 units back, 12 to 116 up) shows whole
+    // over it.
     CkRoomSize size = {};
 };
 
@@ -26,7 +29,7 @@ inline constexpr CkStageRoom CK_STAGE_ROOMS[] = {
     {2, 135, "stage 2 lift hall", -6.0f},
     {2, 138, "stage 2 warehouse", 8.0f},
     {3, 144, "stage 3 platform", -8.0f, {120.0f, 190.0f, 30.0f}},
-    {3, 151, "stage 3 tunnel", 6.0f},    {4, 155, "stage 4 clock hall", -6.0f},
+    {3, 151, "stage 3 tunnel", 6.0f},    {4, 155, "stage 4 clock hall", -6.0f, {60.0f, 80.0f, 20.0f, 5.0f}},
     {5, 164, "stage 5 road", 8.0f},      {5, 166, "stage 5 street", -8.0f},
     {6, 171, "stage 6 gate", 6.0f},      {6, 173, "stage 6 hall", -6.0f},
 };

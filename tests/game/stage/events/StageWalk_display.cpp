@@ -11,8 +11,11 @@
 // ends in the stage's FINISH. On the way every bank of the stage's row loads, the
 // zako types the stage places are made and each the gun can reach is wounded by it,
 // and the check points passed are those of the route's lists. On a display, which the
-// banks' textures need.
+// banks' textures need; the fights of stages 4 and 5 are also drawn every few seconds,
+// and the window shows their hall round the boss, not the clear colour.
 #include <gtest/gtest.h>
+
+#include <GL/gl.h>
 
 // Before X11's headers (through the event kit), whose macros would hide the command
 // table's and the collision files' own names in the files compiled after this one.
@@ -55,6 +58,8 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
 // After the event kit: it undoes X11's DestroyAll for the collision files.
 #include "tests/fixtures/EventSceneHost.h"
 
@@ -79,6 +84,16 @@ constexpr int kPullEvery = 4;
 // The mouse buttons that stand for the trigger and for a shake of the gun.
 constexpr uint8_t kGunTrigger = 0x01;
 constexpr uint8_t kGunShake = 0x02;
+constexpr int kWidth = 640, kHeight = 480;
+// How much of the window a fight's hall's papers must fill (its labels' ink, the boss
+// and the gauges take the rest) and how near a pixel must be to a paper; how far round
+// the boss's centre, in pixels, the hall is looked for, in patches how wide, which show
+// it when a quarter of them is paper (the rest may be a label's strokes).
+constexpr float kHallShare = 0.6f;
+constexpr int kPaperReach = 24;
+constexpr float kAround = 48.0f;
+constexpr int kPatch = 17;
+constexpr float kPatchPaper = 0.25f;
 
 struct WalkCase {
     const char* name;
@@ -87,6 +102,9 @@ struct WalkCase {
     std::vector<int> scenes;      // the scenes in the order played
     std::vector<int> checkPoints; // passed at the end
     std::set<int> zako;           // the types made
+    // The frames of the fight (counted from the boss's coming) at which the window is
+    // looked at for its hall (the right way's fight is the left's).
+    std::vector<int> looks = {};
 };
 
 const WalkCase kWalks[] = {
@@ -98,9 +116,13 @@ const WalkCase kWalks[] = {
      {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
     {"Stage3Right", 2, kRight, {0, 2, 3, 5, 6, 8, 9}, {19, 20, 21, 23, 24, 26, 27},
      {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
-    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31}},
+    {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31},
+     // The first area from either spot, the second, the second's last spots, the third.
+     {200, 1200, 2000, 2600, 3200}},
     {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}},
-    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32}},
+    {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32},
+     // Rising, then circling high.
+     {100, 200}},
     {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}},
 };
 
@@ -201,6 +223,63 @@ bool InReach(const KfVectorNNGL& at)
     return CBgColliMgr::CheckCollision(&line, 1, COLORDER_01, 1) == 0;
 }
 
+// The papers of the hall a fight's scenery places round the boss: stage 4's, whose
+// layouts place bank 160's first objects, and stage 5's in bank 162.
+std::vector<CkRgba> HallPapers(int stage)
+{
+    std::vector<CkRgba> papers;
+    if (stage == 3)
+        for (int object = 0; object < CK_ST4_ARENA_MODELS; ++object)
+            papers.push_back(CkSt4ArenaColour(object));
+    if (stage == 4)
+        for (int object = 0; object < CK_ST5_HALL_OBJECTS; ++object)
+            papers.push_back(CkSt5HallColour(object));
+    return papers;
+}
+
+// Whether the read-back pixel (RGB) shows one of the papers.
+bool OnPaper(const uint8_t* pixel, const std::vector<CkRgba>& papers)
+{
+    return std::any_of(papers.begin(), papers.end(), [&](const CkRgba& c) {
+        return std::abs(pixel[0] - c.r) <= kPaperReach && std::abs(pixel[1] - c.g) <= kPaperReach &&
+               std::abs(pixel[2] - c.b) <= kPaperReach;
+    });
+}
+
+// What the window shows of the hall: the share of its pixels on the papers, and of the
+// eight patches `kAround` pixels round (x, y), from the top, those wholly in the window
+// and of them those showing the hall.
+struct HallSeen {
+    float share = 0.0f;
+    int around = 0, aroundHall = 0;
+};
+HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& papers, float x, float y)
+{
+    auto onPaper = [&](int px, int py) {
+        return OnPaper(&rgb[(size_t(kHeight - 1 - py) * kWidth + size_t(px)) * 3], papers);
+    };
+    HallSeen seen;
+    // Every other pixel of every other row: the walls and floor are far larger.
+    int count = 0;
+    for (int py = 0; py < kHeight; py += 2)
+        for (int px = 0; px < kWidth; px += 2)
+            count += onPaper(px, py);
+    seen.share = float(count) / float(kWidth * kHeight / 4);
+    for (int k = 0; k < 8; ++k) {
+        const float a = float(k) * 0.785398f;
+        const int x0 = int(x + kAround * std::cos(a)) - kPatch / 2, y0 = int(y + kAround * std::sin(a)) - kPatch / 2;
+        if (x0 < 0 || y0 < 0 || x0 + kPatch > kWidth || y0 + kPatch > kHeight)
+            continue;
+        ++seen.around;
+        int paper = 0;
+        for (int py = y0; py < y0 + kPatch; ++py)
+            for (int px = x0; px < x0 + kPatch; ++px)
+                paper += onPaper(px, py);
+        seen.aroundHall += float(paper) >= kPatchPaper * float(kPatch * kPatch);
+    }
+    return seen;
+}
+
 // Player 1's gun as the desk's mouse drives it when no I/O board is fitted.
 class WalkGun : public CGunMgrHost {
 public:
@@ -220,8 +299,8 @@ protected:
     {
         capture = std::make_unique<IzErrorCapture>();
         // A display of the cabinet's smaller size: the banks' textures go up to it.
-        ConfigMgr_Init(640, 480);
-        ASSERT_TRUE(window.Open(640, 480));
+        ConfigMgr_Init(kWidth, kHeight);
+        ASSERT_TRUE(window.Open(kWidth, kHeight));
         nnCheckSupportedGLExtensions();
         InitCorvenna();
         EnvMgrInit();
@@ -267,10 +346,22 @@ protected:
         ConfigMgr_Finish();
     }
 
-    // A frame of the tree, then the loads it queued.
-    void Step()
+    // A frame of the tree, then the loads it queued. With `shown`, the frame is first
+    // drawn into the window over the clear colour (black) and read back there (rows from
+    // the bottom, RGB).
+    void Step(std::vector<uint8_t>* shown = nullptr)
     {
         frame.Frame(true);
+        if (shown) {
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            g_EnvMgr->RenderEnv(-1);
+            glFinish();
+            shown->assign(size_t(kWidth) * kHeight * 3, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, shown->data());
+        }
         if (JobMgr_GetNumQueuedJob() > 0)
             g_pJobMgr->Flush();
         HySystemEndFrame();
@@ -306,8 +397,28 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     CZakoBase* aimed = nullptr;
     float aimedHp = 0.0f;
     int aimedAmmo = 0;
+    const std::vector<CkRgba> papers = HallPapers(c.stage);
+    int looks = 0;
+    std::vector<uint8_t> shown;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
-        Step();
+        // The fight drawn at its frames: its hall fills the window and stands round the
+        // boss wherever the camera shows it.
+        const bool look = pEnemyMgr->m_pBoss && std::count(c.looks.begin(), c.looks.end(), bossFrames);
+        Step(look ? &shown : nullptr);
+        if (look && pEnemyMgr->m_pBoss) {
+            KfVectorNNGL centre;
+            float x = -1.0f, y = -1.0f;
+            pEnemyMgr->m_pBoss->GetCenterPos(centre);
+            centre.w = 1.0f;
+            const bool boss = OnScreen(centre, &x, &y) && x >= 0.0f && y >= 0.0f && x < kWidth && y < kHeight;
+            const HallSeen seen = SeeHall(shown, papers, x, y);
+            ++looks;
+            EXPECT_GE(seen.share, kHallShare) << "fight frame " << bossFrames << ": the hall fills the window";
+            if (boss) {
+                EXPECT_GE(seen.aroundHall, seen.around - 1)
+                    << "fight frame " << bossFrames << ": the hall round the boss at " << x << ", " << y;
+            }
+        }
         // The pull went through the gun and the player (a round gone) into the frame's scan.
         if (aimed && player->m_Ammo < aimedAmmo &&
             std::count(std::begin(pEnemyMgr->m_pZako), std::end(pEnemyMgr->m_pZako), aimed) && aimed->m_HP < aimedHp)
@@ -392,6 +503,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
             << "scene " << scenes.back() << " stalls";
     }
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, side->game->m_Phase) << "the fight's FINISH clears the stage";
+    EXPECT_EQ(int(c.looks.size()), looks) << "the fight was looked at whenever asked";
     EXPECT_EQ(nullptr, pEvtMgr->m_Main.record);
     EXPECT_EQ(c.scenes, scenes);
     EXPECT_EQ(c.zako, zako);
