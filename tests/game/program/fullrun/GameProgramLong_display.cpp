@@ -364,10 +364,22 @@ void DeskPlayer::Run()
 // two leave at a few frames a second; the long runs run alone.
 int DeskRasterThreads() { return std::clamp(int(std::thread::hardware_concurrency()), 2, 8); }
 
-// The settings of an easy whole game in the simulated EEPROM of the state folder under
-// `dir`, written by the game's own configuration manager: the easiest difficulty and
-// the most lives.
-void WriteEasiestSettings(const TempDir& dir)
+// The ranking the long runs' board holds: the default rows at a hundredth of their
+// scores. The stand-in's six stages hold a fraction of the zako the default rows were
+// set for, and a cleared game's total stays under the lowest of them (75000): against
+// these the run's total enters the table, and its name entry is written.
+UserRankData LowRanking()
+{
+    UserRankData r = UserRankData_DefaultTbl_JPN;
+    for (tagRANKDATA& row : r.row)
+        row.score /= 100;
+    return r;
+}
+
+// The board of an easy whole game in the simulated EEPROM and backup memory of the
+// state folder under `dir`, written by the game's own configuration manager: the
+// easiest difficulty and the most lives, and the low ranking.
+void WriteEasyBoard(const TempDir& dir)
 {
     GameMgrBoard board;
     board.PowerOnAndStart(0);
@@ -376,6 +388,8 @@ void WriteEasiestSettings(const TempDir& dir)
     eep.lifeInitial = 9;
     eep.lifeMax = 9;
     ConfigMgr_ReqEepDataUpdate();
+    *pConfigMgr->m_pRank = LowRanking();
+    ConfigMgr_ReqRankDataUpdate();
     board.AdvanceMilli(CONFIGMGR_BOOK_WRITE_MS + 1);
     ConfigMgr_ExecServer();
     board.PowerOff();
@@ -385,6 +399,7 @@ void WriteEasiestSettings(const TempDir& dir)
     for (const UserEepData& c : copies)
         ASSERT_TRUE(c.difficulty == 0 && c.lifeInitial == 9 && c.lifeMax == 9);
     dir.Write("state/sim/eeprom.bin", image);
+    dir.Write("state/sim/baseboard-sram.bin", board.Dir().Read(std::string(PL_SIM_SRAM_FILE).substr(1)));
 }
 
 // Looks at the output once a second until `done` says it is complete, the program
@@ -531,14 +546,14 @@ bool SameRow(const tagRANKDATA& a, const tagRANKDATA& b)
     return a.score == b.score && memcmp(a.name, b.name, sizeof a.name) == 0 && a.grade == b.grade;
 }
 
-// The rows of a ranking that are not the default table's, which a new power-on starts
-// with.
+// The rows of a ranking that are not the long runs' low ranking, which their board
+// starts with.
 std::vector<tagRANKDATA> NewRows(const tagRANKDATA* rows)
 {
     std::vector<tagRANKDATA> fresh;
     for (int i = 0; i < CONFIGMGR_RANK_ROWS; ++i) {
         bool known = false;
-        for (const tagRANKDATA& d : UserRankData_DefaultTbl_JPN.row)
+        for (const tagRANKDATA& d : LowRanking().row)
             known = known || SameRow(rows[i], d);
         if (!known)
             fresh.push_back(rows[i]);
@@ -554,7 +569,7 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     TempDir dir;
     dir.Write("state/var/tmp/warning", "");
     dir.Write("state/var/tmp/mwlogo", "");
-    WriteEasiestSettings(dir);
+    WriteEasyBoard(dir);
     Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
     const bool reached = WaitLong(game, std::chrono::hours(4), [](const std::string& out) {
@@ -651,7 +666,7 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
 TEST(GameProgram, PlaysAWholeGameToTheRanking)
 {
     TempDir dir;
-    WriteEasiestSettings(dir);
+    WriteEasyBoard(dir);
     Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
     DeskPlayer player;
     auto ranked = [](const std::string& out) {
@@ -686,7 +701,12 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     const BackupAfterTheGame backup = ReadBackup(dir);
     EXPECT_TRUE(backup.bothRankCopiesValid);
     const std::vector<tagRANKDATA> fresh = NewRows(backup.rows);
-    ASSERT_EQ(1u, fresh.size()) << "the run's row";
+    ASSERT_EQ(1u, fresh.size()) << "the run's row; the rows' scores: " << [&] {
+        std::string scores;
+        for (const tagRANKDATA& row : backup.rows)
+            scores += std::to_string(row.score) + " ";
+        return scores;
+    }();
     EXPECT_EQ(-999, fresh[0].endMark) << "a name was entered";
     for (const UserRankData& copy : backup.rank)
         EXPECT_EQ(1u, NewRows(copy.row).size()) << "the run's row in both copies";
