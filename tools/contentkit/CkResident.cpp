@@ -94,6 +94,9 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     // Shared: the information caption, banners, the catch gauge and its prompts.
     {8, 288, 32}, {17, 288, 56}, {38, 288, 80}, {39, 288, 176}, {40, 288, 200},
     {41, 288, 224}, {42, 288, 248}, {35, 288, 440},
+    // The game's continue countdown, offered when every player is out, mid-screen
+    // beside the players' own: at the origin the credit display would hide it.
+    {CK_GAME_COUNT_ITEM, 288, 296},
     // A boss's gauges, left of the middle column: life frame, cancel-line marker, life
     // bar, cancel frame, cancel bar. Its point markers (6, 7) stay at the origin: the
     // boss moves them to where its model is on screen.

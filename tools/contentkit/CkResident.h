@@ -90,6 +90,8 @@ constexpr int CK_HUD_SCENE_ITEMS[] = {17, 25, 26, 35, 38, 39, 40, 41, 42};
 constexpr int CK_HUD_CROPS_ITEM = 54;
 constexpr int CK_HUD_TEXTURE_ITEM = 57;
 constexpr int CK_HUD_LAST_ANIM_BANK = 33;
+// The scene item of the game manager's continue countdown (with a place of its own).
+constexpr int CK_GAME_COUNT_ITEM = 18;
 // The scene items of a boss's life and cancel gauges, each with a place of its own.
 constexpr int CK_BOSS_GAUGE_ITEMS[] = {0, 1, 2, 3, 4};
 // Bank 61's screen elements each at a place of their own inside the smallest layout

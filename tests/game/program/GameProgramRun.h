@@ -173,6 +173,8 @@ inline int CountIn(const std::string& text, const std::string& what)
 struct WindowPicture {
     int width = 0, height = 0;
     std::vector<uint8_t> rgb;
+    // The red, green and blue bytes of pixel (x, y), y from the top.
+    const uint8_t* At(int x, int y) const { return &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3]; }
 };
 
 inline WindowPicture ReadWindow(Display* d, Window w)

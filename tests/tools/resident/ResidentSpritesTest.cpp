@@ -118,7 +118,7 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         player.CalcScene(true);
         return player.GetDrawQueue(0)->corners[0];
     };
-    for (int item : {5, 6, 7, 18, 52}) {
+    for (int item : {5, 6, 7, 52}) {
         EXPECT_FLOAT_EQ(0.0f, corner(item).x) << "item " << item;
         EXPECT_FLOAT_EQ(0.0f, corner(item).y) << "item " << item;
     }
@@ -126,6 +126,9 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         EXPECT_EQ(1, std::count_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
                                    [item](const CkSpritePlace& p) { return p.item == item; }))
             << "the manager's item " << item << " has one place";
+    EXPECT_EQ(1, std::count_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
+                               [](const CkSpritePlace& p) { return p.item == CK_GAME_COUNT_ITEM; }))
+        << "the game's continue countdown has one place";
     for (int item : CK_BOSS_GAUGE_ITEMS)
         EXPECT_EQ(1, std::count_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
                                    [item](const CkSpritePlace& p) { return p.item == item; }))

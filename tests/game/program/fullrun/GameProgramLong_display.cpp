@@ -212,12 +212,14 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // boss's point marker shows (its weak point is open), every shot goes at the marker's
 // point; a marker still there after 48 pulls at it may be a boss's catch, and every
 // fourth pull at it from then on is followed by a shake of the gun (key F4) and its
-// reload waited out. A press is held until the game has read the board after it: the
-// window shows a new frame (the board is read as a frame begins), or a second and a half
-// on a still screen. Every 24 shots the gun leaves the window to reload and presses start
-// there, which takes a continue whenever one is offered, and every fourth time the
-// sub-weapon button; four coins every 40 shots, one after a shot, keep credits for the
-// continues; both wait while the shots go at a marker, up to six shots (DeskErrands).
+// reload waited out. While the game's continue countdown shows, the desk pulls no
+// trigger (a pull hurries the countdown on) but presses start, with a coin before each
+// start after the first in case the credits ran out. A press is held until the game has
+// read the board after it: the window shows a new frame (the board is read as a frame
+// begins), or a second and a half on a still screen. Every 24 shots the gun leaves the
+// window to reload, start pressed there too, and every fourth time the sub-weapon
+// button; four coins every 40 shots, one after a shot, keep credits for the continues;
+// both wait while the shots go at a marker, up to six shots (DeskErrands).
 // In the last stage (the test tells it when that begins) the sweep keeps to the middle
 // half of the window, where the last boss stands. The game starts with four coins and a
 // start in the attract play.
@@ -240,9 +242,15 @@ private:
     uint64_t Fingerprint();
     // Holds until the window shows a new frame after the call, or `limit` on a still one.
     void NextFrame(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
-    // The point a boss's point marker stands at (its sprite's top left corner), when one
-    // shows: a patch of the common sprites' paper outside the cells of their fixed places.
-    bool MarkerAim(int* x, int* y);
+    // What the window shows before a pull: whether the game's continue countdown does,
+    // and else the point a boss's point marker stands at (its sprite's top left corner),
+    // when one shows: a patch of the common sprites' paper outside the cells of their
+    // fixed places.
+    struct Sight {
+        bool countdown = false, marker = false;
+        int x = 0, y = 0;
+    };
+    Sight Look();
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
     void Button(unsigned button, bool down) { XTestFakeButtonEvent(d_, button, down, CurrentTime); }
     // A press seen by the game, then its release seen.
@@ -298,14 +306,16 @@ void DeskPlayer::NextFrame(std::chrono::milliseconds limit)
     }
 }
 
-bool DeskPlayer::MarkerAim(int* x, int* y)
+DeskPlayer::Sight DeskPlayer::Look()
 {
+    Sight s;
     const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
     if (p.rgb.empty())
-        return false;
-    return DeskMarkerAim(
-        p.width, p.height, [&](int px, int py) { return &p.rgb[(size_t(py) * size_t(p.width) + size_t(px)) * 3]; }, x,
-        y);
+        return s;
+    const DeskPixels rgb = [&](int x, int y) { return p.At(x, y); };
+    s.countdown = DeskContinueShows(p.width, p.height, rgb);
+    s.marker = !s.countdown && DeskMarkerAim(p.width, p.height, rgb, &s.x, &s.y);
+    return s;
 }
 
 void DeskPlayer::Run()
@@ -326,12 +336,22 @@ void DeskPlayer::Run()
     offWindow();
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
-    int markerShots = 0;
+    int markerShots = 0, starts = 0;
     DeskErrands errands;
-    for (int shot = 0; !stop_; ++shot) {
+    for (int shot = 0; !stop_;) {
+        const Sight sight = Look();
+        if (sight.countdown) {
+            if (starts++ > 0)
+                coins(1);
+            Pull([&](bool down) { Key(XK_1, down); });
+            continue;
+        }
+        starts = 0;
         int x = 0, y = 0;
-        DeskSweepPoint(shot, &x, &y, middle_);
-        const bool boss = MarkerAim(&x, &y);
+        DeskSweepPoint(shot++, &x, &y, middle_);
+        const bool boss = sight.marker;
+        if (boss)
+            x = sight.x, y = sight.y;
         bossShots_ += boss;
         if (w_)
             XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
@@ -589,8 +609,9 @@ TEST(GameProgram, ShootsThroughStageOneIntoStageTwo)
     EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(65) + "\n")) << "no game over: " << out;
 }
 
-// A game left alone: a coin and a start, then nothing. The continue runs out, and the
-// game-over scene walks the characters along the route the passed check points cover:
+// A game left alone: a coin and a start, then nothing. The continue countdown shows
+// where the desk looks for it (at its place, clear of the credit display), runs out, and
+// the game-over scene walks the characters along the route the passed check points cover:
 // read back from the window while the walk runs, the map's labels, read texel by texel,
 // place the map, name stage 1's route lists, "65/5 route 0" among them, and the glowing
 // trail lies on the lists they name. Then message 7, the ranking; the bookkeeping holds
@@ -612,7 +633,7 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     // Frames of the walk whose map labels place the map, the trail on the route lists
     // they name (stage 1's, list 0 among them); the read with the most trail for the
     // message.
-    int labelledFrames = 0;
+    int labelledFrames = 0, countdownFrames = 0;
     GameOverMapRead most;
     const bool ranked = WaitLong(
         game, std::chrono::hours(3),
@@ -621,13 +642,17 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
             return over != std::string::npos && out.find("=== [7]", over) != std::string::npos;
         },
         [&](const std::string& out) {
-            if (out.find("\n" + BankEntry(65) + "\n") == std::string::npos || out.find("=== [7]") != std::string::npos)
+            if (out.find("=== [8]") == std::string::npos || out.find("=== [7]") != std::string::npos)
                 return;
             if (!w)
                 w = FindWindow(d, kTitle);
             const WindowPicture p = w ? ReadWindow(d, w) : WindowPicture{};
             if (p.width != kWalkWidth || p.height != kWalkHeight)
                 return;
+            if (out.find("\n" + BankEntry(65) + "\n") == std::string::npos) {
+                countdownFrames += DeskContinueShows(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+                return;
+            }
             const GameOverMapRead map = ReadGameOverMap(p.rgb, p.width, p.height);
             if (map.placed && map.TrailPixels() >= most.TrailPixels())
                 most = map;
@@ -648,6 +673,7 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     EXPECT_EQ(0, CountIn(out, "\n" + BankEntry(71) + "\n")) << "no result screen: " << out;
     EXPECT_LT(out.find("=== [8]"), out.find("\n" + BankEntry(65) + "\n"));
     EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
+    EXPECT_GE(countdownFrames, 1) << "the continue countdown seen before the game over";
     EXPECT_GE(labelledFrames, 1) << "a frame of the walk with the trail on the lists the map's labels name: "
                                  << most;
     const BackupAfterTheGame backup = ReadBackup(dir);

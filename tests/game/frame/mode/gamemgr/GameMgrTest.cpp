@@ -56,6 +56,7 @@
 #include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkEnding.h"
 #include "tools/contentkit/CkPlRanking.h"
+#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkResult.h"
 
 namespace {
@@ -515,6 +516,9 @@ TEST_F(GameMgrTest, TheCountdownSpriteFollowsTheCountThenPlaysGameOverAndClosing
     Frame();
     EXPECT_EQ(0, game->m_CountShown);
 }
+
+// The stand-in bank gives the countdown the game reads a place where a player sees it.
+static_assert(GMMGR_COUNT_BANK == CK_HUD_BANK && GMMGR_COUNT_ITEM == CK_GAME_COUNT_ITEM);
 
 // The countdown sprite's scene comes from bank 61 when the players have their crops;
 // game over frees the mode's banks and keeps the resident ones.
