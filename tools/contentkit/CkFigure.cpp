@@ -59,6 +59,52 @@ void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap)
     o.materials = {m};
 }
 
+namespace {
+
+// A node's own box: 24 corners, four a face, each face spanning the whole picture
+// upright as seen from outside, and one strip of two triangles a face, wound
+// counter-clockwise from outside.
+void AddNodeBox(NnObjectDesc& o, const CkNodeBox& box, const NNS_VECTOR& node)
+{
+    // The axes of the face's normal, of its picture's rightward and upward directions,
+    // and their signs.
+    struct Face {
+        int normal, right, up;
+        float n, r, u;
+    };
+    static const Face faces[] = {
+        {2, 0, 1, 1, 1, 1},  {2, 0, 1, -1, -1, 1}, {0, 2, 1, 1, -1, 1},
+        {0, 2, 1, -1, 1, 1}, {1, 0, 2, 1, 1, -1},  {1, 0, 2, -1, 1, 1},
+    };
+    NnVtxListDesc v;
+    v.format = NND_VTXFMT_POSITION | NND_VTXFMT_TEXCOORD0;
+    v.vertexCount = 24;
+    std::vector<float> data;
+    NnPrimListDesc p;
+    for (const Face& f : faces) {
+        const uint16_t first = uint16_t(data.size() / 5);
+        // Bottom left, bottom right, top left, top right.
+        for (int corner = 0; corner < 4; ++corner) {
+            const float r = corner & 1 ? 1.0f : -1.0f, u = corner & 2 ? 1.0f : -1.0f;
+            std::array<float, 3> at = {box.centre[0] - node.x, box.centre[1] - node.y, box.centre[2] - node.z};
+            at[size_t(f.normal)] += f.n * box.half[size_t(f.normal)];
+            at[size_t(f.right)] += f.r * r * box.half[size_t(f.right)];
+            at[size_t(f.up)] += f.u * u * box.half[size_t(f.up)];
+            data.insert(data.end(), at.begin(), at.end());
+            data.push_back(corner & 1 ? 1.0f : 0.0f);
+            data.push_back(corner & 2 ? 0.0f : 1.0f);
+        }
+        p.strips.push_back({first, uint16_t(first + 1), uint16_t(first + 2), uint16_t(first + 3)});
+    }
+    v.data = NnBytes(data);
+    v.arrays = {{NND_VTXFMT_POSITION, 3, 0x1406 /* GL_FLOAT */, 20, 0},
+                {NND_VTXFMT_TEXCOORD0, 2, 0x1406, 20, 12}};
+    o.vtxLists.push_back(v);
+    o.primLists.push_back(p);
+}
+
+} // namespace
+
 NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
 {
     std::vector<int16_t> parents = figure.parents;
@@ -99,6 +145,17 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     for (NNS_OBJECT_NODE& node : o.nodes)
         node.invBind = NnNode(0, 0).invBind;
     o.radius = reach + 2 * figure.half;
+    // A node's own box bounds it; the object's sphere takes it in wherever the node
+    // turns about its place.
+    for (const CkNodeBox& box : figure.boxes) {
+        NNS_OBJECT_NODE& node = o.nodes[size_t(box.node)];
+        const NNS_VECTOR& at = world[size_t(box.node)];
+        node.center = {box.centre[0] - at.x, box.centre[1] - at.y, box.centre[2] - at.z};
+        node.boxSize = {box.half[0], box.half[1], box.half[2]};
+        node.radius = std::hypot(box.half[0], box.half[1], box.half[2]);
+        o.radius = std::max(o.radius, std::hypot(at.x, at.y, at.z) +
+                                          std::hypot(node.center.x, node.center.y, node.center.z) + node.radius);
+    }
     CkUnlitPictureMaterial(o, 0x2901 /* GL_REPEAT */);
 
     // The box: eight corners, each with the texture coordinates of its x and y, so the
@@ -126,6 +183,11 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     NnSubobjDesc s;
     for (int n = 0; n < figure.nodes; ++n)
         s.meshSets.push_back({n, n, 0, 0, 0});
+    for (const CkNodeBox& box : figure.boxes) {
+        const int list = int(o.vtxLists.size());
+        AddNodeBox(o, box, world[size_t(box.node)]);
+        s.meshSets[size_t(box.node)].vtxList = s.meshSets[size_t(box.node)].primList = list;
+    }
     s.texIndexes = {0};
     o.subobjs = {s};
     return o;

@@ -17,6 +17,16 @@
 // Half the side of a node's box, in model units.
 constexpr float CK_BOX_HALF = 0.25f;
 
+// A node whose box is drawn at a size of its own: half its sides along x, y and z and
+// its centre in the figure's bind pose. The node carries it: it moves and turns with
+// the node, about the node's place. Each of its six faces shows the whole picture
+// upright, so the label reads from any side.
+struct CkNodeBox {
+    int node;
+    std::array<float, 3> half;
+    std::array<float, 3> centre = {};
+};
+
 struct CkFigureDesc {
     int nodes = 1;
     // Parent of each node (depth first; -1 for the root). Empty: node 0 is the root,
@@ -26,6 +36,10 @@ struct CkFigureDesc {
     float spacing = 0.6f;
     // Half the side of every box.
     float half = CK_BOX_HALF;
+    // Nodes drawn as boxes of their own size in place of the common box: a figure whose
+    // nodes lie close together (where its hit shapes and motions put them) still shows
+    // as large as the game's cameras need to see it.
+    std::vector<CkNodeBox> boxes = {};
 };
 
 // One unlit kind-1 material on texture 0 (white, opaque), with the texture's wrap mode

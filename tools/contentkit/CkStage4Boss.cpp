@@ -66,7 +66,7 @@ CkEncItem CkSt4BossCollision()
 CkBank CkSt4BossBank()
 {
     std::vector<CkItem> list;
-    list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_ST4BOSS_NODES, {}, 0.6f}));
+    list.emplace_back("HMDL", CkModelImage(CkFigureDesc{CK_ST4BOSS_NODES, {}, 0.6f, CK_BOX_HALF, {CK_ST4BOSS_BODY}}));
     while (int(list.size()) < CK_ST4BOSS_FIRST_MOTION)
         list.push_back(CkEmptyItem());
     // The states move the boss themselves: its motions keep the root where it stands.

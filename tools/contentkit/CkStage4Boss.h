@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -20,6 +21,14 @@ constexpr int CK_ST4BOSS_COLLISION_ITEM = CK_ST4BOSS_LAST_MOTION + 3;
 constexpr int CK_ST4_CAMERA_BANK = 154;
 constexpr int CK_ST4_FIRST_CAMERA = 2;
 constexpr int CK_ST4_LAST_CAMERA = 7;
+
+// The boss's nodes lie within 9 units of its root, where its hit shapes and the fight's
+// marker need them; its body node (90, which hits shake) carries a body of a size the
+// fight's cameras show from 400 to 820 units away: 72 wide, 140 tall (from the root's
+// level up) and 48 deep, a third of the 640 x 480 window's height and more up close, a
+// fifth from the third area's camera, its label's glyphs over 10 pixels tall.
+constexpr int CK_ST4BOSS_BODY_NODE = 90;
+constexpr CkNodeBox CK_ST4BOSS_BODY = {CK_ST4BOSS_BODY_NODE, {36.0f, 70.0f, 24.0f}, {0.0f, 70.0f, 0.0f}};
 
 // The frames of boss motion `motion` and of fight camera `camera`.
 int CkSt4BossMotionFrames(int motion);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -15,6 +16,19 @@ constexpr int CK_ST5BOSS_CLOAK_NODES = 38;
 constexpr int CK_ST5BOSS_FIRST_MODEL_ITEM = 2;
 constexpr int CK_ST5BOSS_FIRST_MOTION = 7;
 constexpr int CK_ST5BOSS_LAST_MOTION = 60;
+
+// The figures' nodes lie within 4 units of their roots, where the hit shapes and the
+// cloak's triangles need them; two nodes carry the bodies the fight's camera shows from
+// 200 to 270 units away. The centre (22) carries a body 24 wide, 56 tall and 20 deep
+// about the centre, the hands and the weak point: alone a quarter of the 640 x 480
+// window's height and more, its label's glyphs over 10 pixels tall, on its narrow side
+// too (which the motions turn to the camera). The cloak's node 1 (which its motions
+// leave unturned) carries a cloak 40 wide, 42 tall and 26 deep, which the game draws
+// with its root 4.44 below the centre's node: hanging from the centre's level, round the
+// body's lower half. The bits swing out 30 units and more to the sides, past both.
+constexpr int CK_ST5BOSS_CENTRE_NODE = 22;
+constexpr CkNodeBox CK_ST5BOSS_BODY = {CK_ST5BOSS_CENTRE_NODE, {12.0f, 28.0f, 10.0f}, {0.0f, 2.0f, 0.0f}};
+constexpr CkNodeBox CK_ST5BOSS_CLOAK = {1, {20.0f, 21.0f, 13.0f}, {0.0f, -15.0f, 0.0f}};
 
 // Whether motion `motion` of the bank poses the cloak (else the body).
 bool CkSt5BossCloakMotion(int motion);

@@ -12,7 +12,8 @@
 // zako types the stage places are made and each the gun can reach is wounded by it,
 // and the check points passed are those of the route's lists. On a display, which the
 // banks' textures need; the fights of stages 4 and 5 are also drawn every few seconds,
-// and the window shows their hall round the boss, not the clear colour.
+// and the window shows their boss's figure large enough to see and read, and their hall
+// round it, not the clear colour.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -87,13 +88,19 @@ constexpr uint8_t kGunShake = 0x02;
 constexpr int kWidth = 640, kHeight = 480;
 // How much of the window a fight's hall's papers must fill (its labels' ink, the boss
 // and the gauges take the rest) and how near a pixel must be to a paper; how far round
-// the boss's centre, in pixels, the hall is looked for, in patches how wide, which show
-// it when a quarter of them is paper (the rest may be a label's strokes).
+// the boss's figure (as far as its pictures' paper shows, and its centre), in pixels,
+// the hall is looked for, in patches how wide, which show it when a quarter of them is
+// paper (the rest may be a label's strokes).
 constexpr float kHallShare = 0.6f;
 constexpr int kPaperReach = 24;
-constexpr float kAround = 48.0f;
+constexpr int kAround = 48;
 constexpr int kPatch = 17;
 constexpr float kPatchPaper = 0.25f;
+// The boss's figure at a fight's frames: a fifth of the window's height at least, where
+// a face of its boxes shows its label's glyphs (an eighth of the face) 12 pixels tall,
+// and that many of its pictures' pixels (a person sees the boss, a screenshot reads it).
+constexpr int kBossRows = kHeight / 5;
+constexpr int kBossPixels = 2000;
 
 struct WalkCase {
     const char* name;
@@ -237,6 +244,16 @@ std::vector<CkRgba> HallPapers(int stage)
     return papers;
 }
 
+// The paper of the fight's boss's pictures: its figure bank's colour.
+std::vector<CkRgba> BossPaper(int stage)
+{
+    if (stage == 3)
+        return {CkBankColour(CK_ST4BOSS_BANK)};
+    if (stage == 4)
+        return {CkBankColour(CK_ST5BOSS_BANK)};
+    return {};
+}
+
 // Whether the read-back pixel (RGB) shows one of the papers.
 bool OnPaper(const uint8_t* pixel, const std::vector<CkRgba>& papers)
 {
@@ -246,14 +263,36 @@ bool OnPaper(const uint8_t* pixel, const std::vector<CkRgba>& papers)
     });
 }
 
+// What the window shows of the boss's figure: its pixels on the paper of its pictures,
+// and the window's rows and columns from the first to the last of them (from the top).
+struct BossSeen {
+    int pixels = 0;
+    int top = kHeight, bottom = -1, left = kWidth, right = -1;
+    int Rows() const { return bottom >= top ? bottom - top + 1 : 0; }
+};
+BossSeen SeeBoss(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& paper)
+{
+    BossSeen seen;
+    for (int py = 0; py < kHeight; ++py)
+        for (int px = 0; px < kWidth; ++px)
+            if (OnPaper(&rgb[(size_t(kHeight - 1 - py) * kWidth + size_t(px)) * 3], paper)) {
+                ++seen.pixels;
+                seen.top = std::min(seen.top, py), seen.bottom = std::max(seen.bottom, py);
+                seen.left = std::min(seen.left, px), seen.right = std::max(seen.right, px);
+            }
+    return seen;
+}
+
 // What the window shows of the hall: the share of its pixels on the papers, and of the
-// eight patches `kAround` pixels round (x, y), from the top, those wholly in the window
+// eight patches `kAround` pixels round the boss's figure (its seen extent and its centre
+// at (x, y)), at the corners and the middles of the sides, those wholly in the window
 // and of them those showing the hall.
 struct HallSeen {
     float share = 0.0f;
     int around = 0, aroundHall = 0;
 };
-HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& papers, float x, float y)
+HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& papers, const BossSeen& figure, float x,
+                 float y)
 {
     auto onPaper = [&](int px, int py) {
         return OnPaper(&rgb[(size_t(kHeight - 1 - py) * kWidth + size_t(px)) * 3], papers);
@@ -265,9 +304,14 @@ HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& pap
         for (int px = 0; px < kWidth; px += 2)
             count += onPaper(px, py);
     seen.share = float(count) / float(kWidth * kHeight / 4);
-    for (int k = 0; k < 8; ++k) {
-        const float a = float(k) * 0.785398f;
-        const int x0 = int(x + kAround * std::cos(a)) - kPatch / 2, y0 = int(y + kAround * std::sin(a)) - kPatch / 2;
+    const int left = std::min(figure.left, int(x)) - kAround, right = std::max(figure.right, int(x)) + kAround;
+    const int top = std::min(figure.top, int(y)) - kAround, bottom = std::max(figure.bottom, int(y)) + kAround;
+    for (int k = 0; k < 9; ++k) {
+        if (k == 4)
+            continue;
+        const int column = k % 3, row = k / 3;
+        const int x0 = left + (right - left) * column / 2 - kPatch / 2;
+        const int y0 = top + (bottom - top) * row / 2 - kPatch / 2;
         if (x0 < 0 || y0 < 0 || x0 + kPatch > kWidth || y0 + kPatch > kHeight)
             continue;
         ++seen.around;
@@ -397,12 +441,12 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     CZakoBase* aimed = nullptr;
     float aimedHp = 0.0f;
     int aimedAmmo = 0;
-    const std::vector<CkRgba> papers = HallPapers(c.stage);
+    const std::vector<CkRgba> papers = HallPapers(c.stage), bossPaper = BossPaper(c.stage);
     int looks = 0;
     std::vector<uint8_t> shown;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
-        // The fight drawn at its frames: its hall fills the window and stands round the
-        // boss wherever the camera shows it.
+        // The fight drawn at its frames: the boss stands large in the window, its hall fills
+        // the window and stands round the boss wherever the camera shows it.
         const bool look = pEnemyMgr->m_pBoss && std::count(c.looks.begin(), c.looks.end(), bossFrames);
         Step(look ? &shown : nullptr);
         if (look && pEnemyMgr->m_pBoss) {
@@ -411,8 +455,11 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
             pEnemyMgr->m_pBoss->GetCenterPos(centre);
             centre.w = 1.0f;
             const bool boss = OnScreen(centre, &x, &y) && x >= 0.0f && y >= 0.0f && x < kWidth && y < kHeight;
-            const HallSeen seen = SeeHall(shown, papers, x, y);
+            const BossSeen figure = SeeBoss(shown, bossPaper);
+            const HallSeen seen = SeeHall(shown, papers, figure, x, y);
             ++looks;
+            EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
+            EXPECT_GE(figure.pixels, kBossPixels) << "fight frame " << bossFrames << ": the boss's pixels";
             EXPECT_GE(seen.share, kHallShare) << "fight frame " << bossFrames << ": the hall fills the window";
             if (boss) {
                 EXPECT_GE(seen.aroundHall, seen.around - 1)
