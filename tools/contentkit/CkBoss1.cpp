@@ -89,11 +89,19 @@ std::vector<CkStagePiece> CkSt1CorridorPieces(int segment)
     // The room's floor and side walls along +z from 0, turned about y onto the run
     // (a turn keeps the faces pointing inward). The floor is a channel below the
     // boss's wading depth, so that the line from the camera to its weak point clears
-    // it; the rows that run across the fight's z runs (along x) lay no walls, which
-    // would stand across the corridor at each junction between camera and boss.
-    std::vector<CkStagePiece> pieces =
-        CkRoomPieces(ST1CORRIDOR_WIDTH, length, ST1CORRIDOR_HEIGHT + CK_ST1CORRIDOR_CHANNEL_DEPTH, length);
-    pieces.resize(seg.dx != 0.0f ? 1 : 3);
+    // it. The rows that run along x start in a junction with the fight's z runs: a wall
+    // across a z run's corridor there, or on their +z side, where the boss wades in
+    // from the z runs and out into them, would stand between camera and boss. They lay
+    // one wall, on the -z side from past the junction's half width, which closes the
+    // view beside the boss there.
+    const float height = ST1CORRIDOR_HEIGHT + CK_ST1CORRIDOR_CHANNEL_DEPTH;
+    std::vector<CkStagePiece> pieces = CkRoomPieces(ST1CORRIDOR_WIDTH, length, height, length);
+    pieces.resize(3);
+    if (seg.dx != 0.0f) {
+        const float open = ST1CORRIDOR_WIDTH / 2;
+        pieces[1] = CkRoomPieces(ST1CORRIDOR_WIDTH, length - open, height, length)[2];
+        pieces.resize(2);
+    }
     const float fx = seg.dx / length, fz = seg.dz / length;
     for (CkStagePiece& p : pieces)
         for (CkBgcPoint& q : p.strip)

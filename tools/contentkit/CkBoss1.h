@@ -28,9 +28,10 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras();
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 
 // Bank 128 (stage01_zboss03): the corridor's segments of
-// game/stage/background/St1CorridorRows.h, segment k a floor and two walls from the
-// placing point along its run, written once as labelled model k (each piece reading
-// "128/<k> row <row> <name> <piece>") and once as floor mesh St1CorridorMeshItem(k).
+// game/stage/background/St1CorridorRows.h, segment k a floor and its walls (two on a
+// run along z, one on a run along x) from the placing point along its run, written
+// once as labelled model k (each piece reading "128/<k> row <row> <name> <piece>") and
+// once as mesh St1CorridorMeshItem(k).
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
 // How far below the fight's ground (y 0, the cameras 15 above it) the corridor's floor
 // lies: the boss wades 35 below it.

@@ -12,6 +12,9 @@
 namespace {
 
 constexpr int kLabelPixels = 11;
+// The face of the lines pictures, larger: three lines fill one of 64 texels.
+constexpr int kLinesPixels = 14;
+constexpr uint32_t kLinesPitch = 20;
 
 // The label face, opened once per run: mkfs draws thousands of cells.
 const FreeTypeFont* LabelFont()
@@ -22,9 +25,52 @@ const FreeTypeFont* LabelFont()
     return font->ok() ? font.get() : nullptr;
 }
 
+const FreeTypeFont* LinesFont()
+{
+    static std::unique_ptr<FreeTypeFont> font;
+    if (!font)
+        font = std::make_unique<FreeTypeFont>(kFtDejaVuSans, kLinesPixels, 16, int(kLinesPitch), nullptr);
+    return font->ok() ? font.get() : nullptr;
+}
+
 uint8_t Mix(uint8_t from, uint8_t to, uint8_t coverage)
 {
     return uint8_t((from * (255 - coverage) + to * coverage + 127) / 255);
+}
+
+// The rectangle (x, y, w, h) of the picture on `paper` inside a one-texel ink frame,
+// which marks its edges, so that a crop off by a texel shows.
+void FramedPaper(CkPicture* p, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h, CkRgba paper)
+{
+    const CkRgba ink = CkInkColour(paper);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const bool edge = x == 0 || y == 0 || x + 1 == w || y + 1 == h;
+            p->texels[size_t(y0 + y) * p->width + x0 + x] = edge ? ink : paper;
+        }
+}
+
+// The text in the picture's rectangle (x, y, w, h) from `pen` texels in, its glyph
+// cells' tops on the rectangle's, clipped a texel inside its right and bottom edges.
+void DrawText(CkPicture* p, const FreeTypeFont& font, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h,
+              uint32_t pen, const std::string& text, CkRgba paper)
+{
+    const CkRgba ink = CkInkColour(paper);
+    for (char ch : text) {
+        const FtCell glyph = font.Cell(uint8_t(ch));
+        for (int gy = 0; gy < font.cellHeight() && uint32_t(gy) + 1 < h; ++gy)
+            for (int gx = 0; gx < font.cellWidth(); ++gx) {
+                const uint32_t x = pen + uint32_t(gx);
+                if (x + 1 >= w)
+                    continue;
+                const uint8_t cover = glyph[size_t(gy) * font.cellWidth() + gx];
+                if (cover == 0)
+                    continue;
+                CkRgba& t = p->texels[size_t(y0 + uint32_t(gy)) * p->width + x0 + x];
+                t = {Mix(paper.r, ink.r, cover), Mix(paper.g, ink.g, cover), Mix(paper.b, ink.b, cover), 255};
+            }
+        pen += uint32_t(font.Advance(uint8_t(ch)));
+    }
 }
 
 } // namespace
@@ -108,36 +154,35 @@ CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
         const CkCellRect r = CkCellArea(layout, cell);
         if (r.x + r.w > p.width || r.y + r.h > p.height)
             break;
-        const CkRgba paper = paperOf(cell), ink = CkInkColour(paper);
-        for (uint32_t y = 0; y < r.h; ++y)
-            for (uint32_t x = 0; x < r.w; ++x)
-                p.texels[size_t(r.y + y) * p.width + r.x + x] = paper;
-        // A one-texel ink frame marks the cell's edges, so a crop that is off by a
-        // texel shows; the text starts two texels in.
-        for (uint32_t x = 0; x < r.w; ++x) {
-            p.texels[size_t(r.y) * p.width + r.x + x] = ink;
-            p.texels[size_t(r.y + r.h - 1) * p.width + r.x + x] = ink;
-        }
-        for (uint32_t y = 0; y < r.h; ++y) {
-            p.texels[size_t(r.y + y) * p.width + r.x] = ink;
-            p.texels[size_t(r.y + y) * p.width + r.x + r.w - 1] = ink;
-        }
-        uint32_t pen = 2;
-        for (char ch : label(cell)) {
-            const FtCell glyph = font->Cell(uint8_t(ch));
-            for (int gy = 0; gy < font->cellHeight() && uint32_t(gy) + 1 < r.h; ++gy)
-                for (int gx = 0; gx < font->cellWidth(); ++gx) {
-                    const uint32_t x = pen + uint32_t(gx);
-                    if (x + 1 >= r.w)
-                        continue;
-                    const uint8_t cover = glyph[size_t(gy) * font->cellWidth() + gx];
-                    if (cover == 0)
-                        continue;
-                    CkRgba& t = p.texels[size_t(r.y + 1 + uint32_t(gy)) * p.width + r.x + x];
-                    t = {Mix(paper.r, ink.r, cover), Mix(paper.g, ink.g, cover), Mix(paper.b, ink.b, cover), 255};
-                }
-            pen += uint32_t(font->Advance(uint8_t(ch)));
-        }
+        const CkRgba paper = paperOf(cell);
+        FramedPaper(&p, r.x, r.y, r.w, r.h, paper);
+        // The text starts two texels in, a texel down.
+        DrawText(&p, *font, r.x, r.y + 1, r.w, r.h, 2, label(cell), paper);
+    }
+    return p;
+}
+
+CkPicture CkLinesPicture(const std::vector<std::string>& lines, CkRgba paper)
+{
+    CkPicture p;
+    const FreeTypeFont* font = LinesFont();
+    if (!font)
+        return p;
+    p.width = p.height = CK_LINES_PICTURE_SIZE;
+    p.texels.assign(size_t(p.width) * p.height, paper);
+    FramedPaper(&p, 0, 0, p.width, p.height, paper);
+    // The lines one under another about the middle, each centred.
+    const uint32_t count = uint32_t(lines.size());
+    uint32_t top = count * kLinesPitch + 2 < p.height ? (p.height - count * kLinesPitch) / 2 : 1;
+    for (const std::string& line : lines) {
+        if (top + kLinesPitch > p.height)
+            break;
+        uint32_t width = 0;
+        for (char ch : line)
+            width += uint32_t(font->Advance(uint8_t(ch)));
+        const uint32_t pen = width < p.width ? (p.width - width) / 2 : 1;
+        DrawText(&p, *font, 0, top, p.width, p.height - top, pen, line, paper);
+        top += kLinesPitch;
     }
     return p;
 }

@@ -59,6 +59,14 @@ CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
                           const std::function<std::string(uint32_t)>& label,
                           const std::function<CkRgba(uint32_t)>& paperOf, CkRgba background);
 
+// A square picture of CK_LINES_PICTURE_SIZE texels on `paper` in a one-texel ink
+// frame, its lines one under another about the middle, each centred, in a face three
+// lines of which fill it: a label that still reads on a small face seen from afar,
+// where a cell's one line stretched over it would not. Longer lines are clipped (seven
+// characters fit); empty when DejaVu Sans cannot be loaded.
+constexpr uint32_t CK_LINES_PICTURE_SIZE = 64;
+CkPicture CkLinesPicture(const std::vector<std::string>& lines, CkRgba paper);
+
 // The texel rectangle of a cell and the same as texture coordinates.
 struct CkCellRect {
     uint32_t x, y, w, h;

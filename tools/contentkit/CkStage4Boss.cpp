@@ -187,8 +187,8 @@ void AddArc(std::vector<CkStagePiece>* pieces, const char* name, const std::vect
 std::vector<CkStagePiece> PiecesOf(int object)
 {
     int panel = 0;
-    if (ClockRowOf(object, &panel))
-        return CkLateArenaPanelPieces();
+    if (const LateArenaRow* row = ClockRowOf(object, &panel))
+        return CkLateArenaPanelPieces(row->panelSize);
     return CkSt4ArenaPieces(object);
 }
 
@@ -230,9 +230,15 @@ CkRgba CkSt4ArenaColour(int object)
 
 CkItem CkSt4SceneryModelItem(int object, int nodes)
 {
-    // The halls' bands and strips meet edge to edge: none of their cells' ink frames.
+    // A clock panel shows the whole of its lines picture.
     int panel = 0;
-    return CkShapeOrBoxModelItem(PiecesOf(object), nodes, ClockRowOf(object, &panel) ? 0.0f : CK_PAST_FRAME);
+    if (ClockRowOf(object, &panel)) {
+        const CkPictureLayout whole{CK_LINES_PICTURE_SIZE, CK_LINES_PICTURE_SIZE, CK_LINES_PICTURE_SIZE,
+                                    CK_LINES_PICTURE_SIZE, 1, 1};
+        return CkItem("HMDL", CkStageModelImage(PiecesOf(object), whole));
+    }
+    // The halls' bands and strips meet edge to edge: none of their cells' ink frames.
+    return CkShapeOrBoxModelItem(PiecesOf(object), nodes, CK_PAST_FRAME);
 }
 
 CkPicture CkSt4SceneryPicture(int object)
@@ -241,10 +247,12 @@ CkPicture CkSt4SceneryPicture(int object)
     if (faces.empty())
         return CkPropModelPicture(CK_ST4_SCENERY_BANK, object);
     int panel = 0;
+    // A clock panel, seen from across the hall, reads in three short lines: bank and
+    // object, layout row, and the hour its mark stands at.
     if (const LateArenaRow* row = ClockRowOf(object, &panel))
-        return CkPiecesPicture(std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object) + " row " +
-                                   std::to_string(row->row) + " " + row->name + " " + row->panels[panel].name,
-                               faces, CkSt4ArenaColour(object));
+        return CkLinesPicture({std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object),
+                               "row " + std::to_string(row->row), row->panels[panel].name},
+                              CkSt4ArenaColour(object));
     return CkPiecesPicture(std::to_string(CK_ST4_SCENERY_BANK) + "/o" + std::to_string(object) + " arena " +
                                std::to_string(object),
                            faces, CkSt4ArenaColour(object));

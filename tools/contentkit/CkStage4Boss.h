@@ -66,7 +66,7 @@ bool CkAddCameras(CkBank* bank, int number, int first, int last, CkItem (*make)(
 // broken model), all at the items the set, the part's mesh (16) and the door and lever
 // motions (50 to 53) leave free; the clock's layout-row panels after them as objects
 // 15 to 30 (items 56 to 71, game/stage/background/LateArenaRows.h), each reading
-// "160/o<object> row <row> clock <mark>".
+// "160/o<object>", "row <row>" and its mark's hour in three lines (CkLinesPicture).
 constexpr int CK_ST4_SCENERY_BANK = 160;
 constexpr int CK_ST4_SET_DATA = 0;
 constexpr int CK_ST4_SET_RESOURCES = 5;

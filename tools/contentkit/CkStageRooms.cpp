@@ -17,20 +17,20 @@ std::vector<CkBank> CkStageRoomBanks(int stage)
     return banks;
 }
 
-std::vector<CkStagePiece> CkLateArenaPanelPieces()
+std::vector<CkStagePiece> CkLateArenaPanelPieces(float size)
 {
-    const float h = LATEARENA_PANEL_SIZE / 2;
+    const float h = size / 2;
     return {{"panel", 0, {{-h, -h, 0.0f}, {h, -h, 0.0f}, {-h, h, 0.0f}, {h, h, 0.0f}}}};
 }
 
 CkBank CkLateArenaBank(int bank)
 {
     // The rows' panels in object order.
-    const std::vector<CkStagePiece> pieces = CkLateArenaPanelPieces();
     std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>> shapes;
     for (const LateArenaRow& row : LateArenaRows) {
         if (row.bank != bank)
             continue;
+        const std::vector<CkStagePiece> pieces = CkLateArenaPanelPieces(row.panelSize);
         for (int k = 0; k < row.count; ++k) {
             const int object = row.firstObject + k;
             shapes.emplace_back(pieces, CkPiecesPicture(std::to_string(bank) + "/o" + std::to_string(object) + " row " +

@@ -19,7 +19,7 @@ struct CkStageRoom {
     // over the entrance hang 56-65 units back, the platform's escalator climbs to 81
     // units back by the left wall and the train passes 123 units back. The clock hall's
     // back wall stands below the camera's eye (6 up), so that the clock the hall's scenes
-    // place beyond it (layout rows 24 and 25, 310 units back, 12 to 116 up) shows whole
+    // place beyond it (layout rows 24 and 25, 310 units back, 10 to 118 up) shows whole
     // over it.
     CkRoomSize size = {};
 };
@@ -41,7 +41,8 @@ std::vector<CkBank> CkStageRoomBanks(int stage);
 // for the stage-6 room's row 26. Each row's panels are consecutive 3D objects from the
 // row's first, a labelled square reading "<bank>/o<object> row <row> <row name> <panel
 // name>" on the object's colour, then the pictures' archive and a texture table a
-// model. Without a row in the bank, no lists.
+// model. Without a row in the bank, no lists. A panel's square of `size` units about
+// its entry's offset, facing +z.
 struct CkStagePiece;
-std::vector<CkStagePiece> CkLateArenaPanelPieces();
+std::vector<CkStagePiece> CkLateArenaPanelPieces(float size);
 CkBank CkLateArenaBank(int bank);

@@ -22,24 +22,30 @@ struct LateArenaRow {
     int32_t firstItem; // the bank item of the first panel's model, the others after it
     const LateArenaPanel* panels;
     int32_t count;
+    float panelSize; // each panel a square of this side facing the camera (+z) about its offset
 };
 
-// Each panel a square facing the camera (+z) about its entry's offset.
+// The room's panels. The clock's are seen from the far side of the stage-4 hall (some
+// 380 units off): large enough for their labels to read there, as large as the ring
+// lets them be without two overlapping (its neighbours stand radius / sqrt 2 apart
+// across).
 constexpr float LATEARENA_PANEL_SIZE = 24.0f;
+constexpr float LATEARENA_CLOCK_PANEL_SIZE = 28.0f;
 
-// The clock's eight marks on a ring of radius 40 about (0, 150, -110), above the
-// fight's panels, from the top clockwise; the lower row the same ring 90 lower.
+// The clock's eight marks, named by the hour they stand at, on a ring of radius 40
+// about (0, 150, -110), above the fight's panels, from the top clockwise; the lower
+// row the same ring 90 lower.
 inline constexpr LateArenaPanel LateArenaClock[8] = {
-    {"mark 12", 0.0f, 190.0f, -110.0f},    {"mark 1.30", 28.28f, 178.28f, -110.0f},
-    {"mark 3", 40.0f, 150.0f, -110.0f},    {"mark 4.30", 28.28f, 121.72f, -110.0f},
-    {"mark 6", 0.0f, 110.0f, -110.0f},     {"mark 7.30", -28.28f, 121.72f, -110.0f},
-    {"mark 9", -40.0f, 150.0f, -110.0f},   {"mark 10.30", -28.28f, 178.28f, -110.0f},
+    {"12", 0.0f, 190.0f, -110.0f},    {"1.30", 28.28f, 178.28f, -110.0f},
+    {"3", 40.0f, 150.0f, -110.0f},    {"4.30", 28.28f, 121.72f, -110.0f},
+    {"6", 0.0f, 110.0f, -110.0f},     {"7.30", -28.28f, 121.72f, -110.0f},
+    {"9", -40.0f, 150.0f, -110.0f},   {"10.30", -28.28f, 178.28f, -110.0f},
 };
 inline constexpr LateArenaPanel LateArenaClockDown[8] = {
-    {"lower mark 12", 0.0f, 100.0f, -110.0f},  {"lower mark 1.30", 28.28f, 88.28f, -110.0f},
-    {"lower mark 3", 40.0f, 60.0f, -110.0f},   {"lower mark 4.30", 28.28f, 31.72f, -110.0f},
-    {"lower mark 6", 0.0f, 20.0f, -110.0f},    {"lower mark 7.30", -28.28f, 31.72f, -110.0f},
-    {"lower mark 9", -40.0f, 60.0f, -110.0f},  {"lower mark 10.30", -28.28f, 88.28f, -110.0f},
+    {"12", 0.0f, 100.0f, -110.0f},   {"1.30", 28.28f, 88.28f, -110.0f},
+    {"3", 40.0f, 60.0f, -110.0f},    {"4.30", 28.28f, 31.72f, -110.0f},
+    {"6", 0.0f, 20.0f, -110.0f},     {"7.30", -28.28f, 31.72f, -110.0f},
+    {"9", -40.0f, 60.0f, -110.0f},   {"10.30", -28.28f, 88.28f, -110.0f},
 };
 inline constexpr LateArenaPanel LateArenaRoom[3] = {
     {"left wall", -40.0f, 12.0f, -60.0f},
@@ -54,9 +60,9 @@ constexpr int LATEARENA_CLOCK_BANK = 160;
 constexpr int LATEARENA_ROOM_BANK = 177;
 constexpr int LATEARENA_ROWS = 3;
 inline constexpr LateArenaRow LateArenaRows[LATEARENA_ROWS] = {
-    {24, "clock", LATEARENA_CLOCK_BANK, 15, 56, LateArenaClock, 8},
-    {25, "clock down", LATEARENA_CLOCK_BANK, 23, 64, LateArenaClockDown, 8},
-    {26, "room", LATEARENA_ROOM_BANK, 0, 0, LateArenaRoom, 3},
+    {24, "clock", LATEARENA_CLOCK_BANK, 15, 56, LateArenaClock, 8, LATEARENA_CLOCK_PANEL_SIZE},
+    {25, "clock down", LATEARENA_CLOCK_BANK, 23, 64, LateArenaClockDown, 8, LATEARENA_CLOCK_PANEL_SIZE},
+    {26, "room", LATEARENA_ROOM_BANK, 0, 0, LateArenaRoom, 3, LATEARENA_PANEL_SIZE},
 };
 
 // The row of layout row `row`, or none.

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
+#include "game/stage/background/BgMgr.h"
+#include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyTextureSystem.h"
@@ -66,6 +69,12 @@ constexpr int kLookFrames = 120;
 constexpr int kTolerance = 40;
 // Less than any weak-point hit drains from the gauge, more than any other shot.
 constexpr float kWeakDrain = 1.0f;
+// A pixel as dark as the clear colour shows nothing of the scenery.
+constexpr int kBlack = 16;
+// The most of the half of block 4's view on the junction's -z side (the window's right
+// half, the camera looking back along -x) that may show nothing: the x runs' rows
+// without walls left 33% of it black, with their wall 21% (the sky over the walls).
+constexpr float kFarSideBlack = 0.25f;
 
 // The block (1-9) a fight step belongs to, 0 before the first.
 int BlockOf(int step)
@@ -199,8 +208,10 @@ protected:
 
     // Runs the fight with the script's coin falling for route A (blocks 4, 5 and 6) or
     // route B (7, 8 and 9); the blocks whose frame was read back. `marked`: the blocks
-    // where a shot at the point marker drained the gauge as a weak-point hit.
+    // where a shot at the point marker drained the gauge as a weak-point hit. With
+    // `shown` set, each block's frame is kept there in place of being held to the boss.
     std::vector<int> Fight(bool routeA, std::vector<int>* marked);
+    std::map<int, std::vector<uint8_t>>* shown = nullptr;
 
 private:
     uint8_t savedDifficulty_ = 0;
@@ -248,9 +259,14 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA, std::vector<int>* marked)
             HyTextureSystemLoadBackGroundFlush();
             const std::vector<uint8_t> px = Shown();
             frame.SetStep(kStep);
-            const Centres v = ReadBoss(px, b);
             read.push_back(block);
-            EXPECT_GE(v.Share(), kShare) << v.shown << " of " << v.inView << " boxes in view show the figure's colours";
+            if (shown) {
+                (*shown)[block] = px;
+            } else {
+                const Centres v = ReadBoss(px, b);
+                EXPECT_GE(v.Share(), kShare) << v.shown << " of " << v.inView
+                                             << " boxes in view show the figure's colours";
+            }
         }
         const bool open = b && IsDamageStep(step) && !b->m_Immortal && !b->m_Cancelled && b->m_State != ST1BOSS_SUBWEAPON;
         // The marker shot queued last frame was scanned in this one.
@@ -309,5 +325,45 @@ TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteBAndTheFightRunsToItsFin
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss1FightDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}), BossDisplayName);
+
+// The same fight in the corridor of bank 128 as the kit writes it, its models alone (the
+// desk fight holds its meshes to the line of fire): where block 4 turns from the z runs
+// into its run along x, the view beside the boss on the junction's -z side shows the
+// corridor's wall, not the black behind the scenery.
+class Boss1CorridorDisplay : public Boss1FightDisplay {
+protected:
+    void SetUp() override
+    {
+        Boss1FightDisplay::SetUp();
+        if (HasFatalFailure())
+            return;
+        CkBank corridor = CkSt1BossCorridorBank();
+        for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k)
+            corridor.lists[0][size_t(St1CorridorMeshItem(k))] = CkEmptyItem();
+        ASSERT_EQ(1, Load(corridor));
+        new CBgMgr(frame.ModeTask());
+    }
+};
+
+TEST_P(Boss1CorridorDisplay, TheRunAlongXIsWalledOnTheJunctionsFarSide)
+{
+    std::map<int, std::vector<uint8_t>> frames;
+    shown = &frames;
+    std::vector<int> marked;
+    Fight(true, &marked);
+    ASSERT_EQ(1u, frames.count(4)) << "block 4's frame was read back";
+    const std::vector<uint8_t>& px = frames[4];
+    const int w = GetParam().width, h = GetParam().height;
+    int black = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) {
+            const uint8_t* p = Pixel(px, x, y);
+            black += p[0] <= kBlack && p[1] <= kBlack && p[2] <= kBlack;
+        }
+    EXPECT_LE(float(black) / float((w - w / 2) * h), kFarSideBlack);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, Boss1CorridorDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}),
+                         BossDisplayName);
 
 } // namespace st1fightdraw

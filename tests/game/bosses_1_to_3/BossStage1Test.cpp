@@ -646,9 +646,10 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
 }
 
 // A segment's floor runs from its placing point along its run, as wide as the
-// corridor, in a channel below the boss's wading depth; the rows along x lay no walls
-// (they would cross the z runs at the junctions); the row keeps the two authored
-// entries of the arena's first row.
+// corridor, in a channel below the boss's wading depth; the rows along x lay one wall,
+// on their -z side from past the junction they start in (across the z runs' corridors
+// there, or on the +z side, where the boss wades in, it would stand between camera and
+// boss); the row keeps the two authored entries of the arena's first row.
 TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
 {
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
@@ -656,7 +657,7 @@ TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
         const St1CorridorSegment& seg = St1CorridorSegments[k];
         const double length = std::hypot(double(seg.dx), double(seg.dz));
         const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
-        ASSERT_EQ(seg.dx != 0.0f ? 1u : 3u, pieces.size());
+        ASSERT_EQ(seg.dx != 0.0f ? 2u : 3u, pieces.size());
         double lo = 1e9, hi = -1e9, side = 0;
         for (const CkBgcPoint& q : pieces[0].strip) {
             const double along = (q.x * seg.dx + q.z * seg.dz) / length;
@@ -668,6 +669,16 @@ TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
         EXPECT_NEAR(0.0, lo, 1e-3);
         EXPECT_NEAR(length, hi, 1e-3);
         EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, side, 1e-3);
+        if (seg.dx != 0.0f) {
+            double from = 1e9, to = -1e9;
+            for (const CkBgcPoint& q : pieces[1].strip) {
+                EXPECT_NEAR(-ST1CORRIDOR_WIDTH / 2, q.z, 1e-3) << "the wall on the -z side";
+                from = std::min(from, double(q.x) * seg.dx / length);
+                to = std::max(to, double(q.x) * seg.dx / length);
+            }
+            EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, from, 1e-3) << "from past the junction's half width";
+            EXPECT_NEAR(length, to, 1e-3);
+        }
         // The floor faces up and the walls face the corridor's middle (a mirrored turn
         // would leave them facing away, invisible and not solid from inside).
         const double midX = seg.dx / 2.0, midZ = seg.dz / 2.0;

@@ -13,7 +13,9 @@
 // and the check points passed are those of the route's lists. On a display, which the
 // banks' textures need; the fights of stages 4 and 5 are also drawn every few seconds,
 // and the window shows their boss's figure large enough to see and read, and their hall
-// round it, not the clear colour.
+// round it, not the clear colour; stage 4's clock hall is drawn once its clock stands,
+// and each of the clock's panels shows its label in three lines of glyphs tall enough
+// to read.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -50,6 +52,8 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyScreen.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/background/BgMgr.h"
+#include "game/stage/background/LateArenaRows.h"
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/render/Corvenna.h"
@@ -101,6 +105,20 @@ constexpr float kPatchPaper = 0.25f;
 // and that many of its pictures' pixels (a person sees the boss, a screenshot reads it).
 constexpr int kBossRows = kHeight / 5;
 constexpr int kBossPixels = 2000;
+// A clock panel's label: its lines (bank and object, row, hour) and the least height,
+// in pixels, of the glyphs of each (the panels' one-line labels, stretched over them,
+// stood some 20 pixels tall and a pixel wide); the frames the panels have stood when the hall
+// is looked at; how many rows and columns of a panel's face are looked at, less a few
+// at its edges (its frame), and the share of them that may show neither its paper nor
+// its ink (the blending of the glyphs' edges); how many panels at least must show whole.
+constexpr int kClockLines = 3;
+constexpr float kGlyphPixels = 6.0f;
+constexpr int kClockFrames = 60;
+constexpr int kPanelSamples = 64;
+constexpr int kPanelEdge = 3;
+constexpr size_t kGlyphGap = 2;
+constexpr float kForeign = 0.2f;
+constexpr size_t kClockPanelsSeen = 8;
 
 struct WalkCase {
     const char* name;
@@ -112,6 +130,8 @@ struct WalkCase {
     // The frames of the fight (counted from the boss's coming) at which the window is
     // looked at for its hall (the right way's fight is the left's).
     std::vector<int> looks = {};
+    // The first scene shows the clock (layout rows 24 and 25) and is looked at for it.
+    bool clock = false;
 };
 
 const WalkCase kWalks[] = {
@@ -125,7 +145,7 @@ const WalkCase kWalks[] = {
      {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
     {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31},
      // The first area from either spot, the second, the second's last spots, the third.
-     {200, 1200, 2000, 2600, 3200}},
+     {200, 1200, 2000, 2600, 3200}, true},
     {"Stage4Right", 3, kRight, {0, 2, 3, 4}, {28, 30, 31, 32}, {2, 10, 14, 28, 31}},
     {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32},
      // Rising, then circling high.
@@ -324,6 +344,91 @@ HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& pap
     return seen;
 }
 
+// The clock's panels standing in the background (their objects' models of pass 0) and
+// wholly in the window, unhidden, with the lines of ink each one's label shows: the
+// panel sampled across its face in kPanelSamples rows (the camera's sway tilts it a
+// little), the heights in pixels, from the top, of the runs of rows with ink on them.
+struct ClockPanelSeen {
+    int object;
+    std::vector<float> lines;
+};
+std::vector<ClockPanelSeen> SeeClock(const std::vector<uint8_t>& rgb)
+{
+    std::vector<ClockPanelSeen> panels;
+    for (const CBgMgr::BgModelData& m : pBgMgr->m_Model) {
+        const LateArenaRow* row = nullptr;
+        for (const LateArenaRow& r : LateArenaRows)
+            if (m.use && m.pass == 0 && m.bank == r.bank && r.bank == LATEARENA_CLOCK_BANK &&
+                m.item >= r.firstObject && m.item < r.firstObject + r.count)
+                row = &r;
+        if (!row)
+            continue;
+        // The window's pixel at (u, v) across the face (from its top left), if shown.
+        auto at = [&](float u, float v, const uint8_t** pixel) {
+            KfVectorNNGL p = m.pos;
+            p.x += (u - 0.5f) * row->panelSize;
+            p.y += (0.5f - v) * row->panelSize;
+            p.w = 1.0f;
+            float x = 0.0f, y = 0.0f;
+            if (!OnScreen(p, &x, &y) || x < 0.0f || y < 0.0f || x >= kWidth || y >= kHeight)
+                return false;
+            *pixel = &rgb[(size_t(kHeight - 1 - int(y)) * kWidth + size_t(x)) * 3];
+            return true;
+        };
+        const CkRgba paper = CkSt4ArenaColour(m.item), ink = CkInkColour(paper);
+        auto d2 = [](const uint8_t* p, const CkRgba& c) {
+            return (p[0] - c.r) * (p[0] - c.r) + (p[1] - c.g) * (p[1] - c.g) + (p[2] - c.b) * (p[2] - c.b);
+        };
+        // The face's height in the window.
+        float tx = 0.0f, ty = 0.0f, bx = 0.0f, by = 0.0f;
+        KfVectorNNGL top = m.pos, bottom = m.pos;
+        top.y += row->panelSize / 2, bottom.y -= row->panelSize / 2;
+        top.w = bottom.w = 1.0f;
+        if (!OnScreen(top, &tx, &ty) || !OnScreen(bottom, &bx, &by))
+            continue;
+        const float height = std::hypot(bx - tx, by - ty);
+        // The rows with ink, and of the samples those far from both paper and ink. A
+        // glyph's thin strokes blend with the paper (its texels stand under a pixel
+        // wide): a sample a third of the way to the ink shows ink.
+        std::vector<bool> inked;
+        bool whole = true;
+        int foreign = 0, samples = 0;
+        const int inkX = ink.r - paper.r, inkY = ink.g - paper.g, inkZ = ink.b - paper.b;
+        const int span = inkX * inkX + inkY * inkY + inkZ * inkZ;
+        for (int i = kPanelEdge; i < kPanelSamples - kPanelEdge && whole; ++i) {
+            inked.push_back(false);
+            for (int j = kPanelEdge; j < kPanelSamples - kPanelEdge && whole; ++j) {
+                const uint8_t* p = nullptr;
+                whole = at((float(j) + 0.5f) / kPanelSamples, (float(i) + 0.5f) / kPanelSamples, &p);
+                if (!whole)
+                    break;
+                ++samples;
+                const int along = (p[0] - paper.r) * inkX + (p[1] - paper.g) * inkY + (p[2] - paper.b) * inkZ;
+                inked.back() = inked.back() || 3 * along > span;
+                foreign += std::min(d2(p, ink), d2(p, paper)) > kPaperReach * kPaperReach * 3;
+            }
+        }
+        // The lines: runs of inked rows, a gap of a row or two within a glyph closed.
+        ClockPanelSeen seen{m.item, {}};
+        for (size_t i = 0; i < inked.size();) {
+            if (!inked[i]) {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            for (size_t k = i; k < inked.size() && k <= end + kGlyphGap; ++k)
+                if (inked[k])
+                    end = k;
+            seen.lines.push_back(float(end + 1 - i) * height / kPanelSamples);
+            i = end + 1;
+        }
+        // Some other scenery before it (the hall's wall) or the window's edge.
+        if (whole && float(foreign) <= kForeign * float(samples))
+            panels.push_back(seen);
+    }
+    return panels;
+}
+
 // Player 1's gun as the desk's mouse drives it when no I/O board is fitted.
 class WalkGun : public CGunMgrHost {
 public:
@@ -442,13 +547,35 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     float aimedHp = 0.0f;
     int aimedAmmo = 0;
     const std::vector<CkRgba> papers = HallPapers(c.stage), bossPaper = BossPaper(c.stage);
-    int looks = 0;
+    int looks = 0, clockFrames = 0;
+    bool clockLooked = false;
     std::vector<uint8_t> shown;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
+        // The clock hall drawn once its clock has stood a little.
+        bool clockLook = false;
+        if (c.clock && !clockLooked && pBgMgr && GmMgr_GetSceneNo() == c.scenes.front()) {
+            bool standing = false;
+            for (const CBgMgr::BgModelData& m : pBgMgr->m_Model)
+                standing = standing || (m.use && m.bank == LATEARENA_CLOCK_BANK && m.item == LateArenaRows[0].firstObject);
+            clockFrames = standing ? clockFrames + 1 : 0;
+            clockLook = clockFrames == kClockFrames;
+        }
         // The fight drawn at its frames: the boss stands large in the window, its hall fills
         // the window and stands round the boss wherever the camera shows it.
         const bool look = pEnemyMgr->m_pBoss && std::count(c.looks.begin(), c.looks.end(), bossFrames);
-        Step(look ? &shown : nullptr);
+        Step(look || clockLook ? &shown : nullptr);
+        // The panels whole in the window (the rail camera's sway and height cut the
+        // top ring's upper marks off at times), each label in its three lines of glyphs.
+        if (clockLook) {
+            clockLooked = true;
+            const std::vector<ClockPanelSeen> panels = SeeClock(shown);
+            EXPECT_GE(panels.size(), kClockPanelsSeen) << "the clock's panels whole in the window";
+            for (const ClockPanelSeen& p : panels) {
+                EXPECT_EQ(size_t(kClockLines), p.lines.size()) << "object " << p.object << ": the label's lines";
+                for (float height : p.lines)
+                    EXPECT_GE(height, kGlyphPixels) << "object " << p.object << ": the glyphs' height";
+            }
+        }
         if (look && pEnemyMgr->m_pBoss) {
             KfVectorNNGL centre;
             float x = -1.0f, y = -1.0f;
@@ -551,6 +678,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     }
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, side->game->m_Phase) << "the fight's FINISH clears the stage";
     EXPECT_EQ(int(c.looks.size()), looks) << "the fight was looked at whenever asked";
+    EXPECT_EQ(c.clock, clockLooked) << "the clock hall was looked at";
     EXPECT_EQ(nullptr, pEvtMgr->m_Main.record);
     EXPECT_EQ(c.scenes, scenes);
     EXPECT_EQ(c.zako, zako);
