@@ -312,9 +312,10 @@ DeskPlayer::Sight DeskPlayer::Look()
     const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
     if (p.rgb.empty())
         return s;
-    const DeskPixels rgb = [&](int x, int y) { return p.At(x, y); };
-    s.countdown = DeskContinueShows(p.width, p.height, rgb);
-    s.marker = !s.countdown && DeskMarkerAim(p.width, p.height, rgb, &s.x, &s.y);
+    // One search of the window's paper serves both reads.
+    const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+    s.countdown = DeskContinueShows(patches);
+    s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
     return s;
 }
 
