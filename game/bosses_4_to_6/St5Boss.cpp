@@ -706,8 +706,11 @@ void CST5BOSSAI::CalcAndSetRotatiton()
 
 KfMatrixNNGL* CST5BOSSAI::GetDrawMatrixSt5Boss()
 {
+    // The node's own matrix, in the model's space: the root position is added below,
+    // once (the enemy's node query answers in world space and would add it twice).
     KfMatrixNNGL node;
-    GetNodeMatrix(node, ST5BOSS_CENTER_NODE);
+    KfUnitMatrix(&node);
+    CMotionUnion::GetNodeMatrix(node, ST5BOSS_CENTER_NODE);
     KfVectorNNGL t;
     KfGetMatrixTranslation(&t, &node);
     t.y -= kDrawCentreDrop;
@@ -735,7 +738,7 @@ void CST5BOSSAI::CalcCorners()
     KfRotateMatrixXYZ(&m, &m, m_iRotX, m_iRotY, m_iRotZ);
     for (int i = 0; i < ST5BOSS_CLOAK_CORNERS; ++i) {
         const KfVectorNNGL local = cloak->GetCalcedVector(i);
-        KfCalcVector(&m_vColliVertex[i], &m, &local);
+        KfCalcPoint(&m_vColliVertex[i], &m, &local);
         m_vColliVertex[i].w = 1.0f;
     }
 }

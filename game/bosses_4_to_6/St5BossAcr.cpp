@@ -77,7 +77,7 @@ KfVectorNNGL CST5BOSSCLOAK::GetCalcedVector(int i)
         KfMatrixNNGL m;
         GetNodeMatrix(m, kTipNode[i - 30]);
         const KfVectorNNGL along = KfPoint(kTipLength, 0.0f, 0.0f);
-        KfCalcVector(&out, &m, &along);
+        KfCalcPoint(&out, &m, &along);
     }
     out.w = 1.0f;
     return out;

@@ -116,7 +116,8 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
     o.texCount = 1;
     o.flags = NND_SUBOBJ_KIND1;
     // Node 1 stands one unit above the root; its children form rows of eight above
-    // it, so every box shows apart from the others.
+    // it (below it when the spacing is negative), so every box shows apart from the
+    // others.
     std::vector<NNS_VECTOR> world(size_t(figure.nodes));
     float reach = 0;
     for (int n = 0; n < figure.nodes; ++n) {

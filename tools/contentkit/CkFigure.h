@@ -32,7 +32,8 @@ struct CkFigureDesc {
     // Parent of each node (depth first; -1 for the root). Empty: node 0 is the root,
     // node 1 its child and every further node a child of node 1.
     std::vector<int16_t> parents;
-    // Distance between neighbouring boxes.
+    // Distance between neighbouring boxes. A negative one lays node 1's rows below it
+    // (and its columns from the right): a figure that hangs.
     float spacing = 0.6f;
     // Half the side of every box.
     float half = CK_BOX_HALF;

@@ -49,7 +49,7 @@ CkBank CkSt5BossBank()
     list.push_back(CkEmptyItem());
     // 3D objects 0 to 3: body, cloak, damaged body, damaged cloak.
     const CkFigureDesc body{CK_ST5BOSS_BODY_NODES, {}, 0.2f, CK_BOX_HALF, {CK_ST5BOSS_BODY}};
-    const CkFigureDesc cloak{CK_ST5BOSS_CLOAK_NODES, {}, 0.5f, CK_BOX_HALF, {CK_ST5BOSS_CLOAK}};
+    const CkFigureDesc cloak{CK_ST5BOSS_CLOAK_NODES, {}, CK_ST5BOSS_CLOAK_SPACING, CK_BOX_HALF, {CK_ST5BOSS_CLOAK}};
     list.emplace_back("HMDL", CkModelImage(body));
     list.emplace_back("HMDL", CkModelImage(cloak));
     list.emplace_back("HMDL", CkModelImage(body));

@@ -17,18 +17,21 @@ constexpr int CK_ST5BOSS_FIRST_MODEL_ITEM = 2;
 constexpr int CK_ST5BOSS_FIRST_MOTION = 7;
 constexpr int CK_ST5BOSS_LAST_MOTION = 60;
 
-// The figures' nodes lie within 4 units of their roots, where the hit shapes and the
-// cloak's triangles need them; two nodes carry the bodies the fight's camera shows from
-// 200 to 270 units away. The centre (22) carries a body 24 wide, 56 tall and 20 deep
-// about the centre, the hands and the weak point: alone a quarter of the 640 x 480
-// window's height and more, its label's glyphs over 10 pixels tall, on its narrow side
-// too (which the motions turn to the camera). The cloak's node 1 (which its motions
-// leave unturned) carries a cloak 40 wide, 42 tall and 26 deep, which the game draws
-// with its root 4.44 below the centre's node: hanging from the centre's level, round the
-// body's lower half. The bits swing out 30 units and more to the sides, past both.
+// The body's nodes lie within 4 units of its root, where its hit shapes need them; its
+// centre (22) carries a body 24 wide, 56 tall and 20 deep about the centre, the hands
+// and the weak point, which the fight's camera shows from 200 to 270 units away: alone a
+// quarter of the 640 x 480 window's height and more, its label's glyphs over 10 pixels
+// tall, on its narrow side too (which the motions turn to the camera). The cloak's
+// nodes hang in rows of eight, 5 units apart, from 5 to 25 units below its node 1 (which
+// its motions leave unturned): the game spans its hit triangles over them, turned to
+// the camera about a root 4.44 below the body's centre, so they lie below the body's
+// hit shapes. Node 1 carries the cloak the game draws there, 40 wide, 24 tall and 26
+// deep round the triangles: shots at it ring. The bits swing out 30 units and more to
+// the sides, past both.
 constexpr int CK_ST5BOSS_CENTRE_NODE = 22;
+constexpr float CK_ST5BOSS_CLOAK_SPACING = -5.0f;
 constexpr CkNodeBox CK_ST5BOSS_BODY = {CK_ST5BOSS_CENTRE_NODE, {12.0f, 28.0f, 10.0f}, {0.0f, 2.0f, 0.0f}};
-constexpr CkNodeBox CK_ST5BOSS_CLOAK = {1, {20.0f, 21.0f, 13.0f}, {0.0f, -15.0f, 0.0f}};
+constexpr CkNodeBox CK_ST5BOSS_CLOAK = {1, {20.0f, 12.0f, 13.0f}, {0.0f, -15.0f, 0.0f}};
 
 // Whether motion `motion` of the bank poses the cloak (else the body).
 bool CkSt5BossCloakMotion(int motion);

@@ -105,6 +105,25 @@ TEST_F(St5BossSceneTest, TheCloakRingsShotsBleedTheBossAndTheSceneEnds)
     boss->GetBasePosQuick(risen);
     EXPECT_GT(risen.y, start.y + 50.0f);
 
+    // The cloak hangs on the boss: its draw centre a few units below the boss's centre,
+    // every corner of its hit triangles within the cloak's reach of it.
+    {
+        KfVectorNNGL centre, drawn;
+        boss->GetCenterPos(centre);
+        KfGetMatrixTranslation(&drawn, boss->GetDrawMatrixSt5Boss());
+        const auto far = [&](const KfVectorNNGL& v) {
+            const KfVectorNNGL d = v - centre;
+            return KfGetVectorScalar(&d);
+        };
+        EXPECT_LT(far(drawn), 6.0f) << "the draw centre, taken 4.44 below the centre and turned";
+        for (int i = 0; i < ST5BOSS_CLOAK_CORNERS; ++i) {
+            EXPECT_LT(far(boss->m_vColliVertex[i]), 40.0f) << "corner " << i;
+            if (i < 30) {
+                EXPECT_LT(boss->m_vColliVertex[i].y, centre.y) << "corner " << i << " hangs below the centre";
+            }
+        }
+    }
+
     // A shot at the cloak triangle nearest the camera meets it first: it rings and costs nothing.
     Frames(1);
     int nearest = 0;
@@ -291,7 +310,10 @@ private:
 // hardest game difficulty (the least damage a shot); the players are not in the fight
 // (its attacks hurt no one), so none dies. The shots at the marker in an open window
 // meet the body's capsules for full damage (or a wave the boss throws before it), and
-// the boss dies from the desk's shots alone.
+// the boss dies from the desk's shots alone. Its cloak hangs from 8 units below its
+// centre: while the boss moves less than that between the frame the desk saw and its
+// shot's, no shot at the marker meets the cloak; in its dashes (15 units a frame) the
+// desk's aim lags onto the cloak at times.
 TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
 {
     pConfigMgr->m_pEep->difficulty = 0;
@@ -300,7 +322,8 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
     ASSERT_NE(nullptr, boss);
     const float vital = St5Boss_Vital(GMMGR_DIFFICULTY_MAX, false);
     int frames = 0, shots = 0;
-    int markerShots = 0, bodyHits = 0, wrongHits = 0, rang = 0;
+    constexpr float kCloakDrop = 8.0f;
+    int markerShots = 0, bodyHits = 0, wrongHits = 0, steadyShots = 0, steadyHits = 0, steadyRang = 0;
     DeskCadence desk;
     for (; frames < kDeskFrames && !boss->m_bDead; ++frames) {
         // The picture of the last frame.
@@ -323,6 +346,8 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
             ++shots;
         }
         const int state = boss->m_State;
+        KfVectorNNGL was;
+        boss->GetCenterPos(was);
         RecordingSoundMgr::Cues();
         NewSoundFrame();
         Frames(1);
@@ -332,26 +357,35 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
         ++markerShots;
         std::vector<int> common;
         St5Cues(&common);
-        rang += std::count_if(common.begin(), common.end(), [](int id) { return id >= 75573 && id <= 75575; });
+        KfVectorNNGL now;
+        boss->GetCenterPos(now);
+        const KfVectorNNGL moved = now - was;
+        const bool steady = KfGetVectorScalar(&moved) < kCloakDrop;
+        steadyShots += steady;
+        if (steady)
+            steadyRang += std::count_if(common.begin(), common.end(), [](int id) { return id >= 75573 && id <= 75575; });
         if (boss->damages.size() == before)
             continue;
         const Damage& d = boss->damages.back();
         // The body's capsules (the centre's and the root's) take full damage in the window.
         const bool body = d.part == ST5BOSS_CENTER_NODE || d.part == kRootPart;
-        if (body && std::fabs(d.amount - vital * St5Boss_StateFactor(state)) < 1e-4f)
+        if (body && std::fabs(d.amount - vital * St5Boss_StateFactor(state)) < 1e-4f) {
             ++bodyHits;
-        else
+            steadyHits += steady;
+        } else {
             ++wrongHits;
+        }
     }
     RecordProperty("frames", frames);
     desk.Record();
     SCOPED_TRACE(testing::Message() << frames << " frames, " << desk.Told() << ", " << shots << " shots, "
                                     << markerShots << " at the marker in an open window, " << bodyHits
-                                    << " on the body");
+                                    << " on the body; " << steadyShots << " of them with the boss steady, "
+                                    << steadyHits << " on the body");
     EXPECT_TRUE(boss->m_bDead) << "the boss outlived the desk player; HP left " << boss->m_HP;
     EXPECT_EQ(0, wrongHits) << "shots at the marker met another part than the body, or not for full damage";
-    EXPECT_EQ(0, rang) << "shots at the marker met the cloak";
-    // The rest meet the waves the boss throws, or miss its dash by the frame the desk's
-    // eye lags behind.
-    EXPECT_GE(bodyHits * 5, markerShots * 4);
+    EXPECT_EQ(0, steadyRang) << "shots at the steady boss's marker met the cloak";
+    // The rest meet the waves the boss throws, or miss where the desk's eye lags behind.
+    EXPECT_GE(steadyShots * 4, markerShots * 3);
+    EXPECT_GE(steadyHits * 5, steadyShots * 4);
 }
