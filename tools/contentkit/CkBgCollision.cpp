@@ -170,9 +170,9 @@ CkPictureLayout CkSceneryLayout()
     return layout;
 }
 
-CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiece>& pieces, CkRgba paper)
+CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiece>& pieces, CkRgba paper,
+                          const CkPictureLayout& layout)
 {
-    const CkPictureLayout layout = CkSceneryLayout();
     return CkLabelledCells(
         layout, layout.Cells(),
         [&](uint32_t cell) { return cell < pieces.size() ? head + " " + pieces[cell].name : head; },

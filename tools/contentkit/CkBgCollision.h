@@ -71,9 +71,11 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces,
 constexpr float CK_PAST_FRAME = 1.5f;
 // The labelled scenery pictures' layout: eight cells of 256 x 16, room for a label.
 CkPictureLayout CkSceneryLayout();
-// A shape's labelled picture laid out as CkSceneryLayout: cell k (piece k's face)
-// reads "<head> <piece k's name>", the cells past the pieces "<head>", all on `paper`.
-CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiece>& pieces, CkRgba paper);
+// A shape's labelled picture laid out as `layout` (CkSceneryLayout unless given): cell k
+// (piece k's face) reads "<head> <piece k's name>", the cells past the pieces "<head>",
+// all on `paper`.
+CkPicture CkPiecesPicture(const std::string& head, const std::vector<CkStagePiece>& pieces, CkRgba paper,
+                          const CkPictureLayout& layout = CkSceneryLayout());
 
 // A scenery bank: one geometry written as model 0 over its labelled picture (archive 1,
 // texture table 2) and as collision mesh 6, with zako type 0's hit shapes as item 7,

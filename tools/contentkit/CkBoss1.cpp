@@ -1,5 +1,6 @@
 #include "tools/contentkit/CkBoss1.h"
 
+#include <algorithm>
 #include <iterator>
 
 #include "tools/contentkit/CkBgCollision.h"
@@ -82,36 +83,142 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems()
     return items;
 }
 
-std::vector<CkStagePiece> CkSt1CorridorPieces(int segment)
+namespace {
+
+// The rows that also lay a stretch behind their placing point, two steps long and closed
+// by a wall across its end, for the blocks whose camera looks back past their start at
+// the boss: each such block lays one of them there (08 looks back along -x; 01, 05, 06
+// and 09 along -z; 03 and 07 along +z), and block 02 looks ahead over 04's. Wherever a
+// row is laid, its end stands behind the boss.
+constexpr int kTailRows[] = {2, 4, 6, 8, 10, 12, 14};
+constexpr float kTailSteps = 2.0f;
+
+// Where the boss breaks through the wall ahead and aside in block 02, and block 03 opens
+// looking back at it there: the rows blocks 02 and 03 lay over it (02's, and the
+// stretches behind 04 and 06) widen on +x from this far +z of their placing point, out
+// past the boss.
+constexpr int kBreakRows[] = {3, 4, 6};
+constexpr float kBreakFrom = 200.0f;
+constexpr float kBreakOut = 300.0f;
+
+// How far outside its row's own floor, walls and ceiling a stretch behind lies, so that
+// where it runs through another row's corridor that row's faces show.
+constexpr float kTailSink = 1.0f;
+
+// The faces of the corridor in the run's own frame (s across the run, a along it, y
+// up), each strip starting at a wall's foot or a floor's near edge: a floor facing up
+// and a ceiling facing down over s0 < s1, a0 < a1.
+CkStagePiece Floor(const char* name, float y, float s0, float s1, float a0, float a1)
+{
+    return {name, 0, {{s0, y, a1}, {s1, y, a1}, {s0, y, a0}, {s1, y, a0}}};
+}
+CkStagePiece Ceiling(const char* name, float y, float s0, float s1, float a0, float a1)
+{
+    return {name, 0, {{s1, y, a1}, {s0, y, a1}, {s1, y, a0}, {s0, y, a0}}};
+}
+// A side wall at s = `side` (the sign tells which), facing the run's middle.
+CkStagePiece Side(const char* name, float side, float y0, float y1, float a0, float a1)
+{
+    if (side > 0.0f)
+        return {name, 0, {{side, y0, a0}, {side, y0, a1}, {side, y1, a0}, {side, y1, a1}}};
+    return {name, 0, {{side, y0, a1}, {side, y0, a0}, {side, y1, a1}, {side, y1, a0}}};
+}
+// A wall across the run at a over s0 < s1, facing +a (`ahead`) or -a.
+CkStagePiece Across(const char* name, float s0, float s1, float y0, float y1, float a, bool ahead)
+{
+    if (!ahead)
+        std::swap(s0, s1);
+    return {name, 0, {{s0, y0, a}, {s1, y0, a}, {s0, y1, a}, {s1, y1, a}}};
+}
+
+template <size_t N> bool Lists(const int (&rows)[N], int row)
+{
+    return std::find(std::begin(rows), std::end(rows), row) != std::end(rows);
+}
+
+std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
 {
     const St1CorridorSegment& seg = St1CorridorSegments[segment];
     const float length = std::hypot(seg.dx, seg.dz);
-    // The room's floor and side walls along +z from 0, turned about y onto the run
-    // (a turn keeps the faces pointing inward). The floor is a channel below the
-    // boss's wading depth, so that the line from the camera to its weak point clears
-    // it. The rows that run along x start in a junction with the fight's z runs: a wall
-    // across a z run's corridor there, or on their +z side, where the boss wades in
-    // from the z runs and out into them, would stand between camera and boss. They lay
-    // one wall, on the -z side from past the junction's half width, which closes the
-    // view beside the boss there.
-    const float height = ST1CORRIDOR_HEIGHT + CK_ST1CORRIDOR_CHANNEL_DEPTH;
-    std::vector<CkStagePiece> pieces = CkRoomPieces(ST1CORRIDOR_WIDTH, length, height, length);
-    pieces.resize(3);
-    if (seg.dx != 0.0f) {
-        const float open = ST1CORRIDOR_WIDTH / 2;
-        pieces[1] = CkRoomPieces(ST1CORRIDOR_WIDTH, length - open, height, length)[2];
-        pieces.resize(2);
-    }
     const float fx = seg.dx / length, fz = seg.dz / length;
+    // The floor is a channel below the boss's wading depth, so that the line from the
+    // camera to its weak point clears it; the ceiling stands over the cameras. The
+    // corridor is wide enough to hold the boss wherever it wades beside the cameras'
+    // line, so that no wall stands between them: out of a run along x into the z runs
+    // and back, and to the side in the drop kicks. The rows along x start in a junction
+    // with a z run as wide as they are and lay their walls past it.
+    const float half = ST1CORRIDOR_WIDTH / 2, foot = -CK_ST1CORRIDOR_CHANNEL_DEPTH, top = ST1CORRIDOR_HEIGHT;
+    const float from = seg.dx != 0.0f ? half : 0.0f;
+    // On a row with the break: the side toward +x, and where along the run the break
+    // starts and which way it runs on.
+    const bool breaks = Lists(kBreakRows, seg.row);
+    const float east = fz > 0.0f ? 1.0f : -1.0f, breakAt = kBreakFrom * fz;
+    std::vector<CkStagePiece> pieces;
+    // A stretch of the run from a0 to a1 (a0 < a1), `sink` outside the row's own faces.
+    auto stretch = [&](const char* floor, const char* left, const char* right, const char* ceiling, float a0,
+                       float a1, float sink) {
+        const float s = half + sink, low = foot - sink, high = top + sink;
+        pieces.push_back(Floor(floor, low, -s, s, a0, a1));
+        // The side walls, from past the junction a run along x starts in.
+        const float w0 = a0 < 0.0f ? a0 : std::max(a0, from), w1 = a1 > 0.0f ? a1 : std::min(a1, -from);
+        for (float side : {-s, s}) {
+            float b0 = w0, b1 = w1;
+            // Short of the break on its +x side.
+            if (breaks && side * east > 0.0f && fz > 0.0f)
+                b1 = std::min(b1, breakAt);
+            else if (breaks && side * east > 0.0f)
+                b0 = std::max(b0, breakAt);
+            if (b1 > b0)
+                pieces.push_back(Side(side < 0.0f ? left : right, side, low, high, b0, b1));
+        }
+        if (withCeilings)
+            pieces.push_back(Ceiling(ceiling, high, -s, s, a0, a1));
+        // Past the break, the room out to the +x side: its floor, ceiling and outer wall,
+        // and the wall across at the break.
+        const float c0 = fz > 0.0f ? std::max(a0, breakAt) : a0, c1 = fz > 0.0f ? a1 : std::min(a1, breakAt);
+        if (!breaks || c1 <= c0)
+            return;
+        const float out = kBreakOut + sink, s0 = east > 0.0f ? s : -out, s1 = east > 0.0f ? out : -s;
+        pieces.push_back(Floor("break floor", low, s0, s1, c0, c1));
+        pieces.push_back(Side("break wall", east * out, low, high, c0, c1));
+        if (withCeilings)
+            pieces.push_back(Ceiling("break ceiling", high, s0, s1, c0, c1));
+        pieces.push_back(Across("break side", s0, s1, low, high, breakAt, fz < 0.0f));
+    };
+    stretch("floor", "left wall", "right wall", "ceiling", 0.0f, length, 0.0f);
+    if (Lists(kTailRows, seg.row)) {
+        const float end = -kTailSteps * length;
+        stretch("floor behind", "left wall behind", "right wall behind", "ceiling behind", end, 0.0f, kTailSink);
+        // The end wall, across the stretch and the break's room where that reaches it.
+        const float s = half + kTailSink, out = breaks ? kBreakOut + kTailSink : s;
+        pieces.push_back(Across("end behind", east > 0.0f ? -s : -out, east > 0.0f ? out : s, foot - kTailSink,
+                                top + kTailSink, end, true));
+    }
+    // Turned about y onto the run (a turn keeps the faces pointing inward).
     for (CkStagePiece& p : pieces)
         for (CkBgcPoint& q : p.strip)
-            q = CkBgcPoint{q.x * fz + q.z * fx, q.y - CK_ST1CORRIDOR_CHANNEL_DEPTH, q.z * fz - q.x * fx};
+            q = CkBgcPoint{q.x * fz + q.z * fx, q.y, q.z * fz - q.x * fx};
     return pieces;
 }
 
+// Room for a segment's pieces, each its own labelled cell.
+CkPictureLayout CorridorLayout()
+{
+    CkPictureLayout layout = CkSceneryLayout();
+    layout.rows *= 2;
+    layout.height *= 2;
+    return layout;
+}
+
+} // namespace
+
+std::vector<CkStagePiece> CkSt1CorridorPieces(int segment) { return CorridorPieces(segment, true); }
+
+std::vector<CkStagePiece> CkSt1CorridorSolidPieces(int segment) { return CorridorPieces(segment, false); }
+
 CkBank CkSt1BossCorridorBank()
 {
-    const CkPictureLayout layout = CkSceneryLayout();
+    const CkPictureLayout layout = CorridorLayout();
     const CkRgba colour = CkBankColour(CK_ST1BOSS_CORRIDOR_BANK);
     std::vector<CkItem> list;
     std::vector<CkPicture> pictures;
@@ -122,9 +229,9 @@ CkBank CkSt1BossCorridorBank()
         pictures.push_back(CkPiecesPicture(std::to_string(CK_ST1BOSS_CORRIDOR_BANK) + "/" +
                                                std::to_string(St1CorridorModelItem(k)) + " row " +
                                                std::to_string(seg.row) + " " + seg.name,
-                                           pieces, colour));
+                                           pieces, colour, layout));
         list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
-        meshes.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(pieces)));
+        meshes.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(CkSt1CorridorSolidPieces(k))));
     }
     list.emplace_back("HTEX", CkTextureArchive(pictures));
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k)

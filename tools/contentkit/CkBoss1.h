@@ -28,16 +28,19 @@ const std::vector<CkSt1BossCamera>& CkSt1BossCameras();
 std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 
 // Bank 128 (stage01_zboss03): the corridor's segments of
-// game/stage/background/St1CorridorRows.h, segment k a floor and its walls (two on a
-// run along z, one on a run along x) from the placing point along its run, written
-// once as labelled model k (each piece reading "128/<k> row <row> <name> <piece>") and
-// once as mesh St1CorridorMeshItem(k).
+// game/stage/background/St1CorridorRows.h, segment k a floor, walls and a ceiling from
+// the placing point along its run (a run along x walls only past the junction it starts
+// in), and for some rows a stretch behind the placing point as well, written once as
+// labelled model k (each piece reading "128/<k> row <row> <name> <piece>") and, without
+// the ceilings, once as mesh St1CorridorMeshItem(k).
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
 // How far below the fight's ground (y 0, the cameras 15 above it) the corridor's floor
 // lies: the boss wades 35 below it.
 constexpr float CK_ST1CORRIDOR_CHANNEL_DEPTH = 60.0f;
 struct CkStagePiece;
+// Segment k's model's pieces, and its mesh's (the floors and walls).
 std::vector<CkStagePiece> CkSt1CorridorPieces(int segment);
+std::vector<CkStagePiece> CkSt1CorridorSolidPieces(int segment);
 CkBank CkSt1BossCorridorBank();
 
 // The stage-1 boss's figure bank 182: the cloth pieces (items 0 to 5, each with the

@@ -20,7 +20,7 @@ constexpr int ST1CORRIDOR_FIRST_ROW = 1;
 constexpr int ST1CORRIDOR_SEGMENTS = 15;
 constexpr float ST1CORRIDOR_STEP_SHORT = 355.5356f;
 constexpr float ST1CORRIDOR_STEP_LONG = 401.4931f;
-constexpr float ST1CORRIDOR_WIDTH = 60.0f;
+constexpr float ST1CORRIDOR_WIDTH = 200.0f;
 constexpr float ST1CORRIDOR_HEIGHT = 40.0f;
 
 // Segment k is layout row k + 1. Rows a block repeats run along that block's step; the

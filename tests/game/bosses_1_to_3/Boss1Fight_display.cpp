@@ -29,6 +29,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/St1CorridorRows.h"
@@ -73,8 +74,14 @@ constexpr float kWeakDrain = 1.0f;
 constexpr int kBlack = 16;
 // The most of the half of block 4's view on the junction's -z side (the window's right
 // half, the camera looking back along -x) that may show nothing: the x runs' rows
-// without walls left 33% of it black, with their wall 21% (the sky over the walls).
+// without walls left 33% of it black, with their wall 21% (the sky over the walls); the
+// roofed corridor leaves under 1%.
 constexpr float kFarSideBlack = 0.25f;
+// The most of each block's read frame that may show nothing. The corridor laid only
+// ahead of each block's start, 60 wide and open above, left 25% to 42% of blocks 1 to 5
+// black, 50% of block 8 and 88% to 99% of blocks 6, 7 and 9 (their cameras look back
+// past the start); laid behind those starts too, wide and roofed, under 0.5% in each.
+constexpr float kMostBlack = 0.03f;
 
 // The block (1-9) a fight step belongs to, 0 before the first.
 int BlockOf(int step)
@@ -206,12 +213,30 @@ protected:
     CAttackColliMgr* attack = nullptr;
     CEvtMgr* evt = nullptr;
 
+    // The share of the read-back window's columns x0 to x1 (not included) that shows
+    // nothing.
+    float BlackShare(const std::vector<uint8_t>& px, int x0, int x1) const
+    {
+        int black = 0;
+        for (int y = 0; y < GetParam().height; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = Pixel(px, x, y);
+                black += p[0] <= kBlack && p[1] <= kBlack && p[2] <= kBlack;
+            }
+        return float(black) / float((x1 - x0) * GetParam().height);
+    }
+
     // Runs the fight with the script's coin falling for route A (blocks 4, 5 and 6) or
     // route B (7, 8 and 9); the blocks whose frame was read back. `marked`: the blocks
     // where a shot at the point marker drained the gauge as a weak-point hit. With
-    // `shown` set, each block's frame is kept there in place of being held to the boss.
+    // `shown` set, each block's frame and the boss's boxes in it are kept there in
+    // place of being held to the boss.
     std::vector<int> Fight(bool routeA, std::vector<int>* marked);
-    std::map<int, std::vector<uint8_t>>* shown = nullptr;
+    struct BlockView {
+        std::vector<uint8_t> px;
+        Centres boss;
+    };
+    std::map<int, BlockView>* shown = nullptr;
 
 private:
     uint8_t savedDifficulty_ = 0;
@@ -260,13 +285,12 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA, std::vector<int>* marked)
             const std::vector<uint8_t> px = Shown();
             frame.SetStep(kStep);
             read.push_back(block);
-            if (shown) {
-                (*shown)[block] = px;
-            } else {
-                const Centres v = ReadBoss(px, b);
+            const Centres v = ReadBoss(px, b);
+            if (shown)
+                (*shown)[block] = {px, v};
+            else
                 EXPECT_GE(v.Share(), kShare) << v.shown << " of " << v.inView
                                              << " boxes in view show the figure's colours";
-            }
         }
         const bool open = b && IsDamageStep(step) && !b->m_Immortal && !b->m_Cancelled && b->m_State != ST1BOSS_SUBWEAPON;
         // The marker shot queued last frame was scanned in this one.
@@ -326,10 +350,10 @@ TEST_P(Boss1FightDisplay, TheBossShowsInEachBlockOfRouteBAndTheFightRunsToItsFin
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss1FightDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}), BossDisplayName);
 
-// The same fight in the corridor of bank 128 as the kit writes it, its models alone (the
-// desk fight holds its meshes to the line of fire): where block 4 turns from the z runs
-// into its run along x, the view beside the boss on the junction's -z side shows the
-// corridor's wall, not the black behind the scenery.
+// The same fight in the corridor of bank 128 as the kit writes it, models and meshes:
+// in every block the read frame shows the corridor round the boss, not the black behind
+// the scenery, with the boss in front of it, and the shot at the point marker passes
+// the meshes (the background stops a shot) to strike the weak point.
 class Boss1CorridorDisplay : public Boss1FightDisplay {
 protected:
     void SetUp() override
@@ -337,30 +361,51 @@ protected:
         Boss1FightDisplay::SetUp();
         if (HasFatalFailure())
             return;
-        CkBank corridor = CkSt1BossCorridorBank();
-        for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k)
-            corridor.lists[0][size_t(St1CorridorMeshItem(k))] = CkEmptyItem();
-        ASSERT_EQ(1, Load(corridor));
+        ASSERT_EQ(1, Load(CkSt1BossCorridorBank()));
         new CBgMgr(frame.ModeTask());
+        new_BgColliMgr(frame.ModeTask());
+    }
+    void TearDown() override
+    {
+        CBgColliMgr::DestroyBgCollisionAll();
+        Boss1FightDisplay::TearDown();
+    }
+
+    // Runs the route, its frames kept; the blocks whose frame was read back, each
+    // checked against its bound of black and for the boss it shows.
+    std::map<int, BlockView> Route(bool routeA, const std::vector<int>& blocks)
+    {
+        std::map<int, BlockView> views;
+        shown = &views;
+        std::vector<int> marked;
+        EXPECT_EQ(blocks, Fight(routeA, &marked)) << "a frame read back in each block";
+        std::vector<int> opened = blocks;
+        opened.erase(std::remove(opened.begin(), opened.end(), 2), opened.end()); // block 2's weak point stays shut
+        EXPECT_EQ(opened, marked) << "a shot at the marker through the corridor struck the weak point";
+        for (const auto& [block, view] : views) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_LE(BlackShare(view.px, 0, GetParam().width), kMostBlack);
+            EXPECT_GE(view.boss.Share(), kShare) << view.boss.shown << " of " << view.boss.inView
+                                                 << " boxes in view show the figure's colours";
+        }
+        shown = nullptr;
+        return views;
     }
 };
 
-TEST_P(Boss1CorridorDisplay, TheRunAlongXIsWalledOnTheJunctionsFarSide)
+TEST_P(Boss1CorridorDisplay, RouteAShowsTheCorridorRoundTheBossInEachBlockAndLetsTheMarkerShotsThrough)
 {
-    std::map<int, std::vector<uint8_t>> frames;
-    shown = &frames;
-    std::vector<int> marked;
-    Fight(true, &marked);
-    ASSERT_EQ(1u, frames.count(4)) << "block 4's frame was read back";
-    const std::vector<uint8_t>& px = frames[4];
-    const int w = GetParam().width, h = GetParam().height;
-    int black = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = w / 2; x < w; ++x) {
-            const uint8_t* p = Pixel(px, x, y);
-            black += p[0] <= kBlack && p[1] <= kBlack && p[2] <= kBlack;
-        }
-    EXPECT_LE(float(black) / float((w - w / 2) * h), kFarSideBlack);
+    const std::map<int, BlockView> views = Route(true, {1, 2, 3, 4, 5, 6});
+    // Where block 4 turns from the z runs into its run along x, the view beside the boss
+    // on the junction's -z side shows the corridor's wall.
+    ASSERT_EQ(1u, views.count(4)) << "block 4's frame was read back";
+    const int w = GetParam().width;
+    EXPECT_LE(BlackShare(views.at(4).px, w / 2, w), kFarSideBlack);
+}
+
+TEST_P(Boss1CorridorDisplay, RouteBShowsTheCorridorRoundTheBossInEachBlockAndLetsTheMarkerShotsThrough)
+{
+    Route(false, {1, 2, 3, 7, 8, 9});
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen, Boss1CorridorDisplay, ::testing::Values(GaugeScreen{640, 480, 1, 1}),

@@ -646,53 +646,59 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
 }
 
 // A segment's floor runs from its placing point along its run, as wide as the
-// corridor, in a channel below the boss's wading depth; the rows along x lay one wall,
-// on their -z side from past the junction they start in (across the z runs' corridors
-// there, or on the +z side, where the boss wades in, it would stand between camera and
-// boss); the row keeps the two authored entries of the arena's first row.
-TEST(St1CorridorContent, SegmentsRunTheirStepAndRowOneKeepsItsPart)
+// corridor, in a channel below the boss's wading depth. Floors face up, ceilings down
+// and every wall toward the inside of its row (a mirrored turn would leave faces
+// pointing away, invisible and not solid from inside). A run along x lays no wall in the
+// junction it starts in, within the corridor's half width of its placing point, where
+// the boss wades between the runs. The mesh is the model without its ceilings. The row
+// keeps the two authored entries of the arena's first row.
+TEST(St1CorridorContent, SegmentsRunTheirStepFaceInwardAndRowOneKeepsItsPart)
 {
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
         SCOPED_TRACE(k);
         const St1CorridorSegment& seg = St1CorridorSegments[k];
         const double length = std::hypot(double(seg.dx), double(seg.dz));
+        auto along = [&](const CkBgcPoint& q) { return (q.x * seg.dx + q.z * seg.dz) / length; };
         const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
-        ASSERT_EQ(seg.dx != 0.0f ? 2u : 3u, pieces.size());
+        ASSERT_FALSE(pieces.empty());
         double lo = 1e9, hi = -1e9, side = 0;
         for (const CkBgcPoint& q : pieces[0].strip) {
-            const double along = (q.x * seg.dx + q.z * seg.dz) / length;
-            lo = std::min(lo, along);
-            hi = std::max(hi, along);
+            lo = std::min(lo, along(q));
+            hi = std::max(hi, along(q));
             side = std::max(side, std::fabs((q.x * seg.dz - q.z * seg.dx) / length));
             EXPECT_EQ(-CK_ST1CORRIDOR_CHANNEL_DEPTH, q.y);
         }
         EXPECT_NEAR(0.0, lo, 1e-3);
         EXPECT_NEAR(length, hi, 1e-3);
         EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, side, 1e-3);
-        if (seg.dx != 0.0f) {
-            double from = 1e9, to = -1e9;
-            for (const CkBgcPoint& q : pieces[1].strip) {
-                EXPECT_NEAR(-ST1CORRIDOR_WIDTH / 2, q.z, 1e-3) << "the wall on the -z side";
-                from = std::min(from, double(q.x) * seg.dx / length);
-                to = std::max(to, double(q.x) * seg.dx / length);
-            }
-            EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, from, 1e-3) << "from past the junction's half width";
-            EXPECT_NEAR(length, to, 1e-3);
-        }
-        // The floor faces up and the walls face the corridor's middle (a mirrored turn
-        // would leave them facing away, invisible and not solid from inside).
         const double midX = seg.dx / 2.0, midZ = seg.dz / 2.0;
-        for (size_t p = 0; p < pieces.size(); ++p) {
-            const std::vector<CkBgcPoint>& q = pieces[p].strip;
+        size_t ceilings = 0;
+        for (const CkStagePiece& p : pieces) {
+            SCOPED_TRACE(p.name);
+            const std::vector<CkBgcPoint>& q = p.strip;
             ASSERT_GE(q.size(), 3u);
             const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, az = q[1].z - q[0].z;
             const double bx = q[2].x - q[0].x, by = q[2].y - q[0].y, bz = q[2].z - q[0].z;
             const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
-            if (p == 0)
-                EXPECT_GT(ny, 0.0) << pieces[p].name;
-            else
-                EXPECT_GT(nx * (midX - q[0].x) + nz * (midZ - q[0].z), 0.0) << pieces[p].name;
+            if (std::fabs(ny) > std::fabs(nx) + std::fabs(nz)) {
+                const bool ceiling = q[0].y > 0.0f;
+                ceilings += ceiling;
+                EXPECT_GT(ceiling ? -ny : ny, 0.0);
+                continue;
+            }
+            EXPECT_GT(nx * (midX - q[0].x) + nz * (midZ - q[0].z), 0.0) << "faces the row's inside";
+            double nearest = 1e9;
+            for (const CkBgcPoint& c : q)
+                nearest = std::min(nearest, std::fabs(along(c)));
+            if (seg.dx != 0.0f) {
+                EXPECT_GE(nearest, ST1CORRIDOR_WIDTH / 2 - 1e-3) << "a wall in the junction";
+            }
         }
+        EXPECT_GT(ceilings, 0u);
+        const std::vector<CkStagePiece> solid = CkSt1CorridorSolidPieces(k);
+        EXPECT_EQ(pieces.size() - ceilings, solid.size());
+        for (const CkStagePiece& p : solid)
+            EXPECT_FALSE(p.strip[0].y > 0.0f && p.strip[1].y > 0.0f && p.strip[2].y > 0.0f) << p.name << " in the mesh";
         const BgSetTable& row = BgSetTableList[seg.row];
         EXPECT_EQ(BGSET_MODEL_BOTH, row.entries[ST1CORRIDOR_MODEL_ENTRY].kind);
         EXPECT_EQ(BGSET_COLLISION, row.entries[ST1CORRIDOR_MESH_ENTRY].kind);

@@ -212,8 +212,9 @@ TEST_F(St1DeskFightTest, TheDeskPlayerShootingAtTheMarkerKillsTheBossThroughTheC
         boss = CST1BOSSAI::ms_pCST1BOSSAI;
     }
     ASSERT_NE(nullptr, boss);
-    // Measured: dead at frame 2961 (the corridor's old floor and walls stopped every
-    // marker shot from block 03 on, the boss alive at 20000).
+    // Measured: dead at frame 2771 after 132 shots at the marker (at 2956 after 192 when
+    // the corridor was 60 wide and its walls stopped some of them; when its floor lay at
+    // the ground, it stopped every marker shot from block 03 on, the boss alive at 20000).
     const int kBound = 3500;
     int frames = 0, markerShots = 0;
     DeskCadence desk;
