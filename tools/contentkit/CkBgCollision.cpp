@@ -285,6 +285,36 @@ void CkAddLevel(std::vector<CkStagePiece>* pieces, const char* name, float y, fl
     }
 }
 
+std::vector<CkStagePiece> CkClosedHallPieces(const CkClosedHall& hall, int object)
+{
+    const float x = hall.halfWidth, nearZ = hall.nearZ, farZ = hall.farZ, y = hall.floorY, top = hall.topY;
+    std::vector<CkStagePiece> p;
+    switch (object) {
+    case 0: CkAddLevel(&p, "floor", y, -x, x, nearZ, farZ, hall.strips); break;
+    case 1: CkAddWall(&p, "back wall", {-x, y, farZ}, {x, y, farZ}, top, hall.bands); break;
+    case 2: CkAddWall(&p, "left wall", {-x, y, nearZ}, {-x, y, farZ}, top, hall.bands); break;
+    case 3: CkAddWall(&p, "right wall", {x, y, farZ}, {x, y, nearZ}, top, hall.bands); break;
+    case 4: CkAddWall(&p, "front wall", {x, y, nearZ}, {-x, y, nearZ}, top, hall.bands); break;
+    case 5: CkAddLevel(&p, "ceiling", top, -x, x, farZ, nearZ, hall.strips); break;
+    default: break;
+    }
+    return p;
+}
+
+CkRgba CkClosedHallColour(int bank, int object) { return CkBankColour(bank, object + 1); }
+
+std::vector<CkItem> CkClosedHallItems(int bank, const std::string& name, const CkClosedHall& hall)
+{
+    std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>> shapes;
+    for (int object = 0; object < CK_CLOSED_HALL_OBJECTS; ++object) {
+        const std::vector<CkStagePiece> pieces = CkClosedHallPieces(hall, object);
+        shapes.emplace_back(pieces, CkPiecesPicture(std::to_string(bank) + "/o" + std::to_string(object) + " " + name,
+                                                    pieces, CkClosedHallColour(bank, object)));
+    }
+    // Bands and strips meet edge to edge: none of their cells' ink frames.
+    return CkShapeModelItems(shapes, CK_PAST_FRAME);
+}
+
 CkBank CkSceneryBank(const CkSceneryDesc& desc)
 {
     const CkPictureLayout layout = desc.label.empty() ? CkStageLayout() : CkSceneryLayout();

@@ -142,6 +142,21 @@ std::vector<CkItem> CkShapeModelItems(const std::vector<std::pair<std::vector<Ck
 // with its far edge lowest.
 void CkAddLevel(std::vector<CkStagePiece>* pieces, const char* name, float y, float x0, float x1, float footZ,
                 float headZ, int strips);
+// A fight's hall closed on every side, centred on x 0: `halfWidth` each way across, from
+// z `nearZ` back to `farZ`, from its floor at `floorY` up to its ceiling at `topY`, its
+// walls in `bands` labelled bands, its floor and ceiling in `strips` strips.
+struct CkClosedHall {
+    float halfWidth, nearZ, farZ, floorY, topY;
+    int bands, strips;
+};
+// Its objects: 0 the floor, 1 to 4 the back, left, right and front walls, 5 the ceiling.
+constexpr int CK_CLOSED_HALL_OBJECTS = 6;
+std::vector<CkStagePiece> CkClosedHallPieces(const CkClosedHall& hall, int object);
+// Object `object`'s paper when the hall stands in `bank`.
+CkRgba CkClosedHallColour(int bank, int object);
+// The hall as 3D objects 0 to 5 of a bank's list (CkShapeModelItems), each reading
+// "<bank>/o<object> <name> <piece>" on its own paper.
+std::vector<CkItem> CkClosedHallItems(int bank, const std::string& name, const CkClosedHall& hall);
 
 // Bank 110, laid out as game/stage/background/St1SceneryItems.h says: the intro's
 // effect (a labelled quad a language), the scenery of CkStage01IntroPieces (plain

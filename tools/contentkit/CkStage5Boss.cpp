@@ -1,7 +1,5 @@
 #include "tools/contentkit/CkStage5Boss.h"
 
-#include <string>
-
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/CkBgCollision.h"
@@ -126,37 +124,13 @@ CkBank CkSt5CameraBank()
     return bank;
 }
 
-std::vector<CkStagePiece> CkSt5HallPieces(int object)
-{
-    // 340 each way about the camera's spot (0, 50, 400), up to 780.
-    constexpr float kX = 340.0f, kNear = 740.0f, kFar = 60.0f, kTop = 780.0f;
-    constexpr int kBands = 5, kStrips = 4;
-    std::vector<CkStagePiece> p;
-    switch (object) {
-    case 0: CkAddLevel(&p, "floor", 0.0f, -kX, kX, kNear, kFar, kStrips); break;
-    case 1: CkAddWall(&p, "back wall", {-kX, 0, kFar}, {kX, 0, kFar}, kTop, kBands); break;
-    case 2: CkAddWall(&p, "left wall", {-kX, 0, kNear}, {-kX, 0, kFar}, kTop, kBands); break;
-    case 3: CkAddWall(&p, "right wall", {kX, 0, kFar}, {kX, 0, kNear}, kTop, kBands); break;
-    case 4: CkAddWall(&p, "front wall", {kX, 0, kNear}, {-kX, 0, kNear}, kTop, kBands); break;
-    case 5: CkAddLevel(&p, "ceiling", kTop, -kX, kX, kFar, kNear, kStrips); break;
-    default: break;
-    }
-    return p;
-}
-
-CkRgba CkSt5HallColour(int object) { return CkBankColour(CK_ST5_CAMERA_BANK, object + 1); }
+CkRgba CkSt5HallColour(int object) { return CkClosedHallColour(CK_ST5_CAMERA_BANK, object); }
 
 CkBank CkSt5CommonBank()
 {
-    std::vector<std::pair<std::vector<CkStagePiece>, CkPicture>> shapes;
-    for (int object = 0; object < CK_ST5_HALL_OBJECTS; ++object) {
-        const std::vector<CkStagePiece> pieces = CkSt5HallPieces(object);
-        shapes.emplace_back(pieces, CkPiecesPicture(std::to_string(CK_ST5_CAMERA_BANK) + "/o" + std::to_string(object) +
-                                                        " stage 5 fight hall",
-                                                    pieces, CkSt5HallColour(object)));
-    }
-    // Bands and strips meet edge to edge: none of their cells' ink frames.
-    CkBank bank{CK_ST5_CAMERA_BANK, {CkShapeModelItems(shapes, CK_PAST_FRAME)}, {}};
+    // 340 each way about the camera's spot (0, 50, 400), up to 780.
+    const CkClosedHall hall{340.0f, 740.0f, 60.0f, 0.0f, 780.0f, 5, 4};
+    CkBank bank{CK_ST5_CAMERA_BANK, {CkClosedHallItems(CK_ST5_CAMERA_BANK, "stage 5 fight hall", hall)}, {}};
     CkAddCameras(&bank, CK_ST5_CAMERA_BANK, CK_ST5_CAMERA_ITEM, CK_ST5_CAMERA_ITEM, &CkSt5CameraItem);
     return bank;
 }

@@ -4,8 +4,6 @@
 // Items 0 and 1 are left for the fight's effect set.
 #pragma once
 
-#include <vector>
-
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
@@ -69,12 +67,10 @@ CkBank CkSt5CameraBank();
 // (400 in front of the origin, 50 up) up to 240 away and leaps 600 above it, and the
 // camera's enemy lock turns all the way round and up after it, so the hall closes round
 // that spot on every side, floor and ceiling too: 3D objects 0 (floor), 1 to 4 (back,
-// left, right and front walls) and 5 (ceiling) of bank 162, each in labelled bands
-// reading "162/o<object> stage 5 fight hall <piece>" on its own paper, after them the
-// pictures' archive and a texture table a model.
+// left, right and front walls) and 5 (ceiling) of bank 162 (CkClosedHallItems), each in
+// labelled bands reading "162/o<object> stage 5 fight hall <piece>" on its own paper,
+// after them the pictures' archive and a texture table a model.
 constexpr int CK_ST5_HALL_OBJECTS = 6;
-struct CkStagePiece;
-std::vector<CkStagePiece> CkSt5HallPieces(int object);
 CkRgba CkSt5HallColour(int object);
 // Bank 162 as the data tree has it: the hall, and the camera at its number.
 CkBank CkSt5CommonBank();

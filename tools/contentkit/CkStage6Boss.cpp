@@ -1,8 +1,11 @@
 #include "tools/contentkit/CkStage6Boss.h"
 
+#include <utility>
+
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
@@ -177,4 +180,18 @@ CkEncItem CkSt6BossCollision()
 CkBank CkSt6BossCollisionBank()
 {
     return CkBank{CK_ST6BOSS_COLLISION_BANK, {{CkItem("HCCL", CkEnemyCollisionBytes(CkSt6BossCollision()))}}, {}};
+}
+
+CkRgba CkSt6HallColour(int object) { return CkClosedHallColour(CK_ST6BOSS_COLLISION_BANK, object); }
+
+CkBank CkSt6FightZoneBank()
+{
+    // 400 each way across, from 200 behind the boss to 700 in front (100 behind the
+    // farthest camera), from 50 below it up to 500: the far corners stand some 950
+    // units deep from the farthest camera at the end of its sweep.
+    const CkClosedHall hall{400.0f, 700.0f, -200.0f, -50.0f, 500.0f, 4, 4};
+    CkBank bank = CkSt6BossCollisionBank();
+    for (CkItem& item : CkClosedHallItems(CK_ST6BOSS_COLLISION_BANK, "stage 6 fight hall", hall))
+        bank.lists[0].push_back(std::move(item));
+    return bank;
 }

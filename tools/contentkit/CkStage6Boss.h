@@ -9,6 +9,7 @@
 #pragma once
 
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
 constexpr int CK_ST6BOSS_BANK = 187;
@@ -58,3 +59,15 @@ CkBank CkSt6BossCollisionBank();
 // Bank 187 as the data tree has it: items 0 and 1 the fight's effect set of 29
 // labelled trunks.
 CkBank CkSt6BossContentBank();
+
+// The fight's hall, which the boss scene places: the boss stands at the origin, the
+// fight's cameras 320 to 600 units in front of it and 40 up, sweeping 200 units to the
+// right, its attackers up to 270 units high; so the hall closes round the boss and
+// every camera's spot, each face within the cameras' far plane (1000 units): 3D objects 0 (floor), 1 to 4 (back, left, right and front walls) and 5
+// (ceiling) of bank 176 (CkClosedHallItems), each in labelled bands reading
+// "176/o<object> stage 6 fight hall <piece>" on its own paper, after the boss's
+// collision the models, the pictures' archive and a texture table a model.
+constexpr int CK_ST6_HALL_OBJECTS = 6;
+CkRgba CkSt6HallColour(int object);
+// Bank 176 as the data tree has it: the boss's collision, then the hall.
+CkBank CkSt6FightZoneBank();

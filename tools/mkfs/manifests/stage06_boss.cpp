@@ -1,4 +1,5 @@
-// The stage-6 boss's figure bank with the fight's effect set, and its hit shapes.
+// The stage-6 boss's figure bank with the fight's effect set, and bank 176 with its hit
+// shapes and the fight's hall.
 #include "tools/contentkit/CkStage6Boss.h"
 
 namespace {
@@ -6,7 +7,7 @@ namespace {
 void AppendStage06Boss(CkManifest& into)
 {
     into.banks.push_back(CkSt6BossContentBank());
-    into.banks.push_back(CkSt6BossCollisionBank());
+    into.banks.push_back(CkSt6FightZoneBank());
 }
 
 const CkManifestEntry kEntry("stage06_boss", &AppendStage06Boss);

@@ -11,11 +11,11 @@
 // ends in the stage's FINISH. On the way every bank of the stage's row loads, the
 // zako types the stage places are made and each the gun can reach is wounded by it,
 // and the check points passed are those of the route's lists. On a display, which the
-// banks' textures need; the fights of stages 4 and 5 are also drawn every few seconds,
-// and the window shows their boss's figure large enough to see and read, and their hall
-// round it, not the clear colour; stage 4's clock hall is drawn once its clock stands,
-// and each of the clock's panels shows its label in three lines of glyphs tall enough
-// to read.
+// banks' textures need; the fights of stages 4, 5 and 6 are also drawn every few
+// seconds, and the window shows their hall round the boss, not the clear colour, and
+// stage 4's and 5's boss's figure large enough to see and read; stage 4's clock hall is
+// drawn once its clock stands, and each of the clock's panels shows its label in three
+// lines of glyphs tall enough to read.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -65,6 +65,7 @@
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/CkStage6Boss.h"
 // After the event kit: it undoes X11's DestroyAll for the collision files.
 #include "tests/fixtures/EventSceneHost.h"
 
@@ -150,7 +151,9 @@ const WalkCase kWalks[] = {
     {"Stage5", 4, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5, 6}, {33, 34, 35, 36, 37}, {0, 12, 13, 32},
      // Rising, then circling high.
      {100, 200}},
-    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29}},
+    {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29},
+     // Locked on the boss, on a ride of the fight's cameras, locked again.
+     {100, 200, 300}},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
@@ -251,7 +254,8 @@ bool InReach(const KfVectorNNGL& at)
 }
 
 // The papers of the hall a fight's scenery places round the boss: stage 4's, whose
-// layouts place bank 160's first objects, and stage 5's in bank 162.
+// layouts place bank 160's first objects, stage 5's in bank 162 and stage 6's in bank
+// 176.
 std::vector<CkRgba> HallPapers(int stage)
 {
     std::vector<CkRgba> papers;
@@ -261,6 +265,9 @@ std::vector<CkRgba> HallPapers(int stage)
     if (stage == 4)
         for (int object = 0; object < CK_ST5_HALL_OBJECTS; ++object)
             papers.push_back(CkSt5HallColour(object));
+    if (stage == 5)
+        for (int object = 0; object < CK_ST6_HALL_OBJECTS; ++object)
+            papers.push_back(CkSt6HallColour(object));
     return papers;
 }
 
@@ -585,8 +592,11 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
             const BossSeen figure = SeeBoss(shown, bossPaper);
             const HallSeen seen = SeeHall(shown, papers, figure, x, y);
             ++looks;
-            EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
-            EXPECT_GE(figure.pixels, kBossPixels) << "fight frame " << bossFrames << ": the boss's pixels";
+            // The figures drawn large enough to read: those of stages 4 and 5.
+            if (!bossPaper.empty()) {
+                EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
+                EXPECT_GE(figure.pixels, kBossPixels) << "fight frame " << bossFrames << ": the boss's pixels";
+            }
             EXPECT_GE(seen.share, kHallShare) << "fight frame " << bossFrames << ": the hall fills the window";
             if (boss) {
                 EXPECT_GE(seen.aroundHall, seen.around - 1)
