@@ -143,9 +143,14 @@ std::vector<CkStagePiece> ShapeOf(int object)
     if (LookOf(object) >= 0)
         return CkLiftLookPieces(LookOf(object));
     if (SegmentOf(object) >= 0)
-        return CkSt2ShaftPieces(SegmentOf(object));
+        return CkSt2ShaftModelPieces(SegmentOf(object));
     return {};
 }
+
+// The top row's model stands a shaft's width past the boss's top place, where ride 04
+// turns up to and ride 05 looks up at: more than the upper halves of their views reach
+// at the back wall.
+static_assert(St2ShaftSegments[ST2SHAFT_SEGMENTS - 1].modelTop >= ST2BOSS_TOP_PLACE[1] + ST2SHAFT_WIDTH);
 
 } // namespace
 
@@ -155,6 +160,22 @@ std::vector<CkStagePiece> CkSt2ShaftPieces(int segment)
     std::vector<CkStagePiece> pieces = CkRoomPieces(ST2SHAFT_WIDTH, ST2SHAFT_WIDTH, seg.height, ST2SHAFT_WIDTH / 2);
     if (!seg.floor)
         pieces.erase(pieces.begin());
+    return pieces;
+}
+
+std::vector<CkStagePiece> CkSt2ShaftModelPieces(int segment)
+{
+    const St2ShaftSegment& seg = St2ShaftSegments[segment];
+    if (seg.modelFoot == 0.0f && seg.modelTop == seg.height)
+        return CkSt2ShaftPieces(segment);
+    // The walls of the segment's span, in bands of up to two steps each, every band
+    // showing the label (three walls of two bands take six of the picture's eight cells).
+    const float x = ST2SHAFT_WIDTH / 2, y = seg.modelFoot;
+    const int bands = std::max(1, int((seg.modelTop - seg.modelFoot) / (2 * ST2SHAFT_STEP)));
+    std::vector<CkStagePiece> pieces;
+    CkAddWall(&pieces, "left wall", {-x, y, x}, {-x, y, -x}, seg.modelTop, bands);
+    CkAddWall(&pieces, "right wall", {x, y, -x}, {x, y, x}, seg.modelTop, bands);
+    CkAddWall(&pieces, "back wall", {-x, y, -x}, {x, y, -x}, seg.modelTop, bands);
     return pieces;
 }
 
@@ -186,10 +207,12 @@ std::string CkLiftModelName(int object)
 CkRgba CkLiftColour(int object)
 {
     // Colours of their own, far apart, so that a read-back frame tells the segments and
-    // the lift apart by their paper.
+    // the lift apart by their paper. The top row fills the last blocks' views round the
+    // boss's point marker: its paper is grey, which no shade of it or of its ink blended
+    // in takes for the common sprites' yellow-green paper the marker is found by.
     static const CkRgba segments[ST2SHAFT_SEGMENTS] = {
         {60, 80, 220, 255}, {60, 190, 60, 255},  {140, 60, 220, 255}, {40, 190, 210, 255},
-        {220, 60, 60, 255}, {220, 70, 190, 255}, {150, 100, 50, 255}, {240, 240, 150, 255},
+        {220, 60, 60, 255}, {220, 70, 190, 255}, {150, 100, 50, 255}, {200, 200, 200, 255},
     };
     if (LookOf(object) == 0)
         return {250, 200, 30, 255};

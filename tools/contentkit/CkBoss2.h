@@ -51,6 +51,10 @@ CkItem CkLiftMeshItem(float half);
 // open toward +z where the camera rides, from 0 up to the segment's height, faces
 // inward; the bottom segment has a floor.
 std::vector<CkStagePiece> CkSt2ShaftPieces(int segment);
+// Segment k's model faces: those walls over the segment's model span (St2ShaftSegments'
+// modelFoot to modelTop), in labelled bands where the span is tall; the mesh keeps to
+// CkSt2ShaftPieces.
+std::vector<CkStagePiece> CkSt2ShaftModelPieces(int segment);
 // The lift's faces, look 0 (3D object 15) or the broken look 1 (16): its floor, as
 // wide as its floor mesh and where it lies, and a rail along its back edge that a level
 // camera sees.

@@ -13,6 +13,9 @@ struct St2ShaftSegment {
     const char* name; // the label its model shows
     float height;
     int32_t floor; // 1: the shaft's bottom, with a floor
+    // The span its model's walls stand over, from the row's height; its wall mesh keeps
+    // to 0 .. height.
+    float modelFoot, modelTop;
 };
 
 constexpr int ST2SHAFT_BANK = 140;
@@ -24,17 +27,24 @@ constexpr float ST2SHAFT_HALF_STEP = 114.0f;
 // A square shaft about the lift's path, open on the camera's side (+z).
 constexpr float ST2SHAFT_WIDTH = 160.0f;
 
+// How high the top row's model reaches: past where the last blocks' rides look, at the
+// boss's wall and top places, from the height the script lays their rows at.
+constexpr float ST2SHAFT_TALL_TOP = 5 * ST2SHAFT_STEP;
+
 // Segment k is layout row k + 16; each is as high as the step its block repeats at, so
-// the copies a block stacks meet end to end.
+// the copies a block stacks meet end to end. Block 04 lays rows 21, 22 and 23 at one
+// height and later keeps row 23 alone: their models stack one on another (row 22's
+// above row 21's half step, row 23's above both, up past the top place) where their
+// meshes all stand from that height.
 constexpr St2ShaftSegment St2ShaftSegments[ST2SHAFT_SEGMENTS] = {
-    {16, "bottom", ST2SHAFT_STEP, 1},
-    {17, "block01", ST2SHAFT_STEP, 0},
-    {18, "block01 lower", ST2SHAFT_STEP, 0},
-    {19, "block01 upper", ST2SHAFT_STEP, 0},
-    {20, "block02", ST2SHAFT_STEP, 0},
-    {21, "block03", ST2SHAFT_HALF_STEP, 0},
-    {22, "block04", ST2SHAFT_STEP, 0},
-    {23, "top", ST2SHAFT_STEP, 0},
+    {16, "bottom", ST2SHAFT_STEP, 1, 0.0f, ST2SHAFT_STEP},
+    {17, "block01", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
+    {18, "block01 lower", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
+    {19, "block01 upper", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
+    {20, "block02", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
+    {21, "block03", ST2SHAFT_HALF_STEP, 0, 0.0f, ST2SHAFT_HALF_STEP},
+    {22, "block04", ST2SHAFT_STEP, 0, ST2SHAFT_HALF_STEP, ST2SHAFT_STEP},
+    {23, "top", ST2SHAFT_STEP, 0, ST2SHAFT_STEP, ST2SHAFT_TALL_TOP},
 };
 
 // Bank 140's items. The door family's 21 models come first (the lift's two looks are

@@ -87,6 +87,9 @@ struct Fought {
     bool killed = false, ended = false, finished = false;
     // The desk's pulls, those the game answered with nothing, its shakes.
     std::string told;
+    // At each marker read back, the script's step and the share of the window left
+    // black (nothing drawn there).
+    std::vector<std::pair<int, float>> looks;
 };
 
 class Boss2FightDisplay : public BossDisplayTest {
@@ -166,6 +169,19 @@ protected:
         *left = ax - 1, *top = ay - 1;
         return true;
     }
+    // The share of the window's pixels that are black, nothing drawn there.
+    float BlackShare(const std::vector<uint8_t>& px) const
+    {
+        int black = 0;
+        for (int y = 0; y < kDeskHeight; ++y)
+            for (int x = 0; x < kDeskWidth; ++x) {
+                const uint8_t* p = Pixel(px, x, y);
+                black += std::max({p[0], p[1], p[2]}) <= kBlackest;
+            }
+        return float(black) / float(kDeskWidth * kDeskHeight);
+    }
+    static constexpr uint8_t kBlackest = 8;
+    static constexpr float kMostBlack = 0.15f;
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
     // takes from it, the line from the camera through the attack scan.
@@ -260,6 +276,7 @@ Fought Boss2FightDisplay::Fight(Held held)
                 int left = 0, top = 0;
                 if (ReadMarker(px, &left, &top)) {
                     ++out.markersRead;
+                    out.looks.emplace_back(script ? script->m_StepID : -1, BlackShare(px));
                     cornerX = left - int(std::lround(mx));
                     cornerY = top - int(std::lround(my));
                     out.corners.push_back({cornerX, cornerY});
@@ -316,6 +333,17 @@ void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
               f.cancels)
         << numbers;
     EXPECT_TRUE(f.killed) << numbers;
+    // The catch (block 04, ride 10 at the wall, then up the shaft) and the last stand
+    // (block 05, ride 11 up at the top) show the boss in the labelled shaft: little of
+    // the window is left black where the marker is read back (measured 5.3 to 5.5%;
+    // 96 to 97% when the rows those blocks lay stood only a step high).
+    int lastBlocks = 0;
+    for (const auto& [step, black] : f.looks)
+        if (step >= ST02BLOCK04INIT && step <= ST02BLOCK0502) {
+            ++lastBlocks;
+            EXPECT_LT(black, kMostBlack) << "at step " << step;
+        }
+    EXPECT_EQ(2, lastBlocks) << "markers read back in blocks 04 and 05";
     EXPECT_TRUE(f.ended) << "the fight ended three seconds after the boss, " << numbers;
     EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
 }
