@@ -301,7 +301,15 @@ std::vector<CkStagePiece> CkClosedHallPieces(const CkClosedHall& hall, int objec
     return p;
 }
 
-CkRgba CkClosedHallColour(int bank, int object) { return CkBankColour(bank, object + 1); }
+CkRgba CkClosedHallColour(int bank, int object)
+{
+    // A hall fills its fight's view: a colour like the common sprites' paper would be
+    // taken for the boss's marker, so the next of the bank's colours a hall's count of
+    // steps on serves in its place.
+    for (int texture = object + 1;; texture += CK_CLOSED_HALL_OBJECTS)
+        if (!CkLikeHudPaper(CkBankColour(bank, texture)))
+            return CkBankColour(bank, texture);
+}
 
 std::vector<CkItem> CkClosedHallItems(int bank, const std::string& name, const CkClosedHall& hall)
 {

@@ -207,12 +207,11 @@ std::string CkLiftModelName(int object)
 CkRgba CkLiftColour(int object)
 {
     // Colours of their own, far apart, so that a read-back frame tells the segments and
-    // the lift apart by their paper. The top row fills the last blocks' views round the
-    // boss's point marker: its paper is grey, which no shade of it or of its ink blended
-    // in takes for the common sprites' yellow-green paper the marker is found by.
+    // the lift apart by their paper, and off the common sprites' paper the boss's point
+    // marker is found by (CkLikeHudPaper).
     static const CkRgba segments[ST2SHAFT_SEGMENTS] = {
         {60, 80, 220, 255}, {60, 190, 60, 255},  {140, 60, 220, 255}, {40, 190, 210, 255},
-        {220, 60, 60, 255}, {220, 70, 190, 255}, {150, 100, 50, 255}, {200, 200, 200, 255},
+        {220, 60, 60, 255}, {220, 70, 190, 255}, {170, 110, 140, 255}, {200, 200, 200, 255},
     };
     if (LookOf(object) == 0)
         return {250, 200, 30, 255};

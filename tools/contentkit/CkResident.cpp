@@ -14,6 +14,7 @@
 #include "game/zako_zn/ZnClassTables.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 CkPictureLayout CkSmallLayout() { return CkPictureLayout(); }
@@ -114,6 +115,21 @@ CkBank CkHudSpriteBank()
 CkBank CkCommonTextureBank() { return CkBank{0, {{CkTextureItem("HTEX", 0, 0, 2, CkSmallLayout())}}, {}}; }
 
 // The bank's own picture has the bank's first colour; the boxes the next ones.
+bool CkLikeHudPaper(CkRgba colour)
+{
+    // Twice as far off as a shade of the paper with its ink and texture filtering blended
+    // in strays.
+    constexpr float kApart = 48.0f;
+    const CkRgba paper = CkBankColour(CK_HUD_BANK);
+    const float p[3] = {float(paper.r), float(paper.g), float(paper.b)};
+    const float c[3] = {float(colour.r), float(colour.g), float(colour.b)};
+    const float shade = (c[0] * p[0] + c[1] * p[1] + c[2] * p[2]) / (p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+    for (int i = 0; i < 3; ++i)
+        if (std::fabs(c[i] - shade * p[i]) > kApart)
+            return false;
+    return true;
+}
+
 CkRgba CkPrimitiveBoxColour(int object) { return CkBankColour(CK_PRIMITIVE_BANK, object + 1); }
 
 CkPicture CkPrimitiveBoxPicture(int object)

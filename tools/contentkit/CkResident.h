@@ -105,6 +105,9 @@ constexpr int CK_HUD_SCORE_ITEMS[2] = {36, 37};
 // Bank 61, the common sprites, with CK_HUD_PLACES; language 1 reads bank 30.
 constexpr int CK_HUD_BANK = 61;
 CkBank CkHudSpriteBank();
+// Whether a colour is a shade of the common sprites' paper, or near one: scenery that
+// fills a fight's view keeps off it, for the boss's point marker is found by that paper.
+bool CkLikeHudPaper(CkRgba colour);
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 

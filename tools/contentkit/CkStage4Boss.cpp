@@ -219,9 +219,10 @@ std::vector<CkStagePiece> CkSt4ArenaPieces(int object)
 
 CkRgba CkSt4ArenaColour(int object)
 {
-    // Far apart, so that a read-back frame tells the panels apart by their paper.
+    // Far apart, so that a read-back frame tells the panels apart by their paper, and off
+    // the common sprites' paper (CkLikeHudPaper).
     static const CkRgba papers[CK_ST4_ARENA_MODELS] = {
-        {60, 80, 220, 255}, {60, 190, 60, 255}, {220, 60, 60, 255},  {240, 240, 150, 255},
+        {60, 80, 220, 255}, {60, 190, 60, 255}, {220, 60, 60, 255},  {240, 150, 60, 255},
         {140, 60, 220, 255}, {40, 190, 210, 255}, {220, 70, 190, 255},
     };
     return object >= 0 && object < CK_ST4_ARENA_MODELS ? papers[object]

@@ -1,0 +1,65 @@
+// The scenery that fills the boss fights' views keeps off the common sprites' paper, by
+// which the desk player of the long runs finds a boss's point marker: no shade of a hall's
+// paper, nor its ink blended into it, reads as that paper.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/stage/background/St2ShaftRows.h"
+#include "tests/fixtures/DeskMarkerAim.h"
+#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/CkBoss1.h"
+#include "tools/contentkit/CkBoss2.h"
+#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/CkStage6Boss.h"
+
+namespace {
+
+struct FightPaper {
+    std::string what;
+    CkRgba paper;
+};
+
+std::vector<FightPaper> FightPapers()
+{
+    std::vector<FightPaper> all = {{"stage-1 corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK)}};
+    for (int s = 0; s < ST2SHAFT_SEGMENTS; ++s)
+        all.push_back({"stage-2 shaft segment " + std::to_string(s), CkLiftColour(St2ShaftObject(s))});
+    for (int o = 0; o < CK_ST4_ARENA_MODELS; ++o)
+        all.push_back({"stage-4 arena " + std::to_string(o), CkSt4ArenaColour(o)});
+    for (int o = 0; o < CK_CLOSED_HALL_OBJECTS; ++o) {
+        all.push_back({"stage-5 hall " + std::to_string(o), CkSt5HallColour(o)});
+        all.push_back({"stage-6 hall " + std::to_string(o), CkSt6HallColour(o)});
+    }
+    return all;
+}
+
+} // namespace
+
+TEST(CkFightPaper, NoShadeOfAFightHallNorItsInkReadsAsTheCommonSpritesPaper)
+{
+    const DeskPaper isPaper;
+    for (const FightPaper& f : FightPapers()) {
+        SCOPED_TRACE(f.what);
+        EXPECT_FALSE(CkLikeHudPaper(f.paper));
+        const CkRgba ink = CkInkColour(f.paper);
+        // Shades from the dimmed scene's to past full light, and ink blended in by the
+        // texture's filtering.
+        for (int shade = 50; shade <= 120; shade += 2)
+            for (int inked = 0; inked <= 100; inked += 5) {
+                auto mix = [&](uint8_t p, uint8_t i) {
+                    const float v = (float(p) * float(100 - inked) + float(i) * float(inked)) / 100.0f;
+                    return uint8_t(std::min(255.0f, v * float(shade) / 100.0f));
+                };
+                const uint8_t q[3] = {mix(f.paper.r, ink.r), mix(f.paper.g, ink.g), mix(f.paper.b, ink.b)};
+                EXPECT_FALSE(isPaper(q)) << "shade " << shade << "%, ink " << inked << "%: " << int(q[0]) << ","
+                                         << int(q[1]) << "," << int(q[2]);
+            }
+    }
+    // The common sprites' own paper reads as itself: the check can tell.
+    EXPECT_TRUE(CkLikeHudPaper(CkBankColour(CK_HUD_BANK)));
+}
