@@ -213,19 +213,6 @@ protected:
     CAttackColliMgr* attack = nullptr;
     CEvtMgr* evt = nullptr;
 
-    // The share of the read-back window's columns x0 to x1 (not included) that shows
-    // nothing.
-    float BlackShare(const std::vector<uint8_t>& px, int x0, int x1) const
-    {
-        int black = 0;
-        for (int y = 0; y < GetParam().height; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint8_t* p = Pixel(px, x, y);
-                black += p[0] <= kBlack && p[1] <= kBlack && p[2] <= kBlack;
-            }
-        return float(black) / float((x1 - x0) * GetParam().height);
-    }
-
     // Runs the fight with the script's coin falling for route A (blocks 4, 5 and 6) or
     // route B (7, 8 and 9); the blocks whose frame was read back. `marked`: the blocks
     // where a shot at the point marker drained the gauge as a weak-point hit. With
@@ -384,7 +371,7 @@ protected:
         EXPECT_EQ(opened, marked) << "a shot at the marker through the corridor struck the weak point";
         for (const auto& [block, view] : views) {
             SCOPED_TRACE(testing::Message() << "block " << block);
-            EXPECT_LE(BlackShare(view.px, 0, GetParam().width), kMostBlack);
+            EXPECT_LE(BlackShare(view.px, kBlack), kMostBlack);
             EXPECT_GE(view.boss.Share(), kShare) << view.boss.shown << " of " << view.boss.inView
                                                  << " boxes in view show the figure's colours";
         }
@@ -399,8 +386,7 @@ TEST_P(Boss1CorridorDisplay, RouteAShowsTheCorridorRoundTheBossInEachBlockAndLet
     // Where block 4 turns from the z runs into its run along x, the view beside the boss
     // on the junction's -z side shows the corridor's wall.
     ASSERT_EQ(1u, views.count(4)) << "block 4's frame was read back";
-    const int w = GetParam().width;
-    EXPECT_LE(BlackShare(views.at(4).px, w / 2, w), kFarSideBlack);
+    EXPECT_LE(BlackShare(views.at(4).px, kBlack, GetParam().width / 2), kFarSideBlack);
 }
 
 TEST_P(Boss1CorridorDisplay, RouteBShowsTheCorridorRoundTheBossInEachBlockAndLetsTheMarkerShotsThrough)

@@ -169,18 +169,7 @@ protected:
         *left = ax - 1, *top = ay - 1;
         return true;
     }
-    // The share of the window's pixels that are black, nothing drawn there.
-    float BlackShare(const std::vector<uint8_t>& px) const
-    {
-        int black = 0;
-        for (int y = 0; y < kDeskHeight; ++y)
-            for (int x = 0; x < kDeskWidth; ++x) {
-                const uint8_t* p = Pixel(px, x, y);
-                black += std::max({p[0], p[1], p[2]}) <= kBlackest;
-            }
-        return float(black) / float(kDeskWidth * kDeskHeight);
-    }
-    static constexpr uint8_t kBlackest = 8;
+    static constexpr int kBlackest = 8;
     static constexpr float kMostBlack = 0.15f;
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
@@ -276,7 +265,7 @@ Fought Boss2FightDisplay::Fight(Held held)
                 int left = 0, top = 0;
                 if (ReadMarker(px, &left, &top)) {
                     ++out.markersRead;
-                    out.looks.emplace_back(script ? script->m_StepID : -1, BlackShare(px));
+                    out.looks.emplace_back(script ? script->m_StepID : -1, BlackShare(px, kBlackest));
                     cornerX = left - int(std::lround(mx));
                     cornerY = top - int(std::lround(my));
                     out.corners.push_back({cornerX, cornerY});

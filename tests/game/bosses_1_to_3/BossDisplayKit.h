@@ -142,6 +142,21 @@ protected:
         const GaugeScreen s = GetParam();
         return &px[(size_t(s.height - 1 - y) * size_t(s.width) + size_t(x)) * 4];
     }
+    // The share of the window's columns x0 to x1 (not included; to the right edge unless
+    // given) that shows nothing: every channel at most `blackest`.
+    float BlackShare(const std::vector<uint8_t>& px, int blackest, int x0 = 0, int x1 = -1) const
+    {
+        const GaugeScreen s = GetParam();
+        if (x1 < 0)
+            x1 = s.width;
+        int black = 0;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = Pixel(px, x, y);
+                black += p[0] <= blackest && p[1] <= blackest && p[2] <= blackest;
+            }
+        return float(black) / float((x1 - x0) * s.height);
+    }
 
     FakeGameFrame frame;
     float layoutWidth_ = 640.0f;
