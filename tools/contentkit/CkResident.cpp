@@ -79,7 +79,7 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     // Player 0, then player 1: life, grenades, gun state at the bottom corners; the
     // score digits above them; damage screen, pop-ups, reload prompt and continue
     // countdown up the sides.
-    {27, 16, 440}, {28, 560, 440}, // life gauge
+    {CK_HUD_LIFE_ITEMS[0], 16, 440}, {CK_HUD_LIFE_ITEMS[1], 560, 440}, // life gauge
     {21, 16, 416}, {22, 560, 416}, // grenades
     {29, 16, 392}, {32, 560, 392}, // gun state
     {CK_HUD_SCORE_ITEMS[0], 232, 368}, {CK_HUD_SCORE_ITEMS[1], 584, 368}, // score digits

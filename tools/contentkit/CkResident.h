@@ -100,8 +100,9 @@ constexpr int CK_BOSS_GAUGE_ITEMS[] = {0, 1, 2, 3, 4};
 // and is drawn over the HUD; the score digits run up to seven steps of 13 to the left
 // of their place. So a frame tells which element is up and none hides another.
 extern const std::vector<CkSpritePlace> CK_HUD_PLACES;
-// The two players' score digits.
+// The two players' score digits and life gauges.
 constexpr int CK_HUD_SCORE_ITEMS[2] = {36, 37};
+constexpr int CK_HUD_LIFE_ITEMS[2] = {27, 28};
 // Bank 61, the common sprites, with CK_HUD_PLACES; language 1 reads bank 30.
 constexpr int CK_HUD_BANK = 61;
 CkBank CkHudSpriteBank();

@@ -1304,6 +1304,6 @@ TEST_P(St6DeskMiddleSweepTest, KillsTheBossAtTheCostOfAFewLives)
 
 INSTANTIATE_TEST_SUITE_P(RunDifficulties, St6DeskMiddleSweepTest,
                          ::testing::Values(St6DeskFight{0, 3}, St6DeskFight{GMMGR_DIFFICULTY_START, 4},
-                                           St6DeskFight{GMMGR_DIFFICULTY_MAX, 6}));
+                                           St6DeskFight{GMMGR_DIFFICULTY_MAX, kDeskLastFightLives}));
 
 } // namespace st6

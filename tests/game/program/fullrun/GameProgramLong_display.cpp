@@ -25,6 +25,7 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkScreenSprites.h"
+#include "tools/contentkit/CkStage6Boss.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -43,6 +44,8 @@ namespace {
 
 // The game window at 640 x 480, where every screen takes its 4:3 banks.
 constexpr int kWalkWidth = 640, kWalkHeight = 480;
+// The last boss's figures: only its fight's scene loads them, first of its banks.
+constexpr int kLastBossBank = CK_ST6BOSS_BANK;
 
 // Whether the advertise's two id lines start with "MAIN BD ID" and "BASE BD ID", each
 // character read back as its own glyph cell better than as any other glyph.
@@ -220,9 +223,15 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // window to reload, start pressed there too, and every fourth time the sub-weapon
 // button; four coins every 40 shots, one after a shot, keep credits for the continues;
 // both wait while the shots go at a marker, up to six shots (DeskErrands).
-// In the last stage (the test tells it when that begins) the sweep keeps to the middle
-// half of the window, where the last boss stands. The game starts with four coins and a
-// start in the attract play.
+// The last boss's fight offers no continue: it is won on the lives brought into it,
+// and it may take up to six (kDeskLastFightLives). So in the last stage's rooms (the test
+// tells the desk when the stage and the fight begin) the desk reads its lives off the
+// HUD, and with no more than that it holds its fire off the window until the rooms'
+// zako have taken them and a continue gives it a full count, as a person at the
+// cabinet would (once: the rooms are not played over); else it sweeps the rooms whole,
+// as every stage's, for a zako missed there hurts the player on. In the fight the sweep
+// keeps to the middle half of the window, where the last boss stands. The game starts
+// with four coins and a start in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -233,7 +242,21 @@ public:
     }
     int Shots() const { return shots_; }
     int BossShots() const { return bossShots_; }
-    void SweepTheMiddle() { middle_ = true; }
+    // The last stage has begun.
+    void LastStageBegan() { lastStage_ = true; }
+    // The last boss's fight has begun: the sweep keeps to the middle from now on, and
+    // the lives the desk last read are those it brings in.
+    void LastBossCame()
+    {
+        if (!middle_.exchange(true))
+            livesAtLastBoss_ = lives_.load();
+    }
+    // The lives last read off the HUD as the last boss came, and the fewest read since
+    // (-1 for none read).
+    int LivesAtLastBoss() const { return livesAtLastBoss_; }
+    int FewestLivesInTheLastFight() const { return fewestInLastFight_; }
+    // The times the desk held its fire in the last stage's rooms for a full count.
+    int HeldForLives() const { return heldForLives_; }
 
 private:
 
@@ -249,6 +272,7 @@ private:
     struct Sight {
         bool countdown = false, marker = false;
         int x = 0, y = 0;
+        int lives = -1;
     };
     Sight Look();
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
@@ -267,8 +291,9 @@ private:
 
     Display* d_ = nullptr;
     Window w_ = 0;
-    std::atomic<bool> stop_{false}, middle_{false};
-    std::atomic<int> shots_{0}, bossShots_{0};
+    std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false};
+    std::atomic<int> shots_{0}, bossShots_{0}, lives_{-1}, livesAtLastBoss_{-1}, fewestInLastFight_{-1},
+        heldForLives_{0};
     std::thread thread_; // last: it starts at once
 };
 
@@ -316,6 +341,7 @@ DeskPlayer::Sight DeskPlayer::Look()
     const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
     s.countdown = DeskContinueShows(patches);
     s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
+    s.lives = DeskLives(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
     return s;
 }
 
@@ -338,16 +364,31 @@ void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     int markerShots = 0, starts = 0;
+    bool holding = false, renewed = false;
     DeskErrands errands;
     for (int shot = 0; !stop_;) {
         const Sight sight = Look();
+        if (sight.lives >= 0) {
+            lives_ = sight.lives;
+            if (middle_ && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
+                fewestInLastFight_ = sight.lives;
+        }
         if (sight.countdown) {
+            renewed = renewed || lastStage_;
             if (starts++ > 0)
                 coins(1);
             Pull([&](bool down) { Key(XK_1, down); });
             continue;
         }
         starts = 0;
+        if (lastStage_ && !middle_ && !renewed && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
+            if (!holding)
+                offWindow(), ++heldForLives_;
+            holding = true;
+            NextFrame();
+            continue;
+        }
+        holding = false;
         int x = 0, y = 0;
         DeskSweepPoint(shot++, &x, &y, middle_);
         const bool boss = sight.marker;
@@ -635,6 +676,8 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     // they name (stage 1's, list 0 among them); the read with the most trail for the
     // message.
     int labelledFrames = 0, countdownFrames = 0;
+    // The lives the desk reads off the HUD before the game over, a change at a time.
+    std::vector<int> lives;
     GameOverMapRead most;
     const bool ranked = WaitLong(
         game, std::chrono::hours(3),
@@ -651,7 +694,11 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
             if (p.width != kWalkWidth || p.height != kWalkHeight)
                 return;
             if (out.find("\n" + BankEntry(65) + "\n") == std::string::npos) {
-                countdownFrames += DeskContinueShows(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+                const DeskPixels rgb = [&](int x, int y) { return p.At(x, y); };
+                countdownFrames += DeskContinueShows(p.width, p.height, rgb);
+                const int read = DeskLives(p.width, p.height, rgb);
+                if (read >= 0 && (lives.empty() || lives.back() != read))
+                    lives.push_back(read);
                 return;
             }
             const GameOverMapRead map = ReadGameOverMap(p.rgb, p.width, p.height);
@@ -675,6 +722,14 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     EXPECT_LT(out.find("=== [8]"), out.find("\n" + BankEntry(65) + "\n"));
     EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
     EXPECT_GE(countdownFrames, 1) << "the continue countdown seen before the game over";
+    // The board's default lives, each lost in turn: never one read more than the last.
+    const int initial = UserEepData_DefaultTbl_JPN.lifeInitial;
+    ASSERT_FALSE(lives.empty()) << "no lives read off the HUD";
+    EXPECT_EQ(initial, lives.front()) << ::testing::PrintToString(lives);
+    EXPECT_TRUE(std::is_sorted(lives.rbegin(), lives.rend())) << ::testing::PrintToString(lives);
+    for (int left = initial; left >= 1; --left)
+        EXPECT_NE(lives.end(), std::find(lives.begin(), lives.end(), left)) << left << " lives never read: "
+                                                                        << ::testing::PrintToString(lives);
     EXPECT_GE(labelledFrames, 1) << "a frame of the walk with the trail on the lists the map's labels name: "
                                  << most;
     const BackupAfterTheGame backup = ReadBackup(dir);
@@ -703,14 +758,20 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     WaitLong(
         game, std::chrono::hours(9), [&](const std::string& out) { return ranked(out) || OverBeforeTheEnding(out); },
         [&](const std::string& out) {
-            if (!StagePart(out, GAMESTAGEBANK_ROWS - 2).empty())
-                player.SweepTheMiddle();
+            const std::string last = StagePart(out, GAMESTAGEBANK_ROWS - 2);
+            if (!last.empty())
+                player.LastStageBegan();
+            if (last.find("\n" + BankEntry(kLastBossBank) + "\n") != std::string::npos)
+                player.LastBossCame();
         });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
     ASSERT_TRUE(ranked(out)) << (OverBeforeTheEnding(out) ? "a game over in " : "") << StagesReached(out) << ", "
-                             << player.Shots() << " shots, " << player.BossShots() << " at a boss:\n" << out;
+                             << player.Shots() << " shots, " << player.BossShots() << " at a boss; lives read as the "
+                             << "last boss came " << player.LivesAtLastBoss() << ", fewest read in its fight "
+                             << player.FewestLivesInTheLastFight() << ", fire held for lives "
+                             << player.HeldForLives() << " times:\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
     for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
