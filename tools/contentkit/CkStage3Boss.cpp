@@ -1,6 +1,8 @@
 #include "tools/contentkit/CkStage3Boss.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <vector>
 
 #include "tools/contentkit/CkBgCollision.h"
@@ -14,16 +16,77 @@ namespace {
 
 using Pieces = std::vector<CkStagePiece>;
 
-// Floor and walls from the origin `length` along +z, faces inward: the view from the
-// vehicle inside it.
-Pieces Channel(float half, float height, float length, float floorY)
+// Floor and walls from z0 to z1, faces inward: the view from the vehicle inside it.
+Pieces Channel(float half, float height, float z0, float z1)
 {
-    const float x = half, z = length;
+    const float x = half;
     return {
-        {"floor", 0, {{-x, floorY, z}, {x, floorY, z}, {-x, floorY, 0}, {x, floorY, 0}}},
-        {"left wall", 1, {{-x, 0, z}, {-x, 0, 0}, {-x, height, z}, {-x, height, 0}}},
-        {"right wall", 0, {{x, 0, 0}, {x, 0, z}, {x, height, 0}, {x, height, z}}},
+        {"floor", 0, {{-x, 0, z1}, {x, 0, z1}, {-x, 0, z0}, {x, 0, z0}}},
+        {"left wall", 1, {{-x, 0, z1}, {-x, 0, z0}, {-x, height, z1}, {-x, height, z0}}},
+        {"right wall", 0, {{x, 0, z0}, {x, 0, z1}, {x, height, z0}, {x, height, z1}}},
     };
+}
+
+// A straight: the channel under a roof, reaching CK_ST3_STRAIGHT_BACK behind its origin.
+Pieces Straight()
+{
+    const float x = CK_ST3_STRAIGHT_HALF_WIDTH, h = CK_ST3_STRAIGHT_HEIGHT;
+    const float z0 = -CK_ST3_STRAIGHT_BACK, z1 = z0 + CK_ST3_STRAIGHT_LENGTH;
+    Pieces faces = Channel(x, h, z0, z1);
+    faces.push_back({"roof", 0, {{-x, h, z0}, {x, h, z0}, {-x, h, z1}, {x, h, z1}}});
+    return faces;
+}
+
+// A bend's faces' names, segment by segment from the origin back: "floor 1", "left wall
+// 1", "right wall 1", "roof 1", "floor 2" ...
+const std::vector<std::string>& BendFaceNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (int k = 1; k <= CK_ST3_BEND_SEGMENTS; ++k)
+            for (const char* face : {"floor ", "left wall ", "right wall ", "roof "})
+                out.push_back(face + std::to_string(k));
+        return out;
+    }();
+    return names;
+}
+
+// A bend about a centre CK_ST3_BEND_RADIUS to the left (side -1) or the right (+1) of
+// its origin, from the origin back along the arc by CK_ST3_BEND_DEGREES: each segment
+// the straight's faces between two points of the arc, its front the one nearer the
+// origin.
+Pieces Bend(int side)
+{
+    const float r = CK_ST3_BEND_RADIUS, w = CK_ST3_BEND_HALF_WIDTH, h = CK_ST3_STRAIGHT_HEIGHT;
+    const float step = CK_ST3_BEND_DEGREES / float(CK_ST3_BEND_SEGMENTS) * 3.14159265f / 180.0f;
+    // The point `across` units to the right of the arc's middle, `angle` back along it.
+    auto at = [&](float angle, float across, float y) {
+        const float reach = float(side) * r - across;
+        return CkBgcPoint{float(side) * r - reach * std::cos(angle), y, -std::abs(reach) * std::sin(angle)};
+    };
+    const std::vector<std::string>& names = BendFaceNames();
+    Pieces faces;
+    for (int k = 0; k < CK_ST3_BEND_SEGMENTS; ++k) {
+        // The segment's front (its end nearer the origin) and back, left and right, foot
+        // and top.
+        const float front = float(k) * step, back = float(k + 1) * step;
+        const CkBgcPoint lf = at(front, -w, 0), rf = at(front, w, 0), lb = at(back, -w, 0), rb = at(back, w, 0);
+        const CkBgcPoint lft = at(front, -w, h), rft = at(front, w, h), lbt = at(back, -w, h), rbt = at(back, w, h);
+        faces.push_back({names[size_t(k) * 4].c_str(), 0, {lf, rf, lb, rb}});
+        faces.push_back({names[size_t(k) * 4 + 1].c_str(), 1, {lf, lb, lft, lbt}});
+        faces.push_back({names[size_t(k) * 4 + 2].c_str(), 0, {rb, rf, rbt, rft}});
+        faces.push_back({names[size_t(k) * 4 + 3].c_str(), 0, {lbt, rbt, lft, rft}});
+    }
+    return faces;
+}
+
+// The bends' pictures hold a cell a face: 32 cells of the scenery pictures' size.
+CkPictureLayout BendLayout()
+{
+    CkPictureLayout layout = CkSceneryLayout();
+    layout.rows = 32;
+    layout.height = layout.rows * layout.cellHeight;
+    return layout;
 }
 
 // A gate: walls and roof, faces inward, no floor (the straight's shows through).
@@ -51,6 +114,8 @@ Pieces Block(float h)
     };
 }
 
+bool IsBend(int object) { return object == CK_ST3_BEND_OBJECTS[0] || object == CK_ST3_BEND_OBJECTS[1]; }
+
 // The shaped objects' faces; empty for a box.
 Pieces ShapeOf(int object)
 {
@@ -59,12 +124,11 @@ Pieces ShapeOf(int object)
     case CK_ST3_DEBRIS_BREAK_OBJECT: return Block(3.5f);
     case CK_ST3_EXTINGUISHER_OBJECT: return Block(1.5f);
     case CK_ST3_STRAIGHT_OBJECT:
-    case CK_ST3_WIDE_STRAIGHT_OBJECT:
-        return Channel(CK_ST3_STRAIGHT_HALF_WIDTH, CK_ST3_STRAIGHT_HEIGHT, CK_ST3_STRAIGHT_LENGTH, 0.0f);
+    case CK_ST3_WIDE_STRAIGHT_OBJECT: return Straight();
     default: break;
     }
-    if (object == CK_ST3_BEND_OBJECTS[0] || object == CK_ST3_BEND_OBJECTS[1])
-        return Channel(CK_ST3_STRAIGHT_HALF_WIDTH, CK_ST3_STRAIGHT_HEIGHT, CK_ST3_BEND_LENGTH, 0.0f);
+    if (IsBend(object))
+        return Bend(object == CK_ST3_BEND_OBJECTS[0] ? -1 : 1);
     if (std::find(std::begin(CK_ST3_SECTION_OBJECTS), std::end(CK_ST3_SECTION_OBJECTS), object) !=
         std::end(CK_ST3_SECTION_OBJECTS))
         return Gate();
@@ -77,7 +141,7 @@ CkItem SectionMesh(float x, float halfWidth)
 {
     CkBgcItem item;
     item.groups.emplace_back();
-    for (CkStagePiece& piece : Channel(halfWidth, CK_ST3_STRAIGHT_HEIGHT, 230.0f, 0.0f)) {
+    for (CkStagePiece& piece : Channel(halfWidth, CK_ST3_STRAIGHT_HEIGHT, 0.0f, 230.0f)) {
         for (CkBgcPoint& p : piece.strip)
             p.x += x;
         CkBgcPart part;
@@ -126,7 +190,9 @@ bool CkSt3FightShaped(int object) { return !ShapeOf(object).empty(); }
 CkRgba CkSt3FightColour(int object)
 {
     // Colours of their own, far apart, so that a read-back frame tells the pieces apart
-    // by their paper (the bank's colour scheme gives some of them near hues).
+    // by their paper (the bank's colour scheme gives some of them near hues); none of
+    // the tunnel's of the common sprites' hue, whose darker shades, where the walls'
+    // edges and labels blend into the dark, would read as the boss's marker.
     switch (object) {
     case CK_ST3_DEBRIS_OBJECT: return {150, 100, 50, 255};
     case CK_ST3_DEBRIS_BREAK_OBJECT: return {110, 110, 110, 255};
@@ -142,7 +208,7 @@ CkRgba CkSt3FightColour(int object)
     if (object == CK_ST3_BEND_OBJECTS[0])
         return {40, 190, 210, 255};
     if (object == CK_ST3_BEND_OBJECTS[1])
-        return {240, 240, 150, 255};
+        return {150, 230, 200, 255};
     return CkBankColour(CK_ST3_FIGHT_BANK, object + 1);
 }
 
@@ -150,11 +216,15 @@ CkPicture CkSt3FightPicture(int object)
 {
     return CkPiecesPicture(std::to_string(CK_ST3_FIGHT_BANK) + "/o" + std::to_string(object) + " " +
                                CkSt3FightModelName(object),
-                           ShapeOf(object), CkSt3FightColour(object));
+                           ShapeOf(object), CkSt3FightColour(object),
+                           IsBend(object) ? BendLayout() : CkSceneryLayout());
 }
 
 CkItem CkSt3FightModelItem(int object, int nodes)
 {
+    // The bends' segments meet end to end: none of their cells' ink frames.
+    if (IsBend(object))
+        return CkItem("HMDL", CkStageModelImage(ShapeOf(object), BendLayout(), CK_PAST_FRAME));
     return CkShapeOrBoxModelItem(ShapeOf(object), nodes);
 }
 

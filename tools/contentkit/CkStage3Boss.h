@@ -41,13 +41,25 @@ constexpr int CK_ST3_BEND_OBJECTS[2] = {67, 68};
 // The section pieces the plans draw: 39 the plain one, 35 and 36 pieces 3 and 4, 60
 // the far one.
 constexpr int CK_ST3_SECTION_OBJECTS[4] = {35, 36, 39, 60};
-// The tunnel's sizes: a straight is floor and walls, 900 long from its origin along
-// +z, the bends' 30-degree arcs about as long; a section piece is a gate of walls and
-// roof standing inside it.
-constexpr float CK_ST3_STRAIGHT_HALF_WIDTH = 20.0f;
+// The tunnel's sizes. The fight lays each section's piece at the section's place and
+// the camera and the boss stay behind it (the rides up to 700 units, the boss's
+// placements up to 600), so the pieces reach back from their origins: a straight is
+// floor, walls and roof, 900 long from CK_ST3_STRAIGHT_BACK behind its origin (two of
+// them, 900 apart and scrolled back by up to 900, always cover from there to 150 past
+// the origin), wide enough for the boss's placements up to 26 units aside; a bend is a
+// 30-degree arc about a centre CK_ST3_BEND_RADIUS to its side (left for 67, right for
+// 68) back from its origin (the two, turned about that centre, always cover 15 degrees
+// each way of the section's place), in CK_ST3_BEND_SEGMENTS labelled segments, and
+// wider, as the camera's straight rail runs off its middle by up to 26 units. A
+// section piece is a gate of walls and roof standing inside them.
+constexpr float CK_ST3_STRAIGHT_HALF_WIDTH = 32.0f;
 constexpr float CK_ST3_STRAIGHT_HEIGHT = 30.0f;
 constexpr float CK_ST3_STRAIGHT_LENGTH = 900.0f;
-constexpr float CK_ST3_BEND_LENGTH = 980.0f;
+constexpr float CK_ST3_STRAIGHT_BACK = 750.0f;
+constexpr float CK_ST3_BEND_RADIUS = 1872.0f;
+constexpr float CK_ST3_BEND_DEGREES = 30.0f;
+constexpr int CK_ST3_BEND_SEGMENTS = 6;
+constexpr float CK_ST3_BEND_HALF_WIDTH = 44.0f;
 constexpr float CK_ST3_GATE_HALF_WIDTH = 14.0f;
 constexpr float CK_ST3_GATE_HEIGHT = 24.0f;
 constexpr float CK_ST3_GATE_LENGTH = 40.0f;

@@ -3,6 +3,7 @@
 // paper, nor its ink blended into it, reads as that paper.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "tools/contentkit/CkBoss2.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage3Boss.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStage6Boss.h"
@@ -29,6 +31,12 @@ std::vector<FightPaper> FightPapers()
     std::vector<FightPaper> all = {{"stage-1 corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK)}};
     for (int s = 0; s < ST2SHAFT_SEGMENTS; ++s)
         all.push_back({"stage-2 shaft segment " + std::to_string(s), CkLiftColour(St2ShaftObject(s))});
+    // The stage-3 tunnel: its straights and bends round the camera, the gates in them.
+    std::vector<int> tunnel = {CK_ST3_STRAIGHT_OBJECT, CK_ST3_WIDE_STRAIGHT_OBJECT};
+    tunnel.insert(tunnel.end(), std::begin(CK_ST3_BEND_OBJECTS), std::end(CK_ST3_BEND_OBJECTS));
+    tunnel.insert(tunnel.end(), std::begin(CK_ST3_SECTION_OBJECTS), std::end(CK_ST3_SECTION_OBJECTS));
+    for (int o : tunnel)
+        all.push_back({"stage-3 tunnel object " + std::to_string(o), CkSt3FightColour(o)});
     for (int o = 0; o < CK_ST4_ARENA_MODELS; ++o)
         all.push_back({"stage-4 arena " + std::to_string(o), CkSt4ArenaColour(o)});
     for (int o = 0; o < CK_CLOSED_HALL_OBJECTS; ++o) {

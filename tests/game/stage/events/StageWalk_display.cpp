@@ -11,11 +11,12 @@
 // ends in the stage's FINISH. On the way every bank of the stage's row loads, the
 // zako types the stage places are made and each the gun can reach is wounded by it,
 // and the check points passed are those of the route's lists. On a display, which the
-// banks' textures need; the fights of stages 4, 5 and 6 are also drawn every few
-// seconds, and the window shows their hall round the boss, not the clear colour, and
-// stage 4's and 5's boss's figure large enough to see and read; stage 4's clock hall is
-// drawn once its clock stands, and each of the clock's panels shows its label in three
-// lines of glyphs tall enough to read.
+// banks' textures need; the fights of stages 3 to 6 are also drawn every few
+// seconds, and the window shows little of the clear colour (stage 3's tunnel wherever
+// the boss's rides put the camera behind the section laid), the hall round the boss in
+// stages 4 to 6, and stage 4's and 5's boss's figure large enough to see and read;
+// stage 4's clock hall is drawn once its clock stands, and each of the clock's panels
+// shows its label in three lines of glyphs tall enough to read.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -101,6 +102,10 @@ constexpr int kPaperReach = 24;
 constexpr int kAround = 48;
 constexpr int kPatch = 17;
 constexpr float kPatchPaper = 0.25f;
+// The share of the window that may show the clear colour (every channel below
+// kVoidLevel): the ends of the halls seen far off, never a void round the camera.
+constexpr float kVoidShare = 0.15f;
+constexpr int kVoidLevel = 12;
 // The boss's figure at a fight's frames: a fifth of the window's height at least, where
 // a face of its boxes shows its label's glyphs (an eighth of the face) 12 pixels tall,
 // and that many of its pictures' pixels (a person sees the boss, a screenshot reads it).
@@ -141,7 +146,10 @@ const WalkCase kWalks[] = {
     {"Stage2Right", 1, kRight, {0, 1, 2, 3, 5, 6, 7, 9, 11}, {8, 9, 10, 11, 13, 14, 16, 17, 18},
      {0, 1, 3, 4, 9, 19, 20, 21, 22, 23, 24, 30}},
     {"Stage3Left", 2, EVTMGR_VAR_UNSET, {0, 2, 3, 4, 6, 8, 9}, {19, 20, 21, 22, 24, 26, 27},
-     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
+     {0, 5, 6, 7, 8, 11, 18, 25, 26, 27},
+     // Sections 1 to 5 (a bend, the straight aside, the other bend, the straight, the
+     // other straight aside) from the rides' places, 230 to 700 units behind them.
+     {800, 1200, 1800, 2600, 3300, 3500, 4100, 5000}},
     {"Stage3Right", 2, kRight, {0, 2, 3, 5, 6, 8, 9}, {19, 20, 21, 23, 24, 26, 27},
      {0, 1, 5, 6, 7, 8, 11, 18, 25, 26, 27}},
     {"Stage4Left", 3, EVTMGR_VAR_UNSET, {0, 1, 3, 4}, {28, 29, 31, 32}, {2, 10, 14, 28, 31},
@@ -288,6 +296,15 @@ bool OnPaper(const uint8_t* pixel, const std::vector<CkRgba>& papers)
         return std::abs(pixel[0] - c.r) <= kPaperReach && std::abs(pixel[1] - c.g) <= kPaperReach &&
                std::abs(pixel[2] - c.b) <= kPaperReach;
     });
+}
+
+// The share of the read-back window's pixels in the clear colour.
+float VoidShare(const std::vector<uint8_t>& rgb)
+{
+    size_t black = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        black += rgb[i] < kVoidLevel && rgb[i + 1] < kVoidLevel && rgb[i + 2] < kVoidLevel;
+    return float(black) / float(kWidth * kHeight);
 }
 
 // What the window shows of the boss's figure: its pixels on the paper of its pictures,
@@ -597,10 +614,15 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
                 EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
                 EXPECT_GE(figure.pixels, kBossPixels) << "fight frame " << bossFrames << ": the boss's pixels";
             }
-            EXPECT_GE(seen.share, kHallShare) << "fight frame " << bossFrames << ": the hall fills the window";
-            if (boss) {
-                EXPECT_GE(seen.aroundHall, seen.around - 1)
-                    << "fight frame " << bossFrames << ": the hall round the boss at " << x << ", " << y;
+            EXPECT_LE(VoidShare(shown), kVoidShare) << "fight frame " << bossFrames << ": the clear colour shows";
+            // The halls' papers round the boss: stages 4 to 6 (stage 3's tunnel runs off to
+            // its far end behind the boss, where the gauges' captions stand).
+            if (!papers.empty()) {
+                EXPECT_GE(seen.share, kHallShare) << "fight frame " << bossFrames << ": the hall fills the window";
+                if (boss) {
+                    EXPECT_GE(seen.aroundHall, seen.around - 1)
+                        << "fight frame " << bossFrames << ": the hall round the boss at " << x << ", " << y;
+                }
             }
         }
         // The pull went through the gun and the player (a round gone) into the frame's scan.
