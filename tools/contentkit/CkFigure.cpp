@@ -103,41 +103,59 @@ void AddNodeBox(NnObjectDesc& o, const CkNodeBox& box, const NNS_VECTOR& node)
     o.primLists.push_back(p);
 }
 
-} // namespace
-
-NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
+std::vector<int16_t> FigureParents(const CkFigureDesc& figure)
 {
     std::vector<int16_t> parents = figure.parents;
     if (parents.empty())
         for (int n = 0; n < figure.nodes; ++n)
             parents.push_back(int16_t(n == 0 ? -1 : n == 1 ? 0 : 1));
-    NnObjectDesc o;
-    o.matrixCount = figure.nodes;
-    o.texCount = 1;
-    o.flags = NND_SUBOBJ_KIND1;
-    // Node 1 stands one unit above the root; its children form rows of eight above
-    // it (below it when the spacing is negative), so every box shows apart from the
-    // others.
+    return parents;
+}
+
+// Node n's place relative to its parent: node 1 stands one unit above the root; its
+// children form rows of eight above it (below it when the spacing is negative), so
+// every box shows apart from the others.
+NNS_VECTOR FigureOffset(const CkFigureDesc& figure, int n, int16_t parent)
+{
+    if (n == 1 && parent == 0)
+        return {0.0f, 1.0f, 0.0f};
+    if (parent < 0)
+        return {0.0f, 0.0f, 0.0f};
+    return {(float((n - 2) % 8) - 3.5f) * figure.spacing, float((n - 2) / 8 + 1) * figure.spacing, 0.0f};
+}
+
+} // namespace
+
+std::vector<NNS_VECTOR> CkFigurePlaces(const CkFigureDesc& figure)
+{
+    const std::vector<int16_t> parents = FigureParents(figure);
     std::vector<NNS_VECTOR> world(size_t(figure.nodes));
-    float reach = 0;
     for (int n = 0; n < figure.nodes; ++n) {
         const int16_t parent = parents[size_t(n)];
-        float x = 0, y = 0;
-        if (n == 1 && parent == 0) {
-            y = 1.0f;
-        } else if (parent >= 0) {
-            x = (float((n - 2) % 8) - 3.5f) * figure.spacing;
-            y = float((n - 2) / 8 + 1) * figure.spacing;
-        }
-        NNS_OBJECT_NODE node = NnNode(0, int16_t(n), x, y, 0);
-        node.radius = figure.half * std::sqrt(3.0f);
-        node.boxSize = {figure.half, figure.half, figure.half};
-        o.nodes.push_back(node);
-        world[size_t(n)] = {x, y, 0};
+        world[size_t(n)] = FigureOffset(figure, n, parent);
         if (parent >= 0) {
             world[size_t(n)].x += world[size_t(parent)].x;
             world[size_t(n)].y += world[size_t(parent)].y;
         }
+    }
+    return world;
+}
+
+NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
+{
+    const std::vector<int16_t> parents = FigureParents(figure);
+    NnObjectDesc o;
+    o.matrixCount = figure.nodes;
+    o.texCount = 1;
+    o.flags = NND_SUBOBJ_KIND1;
+    const std::vector<NNS_VECTOR> world = CkFigurePlaces(figure);
+    float reach = 0;
+    for (int n = 0; n < figure.nodes; ++n) {
+        const NNS_VECTOR at = FigureOffset(figure, n, parents[size_t(n)]);
+        NNS_OBJECT_NODE node = NnNode(0, int16_t(n), at.x, at.y, 0);
+        node.radius = figure.half * std::sqrt(3.0f);
+        node.boxSize = {figure.half, figure.half, figure.half};
+        o.nodes.push_back(node);
         reach = std::max(reach, std::hypot(world[size_t(n)].x, world[size_t(n)].y));
     }
     NnLinkNodes(o.nodes, parents);

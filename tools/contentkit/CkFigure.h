@@ -54,6 +54,9 @@ void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap);
 constexpr int CK_WATCHER_FIGURE_NODES = 53;
 constexpr int CK_WATCHER_EYE_NODES[2] = {39, 40};
 
+// Where the figure's nodes stand in its bind pose (model space), by node.
+std::vector<NNS_VECTOR> CkFigurePlaces(const CkFigureDesc& figure);
+
 // The model's object: nodes with bounds filled (centre, radius, box), one kind-1
 // material whose texture is entry 0 of the texture list, one box under every node.
 NnObjectDesc CkBoxFigure(const CkFigureDesc& figure);

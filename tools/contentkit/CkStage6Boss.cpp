@@ -73,7 +73,43 @@ std::string St6BossBreathImage()
     return CkImageBytes(b);
 }
 
+// A box of half sides `half` about `offset` from node `node`'s place in the figure.
+CkNodeBox BoxAt(const CkFigureDesc& figure, int node, std::array<float, 3> half, std::array<float, 3> offset)
+{
+    const NNS_VECTOR at = CkFigurePlaces(figure)[size_t(node)];
+    return CkNodeBox{node, half, {at.x + offset[0], at.y + offset[1], at.z + offset[2]}};
+}
+
+// The attackers' bodies round their hit shapes (which the fight's classes place on the
+// nodes): a dragon segment's ball (radius 20, 7 or 4) on its one node, a dragon head's
+// capsule along z (radius 18, 7 or 3.5, 40, 16 or 8 long) about its head node 2, the
+// axe's handle and blades (up to 130 above its node 1 and 50 in front) and the lump's
+// ball on node 1. One model serves both lumps, whose balls are 20 (the small ones the
+// players shoot down) and 50 (the big one) round: it draws one 64 across.
+std::vector<CkNodeBox> AttackerBoxes(const CkFigureDesc& figure, int object)
+{
+    switch (object) {
+    case 4: return {BoxAt(figure, 0, {20.0f, 20.0f, 20.5f}, {0.0f, 0.0f, 0.5f})};
+    case 9: return {BoxAt(figure, 0, {7.0f, 7.0f, 7.5f}, {0.0f, 0.0f, 0.5f})};
+    case 12: return {BoxAt(figure, 0, {4.0f, 4.0f, 4.5f}, {0.0f, 0.0f, 0.5f})};
+    case 5: return {BoxAt(figure, 2, {18.0f, 18.0f, 38.0f}, {})};
+    case 10: return {BoxAt(figure, 2, {7.0f, 7.0f, 15.0f}, {})};
+    case 13: return {BoxAt(figure, 2, {3.5f, 3.5f, 7.5f}, {})};
+    case 6: return {BoxAt(figure, 1, {7.7f, 73.0f, 28.6f}, {0.0f, 61.0f, 20.9f})};
+    case 14: return {BoxAt(figure, 1, {32.0f, 32.0f, 32.0f}, {0.0f, 0.0f, 0.5f})};
+    default: return {};
+    }
+}
+
 } // namespace
+
+CkFigureDesc CkSt6BossFigure(int object)
+{
+    const int nodes = CkSt6BossObjectNodes(object);
+    CkFigureDesc figure{nodes, {}, nodes == CK_ST6BOSS_NODES ? 0.2f : 0.5f};
+    figure.boxes = nodes == CK_ST6BOSS_NODES ? std::vector<CkNodeBox>{CK_ST6BOSS_BODY} : AttackerBoxes(figure, object);
+    return figure;
+}
 
 int CkSt6BossObjectNodes(int object)
 {
@@ -118,10 +154,8 @@ CkBank CkSt6BossBank(bool breath)
     std::vector<CkItem> list;
     while (int(list.size()) < CK_ST6BOSS_FIRST_OBJECT_ITEM)
         list.push_back(CkEmptyItem());
-    for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object) {
-        const int nodes = CkSt6BossObjectNodes(object);
-        list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, nodes == CK_ST6BOSS_NODES ? 0.2f : 0.5f}));
-    }
+    for (int object = 0; object < CK_ST6BOSS_OBJECTS; ++object)
+        list.emplace_back("HMDL", CkModelImage(CkSt6BossFigure(object)));
     for (const CkSt6BossItem& need : CkSt6BossItems()) {
         while (int(list.size()) <= need.item)
             list.push_back(CkEmptyItem());
@@ -189,7 +223,7 @@ CkBank CkSt6FightZoneBank()
     // 400 each way across, from 200 behind the boss to 700 in front (100 behind the
     // farthest camera), from 50 below it up to 500: the far corners stand some 950
     // units deep from the farthest camera at the end of its sweep.
-    const CkClosedHall hall{400.0f, 700.0f, -200.0f, -50.0f, 500.0f, 4, 4};
+    const CkClosedHall hall{400.0f, 700.0f, -200.0f, CK_ST6_HALL_FLOOR, 500.0f, 4, 4};
     CkBank bank = CkSt6BossCollisionBank();
     for (CkItem& item : CkClosedHallItems(CK_ST6BOSS_COLLISION_BANK, "stage 6 fight hall", hall))
         bank.lists[0].push_back(std::move(item));

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
 #include "tools/contentkit/CkManifest.h"
 
@@ -37,6 +38,20 @@ constexpr int CK_ST6BOSS_AXE_THROW_FRAMES = 420;
 std::vector<CkSt6BossItem> CkSt6BossItems();
 // The nodes of 3D object `object` of bank 187.
 int CkSt6BossObjectNodes(int object);
+// The hall's floor, below the boss's root (which stands at the origin).
+constexpr float CK_ST6_HALL_FLOOR = -50.0f;
+// The boss's nodes lie within 4 units of its root, where its wings' and body's capsules
+// need them, but its weak point (CK_ST6BOSS_WEAK_RADIUS round node 6) is as wide as the
+// fight's cameras see a window from 360 units. So node 1 (which the boss's posing keeps
+// upright: its turns go to the boss's yaw) carries a body of about that sphere's width
+// on the hall's floor: as wide as the sphere (300), 180 tall (up to 130, where the
+// first camera's window ends) and 60 deep (the dragons come out 50 units and more
+// before and behind it); from the first camera it shows as wide as the sphere and 310
+// of the 640 x 480 window's rows, its label's glyphs 40 pixels tall.
+constexpr CkNodeBox CK_ST6BOSS_BODY = {1, {150.0f, 90.0f, 30.0f}, {0.0f, CK_ST6_HALL_FLOOR + 90.0f, 0.0f}};
+// Object `object`'s figure: the boss's carries its body; each attacker's carries a body
+// round the hit shapes its class places on its nodes.
+CkFigureDesc CkSt6BossFigure(int object);
 // A material motion over frames 0..frames fading material 0's diffuse green and blue
 // from 1 to 0.2: white ice turning red as it cracks.
 std::string CkCrackMotionImage(int frames);
@@ -46,10 +61,11 @@ std::string CkCrackMotionImage(int frames);
 CkBank CkSt6BossBank(bool breath = true);
 // The boss's hit shapes (enemy collision of kind 38): a sphere on node 6, its weak
 // point; capsules on the first bone of each of the eight wing chains; a body capsule on
-// node 43. The figure stands a few units tall, but the fight's world is the attackers'
-// (an axe 130 units long, lumps 270 units up) and its cameras stand 320 to 600 units
-// away: the weak point is sized to that world, about the window's height across from
-// the still views, so that shots at the middle of the view strike it.
+// node 43. The figure's nodes lie within a few units, but the fight's world is the
+// attackers' (an axe 130 units long, lumps 270 units up) and its cameras stand 320 to
+// 600 units away: the weak point is sized to that world, about the window's height
+// across from the still views, so that shots at the middle of the view strike it, and
+// the figure's body (CK_ST6BOSS_BODY) shows it.
 constexpr float CK_ST6BOSS_WEAK_RADIUS = 150.0f;
 constexpr int CK_ST6BOSS_COLLISION_BANK = 176;
 constexpr int CK_ST6BOSS_COLLISION_ITEM = 0;

@@ -626,6 +626,115 @@ TEST_F(St6AttackTest, DragonDestroyAgainstKillAndTheFall)
     Frames(2);
 }
 
+// ---- What a player sees of the attackers ----
+
+// A box along the axes of a node's space.
+struct Extent {
+    float lo[3] = {1e9f, 1e9f, 1e9f}, hi[3] = {-1e9f, -1e9f, -1e9f};
+    void Add(const KfVectorNNGL& p, float r = 0.0f)
+    {
+        const float at[3] = {p.x, p.y, p.z};
+        for (int k = 0; k < 3; ++k)
+            lo[k] = std::min(lo[k], at[k] - r), hi[k] = std::max(hi[k], at[k] + r);
+    }
+};
+
+// What the attacker's model draws, in the space of `frame` (the node its hit shapes
+// stand on): every node's box (the stand-in draws its bounds) where the pose puts it.
+Extent Drawn(CObject3D& object, const KfMatrixNNGL& frame)
+{
+    KfMatrixNNGL back;
+    nnInvertMatrix(&back, &frame);
+    Extent e;
+    const NNS_OBJECT* o = object.VehicleGetObject();
+    for (int n = 0; o && n < o->nodeCount; ++n) {
+        KfMatrixNNGL node, m;
+        object.GetNodeMatrix(node, n);
+        nnMultiplyMatrix(&m, &back, &node);
+        const NNS_OBJECT_NODE& b = o->nodes[n];
+        for (int k = 0; k < 8; ++k) {
+            const KfVectorNNGL corner = KfPoint(b.center.x + (k & 1 ? b.boxSize.x : -b.boxSize.x),
+                                                b.center.y + (k & 2 ? b.boxSize.y : -b.boxSize.y),
+                                                b.center.z + (k & 4 ? b.boxSize.z : -b.boxSize.z));
+            KfVectorNNGL at;
+            KfCalcPoint(&at, &m, &corner);
+            e.Add(at);
+        }
+    }
+    return e;
+}
+
+// The capsules in the same space.
+Extent HitShapes(const std::vector<IzCollisionCapsule>& capsules, const KfMatrixNNGL& frame)
+{
+    KfMatrixNNGL back;
+    nnInvertMatrix(&back, &frame);
+    Extent e;
+    for (const IzCollisionCapsule& c : capsules)
+        for (const KfVectorNNGL& end : {c.p0, c.p1}) {
+            KfVectorNNGL at;
+            KfCalcPoint(&at, &back, &end);
+            e.Add(at, c.radius);
+        }
+    return e;
+}
+
+// Each attacker's model draws a body where its hit shapes are, about as large: along
+// each of its node's axes it covers most of their length and is not many times longer
+// (one model serves the small lumps and the big one, 40 and 100 across).
+TEST_F(St6AttackTest, EveryAttackerDrawsABodyOverItsHitShapes)
+{
+    constexpr float kCovered = 0.6f, kLongest = 2.5f;
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    struct Seen {
+        std::string name;
+        CObject3D* object;
+        KfMatrixNNGL frame;
+        std::vector<IzCollisionCapsule> capsules;
+    };
+    const SLumpMoveInfo place = {187, 22, {0, 0, 0}, {0, 0, 0}};
+    auto* small = new CLumpSmall(boss, place, 10.0f);
+    auto* big = new CLumpBig(boss, place);
+    auto* axe = new CAxe(boss);
+    axe->Start();
+    std::vector<CDragonHead*> heads;
+    std::vector<CDragonBody*> bodies;
+    // The big dragon, a pair's and a single one's.
+    for (int kind : {10, 2, 0}) {
+        const SDragonHeadInfo r = St6_DragonHeadRecord(kind, 10.0f, 0.0f);
+        heads.push_back(new CDragonHead(boss, r));
+        bodies.push_back(new CDragonBody(boss, nullptr, nullptr, r.body, 0.0f));
+    }
+    Frames(1);
+    std::vector<Seen> seen = {{"small lump", &small->m_Object, small->m_NodeMatrix, {small->m_Capsule}},
+                              {"big lump", &big->m_Object, big->m_NodeMatrix, {big->m_Capsule}}};
+    Seen axeSeen{"axe", &axe->m_Object, {}, {}};
+    axe->m_Object.GetNodeMatrix(axeSeen.frame, int(axe->m_Info.node));
+    for (const CCharaCollisionPart& part : axe->m_Part)
+        axeSeen.capsules.push_back(part.m_Capsule);
+    seen.push_back(axeSeen);
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const std::string size = std::to_string(i);
+        seen.push_back({"dragon head " + size, &heads[i]->m_Object, heads[i]->m_NodeMatrix, {heads[i]->m_Capsule}});
+        Seen body{"dragon body " + size, &bodies[i]->m_Object, {}, {bodies[i]->m_Capsule}};
+        bodies[i]->m_Object.GetMatrix(body.frame);
+        seen.push_back(body);
+    }
+    for (const Seen& s : seen) {
+        const Extent drawn = Drawn(*s.object, s.frame), hit = HitShapes(s.capsules, s.frame);
+        for (int k = 0; k < 3; ++k) {
+            const float length = hit.hi[k] - hit.lo[k];
+            const float covered = std::min(drawn.hi[k], hit.hi[k]) - std::max(drawn.lo[k], hit.lo[k]);
+            EXPECT_GE(covered, kCovered * length) << s.name << " axis " << k << ": drawn " << drawn.lo[k] << ".."
+                                                  << drawn.hi[k] << ", hit " << hit.lo[k] << ".." << hit.hi[k];
+            EXPECT_LE(drawn.hi[k] - drawn.lo[k], kLongest * length) << s.name << " axis " << k;
+        }
+    }
+    boss->AttackersKill();
+    Frames(2);
+}
+
 // The head records by kind: the size (big, pair, the others) picks model, spacing,
 // node, trunks and body; the kind picks the flight.
 TEST(St6DragonRecord, SizeAndFlightByKind)

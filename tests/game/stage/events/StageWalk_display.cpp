@@ -14,7 +14,7 @@
 // banks' textures need; the fights of stages 3 to 6 are also drawn every few
 // seconds, and the window shows little of the clear colour (stage 3's tunnel wherever
 // the boss's rides put the camera behind the section laid), the hall round the boss in
-// stages 4 to 6, and stage 4's and 5's boss's figure large enough to see and read;
+// stages 4 to 6, and the boss's figure of stages 4 to 6 large enough to see and read;
 // stage 4's clock hall is drawn once its clock stands, and each of the clock's panels
 // shows its label in three lines of glyphs tall enough to read.
 #include <gtest/gtest.h>
@@ -92,8 +92,9 @@ constexpr int kPullEvery = 4;
 constexpr uint8_t kGunTrigger = 0x01;
 constexpr uint8_t kGunShake = 0x02;
 constexpr int kWidth = 640, kHeight = 480;
-// How much of the window a fight's hall's papers must fill (its labels' ink, the boss
-// and the gauges take the rest) and how near a pixel must be to a paper; how far round
+// How much of the window outside the boss's figure a fight's hall's papers must fill
+// (its labels' ink and the gauges take the rest) and how near a pixel must be to a
+// paper; how far round
 // the boss's figure (as far as its pictures' paper shows, and its centre), in pixels,
 // the hall is looked for, in patches how wide, which show it when a quarter of them is
 // paper (the rest may be a label's strokes).
@@ -286,6 +287,8 @@ std::vector<CkRgba> BossPaper(int stage)
         return {CkBankColour(CK_ST4BOSS_BANK)};
     if (stage == 4)
         return {CkBankColour(CK_ST5BOSS_BANK)};
+    if (stage == 5)
+        return {CkBankColour(CK_ST6BOSS_BANK)};
     return {};
 }
 
@@ -327,8 +330,9 @@ BossSeen SeeBoss(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& pap
     return seen;
 }
 
-// What the window shows of the hall: the share of its pixels on the papers, and of the
-// eight patches `kAround` pixels round the boss's figure (its seen extent and its centre
+// What the window shows of the hall: the share of its pixels outside the boss's figure's
+// extent (a giant stands across much of the window) on the papers, and of the eight
+// patches `kAround` pixels round the boss's figure (its seen extent and its centre
 // at (x, y)), at the corners and the middles of the sides, those wholly in the window
 // and of them those showing the hall.
 struct HallSeen {
@@ -343,11 +347,14 @@ HallSeen SeeHall(const std::vector<uint8_t>& rgb, const std::vector<CkRgba>& pap
     };
     HallSeen seen;
     // Every other pixel of every other row: the walls and floor are far larger.
-    int count = 0;
+    int count = 0, looked = 0;
     for (int py = 0; py < kHeight; py += 2)
         for (int px = 0; px < kWidth; px += 2)
-            count += onPaper(px, py);
-    seen.share = float(count) / float(kWidth * kHeight / 4);
+            if (px < figure.left || px > figure.right || py < figure.top || py > figure.bottom) {
+                ++looked;
+                count += onPaper(px, py);
+            }
+    seen.share = looked ? float(count) / float(looked) : 0.0f;
     const int left = std::min(figure.left, int(x)) - kAround, right = std::max(figure.right, int(x)) + kAround;
     const int top = std::min(figure.top, int(y)) - kAround, bottom = std::max(figure.bottom, int(y)) + kAround;
     for (int k = 0; k < 9; ++k) {
@@ -609,7 +616,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
             const BossSeen figure = SeeBoss(shown, bossPaper);
             const HallSeen seen = SeeHall(shown, papers, figure, x, y);
             ++looks;
-            // The figures drawn large enough to read: those of stages 4 and 5.
+            // The figures drawn large enough to read.
             if (!bossPaper.empty()) {
                 EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
                 EXPECT_GE(figure.pixels, kBossPixels) << "fight frame " << bossFrames << ": the boss's pixels";
