@@ -586,6 +586,13 @@ void CPlayer::CharaInit()
                                      : PLSTATE_GAMEINIT;
 }
 
+void CPlayer::MoveTo(int state)
+{
+    if (m_State == PLSTATE_CHARAINIT)
+        CharaInit();
+    m_State = state;
+}
+
 void CPlayer::GameInit()
 {
     if (m_HudLoaded)

@@ -239,6 +239,11 @@ public:
     IzCollisionLine m_ProbeLine;
     int m_GunBlocked; // the gun-state sprite shows the block
 
+    // The manager's move of a player in the game to `state`. One whose join has not run
+    // yet (character init: a start pressed as the mode began) runs it first, so that it
+    // comes in with its gauges and gun as after any join.
+    void MoveTo(int state);
+
 private:
     void RunState(int pause);
     void WaitStart(int pause);

@@ -613,7 +613,7 @@ void CPlayerMgr::PlayersTo(int state, bool onlyFrom, int from)
         if (!p)
             continue;
         if (onlyFrom ? p->m_State == from : p->CheckPlayerGameMode(0) != 0)
-            p->m_State = state;
+            p->MoveTo(state);
     }
 }
 

@@ -3,6 +3,8 @@
 // player count, the pop-ups, the continue countdown, both ratio classes' banks.
 #include "tests/game/player/PlayerKit.h"
 
+#include <functional>
+
 namespace {
 
 class PlayerHudTest : public PlayerRig {
@@ -16,6 +18,47 @@ protected:
     // The bank a sprite shows, -1 when it is stopped.
     static int Shows(const CPlayerSprite* s) { return s && !s->m_Stopped ? s->m_Spr.GetAnimBankNo() : -1; }
 };
+
+// A start pressed as the game mode began joins the player in character init; the
+// scene's hold, select or result mode may come before the player's first frame. The
+// join still runs: the player comes in with its lives and grenades shown and a full
+// gun, and plays on when the mode ends.
+TEST_F(PlayerHudTest, APlayerJoiningAsAHoldBeginsComesInWithItsGauges)
+{
+    struct Mode {
+        const char* what;
+        std::function<void(CPlayerMgr*)> set, reset;
+        int state;
+    };
+    const Mode modes[] = {
+        {"hold", [](CPlayerMgr* m) { m->SetHoldMode(1); }, [](CPlayerMgr* m) { m->ResetHoldMode(); }, PLSTATE_HOLD},
+        {"select", [](CPlayerMgr* m) { m->SetSelectMode(); }, [](CPlayerMgr* m) { m->ResetSelectMode(); },
+         PLSTATE_SELECT},
+        {"result", [](CPlayerMgr* m) { m->SetResultMode(); }, [](CPlayerMgr* m) { m->ResetResultMode(); },
+         PLSTATE_RESULT},
+    };
+    for (const Mode& mode : modes) {
+        SCOPED_TRACE(mode.what);
+        CPlayerMgr* mgr = Make();
+        CPlayer* p0 = mgr->m_pPlayer[0];
+        ASSERT_EQ(1, p0->m_HudLoaded);
+        p0->m_Joined = 1;
+        p0->m_State = PLSTATE_CHARAINIT;
+        p0->m_Ammo = 0;
+        mode.set(mgr);
+        EXPECT_EQ(mode.state, p0->m_State);
+        EXPECT_EQ(Bank(2, 20), p0->m_SprLife.GetAnimBankNo()) << "three lives";
+        EXPECT_EQ(Bank(2, 8), p0->m_SprGrenade.GetAnimBankNo()) << "three grenades";
+        EXPECT_EQ(PLAYER_MAGAZINE, p0->m_Ammo) << "a full gun";
+        EXPECT_GT(p0->m_ProtectTimer, 0.0f) << "protected as after any join";
+        mode.reset(mgr);
+        Frame();
+        EXPECT_EQ(PLSTATE_PLAY, p0->m_State);
+        EXPECT_EQ(Bank(2, 20), p0->m_SprLife.GetAnimBankNo());
+        mgr->Kill();
+        frame.Frame();
+    }
+}
 
 TEST_F(PlayerHudTest, GaugesDamageScreensAndPopUpsShowTheirBanks)
 {
