@@ -209,15 +209,32 @@ std::string CkStageModelImage(const std::vector<CkStagePiece>& pieces, const CkP
         CkCellRect cell = CkCellArea(layout, uint32_t(k));
         const float du = inset / float(layout.width), dv = inset / float(layout.height);
         cell.left += du, cell.right -= du, cell.top += dv, cell.bottom -= dv;
-        const size_t count = pieces[k].strip.size();
+        const std::vector<CkBgcPoint>& strip = pieces[k].strip;
+        const size_t count = strip.size();
         std::vector<uint16_t> run;
-        for (size_t j = 0; j < count; ++j) {
-            const CkBgcPoint& pt = pieces[k].strip[j];
+        auto point = [&](const CkBgcPoint& pt, bool right, float along) {
             data.insert(data.end(), {pt.x, pt.y, pt.z});
-            data.push_back(j % 2 ? cell.right : cell.left);
-            const float along = count > 2 ? float(j / 2) / float((count - 1) / 2) : 0.0f;
+            data.push_back(right ? cell.right : cell.left);
             data.push_back(cell.bottom + (cell.top - cell.bottom) * along);
             run.push_back(next++);
+        };
+        if (pieces[k].labelRows > 1 && count == 4) {
+            // Row after row of the whole cell up the quad, in one strip: each row's foot
+            // repeats the last row's head with the cell's bottom, and the two triangles
+            // that join them have no area.
+            const int rows = pieces[k].labelRows;
+            auto at = [&](int side, int row) {
+                const float t = float(row) / float(rows);
+                const CkBgcPoint &a = strip[size_t(side)], &b = strip[size_t(side) + 2];
+                return CkBgcPoint{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+            };
+            for (int row = 0; row < rows; ++row)
+                for (int head = 0; head < 2; ++head)
+                    for (int side = 0; side < 2; ++side)
+                        point(at(side, row + head), side == 1, float(head));
+        } else {
+            for (size_t j = 0; j < count; ++j)
+                point(strip[j], j % 2 == 1, count > 2 ? float(j / 2) / float((count - 1) / 2) : 0.0f);
         }
         p.strips.push_back(run);
     }
@@ -257,6 +274,21 @@ void CkAddWall(std::vector<CkStagePiece>* pieces, const char* name, CkBgcPoint l
         const std::vector<CkBgcPoint> strip = {
             {left.x, y0, left.z}, {right.x, y0, right.z}, {left.x, y1, left.z}, {right.x, y1, right.z}};
         pieces->push_back({name, 0, strip});
+    }
+}
+
+void CkLabelRowsInShape(std::vector<CkStagePiece>* pieces, const CkPictureLayout& layout, float inset)
+{
+    auto length = [](const CkBgcPoint& a, const CkBgcPoint& b) {
+        return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) + (b.z - a.z) * (b.z - a.z));
+    };
+    // The height of the cell a face shows for each unit of its width.
+    const float shape = (float(layout.cellHeight) - 2 * inset) / (float(layout.cellWidth) - 2 * inset);
+    for (CkStagePiece& piece : *pieces) {
+        if (piece.strip.size() != 4)
+            continue;
+        const float across = length(piece.strip[0], piece.strip[1]), along = length(piece.strip[0], piece.strip[2]);
+        piece.labelRows = std::max(1, int(std::lround(along / (across * shape))));
     }
 }
 

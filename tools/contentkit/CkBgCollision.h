@@ -49,6 +49,11 @@ struct CkStagePiece {
     const char* name;
     int32_t material;
     std::vector<CkBgcPoint> strip;
+    // How many times a model lays the piece's label cell along its strip (a quad's, four
+    // points), one row after another from its first pair of points: a face many times
+    // taller than the cell's shape then reads as rows of its label, not as one label
+    // drawn out into streaks. Collision meshes ignore it.
+    int32_t labelRows = 1;
 };
 std::vector<CkStagePiece> CkStage01Pieces();
 // Bank 110's room: those pieces and the yard past the right wall (x 30 to 180, z 10 to
@@ -129,6 +134,9 @@ std::vector<CkStagePiece> CkRoomPieces(float width, float depth, float height, f
 // over its whole height.
 void CkAddWall(std::vector<CkStagePiece>* pieces, const char* name, CkBgcPoint left, CkBgcPoint right, float top,
                int bands);
+// Sets each quad piece's label rows so that every row keeps the shape of its label
+// cell as a model laid out as `layout`, less `inset` texels at each edge, shows it.
+void CkLabelRowsInShape(std::vector<CkStagePiece>* pieces, const CkPictureLayout& layout, float inset);
 // Labelled shapes as 3D objects 0, 1, ... of a bank's list: each shape's model (laid
 // out as CkSceneryLayout, `inset` as CkStageModelImage), then the archive of their
 // pictures and a texture table a model (the loader pairs the k-th model with the k-th

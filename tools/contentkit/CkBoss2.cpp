@@ -147,6 +147,18 @@ std::vector<CkStagePiece> ShapeOf(int object)
     return {};
 }
 
+// Segment k's walls from `foot` to `top`, and its floor at `foot` if it has one.
+std::vector<CkStagePiece> ShaftPieces(int segment, float foot, float top)
+{
+    std::vector<CkStagePiece> pieces = CkRoomPieces(ST2SHAFT_WIDTH, ST2SHAFT_WIDTH, top - foot, ST2SHAFT_WIDTH / 2);
+    if (!St2ShaftSegments[segment].floor)
+        pieces.erase(pieces.begin());
+    for (CkStagePiece& piece : pieces)
+        for (CkBgcPoint& pt : piece.strip)
+            pt.y += foot;
+    return pieces;
+}
+
 // The top row's model stands a shaft's width past the boss's top place, where ride 04
 // turns up to and ride 05 looks up at: more than the upper halves of their views reach
 // at the back wall.
@@ -156,26 +168,14 @@ static_assert(St2ShaftSegments[ST2SHAFT_SEGMENTS - 1].modelTop >= ST2BOSS_TOP_PL
 
 std::vector<CkStagePiece> CkSt2ShaftPieces(int segment)
 {
-    const St2ShaftSegment& seg = St2ShaftSegments[segment];
-    std::vector<CkStagePiece> pieces = CkRoomPieces(ST2SHAFT_WIDTH, ST2SHAFT_WIDTH, seg.height, ST2SHAFT_WIDTH / 2);
-    if (!seg.floor)
-        pieces.erase(pieces.begin());
-    return pieces;
+    return ShaftPieces(segment, 0.0f, St2ShaftSegments[segment].height);
 }
 
 std::vector<CkStagePiece> CkSt2ShaftModelPieces(int segment)
 {
     const St2ShaftSegment& seg = St2ShaftSegments[segment];
-    if (seg.modelFoot == 0.0f && seg.modelTop == seg.height)
-        return CkSt2ShaftPieces(segment);
-    // The walls of the segment's span, in bands of up to two steps each, every band
-    // showing the label (three walls of two bands take six of the picture's eight cells).
-    const float x = ST2SHAFT_WIDTH / 2, y = seg.modelFoot;
-    const int bands = std::max(1, int((seg.modelTop - seg.modelFoot) / (2 * ST2SHAFT_STEP)));
-    std::vector<CkStagePiece> pieces;
-    CkAddWall(&pieces, "left wall", {-x, y, x}, {-x, y, -x}, seg.modelTop, bands);
-    CkAddWall(&pieces, "right wall", {x, y, -x}, {x, y, x}, seg.modelTop, bands);
-    CkAddWall(&pieces, "back wall", {-x, y, -x}, {x, y, -x}, seg.modelTop, bands);
+    std::vector<CkStagePiece> pieces = ShaftPieces(segment, seg.modelFoot, seg.modelTop);
+    CkLabelRowsInShape(&pieces, CkSceneryLayout(), CK_PAST_FRAME);
     return pieces;
 }
 
@@ -258,17 +258,20 @@ std::map<int, CkItem> CkLiftItems()
         out.emplace(St2ShaftMeshItem(k), CkItem("HBCL", CkBgCollisionBytes(CkStageCollision(CkSt2ShaftPieces(k)))));
         out.emplace(St2ShaftModelItem(k), CkLiftModelItem(St2ShaftObject(k), 1));
     }
-    // The rides lift node 0 a segment over the camera's climbing frames.
+    // The rides lift node 0 as far as the camera climbs over its climbing frames.
     const float top = CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES;
     for (int m = CK_LIFT_FIRST_RIDE; m <= CK_LIFT_LAST_RIDE; ++m) {
         const int32_t turn = m == kLift01BRide ? kLift01BTurn : 0;
+        const float climb = m == CK_LIFT_BLOCK03_RIDE ? CkLiftClimb(CK_LIFT_BLOCK03_CAMERA) : CK_LIFT_SEGMENT;
         out.emplace(m, CkPropMotionItem({0}, {{0, turn, 0},
                                               {CK_LIFT_CLIMB_START, turn, 0},
-                                              {top, turn, CK_LIFT_SEGMENT},
-                                              {float(CK_LIFT_RIDE_FRAMES), turn, CK_LIFT_SEGMENT}}));
+                                              {top, turn, climb},
+                                              {float(CK_LIFT_RIDE_FRAMES), turn, climb}}));
     }
     return out;
 }
+
+float CkLiftClimb(int camera) { return camera == CK_LIFT_BLOCK03_CAMERA ? ST2SHAFT_HALF_STEP : CK_LIFT_SEGMENT; }
 
 std::map<int, CkItem> CkLiftCameraItems()
 {
@@ -277,7 +280,7 @@ std::map<int, CkItem> CkLiftCameraItems()
         if (std::find(std::begin(CK_LIFT_BOSS_CAMERAS), std::end(CK_LIFT_BOSS_CAMERAS), i) != std::end(CK_LIFT_BOSS_CAMERAS))
             out.emplace(i, CkItem("HCAM", KeyedRideImage(BossRide(i))));
         else
-            out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CK_LIFT_SEGMENT, CK_LIFT_CLIMB_START,
+            out.emplace(i, CkItem("HCAM", CkRisingCameraImage(kCameraDistance, CkLiftClimb(i), CK_LIFT_CLIMB_START,
                                                           CK_LIFT_CLIMB_FRAMES, CK_LIFT_RIDE_FRAMES, kCameraAbove,
                                                           kCameraFovy,
                                                           {CK_LIFT_FLOOR[0], CK_LIFT_FLOOR[1], CK_LIFT_FLOOR[2]})));

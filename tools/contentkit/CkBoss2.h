@@ -52,8 +52,8 @@ CkItem CkLiftMeshItem(float half);
 // inward; the bottom segment has a floor.
 std::vector<CkStagePiece> CkSt2ShaftPieces(int segment);
 // Segment k's model faces: those walls over the segment's model span (St2ShaftSegments'
-// modelFoot to modelTop), in labelled bands where the span is tall; the mesh keeps to
-// CkSt2ShaftPieces.
+// modelFoot to modelTop), the floor at its foot, each face's label laid in rows that
+// keep the label cell's shape; the mesh keeps to CkSt2ShaftPieces.
 std::vector<CkStagePiece> CkSt2ShaftModelPieces(int segment);
 // The lift's faces, look 0 (3D object 15) or the broken look 1 (16): its floor, as
 // wide as its floor mesh and where it lies, and a rail along its back edge that a level
@@ -69,15 +69,17 @@ CkPicture CkLiftPicture(int object);
 CkItem CkLiftModelItem(int object, int nodes);
 // Bank 140's lift and shaft items by number (models among them: the segments').
 std::map<int, CkItem> CkLiftItems();
-// Bank 129's rides by number. The rides of the climb (01A2, 02, 03) each climb one
-// segment over the climbing frames, looking down at the lift's floor (CK_LIFT_FLOOR,
-// from the ride's offset) as the lift rides with no offset of its own. The rides of the
-// blocks where the boss is fought away from the lift look at it where it stands, from
-// the ride's offset as its first pass lays it: 01A and 01B at its ground places, down
-// the shaft from above, so that the boss stays in view when the block repeats a
-// segment or two higher while the boss keeps its place; 04 at the wall, then, before
-// its catch, up at the top of the shaft; 05 up at the top from in front of the ledge
-// below it, where the last stand's locked camera turns down.
+// Bank 129's rides by number. The rides of the climb (01A2, 02, 03) each climb over the
+// climbing frames, looking down at the lift's floor (CK_LIFT_FLOOR, from the ride's
+// offset) as the lift rides with no offset of its own: 01A2's and 02's a segment, 03's
+// half a segment, the step block 03 repeats higher at, so that a repeat takes up the
+// climb where the last pass left it (the lift's ride of block 03, its motion 52, climbs
+// as far). The rides of the blocks where the boss is fought away from the lift look at
+// it where it stands, from the ride's offset as its first pass lays it: 01A and 01B at
+// its ground places, down the shaft from above, so that the boss stays in view when the
+// block repeats a segment or two higher while the boss keeps its place; 04 at the wall,
+// then, before its catch, up at the top of the shaft; 05 up at the top from in front of
+// the ledge below it, where the last stand's locked camera turns down.
 constexpr int CK_LIFT_BOSS_CAMERAS[4] = {5, 7, 10, 11};
 // How far the rides that frame the boss stand from it; how high above it (degrees over
 // the horizontal) 01A's and 01B's stand and how steeply (degrees below the horizontal)
@@ -87,6 +89,11 @@ constexpr float CK_LIFT_BOSS_DISTANCE = 40.0f;
 constexpr float CK_LIFT_BOSS_ABOVE = 60.0f;
 constexpr float CK_LIFT_BOSS_DOWN = 74.0f;
 constexpr float CK_LIFT_WALL_FRAMES[2] = {560.0f, 880.0f};
+// Block 03's camera ride and the lift's ride of that block.
+constexpr int CK_LIFT_BLOCK03_CAMERA = 9;
+constexpr int CK_LIFT_BLOCK03_RIDE = 52;
+// How far camera ride `camera` of the climb rises over its climbing frames.
+float CkLiftClimb(int camera);
 std::map<int, CkItem> CkLiftCameraItems();
 CkBank CkLiftGaugeBank();
 

@@ -31,19 +31,29 @@ constexpr float ST2SHAFT_WIDTH = 160.0f;
 // boss's wall and top places, from the height the script lays their rows at.
 constexpr float ST2SHAFT_TALL_TOP = 5 * ST2SHAFT_STEP;
 
+// Where row 21's model stands about its row's height: from a quarter step below it to
+// a quarter step above, a quarter step lower than its mesh. Its copies, which block 03
+// stacks half a step apart, meet end to end, and the three a repeat lays reach from
+// below where the block's ride sets off looking down the shaft to above where it looks
+// once it has climbed its half step.
+constexpr float ST2SHAFT_BLOCK03_FOOT = -ST2SHAFT_HALF_STEP / 2;
+constexpr float ST2SHAFT_BLOCK03_TOP = ST2SHAFT_HALF_STEP / 2;
+
 // Segment k is layout row k + 16; each is as high as the step its block repeats at, so
-// the copies a block stacks meet end to end. Block 04 lays rows 21, 22 and 23 at one
-// height and later keeps row 23 alone: their models stack one on another (row 22's
-// above row 21's half step, row 23's above both, up past the top place) where their
-// meshes all stand from that height.
+// the copies a block stacks meet end to end. Block 03 lays row 20 once, under row 21's
+// first copy, where its ride sets off looking down the shaft: row 20's model stands
+// below that copy's foot. Block 04 lays rows 21, 22 and 23 at one height and later
+// keeps row 23 alone: their models stack one on another (row 22's on row 21's top,
+// row 23's above both, up past the top place) where their meshes all stand from that
+// height.
 constexpr St2ShaftSegment St2ShaftSegments[ST2SHAFT_SEGMENTS] = {
     {16, "bottom", ST2SHAFT_STEP, 1, 0.0f, ST2SHAFT_STEP},
     {17, "block01", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
     {18, "block01 lower", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
     {19, "block01 upper", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
-    {20, "block02", ST2SHAFT_STEP, 0, 0.0f, ST2SHAFT_STEP},
-    {21, "block03", ST2SHAFT_HALF_STEP, 0, 0.0f, ST2SHAFT_HALF_STEP},
-    {22, "block04", ST2SHAFT_STEP, 0, ST2SHAFT_HALF_STEP, ST2SHAFT_STEP},
+    {20, "block02", ST2SHAFT_STEP, 0, -ST2SHAFT_STEP, ST2SHAFT_BLOCK03_FOOT},
+    {21, "block03", ST2SHAFT_HALF_STEP, 0, ST2SHAFT_BLOCK03_FOOT, ST2SHAFT_BLOCK03_TOP},
+    {22, "block04", ST2SHAFT_STEP, 0, ST2SHAFT_BLOCK03_TOP, ST2SHAFT_STEP},
     {23, "top", ST2SHAFT_STEP, 0, ST2SHAFT_STEP, ST2SHAFT_TALL_TOP},
 };
 

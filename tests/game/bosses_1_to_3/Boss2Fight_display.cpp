@@ -15,7 +15,8 @@
 // phases and dies from these shots, and the scene reaches its FINISH, from either
 // phase of the cadence tried. So too when the players hold their fire through the first
 // passes of the ground blocks, which then repeat a segment higher while the boss keeps
-// its ground place.
+// its ground place. The shaft fills the window where the marker is read back in the
+// last blocks and along block 03's ride.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -87,8 +88,8 @@ struct Fought {
     bool killed = false, ended = false, finished = false;
     // The desk's pulls, those the game answered with nothing, its shakes.
     std::string told;
-    // At each marker read back, the script's step and the share of the window left
-    // black (nothing drawn there).
+    // At each marker read back, and twice in block 03's ride, the script's step and the
+    // share of the window left black (nothing drawn there).
     std::vector<std::pair<int, float>> looks;
 };
 
@@ -171,6 +172,9 @@ protected:
     }
     static constexpr int kBlackest = 8;
     static constexpr float kMostBlack = 0.15f;
+    // The camera frames block 03's ride is looked at from: where it sets off, looking
+    // down the shaft, and where it has climbed and looks highest.
+    static constexpr float kBlock03Looks[2] = {0.0f, CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES};
     // A shot of player 1 at window pixel (x, y) as the cabinet gives the game the
     // pointer there: the gun's byte under the default calibration, the aim the player
     // takes from it, the line from the camera through the attack scan.
@@ -210,8 +214,26 @@ Fought Boss2FightDisplay::Fight(Held held)
     float before = 0.0f, room = 0.0f;
     int cancelledState = 0;
     const int cap = kFrameCap + kRideFrames * (held.passes01A + held.passes01B);
+    // Block 03's ride is looked at twice: where it sets off and once it has climbed.
+    int looked03 = 0;
+    bool asked03 = false;
     for (; out.frames < cap; ++out.frames) {
-        frame.Frame();
+        auto* script = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+        // A look is two frames drawn in a row: the first asks for the textures the second
+        // shows. Each is the frame the fight plays anyway.
+        if (script && script->m_StepID == ST02BLOCK0301 && looked03 < 2 &&
+            CamCtrlMgr_GetCamMotionFrame() >= kBlock03Looks[looked03]) {
+            if (!asked03) {
+                Shown();
+                HyTextureSystemLoadBackGroundFlush();
+            } else {
+                out.looks.emplace_back(ST02BLOCK0301, BlackShare(Shown(), kBlackest));
+                ++looked03;
+            }
+            asked03 = !asked03;
+        } else {
+            frame.Frame();
+        }
         frame.data.Steps();
         player->m_Life = player->m_LifeMax; // kept from dying
         auto* b = dynamic_cast<CST2BOSSAI*>(pEnemyMgr ? pEnemyMgr->m_pBoss : nullptr);
@@ -235,7 +257,7 @@ Fought Boss2FightDisplay::Fight(Held held)
         }
         if (!b || b->m_PointMarkerFlag == 0)
             readDue = true;
-        auto* script = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+        script = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
         if (script && ((script->m_StepID == ST02BLOCK01A && script->m_Count01A < held.passes01A) ||
                        (script->m_StepID == ST02BLOCK01B && script->m_Count01B < held.passes01B)))
             continue;
@@ -324,15 +346,23 @@ void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
     EXPECT_TRUE(f.killed) << numbers;
     // The catch (block 04, ride 10 at the wall, then up the shaft) and the last stand
     // (block 05, ride 11 up at the top) show the boss in the labelled shaft: little of
-    // the window is left black where the marker is read back (measured 5.3 to 5.5%;
+    // the window is left black where the marker is read back (measured 3.9 to 4.1%;
     // 96 to 97% when the rows those blocks lay stood only a step high).
-    int lastBlocks = 0;
+    // Block 03's ride climbs the shaft its rows stack half a step apart: little is left
+    // black where it sets off looking down the shaft nor where it has climbed (measured
+    // 0.7% at both; 72.6% and 19.4% while row 21's copies and row 20 stood only from the
+    // block's height to a step above it and the ride climbed a whole step).
+    int lastBlocks = 0, block03 = 0;
     for (const auto& [step, black] : f.looks)
         if (step >= ST02BLOCK04INIT && step <= ST02BLOCK0502) {
             ++lastBlocks;
             EXPECT_LT(black, kMostBlack) << "at step " << step;
+        } else if (step == ST02BLOCK0301) {
+            EXPECT_LT(black, kMostBlack) << "block 03's look " << block03;
+            ++block03;
         }
     EXPECT_EQ(2, lastBlocks) << "markers read back in blocks 04 and 05";
+    EXPECT_EQ(2, block03) << "block 03's ride looked at as it sets off and climbed";
     EXPECT_TRUE(f.ended) << "the fight ended three seconds after the boss, " << numbers;
     EXPECT_TRUE(f.finished) << "the scene reached its FINISH";
 }

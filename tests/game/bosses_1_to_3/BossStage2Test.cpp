@@ -462,7 +462,8 @@ TEST_F(LiftScriptTest, EachBlockStacksTheBanksShaftSegmentsWithoutAGap)
 
 // The stand-in content the script reads: the lift's two looks among the elevator
 // models, its two floor meshes, rides that climb a segment over the camera's climbing
-// frames, and the camera rides.
+// frames (block 03's half a segment, the step it repeats higher at), and the camera
+// rides.
 TEST(LiftContentTest, BanksHoldWhatTheScriptReads)
 {
     FakeGameFrame frame;
@@ -490,7 +491,7 @@ TEST(LiftContentTest, BanksHoldWhatTheScriptReads)
         KfMatrixNNGL before, after;
         ASSERT_EQ(1, m->GetLocalMatrix(&before, lift->m_model, CK_LIFT_CLIMB_START, 0));
         ASSERT_EQ(1, m->GetLocalMatrix(&after, lift->m_model, CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES, 0));
-        EXPECT_NEAR(kSeg, after.m[13] - before.m[13], 1e-3);
+        EXPECT_NEAR(ride == CK_LIFT_BLOCK03_RIDE ? kSeg / 2 : kSeg, after.m[13] - before.m[13], 1e-3);
     }
     for (int ride = 5; ride <= 11; ++ride)
         EXPECT_NE(nullptr, DataMgr_GetCameraMotion(BOSSSTAGE2_CAMERA_BANK, ride)) << ride;

@@ -7,7 +7,8 @@
 // the camera through the segments, the boss riding it at its seat: its labelled figure
 // shows where its nodes fall on the screen and its feet stand on the lift's floor. The
 // ground blocks' rides keep the boss and its marker in view, in the line of fire, when
-// the blocks repeat.
+// the blocks repeat. Block 03's ride climbs on through its repeats with nothing black
+// in view.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -332,6 +333,48 @@ TEST_P(BossStage2Display, TheGroundBlocksRidesShowTheBossAtEveryRepeat)
         sight.direction = KfPoint(weak.x - sight.origin.x, weak.y - sight.origin.y, weak.z - sight.origin.z);
         sight.direction.w = 0.0f;
         EXPECT_EQ(0, CBgColliMgr::CheckCollision(&sight, 1, COLORDER_01, 1)) << "the weak point in the line of fire";
+    }
+}
+
+// Block 03 repeats half a step higher while zako are left. Its ride climbs that half
+// step with the lift, so a repeat takes up the climb where the last pass left it; and
+// the shaft its rows stack fills the window where the ride sets off, looking down the
+// shaft, and where it has climbed, in the first pass (over row 20) and in a repeat.
+TEST_P(BossStage2Display, Block03sRideClimbsTheShaftItsRepeatsStackWithNothingBlackInView)
+{
+    constexpr int kBlackest = 8;
+    // Measured 0.2% (at 640 x 480, 70.8% where the first pass set off, 8.4% where the
+    // repeat did and 19.8% where either had climbed, while the block's rows stood only
+    // from its height up and its ride climbed a whole step).
+    constexpr float kMostBlack = 0.05f;
+    BossMgr_StartBossStage(1);
+    auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);
+    ASSERT_NE(nullptr, s);
+    Shown();
+    KfVectorNNGL eye, left;
+    KfMatrixNNGL lift, liftLeft;
+    for (int c : {0, 1}) {
+        SCOPED_TRACE("block 03 pass " + std::to_string(c));
+        s->m_Count03 = c;
+        s->m_StepID = ST02BLOCK03INIT;
+        // Before the ride's end: at its end the script moves on to block 04.
+        for (float at : {0.0f, CK_LIFT_CLIMB_START + CK_LIFT_CLIMB_FRAMES}) {
+            if (at > 0.0f) {
+                ASSERT_EQ(1, pCamCtrlMgr->SetCamMotionFrame(at, 0, 0.0f));
+            }
+            Shown();
+            const std::vector<uint8_t> px = Shown();
+            ASSERT_EQ(ST02BLOCK0301, s->m_StepID);
+            EXPECT_LT(BlackShare(px, kBlackest), kMostBlack) << "at camera frame " << at;
+            CamMgr_GetCameraPtr(5)->GetPosition(&eye);
+            BossMgr_GetBossStageParam(BOSSSTAGE2_PARAM_LIFT_MATRIX, &lift);
+            if (c > 0 && at == 0.0f) {
+                EXPECT_NEAR(left.y, eye.y, 0.5f) << "the camera sets off where the last pass left it";
+                EXPECT_NEAR(liftLeft.m[13], lift.m[13], 0.5f) << "so does the lift";
+            }
+        }
+        left = eye;
+        liftLeft = lift;
     }
 }
 
