@@ -94,6 +94,8 @@ constexpr int CK_HUD_LAST_ANIM_BANK = 33;
 constexpr int CK_GAME_COUNT_ITEM = 18;
 // The scene items of a boss's life and cancel gauges, each with a place of its own.
 constexpr int CK_BOSS_GAUGE_ITEMS[] = {0, 1, 2, 3, 4};
+// The life gauge's frame, shown through a boss's fight.
+constexpr int CK_BOSS_LIFE_FRAME_ITEM = CK_BOSS_GAUGE_ITEMS[4];
 // Bank 61's screen elements each at a place of their own inside the smallest layout
 // (640 x 480): player 0 on the left, player 1 on the right, the shared banners, gauge
 // and captions in the middle. The credit display (bank 62) keeps the top-left corner

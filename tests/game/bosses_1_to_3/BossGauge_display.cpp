@@ -3,6 +3,8 @@
 // the HUD layout of its class: every gauge sprite draws the labelled cell of the bank
 // it plays at its own place, first the appear banks, then the idle ones; the point
 // marker lands where camera 5 shows its point and is not drawn for a point behind it.
+// In the desk player's window (640 x 480) the desk reads the life gauge shown, the
+// fight on, and not once hidden.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/BossBase.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/LabelPixels.h"
 
 namespace {
@@ -108,6 +111,16 @@ protected:
         }
     }
 
+    // The desk player reads a boss's fight on or not, in its window's size (the HUD's
+    // places it reads are those of 640 x 480).
+    void ExpectDeskRead(const std::vector<uint8_t>& px, bool on) const
+    {
+        if (GetParam().width == kDeskWidth && GetParam().height == kDeskHeight) {
+            EXPECT_EQ(on, DeskBossGaugeShows(DeskPaperPatches(kDeskWidth, kDeskHeight,
+                                                              [&](int x, int y) { return Pixel(px, x, y); })));
+        }
+    }
+
     CBossBase* slot_ = nullptr;
     struct Atlas {
         CkPictureLayout layout = CkAtlasLayout();
@@ -125,6 +138,7 @@ TEST_P(BossGaugeDisplay, TheGaugesShowTheirBanksCellsAtTheirPlaces)
         SCOPED_TRACE("appearing");
         const int a = own ? 1 : 4, line = own ? 2 : 6;
         ExpectGauges(appearing, {a, line, a, a, a});
+        ExpectDeskRead(appearing, true);
     }
     // Once they have played, the idle banks (full life, full cancel gauge: the bars at
     // their first frame).
@@ -136,11 +150,13 @@ TEST_P(BossGaugeDisplay, TheGaugesShowTheirBanksCellsAtTheirPlaces)
         SCOPED_TRACE("idle");
         const int i = own ? 0 : 3, line = own ? 1 : 5;
         ExpectGauges(idle, {i, line, i, i, i});
+        ExpectDeskRead(idle, true);
     }
     // A cancel gauge of size 0 is not drawn; a hidden life gauge neither.
     boss->m_CancelHpMax = 0.0f;
     boss->SetBossHpDisp(0, 1);
     const std::vector<uint8_t> hidden = Shown();
+    ExpectDeskRead(hidden, false);
     const float w = float(CkAtlasLayout().cellWidth), h = float(CkAtlasLayout().cellHeight);
     for (int item : {0, 1, 2, 3, 4}) {
         const auto place = std::find_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),

@@ -25,7 +25,6 @@
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkScreenSprites.h"
-#include "tools/contentkit/CkStage6Boss.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -44,8 +43,6 @@ namespace {
 
 // The game window at 640 x 480, where every screen takes its 4:3 banks.
 constexpr int kWalkWidth = 640, kWalkHeight = 480;
-// The last boss's figures: only its fight's scene loads them, first of its banks.
-constexpr int kLastBossBank = CK_ST6BOSS_BANK;
 
 // Whether the advertise's two id lines start with "MAIN BD ID" and "BASE BD ID", each
 // character read back as its own glyph cell better than as any other glyph.
@@ -225,13 +222,14 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // both wait while the shots go at a marker, up to six shots (DeskErrands).
 // The last boss's fight offers no continue: it is won on the lives brought into it,
 // and it may take up to six (kDeskLastFightLives). So in the last stage's rooms (the test
-// tells the desk when the stage and the fight begin) the desk reads its lives off the
-// HUD, and with no more than that it holds its fire off the window until the rooms'
-// zako have taken them and a continue gives it a full count, as a person at the
-// cabinet would (once: the rooms are not played over); else it sweeps the rooms whole,
-// as every stage's, for a zako missed there hurts the player on. In the fight the sweep
-// keeps to the middle half of the window, where the last boss stands. The game starts
-// with four coins and a start in the attract play.
+// tells the desk when the stage begins; the desk knows the fight by the boss's life
+// gauge, as a person does, for the fight's banks load ahead in the rooms) the desk
+// reads its lives off the HUD, and with no more than that it holds its fire off the
+// window until the rooms' zako have taken them and a continue gives it a full count, as
+// a person at the cabinet would; else it sweeps the rooms whole, as every stage's, for
+// a zako missed there hurts the player on. In the fight the sweep keeps to the middle
+// half of the window, where the last boss stands. The game starts with four coins and
+// a start in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -244,13 +242,6 @@ public:
     int BossShots() const { return bossShots_; }
     // The last stage has begun.
     void LastStageBegan() { lastStage_ = true; }
-    // The last boss's fight has begun: the sweep keeps to the middle from now on, and
-    // the lives the desk last read are those it brings in.
-    void LastBossCame()
-    {
-        if (!middle_.exchange(true))
-            livesAtLastBoss_ = lives_.load();
-    }
     // The lives last read off the HUD as the last boss came, and the fewest read since
     // (-1 for none read).
     int LivesAtLastBoss() const { return livesAtLastBoss_; }
@@ -273,6 +264,7 @@ private:
         bool countdown = false, marker = false;
         int x = 0, y = 0;
         int lives = -1;
+        bool lastFight = false;
     };
     Sight Look();
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
@@ -342,6 +334,7 @@ DeskPlayer::Sight DeskPlayer::Look()
     s.countdown = DeskContinueShows(patches);
     s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
     s.lives = DeskLives(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+    s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
     return s;
 }
 
@@ -364,24 +357,27 @@ void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     int markerShots = 0, starts = 0;
-    bool holding = false, renewed = false;
+    bool holding = false;
     DeskErrands errands;
     for (int shot = 0; !stop_;) {
         const Sight sight = Look();
+        // The last boss's fight has begun: the sweep keeps to the middle from now on, and
+        // the lives last read are those brought in.
+        if (sight.lastFight && !middle_.exchange(true))
+            livesAtLastBoss_ = lives_.load();
         if (sight.lives >= 0) {
             lives_ = sight.lives;
             if (middle_ && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
                 fewestInLastFight_ = sight.lives;
         }
         if (sight.countdown) {
-            renewed = renewed || lastStage_;
             if (starts++ > 0)
                 coins(1);
             Pull([&](bool down) { Key(XK_1, down); });
             continue;
         }
         starts = 0;
-        if (lastStage_ && !middle_ && !renewed && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
+        if (lastStage_ && !middle_ && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
             if (!holding)
                 offWindow(), ++heldForLives_;
             holding = true;
@@ -758,11 +754,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     WaitLong(
         game, std::chrono::hours(9), [&](const std::string& out) { return ranked(out) || OverBeforeTheEnding(out); },
         [&](const std::string& out) {
-            const std::string last = StagePart(out, GAMESTAGEBANK_ROWS - 2);
-            if (!last.empty())
+            if (!StagePart(out, GAMESTAGEBANK_ROWS - 2).empty())
                 player.LastStageBegan();
-            if (last.find("\n" + BankEntry(kLastBossBank) + "\n") != std::string::npos)
-                player.LastBossCame();
         });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
