@@ -67,10 +67,10 @@ CkBank CkSt5CameraBank();
 // (400 in front of the origin, 50 up) up to 240 away and leaps 600 above it, and the
 // camera's enemy lock turns all the way round and up after it, so the hall closes round
 // that spot on every side, floor and ceiling too: 3D objects 0 (floor), 1 to 4 (back,
-// left, right and front walls) and 5 (ceiling) of bank 162 (CkClosedHallItems), each in
-// labelled bands reading "162/o<object> stage 5 fight hall <piece>" on its own paper,
-// after them the pictures' archive and a texture table a model.
-constexpr int CK_ST5_HALL_OBJECTS = 6;
+// left, right and front walls) and 5 (ceiling) of bank 162 (CkClosedHallItems,
+// CK_CLOSED_HALL_OBJECTS), each in labelled bands reading "162/o<object> stage 5 fight
+// hall <piece>" on its own paper, after them the pictures' archive and a texture table
+// a model. Object `object`'s paper:
 CkRgba CkSt5HallColour(int object);
 // Bank 162 as the data tree has it: the hall, and the camera at its number.
 CkBank CkSt5CommonBank();

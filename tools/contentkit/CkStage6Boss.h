@@ -79,11 +79,12 @@ CkBank CkSt6BossContentBank();
 // The fight's hall, which the boss scene places: the boss stands at the origin, the
 // fight's cameras 320 to 600 units in front of it and 40 up, sweeping 200 units to the
 // right, its attackers up to 270 units high; so the hall closes round the boss and
-// every camera's spot, each face within the cameras' far plane (1000 units): 3D objects 0 (floor), 1 to 4 (back, left, right and front walls) and 5
-// (ceiling) of bank 176 (CkClosedHallItems), each in labelled bands reading
+// every camera's spot, each face within the cameras' far plane (1000 units): 3D
+// objects 0 (floor), 1 to 4 (back, left, right and front walls) and 5 (ceiling) of
+// bank 176 (CkClosedHallItems, CK_CLOSED_HALL_OBJECTS), each in labelled bands reading
 // "176/o<object> stage 6 fight hall <piece>" on its own paper, after the boss's
-// collision the models, the pictures' archive and a texture table a model.
-constexpr int CK_ST6_HALL_OBJECTS = 6;
+// collision the models, the pictures' archive and a texture table a model. Object
+// `object`'s paper:
 CkRgba CkSt6HallColour(int object);
 // Bank 176 as the data tree has it: the boss's collision, then the hall.
 CkBank CkSt6FightZoneBank();

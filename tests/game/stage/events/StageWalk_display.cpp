@@ -64,6 +64,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/stage/events/EventKit.h"
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkStage4Boss.h"
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStage6Boss.h"
@@ -272,10 +273,10 @@ std::vector<CkRgba> HallPapers(int stage)
         for (int object = 0; object < CK_ST4_ARENA_MODELS; ++object)
             papers.push_back(CkSt4ArenaColour(object));
     if (stage == 4)
-        for (int object = 0; object < CK_ST5_HALL_OBJECTS; ++object)
+        for (int object = 0; object < CK_CLOSED_HALL_OBJECTS; ++object)
             papers.push_back(CkSt5HallColour(object));
     if (stage == 5)
-        for (int object = 0; object < CK_ST6_HALL_OBJECTS; ++object)
+        for (int object = 0; object < CK_CLOSED_HALL_OBJECTS; ++object)
             papers.push_back(CkSt6HallColour(object));
     return papers;
 }
