@@ -258,18 +258,44 @@ std::string CkMotionImage(int nodes, int root, int frames)
     return CkImageBytes(b);
 }
 
-NnMotionDesc CkWalkMotion(int nodes, int frames, float speed, uint32_t play)
+namespace {
+
+// A path's keys as a vector channel's: frame, x, y, z each.
+NnKeyBytes PathKeys(const std::vector<CkPathKey>& path)
+{
+    NnKeyBytes keys;
+    for (const CkPathKey& k : path)
+        keys.F(k.frame).F(k.at.x).F(k.at.y).F(k.at.z);
+    return keys;
+}
+
+} // namespace
+
+NnMotionDesc CkPathMotion(int nodes, int frames, const std::vector<CkPathKey>& path, uint32_t play)
 {
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_NODE | play, 0, end, {}};
     auto sub = [&](uint32_t channel, int32_t target, int32_t count, NnKeyBytes keys) {
         return NnSubMotionDesc{channel, NN_MOTION_IP_LINEAR | play, target, 0, end, 0, end, count, keys.bytes};
     };
-    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 1, 2, NnKeyBytes().F(0).F(0).F(1).F(0).F(end).F(0).F(1).F(speed * end)));
+    m.subs.push_back(sub(NN_MOTION_CH_TRANSLATE, 1, int32_t(path.size()), PathKeys(path)));
     for (int n = 2; n < nodes; ++n)
         m.subs.push_back(sub(NN_MOTION_CH_ROTATE_XYZ, n, 3,
                              NnKeyBytes().F(0).I(0).I(0).I(0).F(end / 2).I(0).I(16384).I(0).F(end).I(0).I(0).I(0)));
     return m;
+}
+
+std::string CkPathMotionImage(int nodes, int frames, const std::vector<CkPathKey>& path, uint32_t play)
+{
+    NnImageBuilder b;
+    NnWriteMotion(b, "NLMO", CkPathMotion(nodes, frames, path, play));
+    return CkImageBytes(b);
+}
+
+NnMotionDesc CkWalkMotion(int nodes, int frames, float speed, uint32_t play)
+{
+    const float end = float(frames);
+    return CkPathMotion(nodes, frames, {{0.0f, {0.0f, 1.0f, 0.0f}}, {end, {0.0f, 1.0f, speed * end}}}, play);
 }
 
 std::string CkWalkMotionImage(int nodes, int frames, float speed, uint32_t play)
@@ -329,20 +355,34 @@ std::string CkFallMotionImage(int root, int frames, int down, bool backward)
     return CkImageBytes(b);
 }
 
-void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height, int32_t fovy)
+void CkWriteKeyedCamera(NnImageBuilder& b, const std::vector<CkPathKey>& eye, int frames, int32_t fovy, float far)
 {
+    const NNS_VECTOR first = eye.empty() ? NNS_VECTOR{} : eye.front().at;
     // The record's words as floats: the angle word is an integer's bits.
     NnWriteKindRecord(b, "NLCA", NN_CAMERA_KIND_TARGET_UPVECTOR,
-                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, 1000.0f, 0, height, distance, 0, 0, 0, 0, 1, 0});
+                      {0, std::bit_cast<float>(fovy), 1.0f, 1.0f, far, first.x, first.y, first.z, 0, 0, 0, 0, 1, 0});
     const float end = float(frames);
     NnMotionDesc m{NN_MOTION_KIND_CAMERA | NN_MOTION_PLAY_CLAMP, 0, end, {}};
     auto sub = [&](uint32_t channel, int32_t count, NnKeyBytes keys) {
-        return NnSubMotionDesc{channel, 2 | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, count, keys.bytes};
+        return NnSubMotionDesc{channel, NN_MOTION_IP_LINEAR | NN_MOTION_PLAY_CLAMP, 0, 0, end, 0, end, count,
+                               keys.bytes};
     };
-    m.subs.push_back(
-        sub(0x700, 2, NnKeyBytes().F(0).F(0).F(height).F(distance).F(end).F(travel).F(height).F(distance)));
-    m.subs.push_back(sub(0x1C0000, 1, NnKeyBytes().F(0).F(0).F(0).F(0)));
+    m.subs.push_back(sub(NN_CAMERA_CH_POSITION, int32_t(eye.size()), PathKeys(eye)));
+    m.subs.push_back(sub(NN_CAMERA_CH_TARGET, 1, NnKeyBytes().F(0).F(0).F(0).F(0)));
     NnWriteMotion(b, "NLMC", m);
+}
+
+std::string CkKeyedCameraImage(const std::vector<CkPathKey>& eye, int frames, int32_t fovy, float far)
+{
+    NnImageBuilder b;
+    CkWriteKeyedCamera(b, eye, frames, fovy, far);
+    return CkImageBytes(b);
+}
+
+void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height, int32_t fovy)
+{
+    CkWriteKeyedCamera(b, {{0.0f, {0.0f, height, distance}}, {float(frames), {travel, height, distance}}}, frames,
+                       fovy);
 }
 
 std::string CkRisingCameraImage(float distance, float rise, float riseStart, float riseFrames, int frames,

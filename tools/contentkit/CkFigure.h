@@ -74,11 +74,21 @@ constexpr int CK_FIGURE_MOTION_FRAMES = 120;
 NnMotionDesc CkNodeMotion(int nodes, int root, int frames);
 std::string CkMotionImage(int nodes, int root, int frames);
 
-// The walks of the figure banks: node 1 (the root, child of node 0) travels along +z
-// linearly in the frame at `speed` units a frame over frames 0..frames, at its standing
-// height; node 0 stays still, so the root's travel in model space is that straight
-// line; every other node turns a quarter round y and back. `play` is the playback
-// kind (NN_MOTION_PLAY_REPEAT or NN_MOTION_PLAY_CLAMP).
+// A point of a keyed path: where the path stands at `frame`. Between two keys a path
+// runs straight and evenly; before its first key and after its last it stands there.
+struct CkPathKey {
+    float frame;
+    NNS_VECTOR at;
+};
+
+// A node motion over frames 0..frames whose node 1 (the root, child of node 0) runs
+// along `path` in model space (node 0 stays still); every other node turns a quarter
+// round y and back, so each node's track is read. `play` is the playback kind
+// (NN_MOTION_PLAY_REPEAT or NN_MOTION_PLAY_CLAMP).
+NnMotionDesc CkPathMotion(int nodes, int frames, const std::vector<CkPathKey>& path, uint32_t play);
+std::string CkPathMotionImage(int nodes, int frames, const std::vector<CkPathKey>& path, uint32_t play);
+// The walks of the figure banks: a path motion whose root travels along +z linearly in
+// the frame at `speed` units a frame over frames 0..frames, at its standing height.
 NnMotionDesc CkWalkMotion(int nodes, int frames, float speed, uint32_t play);
 std::string CkWalkMotionImage(int nodes, int frames, float speed, uint32_t play);
 // The speed of walk `motion` (its number among the bank's motions), in units a frame:
@@ -106,6 +116,16 @@ std::string CkFallMotionImage(int root, int frames, int down = -1, bool backward
 void CkWriteCamera(NnImageBuilder& b, float distance, float travel, int frames, float height = 0.0f,
                    int32_t fovy = 0);
 std::string CkCameraImage(float distance, float travel, int frames, float height = 0.0f, int32_t fovy = 0);
+// The far plane the content's cameras carry unless they say otherwise.
+constexpr float CK_CAMERA_FAR = 1000.0f;
+// An up-vector camera looking at the origin from the keyed path `eye` (the record
+// stands at its first key) over a clamped motion of frames 0..frames, with a vertical
+// field of `fovy` angle units (0 as for CkWriteCamera) and its far plane `far` units
+// deep.
+void CkWriteKeyedCamera(NnImageBuilder& b, const std::vector<CkPathKey>& eye, int frames, int32_t fovy,
+                        float far = CK_CAMERA_FAR);
+std::string CkKeyedCameraImage(const std::vector<CkPathKey>& eye, int frames, int32_t fovy,
+                               float far = CK_CAMERA_FAR);
 // A camera `distance` in front of the point `at` (+z) and `above` it looking at it with
 // a vertical field of `fovy` angle units (0 keeps the game camera's own, as for
 // CkWriteCamera), both rising `rise` units linearly from frame riseStart over

@@ -9,6 +9,7 @@
 #include "tools/contentkit/CkEffect.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/CkStage6Camera.h"
 
 int CkSt6BossTurn(int motion)
 {
@@ -31,6 +32,17 @@ constexpr int kLumpFlightFrames = 640;
 // Attackers fly a unit and a half a frame along their motion.
 constexpr float kFlightSpeed = 1.5f;
 constexpr int kHeadNodes = 3, kCarrierNodes = 2;
+// The axe's throw: the fight aims at the point 80 above its node 1 and shows it after
+// the boss's 137 frames of wind-up. It comes along the boss's facing to stand 80 units
+// short of the nearest still view (position 0's) by frame 350, well before the hit
+// lands (the flight's 350 frames after the wind-up), its aim point come down to the
+// cameras' eye height: from every position's view it flies at the middle of the
+// window and hangs there, large, to be shot down.
+constexpr float kAxeAimHeight = 80.0f;
+constexpr float kAxeWindUp = 137.0f;
+constexpr float kAxeStopFrame = 350.0f;
+constexpr float kAxeStopShort = 80.0f;
+constexpr int kNearestStillView = 6;
 
 // The dragons' flights last past the frame their segments' path ends at: the pairs
 // to 380, the single dragons to 240, the six to 85, the big one to 420.
@@ -165,9 +177,13 @@ CkBank CkSt6BossBank(bool breath)
         } else {
             // The boss stands where it is (its turns turn its root); the attackers fly
             // along their motions.
-            item = need.nodes == CK_ST6BOSS_NODES
-                       ? CkItem("HMOT", St6BossMotionImage(need.item))
-                       : CkItem("HMOT", CkWalkMotionImage(need.nodes, need.frames, kFlightSpeed, NN_MOTION_PLAY_CLAMP));
+            if (need.nodes == CK_ST6BOSS_NODES)
+                item = CkItem("HMOT", St6BossMotionImage(need.item));
+            else if (need.item == CK_ST6BOSS_AXE_THROW)
+                item = CkItem("HMOT", CkPathMotionImage(need.nodes, need.frames, CkSt6AxeThrowPath(),
+                                                         NN_MOTION_PLAY_CLAMP));
+            else
+                item = CkItem("HMOT", CkWalkMotionImage(need.nodes, need.frames, kFlightSpeed, NN_MOTION_PLAY_CLAMP));
         }
     }
     if (breath) {
@@ -218,14 +234,29 @@ CkBank CkSt6BossCollisionBank()
 
 CkRgba CkSt6HallColour(int object) { return CkClosedHallColour(CK_ST6BOSS_COLLISION_BANK, object); }
 
+std::vector<CkPathKey> CkSt6AxeThrowPath()
+{
+    const NNS_VECTOR hand{0.0f, 1.0f, 0.0f};
+    const NNS_VECTOR stop{0.0f, CK_ST6_CAMERA_HEIGHT - kAxeAimHeight,
+                          CkSt6CameraDistance(kNearestStillView) - kAxeStopShort};
+    return {{0.0f, hand},
+            {kAxeWindUp, hand},
+            {kAxeStopFrame, stop},
+            {float(CK_ST6BOSS_AXE_THROW_FRAMES), stop}};
+}
+
+CkClosedHall CkSt6Hall()
+{
+    // The cameras of each position stand up to 520 units in front of the boss and 200
+    // to a side of it, the four positions a quarter round apart: the hall stands 100
+    // past them every way, from 50 below the boss up to 500.
+    return CkClosedHall{620.0f, 620.0f, -620.0f, CK_ST6_HALL_FLOOR, 500.0f, 6, 8};
+}
+
 CkBank CkSt6FightZoneBank()
 {
-    // 400 each way across, from 200 behind the boss to 700 in front (100 behind the
-    // farthest camera), from 50 below it up to 500: the far corners stand some 950
-    // units deep from the farthest camera at the end of its sweep.
-    const CkClosedHall hall{400.0f, 700.0f, -200.0f, CK_ST6_HALL_FLOOR, 500.0f, 4, 4};
     CkBank bank = CkSt6BossCollisionBank();
-    for (CkItem& item : CkClosedHallItems(CK_ST6BOSS_COLLISION_BANK, "stage 6 fight hall", hall))
+    for (CkItem& item : CkClosedHallItems(CK_ST6BOSS_COLLISION_BANK, "stage 6 fight hall", CkSt6Hall()))
         bank.lists[0].push_back(std::move(item));
     return bank;
 }

@@ -8,6 +8,7 @@
 // set.
 #pragma once
 
+#include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkLabel.h"
@@ -35,6 +36,10 @@ struct CkSt6BossItem {
 };
 constexpr int CK_ST6BOSS_AXE_THROW = 68;
 constexpr int CK_ST6BOSS_AXE_THROW_FRAMES = 420;
+// The axe's throw (motion 68), node 1's path relative to the boss: held at the hand
+// through the wind-up, then along the boss's +z toward the still views, to stop short
+// of the nearest one with the axe's aim point at the cameras' eye height.
+std::vector<CkPathKey> CkSt6AxeThrowPath();
 std::vector<CkSt6BossItem> CkSt6BossItems();
 // The nodes of 3D object `object` of bank 187.
 int CkSt6BossObjectNodes(int object);
@@ -63,7 +68,7 @@ CkBank CkSt6BossBank(bool breath = true);
 // point; capsules on the first bone of each of the eight wing chains; a body capsule on
 // node 43. The figure's nodes lie within a few units, but the fight's world is the
 // attackers' (an axe 130 units long, lumps 270 units up) and its cameras stand 320 to
-// 600 units away: the weak point is sized to that world, about the window's height
+// 520 units away: the weak point is sized to that world, about the window's height
 // across from the still views, so that shots at the middle of the view strike it, and
 // the figure's body (CK_ST6BOSS_BODY) shows it.
 constexpr float CK_ST6BOSS_WEAK_RADIUS = 150.0f;
@@ -77,14 +82,16 @@ CkBank CkSt6BossCollisionBank();
 CkBank CkSt6BossContentBank();
 
 // The fight's hall, which the boss scene places: the boss stands at the origin, the
-// fight's cameras 320 to 600 units in front of it and 40 up, sweeping 200 units to the
-// right, its attackers up to 270 units high; so the hall closes round the boss and
-// every camera's spot, each face within the cameras' far plane (1000 units): 3D
+// fight's cameras (bank 169) 320 to 520 units before it at each of its four facings
+// and 40 up, sweeping 200 units to a side or going a quarter round it, its attackers
+// up to 270 units high; so the hall closes round the boss and every camera's spot at
+// every position, each face within the cameras' far plane (CK_ST6_CAMERA_FAR): 3D
 // objects 0 (floor), 1 to 4 (back, left, right and front walls) and 5 (ceiling) of
 // bank 176 (CkClosedHallItems, CK_CLOSED_HALL_OBJECTS), each in labelled bands reading
 // "176/o<object> stage 6 fight hall <piece>" on its own paper, after the boss's
-// collision the models, the pictures' archive and a texture table a model. Object
-// `object`'s paper:
+// collision the models, the pictures' archive and a texture table a model.
+CkClosedHall CkSt6Hall();
+// Object `object`'s paper.
 CkRgba CkSt6HallColour(int object);
 // Bank 176 as the data tree has it: the boss's collision, then the hall.
 CkBank CkSt6FightZoneBank();

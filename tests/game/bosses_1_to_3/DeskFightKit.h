@@ -53,6 +53,14 @@ private:
     float width_, height_;
 };
 
+// Where world point `at` stands in the window through the fight's camera 5. False when
+// the point is behind the camera.
+inline bool DeskWindowPlace(KfVectorNNGL at, float* x, float* y)
+{
+    at.w = 1.0f;
+    return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0;
+}
+
 // Where the boss's point marker stands in the window, as the boss base places it: its
 // node (the model's root when the model lacks it) under the boss's draw matrix, then
 // its offset, through the fight's camera 5. False when the point is behind the camera;
@@ -66,6 +74,5 @@ inline bool DeskMarkerPlace(const CBossBase* boss, float* x, float* y)
     KfTranslateMatrix(&m, &m, &boss->m_PointMarkerOffset);
     KfVectorNNGL at;
     KfGetMatrixTranslation(&at, &m);
-    at.w = 1.0f;
-    return CamMgr_GetCameraPtr(5)->CalculateProjection(nullptr, &at, x, y, CamMgr_GetScreenPtr(5)) != 0;
+    return DeskWindowPlace(at, x, y);
 }

@@ -325,9 +325,14 @@ TEST_F(St6AttackTest, WithoutTheEffectSetBrokenPiecesEndByTimeAndTheAxeAtOnce)
 // ---- The model object ----
 
 // The motion stops on its last frame, the material motion wraps, and a node matrix
-// can be read at a past frame.
+// can be read at a past frame: the axe's throw, held at the hand, halfway through its
+// flight and at its stop.
 TEST_F(St6AttackTest, ObjectClampsItsMotionWrapsItsMaterialAndReadsPastNodes)
 {
+    const std::vector<CkPathKey> path = CkSt6AxeThrowPath();
+    ASSERT_GE(path.size(), 3u);
+    // Held through the wind-up (keys 0 and 1), thrown to its stop (key 2), standing there.
+    const CkPathKey &held = path[0], &thrown = path[1], &reached = path[2], &stopped = path.back();
     CObject3D o;
     o.SetObject(ST6BOSS_BANK, 6, ST6BOSS_BANK, 3);
     ASSERT_NE(nullptr, o.m_pObject);
@@ -345,13 +350,15 @@ TEST_F(St6AttackTest, ObjectClampsItsMotionWrapsItsMaterialAndReadsPastNodes)
     const KfVectorNNGL shift = KfPoint(10.0f, 0.0f, 0.0f);
     KfSetMatrixTranslation(&world, &shift);
     o.SetMatrix(world);
-    KfMatrixNNGL at0, at100, now;
-    o.GetNodeMatrixFrame(at0, 1, 0.0f);
-    o.GetNodeMatrixFrame(at100, 1, 100.0f);
+    KfMatrixNNGL at0, flying, now;
+    o.GetNodeMatrixFrame(at0, 1, held.frame);
+    o.GetNodeMatrixFrame(flying, 1, (thrown.frame + reached.frame) / 2.0f);
     o.GetNodeMatrix(now, 1);
-    EXPECT_NEAR(10.0f, at0.m[12], 1e-3f);
-    EXPECT_NEAR(150.0f, at100.m[14] - at0.m[14], 1e-2f);
-    EXPECT_NEAR(1.5f * CK_ST6BOSS_AXE_THROW_FRAMES, now.m[14] - at0.m[14], 1e-2f);
+    EXPECT_NEAR(10.0f + held.at.x, at0.m[12], 1e-3f);
+    EXPECT_NEAR((thrown.at.y + reached.at.y) / 2.0f - held.at.y, flying.m[13] - at0.m[13], 1e-2f);
+    EXPECT_NEAR((thrown.at.z + reached.at.z) / 2.0f - held.at.z, flying.m[14] - at0.m[14], 1e-2f);
+    EXPECT_NEAR(stopped.at.y - held.at.y, now.m[13] - at0.m[13], 1e-2f);
+    EXPECT_NEAR(stopped.at.z - held.at.z, now.m[14] - at0.m[14], 1e-2f);
     // Without a material motion the rate does nothing; without an object the world.
     CObject3D plain;
     plain.SetObject(ST6BOSS_BANK, 14);

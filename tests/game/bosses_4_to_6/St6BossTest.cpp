@@ -7,16 +7,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/bosses_4_to_6/BossStageSt6.h"
+#include "game/bosses_4_to_6/St6Axe.h"
 #include "game/bosses_4_to_6/St6Boss.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/app/Resolution.h"
+#include "game/frame/app/ZellRandom.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyModel.h"
@@ -1225,6 +1229,74 @@ protected:
     // request.
     void ShootAtWindow(int x, int y) { ASSERT_TRUE(ShootDeskPixel(attack, pGunMgr, x, y, kDeskWidth, kDeskHeight)); }
 
+    // Frames at the emulated step (some 3.3 minutes of game time): the whole fight,
+    // both deaths played out and the script's end included.
+    static constexpr int kDeskFightFrames = 3000;
+    struct DeskRun {
+        int frames = 0, shots = 0, deaths = 0, lives = 0;
+        int weak[2] = {};
+        bool ended = false;
+        std::string hurts, told;
+    };
+    // The desk sweeping the middle of the window through the fight on the scene's script
+    // at `difficulty`, with one player in the game. The attacks that land are counted as
+    // the player takes them: none while the player is protected after a hurt, and each
+    // lowers the game's difficulty as a hurt does. `watch` sees the boss after every
+    // frame it stands.
+    DeskRun PlayDeskFight(int difficulty, const std::function<void(CST6BOSSAI*)>& watch = {})
+    {
+        DeskRun run;
+        EXPECT_EQ(1, evt->SetEventTable(kSt6Stage, kSt6BossScene));
+        CST6BOSSAI* boss = nullptr;
+        for (int f = 0; f < 120 && !boss; ++f) {
+            Frames(1);
+            JobMgr_Flush();
+            boss = CST6BOSSAI::m_pCurrent;
+        }
+        if (!boss) {
+            ADD_FAILURE() << "the scene made no boss";
+            return run;
+        }
+        frame.SetStep(kDeskStep);
+        side->game->m_Difficulty = difficulty;
+        players.TakeDamage();
+        const int kProtectFrames = int(PLAYER_PROTECT_TIME / kDeskStep);
+        int lastHurt = -kProtectFrames;
+        DeskCadence desk;
+        int& frames = run.frames;
+        for (; frames < kDeskFightFrames && pBossMgr->m_pScript && CST6BOSSAI::m_pCurrent == boss; ++frames) {
+            // This boss never holds the players.
+            const bool pull = desk.Next() == DeskAct::kPull;
+            if (pull)
+                desk.Aimed(false);
+            const int phase = boss->m_Phase == 1 ? 1 : 0;
+            const float hp = boss->m_HP;
+            if (pull && desk.Fires()) {
+                int x = 0, y = 0;
+                DeskSweepPoint(desk.Pulls() - 1, &x, &y, true);
+                ShootAtWindow(x, y);
+                ++run.shots;
+            }
+            Frames(1);
+            if (watch && CST6BOSSAI::m_pCurrent == boss)
+                watch(boss);
+            if (boss->m_HP < hp) {
+                ++run.weak[phase];
+                run.deaths += boss->m_HP <= 0.0f;
+            }
+            for (const std::string& d : players.TakeDamage())
+                if (frames - lastHurt >= kProtectFrames) {
+                    lastHurt = frames;
+                    ++run.lives;
+                    run.hurts += " " + d + " at frame " + std::to_string(frames) + ";";
+                    GmMgr_NotifyMessage(GMMGR_MSG_PLAYER_HURT);
+                }
+        }
+        run.ended = pBossMgr->m_pScript == nullptr;
+        run.told = desk.Told();
+        return run;
+    }
+
 private:
     // The cameras' screens are laid out for the desk's window.
     DeskWindow window_;
@@ -1249,61 +1321,82 @@ class St6DeskMiddleSweepTest : public St6DeskSweepTest, public ::testing::WithPa
 TEST_P(St6DeskMiddleSweepTest, KillsTheBossAtTheCostOfAFewLives)
 {
     const St6DeskFight fight = GetParam();
-    ASSERT_EQ(1, evt->SetEventTable(kSt6Stage, kSt6BossScene));
-    CST6BOSSAI* boss = nullptr;
-    for (int f = 0; f < 120 && !boss; ++f) {
-        Frames(1);
-        JobMgr_Flush();
-        boss = CST6BOSSAI::m_pCurrent;
-    }
-    ASSERT_NE(nullptr, boss);
-    frame.SetStep(kDeskStep);
-    side->game->m_Difficulty = fight.difficulty;
-    players.TakeDamage();
-
-    // Frames at the emulated step (some 3.3 minutes of game time): the whole fight,
-    // both deaths played out and the script's end included.
-    const int kBound = 3000;
-    const int kProtectFrames = int(PLAYER_PROTECT_TIME / kDeskStep);
-    int frames = 0, shots = 0, deaths = 0, lives = 0, lastHurt = -kProtectFrames;
-    std::string hurts;
-    int weak[2] = {};
-    DeskCadence desk;
-    for (; frames < kBound && pBossMgr->m_pScript && CST6BOSSAI::m_pCurrent == boss; ++frames) {
-        // This boss never holds the players.
-        const bool pull = desk.Next() == DeskAct::kPull;
-        if (pull)
-            desk.Aimed(false);
-        const int phase = boss->m_Phase == 1 ? 1 : 0;
-        const float hp = boss->m_HP;
-        if (pull && desk.Fires()) {
-            int x = 0, y = 0;
-            DeskSweepPoint(desk.Pulls() - 1, &x, &y, true);
-            ShootAtWindow(x, y);
-            ++shots;
-        }
-        Frames(1);
-        if (boss->m_HP < hp) {
-            ++weak[phase];
-            deaths += boss->m_HP <= 0.0f;
-        }
-        for (const std::string& d : players.TakeDamage())
-            if (frames - lastHurt >= kProtectFrames) {
-                lastHurt = frames;
-                ++lives;
-                hurts += " " + d + " at frame " + std::to_string(frames) + ";";
-                GmMgr_NotifyMessage(GMMGR_MSG_PLAYER_HURT);
-            }
-    }
-    SCOPED_TRACE(desk.Told());
-    EXPECT_EQ(2, deaths) << "after " << shots << " shots, " << weak[0] << " and " << weak[1]
-                         << " on the weak point";
-    EXPECT_EQ(nullptr, pBossMgr->m_pScript) << "the fight ended within " << kBound << " frames";
-    EXPECT_LE(lives, fight.lives) << "lives taken:" << hurts;
+    const DeskRun run = PlayDeskFight(fight.difficulty);
+    ASSERT_FALSE(HasFailure());
+    SCOPED_TRACE(run.told);
+    EXPECT_EQ(2, run.deaths) << "after " << run.shots << " shots, " << run.weak[0] << " and " << run.weak[1]
+                             << " on the weak point";
+    EXPECT_TRUE(run.ended) << "the fight ended within " << kDeskFightFrames << " frames";
+    EXPECT_LE(run.lives, fight.lives) << "lives taken:" << run.hurts;
 }
 
 INSTANTIATE_TEST_SUITE_P(RunDifficulties, St6DeskMiddleSweepTest,
                          ::testing::Values(St6DeskFight{0, 3}, St6DeskFight{GMMGR_DIFFICULTY_START, 4},
                                            St6DeskFight{GMMGR_DIFFICULTY_MAX, kDeskLastFightLives}));
+
+// The axe thrown at the desk: over the throws of a seeded draw of the fight's attacks
+// (from the arena positions `from`), its aim point stands in the window for three
+// quarters of each flight at least, wherever the boss faces, and the desk's sweep of
+// the middle of the window strikes it: the boss's cancel gauge drops.
+struct St6AxeDraw {
+    int difficulty;
+    uint64_t seed;
+    std::set<int> from;
+};
+
+void PrintTo(const St6AxeDraw& d, std::ostream* out)
+{
+    *out << "difficulty " << d.difficulty << ", seed 0x" << std::hex << d.seed << std::dec;
+}
+
+class St6DeskAxeTest : public St6DeskSweepTest, public ::testing::WithParamInterface<St6AxeDraw> {};
+
+TEST_P(St6DeskAxeTest, TheThrownAxeFliesInTheWindowAndTheSweepStrikesIt)
+{
+    const St6AxeDraw draw = GetParam();
+    ZellRandomSeedI(draw.seed);
+    struct Throw {
+        int pos = 0, flight = 0, shown = 0;
+        float gauge = 0.0f, least = 0.0f;
+    };
+    std::vector<Throw> throws;
+    const CAxe* last = nullptr;
+    const DeskRun run = PlayDeskFight(draw.difficulty, [&](CST6BOSSAI* boss) {
+        CAxe* axe = boss->m_pAxe;
+        if (!axe || std::string("CAxe::Normal") != axe->m_State.cur.name)
+            return;
+        if (axe != last) {
+            last = axe;
+            throws.push_back({boss->m_ArenaPos, 0, 0, boss->m_CancelHpMax, boss->m_CancelHp});
+        }
+        Throw& t = throws.back();
+        KfVectorNNGL p;
+        axe->GetTargetPos(p);
+        float x = -1.0f, y = -1.0f;
+        const bool front = DeskWindowPlace(p, &x, &y);
+        ++t.flight;
+        t.shown += front && x >= 0.0f && y >= 0.0f && x < float(kDeskWidth) && y < float(kDeskHeight);
+        t.least = std::min(t.least, boss->m_CancelHp);
+    });
+    ASSERT_FALSE(HasFailure());
+    SCOPED_TRACE(run.told);
+    EXPECT_TRUE(run.ended) << "the fight ended within " << kDeskFightFrames << " frames";
+    std::set<int> from;
+    for (size_t i = 0; i < throws.size(); ++i) {
+        const Throw& t = throws[i];
+        SCOPED_TRACE("throw " + std::to_string(i + 1) + " from position " + std::to_string(t.pos));
+        from.insert(t.pos);
+        EXPECT_GE(4 * t.shown, 3 * t.flight) << t.shown << " of " << t.flight << " frames in the window";
+        EXPECT_LT(t.least, t.gauge) << "the desk's shots struck the axe";
+    }
+    EXPECT_EQ(draw.from, from) << "the positions the boss threw from";
+}
+
+// Throws from positions 0 (the boss facing -z), 3 (facing -x) and 1 (facing +x), at
+// the run's starting and its hardest difficulties.
+INSTANTIATE_TEST_SUITE_P(SeededDraws, St6DeskAxeTest,
+                         ::testing::Values(St6AxeDraw{GMMGR_DIFFICULTY_START, 0x1ULL, {0}},
+                                           St6AxeDraw{GMMGR_DIFFICULTY_START, 0x2468ULL, {3}},
+                                           St6AxeDraw{GMMGR_DIFFICULTY_MAX, 0x55ULL, {1, 3}}));
 
 } // namespace st6

@@ -1,16 +1,23 @@
 // The stage-6 fight camera on the real camera controller, its rail motions from bank
 // 169 as the content kit writes it: each event at each position (motion, ease, frame,
 // rate, new position, state), the sequences a turn and a big attack run through as the
-// controller plays them, the enemy lock, and the events without a controller.
+// controller plays them, the enemy lock, and the events without a controller; where
+// the views stand round the boss and in its hall.
 #include "tests/game/effect/EffectKit.h"
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <string>
 
+#include "game/bosses_4_to_6/St6Boss.h"
 #include "game/bosses_4_to_6/St6Camera.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
+#include "tools/contentkit/CkStage6Boss.h"
 #include "tools/contentkit/CkStage6Camera.h"
 
 using NBossStage06::CCamera;
@@ -34,6 +41,34 @@ struct EventCase {
 };
 
 HyCameraMotion* CamMotion(int item) { return DataMgr_GetCameraMotion(CK_ST6_CAMERA_BANK, item); }
+
+// What the fight's camera 5 shows as the controller posed it: its eye, the point it
+// looks at and its far plane. The boss stands at the origin.
+struct View {
+    KfVectorNNGL eye, at;
+    float far;
+};
+
+View Seen()
+{
+    View v{};
+    const HyCamera* c = CamMgr_GetCameraPtr(5);
+    c->GetPosition(&v.eye);
+    c->GetTarget(&v.at);
+    v.far = c->GetNNZFar();
+    return v;
+}
+
+// Where a point stands round the boss: the yaw (angle units, 0 to 65536) that faces the
+// boss toward it, and its distance across the floor.
+float Bearing(const KfVectorNNGL& p)
+{
+    const float a = std::atan2(p.x, p.z) * 65536.0f / (2.0f * std::numbers::pi_v<float>);
+    return a < 0.0f ? a + 65536.0f : a;
+}
+float Across(const KfVectorNNGL& p) { return std::hypot(p.x, p.z); }
+// From bearing `from` to `to` the short way round, -32768 to 32768.
+float Turned(float from, float to) { return std::remainder(to - from, 65536.0f); }
 
 } // namespace st6
 
@@ -240,4 +275,86 @@ TEST_F(St6CameraTest, EventsWithoutAControllerPoseNothing)
     EXPECT_STREQ("CCamera::MoveStop", camera.m_State.cur.name);
     camera.Event_Enemy();
     EXPECT_TRUE(camera.IsEnemy());
+}
+
+// Each position's still view stands in front of the boss as the fight turns it there,
+// at the cameras' height, looking at it; a turn's move goes the turn's quarter round the
+// boss, never nearer it than the two views, and settles on the next position's view.
+TEST_F(St6CameraTest, TheViewsStandBeforeTheBossAndTheTurnsGoRoundIt)
+{
+    constexpr float kBearingSlack = 100.0f; // angle units: about half a degree
+    constexpr float kArcSag = 0.99f;        // an arc of straight pieces cuts its circle this little
+    constexpr float kBack = 5.0f;           // angle units a frame's step may go against the turn
+    for (int pos = 0; pos < NBossStage06::POSITIONS; ++pos) {
+        SCOPED_TRACE("position " + std::to_string(pos));
+        camera.m_Pos = pos;
+        camera.m_State.ChangeState(CCamera::Wait);
+        const View still = Seen();
+        EXPECT_NEAR(0.0f, Turned(float(St6Boss_TurnAngle(pos)), Bearing(still.eye)), kBearingSlack)
+            << "the still view at bearing " << Bearing(still.eye);
+        EXPECT_GT(Across(still.eye), 300.0f);
+        EXPECT_NEAR(CK_ST6_CAMERA_HEIGHT, still.eye.y, 1e-2f);
+        EXPECT_NEAR(0.0f, Across(still.at), 1e-2f) << "it looks at the boss";
+        for (const bool left : {true, false}) {
+            SCOPED_TRACE(left ? "turning left" : "turning right");
+            camera.m_Pos = pos;
+            camera.m_State.ChangeState(CCamera::Wait);
+            left ? camera.Event_Left() : camera.Event_Right();
+            const int to = camera.m_Pos;
+            const float way = Turned(float(St6Boss_TurnAngle(pos)), float(St6Boss_TurnAngle(to)));
+            ASSERT_NEAR(16384.0f, std::fabs(way), 1.0f);
+            float bearing = Bearing(still.eye), swept = 0.0f, nearest = Across(still.eye), against = 0.0f;
+            for (int n = 0; n < 400 && !camera.IsWait(); ++n) {
+                Frames(1);
+                const View v = Seen();
+                const float step = Turned(bearing, Bearing(v.eye));
+                against = std::max(against, way > 0.0f ? -step : step);
+                swept += step;
+                bearing = Bearing(v.eye);
+                nearest = std::min(nearest, Across(v.eye));
+            }
+            ASSERT_TRUE(camera.IsWait());
+            const View settled = Seen();
+            EXPECT_NEAR(0.0f, Turned(float(St6Boss_TurnAngle(to)), bearing), kBearingSlack)
+                << "settled at bearing " << bearing;
+            EXPECT_NEAR(way, swept, kBearingSlack) << "the way round";
+            EXPECT_LE(against, kBack) << "a step back against the turn";
+            EXPECT_GE(nearest, kArcSag * std::min(Across(still.eye), Across(settled.eye))) << "cut toward the boss";
+        }
+    }
+}
+
+// Every camera of the bank stands at every frame of its motion inside the fight's hall,
+// clear of its walls, floor and ceiling, and sees all of it: no corner of the hall lies
+// deeper along its view than its far plane.
+TEST_F(St6CameraTest, EveryCameraStandsInTheHallAndReachesAllOfIt)
+{
+    const CkClosedHall hall = CkSt6Hall();
+    constexpr float kClear = 50.0f;
+    constexpr int kLooks = 10;
+    for (int item = CK_ST6_FIRST_CAMERA; item <= CK_ST6_LAST_CAMERA; ++item) {
+        ASSERT_EQ(1, pCamCtrlMgr->SetCamMotion(CK_ST6_CAMERA_BANK, item, 0, 0.0f, nullptr, 0)) << item;
+        const int frames = CkSt6CameraFrames(item);
+        for (int look = 0; look <= kLooks; ++look) {
+            const int f = frames * look / kLooks;
+            SCOPED_TRACE("camera " + std::to_string(item) + " at frame " + std::to_string(f));
+            pCamCtrlMgr->SetCamMotionFrame(float(f), 0, 0.0f);
+            const View v = Seen();
+            EXPECT_LE(std::fabs(v.eye.x), hall.halfWidth - kClear);
+            EXPECT_LE(v.eye.z, hall.nearZ - kClear);
+            EXPECT_GE(v.eye.z, hall.farZ + kClear);
+            EXPECT_GE(v.eye.y, hall.floorY + kClear);
+            EXPECT_LE(v.eye.y, hall.topY - kClear);
+            const float dx = v.at.x - v.eye.x, dy = v.at.y - v.eye.y, dz = v.at.z - v.eye.z;
+            const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
+            ASSERT_GT(length, 1.0f);
+            float deepest = 0.0f;
+            for (float x : {-hall.halfWidth, hall.halfWidth})
+                for (float y : {hall.floorY, hall.topY})
+                    for (float z : {hall.farZ, hall.nearZ})
+                        deepest = std::max(deepest,
+                                           ((x - v.eye.x) * dx + (y - v.eye.y) * dy + (z - v.eye.z) * dz) / length);
+            EXPECT_LE(deepest, v.far) << "the hall's deepest corner";
+        }
+    }
 }

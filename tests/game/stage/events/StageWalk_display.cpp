@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses_4_to_6/St6Boss.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"
@@ -140,6 +141,10 @@ struct WalkCase {
     std::vector<int> looks = {};
     // The first scene shows the clock (layout rows 24 and 25) and is looked at for it.
     bool clock = false;
+    // The frames the boss stands (from its coming) before the lethal hits begin.
+    int bossGrace = kBossGrace;
+    // The last boss's arena positions the looks see at least.
+    size_t bossPositions = 0;
 };
 
 const WalkCase kWalks[] = {
@@ -162,8 +167,10 @@ const WalkCase kWalks[] = {
      // Rising, then circling high.
      {100, 200}},
     {"Stage6", 5, EVTMGR_VAR_UNSET, {0, 1, 2, 3, 5}, {38, 39}, {0, 15, 16, 17, 29},
-     // Locked on the boss, on a ride of the fight's cameras, locked again.
-     {100, 200, 300}},
+     // The boss stands long enough for its fight to turn it: the cameras go round it,
+     // and the hall is looked at from the views of more than one position (0 and 3, and
+     // on the turns between them), still, locked on the boss and under its attacks.
+     {100, 200, 300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700}, false, 3000, 2},
 };
 
 void PrintTo(const WalkCase& c, std::ostream* out) { *out << c.name; }
@@ -580,6 +587,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     int aimedAmmo = 0;
     const std::vector<CkRgba> papers = HallPapers(c.stage), bossPaper = BossPaper(c.stage);
     int looks = 0, clockFrames = 0;
+    std::set<int> positions;
     bool clockLooked = false;
     std::vector<uint8_t> shown;
     for (int f = 0; side->game->m_Phase == GMMGR_PHASE_PLAY; ++f) {
@@ -617,6 +625,8 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
             const BossSeen figure = SeeBoss(shown, bossPaper);
             const HallSeen seen = SeeHall(shown, papers, figure, x, y);
             ++looks;
+            if (CST6BOSSAI::m_pCurrent)
+                positions.insert(CST6BOSSAI::m_pCurrent->m_ArenaPos);
             // The figures drawn large enough to read.
             if (!bossPaper.empty()) {
                 EXPECT_GE(figure.Rows(), kBossRows) << "fight frame " << bossFrames << ": the boss's height in the window";
@@ -704,7 +714,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
         bossFrames = boss ? bossFrames + 1 : 0;
         // Its life brought to a sliver, a blast through its own hit handling, which
         // tells its fight of the death.
-        if (boss && !boss->IsKilled() && boss->m_HP > 0.0f && bossFrames >= kBossGrace &&
+        if (boss && !boss->IsKilled() && boss->m_HP > 0.0f && bossFrames >= c.bossGrace &&
             bossFrames % kHitEvery == 0) {
             boss->m_HP = std::min(boss->m_HP, kSliver);
             boss->ColliHitMsg(&lethal);
@@ -718,6 +728,7 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
     }
     EXPECT_EQ(GMMGR_PHASE_STAGE_CLEAR_INIT, side->game->m_Phase) << "the fight's FINISH clears the stage";
     EXPECT_EQ(int(c.looks.size()), looks) << "the fight was looked at whenever asked";
+    EXPECT_GE(positions.size(), c.bossPositions) << "the arena positions the fight was looked at from";
     EXPECT_EQ(c.clock, clockLooked) << "the clock hall was looked at";
     EXPECT_EQ(nullptr, pEvtMgr->m_Main.record);
     EXPECT_EQ(c.scenes, scenes);
