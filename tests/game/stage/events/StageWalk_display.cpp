@@ -16,7 +16,9 @@
 // the boss's rides put the camera behind the section laid), the hall round the boss in
 // stages 4 to 6, and the boss's figure of stages 4 to 6 large enough to see and read;
 // stage 4's clock hall is drawn once its clock stands, and each of the clock's panels
-// shows its label in three lines of glyphs tall enough to read.
+// shows its label in three lines of glyphs tall enough to read. The last stage's rooms
+// are also played by the whole-game run's desk player and by a person's aim, counting
+// the lives they take.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -60,10 +62,15 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/render/Corvenna.h"
 #include "game/frame/render/EnvMgr.h"
+#include "game/frame/app/ZellRandom.h"
+#include "kf_varn/KfMath.h"
 #include "nnlib/System/nnSystem.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tests/fixtures/DeskCadence.h"
+#include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/game/enemy/ShotKit.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkStage4Boss.h"
@@ -481,9 +488,10 @@ public:
     GunMgrMouseState state{};
 };
 
-class StageWalkTest : public ::testing::TestWithParam<WalkCase> {
+// The game's managers over the data tree, on a display, for stage `stage` (table index).
+class StageWalkFixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    void Open(int stage)
     {
         capture = std::make_unique<IzErrorCapture>();
         // A display of the cabinet's smaller size: the banks' textures go up to it.
@@ -505,7 +513,7 @@ protected:
             if (DataBankTypeTable[bank].type == 0 || DataBankTypeTable[bank].type == 1)
                 frame.data.Load(bank);
         g_pJobMgr->Flush();
-        side = std::make_unique<SceneSideGame>(GetParam().stage);
+        side = std::make_unique<SceneSideGame>(stage);
         side->game->m_Phase = GMMGR_PHASE_PLAY;
         // The gun manager first under the mode, as it is stepped before the game's
         // managers; player 1 plays.
@@ -563,6 +571,11 @@ protected:
     WalkGun gun;
     bool opened = false;
     std::unique_ptr<SceneSideGame> side;
+};
+
+class StageWalkTest : public StageWalkFixture, public ::testing::WithParamInterface<WalkCase> {
+protected:
+    void SetUp() override { Open(GetParam().stage); }
 };
 
 TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
@@ -754,5 +767,214 @@ TEST_P(StageWalkTest, EveryScenePlaysIntoTheNextAndTheFightClearsTheStage)
 
 INSTANTIATE_TEST_SUITE_P(Stages, StageWalkTest, ::testing::ValuesIn(kWalks),
                          [](const ::testing::TestParamInfo<WalkCase>& info) { return info.param.name; });
+
+// ---- The desk player in the last stage's rooms ----
+
+// The enemy manager's neighbours as the game has them, noting each hurt the player
+// takes: its damage kind and the zako the manager last let attack, with its state (-1:
+// none standing, a shot of a zako's that flies on after its attack).
+class HurtNotingNeighbours : public CEnemyMgrNeighbours {
+public:
+    struct Hurt {
+        int kind, zako, state;
+    };
+    int DamagePlayer(int player, int kind) override
+    {
+        const int hurt = CEnemyMgrNeighbours::DamagePlayer(player, kind);
+        if (hurt) {
+            Hurt h{kind, -1, -1};
+            for (CZakoBase* z : pEnemyMgr->m_pZako)
+                if (z && static_cast<CEnemyBase*>(z) == pEnemyMgr->m_pAttacker)
+                    h.zako = z->m_Type, h.state = z->m_State;
+            hurts.push_back(h);
+        }
+        return hurt;
+    }
+    std::vector<Hurt> hurts;
+};
+
+constexpr int kSt6Stage = 5, kSt6BossScene = 5, kSt6Rooms = 4;
+
+// What a room took and how its zako fared: the frame it began, the lives, each hurt as
+// "kind/zako type(its state) at frame", and each zako as "type: frames it stood (hits
+// that wounded it)", "+" when the room ended with it standing.
+struct DeskRoom {
+    int from = 0, lives = 0;
+    std::string hurts, zako;
+};
+
+// A player through the rooms: the desk's sweep of the whole window, or a person's aim
+// at the nearest zako's best part on the screen (the sweep where none shows), on a seed
+// of the game's random streams, and the most lives the four rooms may take from it.
+struct RoomsPlayer {
+    const char* name;
+    bool aims;
+    uint64_t seed;
+    int lives;
+};
+
+void PrintTo(const RoomsPlayer& p, std::ostream* out) { *out << p.name; }
+
+class St6RoomsDeskTest : public StageWalkFixture, public ::testing::WithParamInterface<RoomsPlayer> {
+protected:
+    void SetUp() override
+    {
+        Open(kSt6Stage);
+        const uint64_t seed = GetParam().seed;
+        savedSeed = ZellRandomSeed(seed);
+        savedSeedI = ZellRandomSeedI(seed * 3 + 1);
+        savedKf = KfRandomSeed(seed * 7 + 5);
+        EnemyMgrNeighbours_Install(&neighbours);
+    }
+    void TearDown() override
+    {
+        EnemyMgrNeighbours_Install(nullptr);
+        ZellRandomSeed(savedSeed);
+        ZellRandomSeedI(savedSeedI);
+        KfRandomSeed(savedKf);
+        StageWalkFixture::TearDown();
+    }
+
+    // Where a person aims: the best part of the nearest zako standing, on the screen
+    // and clear of the walls; false when none shows.
+    static bool PersonAim(int* x, int* y)
+    {
+        float nearest = 1e9f;
+        bool found = false;
+        for (CZakoBase* z : pEnemyMgr->m_pZako) {
+            KfVectorNNGL at;
+            float sx = 0.0f, sy = 0.0f;
+            if (z && !z->IsKilled() && z->m_HP > 0.0f && z->GetDistance() < nearest && AimPoint(z, &at) &&
+                OnScreen(at, &sx, &sy) && sx >= 0.0f && sy >= 0.0f && sx < kWidth && sy < kHeight && InReach(at)) {
+                nearest = z->GetDistance();
+                *x = int(sx), *y = int(sy);
+                found = true;
+            }
+        }
+        return found;
+    }
+
+    HurtNotingNeighbours neighbours;
+
+private:
+    uint64_t savedSeed = 0, savedSeedI = 0, savedKf = 0;
+};
+
+// The whole-game run's desk player through the last stage's four rooms on their own
+// scripts, at the emulated frame step and the run's settings (the easiest operator
+// difficulty, the game's own where a game starts), its cadence (DeskCadence) and its
+// shots through the game camera; the player is hurt as the game hurts it (a life a hurt,
+// none while it is protected after one, each lowering the game's difficulty) and is kept
+// in play.
+//
+// A person's aim takes every zako down with a shot or two as it comes, and the rooms
+// none of its lives. The sweep of the whole window lost 9, 11 and 9 over the rooms in
+// the three draws (rooms 0 to 3: 1-2, 1, 4, 3-4): of a draw's nine zako it brought down
+// one or two, with two or three hits in some 350 shots; the rest stood the room's whole
+// wait (225 frames at the step). The zako come 45 units off, small on the screen, and
+// close in to strike, while the sweep's aims fall 40 pixels apart along rows 96 apart
+// (each ten-pixel column of a row is shot at once in 320 shots, more than three rooms'
+// worth). About half the lives went to the ZN11s' strikes (damage kind 14, kind 3 for
+// the ZN11X), the rest to the crawler's discs (kind 17), thrown from a second after it
+// comes, two or three a room; the desk can shoot neither the crawler nor the discs in
+// flight, a person does. Zako placed 15 units nearer only strike sooner (12, 13 and 11
+// lives); the crawlers held back past their rooms' waits spare the discs, and the
+// strikes still take 5, 6 and 5. No place nor delay brings the losses near a life: the
+// bounds guard what was measured, the sweep's with a life to spare, a person's aim one.
+TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
+{
+    const RoomsPlayer& p = GetParam();
+    ASSERT_EQ(1, pEvtMgr->SetEventTable(kSt6Stage, 0));
+    pConfigMgr->m_pEep->difficulty = 0;
+    side->game->m_Difficulty = GMMGR_DIFFICULTY_START;
+    // The gun's record is the desk's to write.
+    pGunMgr->m_flags |= ML_TASK_FLAG_SKIP_MAIN;
+    frame.SetStep(kDeskStep);
+    CPlayer* player = pPlayerMgr->m_pPlayer[0];
+    // Each room's wait and its loads, at the emulated step, with room to spare.
+    const int kBound = kSt6Rooms * 600;
+    DeskRoom rooms[kSt6Rooms];
+    struct Stand {
+        int type, came, down, hits;
+        float hp;
+    };
+    std::map<CZakoBase*, Stand> standing;
+    auto tell = [&](int room, const Stand& s, int now) {
+        rooms[room].zako += " " + std::to_string(s.type) + ": " + std::to_string((s.down >= 0 ? s.down : now) - s.came) +
+                            (s.down >= 0 ? "" : "+") + " (" + std::to_string(s.hits) + " hits);";
+    };
+    DeskCadence desk;
+    int f = 0, room = 0, personShots = 0;
+    for (; f < kBound && side->game->m_Phase == GMMGR_PHASE_PLAY && GmMgr_GetSceneNo() < kSt6BossScene; ++f) {
+        // Kept in play: the count of lives is the test's.
+        player->m_Life = std::max(player->m_Life, 5);
+        const bool pull = desk.Next(neighbours.IsCatched() != 0) == DeskAct::kPull;
+        if (pull)
+            desk.Aimed(false);
+        if (pull && desk.Fires() && player->m_State == PLSTATE_PLAY) {
+            int x = 0, y = 0;
+            if (p.aims && PersonAim(&x, &y))
+                ++personShots;
+            else
+                DeskSweepPoint(desk.Pulls() - 1, &x, &y, false);
+            ShootDeskPixel(g_pCAttackColliMgr, pGunMgr, x, y, kWidth, kHeight);
+        }
+        Step();
+        const int scene = GmMgr_GetSceneNo();
+        if (scene != room && scene < kSt6Rooms) {
+            for (const auto& [z, s] : standing)
+                tell(room, s, f);
+            standing.clear();
+            room = scene;
+            rooms[room].from = f;
+        }
+        for (const HurtNotingNeighbours::Hurt& h : neighbours.hurts) {
+            ++rooms[room].lives;
+            rooms[room].hurts += " " + std::to_string(h.kind) + "/" + std::to_string(h.zako) + "(" +
+                                 std::to_string(h.state) + ") at " + std::to_string(f) + ";";
+        }
+        neighbours.hurts.clear();
+        // The zako of the room: when each came, the shots that wounded it and when it
+        // fell (or went).
+        std::map<CZakoBase*, Stand> now;
+        for (CZakoBase* z : pEnemyMgr->m_pZako)
+            if (z) {
+                const auto was = standing.find(z);
+                Stand s = was != standing.end() ? was->second : Stand{z->m_Type, f, -1, 0, z->m_HP};
+                if (s.down < 0 && z->m_HP <= 0.0f)
+                    s.down = f;
+                s.hits += z->m_HP < s.hp;
+                s.hp = z->m_HP;
+                now[z] = s;
+            }
+        for (const auto& [z, s] : standing)
+            if (!now.count(z) && room < kSt6Rooms)
+                tell(room, s, f);
+        standing.swap(now);
+    }
+    EXPECT_EQ(kSt6BossScene, GmMgr_GetSceneNo()) << "the rooms led to the fight within " << kBound << " frames";
+    int lives = 0;
+    std::string told;
+    for (int r = 0; r < kSt6Rooms; ++r) {
+        lives += rooms[r].lives;
+        told += "room " + std::to_string(r) + " from frame " + std::to_string(rooms[r].from) + ": " +
+                std::to_string(rooms[r].lives) + " lives (" + rooms[r].hurts + " ), zako (" + rooms[r].zako + " ); ";
+    }
+    RecordProperty("rooms", told);
+    RecordProperty("lives", lives);
+    SCOPED_TRACE(desk.Told());
+    if (p.aims) {
+        EXPECT_GT(personShots, 0) << "the person aimed at no zako";
+    }
+    EXPECT_LE(lives, p.lives) << told;
+}
+
+const RoomsPlayer kRoomsPlayers[] = {
+    {"Sweep1", false, 0x1001ULL, 12}, {"Sweep2", false, 0x2002ULL, 12}, {"Sweep3", false, 0x3003ULL, 12},
+    {"Aimed1", true, 0x1001ULL, 1},   {"Aimed2", true, 0x2002ULL, 1},   {"Aimed3", true, 0x3003ULL, 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Players, St6RoomsDeskTest, ::testing::ValuesIn(kRoomsPlayers),
+                         [](const ::testing::TestParamInfo<RoomsPlayer>& info) { return info.param.name; });
 
 } // namespace stagewalk
