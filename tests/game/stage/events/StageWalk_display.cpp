@@ -103,10 +103,9 @@ constexpr uint8_t kGunShake = 0x02;
 constexpr int kWidth = 640, kHeight = 480;
 // How much of the window outside the boss's figure a fight's hall's papers must fill
 // (its labels' ink and the gauges take the rest) and how near a pixel must be to a
-// paper; how far round
-// the boss's figure (as far as its pictures' paper shows, and its centre), in pixels,
-// the hall is looked for, in patches how wide, which show it when a quarter of them is
-// paper (the rest may be a label's strokes).
+// paper; how far round the boss's figure (as far as its pictures' paper shows, and its
+// centre), in pixels, the hall is looked for, in patches how wide, which show it when
+// a quarter of them is paper (the rest may be a label's strokes).
 constexpr float kHallShare = 0.6f;
 constexpr int kPaperReach = 24;
 constexpr int kAround = 48;
