@@ -226,10 +226,12 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // gauge, as a person does, for the fight's banks load ahead in the rooms) the desk
 // reads its lives off the HUD, and with no more than that it holds its fire off the
 // window until the rooms' zako have taken them and a continue gives it a full count, as
-// a person at the cabinet would; else it sweeps the rooms whole, as every stage's, for
-// a zako missed there hurts the player on. In the fight the sweep keeps to the middle
-// half of the window, where the last boss stands. The game starts with four coins and
-// a start in the attract play.
+// a person at the cabinet would; once a game, for a hold late in the rooms lasts into
+// the fight, whose zako came too late to take the lives. Else it aims in the rooms at the zako it sees, as a
+// person does (a sweep brings few of them down, and they strike), finding them by their
+// figures' papers (DeskZakoAim), and sweeps the whole window while none shows. In the
+// fight the sweep keeps to the middle half of the window, where the last boss stands.
+// The game starts with four coins and a start in the attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -240,13 +242,15 @@ public:
     }
     int Shots() const { return shots_; }
     int BossShots() const { return bossShots_; }
+    // The shots aimed at zako seen on the window (in the last stage's rooms).
+    int ZakoShots() const { return zakoShots_; }
     // The last stage has begun.
     void LastStageBegan() { lastStage_ = true; }
     // The lives last read off the HUD as the last boss came, and the fewest read since
     // (-1 for none read).
     int LivesAtLastBoss() const { return livesAtLastBoss_; }
     int FewestLivesInTheLastFight() const { return fewestInLastFight_; }
-    // The times the desk held its fire in the last stage's rooms for a full count.
+    // The times the desk began to hold its fire in the last stage's rooms for a full count.
     int HeldForLives() const { return heldForLives_; }
 
 private:
@@ -261,7 +265,7 @@ private:
     // when one shows: a patch of the common sprites' paper outside the cells of their
     // fixed places.
     struct Sight {
-        bool countdown = false, marker = false;
+        bool countdown = false, marker = false, zako = false;
         int x = 0, y = 0;
         int lives = -1;
         bool lastFight = false;
@@ -284,7 +288,7 @@ private:
     Display* d_ = nullptr;
     Window w_ = 0;
     std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false};
-    std::atomic<int> shots_{0}, bossShots_{0}, lives_{-1}, livesAtLastBoss_{-1}, fewestInLastFight_{-1},
+    std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1}, fewestInLastFight_{-1},
         heldForLives_{0};
     std::thread thread_; // last: it starts at once
 };
@@ -335,6 +339,9 @@ DeskPlayer::Sight DeskPlayer::Look()
     s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
     s.lives = DeskLives(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
     s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
+    // In the last stage's rooms the desk aims at the zako it sees.
+    s.zako = !s.countdown && !s.marker && lastStage_ && !middle_ && !s.lastFight &&
+             DeskZakoAim(p.width, p.height, [&](int x, int y) { return p.At(x, y); }, &s.x, &s.y);
     return s;
 }
 
@@ -357,7 +364,7 @@ void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     int markerShots = 0, starts = 0;
-    bool holding = false;
+    bool holding = false, renewed = false;
     DeskErrands errands;
     for (int shot = 0; !stop_;) {
         const Sight sight = Look();
@@ -371,13 +378,14 @@ void DeskPlayer::Run()
                 fewestInLastFight_ = sight.lives;
         }
         if (sight.countdown) {
+            renewed = renewed || lastStage_;
             if (starts++ > 0)
                 coins(1);
             Pull([&](bool down) { Key(XK_1, down); });
             continue;
         }
         starts = 0;
-        if (lastStage_ && !middle_ && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
+        if (lastStage_ && !middle_ && !renewed && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
             if (!holding)
                 offWindow(), ++heldForLives_;
             holding = true;
@@ -388,9 +396,10 @@ void DeskPlayer::Run()
         int x = 0, y = 0;
         DeskSweepPoint(shot++, &x, &y, middle_);
         const bool boss = sight.marker;
-        if (boss)
+        if (boss || sight.zako)
             x = sight.x, y = sight.y;
         bossShots_ += boss;
+        zakoShots_ += sight.zako;
         if (w_)
             XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
         Pull([&](bool down) { Button(1, down); });
@@ -761,7 +770,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
     ASSERT_TRUE(ranked(out)) << (OverBeforeTheEnding(out) ? "a game over in " : "") << StagesReached(out) << ", "
-                             << player.Shots() << " shots, " << player.BossShots() << " at a boss; lives read as the "
+                             << player.Shots() << " shots, " << player.BossShots() << " at a boss, "
+                             << player.ZakoShots() << " at zako seen in the last rooms; lives read as the "
                              << "last boss came " << player.LivesAtLastBoss() << ", fewest read in its fight "
                              << player.FewestLivesInTheLastFight() << ", fire held for lives "
                              << player.HeldForLives() << " times:\n" << out;

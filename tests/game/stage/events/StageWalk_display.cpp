@@ -805,9 +805,11 @@ struct DeskRoom {
 // A player through the rooms: the desk's sweep of the whole window, or a person's aim
 // at the nearest zako's best part on the screen (the sweep where none shows), on a seed
 // of the game's random streams, and the most lives the four rooms may take from it.
+enum class RoomsAim { kSweep, kPerson, kSeen };
+
 struct RoomsPlayer {
     const char* name;
-    bool aims;
+    RoomsAim aims;
     uint64_t seed;
     int lives;
 };
@@ -903,6 +905,7 @@ TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
                             (s.down >= 0 ? "" : "+") + " (" + std::to_string(s.hits) + " hits);";
     };
     DeskCadence desk;
+    std::vector<uint8_t> shown;
     int f = 0, room = 0, personShots = 0;
     for (; f < kBound && side->game->m_Phase == GMMGR_PHASE_PLAY && GmMgr_GetSceneNo() < kSt6BossScene; ++f) {
         // Kept in play: the count of lives is the test's.
@@ -912,13 +915,18 @@ TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
             desk.Aimed(false);
         if (pull && desk.Fires() && player->m_State == PLSTATE_PLAY) {
             int x = 0, y = 0;
-            if (p.aims && PersonAim(&x, &y))
+            const DeskPixels rgb = [&](int px, int py) {
+                return &shown[(size_t(kHeight - 1 - py) * kWidth + size_t(px)) * 3];
+            };
+            if (p.aims == RoomsAim::kPerson ? PersonAim(&x, &y)
+                : p.aims == RoomsAim::kSeen ? !shown.empty() && DeskZakoAim(kWidth, kHeight, rgb, &x, &y)
+                                            : false)
                 ++personShots;
             else
                 DeskSweepPoint(desk.Pulls() - 1, &x, &y, false);
             ShootDeskPixel(g_pCAttackColliMgr, pGunMgr, x, y, kWidth, kHeight);
         }
-        Step();
+        Step(p.aims == RoomsAim::kSeen ? &shown : nullptr);
         const int scene = GmMgr_GetSceneNo();
         if (scene != room && scene < kSt6Rooms) {
             for (const auto& [z, s] : standing)
@@ -962,15 +970,18 @@ TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
     RecordProperty("rooms", told);
     RecordProperty("lives", lives);
     SCOPED_TRACE(desk.Told());
-    if (p.aims) {
+    if (p.aims != RoomsAim::kSweep) {
         EXPECT_GT(personShots, 0) << "the person aimed at no zako";
     }
     EXPECT_LE(lives, p.lives) << told;
 }
 
 const RoomsPlayer kRoomsPlayers[] = {
-    {"Sweep1", false, 0x1001ULL, 12}, {"Sweep2", false, 0x2002ULL, 12}, {"Sweep3", false, 0x3003ULL, 12},
-    {"Aimed1", true, 0x1001ULL, 1},   {"Aimed2", true, 0x2002ULL, 1},   {"Aimed3", true, 0x3003ULL, 1},
+    {"Sweep1", RoomsAim::kSweep, 0x1001ULL, 12}, {"Sweep2", RoomsAim::kSweep, 0x2002ULL, 12},
+    {"Sweep3", RoomsAim::kSweep, 0x3003ULL, 12},  {"Aimed1", RoomsAim::kPerson, 0x1001ULL, 1},
+    {"Aimed2", RoomsAim::kPerson, 0x2002ULL, 1},  {"Aimed3", RoomsAim::kPerson, 0x3003ULL, 1},
+    {"Seen1", RoomsAim::kSeen, 0x1001ULL, 1},     {"Seen2", RoomsAim::kSeen, 0x2002ULL, 1},
+    {"Seen3", RoomsAim::kSeen, 0x3003ULL, 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Players, St6RoomsDeskTest, ::testing::ValuesIn(kRoomsPlayers),
