@@ -226,12 +226,13 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // gauge, as a person does, for the fight's banks load ahead in the rooms) the desk
 // reads its lives off the HUD, and with no more than that it holds its fire off the
 // window until the rooms' zako have taken them and a continue gives it a full count, as
-// a person at the cabinet would; once a game, for a hold late in the rooms lasts into
-// the fight, whose zako came too late to take the lives. Else it aims in the rooms at the zako it sees, as a
-// person does (a sweep brings few of them down, and they strike), finding them by their
-// figures' papers (DeskZakoAim), and sweeps the whole window while none shows. In the
-// fight the sweep keeps to the middle half of the window, where the last boss stands.
-// The game starts with four coins and a start in the attract play.
+// a person at the cabinet would; but once a game, for a second hold, late in the rooms,
+// may last into the fight before the zako have taken the lives. Else it aims in the
+// rooms at the zako it sees, as a person does (a sweep brings few of them down, and they
+// strike), finding them by their figures' papers (DeskZakoAim), and sweeps the whole
+// window while none shows. In the fight the sweep keeps to the middle half of the
+// window, where the last boss stands. The game starts with four coins and a start in the
+// attract play.
 class DeskPlayer {
 public:
     DeskPlayer() : thread_([this] { Run(); }) {}
@@ -288,8 +289,8 @@ private:
     Display* d_ = nullptr;
     Window w_ = 0;
     std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false};
-    std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1}, fewestInLastFight_{-1},
-        heldForLives_{0};
+    std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
+        fewestInLastFight_{-1}, heldForLives_{0};
     std::thread thread_; // last: it starts at once
 };
 
