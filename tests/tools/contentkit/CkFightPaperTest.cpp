@@ -59,11 +59,8 @@ TEST(CkFightPaper, NoShadeOfAFightHallNorItsInkReadsAsTheCommonSpritesPaper)
         // texture's filtering.
         for (int shade = 50; shade <= 120; shade += 2)
             for (int inked = 0; inked <= 100; inked += 5) {
-                auto mix = [&](uint8_t p, uint8_t i) {
-                    const float v = (float(p) * float(100 - inked) + float(i) * float(inked)) / 100.0f;
-                    return uint8_t(std::min(255.0f, v * float(shade) / 100.0f));
-                };
-                const uint8_t q[3] = {mix(f.paper.r, ink.r), mix(f.paper.g, ink.g), mix(f.paper.b, ink.b)};
+                const CkRgba c = DeskShadeOf(f.paper, ink, shade, inked);
+                const uint8_t q[3] = {c.r, c.g, c.b};
                 EXPECT_FALSE(isPaper(q)) << "shade " << shade << "%, ink " << inked << "%: " << int(q[0]) << ","
                                          << int(q[1]) << "," << int(q[2]);
             }

@@ -334,15 +334,16 @@ DeskPlayer::Sight DeskPlayer::Look()
     const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
     if (p.rgb.empty())
         return s;
+    const DeskPixels rgb = [&](int x, int y) { return p.At(x, y); };
     // One search of the window's paper serves both reads.
-    const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+    const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, rgb);
     s.countdown = DeskContinueShows(patches);
     s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
-    s.lives = DeskLives(p.width, p.height, [&](int x, int y) { return p.At(x, y); });
+    s.lives = DeskLives(p.width, p.height, rgb);
     s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
     // In the last stage's rooms the desk aims at the zako it sees.
     s.zako = !s.countdown && !s.marker && lastStage_ && !middle_ && !s.lastFight &&
-             DeskZakoAim(p.width, p.height, [&](int x, int y) { return p.At(x, y); }, &s.x, &s.y);
+             DeskZakoAim(p.width, p.height, rgb, &s.x, &s.y);
     return s;
 }
 
