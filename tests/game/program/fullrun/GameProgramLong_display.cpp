@@ -229,13 +229,14 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // a person at the cabinet would; but once a game, for a second hold, late in the rooms,
 // may last into the fight before the zako have taken the lives. Else it aims in the
 // rooms at the zako it sees, as a person does (a sweep brings few of them down, and they
-// strike), finding them by their figures' papers (DeskZakoAim), and sweeps the whole
-// window while none shows. In the fight the sweep keeps to the middle half of the
+// strike), at their heads' cells, finding them by their figures' papers (DeskZakoAim),
+// and sweeps the whole window while none shows. In the fight the sweep keeps to the middle half of the
 // window, where the last boss stands. The game starts with four coins and a start in the
 // attract play.
 class DeskPlayer {
 public:
-    DeskPlayer() : thread_([this] { Run(); }) {}
+    // `hits`: false for a desk that pulls every trigger off the window, never hitting.
+    explicit DeskPlayer(bool hits = true) : hits_(hits), thread_([this] { Run(); }) {}
     ~DeskPlayer()
     {
         stop_ = true;
@@ -253,6 +254,8 @@ public:
     int FewestLivesInTheLastFight() const { return fewestInLastFight_; }
     // The times the desk began to hold its fire in the last stage's rooms for a full count.
     int HeldForLives() const { return heldForLives_; }
+    // The times the continue countdown came up.
+    int Countdowns() const { return countdowns_; }
 
 private:
 
@@ -289,8 +292,9 @@ private:
     Display* d_ = nullptr;
     Window w_ = 0;
     std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false};
+    const bool hits_;
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
-        fewestInLastFight_{-1}, heldForLives_{0};
+        fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
     std::thread thread_; // last: it starts at once
 };
 
@@ -381,6 +385,7 @@ void DeskPlayer::Run()
         }
         if (sight.countdown) {
             renewed = renewed || lastStage_;
+            countdowns_ += starts == 0;
             if (starts++ > 0)
                 coins(1);
             Pull([&](bool down) { Key(XK_1, down); });
@@ -402,7 +407,9 @@ void DeskPlayer::Run()
             x = sight.x, y = sight.y;
         bossShots_ += boss;
         zakoShots_ += sight.zako;
-        if (w_)
+        if (!hits_)
+            offWindow();
+        else if (w_)
             XWarpPointer(d_, None, w_, 0, 0, 0, 0, x, y);
         Pull([&](bool down) { Button(1, down); });
         ++shots_;
@@ -448,14 +455,14 @@ UserRankData LowRanking()
 // The board of an easy whole game in the simulated EEPROM and backup memory of the
 // state folder under `dir`, written by the game's own configuration manager: the
 // easiest difficulty and the most lives, and the low ranking.
-void WriteEasyBoard(const TempDir& dir)
+void WriteEasyBoard(const TempDir& dir, int lives = 9)
 {
     GameMgrBoard board;
     board.PowerOnAndStart(0);
     UserEepData& eep = *pConfigMgr->m_pEep;
     eep.difficulty = 0;
-    eep.lifeInitial = 9;
-    eep.lifeMax = 9;
+    eep.lifeInitial = uint8_t(lives);
+    eep.lifeMax = uint8_t(lives);
     ConfigMgr_ReqEepDataUpdate();
     *pConfigMgr->m_pRank = LowRanking();
     ConfigMgr_ReqRankDataUpdate();
@@ -466,7 +473,7 @@ void WriteEasyBoard(const TempDir& dir)
     UserEepData copies[2];
     ASSERT_TRUE(ReadUserEepCopies(image, copies));
     for (const UserEepData& c : copies)
-        ASSERT_TRUE(c.difficulty == 0 && c.lifeInitial == 9 && c.lifeMax == 9);
+        ASSERT_TRUE(c.difficulty == 0 && c.lifeInitial == lives && c.lifeMax == lives);
     dir.Write("state/sim/eeprom.bin", image);
     dir.Write("state/sim/baseboard-sram.bin", board.Dir().Read(std::string(PL_SIM_SRAM_FILE).substr(1)));
 }
@@ -752,6 +759,35 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
 // stage 6 the ending loads its banks, then the whole-game ranking with its name entry,
 // the game-over scene and message 7, the ranking. The backup memory holds both copies
 // of the ranking with the run's row, and one game in the bookkeeping.
+// The desk's continues: a desk whose every pull goes off the window, on a board of one
+// life, so the zako take each life it is given and the continue countdown comes up
+// again and again; each time the desk must take the continue (a start, with a coin
+// before each start after the first), and the game go on.
+TEST(GameProgram, TheDeskTakesTheContinuesItIsOffered)
+{
+    constexpr int kCountdowns = 4;
+    TempDir dir;
+    WriteEasyBoard(dir, 1);
+    Started game(dir, GameArgv(), "", GameFolder(), true, DeskRasterThreads());
+    const std::string over = "\n" + BankEntry(65) + "\n";
+    int countdowns = 0;
+    {
+        DeskPlayer player(false);
+        WaitLong(game, std::chrono::minutes(30), [&](const std::string& out) {
+            countdowns = player.Countdowns();
+            return countdowns >= kCountdowns || out.find(over) != std::string::npos;
+        });
+    }
+    game.Signal(SIGTERM);
+    EXPECT_EQ(0, game.Wait()) << game.Out();
+    const std::string out = game.Out();
+    const BackupAfterTheGame backup = ReadBackup(dir);
+    EXPECT_EQ(std::string::npos, out.find(over))
+        << "a game over after " << countdowns << " countdowns, " << backup.book.continues << " continues booked: " << out;
+    EXPECT_GE(countdowns, kCountdowns) << out;
+    EXPECT_GE(backup.book.continues, uint32_t(kCountdowns - 1));
+}
+
 TEST(GameProgram, PlaysAWholeGameToTheRanking)
 {
     TempDir dir;
@@ -771,12 +807,14 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
     const std::string out = game.Out();
+    const BackupAfterTheGame backup = ReadBackup(dir);
     ASSERT_TRUE(ranked(out)) << (OverBeforeTheEnding(out) ? "a game over in " : "") << StagesReached(out) << ", "
                              << player.Shots() << " shots, " << player.BossShots() << " at a boss, "
                              << player.ZakoShots() << " at zako seen in the last rooms; lives read as the "
                              << "last boss came " << player.LivesAtLastBoss() << ", fewest read in its fight "
                              << player.FewestLivesInTheLastFight() << ", fire held for lives "
-                             << player.HeldForLives() << " times:\n" << out;
+                             << player.HeldForLives() << " times; countdowns seen " << player.Countdowns()
+                             << ", continues booked " << backup.book.continues << ":\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
     for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
@@ -791,7 +829,6 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
     EXPECT_EQ(0, CountIn(out, "databank ")) << "no bank failed to load: " << out;
     EXPECT_EQ(0, CountIn(out, "EVENT: ")) << "no script stopped on a fault: " << out;
 
-    const BackupAfterTheGame backup = ReadBackup(dir);
     EXPECT_TRUE(backup.bothRankCopiesValid);
     const std::vector<tagRANKDATA> fresh = NewRows(backup.rows);
     ASSERT_EQ(1u, fresh.size()) << "the run's row; the rows' scores: " << [&] {
