@@ -793,8 +793,6 @@ public:
 };
 
 constexpr int kSt6Stage = 5, kSt6BossScene = 5, kSt6Rooms = 4;
-// The laser crawler's zako type, in the last two rooms.
-constexpr int kSt6Crawler = 29;
 
 // What a room took and how its zako fared: the frame it began, the lives, each hurt as
 // "kind/zako type(its state) at frame", and each zako as "type: frames it stood (hits
@@ -886,15 +884,17 @@ private:
 // lives); the crawlers held back past their rooms' waits spare the discs, and the
 // strikes still take 5, 6 and 5. No place nor delay brings the losses near a life.
 //
-// The desk's aim at the zako it sees loses 5, 9 and 7: it finds each room's zako by
-// their papers and brings most down within the room (the crawler too, in two to four
-// hits), but it goes to the figure that shows most paper, not the nearest, and the
-// crawler throws its discs from its first second on. Aimed at the paper pixel nearest
-// the densest block's middle it lost 9, 8 and 9 and never hit the crawler, whose
-// figure is its white cells with a row of papered ones on top, and whose hit shapes lie
-// about its body's middle; aimed at the middle of the paper about that block, 10, 7
-// and 8. The bounds guard what was measured, the sweep's and the seen aim's with a
-// life to spare, a person's aim one.
+// The desk's aim at the zako it sees loses 5, 4 and 5. Of a zako's hit shapes only the
+// head and two of the limbs' take damage, on a few of its figure's 52 cells; the figure's
+// middle holds none of them. So the desk aims at the head's cell of the figure it finds
+// by their papers (DeskZakoAim), the crawler's first: each ZN11 falls to its first hit
+// (the first room is cleared in 66 to 86 frames), the crawler to its second (in five of
+// the six rooms it came to); its discs, thrown from its first second on, take most of
+// the lives left (one to three a room). Aimed at the middle of the figure's paper and white, it
+// lost 5, 9 and 7 (the crawler hit in two to four shots, the ZN11s seldom): the
+// middle's shape is the spine's, which the damage tables rate at nothing. The bounds
+// guard what was measured, the sweep's and the seen aim's with a life to spare, a
+// person's aim one.
 TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
 {
     const RoomsPlayer& p = GetParam();
@@ -990,10 +990,10 @@ TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
     if (p.aims != RoomsAim::kSweep) {
         EXPECT_GT(personShots, 0) << "the person aimed at no zako";
     }
-    // The crawler's cells are drawn well beyond its hit shapes: the desk's aim at its
-    // figure must find them still.
+    // The laser crawler (in the last two rooms) shows its papers on its top row alone:
+    // the desk's aim must find its head's cell still.
     if (p.aims == RoomsAim::kSeen) {
-        EXPECT_GT(hitsOf[kSt6Crawler], 0) << told;
+        EXPECT_GT(hitsOf[kDeskCrawlerType], 0) << told;
     }
     EXPECT_LE(lives, p.lives) << told;
 }
@@ -1002,8 +1002,8 @@ const RoomsPlayer kRoomsPlayers[] = {
     {"Sweep1", RoomsAim::kSweep, 0x1001ULL, 12}, {"Sweep2", RoomsAim::kSweep, 0x2002ULL, 12},
     {"Sweep3", RoomsAim::kSweep, 0x3003ULL, 12},  {"Aimed1", RoomsAim::kPerson, 0x1001ULL, 1},
     {"Aimed2", RoomsAim::kPerson, 0x2002ULL, 1},  {"Aimed3", RoomsAim::kPerson, 0x3003ULL, 1},
-    {"Seen1", RoomsAim::kSeen, 0x1001ULL, 10},    {"Seen2", RoomsAim::kSeen, 0x2002ULL, 10},
-    {"Seen3", RoomsAim::kSeen, 0x3003ULL, 10},
+    {"Seen1", RoomsAim::kSeen, 0x1001ULL, 6},     {"Seen2", RoomsAim::kSeen, 0x2002ULL, 6},
+    {"Seen3", RoomsAim::kSeen, 0x3003ULL, 6},
 };
 
 INSTANTIATE_TEST_SUITE_P(Players, St6RoomsDeskTest, ::testing::ValuesIn(kRoomsPlayers),
