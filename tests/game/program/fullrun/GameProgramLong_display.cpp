@@ -1,9 +1,10 @@
 // The game program's long runs, as the boot script runs it with the simulated board
 // driven by an input script: the whole attract loop on its own screens, stage 1 shot
-// through to stage 2's start, a game left alone to its game over, and a whole game of
-// six stages, the ending and the ranking. Under emulation with software rendering the
-// game plays at a few frames a second, so each takes from half an hour to hours: they
-// carry the label "fullrun", outside scripts/test's set.
+// through to stage 2's start, a game left alone to its game over; and played at the
+// desk, the continues taken, and a whole game of six stages, the ending and the
+// ranking. Under emulation with software rendering the game plays at a few frames a
+// second, so each takes from minutes to hours: they carry the label "fullrun", outside
+// scripts/test's set.
 #include <gtest/gtest.h>
 
 #include "board/am_backup.h"
@@ -230,9 +231,9 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // may last into the fight before the zako have taken the lives. Else it aims in the
 // rooms at the zako it sees, as a person does (a sweep brings few of them down, and they
 // strike), at their heads' cells, finding them by their figures' papers (DeskZakoAim),
-// and sweeps the whole window while none shows. In the fight the sweep keeps to the middle half of the
-// window, where the last boss stands. The game starts with four coins and a start in the
-// attract play.
+// and sweeps the whole window while none shows. In the fight the sweep keeps to the
+// middle half of the window, where the last boss stands. The game starts with four coins
+// and a start in the attract play.
 class DeskPlayer {
 public:
     // `hits`: false for a desk that pulls every trigger off the window, never hitting.
@@ -753,12 +754,6 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
     EXPECT_GT(backup.book.gameTime, 0u) << "the game's end was booked";
 }
 
-// A whole game from an empty state folder, the settings at their easiest with the most
-// lives: a coin and a start, the gun sweeping, continues taken. Each stage loads its
-// row of banks in stage order, five result screens lead from stage to stage, after
-// stage 6 the ending loads its banks, then the whole-game ranking with its name entry,
-// the game-over scene and message 7, the ranking. The backup memory holds both copies
-// of the ranking with the run's row, and one game in the bookkeeping.
 // The desk's continues: a desk whose every pull goes off the window, on a board of one
 // life, so the zako take each life it is given and the continue countdown comes up
 // again and again; each time the desk must take the continue (a start, with a coin
@@ -783,11 +778,18 @@ TEST(GameProgram, TheDeskTakesTheContinuesItIsOffered)
     const std::string out = game.Out();
     const BackupAfterTheGame backup = ReadBackup(dir);
     EXPECT_EQ(std::string::npos, out.find(over))
-        << "a game over after " << countdowns << " countdowns, " << backup.book.continues << " continues booked: " << out;
+        << "a game over after " << countdowns << " countdowns, " << backup.book.continues
+        << " continues booked: " << out;
     EXPECT_GE(countdowns, kCountdowns) << out;
     EXPECT_GE(backup.book.continues, uint32_t(kCountdowns - 1));
 }
 
+// A whole game from an empty state folder, the settings at their easiest with the most
+// lives: a coin and a start, the gun sweeping, continues taken. Each stage loads its
+// row of banks in stage order, five result screens lead from stage to stage, after
+// stage 6 the ending loads its banks, then the whole-game ranking with its name entry,
+// the game-over scene and message 7, the ranking. The backup memory holds both copies
+// of the ranking with the run's row, and one game in the bookkeeping.
 TEST(GameProgram, PlaysAWholeGameToTheRanking)
 {
     TempDir dir;
