@@ -3,9 +3,11 @@
 // countdown (the cell the game plays for it in the 4:3 layout) is told over a floor of
 // the HUD's paper colour (some rooms have one: stage 1's area g) and with a boss's point
 // marker beneath it (the game pauses with the marker drawn where it was), and neither
-// the floor nor the marker alone is taken for it; the marker is aimed at.
+// the floor nor the marker alone is taken for it; the marker is aimed at. And its aim
+// at the zako it sees by their figures' papers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ public:
                 const CkRgba& t = atlas.At(area.x + tx, area.y + ty);
                 uint8_t* q = &rgb_[(size_t(py) * kDeskWidth + size_t(px)) * 3];
                 q[0] = t.r, q[1] = t.g, q[2] = t.b;
+            }
+    }
+    // A block of one colour.
+    void Fill(CkRgba c, int x, int y, int w, int h)
+    {
+        for (int py = y; py < y + h; ++py)
+            for (int px = x; px < x + w; ++px) {
+                uint8_t* q = &rgb_[(size_t(py) * kDeskWidth + size_t(px)) * 3];
+                q[0] = c.r, q[1] = c.g, q[2] = c.b;
             }
     }
     DeskPixels Pixels() const
@@ -95,6 +106,52 @@ TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
         // A pixel inside the paper, which starts a texel inside the cell.
         EXPECT_EQ(cx + o.dx + 2, ax);
         EXPECT_EQ(cy + o.dy + 2, ay);
+    }
+}
+
+// The zako figures as blocks of their papers on a dark room: the aim goes to the head's
+// cell of the figure with most paper, or of the laser crawler's wherever it shows,
+// placed by the crawler's own papers when its figure stands against another's and the
+// two join (the rooms' crawler beside a ZN11: an aim placed in the pair missed it).
+TEST(DeskZakoRead, TheHeadOfTheLargestFigureOrOfTheCrawlerFirstByItsOwnPapers)
+{
+    ASSERT_FALSE(DeskCrawlerPapers().empty());
+    const CkRgba crawler = DeskCrawlerPapers().front();
+    const auto other = std::find_if(DeskZakoPapers().begin(), DeskZakoPapers().end(), [&](const CkRgba& p) {
+        return !std::any_of(DeskCrawlerPapers().begin(), DeskCrawlerPapers().end(),
+                            [&](const CkRgba& c) { return DeskNear(p, c, 2 * kDeskZakoReach); });
+    });
+    ASSERT_NE(DeskZakoPapers().end(), other);
+    struct Figure {
+        bool crawler;
+        int x, y, w, h;
+    };
+    const struct {
+        const char* name;
+        std::vector<Figure> figures;
+        int aimed; // the figure aimed at, -1 for none
+    } cases[] = {
+        {"an empty room", {}, -1},
+        {"one zako", {{false, 300, 150, 90, 100}}, 0},
+        {"the larger of two apart", {{false, 40, 200, 50, 60}, {false, 400, 100, 90, 100}}, 1},
+        {"the crawler apart from a larger zako", {{false, 40, 100, 120, 130}, {true, 400, 200, 50, 60}}, 1},
+        {"the crawler against a zako", {{true, 180, 250, 60, 70}, {false, 240, 230, 100, 110}}, 0},
+        {"the crawler a block from a zako", {{false, 100, 200, 90, 100}, {true, 210, 210, 60, 70}}, 1},
+        {"a figure too thin to count", {{false, 100, 100, 2, 2}}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeskWindowPicture room;
+        for (const Figure& f : c.figures)
+            room.Fill(f.crawler ? crawler : *other, f.x, f.y, f.w, f.h);
+        int ax = -1, ay = -1;
+        ASSERT_EQ(c.aimed >= 0, DeskZakoAim(kDeskWidth, kDeskHeight, room.Pixels(), &ax, &ay));
+        if (c.aimed < 0)
+            continue;
+        const Figure& f = c.figures[size_t(c.aimed)];
+        const float down = f.crawler ? kDeskCrawlerHeadDown : kDeskHeadDown;
+        EXPECT_NEAR(f.x + kDeskHeadAcross * float(f.w - 1), ax, 1.0f);
+        EXPECT_NEAR(f.y + down * float(f.h - 1), ay, 1.0f);
     }
 }
 

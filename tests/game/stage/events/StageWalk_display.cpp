@@ -884,17 +884,19 @@ private:
 // lives); the crawlers held back past their rooms' waits spare the discs, and the
 // strikes still take 5, 6 and 5. No place nor delay brings the losses near a life.
 //
-// The desk's aim at the zako it sees loses 5, 4 and 5. Of a zako's hit shapes only the
+// The desk's aim at the zako it sees loses 0, 1 and 1. Of a zako's hit shapes only the
 // head and two of the limbs' take damage, on a few of its figure's 52 cells; the figure's
 // middle holds none of them. So the desk aims at the head's cell of the figure it finds
 // by their papers (DeskZakoAim), the crawler's first: each ZN11 falls to its first hit
-// (the first room is cleared in 66 to 86 frames), the crawler to its second (in five of
-// the six rooms it came to); its discs, thrown from its first second on, take most of
-// the lives left (one to three a room). Aimed at the middle of the figure's paper and white, it
-// lost 5, 9 and 7 (the crawler hit in two to four shots, the ZN11s seldom): the
-// middle's shape is the spine's, which the damage tables rate at nothing. The bounds
-// guard what was measured, the sweep's and the seen aim's with a life to spare, a
-// person's aim one.
+// (the first room is cleared in 66 to 86 frames), the crawler to its first two shots, a
+// few frames after it shows, before it throws a disc. The crawler's head is placed by
+// its own papers: its figure, drawn beside a ZN11's, joins it, and the head's cell
+// placed in the pair missed it by some 150 pixels; placed in its papers and the white
+// blocks joined to them (the floor's streaks among them), the aim lost 5, 4 and 5, the
+// crawler down in 45 to 162 frames and its discs taking the most of those lives. Aimed
+// at the middle of the figure's paper and white, it lost 5, 9 and 7: the middle's shape
+// is the spine's, which the damage tables rate at nothing. The bounds guard what was
+// measured, the sweep's and the seen aim's with a life to spare, a person's aim one.
 TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
 {
     const RoomsPlayer& p = GetParam();
@@ -990,8 +992,8 @@ TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
     if (p.aims != RoomsAim::kSweep) {
         EXPECT_GT(personShots, 0) << "the person aimed at no zako";
     }
-    // The laser crawler (in the last two rooms) shows its papers on its top row alone:
-    // the desk's aim must find its head's cell still.
+    // The laser crawler (in the last two rooms) throws the discs that take most lives
+    // from a desk that misses it: the desk's aim must find its head's cell.
     if (p.aims == RoomsAim::kSeen) {
         EXPECT_GT(hitsOf[kDeskCrawlerType], 0) << told;
     }
@@ -1002,8 +1004,8 @@ const RoomsPlayer kRoomsPlayers[] = {
     {"Sweep1", RoomsAim::kSweep, 0x1001ULL, 12}, {"Sweep2", RoomsAim::kSweep, 0x2002ULL, 12},
     {"Sweep3", RoomsAim::kSweep, 0x3003ULL, 12},  {"Aimed1", RoomsAim::kPerson, 0x1001ULL, 1},
     {"Aimed2", RoomsAim::kPerson, 0x2002ULL, 1},  {"Aimed3", RoomsAim::kPerson, 0x3003ULL, 1},
-    {"Seen1", RoomsAim::kSeen, 0x1001ULL, 6},     {"Seen2", RoomsAim::kSeen, 0x2002ULL, 6},
-    {"Seen3", RoomsAim::kSeen, 0x3003ULL, 6},
+    {"Seen1", RoomsAim::kSeen, 0x1001ULL, 2},     {"Seen2", RoomsAim::kSeen, 0x2002ULL, 2},
+    {"Seen3", RoomsAim::kSeen, 0x3003ULL, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Players, St6RoomsDeskTest, ::testing::ValuesIn(kRoomsPlayers),
