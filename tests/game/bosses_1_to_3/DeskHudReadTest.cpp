@@ -1,10 +1,11 @@
 // The desk player's reads of the HUD on a window drawn from bank 61's labelled cells,
 // a texel a pixel as the 640 x 480 window draws its sprites: the game's continue
 // countdown (the cell the game plays for it in the 4:3 layout) is told over a floor of
-// the HUD's paper colour (some rooms have one: stage 1's area g) and with a boss's point
-// marker beneath it (the game pauses with the marker drawn where it was), and neither
-// the floor nor the marker alone is taken for it; the marker is aimed at. And its aim
-// at the zako it sees by their figures' papers.
+// the HUD's paper colour (some rooms have one: stage 1's area g), with a boss's point
+// marker beneath it (the game pauses with the marker drawn where it was) and drawn a few
+// pixels off its place (the game moves the layer it is drawn in), and neither the floor
+// nor the marker alone is taken for it; the marker is aimed at. And the desk's aim at
+// the zako it sees by their figures' papers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,7 @@
 namespace {
 
 // The countdown's and the idle marker's cells in the 4:3 layout.
-constexpr int kCountdownCell = 3, kMarkerCell = 4;
+constexpr int kCountdownCell = kDeskCountCell, kMarkerCell = 4;
 
 class DeskWindowPicture {
 public:
@@ -106,6 +107,24 @@ TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
         // A pixel inside the paper, which starts a texel inside the cell.
         EXPECT_EQ(cx + o.dx + 2, ax);
         EXPECT_EQ(cy + o.dy + 2, ay);
+    }
+    // The countdown drawn off its place as the game's moves of its top UI layer put it
+    // (four pixels up, right, or both), and a few pixels farther, is told by its label,
+    // on the dark room and on a floor of the paper's colour; the marker drawn there is
+    // not taken for it.
+    const struct {
+        int dx, dy;
+    } moves[] = {{0, -4}, {4, -4}, {4, 0}, {1, -5}, {-3, 6}, {-kDeskCountReach, kDeskCountReach}};
+    for (const auto& o : moves) {
+        SCOPED_TRACE("countdown moved by " + std::to_string(o.dx) + ", " + std::to_string(o.dy));
+        for (const DeskWindowPicture& room : {DeskWindowPicture(), DeskWindowPicture(paper)}) {
+            DeskWindowPicture moved = room;
+            moved.Draw(atlas, kCountdownCell, cx + o.dx, cy + o.dy);
+            EXPECT_TRUE(shows(moved));
+            DeskWindowPicture marker = room;
+            marker.Draw(atlas, kMarkerCell, cx + o.dx, cy + o.dy);
+            EXPECT_FALSE(shows(marker));
+        }
     }
 }
 

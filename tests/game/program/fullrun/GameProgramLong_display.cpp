@@ -342,7 +342,7 @@ DeskPlayer::Sight DeskPlayer::Look()
     const DeskPixels rgb = [&](int x, int y) { return p.At(x, y); };
     // One search of the window's paper serves both reads.
     const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, rgb);
-    s.countdown = DeskContinueShows(patches);
+    s.countdown = DeskContinueShows(patches, p.width, p.height, rgb);
     s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
     s.lives = DeskLives(p.width, p.height, rgb);
     s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
