@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
+#include "game/player/collision/CollisionFile.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"
 #include "tools/contentkit/CkResident.h"
@@ -95,6 +97,29 @@ inline HitMsgParam Shot(int part, const KfVectorNNGL& dir)
     m.m_Dir[2] = dir.z;
     m.m_PartCode = part;
     return m;
+}
+
+// A capsule or sphere of the collision data cached for `kind` as the zako names it: its
+// node, the part row the zako's bones give the node, and that row's damage in the
+// zako's table (0 past its rows). Triangles and rectangles are left out: they ride
+// nodes past the bones.
+struct ShapePart {
+    int node, row;
+    float damage;
+};
+inline std::vector<ShapePart> ShapeParts(CZakoBase* z, int kind)
+{
+    constexpr int kRows = int(std::size(g_DamageTbl_ZN00A));
+    int count = 0;
+    const CCollisionFileManage::ShapeRecord* shapes = CCollisionFileManage::GetPtr(kind, &count);
+    std::vector<ShapePart> out;
+    for (int i = 0; shapes && i < count; ++i)
+        if (shapes[i].m_Kind == HITPART_CAPSULE || shapes[i].m_Kind == HITPART_SPHERE) {
+            const int row = z->GetNodeName(shapes[i].m_Node);
+            const bool rated = z->m_pDamageTbl && row >= 0 && row < kRows;
+            out.push_back({shapes[i].m_Node, row, rated ? z->m_pDamageTbl[row].m_Damage : 0.0f});
+        }
+    return out;
 }
 
 } // namespace humankit

@@ -713,6 +713,28 @@ protected:
         ZakoHumanTest::TearDown();
     }
 
+    // The stage's third zako once it walks up, or null.
+    CZakoHuman* Approaching()
+    {
+        CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
+        for (int i = 0; z && i < 600 && z->m_State != ZN00A_APPROACH; ++i)
+            frame.Frame();
+        EXPECT_TRUE(z && z->m_State == ZN00A_APPROACH);
+        return z && z->m_State == ZN00A_APPROACH ? z : nullptr;
+    }
+    // A shot from the camera through `at`, and the frame that scans it.
+    void ShootFromCamera(const KfVectorNNGL& at)
+    {
+        KfVectorNNGL eye;
+        ASSERT_EQ(1, CamCtrlMgr_GetCamPosition(&eye));
+        KfVectorNNGL dir = at - eye;
+        KfNormalizeVector(&dir, &dir);
+        IzCollisionLine line{eye, dir};
+        CAttackRequest shot(0, &line);
+        attack->ReqAttack(&shot);
+        frame.Frame();
+    }
+
     CAttackColliMgr* attack = nullptr;
     CStageStandIn* stage = nullptr;
 };
@@ -784,11 +806,8 @@ TEST_F(StandInStageTest, AThrowsCameraMotionRunsToItsEnd)
 // and a shot from the camera at one of them hits it.
 TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
 {
-    CZakoHuman* z = dynamic_cast<CZakoHuman*>(mgr->m_pZako[2]);
+    CZakoHuman* z = Approaching();
     ASSERT_NE(nullptr, z);
-    for (int i = 0; i < 600 && z->m_State != ZN00A_APPROACH; ++i)
-        frame.Frame();
-    ASSERT_EQ(ZN00A_APPROACH, z->m_State);
     std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
     ASSERT_NE(nullptr, set) << "no hit shapes: every shot passes through";
     const tagHitPart* head = nullptr;
@@ -796,17 +815,35 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
         if (set->m_pParts[i].m_Kind == HITPART_SPHERE)
             head = &set->m_pParts[i];
     ASSERT_NE(nullptr, head);
-    KfVectorNNGL eye;
-    ASSERT_EQ(1, CamCtrlMgr_GetCamPosition(&eye));
-    KfVectorNNGL dir = head->Sphere().center - eye;
-    KfNormalizeVector(&dir, &dir);
-    IzCollisionLine line{eye, dir};
-    CAttackRequest shot(0, &line);
-    attack->ReqAttack(&shot);
     const float hp = z->m_HP;
-    frame.Frame();
+    ShootFromCamera(head->Sphere().center);
     EXPECT_LT(z->m_HP, hp);
     EXPECT_EQ(head->m_Node, z->m_LastHitPart);
+}
+
+// The stage's hit shapes as the zako names them: the head's, the body's, the waist's,
+// the arms' and the legs' each ride a part its damage table rates, so the body, which
+// lies over the figure's middle, hurts it as a shot at the middle meets it.
+TEST_F(StandInStageTest, EveryLimbsShapeRidesARatedPartAndTheBodyTakesAShot)
+{
+    CZakoHuman* z = Approaching();
+    ASSERT_NE(nullptr, z);
+    const std::vector<humankit::ShapePart> parts = humankit::ShapeParts(z, 0);
+    EXPECT_EQ(7u, parts.size()) << "head, body, waist, two arms and two legs";
+    for (const humankit::ShapePart& p : parts)
+        EXPECT_GT(p.damage, 0.0f) << "node " << p.node << ", part row " << p.row;
+    std::unique_ptr<tagPartsCollision> set(CCollisionUtl::SetNodeSubFunction(z, z->m_pTarget, z->m_pMatShot, 0));
+    ASSERT_NE(nullptr, set);
+    const tagHitPart* body = nullptr;
+    for (int i = 0; i < set->m_Num; ++i)
+        if (set->m_pParts[i].m_Node == CK_ZAKO_BODY_NODE)
+            body = &set->m_pParts[i];
+    ASSERT_NE(nullptr, body);
+    ASSERT_EQ(HITPART_CAPSULE, body->m_Kind);
+    const float hp = z->m_HP;
+    ShootFromCamera(body->Capsule().m_BoundCenter);
+    EXPECT_LT(z->m_HP, hp);
+    EXPECT_EQ(CK_ZAKO_BODY_NODE, z->m_LastHitPart);
 }
 
 // Nothing in the stage's set-up keeps its zako from leading a push-down: the camera is

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "game/enemy/EnemyHit.h"
+#include "game/player/collision/CollisionFile.h"
+#include "tools/contentkit/CkEnemyCollision.h"
 
 namespace crawler {
 
@@ -343,6 +345,23 @@ TEST_F(CrawlerBaseTest, PartNamesFinishTypesAndBlood)
     z->GetTerritory(t);
     z->SetTerritory(t);
     EXPECT_EQ(0, z->IsInWater());
+}
+
+// The zako's hit shapes as written for the stages (every zako's, the crawlers' too) as
+// the crawler names them: the head's, the body's, the waist's, the arms' and the
+// legs' each ride a part its damage table rates.
+TEST_F(CrawlerBaseTest, EveryLimbsShapeOfTheZakoDataRidesARatedPart)
+{
+    constexpr int kShapesBank = 112;
+    Recorded* z = Still(At(0, -18, 100));
+    ASSERT_NE(nullptr, z);
+    ASSERT_EQ(1, frame.LoadBank(kShapesBank, {CkItem("HCCL", CkEnemyCollisionBytes(CkZakoCollision()))}));
+    CCollisionFileManage::Create(kShapesBank, 0, z->m_Type);
+    const std::vector<humankit::ShapePart> parts = humankit::ShapeParts(z, z->m_Type);
+    EXPECT_EQ(7u, parts.size()) << "head, body, waist, two arms and two legs";
+    for (const humankit::ShapePart& p : parts)
+        EXPECT_GT(p.damage, 0.0f) << "node " << p.node << ", part row " << p.row;
+    CCollisionFileManage::DestroyAll();
 }
 
 // A shot in the wait: damage mode only from the fifth frame of the state; the part's

@@ -70,11 +70,11 @@ TEST_F(AttackScanTest, AShotHitsTheFirstShapeAlongItInCameraOrder)
         KfVectorNNGL sphere; // centre and radius (w) of the sphere the point lies on
     };
     const Case cases[] = {
-        {"head", V(0, 1, 20), V(0, 2.2f, 0), 31, 1, true, V(0, 2.2f, 0, 0.3f)},
-        {"body, its capsule's sphere at the nearest axis point", V(0, 1, 20), V(0, 1, 0), 1, 2, true,
+        {"head", V(0, 1, 20), V(0, 2.2f, 0), CK_ZAKO_HEAD_NODE, 1, true, V(0, 2.2f, 0, 0.3f)},
+        {"body, its capsule's sphere at the nearest axis point", V(0, 1, 20), V(0, 1, 0), CK_ZAKO_BODY_NODE, 2, true,
          V(0, 1, 0, 0.45f)},
-        {"left arm", V(0, 1, 20), V(-0.6f, 1.2f, 0), 10, 3, true, V(-0.6f, 1.2f, 0, 0.15f)},
-        {"right leg", V(0, 1, 20), V(0.25f, 0.4f, 0), 22, 6, true, V(0.25f, 0.4f, 0, 0.15f)},
+        {"left arm", V(0, 1, 20), V(-0.6f, 1.2f, 0), CK_ZAKO_ARM_NODES[0], 3, true, V(-0.6f, 1.2f, 0, 0.15f)},
+        {"right leg", V(0, 1, 20), V(0.25f, 0.4f, 0), CK_ZAKO_LEG_NODES[1], 6, true, V(0.25f, 0.4f, 0, 0.15f)},
         {"the triangle in front of the chest", V(0, 1, 20), V(0, 1.5f, 0.5f), 40, 0, false, V(0, 0, 0, 0)},
         {"the rectangle, seen from behind", V(0, 1, -20), V(0.1f, 1, -0.7f), 45, 0, false, V(0, 0, 0, 0)},
     };
@@ -107,6 +107,60 @@ TEST_F(AttackScanTest, AShotHitsTheFirstShapeAlongItInCameraOrder)
     }
 }
 
+// The zako's data on its figure as the model draws it: node 1 a unit above the root,
+// the other nodes' cells in rows of eight upward from y = 1.6, the head's cell (node
+// 31) in column 5 of row 3; every cell's node turned about its own place as the motions
+// turn them, either way up to a quarter round. A shot at the head's cell meets the head,
+// from in front and from either side, however the nodes are turned; one at the middle
+// of the block (between the middle row's two middle cells) meets the body while they
+// are turned up to half a quarter, and the two middle cells do as the figure stands;
+// one at the stem (node 1's cell) meets the waist. On the small animals' four-node
+// figure the waist covers the stem as the figure stands, and its own node's cell
+// turned a quarter round.
+TEST_F(AttackScanTest, OnTheFigureTheHeadsCellMeetsTheHeadAndItsMiddleTheBody)
+{
+    const std::vector<NNS_VECTOR> places = CkFigurePlaces(CkFigureDesc{CK_ZAKO_FIGURE_NODES, {}, 0.6f});
+    const auto cell = [&](int n) { return V(places[size_t(n)].x, places[size_t(n)].y, places[size_t(n)].z); };
+    const KfVectorNNGL head = cell(CK_ZAKO_HEAD_NODE), left = cell(29), right = cell(30);
+    const KfVectorNNGL middle = V((left.x + right.x) / 2, left.y, 0);
+    struct Case {
+        const char* what;
+        int nodes, turn;
+        KfVectorNNGL camera, at;
+        int part;
+    };
+    constexpr int kQuarter = 16384, kAll = CK_ZAKO_FIGURE_NODES, kSmall = CK_COMMON_FIGURE_NODES;
+    const KfVectorNNGL level = V(0, middle.y, 20), stemLevel = V(0, 1, 20);
+    std::vector<Case> cases;
+    for (int turn : {-kQuarter, -kQuarter / 2, 0, kQuarter / 2, kQuarter})
+        for (float side : {-12.0f, 0.0f, 12.0f})
+            cases.push_back({"the head's cell", kAll, turn, V(side, 5, 20), head, CK_ZAKO_HEAD_NODE});
+    for (int turn : {-kQuarter / 2, 0, kQuarter / 2})
+        cases.push_back({"the block's middle", kAll, turn, level, middle, CK_ZAKO_BODY_NODE});
+    cases.push_back({"the middle row's left middle cell", kAll, 0, level, left, CK_ZAKO_BODY_NODE});
+    cases.push_back({"the middle row's right middle cell", kAll, 0, level, right, CK_ZAKO_BODY_NODE});
+    cases.push_back({"the stem", kAll, 0, stemLevel, cell(1), CK_ZAKO_WAIST_NODE});
+    cases.push_back({"a small animal's stem", kSmall, 0, stemLevel, cell(1), CK_ZAKO_WAIST_NODE});
+    for (int turn : {-kQuarter, kQuarter})
+        cases.push_back({"a small animal's waist cell", kSmall, turn, stemLevel, cell(CK_ZAKO_WAIST_NODE),
+                         CK_ZAKO_WAIST_NODE});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.what << ", turned " << c.turn << ", from x " << c.camera.x);
+        HeardLog().clear();
+        PoseFigure([&](int n) {
+            KfMatrixNNGL m = Translation(places[size_t(n)].x, places[size_t(n)].y, places[size_t(n)].z);
+            if (n >= 2)
+                KfRotateMatrixY(&m, &m, c.turn);
+            return m;
+        });
+        shotRecord.nodeCount = c.nodes;
+        SetCamera(c.camera);
+        Fire(c.at);
+        ASSERT_EQ(1u, HeardLog().size());
+        EXPECT_EQ(c.part, HeardLog()[0].msg.m_PartCode);
+    }
+}
+
 TEST_F(AttackScanTest, AMissLeavesATrailAndAFictitiousShotLeavesNothing)
 {
     const IzCollisionLine line = Fire(V(5, 1, 0));
@@ -120,7 +174,7 @@ TEST_F(AttackScanTest, AMissLeavesATrailAndAFictitiousShotLeavesNothing)
     EXPECT_EQ(1u, players.trails.size());
     ASSERT_EQ(1u, HeardLog().size());
     EXPECT_EQ(HITMSG_FICTITIOUS, HeardLog()[0].msg.m_MsgKind);
-    EXPECT_EQ(1, HeardLog()[0].msg.m_PartCode);
+    EXPECT_EQ(CK_ZAKO_BODY_NODE, HeardLog()[0].msg.m_PartCode);
 
     // Without a player manager nothing is shown, and the hits are sent all the same.
     players.exists = 0;
@@ -452,7 +506,7 @@ TEST_F(AttackScanTest, AFrameResolvesWhatWasQueuedBeforeItsPostPhase)
     EXPECT_NE(nullptr, twin->collision->m_pVsJointShape);
     frame.Frame();
     EXPECT_EQ((std::vector<std::string>{"zako", "zako", "twin"}), Who()) << "the head shot, then the push-outs";
-    EXPECT_EQ(31, HeardLog()[0].msg.m_PartCode);
+    EXPECT_EQ(CK_ZAKO_HEAD_NODE, HeardLog()[0].msg.m_PartCode);
     EXPECT_EQ(HITMSG_BODY, HeardLog()[1].msg.m_MsgKind);
     EXPECT_TRUE(attack->m_Request.empty());
     EXPECT_EQ(nullptr, twin->collision->m_pVsJointShape);

@@ -171,23 +171,25 @@ protected:
         figureShot = &shotRecord;
         return figure;
     }
-    // The standing pose: the body (node 1) up at y = 1, head (31) at 2, arms (10, 12) at
-    // x = -+0.6, legs (20, 22) at x = -+0.25, the triangle (40) in front of the chest and
+    // The standing pose: the body up round y = 1 (its node off by the capsule's offset,
+    // so the capsule stands round (0, 1, 0) as it would on the node), head (31) at 2,
+    // arms at x = -+0.6, legs at x = -+0.25, the triangle (40) in front of the chest and
     // the rectangle (45) at the back; every other node at the origin.
     static KfMatrixNNGL Standing(int n)
     {
+        static const CkEncShape body = CkZakoCollision().shapes[0];
         switch (n) {
-        case 1:
-            return Translation(0, 1, 0);
-        case 31:
+        case CK_ZAKO_BODY_NODE:
+            return Translation(-body.offset[0], 1 - body.offset[1], -body.offset[2]);
+        case CK_ZAKO_HEAD_NODE:
             return Translation(0, 2, 0);
-        case 10:
+        case CK_ZAKO_ARM_NODES[0]:
             return Translation(-0.6f, 1.2f, 0);
-        case 12:
+        case CK_ZAKO_ARM_NODES[1]:
             return Translation(0.6f, 1.2f, 0);
-        case 20:
+        case CK_ZAKO_LEG_NODES[0]:
             return Translation(-0.25f, 0.4f, 0);
-        case 22:
+        case CK_ZAKO_LEG_NODES[1]:
             return Translation(0.25f, 0.4f, 0);
         case 40:
             return Translation(0, 1.3f, 0.5f);

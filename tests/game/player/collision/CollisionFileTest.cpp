@@ -78,7 +78,7 @@ TEST_F(CollisionFileTest, TheWritersItemReadsBackShapeByShape)
     EnColliItemInfo info;
     ASSERT_EQ(1, EnColliCheckItem(bytes.data(), uint32_t(bytes.size()), &info, nullptr));
     EXPECT_EQ(bytes.size(), info.bytes);
-    EXPECT_EQ(16u + 80 + 28 + 24 + 4 * 80 + 92 + 96, info.shapeEnd);
+    EXPECT_EQ(16u + 80 + 28 + 24 + 5 * 80 + 92 + 96, info.shapeEnd);
 
     LoadItems({bytes});
     CCollisionFileManage::Create(kBank, 0, 3);
@@ -133,7 +133,7 @@ TEST_F(CollisionFileTest, TheWritersItemReadsBackShapeByShape)
 TEST_F(CollisionFileTest, DamagedItemsAreRefusedWithOneLine)
 {
     const std::string good = Bytes(CkZakoCollision());
-    const size_t shapes = 16 + 80 + 28 + 4 * 80 + 92 + 96;
+    const size_t shapes = 16 + 80 + 28 + 5 * 80 + 92 + 96;
     std::string overlap = good, past = good, negative = good, outside = good, manyShapes = good;
     Poke<int32_t>(overlap, 4, 100);                // node table inside the shape records
     Poke<int32_t>(past, 8, 1000);                  // 1000 nodes
@@ -404,7 +404,7 @@ TEST_F(CollisionFileTest, ShapesOfOtherKindsOrMissingNodesAreLeftOut)
     EXPECT_EQ(int(item.shapes.size()) - 2, set->m_Num);
     for (int i = 0; i < set->m_Num; ++i)
         EXPECT_NE(60, set->m_pParts[i].m_Node);
-    EXPECT_EQ(1, set->m_pParts[0].m_Node) << "the bare record is not a shape";
+    EXPECT_EQ(CK_ZAKO_BODY_NODE, set->m_pParts[0].m_Node) << "the bare record is not a shape";
     delete set;
     // Data without nodes: no hit sound kinds.
     set = CCollisionUtl::SetNodeSubFunction(&zako, figure, figureShot, 2);
@@ -425,7 +425,7 @@ TEST_F(CollisionFileTest, TheStage3BossQueuesEachCapsuleItBuilds)
     LoggingCollision boss("boss", &p, nullptr, &model, &figureShot, CHARACOLLI_KIND_ST3BOSS);
     tagPartsCollision* set = CCollisionUtl::SetNodeSubFunction(&boss, figure, figureShot, CHARACOLLI_KIND_ST3BOSS);
     ASSERT_NE(nullptr, set);
-    ASSERT_EQ(5u, attack->m_Request.size()) << "body and four limbs";
+    ASSERT_EQ(6u, attack->m_Request.size()) << "body, waist and four limbs";
     const CAttackRequest& r = attack->m_Request[0];
     EXPECT_EQ(ATKTYPE_ST3BOSS, r.m_Type);
     EXPECT_EQ(0, r.m_Owner);
