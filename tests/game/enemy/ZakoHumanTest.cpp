@@ -5,6 +5,7 @@
 // waist twist and lean against double precision, the hit counters, the floor snap and
 // the wall stop, and a creation that cannot make its shadow.
 #include "tests/game/enemy/ZakoHumanKit.h"
+#include "tests/game/enemy/ShotKit.h"
 
 #include <functional>
 #include <memory>
@@ -722,19 +723,6 @@ protected:
         EXPECT_TRUE(z && z->m_State == ZN00A_APPROACH);
         return z && z->m_State == ZN00A_APPROACH ? z : nullptr;
     }
-    // A shot from the camera through `at`, and the frame that scans it.
-    void ShootFromCamera(const KfVectorNNGL& at)
-    {
-        KfVectorNNGL eye;
-        ASSERT_EQ(1, CamCtrlMgr_GetCamPosition(&eye));
-        KfVectorNNGL dir = at - eye;
-        KfNormalizeVector(&dir, &dir);
-        IzCollisionLine line{eye, dir};
-        CAttackRequest shot(0, &line);
-        attack->ReqAttack(&shot);
-        frame.Frame();
-    }
-
     CAttackColliMgr* attack = nullptr;
     CStageStandIn* stage = nullptr;
 };
@@ -816,7 +804,8 @@ TEST_F(StandInStageTest, AShotAtAStageZakoHitsIt)
             head = &set->m_pParts[i];
     ASSERT_NE(nullptr, head);
     const float hp = z->m_HP;
-    ShootFromCamera(head->Sphere().center);
+    ShootAt(attack, head->Sphere().center);
+    frame.Frame();
     EXPECT_LT(z->m_HP, hp);
     EXPECT_EQ(head->m_Node, z->m_LastHitPart);
 }
@@ -841,7 +830,8 @@ TEST_F(StandInStageTest, EveryLimbsShapeRidesARatedPartAndTheBodyTakesAShot)
     ASSERT_NE(nullptr, body);
     ASSERT_EQ(HITPART_CAPSULE, body->m_Kind);
     const float hp = z->m_HP;
-    ShootFromCamera(body->Capsule().m_BoundCenter);
+    ShootAt(attack, body->Capsule().m_BoundCenter);
+    frame.Frame();
     EXPECT_LT(z->m_HP, hp);
     EXPECT_EQ(CK_ZAKO_BODY_NODE, z->m_LastHitPart);
 }
