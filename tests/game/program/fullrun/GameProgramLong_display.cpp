@@ -35,6 +35,7 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -215,9 +216,9 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // fourth pull at it from then on is followed by a shake of the gun (key F4) and its
 // reload waited out. While the game's continue countdown shows, the desk pulls no
 // trigger (a pull hurries the countdown on) but presses start, with a coin before each
-// start after the first in case the credits ran out. A press is held until the game has
-// read the board after it: the window shows a new frame (the board is read as a frame
-// begins), or a second and a half on a still screen. Every 24 shots the gun leaves the
+// start after the first in case the credits ran out. Each press and each release is
+// held until the game has read the board after it (Settle), so a trigger is pulled
+// every second frame, as the fight tests' model of the desk pulls it. Every 24 shots the gun leaves the
 // window to reload, start pressed there too, and every fourth time the sub-weapon
 // button; four coins every 40 shots, one after a shot, keep credits for the continues;
 // both wait while the shots go at a marker, up to six shots (DeskErrands).
@@ -257,14 +258,32 @@ public:
     int HeldForLives() const { return heldForLives_; }
     // The times the continue countdown came up.
     int Countdowns() const { return countdowns_; }
+    // The last stage as the desk saw it, for the failure message: each change of the
+    // lives read, with the seconds since the stage began and the pulls by then; then the
+    // last fight's seconds, pulls (at a marker), the frames seen and the time a look
+    // at the window took.
+    std::string LastStageDiary() const
+    {
+        std::lock_guard<std::mutex> lock(diaryMutex_);
+        return diary_;
+    }
 
 private:
 
     void Run();
     // A cheap fingerprint of the window's picture: every eighth pixel of every eighth row.
     uint64_t Fingerprint();
-    // Holds until the window shows a new frame after the call, or `limit` on a still one.
-    void NextFrame(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+    // Holds until the window shows a picture other than `before` (by default, the one
+    // shown as the call begins), or `limit` on a still one; whether one came.
+    bool NextFrame(uint64_t before = 0, std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
+    // Holds until the game has read the board since the desk's last press or release:
+    // the board is read once a frame, as the frame's drawing is done, before its picture
+    // shows. So an act sent just after a new picture shows is read with the next frame,
+    // and once that frame's picture shows, the desk may act again at once. An act sent
+    // long after a picture showed may have missed the next read: if the new picture was
+    // there before the desk waited (a look at the window took most of a frame), the desk
+    // waits for the one after it too. On a still screen it waits 1.5 s a picture.
+    void Settle();
     // What the window shows before a pull: whether the game's continue countdown does,
     // and else the point a boss's point marker stands at (its sprite's top left corner),
     // when one shows: a patch of the common sprites' paper outside the cells of their
@@ -278,15 +297,19 @@ private:
     Sight Look();
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
     void Button(unsigned button, bool down) { XTestFakeButtonEvent(d_, button, down, CurrentTime); }
-    // A press seen by the game, then its release seen.
+    // A press read by the game, then its release, each as soon as the game can read it:
+    // at best a pull every second frame.
     void Pull(const std::function<void(bool)>& press)
     {
-        press(true);
+        Act(press, true);
+        Act(press, false);
+    }
+    void Act(const std::function<void(bool)>& press, bool down)
+    {
+        Settle();
+        press(down);
         XFlush(d_);
-        NextFrame();
-        press(false);
-        XFlush(d_);
-        NextFrame();
+        acted_ = Fingerprint();
     }
     void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -296,6 +319,11 @@ private:
     const bool hits_;
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
+    mutable std::mutex diaryMutex_;
+    std::string diary_;
+    std::atomic<int> framesSeen_{0};
+    // The picture shown just after the desk's last press or release, 0 once settled.
+    uint64_t acted_ = 0;
     std::thread thread_; // last: it starts at once
 };
 
@@ -319,18 +347,31 @@ uint64_t DeskPlayer::Fingerprint()
     return h;
 }
 
-void DeskPlayer::NextFrame(std::chrono::milliseconds limit)
+bool DeskPlayer::NextFrame(uint64_t before, std::chrono::milliseconds limit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
-    const uint64_t before = Fingerprint();
+    if (!before)
+        before = Fingerprint();
     while (!stop_ && std::chrono::steady_clock::now() < until) {
-        Sleep(50);
+        Sleep(10);
         if (Fingerprint() != before) {
-            // The next frame's board read follows the picture at once.
-            Sleep(150);
-            return;
+            ++framesSeen_;
+            return true;
         }
     }
+    return false;
+}
+
+void DeskPlayer::Settle()
+{
+    if (!acted_)
+        return;
+    const uint64_t now = Fingerprint();
+    if (now == acted_)
+        NextFrame(acted_);
+    else
+        NextFrame(now);
+    acted_ = 0;
 }
 
 DeskPlayer::Sight DeskPlayer::Look()
@@ -373,12 +414,45 @@ void DeskPlayer::Run()
     int markerShots = 0, starts = 0;
     bool holding = false, renewed = false;
     DeskErrands errands;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point stageFrom{}, fightFrom{};
+    Clock::duration looking{};
+    int looks = 0, fightShots = 0, fightMarkerShots = 0, fightFrames = 0;
+    auto seconds = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); };
+    auto note = [&](const std::string& line) {
+        std::lock_guard<std::mutex> lock(diaryMutex_);
+        diary_ += line;
+    };
+    auto fightSummary = [&] {
+        std::lock_guard<std::mutex> lock(diaryMutex_);
+        const size_t at = diary_.find("; the fight:");
+        diary_ = diary_.substr(0, at) + "; the fight: " + std::to_string(seconds(Clock::now() - fightFrom)) +
+                 " s, " + std::to_string(fightShots) + " pulls (" + std::to_string(fightMarkerShots) +
+                 " at a marker), " + std::to_string(framesSeen_ - fightFrames) + " frames seen, a look " +
+                 std::to_string(looks ? std::chrono::duration_cast<std::chrono::milliseconds>(looking).count() / looks
+                                      : 0) +
+                 " ms";
+    };
     for (int shot = 0; !stop_;) {
+        const Clock::time_point lookFrom = Clock::now();
         const Sight sight = Look();
+        if (lastStage_ && stageFrom == Clock::time_point{})
+            stageFrom = lookFrom;
         // The last boss's fight has begun: the sweep keeps to the middle from now on, and
         // the lives last read are those brought in.
-        if (sight.lastFight && !middle_.exchange(true))
+        if (sight.lastFight && !middle_.exchange(true)) {
             livesAtLastBoss_ = lives_.load();
+            fightFrom = lookFrom;
+            fightFrames = framesSeen_;
+            note("; the fight from " + std::to_string(seconds(fightFrom - stageFrom)) + " s");
+        }
+        if (middle_) {
+            looking += Clock::now() - lookFrom;
+            ++looks;
+        }
+        if (lastStage_ && sight.lives >= 0 && sight.lives != lives_)
+            note(" " + std::to_string(seconds(lookFrom - stageFrom)) + " s: " + std::to_string(sight.lives) +
+                 " lives (pull " + std::to_string(shots_) + ");");
         if (sight.lives >= 0) {
             lives_ = sight.lives;
             if (middle_ && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
@@ -408,6 +482,12 @@ void DeskPlayer::Run()
             x = sight.x, y = sight.y;
         bossShots_ += boss;
         zakoShots_ += sight.zako;
+        if (middle_) {
+            ++fightShots;
+            fightMarkerShots += boss;
+            if (fightShots % 16 == 0)
+                fightSummary();
+        }
         if (!hits_)
             offWindow();
         else if (w_)
@@ -816,7 +896,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
                              << "last boss came " << player.LivesAtLastBoss() << ", fewest read in its fight "
                              << player.FewestLivesInTheLastFight() << ", fire held for lives "
                              << player.HeldForLives() << " times; countdowns seen " << player.Countdowns()
-                             << ", continues booked " << backup.book.continues << ":\n" << out;
+                             << ", continues booked " << backup.book.continues << "; the last stage:"
+                             << player.LastStageDiary() << ":\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
     for (int stage = 0; stage < GAMESTAGEBANK_ROWS - 1; ++stage)
