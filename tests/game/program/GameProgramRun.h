@@ -190,13 +190,24 @@ inline WindowPicture ReadWindow(Display* d, Window w)
     out.height = a.height;
     out.rgb.resize(size_t(a.width) * size_t(a.height) * 3);
     uint8_t* to = out.rgb.data();
-    for (int y = 0; y < a.height; ++y)
+    // A 24-bit screen's pixels read in place as 32-bit words, blue first: a library call
+    // a pixel took as long as the image's transfer, and the desk reads the window before
+    // every pull.
+    const bool words = image->bits_per_pixel == 32 && image->byte_order == LSBFirst &&
+                       image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
+    for (int y = 0; y < a.height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(image->data) + size_t(y) * size_t(image->bytes_per_line);
         for (int x = 0; x < a.width; ++x, to += 3) {
+            if (words) {
+                to[0] = row[4 * x + 2], to[1] = row[4 * x + 1], to[2] = row[4 * x];
+                continue;
+            }
             const unsigned long p = XGetPixel(image, x, y);
             to[0] = uint8_t((p & image->red_mask) >> 16);
             to[1] = uint8_t((p & image->green_mask) >> 8);
             to[2] = uint8_t(p & image->blue_mask);
         }
+    }
     XDestroyImage(image);
     return out;
 }

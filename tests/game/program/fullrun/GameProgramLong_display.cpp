@@ -258,6 +258,8 @@ public:
     int HeldForLives() const { return heldForLives_; }
     // The times the continue countdown came up.
     int Countdowns() const { return countdowns_; }
+    // The trigger pulls, on the window and off it.
+    int Triggers() const { return triggers_; }
     // The last stage as the desk saw it, for the failure message: each change of the
     // lives read, with the seconds since the stage began and the pulls by then; then the
     // last fight's seconds, pulls (at a marker), the frames seen and the time a look
@@ -296,7 +298,11 @@ private:
     };
     Sight Look();
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
-    void Button(unsigned button, bool down) { XTestFakeButtonEvent(d_, button, down, CurrentTime); }
+    void Button(unsigned button, bool down)
+    {
+        triggers_ += button == 1 && down;
+        XTestFakeButtonEvent(d_, button, down, CurrentTime);
+    }
     // A press read by the game, then its release, each as soon as the game can read it:
     // at best a pull every second frame.
     void Pull(const std::function<void(bool)>& press)
@@ -321,7 +327,7 @@ private:
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
     mutable std::mutex diaryMutex_;
     std::string diary_;
-    std::atomic<int> framesSeen_{0};
+    std::atomic<int> framesSeen_{0}, triggers_{0};
     // The picture shown just after the desk's last press or release, 0 once settled.
     uint64_t acted_ = 0;
     std::thread thread_; // last: it starts at once
@@ -896,7 +902,9 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
                              << "last boss came " << player.LivesAtLastBoss() << ", fewest read in its fight "
                              << player.FewestLivesInTheLastFight() << ", fire held for lives "
                              << player.HeldForLives() << " times; countdowns seen " << player.Countdowns()
-                             << ", continues booked " << backup.book.continues << "; the last stage:"
+                             << ", continues booked " << backup.book.continues << "; trigger pulls "
+                             << player.Triggers() << ", the game booked " << backup.book.triggerPresses[0]
+                             << "; the last stage:"
                              << player.LastStageDiary() << ":\n" << out;
     const std::vector<int> modes = ModeLines(out);
     EXPECT_EQ(1, std::count(modes.begin(), modes.end(), 8)) << "one game: " << out;
