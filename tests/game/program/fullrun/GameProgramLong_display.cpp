@@ -218,10 +218,11 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // trigger (a pull hurries the countdown on) but presses start, with a coin before each
 // start after the first in case the credits ran out. Each press and each release is
 // held until the game has read the board after it (Settle), so a trigger is pulled
-// every second frame, as the fight tests' model of the desk pulls it. Every 24 shots the gun leaves the
-// window to reload, start pressed there too, and every fourth time the sub-weapon
-// button; four coins every 40 shots, one after a shot, keep credits for the continues;
-// both wait while the shots go at a marker, up to six shots (DeskErrands).
+// every second frame, as the fight tests' model of the desk pulls it. Every 24 shots
+// the gun leaves the window to reload, start pressed there too, and every fourth time
+// the sub-weapon button; four coins every 40 shots, one after a shot, keep credits for
+// the continues; both wait while the shots go at a marker, up to six shots
+// (DeskErrands).
 // The last boss's fight offers no continue: it is won on the lives brought into it,
 // and it may take up to six (kDeskLastFightLives). So in the last stage's rooms (the test
 // tells the desk when the stage begins; the desk knows the fight by the boss's life
