@@ -234,8 +234,9 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // rooms at the zako it sees, as a person does (a sweep brings few of them down, and they
 // strike), at their heads' cells, finding them by their figures' papers (DeskZakoAim),
 // and sweeps the whole window while none shows. In the fight the sweep keeps to the
-// middle half of the window, where the last boss stands. The game starts with four coins
-// and a start in the attract play.
+// middle half of the window, where the last boss stands, and takes nothing for a marker
+// (that boss shows none; its body's and its attackers' colours read like the marker's).
+// The game starts with four coins and a start in the attract play.
 class DeskPlayer {
 public:
     // `hits`: false for a desk that pulls every trigger off the window, never hitting.
@@ -268,7 +269,7 @@ public:
     std::string LastStageDiary() const
     {
         std::lock_guard<std::mutex> lock(diaryMutex_);
-        return diary_;
+        return diary_ + fight_;
     }
 
 private:
@@ -327,7 +328,7 @@ private:
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
     mutable std::mutex diaryMutex_;
-    std::string diary_;
+    std::string diary_, fight_;
     std::atomic<int> framesSeen_{0}, triggers_{0};
     // The picture shown just after the desk's last press or release, 0 once settled.
     uint64_t acted_ = 0;
@@ -391,9 +392,10 @@ DeskPlayer::Sight DeskPlayer::Look()
     // One search of the window's paper serves both reads.
     const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, rgb);
     s.countdown = DeskContinueShows(patches, p.width, p.height, rgb);
-    s.marker = !s.countdown && DeskMarkerAim(patches, &s.x, &s.y);
-    s.lives = DeskLives(p.width, p.height, rgb);
     s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
+    // The last boss shows no marker: what reads as one there is its body or its attackers.
+    s.marker = !s.countdown && !s.lastFight && !middle_ && DeskMarkerAim(patches, &s.x, &s.y);
+    s.lives = DeskLives(p.width, p.height, rgb);
     // In the last stage's rooms the desk aims at the zako it sees.
     s.zako = !s.countdown && !s.marker && lastStage_ && !middle_ && !s.lastFight &&
              DeskZakoAim(p.width, p.height, rgb, &s.x, &s.y);
@@ -432,8 +434,7 @@ void DeskPlayer::Run()
     };
     auto fightSummary = [&] {
         std::lock_guard<std::mutex> lock(diaryMutex_);
-        const size_t at = diary_.find("; the fight:");
-        diary_ = diary_.substr(0, at) + "; the fight: " + std::to_string(seconds(Clock::now() - fightFrom)) +
+        fight_ = "; the fight: " + std::to_string(seconds(Clock::now() - fightFrom)) +
                  " s, " + std::to_string(fightShots) + " pulls (" + std::to_string(fightMarkerShots) +
                  " at a marker), " + std::to_string(framesSeen_ - fightFrames) + " frames seen, a look " +
                  std::to_string(looks ? std::chrono::duration_cast<std::chrono::milliseconds>(looking).count() / looks
