@@ -217,7 +217,7 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // reload waited out. While the game's continue countdown shows, the desk pulls no
 // trigger (a pull hurries the countdown on) but presses start, with a coin before each
 // start after the first in case the credits ran out. Each press and each release is
-// held until the game has read the board after it (Settle), so a trigger is pulled
+// held until the game has read the board after it (Act), so a trigger is pulled
 // every second frame, as the fight tests' model of the desk pulls it. Every 24 shots
 // the gun leaves the window to reload, start pressed there too, and every fourth time
 // the sub-weapon button; four coins every 40 shots, one after a shot, keep credits for
@@ -269,7 +269,15 @@ public:
     std::string LastStageDiary() const
     {
         std::lock_guard<std::mutex> lock(diaryMutex_);
-        return diary_ + fight_;
+        if (!fight_.looks)
+            return diary_;
+        using std::chrono::duration_cast;
+        return diary_ + "; the fight: " +
+               std::to_string(duration_cast<std::chrono::seconds>(fight_.length).count()) + " s, " +
+               std::to_string(fight_.pulls) + " pulls (" + std::to_string(fight_.markerPulls) + " at a marker), " +
+               std::to_string(fight_.frames) + " frames seen, a look " +
+               std::to_string(duration_cast<std::chrono::milliseconds>(fight_.looking).count() / fight_.looks) +
+               " ms";
     }
 
 private:
@@ -277,17 +285,8 @@ private:
     void Run();
     // A cheap fingerprint of the window's picture: every eighth pixel of every eighth row.
     uint64_t Fingerprint();
-    // Holds until the window shows a picture other than `before` (by default, the one
-    // shown as the call begins), or `limit` on a still one; whether one came.
-    bool NextFrame(uint64_t before = 0, std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
-    // Holds until the game has read the board since the desk's last press or release:
-    // the board is read once a frame, as the frame's drawing is done, before its picture
-    // shows. So an act sent just after a new picture shows is read with the next frame,
-    // and once that frame's picture shows, the desk may act again at once. An act sent
-    // long after a picture showed may have missed the next read: if the new picture was
-    // there before the desk waited (a look at the window took most of a frame), the desk
-    // waits for the one after it too. On a still screen it waits 1.5 s a picture.
-    void Settle();
+    // Holds until the window shows a new picture after the call, or `limit` on a still one.
+    void NextFrame(std::chrono::milliseconds limit = std::chrono::milliseconds(1500));
     // What the window shows before a pull: whether the game's continue countdown does,
     // and else the point a boss's point marker stands at (its sprite's top left corner),
     // when one shows: a patch of the common sprites' paper outside the cells of their
@@ -312,12 +311,19 @@ private:
         Act(press, true);
         Act(press, false);
     }
+    // The game reads the board once a frame, as the frame's drawing is done, before its
+    // picture shows. So an act sent just after a new picture shows is read with the next
+    // frame, and once that frame's picture shows, the desk may act again at once. Each
+    // act after the first waits for a new picture from when the desk is ready for it:
+    // one that showed while the desk looked at the window may have come too soon after
+    // the last act to read it.
     void Act(const std::function<void(bool)>& press, bool down)
     {
-        Settle();
+        if (acted_)
+            NextFrame();
         press(down);
         XFlush(d_);
-        acted_ = Fingerprint();
+        acted_ = true;
     }
     void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
@@ -327,11 +333,16 @@ private:
     const bool hits_;
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
+    std::atomic<int> triggers_{0};
+    // The last stage's lives read, a change at a time, and the last fight's tally.
     mutable std::mutex diaryMutex_;
-    std::string diary_, fight_;
-    std::atomic<int> framesSeen_{0}, triggers_{0};
-    // The picture shown just after the desk's last press or release, 0 once settled.
-    uint64_t acted_ = 0;
+    std::string diary_;
+    struct FightTally {
+        std::chrono::steady_clock::duration length{}, looking{};
+        int looks = 0, pulls = 0, markerPulls = 0, frames = 0;
+    } fight_;
+    int framesSeen_ = 0;
+    bool acted_ = false;
     std::thread thread_; // last: it starts at once
 };
 
@@ -355,31 +366,17 @@ uint64_t DeskPlayer::Fingerprint()
     return h;
 }
 
-bool DeskPlayer::NextFrame(uint64_t before, std::chrono::milliseconds limit)
+void DeskPlayer::NextFrame(std::chrono::milliseconds limit)
 {
     const auto until = std::chrono::steady_clock::now() + limit;
-    if (!before)
-        before = Fingerprint();
+    const uint64_t before = Fingerprint();
     while (!stop_ && std::chrono::steady_clock::now() < until) {
         Sleep(10);
         if (Fingerprint() != before) {
             ++framesSeen_;
-            return true;
+            return;
         }
     }
-    return false;
-}
-
-void DeskPlayer::Settle()
-{
-    if (!acted_)
-        return;
-    const uint64_t now = Fingerprint();
-    if (now == acted_)
-        NextFrame(acted_);
-    else
-        NextFrame(now);
-    acted_ = 0;
 }
 
 DeskPlayer::Sight DeskPlayer::Look()
@@ -425,21 +422,11 @@ void DeskPlayer::Run()
     DeskErrands errands;
     using Clock = std::chrono::steady_clock;
     Clock::time_point stageFrom{}, fightFrom{};
-    Clock::duration looking{};
-    int looks = 0, fightShots = 0, fightMarkerShots = 0, fightFrames = 0;
+    int fightFrames = 0;
     auto seconds = [](Clock::duration d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); };
     auto note = [&](const std::string& line) {
         std::lock_guard<std::mutex> lock(diaryMutex_);
         diary_ += line;
-    };
-    auto fightSummary = [&] {
-        std::lock_guard<std::mutex> lock(diaryMutex_);
-        fight_ = "; the fight: " + std::to_string(seconds(Clock::now() - fightFrom)) +
-                 " s, " + std::to_string(fightShots) + " pulls (" + std::to_string(fightMarkerShots) +
-                 " at a marker), " + std::to_string(framesSeen_ - fightFrames) + " frames seen, a look " +
-                 std::to_string(looks ? std::chrono::duration_cast<std::chrono::milliseconds>(looking).count() / looks
-                                      : 0) +
-                 " ms";
     };
     for (int shot = 0; !stop_;) {
         const Clock::time_point lookFrom = Clock::now();
@@ -455,8 +442,9 @@ void DeskPlayer::Run()
             note("; the fight from " + std::to_string(seconds(fightFrom - stageFrom)) + " s");
         }
         if (middle_) {
-            looking += Clock::now() - lookFrom;
-            ++looks;
+            std::lock_guard<std::mutex> lock(diaryMutex_);
+            fight_.looking += Clock::now() - lookFrom;
+            ++fight_.looks;
         }
         if (lastStage_ && sight.lives >= 0 && sight.lives != lives_)
             note(" " + std::to_string(seconds(lookFrom - stageFrom)) + " s: " + std::to_string(sight.lives) +
@@ -491,10 +479,11 @@ void DeskPlayer::Run()
         bossShots_ += boss;
         zakoShots_ += sight.zako;
         if (middle_) {
-            ++fightShots;
-            fightMarkerShots += boss;
-            if (fightShots % 16 == 0)
-                fightSummary();
+            std::lock_guard<std::mutex> lock(diaryMutex_);
+            fight_.length = Clock::now() - fightFrom;
+            ++fight_.pulls;
+            fight_.markerPulls += boss;
+            fight_.frames = framesSeen_ - fightFrames;
         }
         if (!hits_)
             offWindow();
