@@ -45,6 +45,10 @@ namespace {
 
 // The game window at 640 x 480, where every screen takes its 4:3 banks.
 constexpr int kWalkWidth = 640, kWalkHeight = 480;
+// How often the game left alone is looked at: on a fast machine its game-over walk
+// lasts two seconds, its trail reads whole (no list ahead of it half drawn) for less
+// than half of one, and a read of the map takes about a tenth.
+constexpr std::chrono::milliseconds kWalkPoll{50};
 
 // Whether the advertise's two id lines start with "MAIN BD ID" and "BASE BD ID", each
 // character read back as its own glyph cell better than as any other glyph.
@@ -556,11 +560,12 @@ void WriteEasyBoard(const TempDir& dir, int lives = 9)
     dir.Write("state/sim/baseboard-sram.bin", board.Dir().Read(std::string(PL_SIM_SRAM_FILE).substr(1)));
 }
 
-// Looks at the output once a second until `done` says it is complete, the program
-// has ended or `limit` has passed; `look` (if any) is called each time with the output.
+// Looks at the output every `poll` until `done` says it is complete, the program has
+// ended or `limit` has passed; `look` (if any) is called each time with the output.
 // Answers whether `done` was reached.
 bool WaitLong(Started& game, std::chrono::minutes limit, const std::function<bool(const std::string&)>& done,
-              const std::function<void(const std::string&)>& look = {})
+              const std::function<void(const std::string&)>& look = {},
+              std::chrono::milliseconds poll = std::chrono::seconds(1))
 {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
@@ -572,7 +577,7 @@ bool WaitLong(Started& game, std::chrono::minutes limit, const std::function<boo
             return true;
         if (ended || std::chrono::steady_clock::now() - start > limit)
             return false;
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        std::this_thread::sleep_for(poll);
     }
 }
 
@@ -801,7 +806,8 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
             for (const auto& [list, pixels] : map.trailOn)
                 named = named && list < 8 && map.routesNamed.count(list);
             labelledFrames += named;
-        });
+        },
+        kWalkPoll);
     XCloseDisplay(d);
     XSetErrorHandler(nullptr);
     game.Signal(SIGTERM);
