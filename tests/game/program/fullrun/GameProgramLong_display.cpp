@@ -240,7 +240,8 @@ TEST(GameProgram, WalksTheWholeAttractLoopOnItsOwnScreens)
 // and sweeps the whole window while none shows. In the fight the sweep keeps to the
 // middle half of the window, where the last boss stands, and takes nothing for a marker
 // (that boss shows none; its body's and its attackers' colours read like the marker's).
-// The game starts with four coins and a start in the attract play.
+// The game starts with four coins and a start in the attract play; from the ending on
+// (the test tells the desk when it begins) no start is pressed and no coin put in.
 class DeskPlayer {
 public:
     // `hits`: false for a desk that pulls every trigger off the window, never hitting.
@@ -256,6 +257,10 @@ public:
     int ZakoShots() const { return zakoShots_; }
     // The last stage has begun.
     void LastStageBegan() { lastStage_ = true; }
+    // The game's ending has begun: as a person done with the game, the desk presses start
+    // no more and puts in no more coins, for a start in the ranking that follows would
+    // begin a new game on the credits left. Its pulls go on (they enter the name).
+    void EndingBegan() { ending_ = true; }
     // The lives last read off the HUD as the last boss came, and the fewest read since
     // (-1 for none read).
     int LivesAtLastBoss() const { return livesAtLastBoss_; }
@@ -333,7 +338,7 @@ private:
 
     Display* d_ = nullptr;
     Window w_ = 0;
-    std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false};
+    std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false}, ending_{false};
     const bool hits_;
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
@@ -506,12 +511,13 @@ void DeskPlayer::Run()
             offWindow();
             Pull([&](bool down) {
                 Button(1, down);
-                Key(XK_1, down);
+                if (!ending_)
+                    Key(XK_1, down);
                 if (due.subWeapon)
                     Button(3, down);
             });
         }
-        if (due.coin)
+        if (due.coin && !ending_)
             coins(1);
     }
     XCloseDisplay(d_);
@@ -888,6 +894,8 @@ TEST(GameProgram, PlaysAWholeGameToTheRanking)
         [&](const std::string& out) {
             if (!StagePart(out, GAMESTAGEBANK_ROWS - 2).empty())
                 player.LastStageBegan();
+            if (NthLine(out, BankEntry(63), 1) != std::string::npos)
+                player.EndingBegan();
         });
     game.Signal(SIGTERM);
     EXPECT_EQ(0, game.Wait()) << game.Out();
