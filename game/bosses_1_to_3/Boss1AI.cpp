@@ -119,26 +119,36 @@ int ShotGroup(int block)
 // ---- Tables ----
 
 #define ST1_END {-1, -1, 0, -1}
-const St1BossMotionRow St1Boss_PRESTARTtbl[] = {{42, -1, 2000, 100}, ST1_END};
-const St1BossMotionRow St1Boss_AREA01tbla[] = {{42, -1, 0, 3}, {16, 0, 0, 1}, {17, 2, 0, 1}, {18, 1, 3000, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA01tblb[] = {{14, -1, 0, 1}, {42, -1, 0, 3}, {16, 0, 0, 1},
-                                               {17, 2, 0, 1},  {18, 1, 3000, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA01tblc[] = {{42, -1, 0, 3}, {16, 0, 0, 1}, {17, 2, 0, 1}, {18, 1, 3000, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA01Release[] = {{19, -1, 1, 1}, {40, -1, 0, 10000}, ST1_END};
-const St1BossMotionRow St1Boss_AREA03tbl[] = {{26, 10, 2, 1}, {27, -1, 0, 1}, {28, -1, 0, 1}, {29, -1, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA03Release[] = {{29, -1, 1, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA04tbl04a[] = {{14, -1, 0, 1}, {42, -1, 0, 3}, {20, 500, 0, 1},
-                                                 {22, -1, 0, 1}, {23, -1, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA04tbl04b[] = {{42, -1, 0, 3}, {20, 500, 0, 1}, {22, -1, 0, 1}, {23, -1, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA04Release[] = {{24, -1, 1, 1}, {40, -1, 0, 10000}, ST1_END};
-const St1BossMotionRow St1Boss_AREA06tbl03a[] = {{44, -1, 0, 4}, {25, 40, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA06tbl03b[] = {{44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA06tbl03c[] = {{13, -1, 0, 1}, {44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_AREA06tbl03d[] = {{44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
-const St1BossMotionRow St1Boss_02Down[] = {{32, -1, 1, 1}, {44, -1, 0, 3}, ST1_END};
-const St1BossMotionRow St1Boss_SUBWEAPONtblL[] = {{35, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
-const St1BossMotionRow St1Boss_SUBWEAPONtblC[] = {{34, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
-const St1BossMotionRow St1Boss_SUBWEAPONtblR[] = {{36, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_PRESTARTtbl[] = {{42, -1, 2000, 100}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA01tbla[] = {
+    {42, -1, 0, 3}, {16, 0, 0, 1}, {17, 2, 0, 1}, {18, 1, 3000, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA01tblb[] = {
+    {14, -1, 0, 1}, {42, -1, 0, 3}, {16, 0, 0, 1}, {17, 2, 0, 1}, {18, 1, 3000, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA01tblc[] = {
+    {42, -1, 0, 3}, {16, 0, 0, 1}, {17, 2, 0, 1}, {18, 1, 3000, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA01Release[] = {{19, -1, 1, 1}, {40, -1, 0, 10000}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA03tbl[] = {
+    {26, 10, 2, 1}, {27, -1, 0, 1}, {28, -1, 0, 1}, {29, -1, 0, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA03Release[] = {{29, -1, 1, 1}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA04tbl04a[] = {
+    {14, -1, 0, 1}, {42, -1, 0, 3}, {20, 500, 0, 1}, {22, -1, 0, 1}, {23, -1, 0, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA04tbl04b[] = {
+    {42, -1, 0, 3}, {20, 500, 0, 1}, {22, -1, 0, 1}, {23, -1, 0, 1}, ST1_END
+};
+const St1BossMotionRow CST1BOSSAI::m_AREA04Release[] = {{24, -1, 1, 1}, {40, -1, 0, 10000}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA06tbl03a[] = {{44, -1, 0, 4}, {25, 40, 0, 1}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA06tbl03b[] = {{44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA06tbl03c[] = {{13, -1, 0, 1}, {44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_AREA06tbl03d[] = {{44, -1, 0, 3}, {25, 40, 0, 1}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_02Down[] = {{32, -1, 1, 1}, {44, -1, 0, 3}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_SUBWEAPONtblL[] = {{35, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_SUBWEAPONtblC[] = {{34, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
+const St1BossMotionRow CST1BOSSAI::m_SUBWEAPONtblR[] = {{36, -1, 1, 3}, {40, -1, 0, 10000}, ST1_END};
 #undef ST1_END
 
 const float St1BossVitalTbl[2][3][16] = {
@@ -188,8 +198,8 @@ int CST1BOSSAIMgr_IsEatSubweapon(float aimX, int player, unsigned flag)
 // ---- Creation ----
 
 CST1BOSSAI::CST1BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot)
-    : CBossBase(parent, param, slot), m_Sound(this), m_Disabled(1), m_pMotionRow(St1Boss_PRESTARTtbl),
-      m_pCountRow(St1Boss_PRESTARTtbl), m_BlockNo(0), m_EntrySync(180.0f), m_CancelAmount(0.0f), m_CancelScale(1.0f),
+    : CBossBase(parent, param, slot), m_Sound(this), m_Disabled(1), m_pMotionRow(m_PRESTARTtbl),
+      m_pCountRow(m_PRESTARTtbl), m_BlockNo(0), m_EntrySync(180.0f), m_CancelAmount(0.0f), m_CancelScale(1.0f),
       m_MotionStart(0.0f), m_MotionLoops(0), m_LocalState(0), m_PrevLocalState(-1), m_AreaStep(0), m_Cancelled(0),
       m_CamFrame(0.0f), m_EatTestFrame(0.0f), m_MotionNo(-1), m_CatchStep(0), m_Immortal(0), m_WeakOpened(0),
       m_WorkPos(m_Pos), m_Thrower(0), m_CatchReleased(0), m_BackFromSwallow(0), m_Swallowed(0), m_ShowReq(0),
@@ -495,7 +505,7 @@ void CST1BOSSAI::ReleaseCatchMsg()
     case ST1BOSS_AREA03:
         m_AreaStep = 1;
         BossMgr_BossCatchCancel();
-        StartPlaylist(St1Boss_AREA03Release);
+        StartPlaylist(m_AREA03Release);
         m_Main.m_nLoopCount = 1;
         PlMgr_SendMessage(0, kMsgCatchEnd, 0, 0);
         PlMgr_SendMessage(1, kMsgCatchEnd, 0, 0);
@@ -628,7 +638,7 @@ void CST1BOSSAI::Cancel(int part)
         StartByTiming(kFlinchMotion, ST1BOSSTIME_CONTINUE);
     } else if (m_MotionNo == kDownFromMotion) {
         SnapOntoLine();
-        StartPlaylist(St1Boss_02Down);
+        StartPlaylist(m_02Down);
     }
 }
 
@@ -720,8 +730,8 @@ int CST1BOSSAI::IsEatSubweapon(float aimX, int player, unsigned)
         stepKnown = true;
         if (w.state != m_State || w.block != m_BlockNo || !(f > w.from || w.from < 0.0f) || !(f < w.to))
             continue;
-        StartPlaylist(aimX < kAimLeft ? St1Boss_SUBWEAPONtblR
-                                      : aimX > kAimRight ? St1Boss_SUBWEAPONtblL : St1Boss_SUBWEAPONtblC);
+        StartPlaylist(aimX < kAimLeft ? m_SUBWEAPONtblR
+                                      : aimX > kAimRight ? m_SUBWEAPONtblL : m_SUBWEAPONtblC);
         SnapOntoLine();
         m_SwallowReturn = m_State;
         SetState(ST1BOSS_SUBWEAPON, STATELV_NORMAL);
@@ -754,7 +764,7 @@ void CST1BOSSAI::ST1BOSS_PRESTART_Init()
     m_Rot.y = 0;
     m_MotionNo = -1;
     m_MotionLoops = 0;
-    StartPlaylist(St1Boss_PRESTARTtbl);
+    StartPlaylist(m_PRESTARTtbl);
 }
 
 void CST1BOSSAI::ST1BOSS_PRESTART_Exec()

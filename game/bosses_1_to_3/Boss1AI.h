@@ -195,6 +195,25 @@ public:
     static CST1BOSSAI* ms_pCST1BOSSAI;
     static int32_t s_iGachatimes;
     static CST1BOSSACR_SLAVER* spSlaver;
+    // The motion playlists, each ended by a row with motion -1.
+    static const St1BossMotionRow m_PRESTARTtbl[];
+    static const St1BossMotionRow m_AREA01tbla[];
+    static const St1BossMotionRow m_AREA01tblb[];
+    static const St1BossMotionRow m_AREA01tblc[];
+    static const St1BossMotionRow m_AREA01Release[];
+    static const St1BossMotionRow m_AREA03tbl[];
+    static const St1BossMotionRow m_AREA03Release[];
+    static const St1BossMotionRow m_AREA04tbl04a[];
+    static const St1BossMotionRow m_AREA04tbl04b[];
+    static const St1BossMotionRow m_AREA04Release[];
+    static const St1BossMotionRow m_AREA06tbl03a[];
+    static const St1BossMotionRow m_AREA06tbl03b[];
+    static const St1BossMotionRow m_AREA06tbl03c[];
+    static const St1BossMotionRow m_AREA06tbl03d[];
+    static const St1BossMotionRow m_02Down[];
+    static const St1BossMotionRow m_SUBWEAPONtblL[];
+    static const St1BossMotionRow m_SUBWEAPONtblC[];
+    static const St1BossMotionRow m_SUBWEAPONtblR[];
 
 private:
     void StartRowMotion(int motion, float offset);
@@ -238,25 +257,6 @@ private:
     void Area03Exec();
     void Area06Kick();
 };
-
-extern const St1BossMotionRow St1Boss_PRESTARTtbl[];
-extern const St1BossMotionRow St1Boss_AREA01tbla[];
-extern const St1BossMotionRow St1Boss_AREA01tblb[];
-extern const St1BossMotionRow St1Boss_AREA01tblc[];
-extern const St1BossMotionRow St1Boss_AREA01Release[];
-extern const St1BossMotionRow St1Boss_AREA03tbl[];
-extern const St1BossMotionRow St1Boss_AREA03Release[];
-extern const St1BossMotionRow St1Boss_AREA04tbl04a[];
-extern const St1BossMotionRow St1Boss_AREA04tbl04b[];
-extern const St1BossMotionRow St1Boss_AREA04Release[];
-extern const St1BossMotionRow St1Boss_AREA06tbl03a[];
-extern const St1BossMotionRow St1Boss_AREA06tbl03b[];
-extern const St1BossMotionRow St1Boss_AREA06tbl03c[];
-extern const St1BossMotionRow St1Boss_AREA06tbl03d[];
-extern const St1BossMotionRow St1Boss_02Down[];
-extern const St1BossMotionRow St1Boss_SUBWEAPONtblL[];
-extern const St1BossMotionRow St1Boss_SUBWEAPONtblC[];
-extern const St1BossMotionRow St1Boss_SUBWEAPONtblR[];
 
 // The shot damage by [table][group][dynamic difficulty].
 extern const float St1BossVitalTbl[2][3][16];

@@ -102,16 +102,16 @@ struct SKickPlace {
 };
 const SKickPlace kKickPlaces[2][4] = {
     {
-        {2, 104.0f, 47.734547f, 244.01727f, 1, -3.0f, 1, -1, St1Boss_AREA06tbl03a, 104.0f, 12},
-        {5, 94.0f, -5.2242f, -150.78162f, 1, 1.5f, 1, -1, St1Boss_AREA06tbl03a, 94.0f, 12},
-        {6, 104.0f, 5.2242f, 149.63712f, 0, 0.0f, 1, kYawBack, St1Boss_AREA06tbl03a, 104.0f, 12},
-        {8, 190.0f, -78.64789f, -68.55839f, 1, 80.0f, 0, 0, St1Boss_AREA06tbl03c, 190.0f, 11},
+        {2, 104.0f, 47.734547f, 244.01727f, 1, -3.0f, 1, -1, CST1BOSSAI::m_AREA06tbl03a, 104.0f, 12},
+        {5, 94.0f, -5.2242f, -150.78162f, 1, 1.5f, 1, -1, CST1BOSSAI::m_AREA06tbl03a, 94.0f, 12},
+        {6, 104.0f, 5.2242f, 149.63712f, 0, 0.0f, 1, kYawBack, CST1BOSSAI::m_AREA06tbl03a, 104.0f, 12},
+        {8, 190.0f, -78.64789f, -68.55839f, 1, 80.0f, 0, 0, CST1BOSSAI::m_AREA06tbl03c, 190.0f, 11},
     },
     {
-        {2, -1.0f, 5.38f, 120.2379f, 0, 0.0f, 0, -1, St1Boss_AREA06tbl03b, -1.0f, 12},
-        {5, -1.0f, -4.8f, -119.29895f, 0, 0.0f, 0, -1, St1Boss_AREA06tbl03b, -1.0f, 12},
-        {6, -1.0f, 5.694824f, 117.105255f, 0, 0.0f, 0, -1, St1Boss_AREA06tbl03b, -1.0f, 12},
-        {8, -1.0f, -4.625366f, -117.70029f, 0, 0.0f, 0, -1, St1Boss_AREA06tbl03d, -1.0f, 12},
+        {2, -1.0f, 5.38f, 120.2379f, 0, 0.0f, 0, -1, CST1BOSSAI::m_AREA06tbl03b, -1.0f, 12},
+        {5, -1.0f, -4.8f, -119.29895f, 0, 0.0f, 0, -1, CST1BOSSAI::m_AREA06tbl03b, -1.0f, 12},
+        {6, -1.0f, 5.694824f, 117.105255f, 0, 0.0f, 0, -1, CST1BOSSAI::m_AREA06tbl03b, -1.0f, 12},
+        {8, -1.0f, -4.625366f, -117.70029f, 0, 0.0f, 0, -1, CST1BOSSAI::m_AREA06tbl03d, -1.0f, 12},
     },
 };
 
@@ -153,23 +153,23 @@ void CST1BOSSAI::SetLocalState(int state)
     switch (state) {
     case 3:
         if (m_BlockNo == 0)
-            from = St1Boss_AREA01tbla + 1;
+            from = m_AREA01tbla + 1;
         else if (m_BlockNo == 4)
-            from = m_Variant01 ? St1Boss_AREA01tblc + 1 : St1Boss_AREA01tblb + 2;
+            from = m_Variant01 ? m_AREA01tblc + 1 : m_AREA01tblb + 2;
         break;
     case 5:
         if (m_BlockNo == 1)
-            from = St1Boss_AREA03tbl;
+            from = m_AREA03tbl;
         break;
     case 9:
         if (m_BlockNo == 3 || m_BlockNo == 7)
-            from = m_Variant04 ? St1Boss_AREA04tbl04b + 1 : St1Boss_AREA04tbl04a + 2;
+            from = m_Variant04 ? m_AREA04tbl04b + 1 : m_AREA04tbl04a + 2;
         break;
     case 13:
         if (m_BlockNo == 2 || m_BlockNo == 5 || m_BlockNo == 6)
-            from = m_Variant06 ? St1Boss_AREA06tbl03b + 1 : St1Boss_AREA06tbl03a + 1;
+            from = m_Variant06 ? m_AREA06tbl03b + 1 : m_AREA06tbl03a + 1;
         else if (m_BlockNo == 8)
-            from = m_Variant06 ? St1Boss_AREA06tbl03d + 1 : St1Boss_AREA06tbl03c + 2;
+            from = m_Variant06 ? m_AREA06tbl03d + 1 : m_AREA06tbl03c + 2;
         break;
     default: break;
     }
@@ -345,7 +345,7 @@ void CST1BOSSAI::CalcOneHandedSetPos()
         m_WorkPos.Add(&m_AreaMove[0]);
         m_WorkPos.w = 1.0f;
         m_Cancelled = 0;
-        m_pCountRow = St1Boss_AREA01tbla;
+        m_pCountRow = m_AREA01tbla;
         m_AreaStep = 0;
         m_CatchStep = 0;
         StartTimed(42, 0.0f, 3, m_CamFrame);
@@ -362,7 +362,7 @@ void CST1BOSSAI::CalcOneHandedSetPos()
         CalcAreaMoveVal(ST1BOSS_AREANO_01);
         m_WorkPos.Add(&m_AreaMove[1]);
         m_WorkPos.w = 1.0f;
-        m_pCountRow = St1Boss_AREA01tblb;
+        m_pCountRow = m_AREA01tblb;
         StartTimed(14, m_CamFrame, 1, 0.0f);
         SetLocalState(1);
         return;
@@ -370,7 +370,7 @@ void CST1BOSSAI::CalcOneHandedSetPos()
     PlaceRoot(FromCamera(5.74f, -102.46295f));
     m_WorkPos.Add(&m_AreaMove[2]);
     m_WorkPos.w = 1.0f;
-    m_pCountRow = St1Boss_AREA01tblc;
+    m_pCountRow = m_AREA01tblc;
     StartTimed(42, m_CamFrame, 3, 0.0f);
     SetLocalState(2);
     OffImmortal(1);
@@ -412,7 +412,7 @@ void CST1BOSSAI::Area01Grab()
         break;
     case 2:
         if (step == ST01ABLOCK0103 || step == ST01ABLOCK0503) {
-            StartPlaylist(St1Boss_AREA01Release);
+            StartPlaylist(m_AREA01Release);
             m_CatchStep = 0x14;
         }
         break;
@@ -640,7 +640,7 @@ void CST1BOSSAI::CalcTwoHandedSetPos()
         CalcAreaMoveVal(ST1BOSS_AREANO_04);
         m_WorkPos.x += m_AreaMove[0].z;
         m_WorkPos.z -= m_AreaMove[0].x;
-        m_pCountRow = St1Boss_AREA04tbl04a;
+        m_pCountRow = m_AREA04tbl04a;
         // The walk-in joins 120 frames into its motion.
         StartTimed(14, m_CamFrame, 1, m_CamFrame - 170.0f + 120.0f);
         SetLocalState(7);
@@ -648,7 +648,7 @@ void CST1BOSSAI::CalcTwoHandedSetPos()
     }
     PlaceRoot(block3 ? FromCamera(-103.8987f, -6.0f) : FromCamera(-103.8987f, -5.5f));
     m_WorkPos.x += m_AreaMove[1].z;
-    m_pCountRow = St1Boss_AREA04tbl04b;
+    m_pCountRow = m_AREA04tbl04b;
     StartTimed(42, m_CamFrame, 3, m_CamFrame - 340.0f);
     SetLocalState(8);
     OffImmortal(1);
@@ -684,7 +684,7 @@ void CST1BOSSAI::Area04Grab()
         break;
     case 2:
         if (step == ST01ABLOCK0403 || step == ST01ABLOCK0803) {
-            StartPlaylist(St1Boss_AREA04Release);
+            StartPlaylist(m_AREA04Release);
             m_CatchStep = 0x14;
         }
         break;

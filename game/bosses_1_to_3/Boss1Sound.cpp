@@ -14,16 +14,8 @@
 
 namespace {
 
-// Camera frames of the footsteps, one table per block.
-constexpr float kFootArea01[] = {0, 24, 49, 73, 100, 124, 149, 173, 200, 224, 249, 273, 350};
-constexpr float kFootM05[] = {220, 240, 274, 316, 354, 384, 408, 434, 464, 490, 510, 534, 560, 590, 614, 640, 660, 686};
-constexpr float kFootArea03[] = {28, 78, 128, 178};
-constexpr float kFootM04[] = {200, 220, 256, 296, 336, 370, 390, 416, 444, 464, 490, 516, 542, 570, 590, 620};
-constexpr float kFootM03[] = {152, 182, 228, 266, 314, 354, 400, 440, 700, 740};
-constexpr float kFootM06[] = {152, 182, 228, 266, 314, 354, 400, 440, 700, 740};
-constexpr float kFootM07[] = {184, 228, 268, 316, 356, 400, 440, 700, 740};
-constexpr float kFootM09[] = {240, 280, 314, 350, 400, 440, 484, 528, 570, 610, 870, 910};
-static_assert(std::size(kFootM05) <= ST1BOSSSOUND_FOOT_MAX && std::size(kFootM04) <= ST1BOSSSOUND_FOOT_MAX);
+// The footstep tables (camera frames, one per block) live in the area Exec that
+// steps them.
 
 // The feet: even table entries step with the one, odd with the other.
 constexpr int kFootNodes[2] = {7, 15};
@@ -39,7 +31,7 @@ constexpr Voice kVoiceArea04 = {69, 100.0f, 0x100BD};
 constexpr Voice kVoiceBlock06 = {67, 180.0f, 0x10046};
 constexpr Voice kVoiceBlock07 = {70, 100.0f, 0x100BE};
 
-// Area 01's frames for its two blocks.
+// Area 01's frames for one of its two blocks.
 struct Area01 {
     int steps[3];
     const float* foot;
@@ -47,12 +39,8 @@ struct Area01 {
     float grrr, bite, howl, splash;
 };
 constexpr float kReleasedStep01 = 35.0f;
-const Area01 kArea01[2] = {
-    {{ST01ABLOCK0101, ST01ABLOCK0102, ST01ABLOCK0103}, kFootArea01, int(std::size(kFootArea01)), 420, 660, 800, 780},
-    {{ST01ABLOCK0501, ST01ABLOCK0502, ST01ABLOCK0503}, kFootM05, int(std::size(kFootM05)), 780, 1020, 1160, 1140},
-};
 
-// Area 06's blocks.
+// One block of area 06.
 struct Area06 {
     int block;
     int steps[2];
@@ -61,12 +49,6 @@ struct Area06 {
     const Voice* voice; // null: none
     int voiceStep;      // 0: either step
     float voiceFrom;
-};
-const Area06 kArea06[4] = {
-    {2, {ST01ABLOCK0301, ST01ABLOCK0302}, kFootM03, int(std::size(kFootM03)), nullptr, 0, 0.0f},
-    {5, {ST01ABLOCK0601, ST01ABLOCK0602}, kFootM06, int(std::size(kFootM06)), &kVoiceBlock06, 0, 30.0f},
-    {6, {ST01ABLOCK0701, ST01ABLOCK0702}, kFootM07, int(std::size(kFootM07)), &kVoiceBlock07, ST01ABLOCK0701, 80.0f},
-    {8, {ST01ABLOCK0901, ST01ABLOCK0902}, kFootM09, int(std::size(kFootM09)), &kVoiceBlock06, 0, 30.0f},
 };
 
 void Play(int id) { SoundMgr_SePlay(id, 1.0f); }
@@ -212,6 +194,15 @@ void CST1BOSSSOUND::SoundAREA0102Init() { ClearAreaFlags(); }
 
 void CST1BOSSSOUND::SoundAREA0102Exec(float frame, unsigned int released, int block, unsigned int)
 {
+    static constexpr float fFootTbl[] = {0, 24, 49, 73, 100, 124, 149, 173, 200, 224, 249, 273, 350};
+    static constexpr float fFootTbl_m05[] = {220, 240, 274, 316, 354, 384, 408, 434, 464,
+                                             490, 510, 534, 560, 590, 614, 640, 660, 686};
+    static_assert(std::size(fFootTbl_m05) <= ST1BOSSSOUND_FOOT_MAX);
+    static const Area01 kArea01[2] = {
+        {{ST01ABLOCK0101, ST01ABLOCK0102, ST01ABLOCK0103}, fFootTbl, int(std::size(fFootTbl)), 420, 660, 800, 780},
+        {{ST01ABLOCK0501, ST01ABLOCK0502, ST01ABLOCK0503}, fFootTbl_m05, int(std::size(fFootTbl_m05)), 780, 1020,
+         1160, 1140},
+    };
     const Area01* a = block == 0 ? &kArea01[0] : block == 4 ? &kArea01[1] : nullptr;
     if (!a)
         return;
@@ -239,9 +230,10 @@ void CST1BOSSSOUND::SoundAREA03Init() { ClearAreaFlags(); }
 
 void CST1BOSSSOUND::SoundAREA03Exec(float frame, unsigned int released)
 {
+    static constexpr float fFootTbl[] = {28, 78, 128, 178};
     const int step = BossMgr_GetBossStageState();
     if (step == ST01ABLOCK0201) {
-        Footsteps(kFootArea03, int(std::size(kFootArea03)), frame);
+        Footsteps(fFootTbl, int(std::size(fFootTbl)), frame);
         Once(&m_bChainStop, frame >= 130.0f, &CST1BOSSSOUND::StopChain);
         VoiceLine(frame, 350.0f, kVoiceArea03.text, kVoiceArea03.display, kVoiceArea03.stream);
     } else if (step == ST01ABLOCK0202) {
@@ -260,9 +252,12 @@ void CST1BOSSSOUND::SoundAREA04ABInit() { ClearAreaFlags(); }
 
 void CST1BOSSSOUND::SoundAREA04ABExec(float frame, unsigned int released, unsigned int, unsigned int replay)
 {
+    static constexpr float fFootTbl_m04[] = {200, 220, 256, 296, 336, 370, 390, 416,
+                                             444, 464, 490, 516, 542, 570, 590, 620};
+    static_assert(std::size(fFootTbl_m04) <= ST1BOSSSOUND_FOOT_MAX);
     const int step = BossMgr_GetBossStageState();
     if (step == ST01ABLOCK0401 || step == ST01ABLOCK0801) {
-        Footsteps(kFootM04, int(std::size(kFootM04)), frame);
+        Footsteps(fFootTbl_m04, int(std::size(fFootTbl_m04)), frame);
         if (step == ST01ABLOCK0401 && !replay)
             VoiceLine(frame, 80.0f, kVoiceArea04.text, kVoiceArea04.display, kVoiceArea04.stream);
         Once(&m_bGrrr, frame >= 700.0f, &CST1BOSSSOUND::PlayGrrr);
@@ -287,6 +282,17 @@ void CST1BOSSSOUND::SoundAREA0607Init() { ClearAreaFlags(); }
 
 void CST1BOSSSOUND::SoundAREA0607Exec(float frame, unsigned int, unsigned int, int block, unsigned int replay)
 {
+    static constexpr float fFootTbl_m03[] = {152, 182, 228, 266, 314, 354, 400, 440, 700, 740};
+    static constexpr float fFootTbl_m06[] = {152, 182, 228, 266, 314, 354, 400, 440, 700, 740};
+    static constexpr float fFootTbl_m07[] = {184, 228, 268, 316, 356, 400, 440, 700, 740};
+    static constexpr float fFootTbl_m09[] = {240, 280, 314, 350, 400, 440, 484, 528, 570, 610, 870, 910};
+    static const Area06 kArea06[4] = {
+        {2, {ST01ABLOCK0301, ST01ABLOCK0302}, fFootTbl_m03, int(std::size(fFootTbl_m03)), nullptr, 0, 0.0f},
+        {5, {ST01ABLOCK0601, ST01ABLOCK0602}, fFootTbl_m06, int(std::size(fFootTbl_m06)), &kVoiceBlock06, 0, 30.0f},
+        {6, {ST01ABLOCK0701, ST01ABLOCK0702}, fFootTbl_m07, int(std::size(fFootTbl_m07)), &kVoiceBlock07,
+         ST01ABLOCK0701, 80.0f},
+        {8, {ST01ABLOCK0901, ST01ABLOCK0902}, fFootTbl_m09, int(std::size(fFootTbl_m09)), &kVoiceBlock06, 0, 30.0f},
+    };
     const int step = BossMgr_GetBossStageState();
     for (const Area06& a : kArea06) {
         if (a.block != block || (step != a.steps[0] && step != a.steps[1]))

@@ -171,7 +171,7 @@ void CZN03AAI::MainOut_Extend()
         if (!tank) {
             m_bCarrying = 0;
         } else if (m_State == ZN03A_DEAD && !m_bTankDetached) {
-            TankCapsule(*tank, ZN03A_CAP_WITH_MOTION);
+            TankCapsule(*tank, m_CapWithMotion);
             KfMatrixNNGL world;
             CalcMatrix(world);
             tank->SetFrame(GetFrameNo(), &world);
@@ -188,7 +188,7 @@ void CZN03AAI::MainOut_Extend()
             const KfVectorNNGL xAxis = KfDirection(1.0f, 0.0f, 0.0f);
             KfCreateQuaternion(&xTurn, &xAxis, ZN03A_TANK_TURN_X);
             KfMulQuaternion(&rot, &xTurn, &handRot);
-            TankCapsule(*tank, ZN03A_CAP_WITHOUT_MOTION);
+            TankCapsule(*tank, m_CapWithOutMotion);
             tank->DetachMotion();
             tank->m_Pos = at;
             tank->m_Rot = rot;

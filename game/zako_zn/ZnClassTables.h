@@ -258,8 +258,8 @@ constexpr float ZN03A_TANK_OFFSET[3] = {-7.0f, 3.0f, -3.7f};
 constexpr int32_t ZN03A_TANK_TURN_X = 21845;
 // The tank's capsule (end A x y z w, end B x y z w, radius) while it plays its own
 // motion with the body and while it sits in the hand.
-constexpr float ZN03A_CAP_WITH_MOTION[9] = {3.5f, 1.5f, 0.0f, 1.0f, 2.0f, 1.5f, 0.0f, 1.0f, 2.0f};
-constexpr float ZN03A_CAP_WITHOUT_MOTION[9] = {12.5f, 5.0f, 0.0f, 1.0f, 11.0f, 5.0f, 0.0f, 1.0f, 2.0f};
+constexpr float m_CapWithMotion[9] = {3.5f, 1.5f, 0.0f, 1.0f, 2.0f, 1.5f, 0.0f, 1.0f, 2.0f};
+constexpr float m_CapWithOutMotion[9] = {12.5f, 5.0f, 0.0f, 1.0f, 11.0f, 5.0f, 0.0f, 1.0f, 2.0f};
 // The effects: the type's set, their node and the effect numbers.
 constexpr int32_t ZN03A_EFFECT_SET = 8;
 constexpr int32_t ZN03A_EFFECT_NODE = 39;

@@ -364,7 +364,7 @@ TEST_F(St1BossTest, CancelFlinchesByMotionOntoTheAreasLine)
         EXPECT_FLOAT_EQ(c.x, b->m_Pos.x);
         EXPECT_FLOAT_EQ(c.z, b->m_Pos.z);
         if (c.motion2 == 32) {
-            EXPECT_EQ(St1Boss_02Down + 1, b->m_pMotionRow);
+            EXPECT_EQ(CST1BOSSAI::m_02Down + 1, b->m_pMotionRow);
         }
         delete b;
     }

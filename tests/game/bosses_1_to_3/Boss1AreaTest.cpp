@@ -204,37 +204,37 @@ TEST_F(St1AreaTest, PlacementsStandTheBossAgainstTheCameraOrItsWorkPosition)
     };
     const Case cases[] = {
         {"block 0", ST1BOSS_AREA01, 0, 0, 30.0f, false, 0, 0, 0, 0.0f, -1, P(0, 0, 355.5356f), 42, 3, 2, 30.0f, false,
-         St1Boss_AREA01tbla},
+         CST1BOSSAI::m_AREA01tbla},
         {"block 0 again", ST1BOSS_AREA01, 0, 1, 30.0f, false, 0, 0, 0, 0.0f, -1, P(0, 0, 355.5356f), 42, 3, 2, 30.0f,
-         true, St1Boss_AREA01tbla},
+         true, CST1BOSSAI::m_AREA01tbla},
         {"block 4 a", ST1BOSS_AREA01, 4, 0, 190.0f, true, -78.01691f, -68.52545f, 0, 83.3746f, 0,
-         P(83.3746f, 0, 447.7669f), 14, 1, 1, 0.0f, false, St1Boss_AREA01tblb},
+         P(83.3746f, 0, 447.7669f), 14, 1, 1, 0.0f, false, CST1BOSSAI::m_AREA01tblb},
         {"block 4 b", ST1BOSS_AREA01, 4, 1, 50.0f, true, 5.74f, -102.46295f, -1, 0.0f, -1, P(0, 0, 355.5356f), 42, 3, 2,
-         0.0f, true, St1Boss_AREA01tblc},
+         0.0f, true, CST1BOSSAI::m_AREA01tblc},
         {"block 3 a", ST1BOSS_AREA04, 3, 0, 170.0f, true, -62.27411f, 78.015564f, 2, -83.3746f, 0x4000,
-         P(446.58063f, 0, -83.3746f), 14, 1, 7, -1.0f, false, St1Boss_AREA04tbl04a},
+         P(446.58063f, 0, -83.3746f), 14, 1, 7, -1.0f, false, CST1BOSSAI::m_AREA04tbl04a},
         {"block 7 a", ST1BOSS_AREA04, 7, 0, 200.0f, true, -62.27417f, 78.60651f, 2, -83.3746f, 0x4000,
-         P(446.58063f, 0, -83.3746f), 14, 1, 7, -1.0f, false, St1Boss_AREA04tbl04a},
+         P(446.58063f, 0, -83.3746f), 14, 1, 7, -1.0f, false, CST1BOSSAI::m_AREA04tbl04a},
         {"block 3 b", ST1BOSS_AREA04, 3, 1, 380.0f, true, -103.8987f, -6.0f, -1, 0.0f, -1, P(355.53558f, 0, 0), 42, 3, 8,
-         40.0f, true, St1Boss_AREA04tbl04b},
+         40.0f, true, CST1BOSSAI::m_AREA04tbl04b},
         {"block 7 b", ST1BOSS_AREA04, 7, 1, 380.0f, true, -103.8987f, -5.5f, -1, 0.0f, -1, P(355.53558f, 0, 0), 42, 3, 8,
-         40.0f, true, St1Boss_AREA04tbl04b},
+         40.0f, true, CST1BOSSAI::m_AREA04tbl04b},
         {"block 2 a", ST1BOSS_AREA06, 2, 0, 150.0f, true, 47.734547f, 244.01727f, 0, -3.0f, -1, P(0, 0, 0), 44, 4, 12,
-         46.0f, false, St1Boss_AREA06tbl03a},
+         46.0f, false, CST1BOSSAI::m_AREA06tbl03a},
         {"block 2 b", ST1BOSS_AREA06, 2, 1, 250.0f, true, 5.38f, 120.2379f, -1, 0.0f, -1, P(0, 0, 0), 44, 3, 12, 60.0f,
-         true, St1Boss_AREA06tbl03b},
+         true, CST1BOSSAI::m_AREA06tbl03b},
         {"block 5 a", ST1BOSS_AREA06, 5, 0, 94.0f, true, -5.2242f, -150.78162f, 0, 1.5f, -1, P(0, 0, 0), 44, 4, 12, 0.0f,
-         false, St1Boss_AREA06tbl03a},
+         false, CST1BOSSAI::m_AREA06tbl03a},
         {"block 5 b", ST1BOSS_AREA06, 5, 1, 200.0f, true, -4.8f, -119.29895f, -1, 0.0f, -1, P(0, 0, 0), 44, 3, 12,
-         10.0f, true, St1Boss_AREA06tbl03b},
+         10.0f, true, CST1BOSSAI::m_AREA06tbl03b},
         {"block 6 a", ST1BOSS_AREA06, 6, 0, 104.0f, true, 5.2242f, 149.63712f, -1, 0.0f, 0x8000, P(0, 0, 0), 44, 4, 12,
-         0.0f, false, St1Boss_AREA06tbl03a},
+         0.0f, false, CST1BOSSAI::m_AREA06tbl03a},
         {"block 6 b", ST1BOSS_AREA06, 6, 1, 250.0f, true, 5.694824f, 117.105255f, -1, 0.0f, -1, P(0, 0, 0), 44, 3, 12,
-         60.0f, true, St1Boss_AREA06tbl03b},
+         60.0f, true, CST1BOSSAI::m_AREA06tbl03b},
         {"block 8 a", ST1BOSS_AREA06, 8, 0, 230.0f, true, -78.64789f, -68.55839f, 0, 80.0f, 0, P(0, 0, 0), 13, 1, 11,
-         40.0f, false, St1Boss_AREA06tbl03c},
+         40.0f, false, CST1BOSSAI::m_AREA06tbl03c},
         {"block 8 b", ST1BOSS_AREA06, 8, 1, 250.0f, true, -4.625366f, -117.70029f, -1, 0.0f, -1, P(0, 0, 0), 44, 3, 12,
-         60.0f, true, St1Boss_AREA06tbl03d},
+         60.0f, true, CST1BOSSAI::m_AREA06tbl03d},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,12 +384,12 @@ TEST_F(St1AreaTest, AttackStatesStartTheAttackPartOfThePlaylist)
         const St1BossMotionRow* started; // null: nothing started
     };
     const Case cases[] = {
-        {3, 0, 0, St1Boss_AREA01tbla + 1},    {3, 4, 1, St1Boss_AREA01tblc + 1},
-        {3, 4, 0, St1Boss_AREA01tblb + 2},    {5, 1, 0, St1Boss_AREA03tbl},
-        {9, 3, 1, St1Boss_AREA04tbl04b + 1},  {9, 7, 0, St1Boss_AREA04tbl04a + 2},
-        {13, 2, 1, St1Boss_AREA06tbl03b + 1}, {13, 5, 0, St1Boss_AREA06tbl03a + 1},
-        {13, 6, 0, St1Boss_AREA06tbl03a + 1}, {13, 8, 1, St1Boss_AREA06tbl03d + 1},
-        {13, 8, 0, St1Boss_AREA06tbl03c + 2}, {3, 2, 0, nullptr},
+        {3, 0, 0, CST1BOSSAI::m_AREA01tbla + 1},    {3, 4, 1, CST1BOSSAI::m_AREA01tblc + 1},
+        {3, 4, 0, CST1BOSSAI::m_AREA01tblb + 2},    {5, 1, 0, CST1BOSSAI::m_AREA03tbl},
+        {9, 3, 1, CST1BOSSAI::m_AREA04tbl04b + 1},  {9, 7, 0, CST1BOSSAI::m_AREA04tbl04a + 2},
+        {13, 2, 1, CST1BOSSAI::m_AREA06tbl03b + 1}, {13, 5, 0, CST1BOSSAI::m_AREA06tbl03a + 1},
+        {13, 6, 0, CST1BOSSAI::m_AREA06tbl03a + 1}, {13, 8, 1, CST1BOSSAI::m_AREA06tbl03d + 1},
+        {13, 8, 0, CST1BOSSAI::m_AREA06tbl03c + 2}, {3, 2, 0, nullptr},
         {13, 0, 0, nullptr},                  {2, 0, 0, nullptr},
     };
     CST1BOSSAI* b = Boss();
@@ -398,7 +398,7 @@ TEST_F(St1AreaTest, AttackStatesStartTheAttackPartOfThePlaylist)
         b->m_BlockNo = c.block;
         b->m_Variant01 = b->m_Variant04 = b->m_Variant06 = c.variant;
         b->m_LocalState = 1;
-        b->m_pMotionRow = St1Boss_PRESTARTtbl;
+        b->m_pMotionRow = CST1BOSSAI::m_PRESTARTtbl;
         b->m_MotionNo = 99;
         b->SetLocalState(c.local);
         EXPECT_EQ(1, b->m_PrevLocalState);
@@ -407,7 +407,7 @@ TEST_F(St1AreaTest, AttackStatesStartTheAttackPartOfThePlaylist)
             EXPECT_EQ(c.started + 1, b->m_pMotionRow);
             EXPECT_EQ(c.started->motion, b->m_MotionNo);
         } else {
-            EXPECT_EQ(St1Boss_PRESTARTtbl, b->m_pMotionRow);
+            EXPECT_EQ(CST1BOSSAI::m_PRESTARTtbl, b->m_pMotionRow);
             EXPECT_EQ(99, b->m_MotionNo);
         }
     }
@@ -780,11 +780,11 @@ TEST_F(St1AreaTest, AfterASwallowTheFlinchGoesOnIntoTheSwallowsLoop)
     Run(1.0f, 200.0f);
     ASSERT_EQ(1, b->IsEatSubweapon(0.5f, 0, 0));
     EXPECT_EQ(34, b->m_MotionNo);
-    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 1, b->m_pMotionRow);
+    EXPECT_EQ(CST1BOSSAI::m_SUBWEAPONtblC + 1, b->m_pMotionRow);
     Run(201.0f, 274.0f);
     EXPECT_EQ(ST1BOSS_SUBWEAPON, b->m_State);
     EXPECT_EQ(34, b->m_MotionNo);
-    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 1, b->m_pMotionRow);
+    EXPECT_EQ(CST1BOSSAI::m_SUBWEAPONtblC + 1, b->m_pMotionRow);
     Run(275.0f, 275.0f);
     ASSERT_EQ(ST1BOSS_AREA06, b->m_State);
     EXPECT_EQ(1, b->m_Cancelled);
@@ -793,7 +793,7 @@ TEST_F(St1AreaTest, AfterASwallowTheFlinchGoesOnIntoTheSwallowsLoop)
     ASSERT_GT(next, 0.0f);
     EXPECT_LE(next, 276.0f + kMotionFrames) << "within one run of the flinch";
     EXPECT_EQ(40, b->m_MotionNo);
-    EXPECT_EQ(St1Boss_SUBWEAPONtblC + 2, b->m_pMotionRow);
+    EXPECT_EQ(CST1BOSSAI::m_SUBWEAPONtblC + 2, b->m_pMotionRow);
     EXPECT_EQ(5, b->m_AreaStep);
     delete b;
 }

@@ -782,7 +782,7 @@ TEST_F(ZnThrowerTest, Zn03ATankFollowsTheHandOrTheBody)
                 KfUnitMatrix(&node);
                 tank->CMotionUnion::GetNodeMatrix(node, 0);
                 worst = std::fmax(worst, (DMat::Of(world) * DMat::Of(node)).Off(tank->m_Matrix));
-                EXPECT_EQ(ZN03A_CAP_WITH_MOTION[0], tank->m_LocalA.x);
+                EXPECT_EQ(m_CapWithMotion[0], tank->m_LocalA.x);
                 EXPECT_EQ(MISSILE_MATRIX_CARRIED, tank->m_MatrixMode);
             } else {
                 KfUnitMatrix(&node);
@@ -798,8 +798,8 @@ TEST_F(ZnThrowerTest, Zn03ATankFollowsTheHandOrTheBody)
                 KfMatrixNNGL built;
                 tank->BuildMatrix(&built);
                 worst = std::fmax(worst, turn.Off(built));
-                EXPECT_EQ(ZN03A_CAP_WITHOUT_MOTION[0], tank->m_LocalA.x);
-                EXPECT_EQ(ZN03A_CAP_WITHOUT_MOTION[8], tank->m_LocalRadius);
+                EXPECT_EQ(m_CapWithOutMotion[0], tank->m_LocalA.x);
+                EXPECT_EQ(m_CapWithOutMotion[8], tank->m_LocalRadius);
                 EXPECT_EQ(MISSILE_MATRIX_BUILD, tank->m_MatrixMode);
             }
             EXPECT_EQ(z->m_ColorAdd[0], tank->m_ColorOffset[0]);
