@@ -333,11 +333,13 @@ int CZN03AAI::Permission() { return Zn_AttackPermission(*this, 0); }
 void CZN03AAI::AttackOrWait() { SetMode(Permission() ? ENEMYMODE_Attack : ENEMYMODE_Attack_wait); }
 
 // The container walk goes on while it may and the camera does not draw away from it
-// too fast, unless it is far off anyway.
-int CZN03AAI::MayWalkOn(float d)
+// too fast, unless it is far off anyway: from 87.5 on while approaching, only beyond
+// it while retreating.
+int CZN03AAI::MayWalkOn(float d, bool retreating)
 {
     const float r = (d - m_PrevDistance) * FrameRateMgr_GetDiffByVcntf() * 60.0f;
-    return MayWalk() && (r >= ZN03A_CC_DRAW_AWAY || d >= ZN03A_CC_FAR_ENOUGH);
+    const bool farOff = retreating ? d > ZN03A_CC_FAR_ENOUGH : d >= ZN03A_CC_FAR_ENOUGH;
+    return MayWalk() && (r >= ZN03A_CC_DRAW_AWAY || farOff);
 }
 
 void CZN03AAI::ZN03A_Rank_Exit() { m_RepelPriority = ZN_RANK_NORMAL; }
@@ -438,7 +440,7 @@ void CZN03AAI::ZN03A_APPROACH_CC_Exec()
         SetMode(ENEMYMODE_Back);
         return;
     }
-    if (!MayWalkOn(d))
+    if (!MayWalkOn(d, false))
         SetMode(ENEMYMODE_Wait);
 }
 
@@ -557,7 +559,7 @@ void CZN03AAI::ZN03A_BACKCAMERA_CC_Exec()
     if (d < ZN03A_BAND_CC_NEAR)
         SetMode(ENEMYMODE_Back);
     else if (d >= ZN03A_BAND_CC_FAR)
-        SetMode(MayWalkOn(d) ? ENEMYMODE_Walk : ENEMYMODE_Wait);
+        SetMode(MayWalkOn(d, true) ? ENEMYMODE_Walk : ENEMYMODE_Wait);
     else if (Permission() && InView())
         SetMode(ENEMYMODE_Attack);
     else

@@ -141,5 +141,5 @@ private:
     // The distance band decisions shared by the plain and the container states.
     void AttackOrWait();
     int Permission();
-    int MayWalkOn(float d);  // the container walk's test
+    int MayWalkOn(float d, bool retreating);  // the container walk's test
 };

@@ -67,10 +67,12 @@ struct TankRow {
     int granted = -1;  // the manager recorded a grant (-1 unchecked)
     const char* damage = nullptr;
     const char* execAlso = "";
+    // How far the camera distance shrank since the last frame (0: not at all).
+    float nearing = 0.0f;
 };
 
 constexpr float kTankIn = 57.0f, kTankNear = 54.0f, kTankFar = 62.0f;
-constexpr float kCcIn = 32.0f, kCcNear = 28.0f, kCcFar = 37.0f;
+constexpr float kCcIn = 32.0f, kCcNear = 28.0f, kCcFar = 37.0f, kCcFarEnough = 87.5f;
 
 const TankRow kTankRows[] = {
     // ---- 199 WAIT ----
@@ -231,6 +233,16 @@ const TankRow kTankRows[] = {
      .timer = 25.0f, .req = ZN03A_ATTACK_WAIT_CC, .granted = 1},
     {.what = "back cc: far", .state = ZN03A_BACKCAMERA_CC, .d = kCcFar, .timer = 25.0f,
      .req = ZN03A_APPROACH_CC},
+    // At 87.5 with the distance shrinking fast, the container walk goes on only when
+    // approaching; the retreat walks from beyond it.
+    {.what = "approach cc: at the far edge, drawing near fast", .state = ZN03A_APPROACH_CC, .d = kCcFarEnough,
+     .timer = 0.0f, .nearing = 1.0f},
+    {.what = "back cc: at the far edge, drawing near fast", .state = ZN03A_BACKCAMERA_CC, .d = kCcFarEnough,
+     .timer = 25.0f, .req = ZN03A_WAIT_CC, .nearing = 1.0f},
+    {.what = "back cc: beyond the far edge, drawing near fast", .state = ZN03A_BACKCAMERA_CC, .d = 88.0f,
+     .timer = 25.0f, .req = ZN03A_APPROACH_CC, .nearing = 1.0f},
+    {.what = "approach cc: drawing near fast", .state = ZN03A_APPROACH_CC, .d = 80.0f, .timer = 0.0f,
+     .req = ZN03A_WAIT_CC, .nearing = 1.0f},
     // ---- 225-227 the appearances, 228 TEKKOTSU_WAIT ----
     {.what = "out of a container", .state = ZN03A_APPEAR_CONTAINER, .motion = "7", .floats = 0,
      .initAlso = "cc1 rank3 noint1 nokill0", .timer = 0.0f, .frame = 184.0f},
@@ -417,7 +429,10 @@ protected:
     {
         thrower::ViewedZn03A* z = Stage(r);
         ASSERT_NE(nullptr, z);
-        z->m_PrevDistance = z->GetDistance();
+        if (r.nearing != 0.0f) {
+            ASSERT_EQ(r.d, z->GetDistance()) << "placed exactly";
+        }
+        z->m_PrevDistance = z->GetDistance() + r.nearing;
         z->view = r.view;
         z->m_bContainer = r.flags & TF_CC ? 1 : 0;
         z->m_bBackCamera = r.flags & TF_BC ? 1 : 0;
