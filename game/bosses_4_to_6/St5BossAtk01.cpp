@@ -40,10 +40,12 @@ constexpr float kRushCharge = 60.0f;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk01[] = {
-    {ST5BOSS_ATK01A, {&C::ATK01A_Init, &C::ATK01A_Exec, &C::ATK01A_Exit}},
-    {ST5BOSS_ATK01A_CANCEL, {&C::ATK01A_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
-    {ST5BOSS_ATK01B, {&C::ATK01B_Init, &C::ATK01B_Exec, &C::ATK01B_Exit}},
-    {ST5BOSS_ATK01B_CANCEL, {&C::ATK01B_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK01A, {&C::ST5BOSS_ATK01A_Init, &C::ST5BOSS_ATK01A_Exec, &C::ST5BOSS_ATK01A_Exit}},
+    {ST5BOSS_ATK01A_CANCEL,
+     {&C::ST5BOSS_ATK01A_CANCEL_Init, &C::ST5BOSS_ATK01A_CANCEL_Exec, &C::ST5BOSS_ATK01A_CANCEL_Exit}},
+    {ST5BOSS_ATK01B, {&C::ST5BOSS_ATK01B_Init, &C::ST5BOSS_ATK01B_Exec, &C::ST5BOSS_ATK01B_Exit}},
+    {ST5BOSS_ATK01B_CANCEL,
+     {&C::ST5BOSS_ATK01B_CANCEL_Init, &C::ST5BOSS_ATK01B_CANCEL_Exec, &C::ST5BOSS_ATK01B_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk01, ST5BOSS_ATK01A, ST5BOSS_ATK01B_CANCEL));
 const auto kSt5Atk01Table = EnemyStateHandlers_Of(kSt5Atk01);
@@ -80,7 +82,7 @@ void CST5BOSSAI::DashTrailAcross()
 
 // ---- The sweep ----
 
-void CST5BOSSAI::ATK01A_Init()
+void CST5BOSSAI::ST5BOSS_ATK01A_Init()
 {
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
     KnifeApproach();
@@ -103,7 +105,7 @@ void CST5BOSSAI::ATK01A_Init()
     sbCST5BOSSACR_BIT_ATKChargeL = sbCST5BOSSACR_BIT_ATKChargeR = 0;
 }
 
-void CST5BOSSAI::ATK01A_Exec()
+void CST5BOSSAI::ST5BOSS_ATK01A_Exec()
 {
     switch (m_iAtkStep) {
     case 0:
@@ -176,13 +178,13 @@ void CST5BOSSAI::ATK01A_Exec()
     ChargeAt(kSweepChargeL, kSweepChargeR);
 }
 
-void CST5BOSSAI::ATK01A_Exit()
+void CST5BOSSAI::ST5BOSS_ATK01A_Exit()
 {
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK01A_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK01A_CANCEL_Init()
 {
     KnifeApproach();
     St5BossAcr_Kill(&spCST5BOSSACR_KNIFE01A);
@@ -191,7 +193,7 @@ void CST5BOSSAI::ATK01A_CANCEL_Init()
 
 // ---- The rush ----
 
-void CST5BOSSAI::ATK01B_Init()
+void CST5BOSSAI::ST5BOSS_ATK01B_Init()
 {
     HeightTo(60.0f, 180.0f, 20.0f, 180.0f);
     RadiusTo(180.0f, 60.0f, 20.0f, 60.0f);
@@ -205,7 +207,7 @@ void CST5BOSSAI::ATK01B_Init()
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
 }
 
-void CST5BOSSAI::ATK01B_Exec()
+void CST5BOSSAI::ST5BOSS_ATK01B_Exec()
 {
     ChargeAt(kRushCharge, kRushCharge);
     switch (m_iAtkStep) {
@@ -276,13 +278,13 @@ void CST5BOSSAI::ATK01B_Exec()
     }
 }
 
-void CST5BOSSAI::ATK01B_Exit()
+void CST5BOSSAI::ST5BOSS_ATK01B_Exit()
 {
     m_bNoReaction = 0;
     LockSpeeds(kBaseLockSpeed);
 }
 
-void CST5BOSSAI::ATK01B_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK01B_CANCEL_Init()
 {
     KnifeApproach();
     St5BossAcr_Kill(&spCST5BOSSACR_KNIFE01B);

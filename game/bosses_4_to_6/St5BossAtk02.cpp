@@ -23,8 +23,9 @@ constexpr float kRushFactor = 1.5f;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk02[] = {
-    {ST5BOSS_ATK02, {&C::ATK02_Init, &C::ATK02_Exec, &C::ATK02_Exit}},
-    {ST5BOSS_ATK02_CANCEL, {&C::ATK02_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK02, {&C::ST5BOSS_ATK02_Init, &C::ST5BOSS_ATK02_Exec, &C::ST5BOSS_ATK02_Exit}},
+    {ST5BOSS_ATK02_CANCEL,
+     {&C::ST5BOSS_ATK02_CANCEL_Init, &C::ST5BOSS_ATK02_CANCEL_Exec, &C::ST5BOSS_ATK02_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk02, ST5BOSS_ATK02, ST5BOSS_ATK02_CANCEL));
 const auto kSt5Atk02Table = EnemyStateHandlers_Of(kSt5Atk02);
@@ -34,7 +35,7 @@ const SEnemyStateSet kSt5Atk02Set = {ST5BOSS_ATK02, int32_t(kSt5Atk02Table.size(
 
 const SEnemyStateHandler* St5Boss_Atk02Handler(int state) { return EnemyStateSet_Find(kSt5Atk02Set, state); }
 
-void CST5BOSSAI::ATK02_Init()
+void CST5BOSSAI::ST5BOSS_ATK02_Init()
 {
     m_bHitImmune = 0;
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
@@ -50,7 +51,7 @@ void CST5BOSSAI::ATK02_Init()
     m_iDashEffectCount = 0;
 }
 
-void CST5BOSSAI::ATK02_Exec()
+void CST5BOSSAI::ST5BOSS_ATK02_Exec()
 {
     ChargeAt(kChargeTime, kChargeTime);
     switch (m_iAtkStep) {
@@ -120,13 +121,13 @@ void CST5BOSSAI::ATK02_Exec()
     }
 }
 
-void CST5BOSSAI::ATK02_Exit()
+void CST5BOSSAI::ST5BOSS_ATK02_Exit()
 {
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK02_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK02_CANCEL_Init()
 {
     m_fInterpSpeed *= kRushFactor;
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);

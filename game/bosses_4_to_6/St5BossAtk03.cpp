@@ -37,8 +37,9 @@ constexpr int kFirstStepOfPhase[3] = {2, 4, 8};
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk03[] = {
-    {ST5BOSS_ATK03, {&C::ATK03_Init, &C::ATK03_Exec, &C::ATK03_Exit}},
-    {ST5BOSS_ATK03_CANCEL, {&C::ATK03_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK03, {&C::ST5BOSS_ATK03_Init, &C::ST5BOSS_ATK03_Exec, &C::ST5BOSS_ATK03_Exit}},
+    {ST5BOSS_ATK03_CANCEL,
+     {&C::ST5BOSS_ATK03_CANCEL_Init, &C::ST5BOSS_ATK03_CANCEL_Exec, &C::ST5BOSS_ATK03_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk03, ST5BOSS_ATK03, ST5BOSS_ATK03_CANCEL));
 const auto kSt5Atk03Table = EnemyStateHandlers_Of(kSt5Atk03);
@@ -54,7 +55,7 @@ void CST5BOSSAI::RestartVolley()
     m_bVolleyShot[0] = m_bVolleyShot[1] = m_bVolleyShot[2] = 0;
 }
 
-void CST5BOSSAI::ATK03_Init()
+void CST5BOSSAI::ST5BOSS_ATK03_Init()
 {
     HeightTo(60.0f, 180.0f, 20.0f, 180.0f);
     RadiusTo(180.0f, 60.0f, 20.0f, 60.0f);
@@ -68,7 +69,7 @@ void CST5BOSSAI::ATK03_Init()
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
 }
 
-void CST5BOSSAI::ATK03_Exec()
+void CST5BOSSAI::ST5BOSS_ATK03_Exec()
 {
     ChargeAt(75.0f, 130.0f);
     if (m_iAtkStep >= kDone)
@@ -128,14 +129,14 @@ void CST5BOSSAI::ATK03_Exec()
         SetNextState();
 }
 
-void CST5BOSSAI::ATK03_Exit()
+void CST5BOSSAI::ST5BOSS_ATK03_Exit()
 {
     St5BossAcr_Kill(&spCST5BOSSACR_SHOCK01);
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK03_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK03_CANCEL_Init()
 {
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);
     CircleRestart();

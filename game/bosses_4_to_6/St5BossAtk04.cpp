@@ -27,8 +27,9 @@ constexpr int kTornadoUpright = 0x4000;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk04[] = {
-    {ST5BOSS_ATK04, {&C::ATK04_Init, &C::ATK04_Exec, &C::ATK04_Exit}},
-    {ST5BOSS_ATK04_CANCEL, {&C::ATK04_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK04, {&C::ST5BOSS_ATK04_Init, &C::ST5BOSS_ATK04_Exec, &C::ST5BOSS_ATK04_Exit}},
+    {ST5BOSS_ATK04_CANCEL,
+     {&C::ST5BOSS_ATK04_CANCEL_Init, &C::ST5BOSS_ATK04_CANCEL_Exec, &C::ST5BOSS_ATK04_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk04, ST5BOSS_ATK04, ST5BOSS_ATK04_CANCEL));
 const auto kSt5Atk04Table = EnemyStateHandlers_Of(kSt5Atk04);
@@ -63,7 +64,7 @@ void CST5BOSSAI::WhirlBreakOff()
     TornadoTurn(0);
 }
 
-void CST5BOSSAI::ATK04_Init()
+void CST5BOSSAI::ST5BOSS_ATK04_Init()
 {
     m_bHitImmune = 0;
     LockSpeeds(kBaseLockSpeed);
@@ -80,7 +81,7 @@ void CST5BOSSAI::ATK04_Init()
     m_iTornadoFade = 0;
 }
 
-void CST5BOSSAI::ATK04_Exec()
+void CST5BOSSAI::ST5BOSS_ATK04_Exec()
 {
     const float step = FrameRateMgr_GetDiffByVcntf();
     ChargeAt(kChargeTime, kChargeTime);
@@ -184,7 +185,7 @@ void CST5BOSSAI::ATK04_Exec()
     }
 }
 
-void CST5BOSSAI::ATK04_Exit()
+void CST5BOSSAI::ST5BOSS_ATK04_Exit()
 {
     CircleRestart(2.0f);
     LockSpeeds(kBaseLockSpeed);
@@ -193,7 +194,7 @@ void CST5BOSSAI::ATK04_Exit()
     m_bWeakPointOpen = 0;
 }
 
-void CST5BOSSAI::ATK04_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK04_CANCEL_Init()
 {
     CircleRestart(2.0f);
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);

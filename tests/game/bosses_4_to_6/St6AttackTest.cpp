@@ -109,7 +109,7 @@ protected:
     static SMovePoint Straight(float length)
     {
         SMovePoint p;
-        St6_IceRockPath(p, 0, 0, KfPoint(0, 0, 0), KfPoint(0, 0, length + ICEROCK_DISTANCE_OFFSET));
+        St6_IceRockPath(p, 0, 0, KfPoint(0, 0, 0), KfPoint(0, 0, length + DistanceOffset));
         return p;
     }
 
