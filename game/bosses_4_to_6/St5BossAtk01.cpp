@@ -4,6 +4,7 @@
 // and strikes. Each opens the cancel window and closes it at its strike.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -77,7 +78,7 @@ void CST5BOSSAI::DashTrailAcross()
     KfMatrixNNGL offset;
     KfUnitMatrix(&offset);
     KfRotateMatrixX(&offset, &offset, 0x4000);
-    new CST5BOSSACR_DASH(this, m_pTarget, offset);
+    new (std::nothrow) CST5BOSSACR_DASH(this, m_pTarget, offset);
 }
 
 // ---- The sweep ----
@@ -117,7 +118,7 @@ void CST5BOSSAI::ST5BOSS_ATK01A_Exec()
             HeightTo(m_bHighSwing ? 100.0f : 30.0f, 120.0f, 0.0f, 120.0f);
             m_iAtkStep = 1;
             Motion(7, 8);
-            new CST5BOSSACR_KNIFE01A(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01A);
+            new (std::nothrow) CST5BOSSACR_KNIFE01A(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01A);
         }
         break;
     case 1:
@@ -218,7 +219,7 @@ void CST5BOSSAI::ST5BOSS_ATK01B_Exec()
             RadiusTo(225.0f, 60.0f, 0.0f, 60.0f);
             m_iAtkStep = 1;
             Motion(13, 14, false, 1.5f);
-            new CST5BOSSACR_KNIFE01B(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01B);
+            new (std::nothrow) CST5BOSSACR_KNIFE01B(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01B);
         }
         break;
     case 1:

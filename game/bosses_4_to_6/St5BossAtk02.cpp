@@ -2,6 +2,7 @@
 // the far side in a high jump arc leaving trails, and hurts both players at a fixed
 // time into the attack unless the players cancel it first.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -64,7 +65,7 @@ void CST5BOSSAI::ST5BOSS_ATK02_Exec()
             HeightTo(20.0f, 60.0f, 0.0f, 60.0f);
             ReqCircleStop(60.0f);
             Motion(19, 20);
-            new CST5BOSSACR_KNIFE02(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE02);
+            new (std::nothrow) CST5BOSSACR_KNIFE02(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE02);
         }
         break;
     case 1:
@@ -116,7 +117,7 @@ void CST5BOSSAI::ST5BOSS_ATK02_Exec()
             KfUnitMatrix(&offset);
             const KfVectorNNGL lift = KfPoint(0.0f, kTrailLift, 0.0f);
             KfSetMatrixTranslation(&offset, &lift);
-            new CST5BOSSACR_DASH(this, m_pTarget, offset);
+            new (std::nothrow) CST5BOSSACR_DASH(this, m_pTarget, offset);
         }
     }
 }

@@ -2,6 +2,7 @@
 // effect and throws volleys of three waves from its left hand, two, four or six
 // volleys by its life phase. The waves do the damage; the state deals none.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_4_to_6/St5Boss.h"
@@ -81,7 +82,7 @@ void CST5BOSSAI::ST5BOSS_ATK03_Exec()
             m_iAtkStep = 1;
             ReqCircleStop(60.0f);
             Motion(25, 26);
-            new CST5BOSSACR_SHOCK01(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_SHOCK01);
+            new (std::nothrow) CST5BOSSACR_SHOCK01(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_SHOCK01);
             RadiusTo(220.0f, 60.0f, 0.0f, 60.0f);
         }
         return;
@@ -103,7 +104,7 @@ void CST5BOSSAI::ST5BOSS_ATK03_Exec()
             if (m_bVolleyShot[k] || m_fStateTime - m_fVolleyStart < kShotDelay[k])
                 continue;
             m_bVolleyShot[k] = 1;
-            new CST5BOSSACR_SHOCK03(this, &m_DrawMatrix, m_pTarget);
+            new (std::nothrow) CST5BOSSACR_SHOCK03(this, &m_DrawMatrix, m_pTarget);
             ShootMissile(ST5BOSS_HAND_L_NODE, v.sets[k], ST5WAVE_STEP);
         }
         if (ChkMotionEnd()) {

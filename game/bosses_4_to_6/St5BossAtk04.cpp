@@ -3,6 +3,7 @@
 // them once its orbit is tight enough. Every third hit in the whirl knocks it back out
 // while the tornado fades out and in; after six turns of the whirl it breaks off.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -93,7 +94,7 @@ void CST5BOSSAI::ST5BOSS_ATK04_Exec()
             RadiusTo(220.0f, 60.0f, 0.0f, 60.0f);
             m_bNoReaction = 1;
             Motion(33, 34);
-            new CST5BOSSACR_TORNADO(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_TORNADO);
+            new (std::nothrow) CST5BOSSACR_TORNADO(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_TORNADO);
         }
         break;
     case 1:
