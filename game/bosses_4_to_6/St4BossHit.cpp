@@ -30,22 +30,22 @@ constexpr int kNotifyCancel = 2;
 
 // Per table: difficulty 0 to 15 with one player, then with two.
 using DamageTable = float[32];
-const DamageTable kSt4BossDifficultyTable0101 = {
+const DamageTable St4BossDifficultyTable0101 = {
     175, 170, 165, 160, 155, 150, 145, 140, 135, 130, 125, 120, 115, 110, 107, 104,
     110, 105, 100, 95,  90,  88,  85,  83,  80,  78,  75,  73,  70,  68,  65,  62};
-const DamageTable kSt4BossDifficultyTable0102 = {
+const DamageTable St4BossDifficultyTable0102 = {
     175, 170, 165, 160, 155, 150, 145, 140, 135, 130, 125, 120, 117, 115, 112, 110,
     110, 105, 100, 95,  90,  88,  85,  83,  80,  78,  75,  73,  70,  68,  66,  64};
-const DamageTable kSt4BossDifficultyTable0201 = {
+const DamageTable St4BossDifficultyTable0201 = {
     185, 180, 175, 170, 165, 165, 160, 160, 155, 155, 150, 150, 145, 140, 135, 130,
     125, 120, 115, 110, 105, 100, 95,  93,  90,  87,  85,  83,  80,  78,  76,  74};
-const DamageTable kSt4BossDifficultyTable0202 = {
+const DamageTable St4BossDifficultyTable0202 = {
     265, 260, 255, 250, 245, 240, 235, 235, 230, 230, 225, 225, 220, 215, 210, 205,
     165, 160, 155, 150, 147, 145, 142, 140, 137, 135, 132, 130, 127, 125, 122, 120};
-const DamageTable kSt4BossDifficultyTable0301 = {
+const DamageTable St4BossDifficultyTable0301 = {
     160, 160, 155, 155, 150, 150, 145, 145, 140, 140, 135, 135, 130, 130, 125, 125,
     107, 105, 102, 100, 97,  95,  92,  90,  87,  85,  82,  80,  77,  75,  72,  70};
-const DamageTable kSt4BossDifficultyTable0302 = {
+const DamageTable St4BossDifficultyTable0302 = {
     230, 225, 225, 220, 220, 215, 215, 210, 210, 205, 205, 200, 200, 195, 195, 190,
     135, 135, 130, 130, 125, 125, 125, 120, 120, 120, 115, 115, 110, 110, 105, 105};
 
@@ -55,9 +55,9 @@ float St4Boss_WeakDamage(int state, int step, int scriptStep, int nowPlayer, int
 {
     const float* table = nullptr;
     switch (state) {
-    case ST4BOSS_AREA01: table = scriptStep <= 69 ? kSt4BossDifficultyTable0101 : kSt4BossDifficultyTable0102; break;
-    case ST4BOSS_AREA02: table = step <= 16 ? kSt4BossDifficultyTable0201 : kSt4BossDifficultyTable0202; break;
-    case ST4BOSS_AREA03: table = step <= 29 ? kSt4BossDifficultyTable0301 : kSt4BossDifficultyTable0302; break;
+    case ST4BOSS_AREA01: table = scriptStep <= 69 ? St4BossDifficultyTable0101 : St4BossDifficultyTable0102; break;
+    case ST4BOSS_AREA02: table = step <= 16 ? St4BossDifficultyTable0201 : St4BossDifficultyTable0202; break;
+    case ST4BOSS_AREA03: table = step <= 29 ? St4BossDifficultyTable0301 : St4BossDifficultyTable0302; break;
     default: return kOtherStateDamage;
     }
     // A difficulty outside the game's range reads the nearest row end.

@@ -21,7 +21,7 @@ constexpr int32_t kNone = -1;
 // A row's end: a negative frame.
 constexpr SSt4BossSoundEntry kEnd = {kNone, -1.0f, 0, 0};
 
-constexpr SSoundRow kSt4BossSoundTable[ST4BOSS_SOUND_ROWS] = {
+constexpr SSoundRow St4BossSoundTable[ST4BOSS_SOUND_ROWS] = {
     {6, {{Se(4001), 58, 0, 0}, {Se(4001), 142, 0, 0}, kEnd}},
     {8, {{Se(4001), 5, 0, 0}, {Se(4001), 70, 0, 0}, kEnd}},
     {7,
@@ -75,7 +75,7 @@ constexpr SSoundRow kSt4BossSoundTable[ST4BOSS_SOUND_ROWS] = {
 // at the end marker. Every row must have one.
 constexpr bool RowsEnd()
 {
-    for (const SSoundRow& r : kSt4BossSoundTable) {
+    for (const SSoundRow& r : St4BossSoundTable) {
         bool ended = false;
         for (const SSt4BossSoundEntry& e : r.entry)
             ended = ended || e.frame < 0.0f;
@@ -108,7 +108,7 @@ constexpr float kShortShakeFrames = 20.0f;
 
 const SSt4BossSoundEntry* St4BossSoundRow(int motion)
 {
-    for (const SSoundRow& r : kSt4BossSoundTable)
+    for (const SSoundRow& r : St4BossSoundTable)
         if (r.motion == motion)
             return r.entry;
     return nullptr;

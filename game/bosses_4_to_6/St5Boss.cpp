@@ -103,9 +103,6 @@ constexpr float kLift = 0.1f;
 constexpr float kHeightCurveSpeed = 2.0f, kRadiusCurveSpeed = 1.59f;
 constexpr float kChargeStep = 1.0f / 60.0f, kDischargeStep = 1.0f / 30.0f;
 constexpr int kMarkerNode = ST5BOSS_CENTER_NODE;
-const KfVectorNNGL kBitHandPos[ST5BOSS_BITS] = {
-    {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 5, 1}, {0, 0, -5, 1}, {0, 0, 10, 1}, {0, 0, -10, 1},
-};
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
@@ -792,6 +789,10 @@ void CST5BOSSAI::InitInterp(float frames, const int* angleStep, unsigned arc)
 
 void CST5BOSSAI::MakeBitPos()
 {
+    // Each bit's place in its hand node's frame.
+    static const KfVectorNNGL pos[ST5BOSS_BITS] = {
+        {0, 0, 0, 1}, {0, 0, 0, 1}, {0, 0, 5, 1}, {0, 0, -5, 1}, {0, 0, 10, 1}, {0, 0, -10, 1},
+    };
     KfVectorNNGL base;
     GetBasePosQuick(base);
     for (int i = 0; i < ST5BOSS_BITS; ++i) {
@@ -807,7 +808,7 @@ void CST5BOSSAI::MakeBitPos()
         const KfVectorNNGL orbit = KfPoint(base.x + v.x, base.y + v.y, base.z + v.z);
         KfMatrixNNGL hand;
         GetNodeMatrix(hand, (i & 1) ? ST5BOSS_HAND_R_NODE : ST5BOSS_HAND_L_NODE);
-        KfTranslateMatrix(&hand, &hand, &kBitHandPos[i]);
+        KfTranslateMatrix(&hand, &hand, &pos[i]);
         KfVectorNNGL handPoint;
         KfGetMatrixTranslation(&handPoint, &hand);
         const float t = (i & 1) ? sfCST5BOSSACR_BIT_TimeR : sfCST5BOSSACR_BIT_TimeL;

@@ -128,35 +128,45 @@ public:
     void Nothing() {}
 
     // States 571 to 574: the knife attacks and their recoveries.
-    void ATK01A_Init();
-    void ATK01A_Exec();
-    void ATK01A_Exit();
-    void ATK01A_CANCEL_Init();
-    void ATK01B_Init();
-    void ATK01B_Exec();
-    void ATK01B_Exit();
-    void ATK01B_CANCEL_Init();
+    void ST5BOSS_ATK01A_Init();
+    void ST5BOSS_ATK01A_Exec();
+    void ST5BOSS_ATK01A_Exit();
+    void ST5BOSS_ATK01A_CANCEL_Init();
+    void ST5BOSS_ATK01A_CANCEL_Exec() { CancelRecovery_Exec(); }
+    void ST5BOSS_ATK01A_CANCEL_Exit() { CancelRecovery_Exit(); }
+    void ST5BOSS_ATK01B_Init();
+    void ST5BOSS_ATK01B_Exec();
+    void ST5BOSS_ATK01B_Exit();
+    void ST5BOSS_ATK01B_CANCEL_Init();
+    void ST5BOSS_ATK01B_CANCEL_Exec() { CancelRecovery_Exec(); }
+    void ST5BOSS_ATK01B_CANCEL_Exit() { CancelRecovery_Exit(); }
     void KnifeApproach();
     void DashTrailAcross();
     // The recovery after a cancel, alike for every attack.
     void CancelRecovery_Exec();
     void CancelRecovery_Exit();
     // States 575 and 576: the dash attack and its recovery.
-    void ATK02_Init();
-    void ATK02_Exec();
-    void ATK02_Exit();
-    void ATK02_CANCEL_Init();
+    void ST5BOSS_ATK02_Init();
+    void ST5BOSS_ATK02_Exec();
+    void ST5BOSS_ATK02_Exit();
+    void ST5BOSS_ATK02_CANCEL_Init();
+    void ST5BOSS_ATK02_CANCEL_Exec() { CancelRecovery_Exec(); }
+    void ST5BOSS_ATK02_CANCEL_Exit() { CancelRecovery_Exit(); }
     // States 577 and 578: the volley attack and its recovery.
-    void ATK03_Init();
-    void ATK03_Exec();
-    void ATK03_Exit();
-    void ATK03_CANCEL_Init();
+    void ST5BOSS_ATK03_Init();
+    void ST5BOSS_ATK03_Exec();
+    void ST5BOSS_ATK03_Exit();
+    void ST5BOSS_ATK03_CANCEL_Init();
+    void ST5BOSS_ATK03_CANCEL_Exec() { CancelRecovery_Exec(); }
+    void ST5BOSS_ATK03_CANCEL_Exit() { CancelRecovery_Exit(); }
     void RestartVolley();
     // States 579 and 580: the whirl attack and its recovery.
-    void ATK04_Init();
-    void ATK04_Exec();
-    void ATK04_Exit();
-    void ATK04_CANCEL_Init();
+    void ST5BOSS_ATK04_Init();
+    void ST5BOSS_ATK04_Exec();
+    void ST5BOSS_ATK04_Exit();
+    void ST5BOSS_ATK04_CANCEL_Init();
+    void ST5BOSS_ATK04_CANCEL_Exec() { CancelRecovery_Exec(); }
+    void ST5BOSS_ATK04_CANCEL_Exit() { CancelRecovery_Exit(); }
     void TornadoFade(int mode);
     void WhirlBreakOff();
 

@@ -29,9 +29,6 @@ namespace {
 // The holders place their effect in the followed matrix's frame.
 constexpr int kCoordinateMode = 4;
 constexpr int kCloakHangNode = 1;
-// The cloak nodes of corners 0 to 29: five strands of six, each from the top down.
-constexpr int kCornerNode[30] = {11, 12, 13, 14, 15, 16, 25, 26, 27, 28, 29, 30, 4,  5,  6,
-                                 7,  8,  9,  32, 33, 34, 35, 36, 37, 18, 19, 20, 21, 22, 23};
 // The last node of strands 1 to 5, whose tip lies along its x axis.
 constexpr int kTipNode[5] = {16, 30, 9, 37, 23};
 constexpr float kTipLength = 10.0f;
@@ -71,8 +68,11 @@ KfVectorNNGL CST5BOSSCLOAK::GetCalcedVector(int i)
     KfVectorNNGL out = KfPoint(0.0f, 0.0f, 0.0f);
     if (i < 0 || i >= ST5BOSS_CLOAK_CORNERS || !m_pMatShot)
         return out;
+    // The cloak nodes of corners 0 to 29: five strands of six, each from the top down.
+    static constexpr int idx[30] = {11, 12, 13, 14, 15, 16, 25, 26, 27, 28, 29, 30, 4,  5,  6,
+                                    7,  8,  9,  32, 33, 34, 35, 36, 37, 18, 19, 20, 21, 22, 23};
     if (i < 30) {
-        GetNodePos(out, kCornerNode[i]);
+        GetNodePos(out, idx[i]);
     } else {
         KfMatrixNNGL m;
         GetNodeMatrix(m, kTipNode[i - 30]);

@@ -4,6 +4,7 @@
 // and strikes. Each opens the cancel window and closes it at its strike.
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -40,10 +41,12 @@ constexpr float kRushCharge = 60.0f;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk01[] = {
-    {ST5BOSS_ATK01A, {&C::ATK01A_Init, &C::ATK01A_Exec, &C::ATK01A_Exit}},
-    {ST5BOSS_ATK01A_CANCEL, {&C::ATK01A_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
-    {ST5BOSS_ATK01B, {&C::ATK01B_Init, &C::ATK01B_Exec, &C::ATK01B_Exit}},
-    {ST5BOSS_ATK01B_CANCEL, {&C::ATK01B_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK01A, {&C::ST5BOSS_ATK01A_Init, &C::ST5BOSS_ATK01A_Exec, &C::ST5BOSS_ATK01A_Exit}},
+    {ST5BOSS_ATK01A_CANCEL,
+     {&C::ST5BOSS_ATK01A_CANCEL_Init, &C::ST5BOSS_ATK01A_CANCEL_Exec, &C::ST5BOSS_ATK01A_CANCEL_Exit}},
+    {ST5BOSS_ATK01B, {&C::ST5BOSS_ATK01B_Init, &C::ST5BOSS_ATK01B_Exec, &C::ST5BOSS_ATK01B_Exit}},
+    {ST5BOSS_ATK01B_CANCEL,
+     {&C::ST5BOSS_ATK01B_CANCEL_Init, &C::ST5BOSS_ATK01B_CANCEL_Exec, &C::ST5BOSS_ATK01B_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk01, ST5BOSS_ATK01A, ST5BOSS_ATK01B_CANCEL));
 const auto kSt5Atk01Table = EnemyStateHandlers_Of(kSt5Atk01);
@@ -75,12 +78,12 @@ void CST5BOSSAI::DashTrailAcross()
     KfMatrixNNGL offset;
     KfUnitMatrix(&offset);
     KfRotateMatrixX(&offset, &offset, 0x4000);
-    new CST5BOSSACR_DASH(this, m_pTarget, offset);
+    new (std::nothrow) CST5BOSSACR_DASH(this, m_pTarget, offset);
 }
 
 // ---- The sweep ----
 
-void CST5BOSSAI::ATK01A_Init()
+void CST5BOSSAI::ST5BOSS_ATK01A_Init()
 {
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
     KnifeApproach();
@@ -103,7 +106,7 @@ void CST5BOSSAI::ATK01A_Init()
     sbCST5BOSSACR_BIT_ATKChargeL = sbCST5BOSSACR_BIT_ATKChargeR = 0;
 }
 
-void CST5BOSSAI::ATK01A_Exec()
+void CST5BOSSAI::ST5BOSS_ATK01A_Exec()
 {
     switch (m_iAtkStep) {
     case 0:
@@ -115,7 +118,7 @@ void CST5BOSSAI::ATK01A_Exec()
             HeightTo(m_bHighSwing ? 100.0f : 30.0f, 120.0f, 0.0f, 120.0f);
             m_iAtkStep = 1;
             Motion(7, 8);
-            new CST5BOSSACR_KNIFE01A(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01A);
+            new (std::nothrow) CST5BOSSACR_KNIFE01A(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01A);
         }
         break;
     case 1:
@@ -176,13 +179,13 @@ void CST5BOSSAI::ATK01A_Exec()
     ChargeAt(kSweepChargeL, kSweepChargeR);
 }
 
-void CST5BOSSAI::ATK01A_Exit()
+void CST5BOSSAI::ST5BOSS_ATK01A_Exit()
 {
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK01A_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK01A_CANCEL_Init()
 {
     KnifeApproach();
     St5BossAcr_Kill(&spCST5BOSSACR_KNIFE01A);
@@ -191,7 +194,7 @@ void CST5BOSSAI::ATK01A_CANCEL_Init()
 
 // ---- The rush ----
 
-void CST5BOSSAI::ATK01B_Init()
+void CST5BOSSAI::ST5BOSS_ATK01B_Init()
 {
     HeightTo(60.0f, 180.0f, 20.0f, 180.0f);
     RadiusTo(180.0f, 60.0f, 20.0f, 60.0f);
@@ -205,7 +208,7 @@ void CST5BOSSAI::ATK01B_Init()
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
 }
 
-void CST5BOSSAI::ATK01B_Exec()
+void CST5BOSSAI::ST5BOSS_ATK01B_Exec()
 {
     ChargeAt(kRushCharge, kRushCharge);
     switch (m_iAtkStep) {
@@ -216,7 +219,7 @@ void CST5BOSSAI::ATK01B_Exec()
             RadiusTo(225.0f, 60.0f, 0.0f, 60.0f);
             m_iAtkStep = 1;
             Motion(13, 14, false, 1.5f);
-            new CST5BOSSACR_KNIFE01B(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01B);
+            new (std::nothrow) CST5BOSSACR_KNIFE01B(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE01B);
         }
         break;
     case 1:
@@ -276,13 +279,13 @@ void CST5BOSSAI::ATK01B_Exec()
     }
 }
 
-void CST5BOSSAI::ATK01B_Exit()
+void CST5BOSSAI::ST5BOSS_ATK01B_Exit()
 {
     m_bNoReaction = 0;
     LockSpeeds(kBaseLockSpeed);
 }
 
-void CST5BOSSAI::ATK01B_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK01B_CANCEL_Init()
 {
     KnifeApproach();
     St5BossAcr_Kill(&spCST5BOSSACR_KNIFE01B);

@@ -2,6 +2,7 @@
 // the far side in a high jump arc leaving trails, and hurts both players at a fixed
 // time into the attack unless the players cancel it first.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -23,8 +24,9 @@ constexpr float kRushFactor = 1.5f;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk02[] = {
-    {ST5BOSS_ATK02, {&C::ATK02_Init, &C::ATK02_Exec, &C::ATK02_Exit}},
-    {ST5BOSS_ATK02_CANCEL, {&C::ATK02_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK02, {&C::ST5BOSS_ATK02_Init, &C::ST5BOSS_ATK02_Exec, &C::ST5BOSS_ATK02_Exit}},
+    {ST5BOSS_ATK02_CANCEL,
+     {&C::ST5BOSS_ATK02_CANCEL_Init, &C::ST5BOSS_ATK02_CANCEL_Exec, &C::ST5BOSS_ATK02_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk02, ST5BOSS_ATK02, ST5BOSS_ATK02_CANCEL));
 const auto kSt5Atk02Table = EnemyStateHandlers_Of(kSt5Atk02);
@@ -34,7 +36,7 @@ const SEnemyStateSet kSt5Atk02Set = {ST5BOSS_ATK02, int32_t(kSt5Atk02Table.size(
 
 const SEnemyStateHandler* St5Boss_Atk02Handler(int state) { return EnemyStateSet_Find(kSt5Atk02Set, state); }
 
-void CST5BOSSAI::ATK02_Init()
+void CST5BOSSAI::ST5BOSS_ATK02_Init()
 {
     m_bHitImmune = 0;
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
@@ -50,7 +52,7 @@ void CST5BOSSAI::ATK02_Init()
     m_iDashEffectCount = 0;
 }
 
-void CST5BOSSAI::ATK02_Exec()
+void CST5BOSSAI::ST5BOSS_ATK02_Exec()
 {
     ChargeAt(kChargeTime, kChargeTime);
     switch (m_iAtkStep) {
@@ -63,7 +65,7 @@ void CST5BOSSAI::ATK02_Exec()
             HeightTo(20.0f, 60.0f, 0.0f, 60.0f);
             ReqCircleStop(60.0f);
             Motion(19, 20);
-            new CST5BOSSACR_KNIFE02(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE02);
+            new (std::nothrow) CST5BOSSACR_KNIFE02(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_KNIFE02);
         }
         break;
     case 1:
@@ -115,18 +117,18 @@ void CST5BOSSAI::ATK02_Exec()
             KfUnitMatrix(&offset);
             const KfVectorNNGL lift = KfPoint(0.0f, kTrailLift, 0.0f);
             KfSetMatrixTranslation(&offset, &lift);
-            new CST5BOSSACR_DASH(this, m_pTarget, offset);
+            new (std::nothrow) CST5BOSSACR_DASH(this, m_pTarget, offset);
         }
     }
 }
 
-void CST5BOSSAI::ATK02_Exit()
+void CST5BOSSAI::ST5BOSS_ATK02_Exit()
 {
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK02_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK02_CANCEL_Init()
 {
     m_fInterpSpeed *= kRushFactor;
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);

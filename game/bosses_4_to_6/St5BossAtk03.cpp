@@ -2,6 +2,7 @@
 // effect and throws volleys of three waves from its left hand, two, four or six
 // volleys by its life phase. The waves do the damage; the state deals none.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/bosses_4_to_6/St5Boss.h"
@@ -37,8 +38,9 @@ constexpr int kFirstStepOfPhase[3] = {2, 4, 8};
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk03[] = {
-    {ST5BOSS_ATK03, {&C::ATK03_Init, &C::ATK03_Exec, &C::ATK03_Exit}},
-    {ST5BOSS_ATK03_CANCEL, {&C::ATK03_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK03, {&C::ST5BOSS_ATK03_Init, &C::ST5BOSS_ATK03_Exec, &C::ST5BOSS_ATK03_Exit}},
+    {ST5BOSS_ATK03_CANCEL,
+     {&C::ST5BOSS_ATK03_CANCEL_Init, &C::ST5BOSS_ATK03_CANCEL_Exec, &C::ST5BOSS_ATK03_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk03, ST5BOSS_ATK03, ST5BOSS_ATK03_CANCEL));
 const auto kSt5Atk03Table = EnemyStateHandlers_Of(kSt5Atk03);
@@ -54,7 +56,7 @@ void CST5BOSSAI::RestartVolley()
     m_bVolleyShot[0] = m_bVolleyShot[1] = m_bVolleyShot[2] = 0;
 }
 
-void CST5BOSSAI::ATK03_Init()
+void CST5BOSSAI::ST5BOSS_ATK03_Init()
 {
     HeightTo(60.0f, 180.0f, 20.0f, 180.0f);
     RadiusTo(180.0f, 60.0f, 20.0f, 60.0f);
@@ -68,7 +70,7 @@ void CST5BOSSAI::ATK03_Init()
     SoundMgr_SePlay(ST5BOSS_SE(5), 1.0f);
 }
 
-void CST5BOSSAI::ATK03_Exec()
+void CST5BOSSAI::ST5BOSS_ATK03_Exec()
 {
     ChargeAt(75.0f, 130.0f);
     if (m_iAtkStep >= kDone)
@@ -80,7 +82,7 @@ void CST5BOSSAI::ATK03_Exec()
             m_iAtkStep = 1;
             ReqCircleStop(60.0f);
             Motion(25, 26);
-            new CST5BOSSACR_SHOCK01(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_SHOCK01);
+            new (std::nothrow) CST5BOSSACR_SHOCK01(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_SHOCK01);
             RadiusTo(220.0f, 60.0f, 0.0f, 60.0f);
         }
         return;
@@ -102,7 +104,7 @@ void CST5BOSSAI::ATK03_Exec()
             if (m_bVolleyShot[k] || m_fStateTime - m_fVolleyStart < kShotDelay[k])
                 continue;
             m_bVolleyShot[k] = 1;
-            new CST5BOSSACR_SHOCK03(this, &m_DrawMatrix, m_pTarget);
+            new (std::nothrow) CST5BOSSACR_SHOCK03(this, &m_DrawMatrix, m_pTarget);
             ShootMissile(ST5BOSS_HAND_L_NODE, v.sets[k], ST5WAVE_STEP);
         }
         if (ChkMotionEnd()) {
@@ -128,14 +130,14 @@ void CST5BOSSAI::ATK03_Exec()
         SetNextState();
 }
 
-void CST5BOSSAI::ATK03_Exit()
+void CST5BOSSAI::ST5BOSS_ATK03_Exit()
 {
     St5BossAcr_Kill(&spCST5BOSSACR_SHOCK01);
     m_bNoReaction = 0;
     m_bTurnDir = !m_bTurnDir;
 }
 
-void CST5BOSSAI::ATK03_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK03_CANCEL_Init()
 {
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);
     CircleRestart();

@@ -3,6 +3,7 @@
 // them once its orbit is tight enough. Every third hit in the whirl knocks it back out
 // while the tornado fades out and in; after six turns of the whirl it breaks off.
 #include <cstdint>
+#include <new>
 
 #include "game/bosses_4_to_6/St5Boss.h"
 #include "game/bosses_4_to_6/St5BossAcr.h"
@@ -27,8 +28,9 @@ constexpr int kTornadoUpright = 0x4000;
 
 using C = CST5BOSSAI;
 constexpr SEnemyStateRow<CST5BOSSAI> kSt5Atk04[] = {
-    {ST5BOSS_ATK04, {&C::ATK04_Init, &C::ATK04_Exec, &C::ATK04_Exit}},
-    {ST5BOSS_ATK04_CANCEL, {&C::ATK04_CANCEL_Init, &C::CancelRecovery_Exec, &C::CancelRecovery_Exit}},
+    {ST5BOSS_ATK04, {&C::ST5BOSS_ATK04_Init, &C::ST5BOSS_ATK04_Exec, &C::ST5BOSS_ATK04_Exit}},
+    {ST5BOSS_ATK04_CANCEL,
+     {&C::ST5BOSS_ATK04_CANCEL_Init, &C::ST5BOSS_ATK04_CANCEL_Exec, &C::ST5BOSS_ATK04_CANCEL_Exit}},
 };
 static_assert(EnemyStateRows_Span(kSt5Atk04, ST5BOSS_ATK04, ST5BOSS_ATK04_CANCEL));
 const auto kSt5Atk04Table = EnemyStateHandlers_Of(kSt5Atk04);
@@ -63,7 +65,7 @@ void CST5BOSSAI::WhirlBreakOff()
     TornadoTurn(0);
 }
 
-void CST5BOSSAI::ATK04_Init()
+void CST5BOSSAI::ST5BOSS_ATK04_Init()
 {
     m_bHitImmune = 0;
     LockSpeeds(kBaseLockSpeed);
@@ -80,7 +82,7 @@ void CST5BOSSAI::ATK04_Init()
     m_iTornadoFade = 0;
 }
 
-void CST5BOSSAI::ATK04_Exec()
+void CST5BOSSAI::ST5BOSS_ATK04_Exec()
 {
     const float step = FrameRateMgr_GetDiffByVcntf();
     ChargeAt(kChargeTime, kChargeTime);
@@ -92,7 +94,7 @@ void CST5BOSSAI::ATK04_Exec()
             RadiusTo(220.0f, 60.0f, 0.0f, 60.0f);
             m_bNoReaction = 1;
             Motion(33, 34);
-            new CST5BOSSACR_TORNADO(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_TORNADO);
+            new (std::nothrow) CST5BOSSACR_TORNADO(this, &m_DrawMatrix, m_pTarget, &spCST5BOSSACR_TORNADO);
         }
         break;
     case 1:
@@ -184,7 +186,7 @@ void CST5BOSSAI::ATK04_Exec()
     }
 }
 
-void CST5BOSSAI::ATK04_Exit()
+void CST5BOSSAI::ST5BOSS_ATK04_Exit()
 {
     CircleRestart(2.0f);
     LockSpeeds(kBaseLockSpeed);
@@ -193,7 +195,7 @@ void CST5BOSSAI::ATK04_Exit()
     m_bWeakPointOpen = 0;
 }
 
-void CST5BOSSAI::ATK04_CANCEL_Init()
+void CST5BOSSAI::ST5BOSS_ATK04_CANCEL_Init()
 {
     CircleRestart(2.0f);
     HeightTo(60.0f, 120.0f, 40.0f, 120.0f);

@@ -22,13 +22,15 @@ constexpr float ST5WAVE_STEP = 1.0f / 240.0f;
 constexpr float ST5WAVE_END_T = 0.01f;
 constexpr float ST5WAVE_EFFECT_SCALE = 3.0f;
 
-// One control-point set: P0 to P3 of x, y and z in the camera's frame. P3 is the hand
-// at the last launch from the set.
+// One control-point set: its tables of P0 to P3 of x, y and z in the camera's frame. P3
+// is the hand at the last launch from the set.
 struct SSt5WaveSet {
-    float x[4], y[4], z[4];
+    float* x;
+    float* y;
+    float* z;
 };
 // The built-in set of an index; an index out of 0..25 (as unsigned) gives set 3.
-SSt5WaveSet& St5Wave_Set(int index);
+const SSt5WaveSet& St5Wave_Set(int index);
 
 class CMissileWave : public CMissile {
 public:

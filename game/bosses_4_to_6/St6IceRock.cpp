@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
 #include "game/bosses_4_to_6/St6Boss.h"
@@ -17,18 +18,24 @@
 
 namespace {
 
-struct SRootShape {
-    int count;
-    float p[5][3];
-};
 // Points in a unit space: z from the hand to the target, x sideways.
-constexpr SRootShape kRoots[ICEROCK_ROOTS] = {
-    {2, {{0, 0, 0}, {0, 0, 1}}},
-    {3, {{0, 0, 0}, {1, 0, 0.3f}, {0.1f, 0, 1}}},
-    {5, {{0, 0, 0}, {0.4f, 0, 0.3f}, {-0.2f, 0, 0.3f}, {0.4f, 0, 0.3f}, {0.1f, 0, 1}}},
-    {4, {{0, 0, 0}, {0.4f, 0, 0.5f}, {0, 0, 0.6f}, {0, 0, 1}}},
+const KfVectorNNGL attackRoot[] = {{0, 0, 0, 1}, {0, 0, 1, 1}};
+const KfVectorNNGL attackRoot_0[] = {{0, 0, 0, 1}, {1, 0, 0.3f, 1}, {0.1f, 0, 1, 1}};
+const KfVectorNNGL attackRoot_1[] = {
+    {0, 0, 0, 1}, {0.4f, 0, 0.3f, 1}, {-0.2f, 0, 0.3f, 1}, {0.4f, 0, 0.3f, 1}, {0.1f, 0, 1, 1}};
+const KfVectorNNGL attackRoot_2[] = {{0, 0, 0, 1}, {0.4f, 0, 0.5f, 1}, {0, 0, 0.6f, 1}, {0, 0, 1, 1}};
+struct SRootShape {
+    const KfVectorNNGL* points;
+    int count;
 };
-constexpr float kDefaultScale[3] = {30.0f, 1.0f, 1.0f};
+const SRootShape kRoots[ICEROCK_ROOTS] = {
+    {attackRoot, int(std::size(attackRoot))},
+    {attackRoot_0, int(std::size(attackRoot_0))},
+    {attackRoot_1, int(std::size(attackRoot_1))},
+    {attackRoot_2, int(std::size(attackRoot_2))},
+};
+// 30 units sideways a unit of x; along, the distance to the target less DistanceOffset.
+const KfVectorNNGL DefaultScale = {30.0f, 1.0f, 1.0f, 0.0f};
 constexpr float kShortSegment = 0.001f;
 constexpr float kBrokenWait = 40.0f;
 constexpr float kBlast = 50.0f;
@@ -45,20 +52,20 @@ bool St6_IceRockPath(SMovePoint& out, int hand, int root, const KfVectorNNGL& ha
     const int n = shape.count;
     out = SMovePoint{};
     for (int i = 0; i < n; ++i)
-        out.point[i + 1].pos = KfPoint(shape.p[i][0], shape.p[i][1], shape.p[i][2]);
+        out.point[i + 1].pos = shape.points[i];
     // The ends doubled, so the spline reaches them.
     out.point[0] = out.point[1];
     out.point[n + 1] = out.point[n];
     out.count = n + 2;
 
-    const float sx = hand == ICEROCK_HAND_RIGHT ? -kDefaultScale[0] : kDefaultScale[0];
+    const float sx = hand == ICEROCK_HAND_RIGHT ? -DefaultScale.x : DefaultScale.x;
     const KfVectorNNGL d = KfDirection(target.x - handPoint.x, target.y - handPoint.y, target.z - handPoint.z);
     const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
     KfMatrixNNGL m;
     KfUnitMatrix(&m);
     KfSetMatrixTranslation(&m, &handPoint);
     KfRotateMatrixY(&m, &m, KfArcTan2(d.x, d.z));
-    nnScaleMatrix(&m, &m, sx, kDefaultScale[1], kDefaultScale[2] * (length - ICEROCK_DISTANCE_OFFSET));
+    nnScaleMatrix(&m, &m, sx, DefaultScale.y, DefaultScale.z * (length - DistanceOffset));
     for (int i = 0; i < out.count; ++i) {
         KfVectorNNGL p = out.point[i].pos;
         KfCalcPoint(&out.point[i].pos, &m, &p);
@@ -213,7 +220,7 @@ void CIceRockHead::Kill()
 
 // ---- The pieces ----
 
-const CIceRock::DefaultInfo CIceRock::kDefaultInfo = {15.0f, 7, 8, 10.0f, {0, 0, 0}, {0, 20.0f, 0}};
+const CIceRock::SDefaultInfo CIceRock::DefaultInfo = {15.0f, 7, 8, 10.0f, {0, 0, 0}, {0, 20.0f, 0}};
 int32_t CIceRock::m_CreatedNumber = 0;
 
 const CIceRock::Steps::State CIceRock::StartStep =
@@ -224,13 +231,13 @@ const CIceRock::Steps::State CIceRock::BrokenStep =
     Steps::Step("CIceRock::Broken", &CIceRock::Broken_Init, &CIceRock::Broken_Exec, nullptr);
 
 CIceRock::CIceRock(CST6BOSSAI* boss, CIceRockHead* head, const KfVectorNNGL& position)
-    : MlTask(boss), CCharaCollision(&m_Capsule, CHARACOLLI_KIND_PART), m_StartWait(kDefaultInfo.startWait),
-      m_EffectTrunk(kDefaultInfo.effectTrunk), m_BreakTrunk(kDefaultInfo.breakTrunk), m_Radius(kDefaultInfo.radius),
+    : MlTask(boss), CCharaCollision(&m_Capsule, CHARACOLLI_KIND_PART), m_StartWait(DefaultInfo.startWait),
+      m_EffectTrunk(DefaultInfo.effectTrunk), m_BreakTrunk(DefaultInfo.breakTrunk), m_Radius(DefaultInfo.radius),
       m_pHead(head), m_pBoss(boss), m_Capsule{}, m_Settled(0), m_State(this), m_Timer(0.0f)
 {
     for (int i = 0; i < 3; ++i) {
-        m_CapsuleA[i] = kDefaultInfo.capsuleA[i];
-        m_CapsuleB[i] = kDefaultInfo.capsuleB[i];
+        m_CapsuleA[i] = DefaultInfo.capsuleA[i];
+        m_CapsuleB[i] = DefaultInfo.capsuleB[i];
     }
     KfUnitMatrix(&m_Matrix);
     KfVectorNNGL at = position;

@@ -24,7 +24,8 @@ enum EIceRockRoot { ICEROCK_ROOT_0 = 0, ICEROCK_ROOT_1, ICEROCK_ROOT_2, ICEROCK_
 
 constexpr int ICEROCK_RING = 4;
 constexpr float ICEROCK_STEP = 20.0f;
-constexpr float ICEROCK_DISTANCE_OFFSET = 20.0f;
+// The path stops this far short of the target.
+constexpr float DistanceOffset = 20.0f;
 constexpr int ICEROCK_HAND_NODE[2] = {12, 49};
 
 // The path of a throw from `hand` (world) toward `target`, in the boss's layout: the
@@ -66,13 +67,13 @@ private:
 
 class CIceRock : public MlTask, public CCharaCollision, public IVehicleMatrix {
 public:
-    struct DefaultInfo {
+    struct SDefaultInfo {
         float startWait;
         int32_t effectTrunk, breakTrunk;
         float radius;
         float capsuleA[3], capsuleB[3];
     };
-    static const DefaultInfo kDefaultInfo;
+    static const SDefaultInfo DefaultInfo;
 
     CIceRock(CST6BOSSAI* boss, CIceRockHead* head, const KfVectorNNGL& position);
     ~CIceRock() override;

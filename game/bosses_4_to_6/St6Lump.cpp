@@ -58,8 +58,11 @@ void CLumpSmall::Main()
         return;
     }
     m_State.Exec();
+    // The node is read before the flight moves on: the small lump's capsule and break
+    // point stand where it was as the frame began (the big lump reads it after).
+    m_Object.GetNodeMatrix(m_NodeMatrix, m_Info.node);
     m_Object.Main();
-    St6_LumpCapsule(m_Object, m_Info, m_NodeMatrix, m_Capsule);
+    St6_CapsuleOn(m_Capsule, m_NodeMatrix, m_Info.capsuleStart, m_Info.capsuleEnd, m_Info.radius);
     m_Object.SetMaterialMotionFrameRate(CrackRate(m_Life, m_LifeMax));
 }
 

@@ -169,12 +169,12 @@ public:
 
 // A route: up to ten points, each with the route length up to it.
 struct SMovePoint {
-    struct Point {
+    struct SPoint {
         float dist;
         KfVectorNNGL pos;
     };
-    static_assert(sizeof(Point) == 20);
-    Point point[10];
+    static_assert(sizeof(SPoint) == 20);
+    SPoint point[10];
     int32_t count = 0;
 };
 

@@ -20,6 +20,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses_4_to_6/St5WaveHands.h"
 #include "tools/contentkit/CkStage5Boss.h"
 
 namespace st5atk03 {
@@ -142,8 +143,7 @@ protected:
         savedSeed = ZellRandomSeed(0x12345ULL);
         savedSeedI = ZellRandomSeedI(0x6789ULL);
         savedKf = KfRandomSeed(0x2468ULL);
-        for (int i = 0; i < ST5WAVE_SETS; ++i)
-            savedSets[i] = St5Wave_Set(i);
+        savedSets.Keep();
     }
     void TearDown() override
     {
@@ -152,8 +152,7 @@ protected:
         ZellRandomSeed(savedSeed);
         ZellRandomSeedI(savedSeedI);
         KfRandomSeed(savedKf);
-        for (int i = 0; i < ST5WAVE_SETS; ++i)
-            St5Wave_Set(i) = savedSets[i];
+        savedSets.PutBack();
         sound.Close();
         side.reset();
         ConfigMgr_Finish();
@@ -272,7 +271,7 @@ protected:
     RecordingEnemyMgrNeighbours players;
     RecordingSoundMgr sound;
     std::unique_ptr<St4SideGame> side;
-    SSt5WaveSet savedSets[ST5WAVE_SETS];
+    St5WaveHands savedSets;
 
 private:
     uint64_t savedSeed = 0, savedSeedI = 0, savedKf = 0;

@@ -10,6 +10,7 @@
 #include "game/bosses_4_to_6/St5BossWave.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "nnlib/nnMath.h"
+#include "tests/game/bosses_4_to_6/St5WaveHands.h"
 
 using missilekit::Near;
 using missilekit::P;
@@ -107,13 +108,11 @@ protected:
         side.now = 2;
         side.p0 = P(5000, 0, 0);
         side.p1 = P(-5000, 0, 0);
-        for (int i = 0; i < ST5WAVE_SETS; ++i)
-            saved_[i] = St5Wave_Set(i);
+        saved_.Keep();
     }
     void TearDown() override
     {
-        for (int i = 0; i < ST5WAVE_SETS; ++i)
-            St5Wave_Set(i) = saved_[i];
+        saved_.PutBack();
         frame.Close();
         MissileTest::TearDown();
     }
@@ -145,7 +144,7 @@ protected:
     }
 
 private:
-    SSt5WaveSet saved_[ST5WAVE_SETS];
+    St5WaveHands saved_;
 };
 
 TEST_F(St5BossWaveTest, LaunchStartsAtTheHandWithItsNumbers)

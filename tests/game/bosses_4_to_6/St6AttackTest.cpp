@@ -109,7 +109,7 @@ protected:
     static SMovePoint Straight(float length)
     {
         SMovePoint p;
-        St6_IceRockPath(p, 0, 0, KfPoint(0, 0, 0), KfPoint(0, 0, length + ICEROCK_DISTANCE_OFFSET));
+        St6_IceRockPath(p, 0, 0, KfPoint(0, 0, 0), KfPoint(0, 0, length + DistanceOffset));
         return p;
     }
 
@@ -438,6 +438,37 @@ TEST_F(St6AttackTest, AttackerDamageToLifeAndGauge)
         }
         boss->AttackersKill();
         Frames(1);
+    }
+}
+
+// A small lump's capsule (and its break point) stands at its node as the frame began,
+// before its flight motion moved on; a big lump's where the motion has brought it.
+TEST_F(St6AttackTest, SmallLumpCapsuleTrailsItsFlightByAFrameABigLumpsDoesNot)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    const SLumpMoveInfo place = {187, 22, {0, 0, 0}, {0, 0, 0}};
+    auto* small = new CLumpSmall(boss, place, 10.0f);
+    auto* big = new CLumpBig(boss, place);
+    Frames(5);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const float before = small->m_Object.GetMotionFrame();
+        Frames(1);
+        const float after = small->m_Object.GetMotionFrame();
+        ASSERT_EQ(after, big->m_Object.GetMotionFrame());
+        KfMatrixNNGL was, now;
+        small->m_Object.GetNodeMatrixFrame(was, 1, before);
+        small->m_Object.GetNodeMatrixFrame(now, 1, after);
+        const KfVectorNNGL a = At(was), b = At(now);
+        ASSERT_GT(std::hypot(b.x - a.x, b.y - a.y, b.z - a.z), 0.05f) << "the flight moves the node";
+        EXPECT_NEAR(a.x, small->m_Capsule.p0.x, 1e-3f);
+        EXPECT_NEAR(a.y, small->m_Capsule.p0.y, 1e-3f);
+        EXPECT_NEAR(a.z, small->m_Capsule.p0.z, 1e-3f);
+        EXPECT_NEAR(a.z, At(small->m_NodeMatrix).z, 1e-3f);
+        EXPECT_NEAR(b.x, big->m_Capsule.p0.x, 1e-3f);
+        EXPECT_NEAR(b.y, big->m_Capsule.p0.y, 1e-3f);
+        EXPECT_NEAR(b.z, big->m_Capsule.p0.z, 1e-3f);
     }
 }
 

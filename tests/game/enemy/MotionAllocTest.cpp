@@ -8,6 +8,7 @@
 #include <new>
 
 #include "system/IzHeap.h"
+#include "tests/fixtures/MallocDeletes.h"
 #include "tests/game/enemy/SwingKit.h"
 #include "tests/game/enemy/ZakoKit.h"
 
@@ -38,8 +39,8 @@ public:
 
 } // namespace
 
-// Every plain form is replaced, the deletes too, so that a sanitizer sees malloc and
-// free paired.
+// Every plain form is replaced, and the deletes with them (MallocDeletes.h), so that a
+// sanitizer sees malloc and free paired.
 void* operator new(std::size_t bytes)
 {
     CountAllocation();
@@ -55,14 +56,6 @@ void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept
     return std::malloc(bytes ? bytes : 1);
 }
 void* operator new[](std::size_t bytes, const std::nothrow_t& tag) noexcept { return ::operator new(bytes, tag); }
-// Kept out of line: inlined, the compiler would take the free for one of a block from
-// the standard operator new.
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 #if !defined(__SANITIZE_ADDRESS__)
 extern "C" {
