@@ -148,7 +148,7 @@ void BM_PlainSphereSweeps(benchmark::State& state)
     Scene& s = TheScene();
     std::vector<KfVectorNNGL> from, to;
     for (CZH05AAI* z : s.leapers)
-        for (int n : ZH_WALL_NODES) {
+        for (int n : ColNodeList) {
             KfVectorNNGL a, b;
             z->GetPrevNodePos(a, n);
             z->GetNodePos(b, n);
@@ -161,7 +161,7 @@ void BM_PlainSphereSweeps(benchmark::State& state)
         for (size_t i = 0; i < from.size(); ++i) {
             IzCollisionSphere sphere;
             sphere.center = from[i];
-            sphere.radius = ZH_WALL_RADII[i % 4];
+            sphere.radius = ColNodeRad[i % 4] * ZH_COL_NODE_RAD_UNIT;
             KfVectorNNGL end = to[i], nearest;
             hits += CBgColliMgr::CheckCollision(&sphere, &end, 1, &nearest, COLORDER_02, 0);
         }

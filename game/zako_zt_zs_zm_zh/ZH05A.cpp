@@ -698,6 +698,8 @@ void CZH05AAI::ZH05A_DEAD_BOMB_Init()
     LetGo();
     m_LynchSlot = -1;
     m_bPushDownAttack = 0;
+    // Killed while a lynch still held its motion, it must play its flight and landing.
+    m_bStop = 0;
 }
 
 void CZH05AAI::Land(const SZhDeathRow& row)

@@ -275,10 +275,11 @@ void CZM02AAI::ZM02A_WAIT_Exec()
                 m_MoveMode = 3;
                 m_StuckTime = 0.0f;
             }
-        } else if (m_MoveMode == 3) {
-            if (IsActive() && ZakoMini_TurnToward(m_Rot.y, root, m_MovePoint, ZM02A_TURN_K, m_Speed, step))
-                m_MoveMode = 4;
         }
+        // Leaving the wander, it starts its turn in the same frame.
+        if (m_MoveMode == 3 && IsActive() &&
+            ZakoMini_TurnToward(m_Rot.y, root, m_MovePoint, ZM02A_TURN_K, m_Speed, step))
+            m_MoveMode = 4;
         if (m_MoveMode == 3 || m_MoveMode == 4) {
             if (m_StuckTime > kStuckRun) {
                 DecideNextMovePoint();

@@ -181,7 +181,7 @@ void CZS02AAI::Main_Extend()
         m_bExShadow = 0;
     }
     if (HyObject3D* model = m_pTarget) {
-        HyCallbackSetModelFunction(&CZS02AAI::NodeCalc);
+        HyCallbackSetModelFunction(&CZS02AAI::ZS02A_NodeCalcCallback);
         model->AddCallback(ZS02A_HEAD_NODE, unsigned(reinterpret_cast<uintptr_t>(this)));
     }
 }
@@ -210,7 +210,7 @@ void CZS02AAI::HeadAngles(const KfVectorNNGL& aim, int* yaw, int* pitch)
     *pitch = int(float(KfArcTan2(v.y, v.z)) * m_HeadWeight);
 }
 
-void CZS02AAI::NodeCalc(unsigned, KfMatrixNNGL* m, unsigned data)
+void CZS02AAI::ZS02A_NodeCalcCallback(unsigned, KfMatrixNNGL* m, unsigned data)
 {
     auto* z = reinterpret_cast<CZS02AAI*>(uintptr_t(data));
     CCrawlerNeighbours* n = CrawlerNeighbours();
@@ -646,7 +646,7 @@ void CZS02AAI::ZS02A_ATTACK_Exit()
 void CZS02AAI::ZS02A_DAMAGE_Init()
 {
     const uint32_t draw = ZellRandomStep(&_zell_random_seed_int);
-    const int k = int(((draw >> 16) & 0xFFu) % 3u);
+    const int k = int((draw & 0xFFu) % 3u);
     PlayOnce(*this, m_bSpecialSurface ? ZS02A_MOT_DAMAGE_SPECIAL[k] : ZS02A_MOT_DAMAGE[k], 0, 0.0f);
     m_bRepel = 1;
 }

@@ -38,7 +38,7 @@ public:
     // The strike's target while striking, else 2 (the camera's place).
     int GetTargetPlayer() const;
     // The head's turn toward the target, as node 31's callback.
-    static void NodeCalc(unsigned node, KfMatrixNNGL* m, unsigned data);
+    static void ZS02A_NodeCalcCallback(unsigned node, KfMatrixNNGL* m, unsigned data);
     // The yaw and pitch of the head toward `aim` (world), scaled by the weight.
     void HeadAngles(const KfVectorNNGL& aim, int* yaw, int* pitch);
     void EffectStart(TEFFECTKIND kind, unsigned offset);

@@ -620,8 +620,7 @@ void CZS03AAI::ZS03A_DEAD_Exec()
         SetMode(ENEMYMODE_End);
     KfVectorNNGL p, centre;
     GetBasePos(p);
-    centre = p;
-    centre.y += m_Capsule.radius;
+    GetPos(centre);
     const SCrawlerTumbleBody body{m_MoveDir, m_TumbleFront, m_GroundProbe, m_TravelLine, m_Phase, m_bWallHit};
     const int events =
         CrawlerTumble_Step(kTumble, body, p, m_PrevPos, centre, m_Capsule.radius, m_WallCheck[1], m_WallVec);

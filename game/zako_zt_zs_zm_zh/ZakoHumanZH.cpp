@@ -30,11 +30,11 @@ int CZakoHumanZH::ColiCheckWall()
     bool hit = false;
     for (int i = 0; i < 4 && !hit; ++i) {
         // Swept from last frame's place, so that a fast body cannot skip a wall.
-        GetPrevNodePos(m_ProbeSphere.center, ZH_WALL_NODES[i]);
+        GetPrevNodePos(m_ProbeSphere.center, ColNodeList[i]);
         m_ProbeSphere.center.w = 1.0f;
-        m_ProbeSphere.radius = ZH_WALL_RADII[i];
+        m_ProbeSphere.radius = ColNodeRad[i] * ZH_COL_NODE_RAD_UNIT;
         KfVectorNNGL end, nearest;
-        GetNodePos(end, ZH_WALL_NODES[i]);
+        GetNodePos(end, ColNodeList[i]);
         end.w = 1.0f;
         hit = CBgColliMgr::CheckCollision(&m_ProbeSphere, &end, 1, &nearest, order, 0) != 0;
     }

@@ -10,9 +10,10 @@
 #include "game/enemy/ZakoHuman.h"
 
 constexpr int ZH_CATEGORY = 5;
-// The swept nodes and their radii.
-constexpr int ZH_WALL_NODES[4] = {31, 25, 36, 3};
-constexpr float ZH_WALL_RADII[4] = {1.6f, 2.0f, 2.0f, 2.2f};
+// The swept nodes and their radii in tenths of a unit.
+constexpr int ColNodeList[4] = {31, 25, 36, 3};
+constexpr float ColNodeRad[4] = {16.0f, 20.0f, 20.0f, 22.0f};
+constexpr float ZH_COL_NODE_RAD_UNIT = 0.1f;
 
 // The enemy manager's factory of a class.
 template <class T> CZakoBase* Zh_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)

@@ -4,6 +4,8 @@
 // check the banks.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // One row of a wander table: the way to turn (1 left, the yaw growing; 2 straight on;
@@ -50,16 +52,25 @@ constexpr int32_t ZM02A_BANK = 191;
 constexpr int ZM02A_FLIP_FRAMES = 60;
 constexpr int ZM02A_FLIP_MODELS = 2 * ZM02A_FLIP_FRAMES;
 // Frame i of the running flip-book shows bank item g_ZM02AAI_ModelTbl[i]; the hit body
-// shows the same frame 61 items on. -1 ends each table.
+// shows the same frame 61 items on (g_ZM02AAI_ModelTbl_Yarare[i]). -1 ends each table.
 inline constexpr int32_t g_ZM02AAI_ModelTbl[ZM02A_FLIP_FRAMES + 1] = {
     0,  11, 22, 33, 44, 55, 57, 58, 59, 1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 12, 13,
     14, 15, 16, 17, 18, 19, 20, 21, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 34, 35, 36,
     37, 38, 39, 40, 41, 42, 43, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 56, -1,
 };
 constexpr int32_t ZM02A_YARARE_OFFSET = 61;
+constexpr std::array<int32_t, ZM02A_FLIP_FRAMES + 1> ZM02A_YarareTable()
+{
+    std::array<int32_t, ZM02A_FLIP_FRAMES + 1> t{};
+    for (int i = 0; i < ZM02A_FLIP_FRAMES; ++i)
+        t[std::size_t(i)] = g_ZM02AAI_ModelTbl[i] + ZM02A_YARARE_OFFSET;
+    t[ZM02A_FLIP_FRAMES] = -1;
+    return t;
+}
+inline constexpr std::array<int32_t, ZM02A_FLIP_FRAMES + 1> g_ZM02AAI_ModelTbl_Yarare = ZM02A_YarareTable();
 constexpr int32_t ZM02A_MODEL_ITEM(int table, int frame)
 {
-    return g_ZM02AAI_ModelTbl[frame] + (table ? ZM02A_YARARE_OFFSET : 0);
+    return table ? g_ZM02AAI_ModelTbl_Yarare[std::size_t(frame)] : g_ZM02AAI_ModelTbl[frame];
 }
 // The bank's model items (0-121) come before its motions.
 constexpr int32_t ZM02A_MODEL_ITEMS = 122;

@@ -241,6 +241,26 @@ TEST_F(Zh05ATest, DeathFlightLandsAndEnds)
     EXPECT_EQ(ZXALL_END, z->m_State);
 }
 
+// Killed while a lynch's freeze still holds its motion, the body flies, lands and ends
+// like any other: its landing motion plays out.
+TEST_F(Zh05ATest, DeathFlightFromAHeldMotionStillEnds)
+{
+    for (int state : {ZH05A_DEAD, ZH05A_DEAD_BOMB}) {
+        SCOPED_TRACE(state);
+        CZH05AAI* z = Make(humankit::At(0, 0, -40), ZH05A_WAIT);
+        ASSERT_NE(nullptr, z);
+        z->m_bStop = 1;  // as the lynch leaves it while the players look away
+        z->m_HP = 0.0f;
+        z->m_BombVec = humankit::At(0, 0.6f, -0.3f);
+        Enter(z, state, state == ZH05A_DEAD ? ENEMYMODE_Dead : ENEMYMODE_Dead_bomb);
+        for (int i = 0; i < 400 && z->m_State != ZXALL_END; ++i)
+            Frames(1);
+        EXPECT_EQ(1, z->m_bAirborne) << "landed";
+        EXPECT_EQ(ZXALL_END, z->m_State);
+        Delete(z);
+    }
+}
+
 TEST_F(Zh05ATest, SinglePlayerAttackLeapsAndHurtsBothSlotsWithKind4)
 {
     players.now = 0;

@@ -104,6 +104,34 @@ TEST_F(Zm02ATest, PausesBetweenRuns)
     Delete(z);
 }
 
+// Wandering on a straight row, an animal that finds itself farther than 2.5 from its move
+// point turns toward it in that same frame.
+TEST_F(Zm02ATest, LeavingTheWanderTurnsTowardTheMovePointAtOnce)
+{
+    CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, 50), ZM02A_WAIT));  // behind the camera
+    ASSERT_NE(nullptr, z);
+    Frames(2);
+    z->m_MoveMode = 1;
+    z->m_Rows.m_Turn = 2;
+    z->m_Rows.m_RowTime = 100.0f;
+    z->m_MoveTimer = 100.0f;
+    z->m_PauseTime = 0.0f;
+    z->m_StuckTime = 0.0f;
+    z->m_Rot.y = 0;
+    // Off to its side: a quarter turn away.
+    z->m_MovePoint = humankit::At(z->m_Pos.x + 10.0f, z->m_Pos.y, z->m_Pos.z);
+    const int goal = (KfArcTan2(-10.0f, 0.0f) + 0x8000) & 0xFFFF;
+    auto away = [&] {
+        const int d = (goal - z->m_Rot.y) & 0xFFFF;
+        return d <= 0x8000 ? d : 0x10000 - d;
+    };
+    const int before = away();
+    Frames(1);
+    EXPECT_NE(1, z->m_MoveMode);
+    EXPECT_LT(away(), before) << "turned in the frame it left the wander";
+    Delete(z);
+}
+
 // On a lift that moves and turns, the animal keeps its place in the lift's space; the
 // world sees it (its centre, its draw matrix) where the lift carries it.
 TEST_F(Zm02ATest, RidesTheLiftInItsSpace)

@@ -530,6 +530,31 @@ TEST_F(Zs02ATest, TheWaterLeapSplashesOffAndBack)
     mgr->m_bDirectCatch = 0;
 }
 
+// A hit plays one of the variant's three damage motions, chosen by the low eight bits
+// of the next integer draw modulo 3, once, from its start.
+TEST_F(Zs02ATest, DamageMotionByTheLowBitsOfTheDraw)
+{
+    for (uint32_t flags : {0u, ZS02A_CF_SPECIAL_SURFACE}) {
+        const int16_t* motions = flags ? ZS02A_MOT_DAMAGE_SPECIAL : ZS02A_MOT_DAMAGE;
+        for (uint64_t seed : {1u, 2u, 3u, 5u, 8u, 13u}) {
+            SCOPED_TRACE(::testing::Message() << "flags " << flags << " seed " << seed);
+            Recorded02* z = Make(At(0, -20, 36), ZS02A_WAIT, 1000.0f, flags);
+            ASSERT_NE(nullptr, z);
+            ZellRandomSeedI(seed);
+            uint64_t s = seed;
+            const uint32_t draw = ZellRandomStep(&s);
+            z->calls.clear();
+            Enter(z, ZS02A_DAMAGE, ENEMYMODE_Damage);
+            ASSERT_EQ(1u, z->calls.size());
+            EXPECT_EQ(motions[(draw & 0xFFu) % 3u], z->calls[0].motion);
+            EXPECT_EQ(0u, z->calls[0].link);
+            EXPECT_EQ(0.0f, z->calls[0].start);
+            EXPECT_EQ(1, z->m_Main.m_nLoopCount);
+            Delete(z);
+        }
+    }
+}
+
 // The end holds its pose once its motion comes near its end: the frame stays.
 TEST_F(Zs02ATest, TheEndHoldsItsPose)
 {

@@ -434,4 +434,43 @@ TEST_F(Zs03ATest, TheDeathTumble)
     Delete(z);
 }
 
+// Tumbling level into the rig's wall, the body stops a radius off it at the height its
+// travel probe started from: its body position (the root raised by the pose's height),
+// not the root raised by its body radius.
+TEST_F(Zs03ATest, TheTumbleMeetsAWallAtItsBodyHeight)
+{
+    mgr->m_bAttackLock = 1;
+    CZS03AAI* z = Make(humankit::At(humankit::kWallX + 8.0f, 0, -50), ZS03A_WAIT);
+    ASSERT_NE(nullptr, z);
+    Frames(2);
+    z->m_HP = 0.0f;
+    Enter(z, ZS03A_DEAD, ENEMYMODE_Dead);
+    // The leap up of the death settles first; from then on the body only drifts level
+    // toward the wall.
+    auto level = [&] {
+        z->m_MoveDir = humankit::At(-0.3f, 0.045f, 0.0f);
+        z->m_MoveDir.w = 0.0f;
+        z->m_TumbleFront = KfDirection(0.0f, 0.0f, 0.0f);
+    };
+    z->m_MoveDir = KfDirection(0.0f, 0.045f, 0.0f);
+    z->m_TumbleFront = KfDirection(0.0f, 0.0f, 0.0f);
+    Frames(1);
+    z->m_MoveDir = KfDirection(0.0f, 0.045f, 0.0f);
+    Frames(1);
+    bool met = false;
+    for (int k = 0; k < 60 && !met && z->m_State == ZS03A_DEAD; ++k) {
+        level();
+        KfVectorNNGL body;
+        z->GetPos(body);
+        Frames(1);
+        if (z->m_MoveDir.x == 0.0f) {
+            met = true;
+            EXPECT_NEAR(body.y, Root(z).y, 1e-3) << "the probe's height";
+            EXPECT_NEAR(humankit::kWallX + z->m_Capsule.radius, Root(z).x, 0.5) << "a radius off the wall";
+        }
+    }
+    EXPECT_TRUE(met);
+    Delete(z);
+}
+
 } // namespace zs03
