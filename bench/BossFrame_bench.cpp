@@ -62,7 +62,7 @@
 #include "kf_varn/KfMath.h"
 #include "game/enemy/StateUtil.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkDblk.h"
@@ -102,7 +102,7 @@ public:
 };
 
 // The HUD crops of bank 61, as the player manager would lend them.
-class CropsHost : public CLaterMgrHost {
+class CropsHost : public CMgrSetupHost {
 public:
     CCsTextureCrops* SpriteCrops() override { return crops.get(); }
     std::unique_ptr<CCsTextureCrops> crops;
@@ -127,7 +127,7 @@ struct Scene {
         frame.LoadBank(BOSSGAUGE_BANK, items);
         const CDataContainer* c = DataMgr_GetContainer(BOSSGAUGE_BANK, kCropsItem, DATAKIND_CS_CROPS);
         host.crops = std::make_unique<CCsTextureCrops>(c->GetData(), c->GetDataSize());
-        LaterMgrHost_Install(&host);
+        MgrSetupHost_Install(&host);
         frame.SetPause(1);
         SEnemyCreateParam r{};
         r.m_Type = 35;
@@ -144,7 +144,7 @@ struct Scene {
     }
     ~Scene()
     {
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         frame.Close();
     }
     void Frame()

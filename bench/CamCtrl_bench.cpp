@@ -254,7 +254,7 @@ struct ControllerRig {
         CamMgrInit();
         rate.m_StepF = 1.0f;
         pFrameRateMgr = &rate;
-        CamCtrlMgr_SetNeighbours(&crowd);
+        CamCtrlNeighbours_Install(&crowd);
         tasks = new MlTaskSystem;
         root = new MlTask(tasks);
         ctrl = new CCamCtrlMgr(root);
@@ -275,7 +275,7 @@ struct ControllerRig {
     {
         delete tasks;
         rail->Destroy();
-        CamCtrlMgr_SetNeighbours(nullptr);
+        CamCtrlNeighbours_Install(nullptr);
         pFrameRateMgr = nullptr;
         CamMgrExit();
         _hyObjectManagerServer();

@@ -1,4 +1,4 @@
-// bench-libs: game_code mistrel test_fixtures contentkit GTest::gtest
+// bench-libs: test_stage_standin game_code mistrel test_fixtures contentkit GTest::gtest
 //
 // One frame of a busy stage: 64 zako on the generated figure banks 193, 196, 198-200, 208 and
 // 210, a quarter of them entering as the stand-in stage's do (dropping from above,
@@ -44,7 +44,7 @@
 #include "game/enemy/ZakoHuman.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/frame/standin/StageStandIn.h"
+#include "tests/fixtures/stage/StageStandIn.h"
 #include "game/player/GunMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"

@@ -11,15 +11,14 @@
 #include "game/bosses_4_to_6/BossStageSt6.h"
 #include "game/effect/AcrBase.h"
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "system/IzError.h"
 
 CBossMgr* pBossMgr = nullptr;
 
 namespace {
 
-// The fight scripts' constructors by type, each named here as it lands; type 6 plays
-// stage 2's lift once more.
+// The fight scripts' constructors by type; type 6 plays stage 2's lift once more.
 BossStageFactory s_stageFactory[BOSSMGR_STAGE_TYPES] = {
     &BossStage1_Create, &BossStage2_Create, &CBossStage_St3::Make, &BossStage_St4_Create, &BossStage_St5_Create,
     &BossStage6_Create, &BossStage2_Create,
@@ -53,7 +52,7 @@ CBossMgr::~CBossMgr()
 
 void new_BossMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_BossMgr", parent);
+    MgrSetupHost()->Created("new_BossMgr", parent);
     new (std::nothrow) CBossMgr(parent);
 }
 

@@ -480,85 +480,90 @@ void CST4BOSSAI::AREA03_Init()
     SetBossHpDisp(1, 0);
 }
 
+namespace {
+
+// What an AREA03 step does once its time is up.
+enum class EArea03Act : uint8_t {
+    RowA,        // to a place of row A
+    RowB,        // to a place of row B
+    RowBRearmed, // to row B with the strike over, hits reacted to and a new cancel gauge
+    Strike,      // to the strike place, armed, the prop still to be told
+    Leave,       // the fight script's next block
+    LeaveHideHp, // the same, the life gauge hidden
+};
+
+// The AREA03 steps: each waits for its time, then acts and goes on to `next`. The two
+// strike steps (27, 32) also tell their prop at its frame and strike at frame 90.
+struct SArea03Step {
+    int step;
+    float wait;
+    EArea03Act act;
+    int next;
+    float x, y;          // Strike: the root's place
+    float articleFrame;  // the strike steps: when the prop is told
+    int article;         // the prop's id (0: not a strike step)
+};
+
+constexpr SArea03Step kArea03Steps[] = {
+    {24, 140.0f, EArea03Act::RowA, 25, 0.0f, 0.0f, 0.0f, 0},
+    {25, 220.0f, EArea03Act::RowA, 26, 0.0f, 0.0f, 0.0f, 0},
+    {26, 200.0f, EArea03Act::Strike, 27, 822.55f, -6.237f, 0.0f, 0},
+    {27, 248.0f, EArea03Act::Leave, 28, 0.0f, 0.0f, 82.0f, 269},
+    {28, 140.0f, EArea03Act::RowBRearmed, 30, 0.0f, 0.0f, 0.0f, 0},
+    {29, 115.0f, EArea03Act::Leave, 28, 0.0f, 0.0f, 0.0f, 0},
+    {30, 220.0f, EArea03Act::RowB, 31, 0.0f, 0.0f, 0.0f, 0},
+    {31, 210.0f, EArea03Act::Strike, 32, 881.482f, -6.241f, 0.0f, 0},
+    {32, 248.0f, EArea03Act::LeaveHideHp, 33, 0.0f, 0.0f, 90.0f, 270},
+    {34, 115.0f, EArea03Act::LeaveHideHp, 33, 0.0f, 0.0f, 0.0f, 0},
+};
+
+} // namespace
+
 void CST4BOSSAI::AREA03_Exec()
 {
     m_AreaTimer += Step();
-    const auto strike = [this](float x, float y, int step) {
-        PlaceRoot(P(x, y, 594.3844f));
-        m_Rot.y = 63402;
-        m_Step = step;
-        Play(17, 0, true);
-        m_AreaTimer = 0.0f;
-        m_AttackArmed = 1;
-        m_ArticlePending = 1;
-        CamCtrlMgr_SetEnmLockNowCamSpeed(0.0f);
-    };
-    const auto leave = [this](int next, bool hideHp) {
-        BossMgr_ReqNextBlock();
-        m_Step = next;
-        if (hideHp)
-            SetBossHpDisp(0, 0);
-        m_AreaTimer = 0.0f;
-    };
-    const auto hit = [this](float articleFrame, int article) {
-        if (m_ArticlePending && Frame() >= articleFrame) {
-            ArticleMgr_MessageArticleFromID(article, 23, 0);
+    const SArea03Step* row = nullptr;
+    for (const SArea03Step& r : kArea03Steps)
+        if (r.step == m_Step)
+            row = &r;
+    if (row && row->article) {
+        if (m_ArticlePending && Frame() >= row->articleFrame) {
+            ArticleMgr_MessageArticleFromID(row->article, 23, 0);
             m_ArticlePending = 0;
         }
         if (AttackAt(90.0f, ST4BOSS_ATTACK_KIND, true)) {
             m_AttackOver = 1;
             m_HitReaction = 0;
         }
-    };
-    switch (m_Step) {
-    case 24:
-        if (m_AreaTimer >= 140.0f)
-            MoveRow(kRowA, kRowAZ), m_Step = 25;
-        break;
-    case 25:
-        if (m_AreaTimer >= 220.0f)
-            MoveRow(kRowA, kRowAZ), m_Step = 26;
-        break;
-    case 26:
-        if (m_AreaTimer >= 200.0f)
-            strike(822.55f, -6.237f, 27);
-        break;
-    case 27:
-        hit(82.0f, 269);
-        if (m_AreaTimer >= 248.0f)
-            leave(28, false);
-        break;
-    case 28:
-        if (m_AreaTimer >= 140.0f) {
+    }
+    if (row && m_AreaTimer >= row->wait) {
+        switch (row->act) {
+        case EArea03Act::RowA: MoveRow(kRowA, kRowAZ); break;
+        case EArea03Act::RowB: MoveRow(kRowB, kRowBZ); break;
+        case EArea03Act::RowBRearmed:
             MoveRow(kRowB, kRowBZ);
-            m_Step = 30;
             m_AttackOver = 0;
             m_HitReaction = 1;
             ArmGauge(0.273f);
+            break;
+        case EArea03Act::Strike:
+            PlaceRoot(P(row->x, row->y, 594.3844f));
+            m_Rot.y = 63402;
+            Play(17, 0, true);
+            m_AreaTimer = 0.0f;
+            m_AttackArmed = 1;
+            m_ArticlePending = 1;
+            CamCtrlMgr_SetEnmLockNowCamSpeed(0.0f);
+            break;
+        case EArea03Act::Leave:
+        case EArea03Act::LeaveHideHp:
+            BossMgr_ReqNextBlock();
+            if (row->act == EArea03Act::LeaveHideHp)
+                SetBossHpDisp(0, 0);
+            m_AreaTimer = 0.0f;
+            break;
         }
-        break;
-    case 29:
-        if (m_AreaTimer >= 115.0f)
-            leave(28, false);
-        break;
-    case 30:
-        if (m_AreaTimer >= 220.0f)
-            MoveRow(kRowB, kRowBZ), m_Step = 31;
-        break;
-    case 31:
-        if (m_AreaTimer >= 210.0f)
-            strike(881.482f, -6.241f, 32);
-        break;
-    case 32:
-        hit(90.0f, 270);
-        if (m_AreaTimer >= 248.0f)
-            leave(33, true);
-        break;
-    case 34:
-        if (m_AreaTimer >= 115.0f)
-            leave(33, true);
-        break;
-    default: break;
+        m_Step = row->next;
     }
     if (TakeCancel()) {
         m_Step = m_Step <= 28 ? 29 : 34;

@@ -21,17 +21,7 @@ CST4BOSSACR::CST4BOSSACR(MlTask* parent, KfMatrixNNGL* owner, HyObject3D* model,
     m_followed = owner;
     m_nodeMode = kHolderNode;
     KfUnitMatrix(&m_offset);
-    CAvpDiamante* set = BossMgr_GetDiamantePtr(0);
-    if (!set || !set->m_dataInst)
-        return;
-    if (model) {
-        m_coordinate = new SpkCordinateObject; // the spangle heap's: null when it is full
-        if (!m_coordinate)
-            return;
-        m_coordinate->m_drawObject = model->m_model ? model->m_model->GetNnObject() : nullptr;
-        m_model = model;
-    }
-    m_trunk = Effect_StartTrunk(set, trunk, m_coordinate);
+    StartBossTrunk(model, trunk);
 }
 
 CST4BOSSACR::~CST4BOSSACR()

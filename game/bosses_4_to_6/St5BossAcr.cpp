@@ -101,17 +101,7 @@ CST5BOSSACR::CST5BOSSACR(MlTask* parent, KfMatrixNNGL* matrix, HyObject3D* model
     KfUnitMatrix(&m_offset);
     if (m_ppSlot)
         *m_ppSlot = this;
-    CAvpDiamante* set = BossMgr_GetDiamantePtr(0);
-    if (!set || !set->m_dataInst)
-        return;
-    if (model) {
-        m_coordinate = new SpkCordinateObject; // the spangle heap's: null when it is full
-        if (!m_coordinate)
-            return;
-        m_coordinate->m_drawObject = model->m_model ? model->m_model->GetNnObject() : nullptr;
-        m_model = model;
-    }
-    m_trunk = Effect_StartTrunk(set, effect, m_coordinate);
+    StartBossTrunk(model, effect);
 }
 
 CST5BOSSACR::~CST5BOSSACR()

@@ -80,6 +80,21 @@ CAcrCoordinate::~CAcrCoordinate()
     delete m_coordinate;
 }
 
+void CAcrCoordinate::StartBossTrunk(HyObject3D* model, int trunk)
+{
+    CAvpDiamante* set = BossMgr_GetDiamantePtr(0);
+    if (!set || !set->m_dataInst)
+        return;
+    if (model) {
+        m_coordinate = new SpkCordinateObject; // the spangle heap's: null when it is full
+        if (!m_coordinate)
+            return;
+        m_coordinate->m_drawObject = model->m_model ? model->m_model->GetNnObject() : nullptr;
+        m_model = model;
+    }
+    m_trunk = Effect_StartTrunk(set, trunk, m_coordinate);
+}
+
 void CAcrCoordinate::MainOut()
 {
     if (Effect_Paused() || !m_trunk)

@@ -57,6 +57,10 @@ public:
     void Kill() override;
     void SetOffsetMat(const KfMatrixNNGL& m) { m_offset = m; }
     CTrunk* PlayedTrunk() const override { return m_trunk; }
+    // Starts trunk `trunk` of the boss's effect set (set 0 of the boss manager), drawn
+    // over `model`'s nodes, or in the holder's matrix without a model. Nothing starts
+    // without the set's data or when the spangle heap is full.
+    void StartBossTrunk(HyObject3D* model, int trunk);
 
     int32_t m_colorOverride;
     float m_color[4]; // alpha, red, green, blue

@@ -10,9 +10,9 @@
 #include "game/enemy/EnemyBase.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "kf_varn/KfMath.h"
@@ -159,9 +159,9 @@ CEffectPlayer* CEnemyEffectMgr::CreateCoordinateEffect(CEnemyBase* enemy, CAvpDi
 
 void new_EnemyEffectMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_EnemyEffectMgr", parent);
+    MgrSetupHost()->Created("new_EnemyEffectMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (!LaterMgrHost_IsTestHost())
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CEnemyEffectMgr(parent);
 }
 

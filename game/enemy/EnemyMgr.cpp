@@ -6,50 +6,20 @@
 #include <iterator>
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/Boss2AI.h"
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_4_to_6/St4Boss.h"
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St6Boss.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyNeighbours.h"
+#include "game/enemy/EnemySpawnTable.h"
 #include "game/enemy/Missile.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
-#include "game/zako_zn/ZN00A.h"
-#include "game/zako_zn/ZN01A.h"
-#include "game/zako_zn/ZN05A.h"
-#include "game/zako_zn/ZN10A.h"
-#include "game/zako_zn/ZN03A.h"
-#include "game/zako_zn/ZN06A.h"
-#include "game/zako_zn/ZN02A.h"
-#include "game/zako_zn/ZN11A.h"
-#include "game/zako_zn/ZN07A.h"
-#include "game/zako_zn/ZN09A.h"
-#include "game/zako_zt_zs_zm_zh/ZT01A.h"
-#include "game/zako_zt_zs_zm_zh/ZT04A.h"
-#include "game/zako_zt_zs_zm_zh/ZT05A.h"
-#include "game/zako_zt_zs_zm_zh/ZT06A.h"
-#include "game/zako_zt_zs_zm_zh/ZS01A.h"
-#include "game/zako_zt_zs_zm_zh/ZS02A.h"
-#include "game/zako_zt_zs_zm_zh/ZS03A.h"
-#include "game/zako_zt_zs_zm_zh/ZS05A.h"
-#include "game/zako_zt_zs_zm_zh/ZM01A.h"
-#include "game/zako_zt_zs_zm_zh/ZM02A.h"
-#include "game/zako_zt_zs_zm_zh/ZM03A.h"
-#include "game/zako_zt_zs_zm_zh/ZH05A.h"
-#include "game/zako_zt_zs_zm_zh/ZT02A.h"
-#include "game/zako_zt_zs_zm_zh/ZT03A.h"
-#include "game/zako_zt_zs_zm_zh/ZS04A.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "kf_varn/KfMath.h"
@@ -57,54 +27,6 @@
 CEnemyMgr* pEnemyMgr = nullptr;
 
 namespace {
-
-// The types whose classes have landed; the others create nothing.
-std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> s_zakoFactory = [] {
-    std::array<EnemyZakoFactory, ENEMYMGR_ZAKO_TYPES> f{};
-    f[0] = &Zn_Create<CZN00AAI>;
-    f[1] = &Zn_Create<CZN00BAI>;
-    f[2] = &Zn_Create<CZN00ZAI>;
-    f[3] = &Zn_Create<CZN01AAI>;
-    f[4] = &Zn_Create<CZN01ZAI>;
-    f[9] = &Zn_Create<CZN04AAI>;
-    f[10] = &Zn_Create<CZN05AAI>;
-    f[14] = &Zn_Create<CZN10AAI>;
-    f[8] = &Zn_Create<CZN03AAI>;
-    f[11] = &Zn_Create<CZN06AAI>;
-    f[5] = &Zn_Create<CZN02AAI>;
-    f[6] = &Zn_Create<CZN02BAI>;
-    f[7] = &Zn_Create<CZN02CAI>;
-    f[15] = &Zn_Create<CZN11AAI>;
-    f[16] = &Zn_Create<CZN11BAI>;
-    f[17] = &Zn_Create<CZN11XAI>;
-    f[12] = &Zn_Create<CZN07AAI>;
-    f[13] = &Zn_Create<CZN09AAI>;
-    f[18] = &Zh_Create<CZH05AAI>;
-    f[19] = &Zt_Create<CZT01AAI>;
-    f[22] = &Zt_Create<CZT04AAI>;
-    f[23] = &Zt_Create<CZT05AAI>;
-    f[24] = &Zt_Create<CZT06AAI>;
-    f[25] = &Zt_Create<CZS01AAI>;
-    f[26] = &Zt_Create<CZS02AAI>;
-    f[30] = &Zm_Create<CZM01AAI>;
-    f[31] = &Zm_Create<CZM02AAI>;
-    f[32] = &Zm_Create<CZM03AAI>;
-    f[20] = &Zt_Create<CZT02AAI>;
-    f[21] = &Zt_Create<CZT03AAI>;
-    f[28] = &Zh_Create<CZS04AAI>;
-    f[29] = &Zt_Create<CZS05AAI>;
-    f[27] = &Zt_Create<CZS03AAI>;
-    return f;
-}();
-// The bosses' constructors by kind, from kind 33 on, each named here as it lands.
-EnemyBossFactory s_bossFactory[ENEMYMGR_TYPE_NUM - ENEMYMGR_ZAKO_TYPES] = {
-    &St1Boss_Create, // kind 33
-    &St2Boss_Create, // kind 34
-    &St3Boss_Create, // kind 35
-    &St4Boss_Create, // kind 36
-    &St5Boss_Create, // kind 37
-    &St6Boss_Create, // kind 38
-};
 
 CSeam<CEnemyMgrNeighbours> s_neighbours;
 
@@ -205,7 +127,7 @@ EnemyZakoFactory EnemyMgr_SetZakoFactory(int type, EnemyZakoFactory make)
 {
     if (type < 0 || type >= ENEMYMGR_ZAKO_TYPES)
         return nullptr;
-    std::swap(s_zakoFactory[type], make);
+    std::swap(g_EnemyZakoFactory[type], make);
     return make;
 }
 
@@ -213,7 +135,7 @@ EnemyBossFactory EnemyMgr_SetBossFactory(int type, EnemyBossFactory make)
 {
     if (type < ENEMYMGR_ZAKO_TYPES || type >= ENEMYMGR_TYPE_NUM)
         return nullptr;
-    std::swap(s_bossFactory[type - ENEMYMGR_ZAKO_TYPES], make);
+    std::swap(g_EnemyBossFactory[type - ENEMYMGR_ZAKO_TYPES], make);
     return make;
 }
 
@@ -288,9 +210,9 @@ CEnemyMgr::~CEnemyMgr()
 
 void new_EnemyMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_EnemyMgr", parent);
+    MgrSetupHost()->Created("new_EnemyMgr", parent);
     // A host installed by a test stands in for the enemy manager.
-    if (!LaterMgrHost_IsTestHost())
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CEnemyMgr(parent);
 }
 
@@ -302,9 +224,9 @@ int CEnemyMgr::CreateZako(SEnemyCreateParam* param)
     if (slot == ENEMYMGR_ZAKO_MAX)
         return 0;
     const int type = param->m_Type;
-    if (type < 0 || type >= ENEMYMGR_ZAKO_TYPES || !s_zakoFactory[type])
+    if (type < 0 || type >= ENEMYMGR_ZAKO_TYPES || !g_EnemyZakoFactory[type])
         return 0;
-    CZakoBase* zako = s_zakoFactory[type](this, param, &m_pZako[slot]);
+    CZakoBase* zako = g_EnemyZakoFactory[type](this, param, &m_pZako[slot]);
     if (!zako)
         return 0;
     if (!zako->Init()) {
@@ -322,9 +244,9 @@ int CEnemyMgr::CreateBoss(SEnemyCreateParam* param)
     if (m_pBoss)
         return 0;
     const int type = param->m_Type;
-    if (type < ENEMYMGR_ZAKO_TYPES || type >= ENEMYMGR_TYPE_NUM || !s_bossFactory[type - ENEMYMGR_ZAKO_TYPES])
+    if (type < ENEMYMGR_ZAKO_TYPES || type >= ENEMYMGR_TYPE_NUM || !g_EnemyBossFactory[type - ENEMYMGR_ZAKO_TYPES])
         return 0;
-    CBossBase* boss = s_bossFactory[type - ENEMYMGR_ZAKO_TYPES](this, param, &m_pBoss);
+    CBossBase* boss = g_EnemyBossFactory[type - ENEMYMGR_ZAKO_TYPES](this, param, &m_pBoss);
     if (!boss)
         return 0;
     if (!boss->Init()) {
@@ -1109,6 +1031,12 @@ void EnemyMgr_PushDownEnd(unsigned convert)
         pEnemyMgr->PushDownEnd(convert);
 }
 
+void EnemyMgr_GrantPushDownAttack()
+{
+    if (pEnemyMgr)
+        pEnemyMgr->EndEachPushDown(1);
+}
+
 int EnemyMgr_SetPlayerDamage(int target, int kind, CEnemyBase* enemy)
 {
     return EMGR(pEnemyMgr->SetPlayerDamage(target, kind, enemy), 0);
@@ -1123,3 +1051,4 @@ int CPlayerMgrNeighbours::IsThrowing() { return EnemyMgr_IsThrowing(); }
 int CPlayerMgrNeighbours::GetNumLynch() { return EnemyMgr_GetNumLynch(); }
 void CPlayerMgrNeighbours::ReleaseCatched() { EnemyMgr_ReleaseCatched(); }
 void CPlayerMgrNeighbours::PushDownEnd(int pushedDown) { EnemyMgr_PushDownEnd(unsigned(pushedDown)); }
+void CPlayerMgrNeighbours::GrantPushDownAttack() { EnemyMgr_GrantPushDownAttack(); }

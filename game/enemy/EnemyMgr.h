@@ -26,8 +26,8 @@ constexpr int ENEMYMGR_ZAKO_TYPES = 33;  // 0 to 32; 33 to 38 are bosses
 constexpr int ENEMYMGR_BLOOD_MAX = 30;
 constexpr float ENEMYMGR_FAR = 1.0e8f;
 
-// The constructors of the type classes, by type number. A type whose class has not
-// landed has none and creates nothing.
+// The constructors of the type classes, by type number (game/enemy/EnemySpawnTable.cpp). A type
+// without one (a test may clear it) creates nothing.
 using EnemyZakoFactory = CZakoBase* (*)(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot);
 using EnemyBossFactory = CBossBase* (*)(MlTask* parent, SEnemyCreateParam* param, CBossBase** slot);
 // Install the constructor of a type (0 to 32 zako, 33 to 38 bosses); the previous
@@ -54,9 +54,8 @@ enum TOLYNCHTYPE : int {
 // What the manager asks of its neighbours, in one small interface that tests script
 // and record. The default set answers from the player manager (without it: nobody
 // plays, nobody can be hurt or is held, the players stand at the origin, nothing is
-// reported), moves the camera controller and asks the projectiles themselves; the
-// small animals and the stage-2 lift are still to come, so no animal is in a jump
-// attack and there is no lift.
+// reported), moves the camera controller, asks the projectiles themselves, the small
+// animals for their jump attacks and the stage-2 lift's props for the lift.
 class CEnemyMgrNeighbours {
 public:
     virtual ~CEnemyMgrNeighbours() = default;
@@ -160,6 +159,9 @@ public:
     int ThrowingCancel(CEnemyBase* enemy);
     int CancelDirectCatch(CEnemyBase* enemy);
     void PushDownEnd(unsigned convert);
+    // Every pusher, zako then boss, leaves its push-down: with `convert`, into a push-down
+    // attack (unless the attack lock holds), and is told PushDownCancelMsg(convert).
+    void EndEachPushDown(unsigned convert);
     int LetsLynch(CEnemyBase* thrower, int type);
     int LetsLynchForPush(CEnemyBase* enemy, int);
     int SetPlayerDamage(int target, int kind, CEnemyBase* enemy);
@@ -269,6 +271,9 @@ int EnemyMgr_GetCatchPermission(CEnemyBase* enemy);         // 0
 int EnemyMgr_GetPushDownPermission(CEnemyBase* enemy, int place); // 0
 int EnemyMgr_GetPushDownAttackPermission(CEnemyBase* enemy); // 0
 void EnemyMgr_PushDownEnd(unsigned convert);
+// The players were pushed down: every pusher goes on into its push-down attack, without
+// ending the push-down phase as EnemyMgr_PushDownEnd does.
+void EnemyMgr_GrantPushDownAttack();
 int EnemyMgr_SetPlayerDamage(int target, int kind, CEnemyBase* enemy); // 0
 // EnemyMgr_IsBeforeShutterMoveOK, EnemyMgr_IsAttackLock, EnemyMgr_CancelDirectCatch,
 // EnemyMgr_ThrowingCancel, EnemyMgr_GetNumPushDown, EnemyMgr_GetNumPushDownAttack,

@@ -372,7 +372,7 @@ int CEnemyMgr::GetPushDownAttackPermission(CEnemyBase* enemy)
     return 1;
 }
 
-void CEnemyMgr::PushDownEnd(unsigned convert)
+void CEnemyMgr::EndEachPushDown(unsigned convert)
 {
     auto end = [&](CEnemyBase* e) {
         if (convert)
@@ -385,6 +385,11 @@ void CEnemyMgr::PushDownEnd(unsigned convert)
             end(z);
     if (m_pBoss && m_pBoss->m_bPushDown)
         end(m_pBoss);
+}
+
+void CEnemyMgr::PushDownEnd(unsigned convert)
+{
+    EndEachPushDown(convert);
     m_bPushDownEnd = 1;
 }
 

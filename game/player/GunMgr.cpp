@@ -85,7 +85,7 @@ void SetOutputBits(uint8_t bit0, uint8_t bit1, unsigned int on0, unsigned int on
 
 } // namespace
 
-CGunMgrHost* GunMgr_SetHost(CGunMgrHost* host)
+CGunMgrHost* GunMgrHost_Install(CGunMgrHost* host)
 {
     return s_Host.Install(host);
 }

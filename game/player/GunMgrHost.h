@@ -34,5 +34,5 @@ public:
 };
 
 // Installs a host; null puts the neutral one back. Returns the one installed before.
-CGunMgrHost* GunMgr_SetHost(CGunMgrHost* host);
+CGunMgrHost* GunMgrHost_Install(CGunMgrHost* host);
 CGunMgrHost* GunMgr_GetHost();

@@ -10,6 +10,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/render/BlurMgr.h"
 #include "game/frame/render/EnvMgr.h"
@@ -18,7 +19,6 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/shared/Seam.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgrNeighbours.h"
@@ -1061,9 +1061,9 @@ void CPlayerMgr::StageParameterInit()
 
 void new_PlayerMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_PlayerMgr", parent);
+    MgrSetupHost()->Created("new_PlayerMgr", parent);
     // A host installed by a test stands in for the player manager.
-    if (!LaterMgrHost_IsTestHost())
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CPlayerMgr(parent);
 }
 
@@ -1080,7 +1080,7 @@ void PlMgr_StageParameterInit()
     if (pPlayerMgr)
         pPlayerMgr->StageParameterInit();
     else
-        LaterMgrHost()->Called("PlMgr_StageParameterInit");
+        MgrSetupHost()->Called("PlMgr_StageParameterInit");
 }
 void PlMgr_CalcTargetVector() { PLMGR_DO(CalcTargetVector()); }
 int PlMgr_CanDamagePlayer(int player) { return PLMGR_GET(CanDamagePlayer(player), 0); }
@@ -1090,7 +1090,7 @@ int PlMgr_GetUntilPlayer() { return PLMGR_GET(GetUntilPlayer(), -1); }
 int PlMgr_GetOneCoinFlag() { return PLMGR_GET(GetOneCoinFlag(), 0); }
 void PlMgr_SetHoldMode(unsigned int skipAllowed) { PLMGR_DO(SetHoldMode(skipAllowed)); }
 void PlMgr_ResetHoldMode() { PLMGR_DO(ResetHoldMode()); }
-int PlMgr_IsHoldMode() { return PLMGR_GET(m_HoldMode, LaterMgrHost()->IsHoldMode()); }
+int PlMgr_IsHoldMode() { return PLMGR_GET(m_HoldMode, MgrSetupHost()->IsHoldMode()); }
 int PlMgr_IsHoldSkipMode() { return PLMGR_GET(m_HoldSkip, 0); }
 void PlMgr_SetSelectMode() { PLMGR_DO(SetSelectMode()); }
 void PlMgr_ResetSelectMode() { PLMGR_DO(ResetSelectMode()); }
@@ -1100,14 +1100,14 @@ void PlMgr_SetResultMode()
     if (pPlayerMgr)
         pPlayerMgr->SetResultMode();
     else
-        LaterMgrHost()->Called("PlMgr_SetResultMode");
+        MgrSetupHost()->Called("PlMgr_SetResultMode");
 }
 void PlMgr_ResetResultMode()
 {
     if (pPlayerMgr)
         pPlayerMgr->ResetResultMode();
     else
-        LaterMgrHost()->Called("PlMgr_ResetResultMode");
+        MgrSetupHost()->Called("PlMgr_ResetResultMode");
 }
 int PlMgr_IsResultMode() { return PLMGR_GET(m_ResultMode, 0); }
 void PlMgr_SetEndingMode()
@@ -1115,7 +1115,7 @@ void PlMgr_SetEndingMode()
     if (pPlayerMgr)
         pPlayerMgr->SetEndingMode();
     else
-        LaterMgrHost()->Called("PlMgr_SetEndingMode");
+        MgrSetupHost()->Called("PlMgr_SetEndingMode");
 }
 void PlMgr_SetSWTalkMode() { PLMGR_DO(m_SWTalkMode = 1); }
 void PlMgr_ResetSWTalkMode() { PLMGR_DO(m_SWTalkMode = 0); }
@@ -1147,13 +1147,13 @@ CCsTextureCrops* PlMgr_GetTextureCropsPtr(ePlTexKind kind)
 }
 CAvpDiamante* PlMgr_GetDiamantePtr() { return PLMGR_GET(m_pDiamante, nullptr); }
 
-int PlMgr_GetNowPlayer(unsigned kind) { return PLMGR_GET(GetNowPlayer(kind), LaterMgrHost()->NowPlayer(kind)); }
-int PlMgr_GetPlayerLife() { return PLMGR_GET(GetPlayerLife(), LaterMgrHost()->PlayerLife()); }
+int PlMgr_GetNowPlayer(unsigned kind) { return PLMGR_GET(GetNowPlayer(kind), MgrSetupHost()->NowPlayer(kind)); }
+int PlMgr_GetPlayerLife() { return PLMGR_GET(GetPlayerLife(), MgrSetupHost()->PlayerLife()); }
 void PlMgr_SendMessage(int player, int type, int value, int extra)
 {
     if (pPlayerMgr)
         pPlayerMgr->SendMessage(player, type, value, extra);
     else
-        LaterMgrHost()->PlayerMessage(player, type, value, extra);
+        MgrSetupHost()->PlayerMessage(player, type, value, extra);
 }
-CCsTextureCrops* PlMgr_GetSpriteCrops() { return PLMGR_GET(m_pCrops, LaterMgrHost()->SpriteCrops()); }
+CCsTextureCrops* PlMgr_GetSpriteCrops() { return PLMGR_GET(m_pCrops, MgrSetupHost()->SpriteCrops()); }

@@ -221,7 +221,7 @@ CAvpDiamante* PlMgr_GetDiamantePtr();
 // A scene from a data item of the bank; an empty scene when the item is missing, null
 // without memory. The caller owns it.
 CellSprite::CScene* PlMgr_NewScene(int bank, int item);
-// The later managers' host (game/frame/standin/LaterMgrHost.h) answers these while no
+// The managers' set-up host (game/frame/mode/MgrSetupHost.h) answers these while no
 // player manager exists.
 int PlMgr_GetNowPlayer(unsigned kind);
 int PlMgr_GetPlayerLife();

@@ -22,12 +22,10 @@ public:
     // Every push-down of the enemies ends; `pushedDown` 1 when the players did not
     // escape (the pushers go on into a push-down attack).
     virtual void PushDownEnd(int pushedDown);
-    // Every zako with a pending push-down-attack request, and the boss, get the
-    // permission, lose the request and receive PushDownCancelMsg(1); the enemy
-    // manager's push-down-attack-started flag is set. The pending requests belong to
-    // the zako behaviours still to come; until then PushDownEnd(1) has already
-    // turned every pusher into a push-down attacker.
-    virtual void GrantPushDownAttack() {}
+    // Every pusher still in its push-down, zako then boss, is granted its push-down
+    // attack (unless the attack lock holds) and told PushDownCancelMsg(1). Where the
+    // catch's end came first (PushDownEnd(1)) nobody is left to grant.
+    virtual void GrantPushDownAttack();
 
     // Article manager: a message to every prop with the given id
     // (ArticleMgr_MessageArticleFromID).

@@ -18,7 +18,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/background/BgMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -189,9 +189,9 @@ int CSubWeaponMgr::GetExplodeFlag(int slot, KfVectorNNGL* position)
 
 void new_SubWeaponMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_SubWeaponMgr", parent);
+    MgrSetupHost()->Created("new_SubWeaponMgr", parent);
     // A host installed by a test stands in for the manager.
-    if (!LaterMgrHost_IsTestHost())
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CSubWeaponMgr(parent);
 }
 
@@ -199,7 +199,7 @@ int SWMgr_CreateSubWeapon(int player, KfVectorNNGL* start, KfVectorNNGL* velocit
 {
     if (pSubWeaponMgr)
         return pSubWeaponMgr->CreateSubWeapon(player, start, velocity, world);
-    return LaterMgrHost()->CreateSubWeapon(player, start, velocity, world);
+    return MgrSetupHost()->CreateSubWeapon(player, start, velocity, world);
 }
 
 void SWMgr_Enable()

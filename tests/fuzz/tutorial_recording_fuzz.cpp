@@ -34,7 +34,7 @@ MlTaskSystem* s_tasks = nullptr;
 
 bool Start()
 {
-    GunMgr_SetHost(&s_host);
+    GunMgrHost_Install(&s_host);
     s_tasks = new MlTaskSystem;
     new_GunMgr(new MlTask(s_tasks));
     return pGunMgr != nullptr;

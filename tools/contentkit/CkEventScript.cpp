@@ -826,8 +826,8 @@ const std::vector<CkEventTable>& CkEventTables()
 
 namespace {
 
-// The script of a scene row whose source is still to come: a stage scene that does
-// nothing and ends.
+// The script of a scene row that has no source: a stage scene that does nothing and
+// ends.
 constexpr std::string_view kStandInSource = "script standin\n"
                                             "label 0\nlabel 1\nSELECTINIT 0\n"
                                             "label 2\nSCENEINIT 0\nEND\n";

@@ -20,5 +20,5 @@ void CGunMgrGameHost::SetGameRandomSeeds(uint64_t seed, uint64_t seedInt)
 void GunMgr_InstallGameHost()
 {
     static CGunMgrGameHost host;
-    GunMgr_SetHost(&host);
+    GunMgrHost_Install(&host);
 }

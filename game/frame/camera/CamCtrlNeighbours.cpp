@@ -107,4 +107,4 @@ int CamCtrlNeighbours::CheckSweptSphere(const KfVectorNNGL* from, const KfVector
 int CamCtrlNeighbours::GetEventMode() { return EvtMgr_GetEventMode(); }
 
 CamCtrlNeighbours* CamCtrlMgr_GetNeighbours() { return g_Neighbours.Get(); }
-void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours) { g_Neighbours.Install(neighbours); }
+void CamCtrlNeighbours_Install(CamCtrlNeighbours* neighbours) { g_Neighbours.Install(neighbours); }

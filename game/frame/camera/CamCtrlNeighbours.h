@@ -73,4 +73,4 @@ public:
 // Never null: the neutral set while none is installed.
 CamCtrlNeighbours* CamCtrlMgr_GetNeighbours();
 // Null puts the neutral set back.
-void CamCtrlMgr_SetNeighbours(CamCtrlNeighbours* neighbours);
+void CamCtrlNeighbours_Install(CamCtrlNeighbours* neighbours);

@@ -100,7 +100,7 @@ void RequestResidentBanks()
 
 } // namespace
 
-void PowerOn_SetHost(CPowerOnHost* host) { s_Host.Install(host); }
+void PowerOnHost_Install(CPowerOnHost* host) { s_Host.Install(host); }
 
 int AppPowerOnInitExec(int step)
 {

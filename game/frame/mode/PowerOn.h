@@ -54,7 +54,7 @@ public:
 };
 
 // Installs a host; null puts the program's own back.
-void PowerOn_SetHost(CPowerOnHost* host);
+void PowerOnHost_Install(CPowerOnHost* host);
 
 // How long step 2 waits for the JVS side before saying so once on standard error.
 constexpr uint64_t POWERON_JVS_WAIT_REPORT_USEC = 10000000;

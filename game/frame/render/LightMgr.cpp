@@ -131,7 +131,7 @@ int LightMgrPlayers::GetPlayerShotVector(KfVectorNNGL* first, KfVectorNNGL* seco
     return pPlayerMgr ? pPlayerMgr->GetPlayerShotVector(first, second, third, fourth, player) : 0;
 }
 
-void LightMgr_SetPlayers(LightMgrPlayers* players) { g_Players.Install(players); }
+void LightMgrPlayers_Install(LightMgrPlayers* players) { g_Players.Install(players); }
 
 CLightMgr::CLightMgr(MlTask* parent) : MlTask(parent)
 {

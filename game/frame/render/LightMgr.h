@@ -34,7 +34,7 @@ public:
                                     KfVectorNNGL* fourth, int player);
 };
 // Null restores the default.
-void LightMgr_SetPlayers(LightMgrPlayers* players);
+void LightMgrPlayers_Install(LightMgrPlayers* players);
 
 class CLightMgr : public MlTask {
 public:

@@ -7,8 +7,8 @@
 CJvsMgr* pJvsMgr = nullptr;
 
 #if !VARN_TESTMODE_BUILD
-// These belong to the frame driver; they live here until it lands so that the
-// managers' build stands alone.
+// The game frame's JVS flags (main sets them, the frame reads them) live here, in the
+// shared managers' library, which links below the frame's code and so cannot ask it.
 int bHaveJvs = 0;
 int bEnableJvs = 0;
 

@@ -1,5 +1,5 @@
 // A seam: the interface through which a manager asks a neighbour that may not be there
-// (not landed yet, or left out by a test), with a neutral answer standing in until a
+// (absent from a run, or left out by a test), with a neutral answer standing in until a
 // real one is installed. Each seam is one file-scope CSeam and two functions: the
 // accessor and the installer.
 #pragma once

@@ -133,7 +133,7 @@ void CAttackColliPlayerSide::ShotTrail(const KfVectorNNGL& origin, const KfVecto
     PlayerEffect_ShotTrail(origin, dir);
 }
 
-void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side) { s_playerSide.Install(side); }
+void AttackColliPlayerSide_Install(CAttackColliPlayerSide* side) { s_playerSide.Install(side); }
 CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide() { return s_playerSide.Get(); }
 
 // ---- Requests ----

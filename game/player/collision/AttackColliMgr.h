@@ -119,7 +119,7 @@ public:
     virtual void ShotTrail(const KfVectorNNGL& origin, const KfVectorNNGL& dir);
 };
 // Installing null puts the default back.
-void AttackColliMgr_SetPlayerSide(CAttackColliPlayerSide* side);
+void AttackColliPlayerSide_Install(CAttackColliPlayerSide* side);
 CAttackColliPlayerSide* AttackColliMgr_GetPlayerSide();
 
 class CAttackColliMgr : public CCharaColliMgrBase {

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "game/effect/AvpDiamante.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/item/Item00.h"
@@ -200,8 +200,8 @@ void CArticleMgr::FinishCrossFade()
 
 void new_ArticleMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_ArticleMgr", parent);
-    if (!LaterMgrHost_IsTestHost())
+    MgrSetupHost()->Created("new_ArticleMgr", parent);
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CArticleMgr(parent);
 }
 

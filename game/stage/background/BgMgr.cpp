@@ -7,11 +7,11 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/frame/data/DataMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgSetTable.h"
@@ -377,8 +377,8 @@ void CBgMgr::DrawProc(int envNo, unsigned pass)
 
 void new_BgMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_BgMgr", parent);
-    if (!LaterMgrHost_IsTestHost())
+    MgrSetupHost()->Created("new_BgMgr", parent);
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CBgMgr(parent);
 }
 

@@ -1,6 +1,6 @@
 #include "game/stage/events/CheckPointMgr.h"
 
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 
 #include <algorithm>
 #include <iterator>
@@ -50,8 +50,8 @@ void CCheckPointMgr::PassCheckPoint(int point)
 
 void new_CheckPointMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_CheckPointMgr", parent);
-    if (!LaterMgrHost_IsTestHost())
+    MgrSetupHost()->Created("new_CheckPointMgr", parent);
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CCheckPointMgr(parent);
 }
 

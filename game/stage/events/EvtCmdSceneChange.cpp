@@ -37,7 +37,7 @@ bool FromFade(int32_t kind) { return kind == EVTFADE_FROM_BLACK || kind == EVTFA
 
 } // namespace
 
-void EvtMgr_InstallNeighbours(CEvtMgrNeighbours* neighbours)
+void EvtMgrNeighbours_Install(CEvtMgrNeighbours* neighbours)
 {
     s_neighbours = neighbours ? neighbours : &s_defaultNeighbours;
 }

@@ -6,8 +6,8 @@
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/mode/ModeCtrl.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/GunMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/stage/events/EventCommands.h"
@@ -523,8 +523,8 @@ void EvtMgr_InstallTables(const SEventTables* tables) { s_tables = tables ? tabl
 
 void new_EvtMgr(MlTask* parent)
 {
-    LaterMgrHost()->Created("new_EvtMgr", parent);
-    if (!LaterMgrHost_IsTestHost())
+    MgrSetupHost()->Created("new_EvtMgr", parent);
+    if (!MgrSetupHost_IsTestHost())
         new (std::nothrow) CEvtMgr(parent);
 }
 
@@ -556,7 +556,7 @@ void EvtMgr_StartExtraScript(int row)
 
 int EvtMgr_EventSkip()
 {
-    LaterMgrHost()->Called("EvtMgr_EventSkip");
+    MgrSetupHost()->Called("EvtMgr_EventSkip");
     return pEvtMgr ? pEvtMgr->EventSkip() : 0;
 }
 

@@ -170,7 +170,7 @@ public:
     virtual void SkipEnded(int ending);
 };
 // Null puts the default back.
-void EvtMgr_InstallNeighbours(CEvtMgrNeighbours* neighbours);
+void EvtMgrNeighbours_Install(CEvtMgrNeighbours* neighbours);
 
 class CEvtMgr;
 // A command: argc the record's count, args its first argument (null for a negative

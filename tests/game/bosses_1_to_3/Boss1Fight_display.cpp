@@ -109,7 +109,7 @@ protected:
         savedDifficulty_ = pConfigMgr->m_pEep->difficulty;
         savedSeed_ = _zell_random_seed_int;
         pConfigMgr->m_pEep->difficulty = 2;
-        LaterMgrHost_Install(&players);
+        MgrSetupHost_Install(&players);
         sound.Open();
         ASSERT_EQ(1, Load(CkSt1BossFigureBank()));
         ASSERT_EQ(1, frame.LoadBank(CK_ST1BOSS_CAMERA_BANK, St1BossCameraList()));
@@ -130,7 +130,7 @@ protected:
         CCollisionFileManage::DestroyAll();
         EvtMgr_InstallTables(nullptr);
         sound.Close();
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         if (pConfigMgr)
             pConfigMgr->m_pEep->difficulty = savedDifficulty_;
         _zell_random_seed_int = savedSeed_;

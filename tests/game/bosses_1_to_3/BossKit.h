@@ -46,12 +46,12 @@ protected:
         savedDifficulty_ = pConfigMgr->m_pEep->difficulty;
         pConfigMgr->m_pEep->difficulty = 2;
         frame.SetMode(bosskit::kModeGame);
-        LaterMgrHost_Install(&players);
+        MgrSetupHost_Install(&players);
     }
     void TearDown() override
     {
         frame.Close(); // the bosses go with the tree, before the configuration
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         pConfigMgr->m_pEep->difficulty = savedDifficulty_;
         ConfigMgr_Finish();
         EnemyTest::TearDown();

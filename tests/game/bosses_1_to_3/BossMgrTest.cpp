@@ -12,7 +12,7 @@
 #include "game/effect/AcrBase.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/AcvMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tools/contentkit/CkIzca.h"
 #include "tools/contentkit/CkResident.h"
@@ -36,7 +36,7 @@ private:
 };
 
 // A host that notes the factories called.
-class BossFactoryLog : public CLaterMgrHost {
+class BossFactoryLog : public CMgrSetupHost {
 public:
     void Created(const char* name, MlTask* parent) override
     {
@@ -256,9 +256,9 @@ TEST_F(BossMgrTest, EachTypeStartsItsRegisteredScriptAfterTheOldOneIsKilled)
 TEST_F(BossMgrTest, NewBossMgrMakesTheManagerUnderItsParent)
 {
     BossFactoryLog host;
-    LaterMgrHost_Install(&host);
+    MgrSetupHost_Install(&host);
     new_BossMgr(frame.ModeTask());
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
     ASSERT_NE(nullptr, pBossMgr);
     EXPECT_EQ(Lines{"new_BossMgr"}, host.made);
     EXPECT_EQ(frame.ModeTask(), host.parents[0]);

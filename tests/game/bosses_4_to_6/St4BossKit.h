@@ -22,8 +22,8 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeBossStage.h"
@@ -115,7 +115,7 @@ protected:
             articles.AddProp({prop, [](int, const KfVectorNNGL*, void*) {}});
         EffectNeighbours_Install(nullptr); // holders follow the real boss
         EnemyMgrNeighbours_Install(&players);
-        LaterMgrHost_Install(&host);
+        MgrSetupHost_Install(&host);
         host.now = 0;
         savedBoss = EnemyMgr_SetBossFactory(ST4BOSS_TYPE, &MakeRecordedSt4Boss);
         new CBossMgr(frame.ModeTask());
@@ -134,7 +134,7 @@ protected:
         frame.Close();
         EnemyMgr_SetBossFactory(ST4BOSS_TYPE, savedBoss);
         EnemyMgrNeighbours_Install(nullptr);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         ZellRandomSeed(savedSeed);
         ZellRandomSeedI(savedSeedI);
         sound.Close();

@@ -672,7 +672,7 @@ int BusyBlends(const SMotionLinkParts& layer)
 TEST_F(St5BossTest, DamageByDifficultyAndPlayers)
 {
     RecordingPlayerMessages host;
-    LaterMgrHost_Install(&host);
+    MgrSetupHost_Install(&host);
     RecordedSt5Boss* boss = Make();
     ASSERT_NE(nullptr, boss);
     const struct {
@@ -709,7 +709,7 @@ TEST_F(St5BossTest, DamageByDifficultyAndPlayers)
         EXPECT_NEAR(r.damage, boss->damages[0].amount, 1e-4f)
             << "difficulty " << r.difficulty << " players " << r.now << " state " << r.state;
     }
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
 }
 
 // What a hit leaves besides damage: blood at a hit with a position (none on the hands),

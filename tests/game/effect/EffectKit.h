@@ -1,7 +1,7 @@
 // What the effect-set, holder and play tests stand on: a started spangle layer with a
 // recording essence factory for "DDS " resources, the probe modules as the default
 // module server, the fake game frame with its "data+" banks, a scripted set of the
-// neighbours still to come, and kit-made effect data.
+// neighbours the tests leave out, and kit-made effect data.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 #include "game/enemy/Difficulty.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/mode/GameMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/GameMgrBoard.h"
 
@@ -15,7 +15,7 @@
 namespace {
 
 // Answers who plays while no player manager exists.
-class Players : public CLaterMgrHost {
+class Players : public CMgrSetupHost {
 public:
     int NowPlayer(unsigned) override { return now; }
     int now = 0;
@@ -27,12 +27,12 @@ protected:
     {
         board.PowerOnAndStart(0);
         frame.Open();
-        LaterMgrHost_Install(&players);
+        MgrSetupHost_Install(&players);
     }
     void TearDown() override
     {
         delete game;
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         frame.Close();
     }
     // A game manager that is never stepped, for its difficulty alone.

@@ -310,9 +310,9 @@ TEST_F(EnemyBloodTest, EnemyEffectsFreeStandingAndBound)
 TEST_F(EnemyBloodTest, FactoryMakesNothingForATestHost)
 {
     RecordingPlayerMessages host;
-    LaterMgrHost_Install(&host);
+    MgrSetupHost_Install(&host);
     new_EnemyEffectMgr(frame.ModeTask());
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
     EXPECT_EQ(nullptr, pEnemyEffectMgr);
 }
 

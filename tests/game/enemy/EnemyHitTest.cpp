@@ -59,11 +59,11 @@ protected:
     {
         EnemyTest::SetUp();
         sound.Open();
-        LaterMgrHost_Install(&players);
+        MgrSetupHost_Install(&players);
     }
     void TearDown() override
     {
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         sound.Close();
         EnemyTest::TearDown();
     }
@@ -408,13 +408,13 @@ protected:
         board.PowerOnAndStart(0);
         frame.Open();
         frame.SetMode(8);
-        LaterMgrHost_Install(&players);
+        MgrSetupHost_Install(&players);
         game = new CGameMgr(&side);
     }
     void TearDown() override
     {
         delete game;
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         frame.Close();
     }
 

@@ -9,6 +9,7 @@
 #include "game/enemy/Difficulty.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/ui/SubTitleMgr.h"
+#include "game/player/PlayerMgrNeighbours.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "tools/contentkit/CkBgCollision.h"
 
@@ -524,6 +525,19 @@ TEST_F(EnemyPermitTest, PushDownAttackAndEnd)
         EXPECT_EQ((std::vector<std::string>{"slot 0: " + msg, "boss: " + msg}), Log());
         EXPECT_EQ(1, EnemyMgr_IsPushDownEnd());
     }
+
+    // The players pushed down: the player manager grants the pushers their attack,
+    // which the camera and the players then count, and the push-down phase goes on.
+    Fresh();
+    KitBoss* boss = Boss();
+    ASSERT_NE(nullptr, boss);
+    e->m_bPushDown = boss->m_bPushDown = 1;
+    PlayerMgrNeighbours()->GrantPushDownAttack();
+    EXPECT_EQ(2, mgr->NumPushDownAttack());
+    EXPECT_EQ(0, e->m_bPushDown);
+    EXPECT_EQ(0, boss->m_bPushDown);
+    EXPECT_EQ((std::vector<std::string>{"slot 0: PushDownCancelMsg 1", "boss: PushDownCancelMsg 1"}), Log());
+    EXPECT_EQ(0, EnemyMgr_IsPushDownEnd());
 }
 
 // The lynch: the thrower leads from its distance of the lynch type; with three places

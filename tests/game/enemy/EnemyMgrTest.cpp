@@ -73,7 +73,7 @@ TEST_F(EnemyMgrTest, SlotTables)
         bool boss;
         int type;
     };
-    // A boss kind whose class the test takes away, whichever have landed.
+    // A boss kind whose class the test takes away.
     constexpr int kClasslessBoss = 38;
     const EnemyBossFactory landed = EnemyMgr_SetBossFactory(kClasslessBoss, nullptr);
     const Case nothing[] = {

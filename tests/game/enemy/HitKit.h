@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/player/collision/CharaColli.h"
 
 // A shot of player 0 on part code 0 along +z at the origin, with the part's blood and
@@ -44,7 +44,7 @@ private:
     HitMsgParam m_{};
 };
 
-class RecordingPlayerMessages : public CLaterMgrHost {
+class RecordingPlayerMessages : public CMgrSetupHost {
 public:
     int NowPlayer(unsigned) override { return now; }
     void PlayerMessage(int player, int type, int index, int) override

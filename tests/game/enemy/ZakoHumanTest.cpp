@@ -12,13 +12,13 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/StageStandIn.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/EvtMgr.h"
 #include "game/zako_zn/ZN00A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
+#include "tests/fixtures/stage/StageStandIn.h"
 #include "tools/contentkit/CkEnemyCollision.h"
 
 using humankit::At;

@@ -50,13 +50,13 @@ public:
 
 class GunMgrMain : public ::testing::Test {
 protected:
-    void SetUp() override { GunMgr_SetHost(&host); }
+    void SetUp() override { GunMgrHost_Install(&host); }
     void TearDown() override
     {
         delete pGunMgr;
         for (GunDemoRecord& r : demorecbuf)
             r = GunDemoRecord{};
-        GunMgr_SetHost(nullptr);
+        GunMgrHost_Install(nullptr);
     }
     void Frame()
     {

@@ -14,12 +14,12 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/frame/standin/StageStandIn.h"
 #include "game/player/PlayerEffect.h"
 #include "game/player/PlayerMgr.h"
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tests/fixtures/stage/StageStandIn.h"
 #include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkFigure.h"

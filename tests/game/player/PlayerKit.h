@@ -14,14 +14,14 @@
 
 #include "board/am_credit.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/frame/shared/JvsMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyCamera.h"
 
 // Sub-weapon creation answered as set, the throws kept.
-class GrenadeHost : public CLaterMgrHost {
+class GrenadeHost : public CMgrSetupHost {
 public:
     struct Throw {
         int player;
@@ -61,11 +61,11 @@ protected:
         PlSimJvsSetCoin(0, 1, 0); // the first report is the reference
         Frame();
         attack = new CAttackColliMgr(&side);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
     }
     void TearDown() override
     {
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         delete attack;
         delete credit;
         PlayerMgrRig::TearDown();

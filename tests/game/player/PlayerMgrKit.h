@@ -64,7 +64,7 @@ protected:
         EffectTest::SetUp();
         frame.SetMode(8);
         pConfigMgr->m_pEep->difficulty = 2;
-        GunMgr_SetHost(&gunHost);
+        GunMgrHost_Install(&gunHost);
         new_GunMgr(&side);
         IzArcadeServerIdleExecute();
         for (int p = 0; p < 2; ++p)
@@ -82,7 +82,7 @@ protected:
         EffectTest::TearDown();
         delete pGunMgr;
         delete game;
-        GunMgr_SetHost(nullptr);
+        GunMgrHost_Install(nullptr);
         PlayerMgrNeighbours_Install(nullptr);
         HySystemSetDisplayWidth(savedDisplay[0]);
         HySystemSetDisplayHeight(savedDisplay[1]);

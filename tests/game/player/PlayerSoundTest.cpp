@@ -91,7 +91,7 @@ TEST_F(PlayerSoundTest, CuesAndVoicesByIdAtTheirMoments)
     NewWindow();
     host = GrenadeHost{};
     host.accept = 1;
-    LaterMgrHost_Install(&host);
+    MgrSetupHost_Install(&host);
     Gun(0, 0, GUN_SW);
     Frame();
     EXPECT_EQ(Cues{75541}, Played());
@@ -99,7 +99,7 @@ TEST_F(PlayerSoundTest, CuesAndVoicesByIdAtTheirMoments)
     Frames(19); // let go, then 17 units to 43 left and one more
     EXPECT_EQ(Cues{75542}, Played());
     Frames(41);
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
 
     // An empty gun: a new pull after 30 units warns at once.
     NewWindow();

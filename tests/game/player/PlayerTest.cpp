@@ -10,8 +10,8 @@
 #include <string>
 
 #include "game/frame/camera/CamMgr.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
@@ -393,7 +393,7 @@ TEST_F(PlayerTest, GrenadePhasesToACreationRefusedOrMade)
         TakeRequests(ATKTYPE_FICTITIOUS);
         host = GrenadeHost{};
         host.accept = c.accept;
-        LaterMgrHost_Install(&host);
+        MgrSetupHost_Install(&host);
         Gun(0, 0, GUN_SW);
         Frame();
         EXPECT_EQ(1, p->m_GrenadePhase);
@@ -424,7 +424,7 @@ TEST_F(PlayerTest, GrenadePhasesToACreationRefusedOrMade)
         EXPECT_EQ(2, p->m_GrenadePhase);
         Frame();
         EXPECT_EQ(0, p->m_GrenadePhase);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
     }
 
     // No grenades left: the button does nothing; a catch drops a held grenade.
@@ -697,7 +697,7 @@ TEST_F(PlayerTest, AStartPressSkipsAHeldSceneOnceTheGuardHasRunDown)
     CPlayerMgr* mgr = Fresh();
     CPlayer* p = Playing(mgr, 0);
     host = GrenadeHost{};
-    LaterMgrHost_Install(&host);
+    MgrSetupHost_Install(&host);
     auto skips = [&] { return int(std::count(host.calls.begin(), host.calls.end(), std::string("EvtMgr_EventSkip"))); };
     PlMgr_SetHoldMode(0);
     ASSERT_EQ(PLSTATE_HOLD, p->m_State);
@@ -721,7 +721,7 @@ TEST_F(PlayerTest, AStartPressSkipsAHeldSceneOnceTheGuardHasRunDown)
     Gun(0, GUN_START);
     Frame();
     EXPECT_EQ(2, skips());
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
 }
 
 TEST_F(PlayerTest, TalkPicksAnotherLineEachTimeAndTheHitWarningByLife)

@@ -100,7 +100,7 @@ protected:
         CBgColliMgr::DestroyBgCollisionAll();
         new_BgColliMgr(frame.ModeTask());
         CCollisionFileManage::DestroyAll();
-        LaterMgrHost_Install(&stage);
+        MgrSetupHost_Install(&stage);
         sound.Open();
         LoadStage();
         mgr = new CSubWeaponMgr(frame.ModeTask());
@@ -113,7 +113,7 @@ protected:
     void TearDown() override
     {
         sound.Close();
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         PlayerRig::TearDown();
         EXPECT_EQ(nullptr, pSubWeaponMgr);
         CCollisionFileManage::DestroyAll();
@@ -891,7 +891,7 @@ TEST_F(SubWeaponTest, TheExplosionEffectWaitsInThePlayerManagersSetUntilTheBlast
     SWMgr_Init();
     Step();
 
-    LaterMgrHost_Install(nullptr); // the player manager is made with the stand-in host only
+    MgrSetupHost_Install(nullptr); // the player manager is made with the stand-in host only
     ASSERT_NE(nullptr, Make());
     ASSERT_NE(nullptr, PlMgr_GetDiamantePtr());
     CSubWeapon* g = Hanging(kOpenAir);

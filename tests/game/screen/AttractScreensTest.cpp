@@ -114,7 +114,7 @@ protected:
             IzFileServerUnassign("bgm+");
         ModeScreenRig::TearDown();
         library.Close();
-        GunMgr_SetHost(nullptr);
+        GunMgrHost_Install(nullptr);
         g_CPauseMgr.InitLevel();
         demorecbuf[TUTORIAL_DEMO_ROW] = GunDemoRecord{};
         Advertise_Finish_flag = 0;

@@ -87,7 +87,7 @@ protected:
         CloseMovies();
         delete tasks;
         demorecbuf[TUTORIAL_DEMO_ROW] = GunDemoRecord{};
-        GunMgr_SetHost(nullptr);
+        GunMgrHost_Install(nullptr);
         FrameRateMgr_Finish();
         CloseDisplay();
     }

@@ -229,7 +229,7 @@ protected:
         ASSERT_EQ(1, frame.LoadBank(humankit::FigureBank(1)));
         for (const CkFigureBankDesc& d : CkZnClassFigures())
             ASSERT_EQ(1, frame.LoadBank(ClassBankOf(d)));
-        LaterMgrHost_Install(&messages);
+        MgrSetupHost_Install(&messages);
         for (int type : znclass::kTypes) {
             saved[type] = EnemyMgr_SetZakoFactory(type, nullptr);
             EnemyMgr_SetZakoFactory(type, saved[type]);
@@ -239,7 +239,7 @@ protected:
     {
         for (int type : znclass::kTypes)
             EnemyMgr_SetZakoFactory(type, saved[type]);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         ZnZakoTest::TearDown();
     }
 

@@ -140,7 +140,7 @@ TEST(GunMgrGameHost, ModeAndDemoComeFromTheModes)
     ZellRandomSeed(seed);
     ZellRandomSeedI(seedI);
     DeleteMainMode();
-    GunMgr_SetHost(nullptr);
+    GunMgrHost_Install(nullptr);
 }
 
 } // namespace

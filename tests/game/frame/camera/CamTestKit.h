@@ -180,7 +180,7 @@ protected:
         ASSERT_NE(g_CamMgr, nullptr);
         rate_.m_StepF = 1.0f;
         pFrameRateMgr = &rate_;
-        CamCtrlMgr_SetNeighbours(&world);
+        CamCtrlNeighbours_Install(&world);
         tasks_ = new MlTaskSystem;
         root_ = new MlTask(tasks_);
         ctrl = new CCamCtrlMgr(root_);
@@ -194,7 +194,7 @@ protected:
         EXPECT_EQ(pCamCtrlMgr, nullptr);
         for (auto& image : motions_)
             image.first->Destroy();
-        CamCtrlMgr_SetNeighbours(nullptr);
+        CamCtrlNeighbours_Install(nullptr);
         pFrameRateMgr = nullptr;
         gChgCameraNoAspectMotion = 0;
         CamMgrExit();

@@ -73,13 +73,13 @@ protected:
         IzTimerInitialize(nullptr);
         PlSetMemswapCollector([](int) { return 0; });
         ConfigMgr_Init(1280, 768);
-        PowerOn_SetHost(&host);
+        PowerOnHost_Install(&host);
     }
     void TearDown() override
     {
         DeleteMainMode();
         delete tasks;
-        PowerOn_SetHost(nullptr);
+        PowerOnHost_Install(nullptr);
         ConfigMgr_Finish();
         IzArcadeServerGetSharedContext()->staticRecord.m_Region = 0;
         bHaveJvs = 0;

@@ -3,7 +3,7 @@
 // order, word by word; the queues; and the free functions against double precision.
 #include <algorithm>
 
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "tests/game/player/collision/CharaColliKit.h"
 
 namespace {
@@ -477,19 +477,19 @@ TEST_F(AttackScanTest, HitWeightsAndCreditsFollowTheMessage)
     EXPECT_EQ(0.0f, GetColliHitDepth(V(0, 0, 0), &shot));
 
     // SendHitShotMes credits the shooter through the player manager.
-    class Players : public CLaterMgrHost {
+    class Players : public CMgrSetupHost {
     public:
         void PlayerMessage(int player, int type, int a, int b) override { sent.push_back({player, type, a, b}); }
         std::vector<std::vector<int>> sent;
     } later;
-    LaterMgrHost_Install(&later);
+    MgrSetupHost_Install(&later);
     shot.m_Owner = 1;
     SendHitShotMes(&shot);
     SendHitShotMes(&blast);
     shot.m_PartCode = -2;
     SendHitShotMes(&shot);
     SendHitShotMes(nullptr);
-    LaterMgrHost_Install(nullptr);
+    MgrSetupHost_Install(nullptr);
     EXPECT_EQ((std::vector<std::vector<int>>{{1, 9, 0, 0}}), later.sent);
 }
 

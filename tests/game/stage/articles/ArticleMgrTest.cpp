@@ -7,7 +7,7 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "game/frame/standin/StageStandIn.h"
+#include "tests/fixtures/stage/StageStandIn.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"

@@ -1,7 +1,7 @@
 // What the event manager's tests stand on: scripts assembled from source and installed
 // as the tables the manager reads, the fake game frame with the manager under its mode
-// task over a started effect library, a host that records the stand-ins of the
-// managers still to come, and what a scene leaves under the real article, boss and
+// task over a started effect library, a set-up host that records the calls to the
+// managers the tests leave out, and what a scene leaves under the real article, boss and
 // background managers.
 #pragma once
 
@@ -17,7 +17,7 @@
 
 #include "game/frame/app/MyApp.h"
 #include "game/frame/app/ZellRandom.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -79,8 +79,8 @@ private:
     SEventTables tables_ = {};
 };
 
-// The managers still to come, as the event manager calls them.
-class EventLater : public CLaterMgrHost {
+// The managers the tests leave out, as the event manager calls them.
+class EventLater : public CMgrSetupHost {
 public:
     void Called(const char* name) override { calls.push_back(name); }
     int NowPlayer(unsigned kind) override { return kind < 2 ? players[kind] : -1; }
@@ -174,7 +174,7 @@ protected:
     {
         library.Open();
         frame.Open();
-        LaterMgrHost_Install(&later);
+        MgrSetupHost_Install(&later);
         seed_ = ZellRandomSeedI(0);
         evt = new CEvtMgr(frame.ModeTask());
     }
@@ -184,7 +184,7 @@ protected:
         library.Close();
         EXPECT_EQ(nullptr, pEvtMgr);
         EvtMgr_InstallTables(nullptr);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         Advertise_Finish_flag = 0;
         Ending_Finish_flag = 0;
         g_iEndingPattern = 0;

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         EventFrameTest::SetUp();
-        EvtMgr_InstallNeighbours(&log);
+        EvtMgrNeighbours_Install(&log);
         // A game manager that only keeps the stage and scene: its own frames never run.
         game = new CGameMgr(&quiet);
         game->m_Phase = GMMGR_PHASE_PLAY;
@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         delete game;
-        EvtMgr_InstallNeighbours(nullptr);
+        EvtMgrNeighbours_Install(nullptr);
         EventFrameTest::TearDown();
     }
     SEventContext& Second() { return evt->m_Second; }

@@ -516,7 +516,7 @@ protected:
         side->game->m_Phase = GMMGR_PHASE_PLAY;
         // The gun manager first under the mode, as it is stepped before the game's
         // managers; player 1 plays.
-        GunMgr_SetHost(&gun);
+        GunMgrHost_Install(&gun);
         new_GunMgr(frame.ModeTask());
         ASSERT_EQ(GUNMGR_SOURCE_MOUSE, pGunMgr->m_Input[0].source);
         GameInitMgr(frame.ModeTask());
@@ -535,7 +535,7 @@ protected:
             ExitCorvenna();
         }
         EvtMgr_InstallTables(nullptr);
-        GunMgr_SetHost(nullptr);
+        GunMgrHost_Install(nullptr);
         side.reset();
         window.Close();
         ConfigMgr_Finish();

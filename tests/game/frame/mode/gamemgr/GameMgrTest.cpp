@@ -1,4 +1,4 @@
-// The game manager on a manual frame step, with the managers still to come answered
+// The game manager on a manual frame step, with the managers it leaves out answered
 // by a recording host: the messages by phase with the difficulty tables and bounds,
 // the difficulty's rise, the continue countdown and its sprite, the phase entries,
 // the manager set-up's order, the free functions without a manager, and the
@@ -31,7 +31,7 @@
 #include "game/frame/shared/CreditMgr.h"
 #include "game/stage/articles/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
-#include "game/frame/standin/LaterMgrHost.h"
+#include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/frame/ui/UiGameHost.h"
@@ -71,7 +71,7 @@ std::string Text(const char* format, double a, double b = 0, double c = 0, doubl
 // Answers for the player and event managers, and a log of every call: the
 // factories and resets by name, with the managers that already exist as tasks of the
 // parent entered where they appeared, so the log shows the whole creation order.
-class RecordingLater : public CLaterMgrHost {
+class RecordingLater : public CMgrSetupHost {
 public:
     void Created(const char* name, MlTask* parent) override
     {
@@ -155,14 +155,14 @@ protected:
         pFrameRateMgr = &rate;
         rate.m_StepF = 1.0f;
         UiHost_InstallGame();
-        LaterMgrHost_Install(&later);
+        MgrSetupHost_Install(&later);
     }
     void TearDown() override
     {
         root.KillFamily();
         tasks.ExecCleanUp();
         EXPECT_EQ(nullptr, pGameMgr);
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         UiHost_Install(nullptr);
         pFrameRateMgr = nullptr;
         g_CPauseMgr.Init();
@@ -790,7 +790,7 @@ protected:
     void SetUp() override
     {
         GameMgrTest::SetUp();
-        LaterMgrHost_Install(nullptr);
+        MgrSetupHost_Install(nullptr);
         new CGunMgr(&gunRoot);
     }
     void TearDown() override

@@ -87,7 +87,7 @@ protected:
     }
     void TearDown() override
     {
-        LightMgr_SetPlayers(nullptr);
+        LightMgrPlayers_Install(nullptr);
         SceneFixture::TearDown();
         EXPECT_EQ(pLightMgr, nullptr);
         for (HyLightMotion* m : motions_)
@@ -345,7 +345,7 @@ TEST_F(LightMgrTest, DirectionKindsFollowTheCameraAndThePlayers)
     players.gun[0] = Vec(0.6f, -0.8f, 0);
     players.gun[1] = Vec(0, 0.6f, 0.8f);
     players.gun[2] = Vec(0.48f, -0.6f, -0.64f);
-    LightMgr_SetPlayers(&players);
+    LightMgrPlayers_Install(&players);
     const Dir3 back = {p.x - t.x, p.y - t.y, p.z - t.z};
 
     auto tilted = [](int yaw) { return RotY(yaw, RotX(-55040, RotY(3312, {0, 0, -1}))); };

@@ -8,7 +8,6 @@
 
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
-#include "game/frame/mode/ModeStandIns.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
@@ -17,7 +16,7 @@
 
 namespace {
 
-class ModeStandInsTest : public ::testing::Test {
+class ModeScreensTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -78,7 +77,7 @@ protected:
     CModeCtrl* ctrl = nullptr;
 };
 
-TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
+TEST_F(ModeScreensTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
 {
     struct {
         int mode;
@@ -108,7 +107,7 @@ TEST_F(ModeStandInsTest, EachEndsAfterItsScreensTimeWithTheTablesNextMode)
     }
 }
 
-TEST_F(ModeStandInsTest, BootScreensLeaveTheirMarkersWhenTheyStart)
+TEST_F(ModeScreensTest, BootScreensLeaveTheirMarkersWhenTheyStart)
 {
     ASSERT_EQ(0, IsWarningModeDone());
     ctrl->SetNextMode(MAINMODE_WARNING);

@@ -1,17 +1,16 @@
-// The host the game manager's manager set-up goes through. Every factory of a per-mode
-// gameplay manager reports to it (a test installs a host that records the calls and
-// stands in for the managers), and it answers for the managers a run goes without:
-// those a test host leaves out, and those still to come, whose neutral answers and
-// null factories are the stand-ins beside this file (StageStandIn).
+// The host the game-init step's managers report to. Every factory of a per-mode
+// gameplay manager tells it what it made (a test installs a host that records the
+// calls and stands in for managers it leaves out), and it answers for a manager the
+// run goes without: the default host's answers are the neutral ones.
 #pragma once
 
 class MlTask;
 class CCsTextureCrops;
 struct KfVectorNNGL;
 
-class CLaterMgrHost {
+class CMgrSetupHost {
 public:
-    virtual ~CLaterMgrHost() = default;
+    virtual ~CMgrSetupHost() = default;
     // A factory or a reset ran (name as called).
     virtual void Created(const char*, MlTask*) {}
     virtual void Called(const char*) {}
@@ -23,13 +22,13 @@ public:
     virtual CCsTextureCrops* SpriteCrops() { return nullptr; }
     virtual void PlayerMessage(int, int, int, int) {}
     // Sub-weapon manager: answers a grenade thrown while no manager exists (1 when
-    // made); the stand-in makes none.
+    // made); the default host makes none.
     virtual int CreateSubWeapon(int, const KfVectorNNGL*, const KfVectorNNGL*, unsigned) { return 0; }
 };
 
 // The installed host, never null; installing null puts the default back.
-CLaterMgrHost* LaterMgrHost();
-void LaterMgrHost_Install(CLaterMgrHost* host);
+CMgrSetupHost* MgrSetupHost();
+void MgrSetupHost_Install(CMgrSetupHost* host);
 // A test has installed a host of its own: the factories of the managers that exist
 // then make nothing (game/player/PlayerMgr.cpp makes the player manager only without one).
-bool LaterMgrHost_IsTestHost();
+bool MgrSetupHost_IsTestHost();
