@@ -29,6 +29,8 @@ bool HyTextureUnit::Link()
     m_loaded = 0;
     m_loadNext = m_loadPrev = nullptr;
     m_inLoadList = 0;
+    m_overrideFlag = 0;
+    m_overrideParam[0] = m_overrideParam[1] = m_overrideParam[2] = -1;
     if (m_system == nullptr) {
         HyNotify(3, 24);
         m_status |= HY_TEXTURE_UNIT_FAILED;
@@ -40,6 +42,14 @@ bool HyTextureUnit::Link()
     }
     m_system->m_units = this;
     return true;
+}
+
+void HyTextureUnit::SetOverride(int32_t flag, int32_t a, int32_t b, int32_t c)
+{
+    m_overrideFlag = flag;
+    m_overrideParam[0] = a;
+    m_overrideParam[1] = b;
+    m_overrideParam[2] = c;
 }
 
 void HyTextureUnit::FromChunk(void* chunk, _NNS_TEXINFO* info, size_t length)

@@ -52,6 +52,10 @@ public:
     // Drops one reference; the unit is deleted when none is left.
     static void Release(HyTextureUnit* unit);
     bool Failed() const { return (m_status & HY_TEXTURE_UNIT_FAILED) != 0; }
+    // A model's owner marks how one of its textures is to show: an override flag (0 for
+    // none) and three parameters, kept on the unit for whatever draws it, so every model
+    // drawn with this texture shares them.
+    void SetOverride(int32_t flag, int32_t a, int32_t b, int32_t c);
 
     HyNnTextureSurface* m_surface;
     HyTextureUnit* m_next; // unit list
@@ -68,6 +72,8 @@ public:
     HyTextureUnit* m_loadNext; // load queue or loaded list
     HyTextureUnit* m_loadPrev;
     int32_t m_inLoadList; // 0 none, 1 load queue, 2 loaded list
+    int32_t m_overrideFlag;
+    int32_t m_overrideParam[3];
 
 private:
     // Fills the fields and joins the system's unit list; false (unit failed) without a system.

@@ -16,6 +16,9 @@
 #include "game/frame/mode/GameMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyObject3D.h"
+#include "graphics/HyTexture.h"
+#include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 
 namespace {
@@ -114,6 +117,20 @@ int ShotGroup(int block)
     }
 }
 
+// The left hand's texture among the boss model's, and its two looks: its own, and the
+// one it takes as it grabs.
+constexpr int kLeftHandTexture = 14;
+constexpr int32_t kHandOn[3] = {-1, -1, -1};
+constexpr int32_t kHandOff[3] = {170, 170, -1};
+
+void SetLeftHandTexture(HyObject3D* model, const int32_t (&param)[3])
+{
+    HyTexture* list = model ? model->m_texture : nullptr;
+    if (!list || !list->m_units || list->m_unitCount <= kLeftHandTexture || !list->m_units[kLeftHandTexture])
+        return;
+    list->m_units[kLeftHandTexture]->SetOverride(1, param[0], param[1], param[2]);
+}
+
 } // namespace
 
 // ---- Tables ----
@@ -204,7 +221,7 @@ CST1BOSSAI::CST1BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
       m_CamFrame(0.0f), m_EatTestFrame(0.0f), m_MotionNo(-1), m_CatchStep(0), m_Immortal(0), m_WeakOpened(0),
       m_WorkPos(m_Pos), m_Thrower(0), m_CatchReleased(0), m_BackFromSwallow(0), m_Swallowed(0), m_ShowReq(0),
       m_HideReq(0), m_ReqTimer(0.0f), m_ReqFrame(0.0f), m_Variant06(0), m_Variant04(0), m_Variant01(0),
-      m_DropKickSound(0), m_ProbesQueued(0), m_LineCoord(0.0f), m_AreaMove{}, m_Shooter(0), m_LeftHandLit(0),
+      m_DropKickSound(0), m_ProbesQueued(0), m_LineCoord(0.0f), m_AreaMove{}, m_Shooter(0),
       m_DownPlayed(0), m_SwallowReturn(ST1BOSS_AREA01)
 {
     for (int i = 0; i < ST1BOSS_PROBES; ++i) {
@@ -475,8 +492,8 @@ void CST1BOSSAI::OnImmortal(unsigned withGauge)
     }
 }
 
-void CST1BOSSAI::OnLeftHand() { m_LeftHandLit = 1; }
-void CST1BOSSAI::OffLeftHand() { m_LeftHandLit = 0; }
+void CST1BOSSAI::OnLeftHand() { SetLeftHandTexture(m_pTarget, kHandOn); }
+void CST1BOSSAI::OffLeftHand() { SetLeftHandTexture(m_pTarget, kHandOff); }
 
 void CST1BOSSAI::OffAcrSlaver()
 {

@@ -188,7 +188,6 @@ public:
     float m_LineCoord;
     KfVectorNNGL m_AreaMove[3];
     int32_t m_Shooter;
-    int32_t m_LeftHandLit; // 1 after OnLeftHand, 0 after OffLeftHand
     int32_t m_DownPlayed;  // the death scene's fall sound is played
     int32_t m_SwallowReturn; // the area state a swallow returns to
 

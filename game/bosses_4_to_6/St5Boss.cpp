@@ -525,7 +525,7 @@ void CST5BOSSAI::Draw()
 {
     CBossBase::Draw();
     CST5BOSSCLOAK* cloak = CST5BOSSCLOAK::ms_pCST5BOSSCLOAK;
-    if (cloak && cloak->m_pTarget && !Paused()) {
+    if (cloak && cloak->m_pTarget) {
         KfMatrixNNGL m = *GetDrawMatrixSt5Boss();
         KfRotateMatrixXYZ(&m, &m, m_iRotX, m_iRotY, m_iRotZ);
         if (HyEnv* env = EnvMgr_SetEnv(kGameEnv)) {

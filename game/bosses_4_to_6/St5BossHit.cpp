@@ -77,9 +77,11 @@ void CST5BOSSAI::ColliHitMsg(HitMsgParam* msg)
         if (part == 50 || part == 96) {
             SetSpecialDamage(msg, 0.0f, 0);
         } else {
+            // A hit that carries no point has no place for blood.
+            const bool point = msg->m_bNoPoint == 0;
             const KfVectorNNGL at = KfPoint(msg->m_Pos[0], msg->m_Pos[1], msg->m_Pos[2]);
-            const KfVectorNNGL normal = KfDirection(msg->m_Norm[0], msg->m_Norm[1], msg->m_Norm[2]);
-            BloodEffect_Make(1, at, normal, 1.0f);
+            if (point)
+                BloodEffect_Make(1, at, KfDirection(msg->m_Norm[0], msg->m_Norm[1], msg->m_Norm[2]), 1.0f);
             const float factor = m_bCancelMode ? St5Boss_StateFactor(m_State) : 1.0f;
             damage = factor * St5Boss_Vital(GmMgr_GetGameDifficulty(), BothPlay());
             if (!m_bCancelMode) {
@@ -94,7 +96,8 @@ void CST5BOSSAI::ColliHitMsg(HitMsgParam* msg)
                     SoundMgr_SePlay(ST5BOSS_SE(8), 1.0f);
                     m_fDamageVoiceWait += kVoiceWait;
                 }
-                new (std::nothrow) CST5BOSSACR_BLOOD(this, at);
+                if (point)
+                    new (std::nothrow) CST5BOSSACR_BLOOD(this, at);
                 ++m_iCancelHits;
             }
             SetSpecialDamage(msg, damage, 0);

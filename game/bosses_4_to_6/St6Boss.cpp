@@ -247,6 +247,8 @@ CST6BOSSAI::CST6BOSSAI(MlTask* parent, SEnemyCreateParam* param, CBossBase** slo
 {
     m_pCurrent = this;
     m_pPointMarker = &m_PointMarkerB;
+    // The boss stands in the middle of the arena: its motions' travel stays in the pose.
+    m_bRootLock = 0;
     Switch_Init();
     m_DispHpDrop = 0;
     m_SeHandle1 = SoundMgr_SeGetPlyHandle();
@@ -664,7 +666,9 @@ void CST6BOSSAI::PhaseInit(int phase)
         m_PhaseEffect1.Start(set, m_pDefaultInfo->phaseEffect1, static_cast<IVehicleMatrixShot*>(this));
         m_PhaseEffect2.Start(set, m_pDefaultInfo->phaseEffect2, static_cast<IVehicleMatrixShot*>(this));
     }
-    Init();
+    // The motion part from nothing: the idle motion is the first one again, posed at once
+    // (the enemy base's Init of the same name is its creation step).
+    CMotionUnion::Init();
     const SMotionParam idle = {ST6BOSS_BANK, kIdleMotion[phase], 0, 0.0f, 1.0f, 1, 0};
     CMotionUnion::ChangeMotion2(idle);
     WingSetUp(phase);

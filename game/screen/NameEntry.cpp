@@ -176,7 +176,9 @@ CNameEntryPlayer::~CNameEntryPlayer()
         Screen_Unbind(m_Letter[k], &m_pLetterScene[k]);
 }
 
-void CNameEntryPlayer::Sound(int id)
+// The end's sound goes through the ranking screen's one pending sound; the shot and
+// the letters' sounds play at once, so that a shot and its letter both sound.
+void CNameEntryPlayer::PendSound(int id)
 {
     if (m_pPendingSe)
         *m_pPendingSe = id;
@@ -205,7 +207,7 @@ void CNameEntryPlayer::ConfirmLetters()
         for (int k = 0; k < NAMEENTRY_LETTERS; ++k)
             ShowLetter(k);
     RegistName();
-    Sound(NAMEENTRY_SE_END);
+    PendSound(NAMEENTRY_SE_END);
     for (int k = 0; k < NAMEENTRY_LETTERS; ++k)
         if (m_Letters[k] >= 0)
             Screen_SwitchTo(m_Letter[k], Screen_Bank(28, 58));
@@ -217,7 +219,7 @@ void CNameEntryPlayer::OnShotCharacter(int cell)
     if (cell < 0 || cell >= NAMEENTRY_CELLS)
         return;
     if (cell < NAMEENTRY_CODES) {
-        Sound(NAMEENTRY_SE_CHAR);
+        SoundMgr_SePlay(NAMEENTRY_SE_CHAR, 1.0f);
         m_pScreen->SetCharacterHit(cell);
         m_Letters[m_Slot] = cell;
         ShowLetter(m_Slot);
@@ -229,7 +231,7 @@ void CNameEntryPlayer::OnShotCharacter(int cell)
     case NAMEENTRY_CELL_DELETE: {
         if (m_Slot == 0 && m_Letters[0] < 0)
             return;
-        Sound(NAMEENTRY_SE_CHAR);
+        SoundMgr_SePlay(NAMEENTRY_SE_CHAR, 1.0f);
         m_pScreen->SetCharacterHit(cell);
         const int old = m_Slot;
         if (m_Slot > 0)
@@ -244,7 +246,7 @@ void CNameEntryPlayer::OnShotCharacter(int cell)
     case NAMEENTRY_CELL_BLANK:
         if (m_Slot > 1)
             return;
-        Sound(NAMEENTRY_SE_CHAR);
+        SoundMgr_SePlay(NAMEENTRY_SE_CHAR, 1.0f);
         m_pScreen->SetCharacterHit(cell);
         m_Letters[m_Slot] = -1;
         ++m_Slot;
@@ -354,7 +356,7 @@ void CNameEntryPlayer::Main()
             m_CursorX = m_AverageX;
             m_CursorY = m_AverageY;
             Screen_PlayThen(m_Sight, Screen_Bank(1, 3), Screen_Bank(0, 2));
-            Sound(NAMEENTRY_SE_SHOT);
+            SoundMgr_SePlay(NAMEENTRY_SE_SHOT, 1.0f);
             OnShotCharacter(CellAt(m_AverageX, m_AverageY));
         }
     }

@@ -109,7 +109,7 @@ public:
     CellSprite::CScene* m_pLetterScene[NAMEENTRY_LETTERS];
 
 private:
-    void Sound(int id);
+    void PendSound(int id);
     void ShowLetter(int slot);
     void ClearSlot(int slot);
     void ConfirmLetters();

@@ -523,9 +523,10 @@ void CZS05AAI::ZS05A_ATTACK_Exec()
 
 void CZS05AAI::ZS05A_THROW_Init()
 {
-    const int motion = m_State == ZS05A_ATTACK_THROW_L   ? ZS05A_MOT_THROW_L
-                       : m_State == ZS05A_ATTACK_THROW_R ? ZS05A_MOT_THROW_R
-                                                         : ZS05A_MOT_THROW_LR;
+    // An Init runs before the ids change: the state being entered is the request.
+    const int motion = m_ReqState == ZS05A_ATTACK_THROW_L   ? ZS05A_MOT_THROW_L
+                       : m_ReqState == ZS05A_ATTACK_THROW_R ? ZS05A_MOT_THROW_R
+                                                            : ZS05A_MOT_THROW_LR;
     PlayOnce(*this, motion, 1, 0.0f);
     m_SubStep = 0;
     m_bReaction = 0;
@@ -543,9 +544,9 @@ void CZS05AAI::ZS05A_THROW_Exec()
             Throw(hand);
         }
     };
-    if (m_State == ZS05A_ATTACK_THROW_L) {
+    if (m_ReqState == ZS05A_ATTACK_THROW_L) {
         release(0, ZS05A_RELEASE_FRAME);
-    } else if (m_State == ZS05A_ATTACK_THROW_R) {
+    } else if (m_ReqState == ZS05A_ATTACK_THROW_R) {
         release(1, ZS05A_RELEASE_FRAME);
     } else {
         release(1, ZS05A_RELEASE_LR_B);

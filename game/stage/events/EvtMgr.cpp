@@ -297,7 +297,12 @@ void CEvtMgr::OnSecond(int (CEvtMgr::*step)())
         pCamCtrlMgr->SetMainWork(1);
 }
 
-void CEvtMgr::Draw() { FadeDraw(); }
+void CEvtMgr::Draw()
+{
+    if (g_CPauseMgr.GetLevel() != 0)
+        return;
+    FadeDraw();
+}
 
 int CEvtMgr::PreProc()
 {

@@ -15,7 +15,9 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/stage/events/EvtMgr.h"
+#include "graphics/HyObject3D.h"
 #include "tests/fixtures/FakeBossStage.h"
+#include "tests/fixtures/HyNullTextures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tools/contentkit/CkBoss1.h"
@@ -370,10 +372,12 @@ TEST_F(St1BossTest, CancelFlinchesByMotionOntoTheAreasLine)
     }
 }
 
-// Shaking free of a catch, by the area that caught: the hand, the slaver, the weak
-// point and the script's catch cancel; area 03 lets go with its release motion.
+// Shaking free of a catch, by the area that caught: the hand (its texture, 14 of the
+// boss model's, back to its own look), the slaver, the weak point and the script's catch
+// cancel; area 03 lets go with its release motion.
 TEST_F(St1BossTest, CatchEscapeByArea)
 {
+    HyNullTextures textures(16);
     struct Case {
         int state;
         int hand, catchStep, areaStep, motion, cancels;
@@ -397,9 +401,19 @@ TEST_F(St1BossTest, CatchEscapeByArea)
         b->SetMotionManage();
         b->m_MotionNo = -1;
         fightLog.clear();
+        ASSERT_NE(nullptr, b->m_pTarget);
+        b->m_pTarget->m_texture = textures.list;
+        b->OffLeftHand(); // the grab's look
         b->ReleaseCatchMsg();
         EXPECT_EQ(1, b->m_CatchReleased);
-        EXPECT_EQ(c.hand, b->m_LeftHandLit);
+        const HyTextureUnit* hand = textures.Unit(14);
+        ASSERT_NE(nullptr, hand);
+        EXPECT_EQ(1, hand->m_overrideFlag);
+        EXPECT_EQ(c.hand ? -1 : 170, hand->m_overrideParam[0]);
+        EXPECT_EQ(c.hand ? -1 : 170, hand->m_overrideParam[1]);
+        EXPECT_EQ(-1, hand->m_overrideParam[2]);
+        for (int other : {13, 15})
+            EXPECT_EQ(0, textures.Unit(other)->m_overrideFlag) << other;
         EXPECT_EQ(c.hand == 0, CST1BOSSAI::spSlaver != nullptr);
         EXPECT_EQ(c.catchStep, b->m_CatchStep);
         EXPECT_EQ(c.areaStep, b->m_AreaStep);
@@ -408,6 +422,7 @@ TEST_F(St1BossTest, CatchEscapeByArea)
         EXPECT_EQ(c.motion, b->m_MotionNo);
         EXPECT_EQ(c.cancels, int(std::count(fightLog.begin(), fightLog.end(), "BossCatchCancel")));
         EXPECT_EQ(c.messages, players.log.size());
+        b->m_pTarget->m_texture = nullptr;
         delete b;
     }
 }

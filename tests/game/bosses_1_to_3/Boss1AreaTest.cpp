@@ -5,6 +5,7 @@
 // playlist, the grab, bite and kick frames, the catch run with its fixed gauge, and the
 // transitions between blocks after cancels, escapes and replays.
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "game/bosses_1_to_3/Boss1AI.h"
@@ -13,7 +14,9 @@
 #include "game/bosses_1_to_3/BossStage1.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
+#include "graphics/HyObject3D.h"
 #include "tests/fixtures/FakeBossStage.h"
+#include "tests/fixtures/HyNullTextures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
@@ -451,6 +454,11 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CST1BOSSAI* b = Boss();
+        HyNullTextures textures(15);
+        ASSERT_NE(nullptr, b->m_pTarget);
+        b->m_pTarget->m_texture = textures.list;
+        const HyTextureUnit* hand = textures.Unit(14); // the left hand's texture
+        ASSERT_NE(nullptr, hand);
         b->m_Variant01 = b->m_Variant04 = b->m_Variant06 = c.variant;
         b->m_EntrySync = 190.0f;
         b->CalcAreaMoveVal(c.state == ST1BOSS_AREA01 ? 0 : c.state == ST1BOSS_AREA04 ? 1 : 2);
@@ -469,11 +477,28 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
             ASSERT_LT(attack, c.grab);
             Run(attack + 1.0f, c.grab - 1.0f);
             EXPECT_TRUE(rec.log.empty());
+            EXPECT_EQ(0, hand->m_overrideFlag);
             Run(c.grab, c.grab);
             EXPECT_EQ(1, Logged(c.catchLine)) << testing::PrintToString(rec.log);
             EXPECT_EQ(1, b->m_bCatching);
+            // Area 01 grabs with the left hand, which changes its look as it grabs and
+            // takes its own back once it holds the players.
+            const bool grabbing = c.state == ST1BOSS_AREA01;
+            EXPECT_EQ(grabbing ? 1 : 0, hand->m_overrideFlag);
+            if (grabbing) {
+                EXPECT_EQ((std::array<int32_t, 3>{170, 170, -1}),
+                          (std::array<int32_t, 3>{hand->m_overrideParam[0], hand->m_overrideParam[1],
+                                                  hand->m_overrideParam[2]}));
+                rec.caught = 1;
+            }
             Run(c.grab + 1.0f, c.release - 1.0f);
+            rec.caught = 0;
             EXPECT_EQ(1, b->m_bCatching);
+            if (grabbing) {
+                EXPECT_EQ((std::array<int32_t, 3>{-1, -1, -1}),
+                          (std::array<int32_t, 3>{hand->m_overrideParam[0], hand->m_overrideParam[1],
+                                                  hand->m_overrideParam[2]}));
+            }
             Run(c.release, c.release);
             EXPECT_EQ(0, b->m_bCatching);
         } else {
@@ -503,6 +528,7 @@ TEST_F(St1AreaTest, EachBlocksAttackLandsOnItsFrames)
         EXPECT_EQ(c.kick < 0.0f ? none : std::vector<float>{c.kick}, HeardAt(kDropKick));
         EXPECT_EQ(c.kick < 0.0f ? none : std::vector<float>{c.damage}, HeardAt(kDown));
         EXPECT_EQ(none, HeardAt(kBite));
+        b->m_pTarget->m_texture = nullptr;
         delete b;
     }
 }

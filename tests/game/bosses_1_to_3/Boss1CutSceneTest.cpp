@@ -12,9 +12,7 @@
 #include "game/bosses_1_to_3/Boss1CutScene.h"
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
-#include "graphics/HySystem.h"
-#include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/EnvQueueFrame.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 // Xlib's close-down mode of this name (from the environment's header) would take the
@@ -103,13 +101,9 @@ protected:
     void SetUp() override
     {
         ArticleTest::SetUp();
-        EnvMgrInit();
         // The framework's frame work, where queued draws keep what they draw (and which
         // an earlier framework of this program may have left behind).
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
+        ASSERT_TRUE(queues_.Open());
         savedFloat_ = KfRandomSeed(777);
         ASSERT_EQ(1, frame.LoadBank(St1BossFigureBankWithoutPictures()));
         // The game camera well back from the figure at x 1000, looking at it.
@@ -123,9 +117,7 @@ protected:
     void TearDown() override
     {
         ArticleTest::TearDown();
-        EnvMgrExit();
-        HySystemFinish();
-        IzHeapFree(block_, 0);
+        queues_.Close();
         KfRandomSeed(savedFloat_);
     }
     CCBOSS00* Made(int value, int id)
@@ -185,8 +177,7 @@ protected:
     }
 
     uint64_t savedFloat_ = 0;
-    HySystemConfigure config_{};
-    void* block_ = nullptr;
+    EnvQueueFrame queues_;
 };
 
 TEST_F(St1CutSceneClothTest, OnlyTheBossValueWearsTheClothInItsOwnOrder)

@@ -19,9 +19,7 @@
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
-#include "graphics/HySystem.h"
-#include "system/IzHeap.h"
-#include "tests/fixtures/HyGameConfigure.h"
+#include "tests/fixtures/EnvQueueFrame.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tools/contentkit/CkPropFigures.h"
 
@@ -93,12 +91,7 @@ protected:
     {
         EffectTest::SetUp();
         CBgColliMgr::DestroyBgCollisionAll();
-        EnvMgrInit();
-        // The framework's frame work, where queued draws keep what they draw.
-        config_ = HyGameConfigure(640, 480);
-        block_ = IzHeapAlign(unsigned(HySystemCalcBufferSize(&config_)), 64, 0);
-        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &config_, block_));
-        HySystemBeginFrame();
+        ASSERT_TRUE(queues_.Open());
         ASSERT_EQ(1, frame.LoadBank(BOSSST3_BANK, st3::Bank153()));
         ASSERT_EQ(1, frame.LoadBank(BOSSST3_EFFECT_BANK, st3::EffectSet(17, 15, 0)));
         ASSERT_EQ(1, frame.LoadBank(st3::kStageSetBank,
@@ -121,9 +114,7 @@ protected:
     {
         frame.Close();
         EffectTest::TearDown();
-        EnvMgrExit();
-        HySystemFinish();
-        IzHeapFree(block_, 0);
+        queues_.Close();
         CBgColliMgr::DestroyBgCollisionAll();
     }
 
@@ -163,8 +154,7 @@ protected:
 
     FakeArticleMgr articles;
     std::map<float, int> radius_;
-    HySystemConfigure config_{};
-    void* block_ = nullptr;
+    EnvQueueFrame queues_;
 };
 
 TEST_F(BossStage3Test, ConstructionCopiesTheModelsAndStartsTheTunnelTrunks)

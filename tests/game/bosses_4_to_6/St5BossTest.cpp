@@ -3,6 +3,11 @@
 // effect set in its items 0 and 1) and the recording sound manager.
 #include "tests/game/bosses_4_to_6/St5BossKit.h"
 
+#include "game/frame/render/EnvMgr.h"
+#include "graphics/HyEnv.h"
+#include "graphics/HyObject3D.h"
+#include "tests/fixtures/EnvQueueFrame.h"
+
 using namespace st5;
 
 // Construction: life, tracks, triangles on their corners, the shot reach, the three
@@ -712,9 +717,10 @@ TEST_F(St5BossTest, DamageByDifficultyAndPlayers)
     MgrSetupHost_Install(nullptr);
 }
 
-// What a hit leaves besides damage: blood at a hit with a position (none on the hands),
-// the blood holder, the reaction blend and the damage voice only inside the window,
-// the voice not again within its 30 frames, no reaction while reactions are off.
+// What a hit leaves besides damage: blood at the hit's position (none on the hands, none
+// for a hit that carries no position), the blood holder there, the reaction blend and
+// the damage voice only inside the window, the voice not again within its 30 frames, no
+// reaction while reactions are off.
 TEST_F(St5BossTest, BloodReactionAndVoice)
 {
     RecordedSt5Boss* boss = Make();
@@ -726,9 +732,11 @@ TEST_F(St5BossTest, BloodReactionAndVoice)
         bool window, noReaction;
         int blood, holders, blends;
         bool voice;
+        bool noPoint = false;
     } rows[] = {
         {3, false, false, 1, 0, 0, false}, {50, true, false, 0, 0, 0, false}, {22, true, false, 1, 1, 1, true},
         {3, true, false, 1, 1, 1, false},  {3, true, true, 1, 1, 0, false},
+        {3, false, false, 0, 0, 0, false, true}, {22, true, false, 0, 0, 1, false, true},
     };
     for (const auto& r : rows) {
         boss->m_bHitImmune = 0;
@@ -742,9 +750,20 @@ TEST_F(St5BossTest, BloodReactionAndVoice)
         St5Cues();
         NewSoundFrame();
         HitMsgParam m = Shot(r.part);
+        m.m_Pos[0] = 7.0f;
+        m.m_Pos[2] = -3.0f;
+        m.m_bNoPoint = r.noPoint;
         boss->ColliHitMsg(&m);
         EXPECT_EQ(blood + r.blood, BusyBlood(mgr)) << r.part << " " << r.window;
         EXPECT_EQ(holders + r.holders, BloodHolders(boss)) << r.part << " " << r.window;
+        // The holder's blood stands at the hit's point.
+        if (r.holders)
+            for (MlTask* t = boss->GetChild(); t; t = t->GetNext())
+                if (auto* h = dynamic_cast<CST5BOSSACR_BLOOD*>(t)) {
+                    EXPECT_FLOAT_EQ(7.0f, h->m_Own.m[12]);
+                    EXPECT_FLOAT_EQ(100.0f, h->m_Own.m[13]);
+                    EXPECT_FLOAT_EQ(-3.0f, h->m_Own.m[14]);
+                }
         EXPECT_EQ(blends + r.blends, BusyBlends(boss->m_Main)) << r.part << " " << r.window;
         const std::vector<int> cues = St5Cues();
         EXPECT_EQ(r.voice, std::find(cues.begin(), cues.end(), 8) != cues.end()) << r.part << " " << r.window;
@@ -795,6 +814,59 @@ TEST_F(St5BossTest, DamagedLookByPhase)
         EXPECT_EQ(r.body ? boss->m_pDamagedModel : boss->m_pNormalModel, boss->m_pTarget) << r.phase;
         EXPECT_EQ(r.cloak, cloak->Look()) << r.phase;
     }
+}
+
+// The boss over the render environments and the framework's frame work, whose queues
+// show what it draws.
+class St5BossDrawTest : public St5BossTest {
+protected:
+    void SetUp() override
+    {
+        St5BossTest::SetUp();
+        ASSERT_TRUE(queues.Open());
+    }
+    void TearDown() override
+    {
+        St5BossTest::TearDown();
+        queues.Close();
+    }
+
+private:
+    EnvQueueFrame queues;
+};
+
+// A continue during the fight pauses the game over it: the boss is still drawn whole,
+// its cloak with its body, each in environment 5 once a draw.
+TEST_F(St5BossDrawTest, TheCloakIsDrawnWithTheBodyWhilePaused)
+{
+    RecordedSt5Boss* boss = Make();
+    ASSERT_NE(nullptr, boss);
+    Frames(2);
+    CST5BOSSCLOAK* cloak = CST5BOSSCLOAK::ms_pCST5BOSSCLOAK;
+    ASSERT_NE(nullptr, cloak);
+    ASSERT_NE(nullptr, cloak->m_pTarget);
+    ASSERT_NE(nullptr, boss->m_pTarget);
+    HyEnv* env = EnvMgr_GetEnvPtr(5);
+    ASSERT_NE(nullptr, env);
+    auto queued = [&](const HyObject3D* o) {
+        int n = 0;
+        for (int i = 0; i < env->m_main.used; ++i) {
+            const HyEnvEntry& e = env->m_main.entries[i];
+            if (e.work->callback == _hyEntryDrawModel &&
+                static_cast<const HyEnvEntryModel*>(e.work->data)->model == o->m_model)
+                ++n;
+        }
+        return n;
+    };
+    for (int pause : {0, 1}) {
+        SCOPED_TRACE(pause);
+        frame.SetPause(pause);
+        const int body = queued(boss->m_pTarget), mantle = queued(cloak->m_pTarget);
+        boss->Draw();
+        EXPECT_EQ(body + 1, queued(boss->m_pTarget));
+        EXPECT_EQ(mantle + 1, queued(cloak->m_pTarget));
+    }
+    frame.SetPause(0);
 }
 
 // After death the boss neither circles nor follows the camera: it rises 0.1 a frame.

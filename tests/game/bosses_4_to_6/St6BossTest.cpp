@@ -93,7 +93,9 @@ protected:
         EffectTest::SetUp();
         ConfigMgr_Init(640, 480);
         frame.SetMode(st4kit::kModeGame);
-        ASSERT_EQ(1, frame.LoadBank(St6Bank(breath, colours)));
+        CkBank bank = St6Bank(breath, colours);
+        EditBank(bank);
+        ASSERT_EQ(1, frame.LoadBank(bank));
         ASSERT_EQ(1, frame.LoadBank(CkSt6CameraBank()));
         sound.Open();
         SoundMgr_SeEntryPackExec(85, g_st6Package, sizeof g_st6Package);
@@ -128,6 +130,8 @@ protected:
         ConfigMgr_Finish();
         EffectTest::TearDown();
     }
+
+    virtual void EditBank(CkBank&) {}
 
     CST6BOSSAI* Make()
     {
@@ -171,6 +175,24 @@ protected:
 class St6BossNoColourTest : public St6BossTest {
 protected:
     void SetUp() override { Open(true, false); }
+};
+
+// Idle motions that move the boss's root: phase A's (77) carries node 1 along x and z,
+// 0.5 and -0.75 a frame; phase B's (100) holds it at height 40 (it stands at 1).
+constexpr float kTravelX = 0.5f, kTravelZ = -0.75f, kRaised = 40.0f;
+class St6BossTravelTest : public St6BossTest {
+protected:
+    void EditBank(CkBank& bank) override
+    {
+        const float end = float(CK_FIGURE_MOTION_FRAMES);
+        bank.lists[0][77] = CkItem("HMOT", CkPathMotionImage(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES,
+                                                              {{0.0f, {0.0f, 1.0f, 0.0f}},
+                                                               {end, {kTravelX * end, 1.0f, kTravelZ * end}}},
+                                                              NN_MOTION_PLAY_REPEAT));
+        bank.lists[0][100] = CkItem("HMOT", CkPathMotionImage(CK_ST6BOSS_NODES, CK_FIGURE_MOTION_FRAMES,
+                                                               {{0.0f, {0.0f, kRaised, 0.0f}}, {end, {0.0f, kRaised, 0.0f}}},
+                                                               NN_MOTION_PLAY_REPEAT));
+    }
 };
 
 
@@ -1014,6 +1036,49 @@ TEST_F(St6BossTest, NodeEightyIsHeldAgainstTheRootsTurn)
         // And it moved: the counter-turn is not nothing.
         EXPECT_GT(std::fabs(held.y - posed.y) + std::fabs(held.w - posed.w), 0.01f);
     }
+}
+
+// The boss's motions move it within its own figure: node 1's travel stays in the pose
+// that is drawn and that the effects, the camera and the hit shapes follow, and the boss
+// itself stays where it stands.
+TEST_F(St6BossTravelTest, TheMotionsTravelStaysInThePose)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    ASSERT_EQ(77, boss->m_nMotionNo);
+    const KfVectorNNGL at = boss->m_Pos;
+    for (int frames : {10, 30}) {
+        SCOPED_TRACE(frames);
+        Frames(frames);
+        const float f = boss->m_Main.m_fFrame;
+        ASSERT_GT(f, 5.0f);
+        // The boss's node matrices, in its own space.
+        const KfMatrixNNGL* nodes = boss->VehicleGetMatrixShot();
+        ASSERT_NE(nullptr, nodes);
+        EXPECT_NEAR(kTravelX * f, nodes[ST6BOSS_ROOT_NODE].m[12], 1e-3f);
+        EXPECT_NEAR(kTravelZ * f, nodes[ST6BOSS_ROOT_NODE].m[14], 1e-3f);
+        EXPECT_FLOAT_EQ(at.x, boss->m_Pos.x);
+        EXPECT_FLOAT_EQ(at.z, boss->m_Pos.z);
+    }
+}
+
+// Each phase starts its motion part afresh: the moment the script starts phase B, over
+// whatever phase A was playing, the boss already stands in phase B's idle pose (node 1
+// held 40 up), for the camera's aim and the effects that follow its nodes.
+TEST_F(St6BossTravelTest, APhaseStartsInItsIdlePoseAtOnce)
+{
+    CST6BOSSAI* boss = InPhase(0);
+    ASSERT_NE(nullptr, boss);
+    boss->Cry_A();
+    Frames(5);
+    ASSERT_EQ(72, boss->m_nMotionNo);
+    boss->Phase02();
+    ASSERT_EQ(100, boss->m_nMotionNo);
+    // The boss's node matrices, in its own space.
+    ASSERT_NE(nullptr, boss->VehicleGetMatrixShot());
+    EXPECT_NEAR(kRaised, boss->VehicleGetMatrixShot()[ST6BOSS_ROOT_NODE].m[13], 1e-3f);
+    Frames(1);
+    EXPECT_NEAR(kRaised, boss->VehicleGetMatrixShot()[ST6BOSS_ROOT_NODE].m[13], 1e-3f);
 }
 
 // Each phase brings its model (3D object 8, then 11) carrying its own material motion

@@ -135,10 +135,12 @@ TEST_F(NameEntryTest, ACellWithoutAThirdCastIsNeverHit)
     EXPECT_EQ(0.0f, c.left);
     EXPECT_EQ(0.0f, c.right);
     Aim(4, 8);
+    played.clear();
     Shoot(4);
     EXPECT_EQ((std::array<int32_t, 3>{-1, -1, -1}), Letters());
     EXPECT_EQ(NAMEENTRY_CELL_NORMAL, c.state);
-    EXPECT_EQ(1, Asked(NAMEENTRY_SE_SHOT)) << "the gun fired all the same";
+    EXPECT_EQ(1, Count(NAMEENTRY_SE_SHOT)) << "the gun fired all the same";
+    EXPECT_EQ(0, Count(NAMEENTRY_SE_CHAR));
     Aim(5, 8);
     Shoot(5);
     EXPECT_EQ(5, Letters()[0]) << "its neighbour is hit";
@@ -154,12 +156,20 @@ TEST_F(NameEntryTest, TheGunHoversAndShootsOnATriggerEdge)
     EXPECT_EQ(7, entry->m_Cell[2].GetAnimBankNo());
     EXPECT_EQ((std::array<int32_t, 3>{-1, -1, -1}), Letters());
     // Pressed: one shot; held: no more; released and pressed: the next.
-    Aim(2, 3, true);
+    played.clear();
+    asked.clear();
+    Aim(2, 1, true);
+    // The shot and the letter both sound in the frame of the shot, played at once: the
+    // ranking screen's one pending sound is not theirs.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{frameNo, NAMEENTRY_SE_SHOT}, {frameNo, NAMEENTRY_SE_CHAR}}), played);
+    EXPECT_TRUE(asked.empty());
+    Aim(2, 2, true);
     EXPECT_EQ((std::array<int32_t, 3>{2, -1, -1}), Letters());
     EXPECT_EQ(NAMEENTRY_CELL_HIT, entry->m_CellInfo[2].state);
     EXPECT_EQ(8, entry->m_Cell[2].GetAnimBankNo());
     EXPECT_EQ(3, P0()->m_Sight.GetAnimBankNo()) << "the sight's shot bank";
-    EXPECT_EQ(1, Asked(NAMEENTRY_SE_CHAR)) << "the last sound of the frame wins over the shot's";
+    EXPECT_EQ(1, Count(NAMEENTRY_SE_SHOT)) << "held: no second shot";
+    EXPECT_EQ(1, Count(NAMEENTRY_SE_CHAR));
     Aim(2, 1, false);
     Aim(2, 1, true);
     EXPECT_EQ((std::array<int32_t, 3>{2, 2, -1}), Letters());
@@ -190,7 +200,7 @@ TEST_F(NameEntryTest, TheAimIsTheMeanOfTheLastEightSamplesAndOffScreenKeepsIt)
     EXPECT_EQ(keptX, P0()->m_AverageX);
     EXPECT_EQ(0, P0()->m_SampleCount);
     EXPECT_EQ((std::array<int32_t, 3>{-1, -1, -1}), Letters());
-    EXPECT_EQ(0, Asked(NAMEENTRY_SE_SHOT));
+    EXPECT_EQ(0, Count(NAMEENTRY_SE_SHOT));
     // Back on screen with the trigger held: the trigger counted as up while the aim was
     // off, so this is an edge and shoots where the fresh mean is.
     Gun(0, GunX(bx), GunY(by), true);
@@ -229,13 +239,15 @@ TEST_F(NameEntryTest, ShotSequencesEditTheSlots)
         SCOPED_TRACE(k.what);
         Open(0);
         asked.clear();
+        played.clear();
         for (int cell : k.shots) {
             P0()->OnShotCharacter(cell);
             Frame();
         }
         EXPECT_EQ(k.letters, Letters());
         EXPECT_EQ(k.slot, P0()->m_Slot);
-        EXPECT_EQ(k.sounds, Asked(NAMEENTRY_SE_CHAR));
+        EXPECT_EQ(k.sounds, Count(NAMEENTRY_SE_CHAR));
+        EXPECT_TRUE(asked.empty()) << "the screen's pending sound is the end's alone";
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(k.letters[size_t(s)] >= 0 ? 30 + k.letters[size_t(s)] : 57, P0()->m_Letter[s].GetAnimBankNo())
                 << "slot " << s;

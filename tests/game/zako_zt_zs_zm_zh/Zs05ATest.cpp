@@ -2,7 +2,7 @@
 // cycle's fades frame by frame against a model, with the forced attack request every
 // third warp; the warp search over seeded streams against a double-precision model, in
 // the open and in a room where every try touches the background; the discs' time and
-// hit points; throw speeds over the counter and the throws' release frames; the kick;
+// hit points; throw speeds over the counter, the throws' motions and release frames; the kick;
 // both entrances; shots while half gone; a disc shot away in the hand and an entrance
 // effect that ends early; the discs fading after death.
 #include "tests/game/zako_zt_zs_zm_zh/CrawlerKit.h"
@@ -386,25 +386,36 @@ TEST_F(Zs05ATest, ThrowSpeedsOverTheCounter)
     }
 }
 
-// Each throw lets go at its frames: the left throw disc A at 60, the right disc B at
-// 60, both B at 58 and A at 121; the one-disc attack past 61.
-TEST_F(Zs05ATest, TheThrowsLetGoAtTheirFrames)
+// Each throw plays its own motion once from its start, linked: the left throw 9, the
+// right 8, both 10, the one-disc attack 11; and lets go at its frames: the left throw
+// disc A at 60, the right disc B at 60, both B at 58 and A at 121; the one-disc attack
+// past 61. Entered from the wait, as the decision enters them.
+TEST_F(Zs05ATest, TheThrowsPlayTheirMotionsAndLetGoAtTheirFrames)
 {
     mgr->m_bAttackLock = 1;
     const struct {
         int state;
+        int motion;
         float a, b;  // release frames; -1 kept
     } cases[] = {
-        {ZS05A_ATTACK_THROW_L, 60.0f, -1.0f},
-        {ZS05A_ATTACK_THROW_R, -1.0f, 60.0f},
-        {ZS05A_ATTACK_THROW_LR, 121.0f, 58.0f},
-        {ZS05A_ATTACK, 61.0f, -1.0f},
+        {ZS05A_ATTACK_THROW_L, 9, 60.0f, -1.0f},
+        {ZS05A_ATTACK_THROW_R, 8, -1.0f, 60.0f},
+        {ZS05A_ATTACK_THROW_LR, 10, 121.0f, 58.0f},
+        {ZS05A_ATTACK, 11, 61.0f, -1.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         Recorded05* z = Standing();
         ASSERT_NE(nullptr, z);
+        ASSERT_EQ(ZS05A_WAIT, z->m_State);
+        z->calls.clear();
         Enter(z, c.state, ENEMYMODE_Attack);
+        ASSERT_EQ(1u, z->calls.size());
+        EXPECT_EQ(c.motion, z->calls[0].motion);
+        EXPECT_EQ(1u, z->calls[0].link);
+        EXPECT_EQ(0.0f, z->calls[0].start);
+        EXPECT_EQ(c.motion, z->m_nMotionNo);
+        EXPECT_EQ(1, z->m_Main.m_nLoopCount) << "played once";
         float at[2] = {-1.0f, -1.0f};
         for (int k = 0; k < 260 && z->m_State == c.state; ++k) {
             const float before = z->GetFrameNo();

@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "game/frame/data/DataMgr.h"
+#include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
+#include "graphics/HyObject3D.h"
 
 using humankit::At;
 
@@ -56,7 +58,12 @@ TEST_F(ZtCommonTest, ConstructionSetsTheFamilysValues)
         EXPECT_FLOAT_EQ(type == 20 ? 3.4f : 3.0f, z->m_ShadowBaseSize);
         EXPECT_EQ(-1, z->m_Zt.pulls);
         EXPECT_EQ(0u, z->m_Zt.effect);
-        ASSERT_NE(nullptr, z->m_pShadowObj) << "the extra shadow of bank 234";
+        // The family's shadow model takes the place of the human zako's (bank 60's item 1):
+        // the one model the zako base draws for its shadow and its extra shadow.
+        ASSERT_NE(nullptr, z->m_pShadowObj);
+        const HyObject3D* family = DataMgr_GetObject3D(ZTALL_BANK, ZTALL_SHADOW_ITEM);
+        ASSERT_NE(nullptr, family);
+        EXPECT_EQ(family->m_model, z->m_pShadowObj->m_model);
         Deleted(z);
     }
 }

@@ -1,7 +1,7 @@
 // The event manager's screen fades on a real display at 640 x 480 and 1280 x 768: one
 // quad over the whole screen in the top UI environment, its alpha and grey read back
 // frame by frame over a coloured clear; a 0-frame fade from black is never drawn, a
-// fade to white stays at full colour, and the skipping forms.
+// fade to white stays at full colour, the skipping forms, and nothing while paused.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -167,6 +167,20 @@ TEST_P(EvtFadeDisplay, ZeroFrameFadesAndTheSkippingForms)
     evt->EVENT_FADEOFF_func(0, &none, 0);
     evt->m_pCurrent->record = nullptr;
     ExpectEverywhere(Shown(), 0, 0);
+}
+
+// While the game is paused (the continue countdown) the event manager draws nothing:
+// a held black fade gives the screen back until the pause ends.
+TEST_P(EvtFadeDisplay, NothingIsDrawnWhilePaused)
+{
+    Start(EVTFADE_TO_BLACK, 30.0f, true);
+    ExpectEverywhere(Shown(), 0, 255);
+    frame.SetPause(1);
+    ExpectEverywhere(Shown(), 0, 0);
+    ExpectEverywhere(Shown(), 0, 0);
+    EXPECT_EQ(1, evt->m_Fade);
+    frame.SetPause(0);
+    ExpectEverywhere(Shown(), 0, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EvtFadeDisplay,
