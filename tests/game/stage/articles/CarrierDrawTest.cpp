@@ -5,18 +5,16 @@
 // hanging parts take neither.
 #include <string>
 
-#include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/stage/articles/Car.h"
 #include "game/stage/articles/Crane.h"
 #include "game/stage/articles/Shutter.h"
 #include "game/stage/articles/Train.h"
 #include "graphics/HyAttribute.h"
-#include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
-#include "graphics/HySystem.h"
 #include "tests/game/stage/articles/CarrierKit.h"
 #include "tools/contentkit/CkPropFigures.h"
+#include "tests/game/stage/articles/EntryQueues.h"
 
 using articlekit::Record;
 
@@ -30,11 +28,7 @@ protected:
     void SetUp() override
     {
         CarrierFixture::SetUp();
-        EnvMgrInit();
-        // The queued entries keep their models in the framework's entry work, which a
-        // test without the whole framework lends it.
-        savedWork_ = _hy_system_work.entry;
-        _hy_system_work.entry = HySystemBumpArea{1, entryWork_, sizeof entryWork_, 0};
+        queues.Open();
         ASSERT_EQ(1, frame.LoadBank(TRAIN_CAR_BANK, Models(TRAIN_CAR_ITEM + 1)));
         ASSERT_EQ(1, frame.LoadBank(CELEVATOR01::m_ElevatorPartsTable[0].modelBank, Models(21)));
         ASSERT_EQ(1, frame.LoadBank(CAR_BANK, Models(6)));
@@ -44,16 +38,9 @@ protected:
     }
     void TearDown() override
     {
-        Clear();
+        articlekit::EntryQueues::Clear();
         CarrierFixture::TearDown();
-        EnvMgrExit();
-        _hy_system_work.entry = savedWork_;
-    }
-    static void Clear()
-    {
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
-            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        _hy_system_work.entry.fill = 0;
+        queues.Close();
     }
     // The scene's entries after a draw: "BS" for a model with the article bias casting
     // shadows, "B" with the bias only, "S" shadows only, "-" neither; one word an entry.
@@ -62,7 +49,7 @@ protected:
         HyEnv* env = EnvMgr_SetEnv(ARTICLE_ENV_SCENE);
         env->_stackAttribute();
         env->GetAttribute()->textureLODBias = 0.25f;
-        Clear();
+        articlekit::EntryQueues::Clear();
         article->Draw();
         std::string out;
         const HyEnvQueue& q = env->m_main;
@@ -73,12 +60,11 @@ protected:
             const bool shadow = (q.entries[i].work->control & SHADOWMGR_CAST_MASK) != 0;
             out += std::string(i ? " " : "") + (bias ? "B" : "") + (shadow ? "S" : "") + (bias || shadow ? "" : "-");
         }
-        Clear();
+        articlekit::EntryQueues::Clear();
         return out;
     }
 
-    HySystemBumpArea savedWork_{};
-    alignas(16) static inline uint8_t entryWork_[1 << 20];
+    articlekit::EntryQueues queues;
 };
 
 TEST_F(CarrierDrawTest, EachCarrierQueuesItsModelsWithTheBiasAndShadowsItsDrawCallsFor)
