@@ -389,7 +389,8 @@ void CheckArgs(const Record& r, int sceneRows, std::vector<CkEventFault>& faults
         else if (kind == 'a' && !(std::fabs(double(f) * 32768.0 / double(kEventPi)) < 2147483648.0))
             fault(where + "angle " + FloatText(f) + " is beyond the angle units' range");
     }
-    if ((r.code == 57 || r.code == 58) && sceneRows > 0 && (r.args[1] < 0 || r.args[1] >= sceneRows))
+    if ((r.code == EVENT_SCENECHANGE || r.code == EVENT_NEXTSCENE) && sceneRows > 0 &&
+        (r.args[1] < 0 || r.args[1] >= sceneRows))
         fault(name + " to scene " + std::to_string(r.args[1]) + ", not a row of the table (" + std::to_string(sceneRows) +
               " rows)");
 }
@@ -409,17 +410,17 @@ bool LoopWaits(const std::vector<Record>& records, size_t loop, size_t end)
     bool inBlock = false, blockElse = false, branchWaits = false, allBranchesWait = true;
     for (size_t i = loop + 1; i < end; ++i) {
         const int32_t code = records[i].code;
-        if (code == 70) {
+        if (code == EVENT_IF) {
             if (inBlock && blockElse && allBranchesWait && branchWaits) return true;
             inBlock = true, blockElse = false, branchWaits = false, allBranchesWait = true;
-        } else if (code == 71 || code == 72) {
+        } else if (code == EVENT_ELSEIF || code == EVENT_ELSE) {
             // The LOOP sat in a branch of a block: the rest of the block, LOOPEND
             // included, is skipped on the way from it.
             if (!inBlock) return true;
             allBranchesWait = allBranchesWait && branchWaits;
             branchWaits = false;
-            if (code == 72) blockElse = true;
-        } else if (code == 73) {
+            if (code == EVENT_ELSE) blockElse = true;
+        } else if (code == EVENT_ENDIF) {
             if (inBlock && blockElse && allBranchesWait && branchWaits) return true;
             inBlock = false;
         } else if (Halts(code)) {
@@ -438,8 +439,8 @@ void CheckBlockEnd(const std::vector<Record>& records, std::vector<CkEventFault>
 {
     for (size_t i = records.size(); i-- > 1;) {
         const Record& r = records[i - 1];
-        if (r.code < 70 || r.code > 73) continue;
-        if (r.code != 73)
+        if (r.code < EVENT_IF || r.code > EVENT_ENDIF) continue;
+        if (r.code != EVENT_ENDIF)
             faults.push_back({records.back().offset, "the last record lies in the block of the " + CommandText(r.code) +
                                                          " at word " + std::to_string(r.offset) + ": no ENDIF closes it"});
         return;
@@ -449,10 +450,10 @@ void CheckBlockEnd(const std::vector<Record>& records, std::vector<CkEventFault>
 void CheckLoops(const std::vector<Record>& records, std::vector<CkEventFault>& faults)
 {
     for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].code != 74) continue;
+        if (records[i].code != EVENT_LOOP) continue;
         size_t end = i + 1;
-        while (end < records.size() && records[end].code != 75 && records[end].code != 74) ++end;
-        if (end == records.size() || records[end].code != 75) continue;
+        while (end < records.size() && records[end].code != EVENT_LOOPEND && records[end].code != EVENT_LOOP) ++end;
+        if (end == records.size() || records[end].code != EVENT_LOOPEND) continue;
         if (!LoopWaits(records, i, end))
             faults.push_back({records[i].offset, "nothing waits between this LOOP and its LOOPEND at word " +
                                                      std::to_string(records[end].offset)});
@@ -465,8 +466,14 @@ void CheckLoops(const std::vector<Record>& records, std::vector<CkEventFault>& f
 bool StopsSkip(const Record& r)
 {
     switch (r.code) {
-    case 0: case 3: case 4: case 38: case 57: case 58: case 59: return true;
-    case 60: {
+    case EVENT_HALT:
+    case EVENT_END:
+    case EVENT_ALLCLEAR:
+    case EVENT_HOLDEND:
+    case EVENT_SCENECHANGE:
+    case EVENT_NEXTSCENE:
+    case EVENT_FINISH: return true;
+    case EVENT_WAIT: {
         if (r.argc < 1) return true;
         const int32_t kind = r.args[0];
         return kind == 266 || kind == 268 || kind < 261 || kind > 277 || (kind >= 271 && kind <= 275);
@@ -479,14 +486,14 @@ void CheckSkipLoops(const std::vector<Record>& records, std::vector<CkEventFault
 {
     bool hold = false;
     for (size_t i = 0; i < records.size(); ++i) {
-        if (records[i].code == 37) hold = true;
-        if (records[i].code == 38) hold = false;
-        if (!hold || records[i].code != 74) continue;
+        if (records[i].code == EVENT_HOLDSTART) hold = true;
+        if (records[i].code == EVENT_HOLDEND) hold = false;
+        if (!hold || records[i].code != EVENT_LOOP) continue;
         size_t end = i + 1;
         bool stops = false;
-        for (; end < records.size() && records[end].code != 75 && records[end].code != 74; ++end)
+        for (; end < records.size() && records[end].code != EVENT_LOOPEND && records[end].code != EVENT_LOOP; ++end)
             if (StopsSkip(records[end])) stops = true;
-        if (end == records.size() || records[end].code != 75 || stops) continue;
+        if (end == records.size() || records[end].code != EVENT_LOOPEND || stops) continue;
         warnings.push_back({records[i].offset, "an event skip in this hold section comes back to this LOOP (its LOOPEND at word " +
                                                    std::to_string(records[end].offset) +
                                                    ") without a record that ends it, and stops here"});
@@ -499,20 +506,19 @@ void CheckSkipLoops(const std::vector<Record>& records, std::vector<CkEventFault
 // the prop of the last template, so one must come before it.
 void CheckMultiEntries(const std::vector<Record>& records, std::vector<CkEventFault>& faults)
 {
-    constexpr int32_t kMulti = 91, kMultiEnd = 92, kEntry = 93;
     int32_t kind = -1;
     bool open = false;
     for (size_t i = 0; i < records.size(); ++i) {
         const Record& r = records[i];
-        if (r.code == kMulti) {
+        if (r.code == EVENT_ARTICLECREATEMULTI) {
             kind = r.argc > 1 ? r.args[1] : -1;
             open = true;
-        } else if (r.code == kMultiEnd) {
+        } else if (r.code == EVENT_ARTICLECREATEMULTIEND) {
             if (!open) faults.push_back({r.offset, "ARTICLECREATEMULTIEND without an ARTICLECREATEMULTI before it"});
             open = false;
-        } else if (r.code == kEntry) {
+        } else if (r.code == EVENT_ARTICLEMULTIENTRY) {
             const int32_t before = i > 0 ? records[i - 1].code : -1;
-            if (!open || (before != kMulti && before != kEntry)) {
+            if (!open || (before != EVENT_ARTICLECREATEMULTI && before != EVENT_ARTICLEMULTIENTRY)) {
                 faults.push_back({r.offset, "ARTICLEMULTIENTRY not in the run of entries right after an ARTICLECREATEMULTI"});
                 continue;
             }
@@ -611,7 +617,7 @@ bool ParseText(std::string_view text, std::string_view file, std::vector<CkEvent
                 continue;
             }
         } else {
-            code = EventCommandCode(command);
+            code = EventCodeOfName(command);
             if (code < 0) {
                 error(command.empty() ? std::string("a record without command") : "unknown command " + std::string(command));
                 continue;
@@ -685,7 +691,7 @@ std::vector<CkEventFault> CkCheckEventWords(const int32_t* words, size_t count, 
                                          " form no record (count beyond the script's end or below 0)"});
     for (const Record& r : records) CheckArgs(r, sceneRows, faults);
     if (records.empty()) faults.push_back({-1, "the script has no records"});
-    else if (const int32_t last = records.back().code; last != 3 && last != 0 && last != 59)
+    else if (const int32_t last = records.back().code; last != EVENT_END && last != EVENT_HALT && last != EVENT_FINISH)
         faults.push_back({records.back().offset, "the last record is " + CommandText(last) + ", not END, HALT or FINISH"});
     CheckBlockEnd(records, faults);
     CheckLoops(records, faults);

@@ -55,46 +55,45 @@ struct Read {
 // The reads of one record.
 std::vector<Read> ReadsOf(int32_t code, int argc, const int32_t* a)
 {
-    const std::string_view name = EventCommandName(code) ? EventCommandName(code) : "";
-    if ((name == "BGMODEL" || name == "BGREFLECTMODEL" || name == "BGCHANGETEXMODEL") && argc >= 2)
+    if ((code == EVENT_BGMODEL || code == EVENT_BGREFLECTMODEL || code == EVENT_BGCHANGETEXMODEL) && argc >= 2)
         return {{a[0], a[1], "", "a 3D object"}};
-    if (name == "CAMMOTION" && argc >= 2)
+    if (code == EVENT_CAMMOTION && argc >= 2)
         return {{a[0], a[1], "HCAM", "a camera motion"}};
-    if (name == "CREATEBGCOLLISION" && argc >= 2)
+    if (code == EVENT_CREATEBGCOLLISION && argc >= 2)
         return {{a[0], a[1], "HBCL", "a collision mesh"}};
-    if ((name == "SETENEMYCOLLISION" || name == "SETSUBWEAPONCOLLISION") && argc >= 2)
+    if ((code == EVENT_SETENEMYCOLLISION || code == EVENT_SETSUBWEAPONCOLLISION) && argc >= 2)
         return {{a[0], a[1], "HCCL", "a zako collision"}};
-    if (name == "SUBTITLESETUP" && argc >= 2)
+    if (code == EVENT_SUBTITLESETUP && argc >= 2)
         return {{a[0], a[1], "HNFN", "a font"}};
-    if (name == "EFFECTCREATE" && argc >= 4)
+    if (code == EVENT_EFFECTCREATE && argc >= 4)
         return {{a[1], a[2], "ABDA", "effect data"}, {a[1], a[3], "ABRS", "effect resources"}};
-    if ((name == "ARTICLESETITEMMISTRELA" || name == "BGSETMISTRELADATA") && argc >= 3)
+    if ((code == EVENT_ARTICLESETITEMMISTRELA || code == EVENT_BGSETMISTRELADATA) && argc >= 3)
         return {{a[0], a[1], "ABDA", "effect data"}, {a[0], a[2], "ABRS", "effect resources"}};
     // A prop's model (none when either is negative) is a 3D object, as a background's.
-    if (name == "ARTICLECREATE" && argc >= 15 && a[13] >= 0 && a[14] >= 0)
+    if (code == EVENT_ARTICLECREATE && argc >= 15 && a[13] >= 0 && a[14] >= 0)
         return {{a[13], a[14], "", "a prop model"}};
-    if (name == "ARTICLECREATEMULTI" && argc >= 4 && a[2] >= 0 && a[3] >= 0)
+    if (code == EVENT_ARTICLECREATEMULTI && argc >= 4 && a[2] >= 0 && a[3] >= 0)
         return {{a[2], a[3], "", "a prop model"}};
     // The stage's HUD sprites: crop table, its texture, the two players' damage scenes;
     // a telop's crop table, scene and texture.
-    if (name == "STAGESPRITESET" && argc >= 5)
+    if (code == EVENT_STAGESPRITESET && argc >= 5)
         return {{a[0], a[1], "HCSA", "a crop table"},
                 {a[0], a[2], "HTEX", "a sprite texture"},
                 {a[0], a[3], "HCSC", "a sprite scene"},
                 {a[0], a[4], "HCSC", "a sprite scene"}};
-    if (name == "TELOPCREATE" && argc >= 5)
+    if (code == EVENT_TELOPCREATE && argc >= 5)
         return {{a[1], a[2], "HCSA", "a crop table"},
                 {a[1], a[3], "HCSC", "a sprite scene"},
                 {a[1], a[4], "HTEX", "a sprite texture"}};
     // A later arena's layout row shows its panels, the bank's 3D objects from the row's
     // first on: its last one stands for them all.
-    if (name == "BGSET" && argc >= 1 && LateArenaRowOf(a[0])) {
+    if (code == EVENT_BGSET && argc >= 1 && LateArenaRowOf(a[0])) {
         const LateArenaRow& row = *LateArenaRowOf(a[0]);
         return {{row.bank, row.firstObject + row.count - 1, "", "a layout row's panel"}};
     }
-    if (name == "LIGHTSET" && argc >= 5 && a[0] == 305)
+    if (code == EVENT_LIGHTSET && argc >= 5 && a[0] == 305)
         return {{a[3], a[4], "HLIT", "a light motion"}};
-    if (name == "LIGHTSET" && argc >= 6 && a[0] == 307)
+    if (code == EVENT_LIGHTSET && argc >= 6 && a[0] == 307)
         return {{a[4], a[5], "HLIT", "a light motion"}};
     return {};
 }
@@ -131,19 +130,15 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
                           std::vector<std::string>* problems)
 {
     const BankTags tags = TagsOf(manifest);
-    const int32_t loadCode = EventCommandCode("DATABANKLOAD");
-    const int32_t stageLoadCode = EventCommandCode("STAGEBANKLOAD");
-    const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
-    const int32_t movieCode = EventCommandCode("MOVIELOAD");
 
     // The banks each script loads, then those of its table's scripts.
     std::map<std::string, std::set<int>> loads;
     for (const CkEventSourceFile& f : files)
         for (const CkEventScript& s : f.scripts)
             for (size_t at = 0; at + 1 < s.words.size(); at += 2 + size_t(std::max(0, s.words[at + 1])))
-                if (s.words[at] == loadCode && s.words[at + 1] >= 1 && at + 2 < s.words.size())
+                if (s.words[at] == EVENT_DATABANKLOAD && s.words[at + 1] >= 1 && at + 2 < s.words.size())
                     loads[s.name].insert(s.words[at + 2]);
-                else if (s.words[at] == stageLoadCode && s.words[at + 1] >= 1 && at + 2 < s.words.size())
+                else if (s.words[at] == EVENT_STAGEBANKLOAD && s.words[at + 1] >= 1 && at + 2 < s.words.size())
                     for (int bank : StageBanks(s.words[at + 2], s.words[at + 1] >= 2 && at + 3 < s.words.size()
                                                                     ? s.words[at + 3]
                                                                     : kAllParts))
@@ -169,17 +164,17 @@ void CkCheckScriptContent(const std::vector<CkEventSourceFile>& files, const CkM
                 const int32_t code = s.words[at];
                 const int argc = std::min(s.words[at + 1], int32_t(s.words.size() - at - 2));
                 const int32_t* a = s.words.data() + at + 2;
-                if (code == loadCode && argc >= 1 && !tags.count(a[0]))
+                if (code == EVENT_DATABANKLOAD && argc >= 1 && !tags.count(a[0]))
                     problems->push_back(Where(file, s, record, int(at)) + CkLine("no manifest writes bank %d", a[0]));
-                if (code == stageLoadCode && argc >= 1 && (a[0] < 0 || a[0] >= GAMESTAGEBANK_ROWS))
+                if (code == EVENT_STAGEBANKLOAD && argc >= 1 && (a[0] < 0 || a[0] >= GAMESTAGEBANK_ROWS))
                     problems->push_back(Where(file, s, record, int(at)) +
                                         CkLine("the stage bank table has no row %d", a[0]));
-                if (code == movieCode && argc >= 2 &&
+                if (code == EVENT_MOVIELOAD && argc >= 2 &&
                     std::none_of(std::begin(CK_ATTRACT_MOVIES), std::end(CK_ATTRACT_MOVIES),
                                  [&](const CkMovieDesc& m) { return m.movie == a[1]; }))
                     problems->push_back(Where(file, s, record, int(at)) +
                                         CkLine("movie %d is not in the tree", a[1]));
-                if (code == zakoCode && argc >= 3)
+                if (code == EVENT_ZAKOCREATE && argc >= 3)
                     for (const SModelfromID& row : g_ModelfromID)
                         if (row.m_Type == a[2])
                             for (int bank : std::set<int>{row.m_ModelBank, row.m_PartBank})
@@ -309,12 +304,6 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgS
             if (std::string_view(table.name) == kStageTableNames[stage])
                 for (const std::string& name : table.scripts)
                     stageOf[name] = stage;
-    const int32_t zakoCode = EventCommandCode("ZAKOCREATE");
-    const int32_t bossCode = EventCommandCode("BOSSCREATE");
-    const int32_t fightCode = EventCommandCode("BOSSSTAGE");
-    const int32_t propCode = EventCommandCode("ARTICLECREATE");
-    const int32_t propsCode = EventCommandCode("ARTICLECREATEMULTI");
-    const int32_t layoutCode = EventCommandCode("BGSET");
     std::set<int> created, props, layouts;
     for (const CkEventSourceFile& f : files)
         for (const CkEventScript& s : f.scripts) {
@@ -325,15 +314,15 @@ void CkCheckStageCoverage(const std::vector<CkEventSourceFile>& files, const BgS
                 const int32_t code = s.words[at];
                 const int argc = std::min(s.words[at + 1], int32_t(s.words.size() - at - 2));
                 const int32_t* a = s.words.data() + at + 2;
-                if ((code == zakoCode && argc >= 3) || (code == bossCode && argc >= 2))
-                    created.insert(code == zakoCode ? a[2] : a[1]);
+                if ((code == EVENT_ZAKOCREATE && argc >= 3) || (code == EVENT_BOSSCREATE && argc >= 2))
+                    created.insert(code == EVENT_ZAKOCREATE ? a[2] : a[1]);
                 // A fight the boss stage makes its boss in itself (stage 3's) counts as
                 // its stage's boss.
-                if (code == fightCode && argc >= 1 && a[0] == kFightStart)
+                if (code == EVENT_BOSSSTAGE && argc >= 1 && a[0] == kFightStart)
                     created.insert(kFirstBossKind + stage->second);
-                if ((code == propCode || code == propsCode) && argc >= 2)
+                if ((code == EVENT_ARTICLECREATE || code == EVENT_ARTICLECREATEMULTI) && argc >= 2)
                     props.insert(a[1]);
-                if (code == layoutCode && argc >= 1)
+                if (code == EVENT_BGSET && argc >= 1)
                     layouts.insert(a[0]);
             }
         }

@@ -54,21 +54,24 @@ void CArticleBase::DrawCore(HyObject3D* model, int lightScene, int env)
     DrawCore(model, m, lightScene, env);
 }
 
-void CArticleBase::DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env)
+void CArticleBase::DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env, unsigned with)
 {
     if (!IsDone() || !model)
         return;
     HyEnv* e = EnvMgr_SetEnv(m_bCurrentScene ? env : ARTICLE_ENV_FADING);
     if (!e)
         return;
-    if (pArticleMgr)
+    const bool bias = (with & ARTICLE_DRAW_BIAS) && pArticleMgr;
+    if (bias)
         pArticleMgr->SetArticleTextureLODBias(1);
     e->SetCurrentMatrix(&matrix);
     LightMgr_SetLightScene(lightScene);
-    ShadowMgr_SetShadowCast(e);
+    if (with & ARTICLE_DRAW_SHADOW)
+        ShadowMgr_SetShadowCast(e);
     model->Draw();
-    ShadowMgr_ClearShadowCast(e);
-    if (pArticleMgr)
+    if (with & ARTICLE_DRAW_SHADOW)
+        ShadowMgr_ClearShadowCast(e);
+    if (bias)
         pArticleMgr->SetArticleTextureLODBias(0);
 }
 

@@ -39,6 +39,14 @@ constexpr int ARTICLE_ENV_FADING = 4;
 constexpr int ARTICLE_LIGHT_SCENE = 4;
 constexpr int ARTICLE_LIGHT_SCENE_MOTION = 2;
 constexpr int ARTICLE_LIGHT_SCENE_PROP = 1;
+// What a model's draw brings along: the article texture bias, shadow casting; the base
+// draw brings both.
+enum : unsigned {
+    ARTICLE_DRAW_PLAIN = 0,
+    ARTICLE_DRAW_BIAS = 1,
+    ARTICLE_DRAW_SHADOW = 2,
+    ARTICLE_DRAW_BASE = ARTICLE_DRAW_BIAS | ARTICLE_DRAW_SHADOW,
+};
 
 class CArticleBase : public MlTask {
 public:
@@ -60,8 +68,10 @@ public:
     // whatever environment is asked for. Nothing without the done bit or a model.
     void DrawCore(HyObject3D* model, int lightScene, int env);
     void DrawCore(int lightScene, int env) { DrawCore(m_pObj, lightScene, env); }
-    // The same under a matrix the prop made itself.
-    void DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env);
+    // The same under a matrix the prop made itself, with the bias and the shadows or
+    // only what `with` asks for.
+    void DrawCore(HyObject3D* model, const KfMatrixNNGL& matrix, int lightScene, int env,
+                  unsigned with = ARTICLE_DRAW_BASE);
     // One entry of many instances, each posed by its own motion and frame, under the
     // article's matrix (light scene 2, the scene's environment, shadows cast, no
     // texture bias). The two trailing words are not read.

@@ -199,8 +199,9 @@ void CCAR01::Post()
 
 void CCAR01::Draw()
 {
+    // The car and its glass are drawn as they are: no article texture bias, no shadows.
     auto draw = [&](HyObject3D* model) {
-        Article_DrawModelAt(this, model, m_DrawMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
+        DrawCore(model, m_DrawMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_PLAIN);
     };
     draw(m_pObj);
     if (m_bBreaking) {

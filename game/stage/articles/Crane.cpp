@@ -270,10 +270,11 @@ void CCRANE01::Post()
 
 void CCRANE01::Draw()
 {
+    // The hanging parts are drawn as they are: no article texture bias, no shadows.
     if (m_Param == CRANE_SIMULATING) {
-        Article_DrawModelAt(this, m_pLoad, m_LoadMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
-        Article_DrawModelAt(this, GetObj(0), m_RopeMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
-        Article_DrawModelAt(this, m_pRope, m_RopeMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
+        DrawCore(m_pLoad, m_LoadMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_PLAIN);
+        DrawCore(GetObj(0), m_RopeMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_PLAIN);
+        DrawCore(m_pRope, m_RopeMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_PLAIN);
     } else {
         // Still, the crane stands at its placement.
         DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);

@@ -304,7 +304,9 @@ void CZOMBIE01_M::Draw()
             if (m_pInstFrame[i] < motion->GetMaxMotionFrame())
                 continue;
             // Each instance walks on by its own motion's travel, turned and scaled by
-            // its own placement, on the floor.
+            // its own placement, on the floor. The travel is read at the motion's last
+            // frame, not at the frame that went past it, which a repeating motion
+            // would show back at its start.
             KfMatrixNNGL& m = m_pInstMatrix[i];
             KfVectorNNGL walked = Crowd_RootAt(m_pObj, motion, motion->GetMaxMotionFrame());
             KfCalcVector(&walked, &m, &walked);

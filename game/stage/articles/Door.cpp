@@ -368,7 +368,7 @@ void CTRAIN01DOOR::Draw()
 {
     KfMatrixNNGL m;
     if (CalcDrawMatrix(&m))
-        Article_DrawModelAt(this, GetObj(0), m, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, false);
+        DrawCore(GetObj(0), m, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_SHADOW);
 }
 
 // ---- CTRIGDOOR01 ----
@@ -523,21 +523,3 @@ CArticleBase* Article_FindOfKind(int id, int kind)
     return nullptr;
 }
 
-void Article_DrawModelAt(CArticleBase* article, HyObject3D* model, const KfMatrixNNGL& m, int lightScene, int env,
-                         bool bias)
-{
-    if (!article->IsDone() || !model)
-        return;
-    HyEnv* e = EnvMgr_SetEnv(article->m_bCurrentScene ? env : ARTICLE_ENV_FADING);
-    if (!e)
-        return;
-    if (bias && pArticleMgr)
-        pArticleMgr->SetArticleTextureLODBias(1);
-    e->SetCurrentMatrix(&m);
-    LightMgr_SetLightScene(lightScene);
-    ShadowMgr_SetShadowCast(e);
-    model->Draw();
-    ShadowMgr_ClearShadowCast(e);
-    if (bias && pArticleMgr)
-        pArticleMgr->SetArticleTextureLODBias(0);
-}

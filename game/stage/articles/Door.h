@@ -182,8 +182,3 @@ void Article_WrapSlotFrame(CIArticle_Motion* slots, int slot);
 // The first live article with the id and of the kind (others with the id are passed
 // over); null when none.
 CArticleBase* Article_FindOfKind(int id, int kind);
-// A model drawn under a matrix into an environment (the outgoing scene's while the
-// article belongs to it), lit by a light scene, casting shadows, with the article
-// texture bias when asked.
-void Article_DrawModelAt(CArticleBase* article, HyObject3D* model, const KfMatrixNNGL& m, int lightScene, int env,
-                         bool bias);

@@ -327,11 +327,14 @@ void CELEVATOR01::Draw()
     if (m_status & IZ_STATUS_DONE) {
         KfMatrixNNGL m;
         CalcMatrix(&m);
-        Article_DrawModelAt(this, m_pCar, m, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
+        DrawCore(m_pCar, m, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
     }
-    Article_DrawModelAt(this, GetObj(0), m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
+    // The door the car carries, and its second model, take the article texture bias but
+    // cast no shadows. Like every draw of an article they go to the outgoing scene's
+    // environment while a cross-fade takes the elevator away, not into the new scene.
+    DrawCore(GetObj(0), m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_BIAS);
     if (m_bCarMoving && m_DoorType != 39 && m_DoorType != 40)
-        Article_DrawModelAt(this, m_pSecond, m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, true);
+        DrawCore(m_pSecond, m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_BIAS);
     if (AckTrunk* trunk = Trunk())
         Effect_Queue(trunk);
 }

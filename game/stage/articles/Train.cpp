@@ -139,11 +139,12 @@ void CTRAIN01::Post()
 void CTRAIN01::Draw()
 {
     DrawCore(ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE);
+    // The cars take the article texture bias but cast no shadows.
     for (int car = 0; car <= TRAIN_LAST_CAR; ++car) {
         KfMatrixNNGL m;
         CarMatrix(car, &m);
-        Article_DrawModelAt(this, car == TRAIN_LAST_CAR ? m_pLastCar : m_pCar, m, ARTICLE_LIGHT_SCENE_PROP,
-                            ARTICLE_ENV_SCENE, true);
+        DrawCore(car == TRAIN_LAST_CAR ? m_pLastCar : m_pCar, m, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE,
+                 ARTICLE_DRAW_BIAS);
     }
     ArticleEffect_Queue(*this, 0, SceneEnv());
 }

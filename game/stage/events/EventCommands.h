@@ -1,10 +1,147 @@
 #pragma once
-// The command set of the event scripts, codes 0..138: each command's name (without the
-// EVENT_ prefix), its argument forms and whether it can make the interpreter stop for
-// the frame. One table serves the script assembler (tools/evtasm), its checks and
-// listings, and the interpreter's log lines, so the three never disagree on a code.
+// The command set of the event scripts, codes 0..138: each command's code and name (the
+// assembler's word, the code's name without EVENT_), its argument forms and whether it
+// can make the interpreter stop for the frame. One table serves the script assembler
+// (tools/evtasm), its checks and listings, and the interpreter's log lines, so the
+// three never disagree on a code.
 #include <cstdint>
 #include <string_view>
+
+// The command codes, named as the handlers are (`CEvtMgr::EVENT_WAIT_func` runs
+// EVENT_WAIT). Codes 9, 23, 34, 44, 45, 101, 112 and 114 have no command and no name.
+enum EventCommandCode : int32_t {
+    EVENT_HALT = 0,
+    EVENT_SCENEINIT = 1,
+    EVENT_SELECTINIT = 2,
+    EVENT_END = 3,
+    EVENT_ALLCLEAR = 4,
+    EVENT_DATABANKLOAD = 5,
+    EVENT_DATABANKFREE = 6,
+    EVENT_STAGEBANKLOAD = 7,
+    EVENT_JOBFLUSH = 8,
+    EVENT_BGCLEAR = 10,
+    EVENT_BGMODEL = 11,
+    EVENT_BGREFLECTMODEL = 12,
+    EVENT_BGCHANGETEXMODEL = 13,
+    EVENT_BGSET = 14,
+    EVENT_BGSETMISTRELADATA = 15,
+    EVENT_BGADDMISTRELA = 16,
+    EVENT_BGCLEARMISTRELA = 17,
+    EVENT_BGSORTGROUP = 18,
+    EVENT_REFLECTSTART = 19,
+    EVENT_REFLECTFINISH = 20,
+    EVENT_REFLECTPARAM = 21,
+    EVENT_REFLECTDRAW = 22,
+    EVENT_EFFECTMESSAGE = 24,
+    EVENT_EFFECTCREATE = 25,
+    EVENT_EFFECTDESTROY = 26,
+    EVENT_AMBIENTSET = 27,
+    EVENT_LIGHTSET = 28,
+    EVENT_LIGHTUNIFORM = 29,
+    EVENT_LIGHTUNIFORMINTER = 30,
+    EVENT_FOGSET = 31,
+    EVENT_FOGOFF = 32,
+    EVENT_SUBTITLESETUP = 33,
+    EVENT_SUBTITLE = 35,
+    EVENT_SUBTITLERESTORE = 36,
+    EVENT_HOLDSTART = 37,
+    EVENT_HOLDEND = 38,
+    EVENT_SELECTSTART = 39,
+    EVENT_SELECTEND = 40,
+    EVENT_SWTALKSTART = 41,
+    EVENT_SWTALKEND = 42,
+    EVENT_STAGESPRITESET = 43,
+    EVENT_SETVAR = 46,
+    EVENT_CAMMOTION = 47,
+    EVENT_CAMMODE = 48,
+    EVENT_CAMSHAKE = 49,
+    EVENT_CAMCHANGEFRAME = 50,
+    EVENT_CAMMOTIONFRAME = 51,
+    EVENT_CAMENEMY = 52,
+    EVENT_DIFFICULTYMARK = 53,
+    EVENT_LASTBOSS = 54,
+    EVENT_BOSSSTAGE = 55,
+    EVENT_BOSSSTAGEPARAM = 56,
+    EVENT_SCENECHANGE = 57,
+    EVENT_NEXTSCENE = 58,
+    EVENT_FINISH = 59,
+    EVENT_WAIT = 60,
+    EVENT_ATTACKLOCK = 61,
+    EVENT_ATTACKUNLOCK = 62,
+    EVENT_CATCHPLAYER = 63,
+    EVENT_RELEASEPLAYER = 64,
+    EVENT_SWINGRATE = 65,
+    EVENT_PUSHDOWNPLAYER = 66,
+    EVENT_DAMAGEPLAYER = 67,
+    EVENT_PLAYERMSG10 = 68,
+    EVENT_PLAYERMSG11 = 69,
+    EVENT_IF = 70,
+    EVENT_ELSEIF = 71,
+    EVENT_ELSE = 72,
+    EVENT_ENDIF = 73,
+    EVENT_LOOP = 74,
+    EVENT_LOOPEND = 75,
+    EVENT_ZAKOCREATE = 76,
+    EVENT_ZAKODESTROY = 77,
+    EVENT_ZAKODESTROYBACK = 78,
+    EVENT_ENEMYSTATE = 79,
+    EVENT_ENEMYMODE = 80,
+    EVENT_ENEMYEVTMESSAGE = 81,
+    EVENT_BOSSCREATE = 82,
+    EVENT_BOSSDESTROY = 83,
+    EVENT_SETTAIGUNSE = 84,
+    EVENT_ARTICLECREATE = 85,
+    EVENT_ARTICLEDESTROY = 86,
+    EVENT_ARTICLEMESSAGE = 87,
+    EVENT_ARTICLESETPARAM = 88,
+    EVENT_ARTICLEMESSAGERANDOM = 89,
+    EVENT_ARTICLESETITEMMISTRELA = 90,
+    EVENT_ARTICLECREATEMULTI = 91,
+    EVENT_ARTICLECREATEMULTIEND = 92,
+    EVENT_ARTICLEMULTIENTRY = 93,
+    EVENT_TELOPCREATE = 94,
+    EVENT_TELOPDESTROY = 95,
+    EVENT_SOUNDREQUEST = 96,
+    EVENT_BGMREQUEST = 97,
+    EVENT_BGMSTOP = 98,
+    EVENT_LOOPSOUNDREQUEST = 99,
+    EVENT_LOOPSOUNDSTOP = 100,
+    EVENT_WAITCAMFRAME = 102,
+    EVENT_WHITEOUT = 103,
+    EVENT_WHITEIN = 104,
+    EVENT_BLACKOUT = 105,
+    EVENT_BLACKIN = 106,
+    EVENT_FADEOFF = 107,
+    EVENT_CREATEBGCOLLISION = 108,
+    EVENT_DESTROYBGCOLLISION = 109,
+    EVENT_DESTROYBGCOLLISIONALL = 110,
+    EVENT_SETENEMYCOLLISION = 111,
+    EVENT_SETSUBWEAPONCOLLISION = 113,
+    EVENT_ENABLESUBWEAPON = 115,
+    EVENT_SCREENEFFECTON = 116,
+    EVENT_SCREENEFFECTOFF = 117,
+    EVENT_SCREENEFFECTONINTER = 118,
+    EVENT_SCREENEFFECTOFFINTER = 119,
+    EVENT_SHADOWON = 120,
+    EVENT_SHADOWOFF = 121,
+    EVENT_SETENEMYMISTRELA = 122,
+    EVENT_DESTROYENEMYMISTRELA = 123,
+    EVENT_PASSCHECKPOINT = 124,
+    EVENT_SETSUBCHECKPOINTCOUNT = 125,
+    EVENT_PASSSUBCHECKPOINT = 126,
+    EVENT_SETTEXTURELODBIAS = 127,
+    EVENT_SETFRAMERATE = 128,
+    EVENT_SETEXTRASERVEREXEC = 129,
+    EVENT_SETCREDITDISP = 130,
+    EVENT_SHOWSERIALID = 131,
+    EVENT_DECIDEENDINGPATTERN = 132,
+    EVENT_MOVIELOAD = 133,
+    EVENT_MOVIELOADNEXT = 134,
+    EVENT_MOVIEPLAY = 135,
+    EVENT_MOVIEPAUSE = 136,
+    EVENT_MOVIERELEASE = 137,
+    EVENT_EFFECTOFF = 138,
+};
 
 // Argument kinds, one letter per argument of a form. A trailing '*' repeats the letter
 // before it for every further argument.
@@ -36,7 +173,7 @@ enum class EventWaits : uint8_t {
 // A code's place in the set.
 enum class EventCodeUse : uint8_t {
     Command,     // has a command
-    None,        // no command: the record is never advanced past
+    Absent,      // no command: the record is never advanced past
     SteppedOver, // no command, but the interpreter steps over the record
 };
 
@@ -48,7 +185,8 @@ struct EventForm {
 };
 
 struct EventCommandRow {
-    const char* name; // null for a code without command
+    int32_t code;     // the row's own code; -1 for a code without command
+    const char* name; // the assembler's word; null for a code without command
     EventCodeUse use;
     EventWaits waits;
     EventForm form;         // the one form, when `forms` is null
@@ -115,173 +253,180 @@ constexpr EventForm kCamEnemy[] = {
 constexpr EventForm kTexLodBias[] = {{312, EventCount(2), "kf"}, {313, EventCount(2), "kf"}};
 constexpr EventForm kBossStage[] = {{287, EventCount(1), "k"}, {288, EventCount(1), "k"}, {289, EventCount(1), "k"}};
 
-constexpr EventCommandRow One(const char* name, uint64_t counts, const char* kinds, W waits = W::No)
+constexpr EventCommandRow One(EventCommandCode code, const char* name, uint64_t counts, const char* kinds,
+                              W waits = W::No)
 {
-    return {name, C, waits, {0, counts, kinds}, nullptr, 0};
+    return {code, name, C, waits, {0, counts, kinds}, nullptr, 0};
 }
 template <int N>
-constexpr EventCommandRow Forms(const char* name, const EventForm (&forms)[N], W waits = W::No)
+constexpr EventCommandRow Forms(EventCommandCode code, const char* name, const EventForm (&forms)[N], W waits = W::No)
 {
-    return {name, C, waits, {0, 0, ""}, forms, N};
+    return {code, name, C, waits, {0, 0, ""}, forms, N};
 }
-constexpr EventCommandRow Plain(const char* name, W waits = W::No) { return One(name, EventCount(0), "", waits); }
-constexpr EventCommandRow NoCommand() { return {nullptr, EventCodeUse::None, W::No, {0, 0, ""}, nullptr, 0}; }
-constexpr EventCommandRow SteppedOver() { return {nullptr, EventCodeUse::SteppedOver, W::No, {0, 0, ""}, nullptr, 0}; }
+constexpr EventCommandRow Plain(EventCommandCode code, const char* name, W waits = W::No)
+{
+    return One(code, name, EventCount(0), "", waits);
+}
+constexpr EventCommandRow NoCommand() { return {-1, nullptr, EventCodeUse::Absent, W::No, {0, 0, ""}, nullptr, 0}; }
+constexpr EventCommandRow SteppedOver()
+{
+    return {-1, nullptr, EventCodeUse::SteppedOver, W::No, {0, 0, ""}, nullptr, 0};
+}
 
 } // namespace evtcmd
 
-// Indexed by code.
+// Indexed by code; a row without command carries its code in a comment.
 inline constexpr EventCommandRow kEventCommands[kEventCodeCount] = {
-    /*   0 */ evtcmd::Plain("HALT", EventWaits::Stops),
-    /*   1 */ evtcmd::One("SCENEINIT", EventCount(1), "i"),
-    /*   2 */ evtcmd::One("SELECTINIT", EventCount(1), "i"),
-    /*   3 */ evtcmd::Plain("END", EventWaits::Stops),
-    /*   4 */ evtcmd::Plain("ALLCLEAR"),
-    /*   5 */ evtcmd::One("DATABANKLOAD", EventCount(1), "i"),
-    /*   6 */ evtcmd::One("DATABANKFREE", EventCount(1), "i"),
-    /*   7 */ evtcmd::One("STAGEBANKLOAD", EventCounts(1, 2), "ii"),
-    /*   8 */ evtcmd::Plain("JOBFLUSH"),
-    /*   9 */ evtcmd::NoCommand(),
-    /*  10 */ evtcmd::Plain("BGCLEAR"),
+    evtcmd::Plain(EVENT_HALT, "HALT", EventWaits::Stops),
+    evtcmd::One(EVENT_SCENEINIT, "SCENEINIT", EventCount(1), "i"),
+    evtcmd::One(EVENT_SELECTINIT, "SELECTINIT", EventCount(1), "i"),
+    evtcmd::Plain(EVENT_END, "END", EventWaits::Stops),
+    evtcmd::Plain(EVENT_ALLCLEAR, "ALLCLEAR"),
+    evtcmd::One(EVENT_DATABANKLOAD, "DATABANKLOAD", EventCount(1), "i"),
+    evtcmd::One(EVENT_DATABANKFREE, "DATABANKFREE", EventCount(1), "i"),
+    evtcmd::One(EVENT_STAGEBANKLOAD, "STAGEBANKLOAD", EventCounts(1, 2), "ii"),
+    evtcmd::Plain(EVENT_JOBFLUSH, "JOBFLUSH"),
+    evtcmd::NoCommand(), // 9
+    evtcmd::Plain(EVENT_BGCLEAR, "BGCLEAR"),
     // Position, rotation and scroll speeds come in whole groups or not at all.
-    /*  11 */ evtcmd::One("BGMODEL", EventCount(2) | EventCount(5) | EventCount(8) | EventCount(10), "iifffaaaff"),
-    /*  12 */ evtcmd::One("BGREFLECTMODEL", EventCount(2) | EventCount(5), "iifff"),
+    evtcmd::One(EVENT_BGMODEL, "BGMODEL", EventCount(2) | EventCount(5) | EventCount(8) | EventCount(10), "iifffaaaff"),
+    evtcmd::One(EVENT_BGREFLECTMODEL, "BGREFLECTMODEL", EventCount(2) | EventCount(5), "iifff"),
     // a2 render environment, a3 texture, a4 and a5 scroll speeds, then the position.
-    /*  13 */ evtcmd::One("BGCHANGETEXMODEL", EventCount(6) | EventCount(9), "iiiiff" "fff"),
-    /*  14 */ evtcmd::One("BGSET", EventCount(1) | EventCount(4), "qfff"),
-    /*  15 */ evtcmd::One("BGSETMISTRELADATA", EventCount(3), "iii"),
-    /*  16 */ evtcmd::One("BGADDMISTRELA", EventCount(8), "iifffaaa"),
-    /*  17 */ evtcmd::One("BGCLEARMISTRELA", EventCounts(0, 1), "i"),
-    /*  18 */ evtcmd::One("BGSORTGROUP", EventCount(1), "i"),
+    evtcmd::One(EVENT_BGCHANGETEXMODEL, "BGCHANGETEXMODEL", EventCount(6) | EventCount(9), "iiiiff" "fff"),
+    evtcmd::One(EVENT_BGSET, "BGSET", EventCount(1) | EventCount(4), "qfff"),
+    evtcmd::One(EVENT_BGSETMISTRELADATA, "BGSETMISTRELADATA", EventCount(3), "iii"),
+    evtcmd::One(EVENT_BGADDMISTRELA, "BGADDMISTRELA", EventCount(8), "iifffaaa"),
+    evtcmd::One(EVENT_BGCLEARMISTRELA, "BGCLEARMISTRELA", EventCounts(0, 1), "i"),
+    evtcmd::One(EVENT_BGSORTGROUP, "BGSORTGROUP", EventCount(1), "i"),
     // Plane point and normal, slot, environment, camera, type, aspect camera.
-    /*  19 */ evtcmd::One("REFLECTSTART", EventCounts(10, 11), "ffffff" "iiiii", EventWaits::CrossFade),
-    /*  20 */ evtcmd::One("REFLECTFINISH", EventCount(1), "i"),
-    /*  21 */ evtcmd::One("REFLECTPARAM", EventCount(7), "ffffff" "i", EventWaits::CrossFade),
-    /*  22 */ evtcmd::One("REFLECTDRAW", EventCount(2), "io"),
-    /*  23 */ evtcmd::NoCommand(),
-    /*  24 */ evtcmd::One("EFFECTMESSAGE", EventCounts(2, 3), "iii"),
-    /*  25 */ evtcmd::One("EFFECTCREATE", EventCounts(4, 6), "iiiioi"),
-    /*  26 */ evtcmd::One("EFFECTDESTROY", EventCount(1), "i"),
-    /*  27 */ evtcmd::One("AMBIENTSET", EventCount(4), "ifff"),
-    /*  28 */ evtcmd::Forms("LIGHTSET", evtcmd::kLightSet),
-    /*  29 */ evtcmd::Forms("LIGHTUNIFORM", evtcmd::kLightUniform),
-    /*  30 */ evtcmd::Forms("LIGHTUNIFORMINTER", evtcmd::kLightUniformInter),
-    /*  31 */ evtcmd::One("FOGSET", EventCounts(5, 6), "fffff" "o"),
-    /*  32 */ evtcmd::Plain("FOGOFF"),
-    /*  33 */ evtcmd::One("SUBTITLESETUP", EventCount(2), "ii"),
-    /*  34 */ evtcmd::SteppedOver(),
-    /*  35 */ evtcmd::One("SUBTITLE", EventCount(4), "iiii"),
-    /*  36 */ evtcmd::Plain("SUBTITLERESTORE"),
-    /*  37 */ evtcmd::One("HOLDSTART", EventCounts(0, 1), "o"),
-    /*  38 */ evtcmd::Plain("HOLDEND"),
-    /*  39 */ evtcmd::Plain("SELECTSTART"),
-    /*  40 */ evtcmd::Plain("SELECTEND"),
-    /*  41 */ evtcmd::Plain("SWTALKSTART"),
-    /*  42 */ evtcmd::Plain("SWTALKEND"),
-    /*  43 */ evtcmd::One("STAGESPRITESET", EventCount(5), "iiiii"),
-    /*  44 */ evtcmd::NoCommand(),
-    /*  45 */ evtcmd::NoCommand(),
-    /*  46 */ evtcmd::One("SETVAR", EventCount(2), "vi"),
-    /*  47 */ evtcmd::One("CAMMOTION", EventCount(2), "ii"),
-    /*  48 */ evtcmd::One("CAMMODE", EventCounts(1, 3), "ioo"),
-    /*  49 */ evtcmd::Plain("CAMSHAKE"),
+    evtcmd::One(EVENT_REFLECTSTART, "REFLECTSTART", EventCounts(10, 11), "ffffff" "iiiii", EventWaits::CrossFade),
+    evtcmd::One(EVENT_REFLECTFINISH, "REFLECTFINISH", EventCount(1), "i"),
+    evtcmd::One(EVENT_REFLECTPARAM, "REFLECTPARAM", EventCount(7), "ffffff" "i", EventWaits::CrossFade),
+    evtcmd::One(EVENT_REFLECTDRAW, "REFLECTDRAW", EventCount(2), "io"),
+    evtcmd::NoCommand(), // 23
+    evtcmd::One(EVENT_EFFECTMESSAGE, "EFFECTMESSAGE", EventCounts(2, 3), "iii"),
+    evtcmd::One(EVENT_EFFECTCREATE, "EFFECTCREATE", EventCounts(4, 6), "iiiioi"),
+    evtcmd::One(EVENT_EFFECTDESTROY, "EFFECTDESTROY", EventCount(1), "i"),
+    evtcmd::One(EVENT_AMBIENTSET, "AMBIENTSET", EventCount(4), "ifff"),
+    evtcmd::Forms(EVENT_LIGHTSET, "LIGHTSET", evtcmd::kLightSet),
+    evtcmd::Forms(EVENT_LIGHTUNIFORM, "LIGHTUNIFORM", evtcmd::kLightUniform),
+    evtcmd::Forms(EVENT_LIGHTUNIFORMINTER, "LIGHTUNIFORMINTER", evtcmd::kLightUniformInter),
+    evtcmd::One(EVENT_FOGSET, "FOGSET", EventCounts(5, 6), "fffff" "o"),
+    evtcmd::Plain(EVENT_FOGOFF, "FOGOFF"),
+    evtcmd::One(EVENT_SUBTITLESETUP, "SUBTITLESETUP", EventCount(2), "ii"),
+    evtcmd::SteppedOver(), // 34
+    evtcmd::One(EVENT_SUBTITLE, "SUBTITLE", EventCount(4), "iiii"),
+    evtcmd::Plain(EVENT_SUBTITLERESTORE, "SUBTITLERESTORE"),
+    evtcmd::One(EVENT_HOLDSTART, "HOLDSTART", EventCounts(0, 1), "o"),
+    evtcmd::Plain(EVENT_HOLDEND, "HOLDEND"),
+    evtcmd::Plain(EVENT_SELECTSTART, "SELECTSTART"),
+    evtcmd::Plain(EVENT_SELECTEND, "SELECTEND"),
+    evtcmd::Plain(EVENT_SWTALKSTART, "SWTALKSTART"),
+    evtcmd::Plain(EVENT_SWTALKEND, "SWTALKEND"),
+    evtcmd::One(EVENT_STAGESPRITESET, "STAGESPRITESET", EventCount(5), "iiiii"),
+    evtcmd::NoCommand(), // 44
+    evtcmd::NoCommand(), // 45
+    evtcmd::One(EVENT_SETVAR, "SETVAR", EventCount(2), "vi"),
+    evtcmd::One(EVENT_CAMMOTION, "CAMMOTION", EventCount(2), "ii"),
+    evtcmd::One(EVENT_CAMMODE, "CAMMODE", EventCounts(1, 3), "ioo"),
+    evtcmd::Plain(EVENT_CAMSHAKE, "CAMSHAKE"),
     // The camera controller keeps at most 32 change frames.
-    /*  50 */ evtcmd::One("CAMCHANGEFRAME", EventCounts(1, 32), "f*"),
-    /*  51 */ evtcmd::Forms("CAMMOTIONFRAME", evtcmd::kCamMotionFrame),
-    /*  52 */ evtcmd::Forms("CAMENEMY", evtcmd::kCamEnemy),
-    /*  53 */ evtcmd::Plain("DIFFICULTYMARK"),
-    /*  54 */ evtcmd::Plain("LASTBOSS"),
-    /*  55 */ evtcmd::Forms("BOSSSTAGE", evtcmd::kBossStage),
-    /*  56 */ evtcmd::One("BOSSSTAGEPARAM", EventCount(2), "ii"),
+    evtcmd::One(EVENT_CAMCHANGEFRAME, "CAMCHANGEFRAME", EventCounts(1, 32), "f*"),
+    evtcmd::Forms(EVENT_CAMMOTIONFRAME, "CAMMOTIONFRAME", evtcmd::kCamMotionFrame),
+    evtcmd::Forms(EVENT_CAMENEMY, "CAMENEMY", evtcmd::kCamEnemy),
+    evtcmd::Plain(EVENT_DIFFICULTYMARK, "DIFFICULTYMARK"),
+    evtcmd::Plain(EVENT_LASTBOSS, "LASTBOSS"),
+    evtcmd::Forms(EVENT_BOSSSTAGE, "BOSSSTAGE", evtcmd::kBossStage),
+    evtcmd::One(EVENT_BOSSSTAGEPARAM, "BOSSSTAGEPARAM", EventCount(2), "ii"),
     // Branch, scene, cut (294 a hard cut, anything else a cross-fade), keep sub-weapon.
-    /*  57 */ evtcmd::One("SCENECHANGE", EventCounts(3, 4), "biii"),
-    /*  58 */ evtcmd::One("NEXTSCENE", EventCounts(3, 4), "biii", EventWaits::Skipping),
-    /*  59 */ evtcmd::Plain("FINISH", EventWaits::Stops),
-    /*  60 */ evtcmd::Forms("WAIT", evtcmd::kWait, EventWaits::Yes),
-    /*  61 */ evtcmd::Plain("ATTACKLOCK"),
-    /*  62 */ evtcmd::Plain("ATTACKUNLOCK"),
-    /*  63 */ evtcmd::One("CATCHPLAYER", EventCounts(4, 5), "iffii"),
-    /*  64 */ evtcmd::Plain("RELEASEPLAYER"),
-    /*  65 */ evtcmd::One("SWINGRATE", EventCounts(2, 3), "drf"),
-    /*  66 */ evtcmd::One("PUSHDOWNPLAYER", EventCount(2), "ii"),
-    /*  67 */ evtcmd::One("DAMAGEPLAYER", EventCount(2), "ii"),
-    /*  68 */ evtcmd::Plain("PLAYERMSG10"),
-    /*  69 */ evtcmd::Plain("PLAYERMSG11"),
-    /*  70 */ evtcmd::Forms("IF", evtcmd::kIf),
-    /*  71 */ evtcmd::Forms("ELSEIF", evtcmd::kIf),
-    /*  72 */ evtcmd::Plain("ELSE"),
-    /*  73 */ evtcmd::Plain("ENDIF"),
-    /*  74 */ evtcmd::Plain("LOOP"),
-    /*  75 */ evtcmd::Plain("LOOPEND"),
+    evtcmd::One(EVENT_SCENECHANGE, "SCENECHANGE", EventCounts(3, 4), "biii"),
+    evtcmd::One(EVENT_NEXTSCENE, "NEXTSCENE", EventCounts(3, 4), "biii", EventWaits::Skipping),
+    evtcmd::Plain(EVENT_FINISH, "FINISH", EventWaits::Stops),
+    evtcmd::Forms(EVENT_WAIT, "WAIT", evtcmd::kWait, EventWaits::Yes),
+    evtcmd::Plain(EVENT_ATTACKLOCK, "ATTACKLOCK"),
+    evtcmd::Plain(EVENT_ATTACKUNLOCK, "ATTACKUNLOCK"),
+    evtcmd::One(EVENT_CATCHPLAYER, "CATCHPLAYER", EventCounts(4, 5), "iffii"),
+    evtcmd::Plain(EVENT_RELEASEPLAYER, "RELEASEPLAYER"),
+    evtcmd::One(EVENT_SWINGRATE, "SWINGRATE", EventCounts(2, 3), "drf"),
+    evtcmd::One(EVENT_PUSHDOWNPLAYER, "PUSHDOWNPLAYER", EventCount(2), "ii"),
+    evtcmd::One(EVENT_DAMAGEPLAYER, "DAMAGEPLAYER", EventCount(2), "ii"),
+    evtcmd::Plain(EVENT_PLAYERMSG10, "PLAYERMSG10"),
+    evtcmd::Plain(EVENT_PLAYERMSG11, "PLAYERMSG11"),
+    evtcmd::Forms(EVENT_IF, "IF", evtcmd::kIf),
+    evtcmd::Forms(EVENT_ELSEIF, "ELSEIF", evtcmd::kIf),
+    evtcmd::Plain(EVENT_ELSE, "ELSE"),
+    evtcmd::Plain(EVENT_ENDIF, "ENDIF"),
+    evtcmd::Plain(EVENT_LOOP, "LOOP"),
+    evtcmd::Plain(EVENT_LOOPEND, "LOOPEND"),
     // When, event id, type, create flags, state, position, rotation, four delays, then
     // the two mount arguments and the last word when given.
-    /*  76 */ evtcmd::One("ZAKOCREATE", EventCounts(15, 18), "zieiifffaaaiiii" "iii"),
-    /*  77 */ evtcmd::One("ZAKODESTROY", EventCount(1), "i"),
-    /*  78 */ evtcmd::One("ZAKODESTROYBACK", EventCount(1), "i"),
-    /*  79 */ evtcmd::One("ENEMYSTATE", EventCount(2), "ii"),
-    /*  80 */ evtcmd::One("ENEMYMODE", EventCount(2), "ii"),
-    /*  81 */ evtcmd::One("ENEMYEVTMESSAGE", EventCount(3), "iii"),
-    /*  82 */ evtcmd::One("BOSSCREATE", EventCount(9), "ixifffaaa"),
-    /*  83 */ evtcmd::Plain("BOSSDESTROY"),
-    /*  84 */ evtcmd::One("SETTAIGUNSE", EventCount(2), "ii"),
+    evtcmd::One(EVENT_ZAKOCREATE, "ZAKOCREATE", EventCounts(15, 18), "zieiifffaaaiiii" "iii"),
+    evtcmd::One(EVENT_ZAKODESTROY, "ZAKODESTROY", EventCount(1), "i"),
+    evtcmd::One(EVENT_ZAKODESTROYBACK, "ZAKODESTROYBACK", EventCount(1), "i"),
+    evtcmd::One(EVENT_ENEMYSTATE, "ENEMYSTATE", EventCount(2), "ii"),
+    evtcmd::One(EVENT_ENEMYMODE, "ENEMYMODE", EventCount(2), "ii"),
+    evtcmd::One(EVENT_ENEMYEVTMESSAGE, "ENEMYEVTMESSAGE", EventCount(3), "iii"),
+    evtcmd::One(EVENT_BOSSCREATE, "BOSSCREATE", EventCount(9), "ixifffaaa"),
+    evtcmd::Plain(EVENT_BOSSDESTROY, "BOSSDESTROY"),
+    evtcmd::One(EVENT_SETTAIGUNSE, "SETTAIGUNSE", EventCount(2), "ii"),
     // Id, kind, word, parameter, position, rotation, scale, model; then the motion and
     // its start frame together or not at all.
-    /*  85 */ evtcmd::One("ARTICLECREATE", EventCount(15) | EventCount(18), "ijiifffaaafffii" "iii"),
-    /*  86 */ evtcmd::One("ARTICLEDESTROY", EventCount(1), "i"),
-    /*  87 */ evtcmd::One("ARTICLEMESSAGE", EventCount(3), "iii"),
-    /*  88 */ evtcmd::One("ARTICLESETPARAM", EventCounts(2, kEventMaxArgs - 1), "iiw*"),
-    /*  89 */ evtcmd::One("ARTICLEMESSAGERANDOM", EventCount(4), "iiii"),
-    /*  90 */ evtcmd::One("ARTICLESETITEMMISTRELA", EventCount(3), "iii"),
-    /*  91 */ evtcmd::One("ARTICLECREATEMULTI", EventCount(4), "ijii"),
-    /*  92 */ evtcmd::Plain("ARTICLECREATEMULTIEND"),
+    evtcmd::One(EVENT_ARTICLECREATE, "ARTICLECREATE", EventCount(15) | EventCount(18), "ijiifffaaafffii" "iii"),
+    evtcmd::One(EVENT_ARTICLEDESTROY, "ARTICLEDESTROY", EventCount(1), "i"),
+    evtcmd::One(EVENT_ARTICLEMESSAGE, "ARTICLEMESSAGE", EventCount(3), "iii"),
+    evtcmd::One(EVENT_ARTICLESETPARAM, "ARTICLESETPARAM", EventCounts(2, kEventMaxArgs - 1), "iiw*"),
+    evtcmd::One(EVENT_ARTICLEMESSAGERANDOM, "ARTICLEMESSAGERANDOM", EventCount(4), "iiii"),
+    evtcmd::One(EVENT_ARTICLESETITEMMISTRELA, "ARTICLESETITEMMISTRELA", EventCount(3), "iii"),
+    evtcmd::One(EVENT_ARTICLECREATEMULTI, "ARTICLECREATEMULTI", EventCount(4), "ijii"),
+    evtcmd::Plain(EVENT_ARTICLECREATEMULTIEND, "ARTICLECREATEMULTIEND"),
     // Instance data the prop reads itself: 11 words for the crowds (kinds 4 and 5), 14
     // for the motion prop (kind 7); the checks hold each to its template's kind.
-    /*  93 */ evtcmd::One("ARTICLEMULTIENTRY", EventCount(11) | EventCount(14), "w*"),
-    /*  94 */ evtcmd::One("TELOPCREATE", EventCount(7), "iiiiiii"),
-    /*  95 */ evtcmd::One("TELOPDESTROY", EventCount(1), "i"),
-    /*  96 */ evtcmd::One("SOUNDREQUEST", EventCount(1), "i"),
-    /*  97 */ evtcmd::One("BGMREQUEST", EventCounts(1, 2), "ii"),
-    /*  98 */ evtcmd::One("BGMSTOP", EventCounts(0, 1), "i"),
-    /*  99 */ evtcmd::One("LOOPSOUNDREQUEST", EventCount(1), "i"),
-    /* 100 */ evtcmd::One("LOOPSOUNDSTOP", EventCount(1), "i"),
-    /* 101 */ evtcmd::NoCommand(),
-    /* 102 */ evtcmd::One("WAITCAMFRAME", EventCount(1), "i", EventWaits::Yes),
-    /* 103 */ evtcmd::One("WHITEOUT", EventCount(1), "i"),
-    /* 104 */ evtcmd::One("WHITEIN", EventCount(1), "i"),
-    /* 105 */ evtcmd::One("BLACKOUT", EventCount(1), "i"),
-    /* 106 */ evtcmd::One("BLACKIN", EventCount(1), "i"),
-    /* 107 */ evtcmd::Plain("FADEOFF"),
-    /* 108 */ evtcmd::One("CREATEBGCOLLISION", EventCount(2) | EventCount(5), "iifff"),
-    /* 109 */ evtcmd::One("DESTROYBGCOLLISION", EventCount(2), "ii"),
-    /* 110 */ evtcmd::Plain("DESTROYBGCOLLISIONALL"),
-    /* 111 */ evtcmd::One("SETENEMYCOLLISION", EventCount(3), "iii"),
-    /* 112 */ evtcmd::SteppedOver(),
-    /* 113 */ evtcmd::One("SETSUBWEAPONCOLLISION", EventCount(3), "iii"),
-    /* 114 */ evtcmd::SteppedOver(),
-    /* 115 */ evtcmd::Plain("ENABLESUBWEAPON"),
-    /* 116 */ evtcmd::Forms("SCREENEFFECTON", evtcmd::kScreenEffectOn),
-    /* 117 */ evtcmd::Forms("SCREENEFFECTOFF", evtcmd::kScreenEffectOff),
-    /* 118 */ evtcmd::Forms("SCREENEFFECTONINTER", evtcmd::kScreenEffectOnInter),
-    /* 119 */ evtcmd::Forms("SCREENEFFECTOFFINTER", evtcmd::kScreenEffectOffInter),
-    /* 120 */ evtcmd::One("SHADOWON", EventCount(1), "i"),
-    /* 121 */ evtcmd::One("SHADOWOFF", EventCount(1), "i"),
-    /* 122 */ evtcmd::One("SETENEMYMISTRELA", EventCount(4), "tiii"),
-    /* 123 */ evtcmd::One("DESTROYENEMYMISTRELA", EventCount(1), "t"),
-    /* 124 */ evtcmd::One("PASSCHECKPOINT", EventCount(1), "p"),
-    /* 125 */ evtcmd::One("SETSUBCHECKPOINTCOUNT", EventCount(1), "i"),
-    /* 126 */ evtcmd::Plain("PASSSUBCHECKPOINT"),
-    /* 127 */ evtcmd::Forms("SETTEXTURELODBIAS", evtcmd::kTexLodBias),
-    /* 128 */ evtcmd::One("SETFRAMERATE", EventCount(2), "ii"),
-    /* 129 */ evtcmd::One("SETEXTRASERVEREXEC", EventCount(1), "i"),
-    /* 130 */ evtcmd::One("SETCREDITDISP", EventCount(1), "o"),
-    /* 131 */ evtcmd::Plain("SHOWSERIALID"),
-    /* 132 */ evtcmd::Plain("DECIDEENDINGPATTERN"),
-    /* 133 */ evtcmd::One("MOVIELOAD", EventCounts(3, 4), "iiii"),
-    /* 134 */ evtcmd::One("MOVIELOADNEXT", EventCount(2), "ii"),
-    /* 135 */ evtcmd::One("MOVIEPLAY", EventCount(1), "i"),
-    /* 136 */ evtcmd::One("MOVIEPAUSE", EventCount(2), "ii"),
-    /* 137 */ evtcmd::One("MOVIERELEASE", EventCount(1), "i"),
-    /* 138 */ evtcmd::Plain("EFFECTOFF"),
+    evtcmd::One(EVENT_ARTICLEMULTIENTRY, "ARTICLEMULTIENTRY", EventCount(11) | EventCount(14), "w*"),
+    evtcmd::One(EVENT_TELOPCREATE, "TELOPCREATE", EventCount(7), "iiiiiii"),
+    evtcmd::One(EVENT_TELOPDESTROY, "TELOPDESTROY", EventCount(1), "i"),
+    evtcmd::One(EVENT_SOUNDREQUEST, "SOUNDREQUEST", EventCount(1), "i"),
+    evtcmd::One(EVENT_BGMREQUEST, "BGMREQUEST", EventCounts(1, 2), "ii"),
+    evtcmd::One(EVENT_BGMSTOP, "BGMSTOP", EventCounts(0, 1), "i"),
+    evtcmd::One(EVENT_LOOPSOUNDREQUEST, "LOOPSOUNDREQUEST", EventCount(1), "i"),
+    evtcmd::One(EVENT_LOOPSOUNDSTOP, "LOOPSOUNDSTOP", EventCount(1), "i"),
+    evtcmd::NoCommand(), // 101
+    evtcmd::One(EVENT_WAITCAMFRAME, "WAITCAMFRAME", EventCount(1), "i", EventWaits::Yes),
+    evtcmd::One(EVENT_WHITEOUT, "WHITEOUT", EventCount(1), "i"),
+    evtcmd::One(EVENT_WHITEIN, "WHITEIN", EventCount(1), "i"),
+    evtcmd::One(EVENT_BLACKOUT, "BLACKOUT", EventCount(1), "i"),
+    evtcmd::One(EVENT_BLACKIN, "BLACKIN", EventCount(1), "i"),
+    evtcmd::Plain(EVENT_FADEOFF, "FADEOFF"),
+    evtcmd::One(EVENT_CREATEBGCOLLISION, "CREATEBGCOLLISION", EventCount(2) | EventCount(5), "iifff"),
+    evtcmd::One(EVENT_DESTROYBGCOLLISION, "DESTROYBGCOLLISION", EventCount(2), "ii"),
+    evtcmd::Plain(EVENT_DESTROYBGCOLLISIONALL, "DESTROYBGCOLLISIONALL"),
+    evtcmd::One(EVENT_SETENEMYCOLLISION, "SETENEMYCOLLISION", EventCount(3), "iii"),
+    evtcmd::SteppedOver(), // 112
+    evtcmd::One(EVENT_SETSUBWEAPONCOLLISION, "SETSUBWEAPONCOLLISION", EventCount(3), "iii"),
+    evtcmd::SteppedOver(), // 114
+    evtcmd::Plain(EVENT_ENABLESUBWEAPON, "ENABLESUBWEAPON"),
+    evtcmd::Forms(EVENT_SCREENEFFECTON, "SCREENEFFECTON", evtcmd::kScreenEffectOn),
+    evtcmd::Forms(EVENT_SCREENEFFECTOFF, "SCREENEFFECTOFF", evtcmd::kScreenEffectOff),
+    evtcmd::Forms(EVENT_SCREENEFFECTONINTER, "SCREENEFFECTONINTER", evtcmd::kScreenEffectOnInter),
+    evtcmd::Forms(EVENT_SCREENEFFECTOFFINTER, "SCREENEFFECTOFFINTER", evtcmd::kScreenEffectOffInter),
+    evtcmd::One(EVENT_SHADOWON, "SHADOWON", EventCount(1), "i"),
+    evtcmd::One(EVENT_SHADOWOFF, "SHADOWOFF", EventCount(1), "i"),
+    evtcmd::One(EVENT_SETENEMYMISTRELA, "SETENEMYMISTRELA", EventCount(4), "tiii"),
+    evtcmd::One(EVENT_DESTROYENEMYMISTRELA, "DESTROYENEMYMISTRELA", EventCount(1), "t"),
+    evtcmd::One(EVENT_PASSCHECKPOINT, "PASSCHECKPOINT", EventCount(1), "p"),
+    evtcmd::One(EVENT_SETSUBCHECKPOINTCOUNT, "SETSUBCHECKPOINTCOUNT", EventCount(1), "i"),
+    evtcmd::Plain(EVENT_PASSSUBCHECKPOINT, "PASSSUBCHECKPOINT"),
+    evtcmd::Forms(EVENT_SETTEXTURELODBIAS, "SETTEXTURELODBIAS", evtcmd::kTexLodBias),
+    evtcmd::One(EVENT_SETFRAMERATE, "SETFRAMERATE", EventCount(2), "ii"),
+    evtcmd::One(EVENT_SETEXTRASERVEREXEC, "SETEXTRASERVEREXEC", EventCount(1), "i"),
+    evtcmd::One(EVENT_SETCREDITDISP, "SETCREDITDISP", EventCount(1), "o"),
+    evtcmd::Plain(EVENT_SHOWSERIALID, "SHOWSERIALID"),
+    evtcmd::Plain(EVENT_DECIDEENDINGPATTERN, "DECIDEENDINGPATTERN"),
+    evtcmd::One(EVENT_MOVIELOAD, "MOVIELOAD", EventCounts(3, 4), "iiii"),
+    evtcmd::One(EVENT_MOVIELOADNEXT, "MOVIELOADNEXT", EventCount(2), "ii"),
+    evtcmd::One(EVENT_MOVIEPLAY, "MOVIEPLAY", EventCount(1), "i"),
+    evtcmd::One(EVENT_MOVIEPAUSE, "MOVIEPAUSE", EventCount(2), "ii"),
+    evtcmd::One(EVENT_MOVIERELEASE, "MOVIERELEASE", EventCount(1), "i"),
+    evtcmd::Plain(EVENT_EFFECTOFF, "EFFECTOFF"),
 };
 
 // The row of a code; null outside 0..138.
@@ -297,8 +442,8 @@ constexpr const char* EventCommandName(int32_t code)
     return row != nullptr ? row->name : nullptr;
 }
 
-// The code of a command name (without EVENT_); -1 when there is none.
-constexpr int32_t EventCommandCode(std::string_view name)
+// The code of an assembler word (the command name without EVENT_); -1 when there is none.
+constexpr int32_t EventCodeOfName(std::string_view name)
 {
     for (int32_t c = 0; c < kEventCodeCount; ++c) {
         if (kEventCommands[c].name != nullptr && name == kEventCommands[c].name) return c;
@@ -370,8 +515,9 @@ constexpr int32_t EventAngleUnits(float radians)
     return static_cast<int32_t>(units);
 }
 
-// The table checks itself: every form's letters are known and cover exactly its
-// largest count, the forms of one command have distinct selectors, and names are unique.
+// The table checks itself: every row stands at its own code, every form's letters are
+// known and cover exactly its largest count, the forms of one command have distinct
+// selectors, and names are unique.
 namespace evtcmd {
 constexpr bool KnownKind(char c) { return std::string_view("ifakovpbzlsdrwextjq").find(c) != std::string_view::npos; }
 constexpr bool FormSound(const EventForm& f)
@@ -394,7 +540,7 @@ constexpr bool TableSound()
         const EventCommandRow& r = kEventCommands[c];
         if ((r.name != nullptr) != (r.use == EventCodeUse::Command)) return false;
         if (r.use != EventCodeUse::Command) continue;
-        if (EventCommandCode(r.name) != c) return false;
+        if (r.code != c || EventCodeOfName(r.name) != c) return false;
         if (r.forms == nullptr && !FormSound(r.form)) return false;
         for (int i = 0; i < r.formCount; ++i) {
             if (!FormSound(r.forms[i]) || r.forms[i].selector < 256) return false;

@@ -378,8 +378,8 @@ int CEvtMgr::EVENT_SCREENEFFECTOFFINTER_func(int argc, const int32_t* args, unsi
         GlareParam target = CurrentGlare();
         target.intensity = 0.0f;
         GlareMgr_SetSmoothChange(&target, ArgF(argc, args, 1, 0.0f));
-    } else if (Arg(argc, args, 0) == EVKW_SCREEN_MONO) {
-        PEffectMgr_SetMonoParamFade(ArgF(argc, args, 1, 0.0f), 0.0f, unsigned(Arg(argc, args, 2)));
+    } else if (Arg(argc, args, 0) == EVKW_SCREEN_MONO && pEffectMgr) {
+        pEffectMgr->Set_MonoParamFade(ArgF(argc, args, 1, 0.0f), 0.0f, unsigned(Arg(argc, args, 2)));
     }
     return Advance();
 }

@@ -9,30 +9,9 @@
 
 #include <cstdint>
 
+#include "game/stage/events/EventCommands.h"
 #include "game/stage/events/EventData.h"
 #include "task/MlTask.h"
-
-// The codes the interpreter itself knows by number (names and argument forms of the
-// whole set: EventCommands.h).
-enum : int32_t {
-    EVENT_HALT = 0,
-    EVENT_SCENEINIT = 1,
-    EVENT_SELECTINIT = 2,
-    EVENT_END = 3,
-    EVENT_ALLCLEAR = 4,
-    EVENT_HOLDEND = 38,
-    EVENT_SCENECHANGE = 57,
-    EVENT_NEXTSCENE = 58,
-    EVENT_FINISH = 59,
-    EVENT_WAIT = 60,
-    EVENT_IF = 70,
-    EVENT_ELSEIF = 71,
-    EVENT_ELSE = 72,
-    EVENT_ENDIF = 73,
-    EVENT_LOOP = 74,
-    EVENT_LOOPEND = 75,
-    EVENT_CODE_COUNT = 139,
-};
 
 // Argument values 256 and up that this manager's commands read.
 enum EventKeyword : int32_t {
@@ -177,6 +156,11 @@ class CEvtMgr;
 // count), skipping 1 in the run-ahead of a cut-scene skip. 1: finished (the handler
 // moved the record on); 0: stays on the record.
 using EventHandler = int (CEvtMgr::*)(int argc, const int32_t* args, unsigned int skipping);
+// The command a code runs (null for a code without command).
+struct EventHandlerRow {
+    int32_t code;
+    EventHandler handler;
+};
 
 class CEvtMgr : public MlTask {
 public:
@@ -394,7 +378,8 @@ private:
     // Codes without command whose records are stepped over.
     int StepOver(int argc, const int32_t* args, unsigned int skipping);
 
-    static const EventHandler s_Handlers[];
+    // Indexed by code; every row names its own code.
+    static const EventHandlerRow s_Handlers[];
 };
 
 extern CEvtMgr* pEvtMgr;

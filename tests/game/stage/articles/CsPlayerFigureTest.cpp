@@ -10,12 +10,13 @@
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
-#include "graphics/HySystem.h"
 #include "tests/game/stage/articles/ArticleKit.h"
+#include "tests/game/stage/articles/EntryQueues.h"
 
 #include <cmath>
 
 using articlekit::BankItems;
+using articlekit::EntryQueues;
 using articlekit::Record;
 using articlekit::RootTravel;
 
@@ -84,11 +85,7 @@ protected:
     void SetUp() override
     {
         ArticleTest::SetUp();
-        EnvMgrInit();
-        // The queued entries keep their models in the framework's entry work, which a
-        // test without the whole framework lends it.
-        savedWork_ = _hy_system_work.entry;
-        _hy_system_work.entry = HySystemBumpArea{1, entryWork_, sizeof entryWork_, 0};
+        queues.Open();
         BankItems motions;
         motions.Put(15, RootTravel(kLongStart, kLongEnd, 0, 0, 0));
         motions.Put(16, RootTravel(0, kShortEnd, 0, 0, 0));
@@ -107,8 +104,7 @@ protected:
             for (CReflectMgr::REFLECT_WORK& w : pReflectMgr->m_Work)
                 w = CReflectMgr::REFLECT_WORK{};
         ArticleTest::TearDown();
-        EnvMgrExit();
-        _hy_system_work.entry = savedWork_;
+        queues.Close();
     }
     static CkItem Figure(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
 
@@ -131,12 +127,7 @@ protected:
         w.active = 1, w.draw = 1, w.env = kFigureReflectEnv, w.aspectCamera = flags;
     }
     static const HyEnvQueue& Queue(int env) { return EnvMgr_GetEnvPtr(env)->m_main; }
-    static void Clear()
-    {
-        for (int i = 0; i < ENVMGR_ENV_COUNT; ++i)
-            EnvMgr_GetEnvPtr(i)->_cleanupEntry();
-        _hy_system_work.entry.fill = 0;
-    }
+    static void Clear() { EntryQueues::Clear(); }
     // What the scene's queue holds after the figure: each hand model as "bank/object".
     static std::vector<std::string> Hands()
     {
@@ -155,8 +146,7 @@ protected:
         return out;
     }
 
-    HySystemBumpArea savedWork_{};
-    alignas(16) static inline uint8_t entryWork_[1 << 20];
+    EntryQueues queues;
 };
 
 using Names = std::vector<std::string>;

@@ -187,7 +187,7 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
         if (evt->m_SceneIndex == 1 && k.containerBurst)
             Main().var[EVTMGR_VAR_ROUTE] = 292;
         // The route screen's answer, as it gives it once it has closed.
-        if (evt->m_SceneIndex == 3 && r->code == EventCommandCode("WAIT") && r->Args()[0] == 270) {
+        if (evt->m_SceneIndex == 3 && r->code == EVENT_WAIT && r->Args()[0] == 270) {
             Main().var[EVTMGR_VAR_ROUTE] = k.screenAnswer;
             Main().var[2] = 0;
         }

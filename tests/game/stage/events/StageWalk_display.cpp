@@ -221,7 +221,7 @@ bool AimPoint(CZakoBase* z, KfVectorNNGL* at)
 float ZakoWaitFrames(const SEventContext& c, int* limit)
 {
     const EventRecord* r = c.record;
-    if (!r || r->code != EventCommandCode("WAIT") || r->count < 3 || r->Args()[0] != EVKW_WAIT_FRAMES_ZAKO ||
+    if (!r || r->code != EVENT_WAIT || r->count < 3 || r->Args()[0] != EVKW_WAIT_FRAMES_ZAKO ||
         c.waitTimer == EVTMGR_TIMER_OFF)
         return -1.0f;
     *limit = r->Args()[1];
