@@ -293,7 +293,8 @@ void CRanking::Main()
 {
     if (Paused())
         return;
-    // Asked again each frame until the change comes.
+    // Once the board is over, or cannot be shown, the next mode is asked for again each
+    // frame until the change comes.
     if (m_BankFailed)
         ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
     if (!IsReady())

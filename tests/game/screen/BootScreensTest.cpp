@@ -335,7 +335,7 @@ TEST_F(BootScreensTest, ABankThatWillNotComeEndsTheScreenAsItsTimeWould)
             banks.Steps();
         }
     }
-    // A sound file again: the next screen waits for it and shows it.
+    // An intact file again: the next screen waits for it and shows it.
     banks.Write(CK_LOGO_BANK, {LogoSprites()});
     Enter(MAINMODE_LOGO);
     banks.Steps();
