@@ -231,8 +231,8 @@ CGameOver::CGameOver(MlTask* parent)
       m_pCamMotion(nullptr), m_Phase(GAMEOVER_PHASE_LOADING), m_pMapScene(nullptr), m_pMapCrops(nullptr),
       m_pMapTexture(nullptr), m_pTextScene(nullptr), m_pTextCrops(nullptr), m_pTextTexture(nullptr),
       m_WalkPos(KfPoint(0, 0, 0)), m_CamPos(KfPoint(0, 0, 0)), m_CamTarget(KfPoint(0, 0, 0)),
-      m_CamUp(KfPoint(0, 0, 0)), m_Closing(0), m_BanksReloaded(0), m_BankFailed(0), m_CamDistance(0.0f), m_SwayAmplitude(0.0f),
-      m_SwayPhase(0.0f)
+      m_CamUp(KfPoint(0, 0, 0)), m_Closing(0), m_BanksReloaded(0), m_BankFailed(0), m_CamDistance(0.0f),
+      m_SwayAmplitude(0.0f), m_SwayPhase(0.0f)
 {
     FogMgr_FogOff();
     for (int bank : kGameOverBanks)
