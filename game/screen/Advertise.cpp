@@ -87,7 +87,9 @@ void CAdvertise::Init()
 
 int CAdvertise::ShowSerialID()
 {
-    if (!DataMgr_IsLoadDataBank(BOOTSCREEN_BANK))
+    // A request while the glyphs are not in is lost; one that finds they will not
+    // come says so.
+    if (Screen_WaitBanks("advertise", {BOOTSCREEN_BANK}) != SCREEN_BANKS_IN)
         return 0;
     // A second request shows the same sprite again.
     BootSprite_Release(&m_Player, &m_pScene, &m_pCrops);
@@ -109,6 +111,8 @@ int CAdvertise::GlyphBank(char c)
 
 void CAdvertise::Main()
 {
+    if (g_CPauseMgr.GetLevel() != 0)
+        return;
     if (pEvtMgr)
         pEvtMgr->SetVar(kLanguageVar, ConfigMgr_GetLanguage() != 0 ? kLanguageOther : kLanguage0);
     m_Timer += FrameRateMgr_GetDiffByVcntf();
@@ -140,8 +144,11 @@ void CAdvertise::Draw()
     if (m_IdTime <= 0.0f)
         return;
     EnvMgr_SetEnv(BOOTSCREEN_ENV);
-    m_IdTime -= FrameRateMgr_GetDiffByVcntf();
-    m_Player.NextFrameSkip(1.0f);
+    // Paused, the ids stay up as they are: neither their time nor the glyphs move.
+    if (g_CPauseMgr.GetLevel() == 0) {
+        m_IdTime -= FrameRateMgr_GetDiffByVcntf();
+        m_Player.NextFrameSkip(1.0f);
+    }
     const float x = float(Screen_Bank(378, 157));
     DrawLine(m_MainBoardLine, x, float(Screen_Bank(584, 360)));
     DrawLine(m_BaseBoardLine, x, float(Screen_Bank(624, 390)));

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "game/frame/app/PauseMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/events/EvtMgr.h"
@@ -22,7 +23,7 @@ CEndingScreen::CEndingScreen(MlTask* parent, unsigned int) : MlTask(parent)
 
 void CEndingScreen::Main()
 {
-    if (!IsReady() || !Ending_Finish_flag)
+    if (!IsReady() || g_CPauseMgr.GetLevel() != 0 || !Ending_Finish_flag)
         return;
     GmMgr_NotifyMessage(GMMGR_MSG_ENDING_DONE);
     Kill();

@@ -1,5 +1,6 @@
 #include "game/screen/GameOver.h"
 
+#include <iterator>
 #include <new>
 
 #include "audio/ArAdxPort.h"
@@ -123,6 +124,28 @@ void StartMusic()
     SoundMgr_StreamStart(0, GAMEOVER_MUSIC);
 }
 
+// A bank that will not come ends the screen as its time running out would: the
+// resident banks are back for the next game and the game manager hears of the end.
+void EndWithoutBank(MlTask* screen)
+{
+    GameOver_ReloadResidentBanks();
+    GmMgr_NotifyMessage(GMMGR_MSG_GAMEOVER_DONE);
+    screen->Kill();
+}
+
+// The head of both screens' Main: nothing while paused; the end when a bank will not
+// come; nothing before the screen is ready. True when the frame's work goes on.
+bool MainGoesOn(MlTask* screen, int bankFailed, int ready)
+{
+    if (Paused())
+        return false;
+    if (bankFailed) {
+        EndWithoutBank(screen);
+        return false;
+    }
+    return ready != 0;
+}
+
 } // namespace
 
 void GameOver_ReloadResidentBanks()
@@ -140,7 +163,8 @@ void GameOver_ReloadResidentBanks()
 // ---- The 2-D screen ----
 
 CTinyGameOver::CTinyGameOver(MlTask* parent)
-    : MlTask(parent), m_Timer(0.0f), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr), m_Closing(0)
+    : MlTask(parent), m_Timer(0.0f), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr), m_Closing(0),
+      m_BankFailed(0)
 {
     RequestBank(GAMEOVER_BANK);
     SoundMgr_StreamStop(0);
@@ -162,7 +186,11 @@ void CTinyGameOver::Init()
 
 void CTinyGameOver::Pre()
 {
-    if (Paused() || IsReady() || !DataMgr_IsLoadDataBank(GAMEOVER_BANK))
+    if (Paused() || IsReady() || m_BankFailed)
+        return;
+    const int banks = Screen_WaitBanks("game over", {GAMEOVER_BANK});
+    m_BankFailed = banks == SCREEN_BANKS_FAILED;
+    if (banks != SCREEN_BANKS_IN)
         return;
     BuildText(m_Sprite, &m_pScene, &m_pCrops, &m_pTexture, 1.0f);
     HyNNBuildStandardShader();
@@ -174,7 +202,7 @@ void CTinyGameOver::Pre()
 
 void CTinyGameOver::Main()
 {
-    if (!IsReady() || Paused())
+    if (!MainGoesOn(this, m_BankFailed, IsReady()))
         return;
     m_Timer += Step();
     if (m_Timer > GAMEOVER_CLOSE_TIME && !m_Closing) {
@@ -203,8 +231,8 @@ CGameOver::CGameOver(MlTask* parent)
       m_pCamMotion(nullptr), m_Phase(GAMEOVER_PHASE_LOADING), m_pMapScene(nullptr), m_pMapCrops(nullptr),
       m_pMapTexture(nullptr), m_pTextScene(nullptr), m_pTextCrops(nullptr), m_pTextTexture(nullptr),
       m_WalkPos(KfPoint(0, 0, 0)), m_CamPos(KfPoint(0, 0, 0)), m_CamTarget(KfPoint(0, 0, 0)),
-      m_CamUp(KfPoint(0, 0, 0)), m_Closing(0), m_BanksReloaded(0), m_CamDistance(0.0f), m_SwayAmplitude(0.0f),
-      m_SwayPhase(0.0f)
+      m_CamUp(KfPoint(0, 0, 0)), m_Closing(0), m_BanksReloaded(0), m_BankFailed(0), m_CamDistance(0.0f),
+      m_SwayAmplitude(0.0f), m_SwayPhase(0.0f)
 {
     FogMgr_FogOff();
     for (int bank : kGameOverBanks)
@@ -237,11 +265,12 @@ void CGameOver::Init()
 
 void CGameOver::Pre()
 {
-    if (Paused() || IsReady())
+    if (Paused() || IsReady() || m_BankFailed)
         return;
-    for (int bank : kGameOverBanks)
-        if (!DataMgr_IsLoadDataBank(bank))
-            return;
+    const int banks = Screen_WaitBanks("game over", kGameOverBanks, int(std::size(kGameOverBanks)));
+    m_BankFailed = banks == SCREEN_BANKS_FAILED;
+    if (banks != SCREEN_BANKS_IN)
+        return;
     if (m_pCharaA) {
         CGameOverObj& a = *m_pCharaA;
         a.m_pModel = DataMgr_DuplicateObject3D(GAMEOVER_FIGURE_A_BANK, GAMEOVER_FIGURE_A_ITEM);
@@ -343,7 +372,7 @@ void CGameOver::PreOut()
 
 void CGameOver::Main()
 {
-    if (!IsReady() || Paused())
+    if (!MainGoesOn(this, m_BankFailed, IsReady()))
         return;
     m_Timer += Step();
     if (m_Phase == GAMEOVER_PHASE_WALKING && m_pRoute)

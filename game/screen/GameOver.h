@@ -63,6 +63,8 @@ public:
     CCsTextureCrops* m_pCrops;
     HyTexture* m_pTexture; // the bank's
     int m_Closing;
+    // Bank 65 will not come: the screen ends as after its time.
+    int m_BankFailed;
 };
 
 class CGameOver : public MlTask {
@@ -101,6 +103,8 @@ public:
     KfVectorNNGL m_CamPos, m_CamTarget, m_CamUp;
     int m_Closing;
     int m_BanksReloaded;
+    // A bank will not come: the scene ends as after its time.
+    int m_BankFailed;
     float m_CamDistance;
     float m_SwayAmplitude;
     float m_SwayPhase;

@@ -256,6 +256,9 @@ void CGameOverRoute::StartWalking()
     m_Distance = 0.0f;
     m_Walked = 0.0f;
     m_WalkPos = KfPoint(0.0f, 0.0f, 0.0f);
+    // Placed on the route's first point at once, not left at the origin: the scene
+    // places the characters and its camera from this position before the first step,
+    // and the origin lies off the route, so they would stand away from the trail.
     PlaceWalker();
 }
 

@@ -8,6 +8,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
+#include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/Player.h"
@@ -43,6 +44,14 @@ bool Paused() { return g_CPauseMgr.GetLevel() != 0; }
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
 } // namespace
+
+// ---- Meter ----
+
+CPlRankingMeter::CPlRankingMeter(CPlRankingScreen* screen, int player, int kind)
+    : CResultMeter(screen, &screen->m_PendingSe, &RESULTMETER_RANKING, screen->m_pCrops, player, kind,
+                   ResultMeter_Values(screen->m_Info[player], kind))
+{
+}
 
 // ---- Total rank ----
 
@@ -187,12 +196,11 @@ void CPlRankingPlayer::OnMessage(int message)
     switch (message) {
     case 0:
         for (int kind = 0; kind < 3; ++kind)
-            m_pMeter[kind] = new (std::nothrow) CResultMeter(s, &s->m_PendingSe, &RESULTMETER_RANKING, m_pCrops,
-                                                             m_Player, kind, ResultMeter_Values(s->m_Info[m_Player], kind));
+            m_pMeter[kind] = new (std::nothrow) CPlRankingMeter(s, m_Player, kind);
         break;
     case 1:
         Screen_PlayThen(m_Panel, Screen_Bank(6, 18), Screen_Bank(7, 19));
-        for (CResultMeter* m : m_pMeter)
+        for (CPlRankingMeter* m : m_pMeter)
             if (m)
                 m->FadeOut();
         break;
@@ -244,7 +252,8 @@ void CPlRankingPlayer::Draw()
 CPlRankingScreen::CPlRankingScreen(MlTask* parent)
     : MlTask(parent), m_State(0), m_RequestedState(0), m_StateTimer(0.0f), m_TotalTimer(0.0f), m_Info{},
       m_CommentPlayer(0), m_CommentGrade(0), m_pCrops(nullptr), m_pTexture(nullptr), m_pTitleScene(nullptr),
-      m_pBannerScene(nullptr), m_pPlayer{}, m_pNameEntry(nullptr), m_PendingSe(-1), m_MusicFadeStarted(0)
+      m_pBannerScene(nullptr), m_pPlayer{}, m_pNameEntry(nullptr), m_PendingSe(-1), m_MusicFadeStarted(0),
+      m_BankFailed(0)
 {
     // The last stage again (no second bonus), the whole game, the ranking entry.
     Result_SetPlayerRank();
@@ -352,6 +361,19 @@ void CPlRankingScreen::End()
     Kill();
 }
 
+// Without its sprites there is nothing to show and no name to enter: the rows the
+// evaluation placed still reach the backup memory, then the game goes on as after the
+// screen's last state.
+void CPlRankingScreen::EndWithoutBank()
+{
+    for (const TPLRANKPLAYERINFO& info : m_Info)
+        if (info.rankPos >= 0) {
+            ConfigMgr_ReqRankDataUpdate();
+            break;
+        }
+    End();
+}
+
 void CPlRankingScreen::StateMain()
 {
     const float t = m_StateTimer;
@@ -410,7 +432,11 @@ void CPlRankingScreen::Pre()
     if (Paused())
         return;
     if (!IsReady()) {
-        if (!DataMgr_IsLoadDataBank(PLRANKING_BANK))
+        if (m_BankFailed)
+            return;
+        const int banks = Screen_WaitBanks("player ranking", {PLRANKING_BANK});
+        m_BankFailed = banks == SCREEN_BANKS_FAILED;
+        if (banks != SCREEN_BANKS_IN)
             return;
         m_pCrops = BootSprite_MakeCrops(PLRANKING_BANK, PLRANKING_CROPS_ITEM, PLRANKING_TEXTURE_ITEM);
         m_pTexture = m_pCrops ? m_pCrops->m_texture : nullptr;
@@ -439,7 +465,14 @@ void CPlRankingScreen::Pre()
 
 void CPlRankingScreen::Main()
 {
-    if (!IsReady() || Paused())
+    if (Paused())
+        return;
+    // Ended from Main, where its last state ends it.
+    if (m_BankFailed) {
+        EndWithoutBank();
+        return;
+    }
+    if (!IsReady())
         return;
     StateMain();
 }

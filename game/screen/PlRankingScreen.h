@@ -49,6 +49,13 @@ constexpr int PLRANKING_SE_GRADE = 75640;
 extern const int playerranking_subtitle_tbl[16];
 extern const int playerranking_subtitle_voice[16];
 
+// One whole-game meter of a player: the stage result's meter on the ranking screen's
+// style row, counting a value of the screen's evaluation of that player.
+class CPlRankingMeter : public CResultMeter {
+public:
+    CPlRankingMeter(CPlRankingScreen* screen, int player, int kind);
+};
+
 // The six stage ranks and the three grade sprites of one player, the grade counted up
 // with sounds, and the comment.
 class CPlRankingTtlRank : public MlTask {
@@ -103,7 +110,7 @@ public:
     CCsTextureCrops* m_pCrops;
     CCsPlayer m_Panel;
     CellSprite::CScene* m_pPanelScene;
-    CResultMeter* m_pMeter[3];
+    CPlRankingMeter* m_pMeter[3];
     CPlRankingTtlRank* m_pTotalRank;
 
 private:
@@ -148,11 +155,14 @@ public:
     CNameEntryScreen* m_pNameEntry;
     int m_PendingSe;
     int m_MusicFadeStarted;
+    // Bank 68 will not come: the screen ends at once (see EndWithoutBank).
+    int m_BankFailed;
 
 private:
     void Players(int message);
     void StateMain();
     void End();
+    void EndWithoutBank();
 };
 
 // The screen as a child of `parent` (the game manager); null without parent or memory.

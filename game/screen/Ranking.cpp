@@ -183,7 +183,8 @@ void CRankingElement::Draw()
 // ---- Board ----
 
 CRanking::CRanking(MlTask* parent)
-    : MlTask(parent), m_pCrops(nullptr), m_pTexture(nullptr), m_Timer(0.0f), m_pTitleScene(nullptr), m_pRow{}
+    : MlTask(parent), m_pCrops(nullptr), m_pTexture(nullptr), m_Timer(0.0f), m_pTitleScene(nullptr), m_pRow{},
+      m_BankFailed(0)
 {
     SoundMgr_ClearOnGame();
     Init();
@@ -280,20 +281,25 @@ void CRanking::Build()
 
 void CRanking::Pre()
 {
-    if (IsReady() || Paused())
+    if (IsReady() || m_BankFailed || Paused())
         return;
-    for (int bank : RANKING_WAITED_BANKS)
-        if (!DataMgr_IsLoadDataBank(bank))
-            return;
-    Build();
+    const int banks = Screen_WaitBanks("ranking", RANKING_WAITED_BANKS, int(std::size(RANKING_WAITED_BANKS)));
+    m_BankFailed = banks == SCREEN_BANKS_FAILED;
+    if (banks == SCREEN_BANKS_IN)
+        Build();
 }
 
 void CRanking::Main()
 {
-    if (!IsReady() || Paused())
+    if (Paused())
+        return;
+    // Once the board is over, or cannot be shown, the next mode is asked for again each
+    // frame until the change comes.
+    if (m_BankFailed)
+        ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
+    if (!IsReady())
         return;
     m_Timer += Step();
-    // Asked again each frame until the change comes.
     if (m_Timer > RANKING_TIME)
         ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
     Screen_Advance(m_TitleSprite);

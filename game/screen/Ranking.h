@@ -100,6 +100,8 @@ public:
     CCsPlayer m_TitleSprite;
     CellSprite::CScene* m_pTitleScene;
     CRankingElement* m_pRow[CONFIGMGR_RANK_ROWS];
+    // A bank will not come: the board ends as if its time had run out.
+    int m_BankFailed;
 
 private:
     void Init();

@@ -1,7 +1,10 @@
 #include "game/screen/ScreenCommon.h"
 
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/data/JobMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
+#include "system/IzError.h"
 
 namespace {
 
@@ -10,6 +13,27 @@ constexpr int kWideRatioClass = 2;
 constexpr int kSubtitleFont = 1;
 
 } // namespace
+
+int Screen_WaitBanks(const char* screen, const int* banks, int count)
+{
+    int failed = -1;
+    for (int i = 0; i < count; ++i) {
+        const int bank = banks[i];
+        if (DataMgr_IsLoadDataBank(bank))
+            continue;
+        if (!DataMgr_IsLoadFailed(bank))
+            return SCREEN_BANKS_LOADING;
+        if (failed < 0)
+            failed = bank;
+    }
+    if (failed < 0)
+        return SCREEN_BANKS_IN;
+    // A request of ours still queued would clear the failure when it runs.
+    if (JobMgr_GetNumQueuedJob() > 0)
+        return SCREEN_BANKS_LOADING;
+    IzErrorPrint("%s: data bank %d did not load", screen, failed);
+    return SCREEN_BANKS_FAILED;
+}
 
 int Screen_IsWide() { return ConfigMgr_GetScreenRatio() == kWideRatioClass ? 1 : 0; }
 

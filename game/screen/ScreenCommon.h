@@ -1,6 +1,25 @@
-// What the front-end screens share: the animation bank by screen-ratio class, and the
-// subtitle requests they queue in the subtitle manager's ten slots.
+// What the front-end screens share: the wait for their data banks, the animation bank
+// by screen-ratio class, and the subtitle requests they queue in the subtitle
+// manager's ten slots.
 #pragma once
+
+#include <initializer_list>
+
+// The answers of Screen_WaitBanks.
+constexpr int SCREEN_BANKS_LOADING = 0;
+constexpr int SCREEN_BANKS_IN = 1;
+constexpr int SCREEN_BANKS_FAILED = -1;
+
+// Where the banks a screen waits for stand: all in, still on their way, or one will
+// not come (its last load failed and no job is left that could load it again; a
+// failure left from an earlier load counts only once the new request has run). A
+// bank found failed is logged with the screen's name; the caller asks no more after
+// such an answer, so the line comes once.
+int Screen_WaitBanks(const char* screen, const int* banks, int count);
+inline int Screen_WaitBanks(const char* screen, std::initializer_list<int> banks)
+{
+    return Screen_WaitBanks(screen, banks.begin(), int(banks.size()));
+}
 
 // 5:3 screens (ratio class 2) use the first of a pair of animation banks, every
 // other class the second.

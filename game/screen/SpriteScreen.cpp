@@ -7,6 +7,7 @@
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/screen/BootSprite.h"
+#include "game/screen/ScreenCommon.h"
 #include "graphics/HySystem.h"
 #include "kf_varn/KfTypes.h"
 #include "platform/PlSystem.h"
@@ -26,7 +27,7 @@ void BootScreen_SetCreditDisplay(int on)
 }
 
 CSpriteScreen::CSpriteScreen(MlTask* parent)
-    : MlTask(parent), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr)
+    : MlTask(parent), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr), m_BankFailed(0)
 {
     SoundMgr_ClearOnGame();
     if (g_pJobMgr)
@@ -47,7 +48,11 @@ CSpriteScreen::~CSpriteScreen()
 
 void CSpriteScreen::BuildWhenLoaded(int sceneItem)
 {
-    if (IsReady() || !DataMgr_IsLoadDataBank(BOOTSCREEN_BANK))
+    if (IsReady() || m_BankFailed)
+        return;
+    const int banks = Screen_WaitBanks(sceneItem == kLogoScene ? "logo" : "rating", {BOOTSCREEN_BANK});
+    m_BankFailed = banks == SCREEN_BANKS_FAILED;
+    if (banks != SCREEN_BANKS_IN)
         return;
     BootSprite_Build(&m_Player, &m_pScene, &m_pCrops, &m_pTexture, sceneItem, kCropsItem,
                      BootScreen_TextureByLanguage(), BootScreen_AnimBankByRatio());
@@ -57,10 +62,10 @@ void CSpriteScreen::BuildWhenLoaded(int sceneItem)
 
 void CSpriteScreen::Main()
 {
-    if (!IsReady() || g_CPauseMgr.GetLevel() != 0)
+    if (!(IsReady() || m_BankFailed) || g_CPauseMgr.GetLevel() != 0)
         return;
     // Once over, the next mode is asked for every frame until the change kills us.
-    if (m_Player.GetFrame() >= float(m_Player.GetEndFrame()))
+    if (m_BankFailed || m_Player.GetFrame() >= float(m_Player.GetEndFrame()))
         ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
 }
 
@@ -68,9 +73,12 @@ void CSpriteScreen::Draw()
 {
     if (!IsReady())
         return;
-    // The animation moves on in the draw pass, so it runs exactly as often as it shows.
-    m_Player.NextFrameSkip(1.0f);
-    m_Player.CalcScene(false);
+    // The animation moves on in the draw pass, so it runs exactly as often as it shows;
+    // paused, it is shown standing.
+    if (g_CPauseMgr.GetLevel() == 0) {
+        m_Player.NextFrameSkip(1.0f);
+        m_Player.CalcScene(false);
+    }
     BootSprite_Draw(&m_Player);
 }
 

@@ -29,6 +29,8 @@ public:
     CellSprite::CScene* m_pScene;
     CCsTextureCrops* m_pCrops;
     HyTexture* m_pTexture; // the bank's
+    // Bank 67 will not come: the screen ends as at its animation's end.
+    int m_BankFailed;
 
 protected:
     // The subclasses' Pre: builds the sprite from `sceneItem` once the bank is in.

@@ -129,9 +129,13 @@ void CTitle::Draw()
 {
     if (!IsReady())
         return;
+    // Paused, the sprites are shown standing.
+    const bool paused = g_CPauseMgr.GetLevel() != 0;
     for (CCsPlayer* player : {&m_PlayerB, &m_PlayerA}) {
-        player->NextFrameSkip(1.0f);
-        player->CalcScene(false);
+        if (!paused) {
+            player->NextFrameSkip(1.0f);
+            player->CalcScene(false);
+        }
         BootSprite_Draw(player);
     }
 }

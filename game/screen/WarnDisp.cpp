@@ -8,6 +8,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/screen/BootSprite.h"
+#include "game/screen/ScreenCommon.h"
 #include "platform/PlSystem.h"
 
 #include <new>
@@ -26,7 +27,8 @@ constexpr int kTextureItem = 16;
 CWarnDisp::CWarnDisp(MlTask* parent) : CWarnDisp(parent, true) {}
 
 CWarnDisp::CWarnDisp(MlTask* parent, bool marker)
-    : MlTask(parent), m_Timer(0.0f), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr)
+    : MlTask(parent), m_Timer(0.0f), m_pScene(nullptr), m_pCrops(nullptr), m_pTexture(nullptr),
+      m_BankFailed(0)
 {
     if (g_pJobMgr)
         g_pJobMgr->ReqEntryDataBank(BOOTSCREEN_BANK, 0, unsigned(DataMgr_GetDataBankBind(BOOTSCREEN_BANK)));
@@ -45,7 +47,11 @@ int CWarnDisp::AnimBank() const { return BootScreen_AnimBankByRatio(); }
 
 void CWarnDisp::Pre()
 {
-    if (IsReady() || !DataMgr_IsLoadDataBank(BOOTSCREEN_BANK))
+    if (IsReady() || m_BankFailed)
+        return;
+    const int banks = Screen_WaitBanks("warning", {BOOTSCREEN_BANK});
+    m_BankFailed = banks == SCREEN_BANKS_FAILED;
+    if (banks != SCREEN_BANKS_IN)
         return;
     BootSprite_Build(&m_Player, &m_pScene, &m_pCrops, &m_pTexture, SceneItem(), CropsItem(), TextureItem(),
                      AnimBank());
@@ -54,7 +60,11 @@ void CWarnDisp::Pre()
 
 void CWarnDisp::Main()
 {
-    if (!IsReady() || g_CPauseMgr.GetLevel() != 0)
+    if (g_CPauseMgr.GetLevel() != 0)
+        return;
+    if (m_BankFailed)
+        ModeCtrl_SetNextMode(ModeCtrl_WalkNextMode(GetMainMode()));
+    if (!IsReady())
         return;
     m_Player.NextFrameSkip(1.0f);
     m_Player.CalcScene(false);

@@ -30,6 +30,9 @@ public:
     CellSprite::CScene* m_pScene;
     CCsTextureCrops* m_pCrops;
     HyTexture* m_pTexture; // the bank's
+    // Bank 67 will not come: the warning ends as if its time had run out (the I/O
+    // error screen, which never ends, stays, showing nothing).
+    int m_BankFailed;
 
 protected:
     // The I/O error screen's way in: the same screen without the warning's marker.

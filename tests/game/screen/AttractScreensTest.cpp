@@ -39,6 +39,7 @@
 #include "game/player/PlayerMgr.h"
 #include "game/screen/Advertise.h"
 #include "game/screen/Demo.h"
+#include "game/screen/SpriteScreen.h"
 #include "game/screen/Title.h"
 #include "game/screen/Tutorial.h"
 #include "game/screen/TutorialRecording.h"
@@ -52,6 +53,7 @@
 #include "system/varn/iz_arcadeserver.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/AdxStream.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/effect/EffectKit.h"
@@ -133,6 +135,19 @@ protected:
         banks.Steps();
     }
 
+    // The advertise script's end, and only that, ends the mode: the title is asked for
+    // in the frame that sees it.
+    void EndsWithTheScript()
+    {
+        EXPECT_FALSE(ctrl->m_ReqChange);
+        Advertise_Finish_flag = 1;
+        Frame();
+        EXPECT_TRUE(ctrl->m_ReqChange);
+        EXPECT_EQ(MAINMODE_TITLE, ctrl->m_NextMode);
+        Leave();
+        EXPECT_EQ(nullptr, g_pAdvertise);
+        Advertise_Finish_flag = 0;
+    }
     // The sound manager reopened over music and voice archives that hold one stream
     // each (music file `music`, voice file `voice`): every other file is not a stream,
     // so a start of any other file ends in an error instead of playing.
@@ -216,6 +231,61 @@ TEST_F(AttractScreensTest, TitleCountsFromItsBanksThenAsksOnceAndFreezes)
     EXPECT_EQ(ML_TASK_FLAG_ALL_OFF, title->GetFlags() & ML_TASK_FLAG_ALL_OFF);
 }
 
+// A pause holds the title, the logo and the advertise screen where they are: no time,
+// no sprite frame, no id countdown, no next mode, though they still draw; all goes on
+// once it is over.
+TEST_F(AttractScreensTest, APauseHoldsTheAttractScreensWhereTheyStand)
+{
+    auto pause = [](uint16_t level) { g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = level; };
+    for (int mode : {MAINMODE_TITLE, MAINMODE_LOGO, MAINMODE_ADVER}) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        PlRemoveFile(MODECTRL_WARNING_MARKER);
+        PlRemoveFile(MODECTRL_LOGO_MARKER);
+        Enter(mode);
+        MlTask* screen = ctrl->m_pModeTask;
+        banks.Load(67);
+        banks.Steps();
+        Frame();
+        CCsPlayer* sprite = nullptr;
+        float* time = nullptr;
+        if (mode == MAINMODE_TITLE) {
+            sprite = &static_cast<CTitle*>(screen)->m_PlayerA;
+            time = &static_cast<CTitle*>(screen)->m_Timer;
+        } else if (mode == MAINMODE_LOGO) {
+            sprite = &static_cast<CLogoScreen*>(screen)->m_Player;
+        } else {
+            ASSERT_EQ(1, g_pAdvertise->ShowSerialID());
+            time = &g_pAdvertise->m_IdTime;
+            Advertise_Finish_flag = 1;
+        }
+        ASSERT_TRUE(mode == MAINMODE_ADVER || Ready(screen));
+        pause(1);
+        const float frame = sprite ? sprite->GetFrame() : 0.0f;
+        const float held = time ? *time : 0.0f;
+        for (int i = 0; i < 300; ++i)
+            Frame();
+        if (sprite) {
+            EXPECT_EQ(frame, sprite->GetFrame());
+        }
+        if (time) {
+            EXPECT_EQ(held, *time);
+        }
+        EXPECT_FALSE(ctrl->m_ReqChange);
+        EXPECT_EQ(mode, GetMainMode()) << "no next mode was asked for";
+        pause(0);
+        Frame();
+        if (sprite) {
+            EXPECT_NE(frame, sprite->GetFrame());
+        }
+        if (time) {
+            EXPECT_NE(held, *time);
+        }
+        EXPECT_NE(0, FramesUntilRequest(1000));
+        Advertise_Finish_flag = 0;
+        Leave();
+    }
+}
+
 TEST_F(AttractScreensTest, TitleLeadsByRegionAndPicksItsBankByRatioAndFreesItsBanks)
 {
     struct {
@@ -288,15 +358,7 @@ TEST_F(AttractScreensTest, AdvertiseEndsWithItsScriptAndKeepsTheLanguageVariable
         EXPECT_EQ(0, Advertise_Finish_flag);
         Frame();
         EXPECT_EQ(k.language, pEvtMgr->GetVar(4));
-        EXPECT_FALSE(ctrl->m_ReqChange);
-        // The script's end, and only that, ends the mode.
-        Advertise_Finish_flag = 1;
-        Frame();
-        EXPECT_TRUE(ctrl->m_ReqChange);
-        EXPECT_EQ(MAINMODE_TITLE, ctrl->m_NextMode);
-        Leave();
-        EXPECT_EQ(nullptr, g_pAdvertise);
-        Advertise_Finish_flag = 0;
+        EndsWithTheScript();
     }
 }
 
@@ -333,6 +395,35 @@ TEST_F(AttractScreensTest, AdvertiseShowsTheIdsOnlyOnceBank67IsInCountingInTheDr
     }
     EXPECT_EQ(120, drawn);
     Leave();
+}
+
+// Bank 67 missing or damaged: a show request is lost with a line naming the bank, and
+// the script's end still ends the mode.
+TEST_F(AttractScreensTest, AdvertiseWithoutItsGlyphsShowsNothingAndStillEnds)
+{
+    IzErrorCapture printed;
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        if (missing)
+            banks.Remove(67);
+        else
+            banks.WriteDamaged(67, {LogoSprites()});
+        Enter(MAINMODE_ADVER);
+        CAdvertise* adv = g_pAdvertise;
+        ASSERT_NE(nullptr, adv);
+        banks.Load(67);
+        banks.Steps();
+        ASSERT_EQ(1, DataMgr_IsLoadFailed(67));
+        printed.Take();
+        Advertise_ShowSerialID();
+        EXPECT_EQ(0.0f, adv->m_IdTime);
+        EXPECT_EQ(nullptr, adv->m_pScene);
+        const std::string lines = printed.Take();
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, "advertise: data bank 67 did not load")) << lines;
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, "did not load")) << "once: " << lines;
+        Frame();
+        EndsWithTheScript();
+    }
 }
 
 TEST_F(AttractScreensTest, AdvertiseGlyphBanksByRatioAndCharacter)

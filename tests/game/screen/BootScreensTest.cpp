@@ -23,6 +23,7 @@
 #include "system/varn/iz_arcadeserver.h"
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/screen/ModeScreenRig.h"
 #include "tools/contentkit/CkLogo.h"
@@ -277,6 +278,69 @@ TEST_F(BootScreensTest, BootSequenceByRegionAndMarkers)
         Frame();
         Frame();
     }
+}
+
+TEST_F(BootScreensTest, ABankThatWillNotComeEndsTheScreenAsItsTimeWould)
+{
+    struct {
+        int mode;
+        int next; // 0: the screen never leaves its mode
+        int ownTime; // frames the screen lasts with its bank
+        const char* log;
+    } cases[] = {
+        {MAINMODE_WARNING, MAINMODE_LOGO, 302, "warning: data bank 67 did not load"},
+        {MAINMODE_LOGO, MAINMODE_ADVER, 31, "logo: data bank 67 did not load"},
+        {MAINMODE_RATING_AD, MAINMODE_TUTORIAL, 31, "rating: data bank 67 did not load"},
+        {MAINMODE_RATING_GO, MAINMODE_RANKING, 31, "rating: data bank 67 did not load"},
+        {MAINMODE_JVS_ERR, 0, 0, "data bank 67 did not load"},
+    };
+    IzErrorCapture printed;
+    for (bool missing : {true, false}) {
+        for (const auto& k : cases) {
+            SCOPED_TRACE(testing::Message() << "mode " << k.mode << (missing ? " missing" : " damaged"));
+            PlRemoveFile(MODECTRL_WARNING_MARKER);
+            PlRemoveFile(MODECTRL_LOGO_MARKER);
+            if (missing)
+                banks.Remove(CK_LOGO_BANK);
+            else
+                banks.WriteDamaged(CK_LOGO_BANK, {LogoSprites()});
+            Enter(k.mode);
+            MlTask* screen = ctrl->m_pModeTask;
+            printed.Take();
+            // On its way the bank is waited for as ever.
+            Frame();
+            EXPECT_FALSE(ctrl->m_ReqChange);
+            banks.Steps();
+            ASSERT_EQ(1, DataMgr_IsLoadFailed(CK_LOGO_BANK));
+            if (k.next) {
+                EXPECT_EQ(1, FramesUntilRequest(k.ownTime));
+                EXPECT_EQ(k.next, ctrl->m_NextMode);
+                // Asked again every frame, as after its time, until the change comes.
+                for (int i = 0; i < 3; ++i) {
+                    ctrl->m_ReqChange = 0;
+                    tasks->ExecPre();
+                    tasks->ExecMain();
+                    EXPECT_EQ(1, ctrl->m_ReqChange);
+                }
+            } else {
+                EXPECT_EQ(0, FramesUntilRequest(400));
+            }
+            EXPECT_FALSE(Ready(screen)) << "nothing to show";
+            const std::string lines = printed.Take();
+            EXPECT_EQ(1, IzErrorCapture::Count(lines, k.log)) << lines;
+            EXPECT_EQ(1, IzErrorCapture::Count(lines, "data bank 67 did not load")) << "once: " << lines;
+            ctrl->SetNextMode(MAINMODE_ADVER);
+            while (ctrl->m_ReqChange)
+                Frame();
+            banks.Steps();
+        }
+    }
+    // An intact file again: the next screen waits for it and shows it.
+    banks.Write(CK_LOGO_BANK, {LogoSprites()});
+    Enter(MAINMODE_LOGO);
+    banks.Steps();
+    EXPECT_EQ(31, FramesUntilRequest(2000));
+    EXPECT_TRUE(Ready(ctrl->m_pModeTask));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,43 +88,70 @@ protected:
         const CkSheetPlace at = CkSheetPlaceOf(d, false);
         Gun(0, GunX(at.x), GunY(at.y), frames % (kAimFrames + kPressFrames) >= kAimFrames);
     }
+    // Player 0's game: rank 0 in stages 0 to 4, the last stage's counters rank it 0 too,
+    // and a total above every row. Its last stage's counters.
+    ResultCounters WinTheLastStage()
+    {
+        SetStoredRanks(0, {0, 0, 0, 0, 0, 6, 6});
+        ResultCounters c;
+        c.shots = 100;
+        c.hits = 70;
+        c.chain = {0, 0, 0, 1};
+        c.score = 9000000;
+        SetCounters(0, kLastStage, c);
+        SetHeld(0, 0, 0);
+        return c;
+    }
+    // The last stage's FINISH tells the game manager the stage is clear; then frames
+    // (`each` after every one) until the game asks for its next mode. The game
+    // manager's phases on the way.
+    std::vector<int> ClearTheLastStage(const std::function<void()>& each)
+    {
+        game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
+        std::vector<int> phases = {game->m_Phase};
+        for (int i = 0; i < 5000 && !ModeCtrl->IsModeRequest(); ++i) {
+            Step();
+            if (game->m_Phase != phases.back())
+                phases.push_back(game->m_Phase);
+            each();
+        }
+        return phases;
+    }
+    // The ranking record's requested write done: the top row of each of its two copies
+    // in the backup memory, each kept under a good CRC.
+    std::vector<tagRANKDATA> KeptTopRows()
+    {
+        board.AdvanceMilli(10);
+        ConfigMgr_ExecServer();
+        std::vector<tagRANKDATA> rows;
+        for (int k = 0; k < 2; ++k) {
+            UserRankData kept{};
+            EXPECT_TRUE(KeptRecord(Copy(k), &kept)) << "copy " << k;
+            rows.push_back(kept.row[0]);
+        }
+        return rows;
+    }
+    // (A screen's message comes after the manager's step: the entry phases show.)
+    const std::vector<int> walked = {GMMGR_PHASE_STAGE_CLEAR_INIT, GMMGR_PHASE_ENDING,
+                                     GMMGR_PHASE_PLRANK_INIT,      GMMGR_PHASE_PLRANK,
+                                     GMMGR_PHASE_GAMEOVER_INIT,    GMMGR_PHASE_GAMEOVER};
 };
 
 TEST_F(EndingFlowTest, TheLastClearEndsWithTheRunsRowOnTheRankingBoard)
 {
-    // Player 0's game: rank 0 in stages 0 to 4, the last stage's counters rank it 0 too,
-    // and a total above every row.
-    SetStoredRanks(0, {0, 0, 0, 0, 0, 6, 6});
-    ResultCounters c;
-    c.shots = 100;
-    c.hits = 70;
-    c.chain = {0, 0, 0, 1};
-    c.score = 9000000;
-    SetCounters(0, kLastStage, c);
-    SetHeld(0, 0, 0);
-
-    // The last stage's FINISH tells the game manager the stage is clear.
+    const ResultCounters c = WinTheLastStage();
     ASSERT_EQ(GMMGR_PHASE_PLAY, game->m_Phase);
-    game->NotifyMessage(GMMGR_MSG_STAGE_CLEAR);
-    std::vector<int> phases = {game->m_Phase};
     bool ending = false, ranking = false, gameOver = false;
     int entryFrames = 0;
-    for (int i = 0; i < 5000 && !ModeCtrl->IsModeRequest(); ++i) {
-        Step();
-        if (game->m_Phase != phases.back())
-            phases.push_back(game->m_Phase);
+    const std::vector<int> phases = ClearTheLastStage([&] {
         ending = ending || Screen<CEndingScreen>();
         gameOver = gameOver || Screen<CTinyGameOver>() || Screen<CGameOver>();
         CPlRankingScreen* screen = Screen<CPlRankingScreen>();
         ranking = ranking || screen;
         if (screen && screen->m_pNameEntry)
             AimAtName(entryFrames++);
-    }
+    });
     EXPECT_TRUE(ending && ranking && gameOver);
-    // (A screen's message comes after the manager's step: the entry phases show.)
-    const std::vector<int> walked = {GMMGR_PHASE_STAGE_CLEAR_INIT, GMMGR_PHASE_ENDING,
-                                     GMMGR_PHASE_PLRANK_INIT,      GMMGR_PHASE_PLRANK,
-                                     GMMGR_PHASE_GAMEOVER_INIT,    GMMGR_PHASE_GAMEOVER};
     EXPECT_EQ(walked, phases);
     EXPECT_TRUE(g_iEndingPattern == 2 || g_iEndingPattern == 3) << "the ending of the two best grades";
     ASSERT_EQ(1, ModeCtrl->IsModeRequest());
@@ -135,16 +163,11 @@ TEST_F(EndingFlowTest, TheLastClearEndsWithTheRunsRowOnTheRankingBoard)
     EXPECT_EQ(c.score, row.score);
     EXPECT_EQ(-999, row.endMark);
     EXPECT_EQ(0, row.grade);
-    board.AdvanceMilli(10);
-    ConfigMgr_ExecServer();
-    for (int k = 0; k < 2; ++k) {
-        SCOPED_TRACE(k);
-        UserRankData kept{};
-        ASSERT_TRUE(KeptRecord(Copy(k), &kept));
-        EXPECT_EQ(kName[0], kept.row[0].name[0]);
-        EXPECT_EQ(kName[1], kept.row[0].name[1]);
-        EXPECT_EQ(kName[2], kept.row[0].name[2]);
-        EXPECT_EQ(c.score, kept.row[0].score);
+    for (const tagRANKDATA& top : KeptTopRows()) {
+        EXPECT_EQ(kName[0], top.name[0]);
+        EXPECT_EQ(kName[1], top.name[1]);
+        EXPECT_EQ(kName[2], top.name[2]);
+        EXPECT_EQ(c.score, top.score);
     }
 
     // The mode asked for: the board, with his row on top.
@@ -156,6 +179,29 @@ TEST_F(EndingFlowTest, TheLastClearEndsWithTheRunsRowOnTheRankingBoard)
               (std::array<int, 3>{top->m_Code[0], top->m_Code[1], top->m_Code[2]}));
     shown->Kill();
     Tick();
+}
+
+// The same won game with playerranking.bnk damaged: no ranking screen to see and no
+// name to enter, yet the game goes on to its game over and asks for the next attract
+// mode, and the run's row is kept in both copies of the ranking record.
+TEST_F(EndingFlowTest, ADamagedPlayerRankingBankStillEndsTheGameWithItsRowKept)
+{
+    frame.data.WriteDamaged(CK_PLRANKING_BANK, {RankingKitBank68()});
+    const ResultCounters c = WinTheLastStage();
+    bool gameOver = false;
+    const std::vector<int> phases =
+        ClearTheLastStage([&] { gameOver = gameOver || Screen<CTinyGameOver>() || Screen<CGameOver>(); });
+    EXPECT_TRUE(gameOver);
+    EXPECT_EQ(1, DataMgr_IsLoadFailed(CK_PLRANKING_BANK));
+    EXPECT_EQ(walked, phases);
+    ASSERT_EQ(1, ModeCtrl->IsModeRequest());
+    EXPECT_EQ(MAINMODE_RANKING, ModeCtrl->m_NextMode);
+
+    for (const tagRANKDATA& top : KeptTopRows()) {
+        EXPECT_EQ(c.score, top.score);
+        EXPECT_EQ(g_iNameEntry_Default[0], top.name[0]) << "the name a row takes before its entry";
+        EXPECT_EQ(0, top.grade);
+    }
 }
 
 } // namespace

@@ -81,6 +81,23 @@ TEST_F(EndingScreenTest, AScriptThatEndsAtOnceEndsTheScreenInItsFirstFrame)
     EXPECT_TRUE(HeardEndingDone());
 }
 
+TEST_F(EndingScreenTest, WhilePausedTheFinishWaitsForThePauseToEnd)
+{
+    WithEvents();
+    screen = New_Ending(frame.ModeTask());
+    ASSERT_NE(nullptr, screen);
+    Ending_Finish_flag = 1;
+    frame.SetPause(2);
+    for (int i = 0; i < 10; ++i)
+        Tick();
+    EXPECT_NE(nullptr, screen);
+    EXPECT_FALSE(HeardEndingDone());
+    frame.SetPause(0);
+    Tick();
+    EXPECT_EQ(nullptr, screen);
+    EXPECT_TRUE(HeardEndingDone());
+}
+
 TEST_F(EndingScreenTest, WithoutAnEventManagerTheScreenWaits)
 {
     EXPECT_EQ(nullptr, New_Ending(nullptr));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "audio/ArAdxPort.h"
 #include "audio/ArSystem.h"
@@ -15,6 +16,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/screen/GameOverKit.h"
 
 namespace {
@@ -300,6 +302,67 @@ TEST_F(GameOverScreenTest, The2DScreenClosesAt540AndEndsAfter600)
     Tick();
     EXPECT_EQ(nullptr, screen);
     EXPECT_TRUE(HeardGameOverDone());
+}
+
+// A bank the screen waits for whose file is missing or damaged: the screen logs it
+// once and ends as after its 600 units, message 7 with the resident banks back and job
+// flag 0 set, well within its own time.
+class GameOverWithoutBankTest : public GameOverScreenTest {
+protected:
+    struct Case {
+        int bank;
+        bool missing;
+    };
+    void EndsAtOnce(bool tiny, const std::vector<Case>& cases)
+    {
+        IzErrorCapture printed;
+        for (const Case& k : cases) {
+            SCOPED_TRACE(testing::Message() << "bank " << k.bank << (k.missing ? " missing" : " damaged"));
+            if (k.missing)
+                frame.data.Remove(k.bank);
+            else
+                frame.data.WriteDamaged(k.bank, {GameOverSpriteItems()});
+            ModeCtrl->m_ReqChange = 0;
+            g_pJobMgr->SetFlag(0, 0);
+            printed.Take();
+            screen = New_GameOver(frame.ModeTask());
+            ASSERT_EQ(tiny, dynamic_cast<CTinyGameOver*>(screen) != nullptr);
+            Tick();
+            EXPECT_NE(nullptr, screen) << "waits while the bank is on its way";
+            Load();
+            int frames = 0;
+            while (screen && frames < 600) {
+                Tick();
+                ++frames;
+            }
+            EXPECT_EQ(1, frames);
+            EXPECT_EQ(nullptr, screen);
+            EXPECT_TRUE(HeardGameOverDone());
+            EXPECT_EQ(1, g_pJobMgr->GetFlag()) << "the resident banks were asked back";
+            const std::string lines = printed.Take();
+            const std::string line = "game over: data bank " + std::to_string(k.bank) + " did not load";
+            EXPECT_EQ(1, IzErrorCapture::Count(lines, line)) << lines;
+            EXPECT_EQ(1, IzErrorCapture::Count(lines, "did not load")) << "once: " << lines;
+            Load();
+            frame.data.Write(GAMEOVER_BANK, {GameOverSpriteItems()});
+            frame.data.Write(GAMEOVER_FIGURE_A_BANK,
+                             CkBankLists(GameOverFigureBank(GAMEOVER_FIGURE_A_BANK), GAMEOVER_FIGURE_A_BANK));
+        }
+    }
+};
+
+TEST_F(GameOverWithoutBankTest, TheSceneEndsAsAfterItsTime)
+{
+    Joined(1);
+    EndsAtOnce(false, {{GAMEOVER_BANK, false}, {GAMEOVER_FIGURE_A_BANK, true}, {GAMEOVER_CAMERA_BANK, true}});
+}
+
+TEST_F(GameOverWithoutBankTest, The2DScreenEndsAsAfterItsTime)
+{
+    Joined(1);
+    pPlayerMgr->m_pPlayer[0]->m_State = PLSTATE_CHARAINIT;
+    Frames(2);
+    EndsAtOnce(true, {{GAMEOVER_BANK, true}, {GAMEOVER_BANK, false}});
 }
 
 } // namespace

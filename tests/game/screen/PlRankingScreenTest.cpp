@@ -17,6 +17,7 @@
 #include "platform/PlAdx.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/screen/RankingKit.h"
 #include "tools/contentkit/CkAfs.h"
 
@@ -266,7 +267,7 @@ TEST_F(PlRankingScreenTest, EachPlayerTaskAnswersItsMessages)
     while (screen->m_State == 2)
         Tick();
     ASSERT_EQ(3, screen->m_State);
-    for (CResultMeter* m : p0->m_pMeter) {
+    for (CPlRankingMeter* m : p0->m_pMeter) {
         ASSERT_NE(nullptr, m);
         EXPECT_EQ(&RESULTMETER_RANKING, m->m_pStyle);
         EXPECT_EQ(0, m->m_Fading);
@@ -275,7 +276,7 @@ TEST_F(PlRankingScreenTest, EachPlayerTaskAnswersItsMessages)
     EXPECT_FLOAT_EQ(float(screen->m_Info[0].totalScore), p0->m_pMeter[2]->m_Target);
     while (screen->m_State == 3)
         Tick();
-    for (CResultMeter* m : p0->m_pMeter)
+    for (CPlRankingMeter* m : p0->m_pMeter)
         EXPECT_EQ(1, m->m_Fading) << "message 1 on leaving state 3";
     EXPECT_EQ(18, p0->m_Panel.GetAnimBankNo());
     while (screen->m_State == 4)
@@ -383,6 +384,49 @@ TEST_F(PlRankingScreenTest, NothingRunsBeforeBank68OrWhilePaused)
     EXPECT_EQ(st, screen->m_StateTimer);
     EXPECT_EQ(2, screen->m_State);
     frame.SetPause(0);
+}
+
+// Bank 68 missing or damaged: nothing to show and no name to enter, so the screen ends
+// at once as after its last state, with the rows the evaluation placed still written.
+TEST_F(PlRankingScreenTest, WithoutBank68ItEndsAtOnceAndTheRowsAreStillWritten)
+{
+    struct {
+        bool missing;
+        bool ranked;
+    } cases[] = {{true, true}, {false, true}, {false, false}};
+    IzErrorCapture printed;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << (k.missing ? "missing" : "damaged") << (k.ranked ? " ranked" : ""));
+        if (k.missing)
+            frame.data.Remove(CK_PLRANKING_BANK);
+        else
+            frame.data.WriteDamaged(CK_PLRANKING_BANK, {RankingKitBank68()});
+        ConfigMgr_ClearUserBackupData();
+        pConfigMgr->m_Write[CConfigMgr::REC_RANK].request = 0;
+        game->m_Phase = GMMGR_PHASE_PLRANK;
+        Play(1);
+        Graded(0, 0, k.ranked, k.ranked ? 9000000 : 10);
+        printed.Take();
+        Open();
+        ASSERT_EQ(k.ranked ? 0 : -1, screen->m_Info[0].rankPos);
+        std::map<int, float> entered;
+        const int from = frameNo;
+        RunToEnd(1200, &entered);
+        EXPECT_EQ(1, frameNo - from) << "gone in its first frame";
+        EXPECT_FALSE(InTree(screen));
+        screen = nullptr;
+        EXPECT_TRUE(entered.empty()) << "no state ran";
+        EXPECT_EQ(GMMGR_PHASE_GAMEOVER_INIT, game->m_Phase) << "message 11 reached the game manager";
+        EXPECT_EQ(k.ranked ? 1 : 0, pConfigMgr->m_Write[CConfigMgr::REC_RANK].request);
+        if (k.ranked) {
+            const tagRANKDATA& row = ConfigMgr_GetRankDataPtr()[0];
+            EXPECT_EQ(9000000, row.score);
+            EXPECT_EQ(g_iNameEntry_Default[0], row.name[0]) << "the name a row takes before its entry";
+        }
+        const std::string lines = printed.Take();
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, "player ranking: data bank 68 did not load")) << lines;
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, "did not load")) << "once: " << lines;
+    }
 }
 
 } // namespace

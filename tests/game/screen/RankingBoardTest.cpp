@@ -14,6 +14,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "system/IzFileServer.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/screen/RankingKit.h"
 
 namespace {
@@ -182,6 +183,55 @@ TEST_F(RankingBoardTest, AfterSixHundredItAsksForTheNextModeEveryFrame)
     ModeCtrl->m_ReqChange = 0;
     Tick();
     EXPECT_EQ(1, ModeCtrl->m_ReqChange) << "asked again until the change comes";
+}
+
+// A waited bank whose file is missing or damaged: the board logs it once and asks for
+// the mode after RANKING, as after its 600 frames, and again each frame.
+TEST_F(RankingBoardTest, ABankThatWillNotComeEndsTheBoardAsItsTimeWould)
+{
+    frame.SetMode(MAINMODE_RANKING);
+    PlRemoveFile("/var/tmp/warning");
+    PlRemoveFile("/var/tmp/mwlogo");
+    struct {
+        int bank;
+        bool missing;
+        std::vector<CkItem> items;
+    } cases[] = {
+        {70, true, {}},
+        {70, false, RankingKitBank70()},
+        {1, false, {}},
+        {126, true, {}},
+    };
+    IzErrorCapture printed;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "bank " << k.bank << (k.missing ? " missing" : " damaged"));
+        WriteBoardBanks();
+        if (k.missing)
+            frame.data.Remove(k.bank);
+        else
+            frame.data.WriteDamaged(k.bank, {k.items});
+        printed.Take();
+        ModeCtrl->m_ReqChange = 0;
+        Open();
+        int frames = 0;
+        while (!ModeCtrl->m_ReqChange && frames < 601) {
+            Tick();
+            ++frames;
+        }
+        EXPECT_EQ(1, frames);
+        EXPECT_EQ(1, DataMgr_IsLoadFailed(k.bank));
+        EXPECT_EQ(MAINMODE_ADVER, ModeCtrl->m_NextMode);
+        EXPECT_FALSE(ranking->IsReady());
+        ModeCtrl->m_ReqChange = 0;
+        Ticks(2);
+        EXPECT_EQ(1, ModeCtrl->m_ReqChange) << "asked again until the change comes";
+        const std::string lines = printed.Take();
+        const std::string line = "ranking: data bank " + std::to_string(k.bank) + " did not load";
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, line)) << lines;
+        EXPECT_EQ(1, IzErrorCapture::Count(lines, "did not load")) << "once: " << lines;
+        ranking->Kill();
+        Tick();
+    }
 }
 
 TEST_F(RankingBoardTest, PauseHoldsEveryTimer)

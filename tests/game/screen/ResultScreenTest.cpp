@@ -531,6 +531,36 @@ TEST_F(ResultScreenTest, WithoutJobsItEndsJustAfterNineHundred)
     EXPECT_EQ((std::vector<std::string>{"free 71"}), QueuedJobs());
 }
 
+// Bank 71 missing or damaged: the screen waits for the job queue, not for the bank, so
+// it runs its time without sprites and the game goes on to the next stage as ever.
+TEST_F(ResultScreenTest, WithoutItsBankItRunsItsTimeWithoutSpritesAndTheGameGoesOn)
+{
+    for (bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        if (missing)
+            frame.data.Remove(CK_RESULT_BANK);
+        else
+            frame.data.WriteDamaged(CK_RESULT_BANK, {ResultSpriteItems()});
+        game->m_Phase = GMMGR_PHASE_RESULT;
+        Play(1);
+        SetStage(2);
+        Ranked(0, 1);
+        Open();
+        autoJobs = true;
+        int frames = 0;
+        while (screen && frames < 1000) {
+            Tick();
+            ++frames;
+        }
+        EXPECT_EQ(nullptr, screen);
+        EXPECT_EQ(1, DataMgr_IsLoadFailed(CK_RESULT_BANK));
+        EXPECT_EQ(902, frames) << "its own 900 units, from the frame it builds";
+        EXPECT_EQ(3, game->m_Stage) << "the next stage";
+        autoJobs = false;
+        Load();
+    }
+}
+
 TEST_F(ResultScreenTest, KilledEarlyItPutsTheExtraRunsBack)
 {
     Play(1);

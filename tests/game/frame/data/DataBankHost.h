@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,17 @@ public:
     {
         dir.Write(std::string(DataBankTypeTable[bank].name) + ".bnk", bytes);
     }
+
+    // Bank `bank`'s file as the kit writes it, cut at half its length: a load opens it
+    // and refuses it.
+    void WriteDamaged(int bank, const std::vector<std::vector<CkItem>>& lists)
+    {
+        const std::string bytes = CkWriteBank(lists);
+        ASSERT_FALSE(bytes.empty());
+        WriteBytes(bank, bytes.substr(0, bytes.size() / 2));
+    }
+    // Bank `bank` with no file at all.
+    void Remove(int bank) { std::remove((dir / (std::string(DataBankTypeTable[bank].name) + ".bnk")).c_str()); }
 
     void Load(int bank) { g_pJobMgr->ReqEntryDataBank(bank, 0, unsigned(DataMgr_GetDataBankBind(bank))); }
 
