@@ -207,7 +207,11 @@ CkCreditPlace NarrowPlace(const Meaning& m, int scene)
 
 } // namespace
 
-std::string CkCreditLabel(int file, int scene, int bank) { return CellLabel(file, CellOf(MeaningOf(scene, bank))); }
+std::string CkCreditLabel(int file, int scene, int bank) { return CellLabel(file, CkCreditCropId(scene, bank)); }
+
+int CkCreditCells() { return kCells; }
+
+int CkCreditCropId(int scene, int bank) { return CellOf(MeaningOf(scene, bank)); }
 
 CkCreditPlace CkCreditPlaceOf(int scene, int bank)
 {
@@ -236,7 +240,7 @@ Dblk::Scene CkCreditScene(int scene)
     face.width = SceneWidth(scene);
     face.height = kCellHeight;
     for (int n = 0; n < CK_SCENE_BANKS; ++n) {
-        face.patterns[size_t(n)].second = uint16_t(CellOf(MeaningOf(scene, n)));
+        face.patterns[size_t(n)].second = uint16_t(CkCreditCropId(scene, n));
         const CkCreditPlace place = CkCreditPlaceOf(scene, n);
         Dblk::Motion& m = s.banks[size_t(n)].motions[0];
         m.x.keys.push_back({2, place.x, 0});

@@ -41,6 +41,11 @@ struct CkCreditPlace {
 };
 CkCreditPlace CkCreditPlaceOf(int scene, int bank);
 
+// The crop table's crops (one per cell of the atlas) and the crop bank `bank` of scene
+// `scene` shows.
+int CkCreditCells();
+int CkCreditCropId(int scene, int bank);
+
 CkPicture CkCreditAtlas(int file);
 Dblk::Scene CkCreditScene(int scene);
 Dblk::TexCrops CkCreditCrops();
