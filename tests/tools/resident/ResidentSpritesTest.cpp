@@ -26,6 +26,16 @@
 
 namespace {
 
+// The first quad a player draws for animation bank `bank` at its frame 0.
+const CellSprite::TDRAWQUEUE* FirstQuad(CellSprite::CSpritePlayer& player, int bank)
+{
+    player.SetAnimBankNo(bank);
+    player.SetFrame(0);
+    player.InitializeScene();
+    player.CalcScene(true);
+    return player.GetDrawQueue(0);
+}
+
 struct SpriteCase {
     int bank, file, scenes, pairs;
 };
@@ -72,11 +82,7 @@ TEST_P(ResidentSprites, ScenesCropsAndAtlasesReadBack)
         ASSERT_EQ(1, player.GetQueueCount());
         for (int k : {0, 7, 61, 95}) {
             EXPECT_EQ(CK_SCENE_FRAMES, scene.GetAnimBank(k)->GetEndFrame());
-            player.SetAnimBankNo(k);
-            player.SetFrame(0);
-            player.InitializeScene();
-            player.CalcScene(true);
-            const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+            const CellSprite::TDRAWQUEUE* q = FirstQuad(player, k);
             ASSERT_NE(nullptr, q);
             const CkCellRect r = CkCellArea(atlas, uint32_t(k));
             EXPECT_EQ(0, q->texture) << "bank " << k;
@@ -130,11 +136,7 @@ TEST_P(CreditBankFile, ScenesShowTheirOwnCellsAtTheirPlaces)
         player.SetTexCrops(&crops);
         for (int k = 0; k < CK_SCENE_BANKS; ++k) {
             SCOPED_TRACE("scene " + std::to_string(s) + " bank " + std::to_string(k));
-            player.SetAnimBankNo(k);
-            player.SetFrame(0);
-            player.InitializeScene();
-            player.CalcScene(true);
-            const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+            const CellSprite::TDRAWQUEUE* q = FirstQuad(player, k);
             ASSERT_NE(nullptr, q);
             const CkCreditPlace place = CkCreditPlaceOf(s, k);
             EXPECT_FLOAT_EQ(place.x, q->corners[0].x);
