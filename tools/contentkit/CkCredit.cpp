@@ -106,7 +106,7 @@ int CellOf(const Meaning& m)
 }
 
 constexpr int kCellHeight = 16;
-constexpr int kPromptWidth = 208, kPanelWidth = 96, kGlyphWidth = 12, kOtherWidth = 64;
+constexpr int kPromptWidth = 176, kPanelWidth = 96, kGlyphWidth = 12, kOtherWidth = 64;
 
 // A scene's face width: every cell it shows is cut that wide.
 int SceneWidth(int scene)
@@ -147,9 +147,9 @@ std::string CellLabel(int file, int cell)
         return glyph < 10 ? std::string(1, char('0' + glyph)) : glyph == kBlankGlyph ? std::string() : "/";
     }
     if (cell >= kFirstContinueCostCell)
-        return bank + "1 " + std::to_string(cell - kFirstContinueCostCell + kFirstCost) + " CREDITS TO CONTINUE";
+        return bank + "1 CONTINUE " + std::to_string(cell - kFirstContinueCostCell + kFirstCost) + " CREDITS";
     if (cell >= kFirstStartCostCell)
-        return bank + "2 " + std::to_string(cell - kFirstStartCostCell + kFirstCost) + " CREDITS TO START";
+        return bank + "2 START " + std::to_string(cell - kFirstStartCostCell + kFirstCost) + " CREDITS";
     switch (cell) {
     case kPanel:
         return bank + "0 CREDIT";
@@ -187,7 +187,7 @@ CkCellRect CropArea(int cell)
 
 // Player 0's panel at the top left with the credit text right of it and the prompt
 // under both; player 1's panel and prompt at the top right. The HUD keeps clear of
-// that strip.
+// that strip (a boss's gauges start at x 184).
 CkCreditPlace NarrowPlace(const Meaning& m, int scene)
 {
     const bool right = m.player == 1;
@@ -201,7 +201,7 @@ CkCreditPlace NarrowPlace(const Meaning& m, int scene)
     case kOther:
         return {0, 0, SceneWidth(scene), kCellHeight};
     default:
-        return {right ? 424.0f : 8.0f, 28, kPromptWidth, kCellHeight};
+        return {right ? 456.0f : 8.0f, 28, kPromptWidth, kCellHeight};
     }
 }
 

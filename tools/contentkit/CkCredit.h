@@ -11,8 +11,8 @@
 //   9        free play, "<file>/9 FREE PLAY", in the credit text's place
 //   10, 11,  the prompt under the panel: "<file>/10 INSERT COIN" (no credit),
 //   14       "<file>/11 ADD COIN" (part of a start paid), "<file>/14 PRESS START"
-//   2, 1     in the prompt's place, the cost of a start ("<file>/2 3 CREDITS TO START")
-//            and of a continue ("<file>/1 3 CREDITS TO CONTINUE"), by bank
+//   2, 1     in the prompt's place, the cost of a start ("<file>/2 START 3 CREDITS")
+//            and of a continue ("<file>/1 CONTINUE 3 CREDITS"), by bank
 // Every other bank of a scene shows "<file>/<scene>" at the origin. So a newcomer reads
 // the credits and what a coin or a start does, and a frame read back still names the
 // bank and scene of every cell.

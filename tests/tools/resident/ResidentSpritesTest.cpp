@@ -154,7 +154,7 @@ TEST_P(CreditBankFile, ScenesShowTheirOwnCellsAtTheirPlaces)
         rects.insert(rect);
     EXPECT_EQ(cellOf.size(), rects.size());
     for (const char* said : {"/0 CREDIT", "/10 INSERT COIN", "/11 ADD COIN", "/14 PRESS START", "/9 FREE PLAY",
-                             "/2 2 CREDITS TO START", "/1 3 CREDITS TO CONTINUE"})
+                             "/2 START 2 CREDITS", "/1 CONTINUE 3 CREDITS"})
         EXPECT_EQ(1u, cellOf.count(std::to_string(file) + said)) << said;
     for (const char* glyph : {"0", "7", "/", ""})
         EXPECT_EQ(1u, cellOf.count(glyph)) << glyph;
@@ -213,7 +213,18 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
             return Box{p.x - 7 * 13.0f, p.y, p.x - 13.0f + w, p.y + h};
         return Box{p.x, p.y, p.x + w, p.y + h};
     };
-    const Box credit{0, 0, w + 8, h + 8};
+    // Where the credit display (bank 62) shows its panels, credit text and prompts in
+    // this layout: its groups' banks 0 to 4, the glyphs' 28 to 39, the costs' 24 to 35.
+    std::vector<Box> credit;
+    for (int scene = 0; scene < CK_CREDIT_SCENES; ++scene)
+        for (int bank : {0, 1, 2, 3, 4, 24, 28, 35, 39}) {
+            const bool glyphs = scene >= 3 && scene <= 8, costs = scene == 1 || scene == 2;
+            if ((bank >= 24) != (glyphs || costs) || (costs && bank > 35) || scene == 12 || scene == 13)
+                continue;
+            const CkCreditPlace c = CkCreditPlaceOf(scene, bank);
+            credit.push_back(Box{c.x, c.y, c.x + float(c.width), c.y + float(c.height)});
+        }
+    ASSERT_GT(credit.size(), 20u);
     for (const CkSpritePlace& p : CK_HUD_PLACES) {
         SCOPED_TRACE("item " + std::to_string(p.item));
         const CellSprite::TPOINTF at = corner(p.item);
@@ -221,7 +232,8 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         EXPECT_FLOAT_EQ(p.y, at.y);
         const Box b = box(p);
         EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 640 && b.bottom <= 480);
-        EXPECT_FALSE(overlap(b, credit));
+        for (const Box& c : credit)
+            EXPECT_FALSE(overlap(b, c)) << "and the credit display at " << c.left << ", " << c.top;
         for (const CkSpritePlace& q : CK_HUD_PLACES) {
             if (&q != &p) {
                 EXPECT_FALSE(overlap(b, box(q))) << "and item " << q.item;

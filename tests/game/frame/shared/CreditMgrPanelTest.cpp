@@ -437,7 +437,7 @@ TEST_F(CreditPanelSays, ACoinAndAStartTellANewcomerWhatHappens)
         Step();
         said.insert(Prompt());
     }
-    EXPECT_EQ((std::set<std::string>{"62/11 ADD COIN", "62/2 2 CREDITS TO START"}), said);
+    EXPECT_EQ((std::set<std::string>{"62/11 ADD COIN", "62/2 START 2 CREDITS"}), said);
 
     Coins(1);
     for (int i = 0; i < 2 * int(CREDITMGR_BLINK_PERIOD) && Prompt() != "62/14 PRESS START"; ++i)
