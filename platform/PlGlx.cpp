@@ -1,5 +1,8 @@
 #include "platform/PlGlx.h"
 
+#include <sched.h>
+#include <cstdlib>
+
 namespace {
 
 GLXFBConfig ChooseConfig(Display* display, int depthBits)
@@ -18,8 +21,20 @@ GLXFBConfig ChooseConfig(Display* display, int depthBits)
 
 } // namespace
 
+void PlGlxChooseRenderer()
+{
+    if (getenv("LP_NUM_THREADS"))
+        return;
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0 && CPU_COUNT(&cores) > 1)
+        return;
+    setenv("LP_NUM_THREADS", "1", 0);
+}
+
 int PlGlxCreateWindowContext(Display* display, int screen, XVisualInfo** visual, GLXContext* context)
 {
+    PlGlxChooseRenderer();
     *visual = nullptr;
     *context = nullptr;
     int errorBase, eventBase;

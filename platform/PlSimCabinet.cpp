@@ -3,6 +3,7 @@
 #include "platform/PlSimJvs.h"
 
 #include <X11/Xlib.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -42,6 +43,8 @@ struct Desk {
     std::atomic<bool> active{false};
     Display* display = nullptr;
     Window window = 0;
+    Window mark = 0;       // the aim mark's window over the attached one, once made
+    Cursor cross = 0;
     KeyCode keys[kKeyCount] = {};
     bool coinDown[2] = {};
     bool switchDown = false;
@@ -71,6 +74,19 @@ int DeskErrorHandler(Display*, XErrorEvent*)
     return 0;
 }
 
+// Runs the desk's requests and waits for their answers; false when one failed.
+template <class Requests> bool Guarded(Desk& d, Requests requests)
+{
+    d.xError = false;
+    g_erroredDesk = &d;
+    XErrorHandler previous = XSetErrorHandler(DeskErrorHandler);
+    requests();
+    XSync(d.display, False);
+    XSetErrorHandler(previous);
+    g_erroredDesk = nullptr;
+    return !d.xError;
+}
+
 // The lamps and gun motors of board 0's general-output byte and the gun the pointer
 // drives, after the program's own title; set only when it changes.
 void ShowOutputs(Desk& d)
@@ -89,6 +105,34 @@ void ShowOutputs(Desk& d)
     d.shown = text;
 }
 
+// The game hides the pointer over its window, as a cabinet shows no pointer; at the
+// desk a cross marks where the pointer's gun aims. It is the cursor of an input-only
+// window of the desk's own over the game's window: nothing is drawn into the game's
+// picture, and the pointer's events pass through to the game's window below. Made at
+// the first reading that finds the window known to the server.
+void ShowAimMark(Desk& d)
+{
+    if (d.mark || d.window == DefaultRootWindow(d.display))
+        return;
+    if (!d.cross)
+        d.cross = XCreateFontCursor(d.display, XC_crosshair);
+    XSetWindowAttributes attr{};
+    attr.cursor = d.cross;
+    // Larger than any screen, so it covers the window whatever size it takes later.
+    constexpr unsigned kCover = 16384;
+    d.mark = XCreateWindow(d.display, d.window, 0, 0, kCover, kCover, 0, 0, InputOnly, CopyFromParent, CWCursor,
+                           &attr);
+    XMapWindow(d.display, d.mark);
+}
+
+// The mark goes with a window that went; a mark still there is taken away.
+void HideAimMark(Desk& d)
+{
+    if (d.mark && d.display)
+        Guarded(d, [&] { XDestroyWindow(d.display, d.mark); });
+    d.mark = 0;
+}
+
 bool KeyDown(const char keymap[32], KeyCode code)
 {
     return code != 0 && (keymap[code / 8] & (1 << (code % 8))) != 0;
@@ -97,10 +141,12 @@ bool KeyDown(const char keymap[32], KeyCode code)
 void CloseLocked(Desk& d)
 {
     d.active = false;
+    HideAimMark(d);
     if (d.display)
         XCloseDisplay(d.display);
     d.display = nullptr;
     d.window = 0;
+    d.cross = 0;
 }
 
 // Reads pointer and keys; false when the window cannot be read.
@@ -111,19 +157,22 @@ bool ReadDesk(Desk& d, PlSimJvsDeskInput& in)
     unsigned int mask = 0, width = 0, height = 0, border = 0, depth = 0;
     char keymap[32] = {};
 
-    d.xError = false;
-    g_erroredDesk = &d;
-    XErrorHandler previous = XSetErrorHandler(DeskErrorHandler);
-    bool onScreen = XQueryPointer(d.display, d.window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
-    int gx = 0, gy = 0;
-    Status geometry = XGetGeometry(d.display, d.window, &root, &gx, &gy, &width, &height, &border, &depth);
-    XQueryKeymap(d.display, keymap);
-    ShowOutputs(d);
-    XSync(d.display, False);
-    XSetErrorHandler(previous);
-    g_erroredDesk = nullptr;
-    if (d.xError || !geometry)
+    bool onScreen = false;
+    Status geometry = 0;
+    const bool answered = Guarded(d, [&] {
+        onScreen = XQueryPointer(d.display, d.window, &root, &child, &rootX, &rootY, &x, &y, &mask) != 0;
+        int gx = 0, gy = 0;
+        geometry = XGetGeometry(d.display, d.window, &root, &gx, &gy, &width, &height, &border, &depth);
+        XQueryKeymap(d.display, keymap);
+        ShowOutputs(d);
+        if (geometry)
+            ShowAimMark(d);
+    });
+    if (!answered || !geometry) {
+        // The window went (or is not there yet): a mark made with it went with it.
+        d.mark = 0;
         return false;
+    }
 
     const bool switchDown = KeyDown(keymap, d.keys[kKeySwitchGun]);
     if (d.primed && switchDown && !d.switchDown)
@@ -212,6 +261,7 @@ bool PlSimCabinetAttachWindow(unsigned long xwindow)
         for (int k = 0; k < kKeyCount; ++k)
             d.keys[k] = XKeysymToKeycode(d.display, kKeySyms[k]);
     }
+    HideAimMark(d);
     d.window = xwindow ? Window(xwindow) : DefaultRootWindow(d.display);
     d.title.clear();
     d.shown.clear();
@@ -225,14 +275,9 @@ bool PlSimCabinetAttachWindow(unsigned long xwindow)
     char* name = nullptr;
     if (xwindow) {
         // A window the server does not know (yet) has no title to keep.
-        d.xError = false;
-        g_erroredDesk = &d;
-        XErrorHandler previous = XSetErrorHandler(DeskErrorHandler);
-        const Status fetched = XFetchName(d.display, d.window, &name);
-        XSync(d.display, False);
-        XSetErrorHandler(previous);
-        g_erroredDesk = nullptr;
-        if (fetched && name && !d.xError)
+        Status fetched = 0;
+        const bool answered = Guarded(d, [&] { fetched = XFetchName(d.display, d.window, &name); });
+        if (fetched && name && answered)
             d.title = name;
         if (name)
             XFree(name);

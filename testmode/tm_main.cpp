@@ -1,5 +1,6 @@
 // The operator's test program: starts the managers, opens the game-mode screen the
 // DIP switches choose and runs the GAME TEST MODE tree until EXIT.
+#include "platform/PlGlx.h"
 #include "platform/PlSimCabinet.h"
 #include "platform/PlSystem.h"
 #include "system/IzError.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
     IzTimerInitialize(nullptr);
     IzTimerClear();
 
+    PlGlxChooseRenderer();
     glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);
     glutInitWindowSize(static_cast<int>(mode.width), static_cast<int>(mode.height));

@@ -9,8 +9,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xfixes.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cmath>
 #include <string>
@@ -310,6 +312,80 @@ TEST_F(Desk, StaysOffWithoutDisplayOrWhenTurnedOff)
     ASSERT_TRUE(PlSimCabinetAttachWindow(0));
     WarpRoot(0, 0);
     EXPECT_EQ(PlSimCabinetGunValue(0, DisplayWidth(dpy_, DefaultScreen(dpy_))), Poll().analog[0]);
+}
+
+// The pointer's image as the screen shows it: opaque texels by row, with the hot spot.
+struct PointerImage {
+    int width = 0, height = 0, hotX = 0, hotY = 0;
+    std::vector<bool> ink;
+    bool At(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && ink[size_t(y * width + x)]; }
+    int Inked() const { return int(std::count(ink.begin(), ink.end(), true)); }
+};
+
+PointerImage ShownPointer(Display* d)
+{
+    PointerImage p;
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    if (!image)
+        return p;
+    p.width = image->width;
+    p.height = image->height;
+    p.hotX = image->xhot;
+    p.hotY = image->yhot;
+    for (int i = 0; i < p.width * p.height; ++i)
+        p.ink.push_back((image->pixels[i] >> 24 & 0xFF) >= 0x80);
+    XFree(image);
+    return p;
+}
+
+// A cross: ink on the hot spot's row and column a few texels out on every side, none
+// in the corners between its arms.
+bool IsCross(const PointerImage& p)
+{
+    constexpr int kArm = 4;
+    if (!p.At(p.hotX - kArm, p.hotY) || !p.At(p.hotX + kArm, p.hotY) || !p.At(p.hotX, p.hotY - kArm) ||
+        !p.At(p.hotX, p.hotY + kArm))
+        return false;
+    for (int dx : {-kArm, kArm})
+        for (int dy : {-kArm, kArm})
+            if (p.At(p.hotX + dx, p.hotY + dy))
+                return false;
+    return true;
+}
+
+// The game hides the pointer over its window; the desk shows a cross there, under
+// which the pointer's gun aims, and nowhere else. The game's window still gets the
+// pointer's events through it.
+TEST_F(Desk, ACrossMarksTheAimOverTheWindowOnly)
+{
+    int event = 0, error = 0;
+    ASSERT_TRUE(XFixesQueryExtension(dpy_, &event, &error));
+    static const char zero = 0;
+    Pixmap bitmap = XCreateBitmapFromData(dpy_, win_, &zero, 1, 1);
+    XColor black{};
+    Cursor blank = XCreatePixmapCursor(dpy_, bitmap, bitmap, &black, &black, 0, 0);
+    XFreePixmap(dpy_, bitmap);
+    XDefineCursor(dpy_, win_, blank);
+    XSelectInput(dpy_, win_, ButtonPressMask | ButtonReleaseMask);
+    Warp(kWidth / 2, kHeight / 2);
+    Poll();
+    Warp(kWidth / 3, kHeight / 3);
+    const PointerImage over = ShownPointer(dpy_);
+    EXPECT_TRUE(IsCross(over)) << over.width << " x " << over.height << ", " << over.Inked() << " texels inked";
+    Received(ButtonPress);
+    Button(1, true);
+    Button(1, false);
+    EXPECT_EQ(1, Received(ButtonPress)) << "the click passes through the mark to the game's window";
+
+    WarpRoot(kLeft + kWidth + 20, kTop + 10);
+    EXPECT_FALSE(IsCross(ShownPointer(dpy_))) << "off the window, the desktop's own pointer";
+
+    // Without the desk the game's own hidden pointer again.
+    PlSimCabinetDetach();
+    Warp(kWidth / 3, kHeight / 3);
+    EXPECT_EQ(0, ShownPointer(dpy_).Inked());
+    XUndefineCursor(dpy_, win_);
+    XFreeCursor(dpy_, blank);
 }
 
 // F3 hands the pointer, trigger and button to the other gun, which keeps its aim when

@@ -8,6 +8,8 @@
 #include "platform/PlSimBoard.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
+#include "tests/fixtures/OneCore.h"
+#include "tests/fixtures/ProgramStarted.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
 #include "tests/testmode/tm_managers.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -124,6 +127,29 @@ TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
 
 // A second program on a state folder that another one holds says who holds it and
 // leaves without touching the folder.
+// Started as the boot script starts it on a machine that gives it one core, with no
+// renderer setting of the user's: the renderer still draws on a thread of its own (on
+// the calling thread llvmpipe's textured drawing faults under qemu-i386), and the
+// operator's walk runs its frames to EXIT.
+TEST(TestModeProgram, RunsItsFramesOnOneCore)
+{
+    TempDir dir;
+    std::vector<std::string> argv;
+    if (std::string(TM_EMULATOR).size())
+        argv.push_back(TM_EMULATOR);
+    argv.push_back(TM_PROGRAM);
+    std::unique_ptr<Started> program;
+    {
+        PinnedToOneCore pin;
+        ASSERT_TRUE(pin.pinned());
+        program = std::make_unique<Started>(dir, argv, Script(), "", false, kRasterThreadsUnset);
+    }
+    ASSERT_TRUE(program->WaitFor("Enter main loop\n")) << program->Out();
+    EXPECT_EQ(1, RendererDrawingThreads(program->pid())) << "one drawing thread on one core";
+    EXPECT_EQ(0, program->Wait()) << program->Out();
+    EXPECT_EQ(1, program->Count("MODECTRL::OnRender MD_EXIT\n")) << program->Out();
+}
+
 TEST(TestModeProgram, SecondProgramOnAHeldStateFolderExits)
 {
     TempDir dir;

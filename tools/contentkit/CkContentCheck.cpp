@@ -50,6 +50,7 @@
 #include "tools/contentkit/CkStage5Boss.h"
 #include "tools/contentkit/CkStageRooms.h"
 #include "tools/contentkit/CkStageSprites.h"
+#include "tools/contentkit/CkCredit.h"
 #include "tools/contentkit/CkResult.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 #include "tools/contentkit/CkTutorialRecording.h"
@@ -484,14 +485,16 @@ void CheckScene(int bank, IzChunk* item, const char* path, int index, std::vecto
         }
 }
 
-// A sheet's crop table holds a crop for each of its cells, every other table the
-// template's 96.
+bool IsCreditBank(int bank) { return bank == CK_CREDIT_BANK || bank == CK_CREDIT_TWIN_BANK; }
+
+// A sheet's crop table holds a crop for each of its cells, the credit display's one for
+// each of its, every other table the template's 96.
 void CheckCrops(int bank, IzChunk* item, const char* path, int index, std::vector<std::string>* problems)
 {
     CellSprite::CTexCrops crops(Data(item), item->dataSize);
     const CellSprite::CCropList* list = crops.GetCropList(0);
     const CkSpriteSheetDesc* sheet = SheetOf(bank);
-    const int count = sheet ? CkSpriteCells(*sheet) : CK_SCENE_BANKS;
+    const int count = sheet ? CkSpriteCells(*sheet) : IsCreditBank(bank) ? CkCreditCells() : CK_SCENE_BANKS;
     for (int k = 0; k < count; ++k)
         if (!list || !list->GetCropFromID(k)) {
             problems->push_back(CkLine("%s: item %d: no crop %d", path, index, k));
@@ -773,6 +776,17 @@ const LabelledSprites kResultSprites = {
     [](int) { return CK_RESULT_CROPS_ITEM; },
     [](int s) { return s == CK_RESULT_DIGIT_SCENE ? CK_RESULT_BLANK_PATTERN + 1 : CK_SCENE_BANKS; },
     CkResultCropId,
+};
+
+// Bank 62 (and its twin 31): fifteen scenes over one crop table, each bank showing the
+// cell of what it stands for.
+const LabelledSprites kCreditSprites = {
+    CK_CREDIT_TEXTURE_ITEM + 1,
+    [](int i) { return i < CK_CREDIT_SCENES ? "HCSC" : i == CK_CREDIT_CROPS_ITEM ? "HCSA" : "HTEX"; },
+    CK_CREDIT_SCENES,
+    [](int) { return CK_CREDIT_CROPS_ITEM; },
+    [](int) { return CK_SCENE_BANKS; },
+    CkCreditCropId,
 };
 
 // Bank 65: the game-over text and the route map, each a scene over its own crop
@@ -1153,6 +1167,8 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
         CheckLabelledSprites(kLogoSprites, items, path, problems);
     if (bank == CK_RESULT_BANK)
         CheckLabelledSprites(kResultSprites, items, path, problems);
+    if (IsCreditBank(bank))
+        CheckLabelledSprites(kCreditSprites, items, path, problems);
     if (bank == CK_GAMEOVER_BANK)
         CheckLabelledSprites(kGameOverSprites, items, path, problems);
     if (bank == 60 && int(items.size()) > CK_GAMEOVER_FIRST_CAMERA + 2)

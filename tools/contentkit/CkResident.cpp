@@ -73,8 +73,6 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
     return b;
 }
 
-CkBank CkCreditBank() { return CkSpriteBank(62, 15, 1, {31}); }
-
 const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     // Player 0, then player 1: life, grenades, gun state at the bottom corners; the
     // score digits above them; damage screen, pop-ups, reload prompt and continue

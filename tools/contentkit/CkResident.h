@@ -39,9 +39,7 @@ struct CkSpritePlace {
 // layout's origin.
 CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& variants,
                     const std::vector<CkSpritePlace>& places = {});
-// Bank 62, the credit display: scenes 0-14, crops 15, atlas 16; language 1 reads
-// bank 31.
-CkBank CkCreditBank();
+// Bank 62, the credit display, is tools/contentkit/CkCredit.h's.
 
 // Common texture bank 0, the primitive bank 69. Bank 69: its picture (item 0), then
 // one-node boxes as 3D objects 0 to CK_PRIMITIVE_MARKER_OBJECT (items 1 to 6; the

@@ -3,6 +3,7 @@
 // input script, its output read back mode by mode, and its window found and read.
 #pragma once
 
+#include "tests/fixtures/ProgramStarted.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
 #include "tools/contentkit/CkLabel.h"
@@ -26,90 +27,6 @@
 #include <vector>
 
 inline constexpr const char* kTitle = "ZeLL(VARNHOLM)";
-
-// A program started in the background with standard output and error in one file.
-class Started {
-public:
-    // `cwd` empty: the test's own folder. `desk`: no input script, so the pointer and
-    // the keys drive the simulated board, as at the desk. `rasterThreads`: llvmpipe's
-    // worker threads when not the usual two (a long run alone on the machine draws its
-    // frames faster with more).
-    Started(const TempDir& dir, std::vector<std::string> argv, const std::string& script, const std::string& cwd = "",
-            bool desk = false, int rasterThreads = 0)
-        : dir_(dir)
-    {
-        dir.Write("script.txt", script);
-        std::vector<std::string> env = TmProgramEnvironment(dir); // DIP switches 0: 640 x 480
-        if (desk)
-            std::erase_if(env, [](const std::string& v) { return v.rfind("VARN_SIM_SCRIPT=", 0) == 0; });
-        if (rasterThreads > 0) {
-            std::erase_if(env, [](const std::string& v) { return v.rfind("LP_NUM_THREADS=", 0) == 0; });
-            env.push_back("LP_NUM_THREADS=" + std::to_string(rasterThreads));
-        }
-        std::vector<char*> envp = TmSpawnList(env);
-        std::vector<char*> args = TmSpawnList(argv);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        const std::string out = dir / "out.txt";
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (!cwd.empty())
-            posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-        if (posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
-            pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~Started()
-    {
-        if (pid_ > 0 && !ended_) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string Out() const { return dir_.Read("out.txt"); }
-    // Waits until the output holds `text` `count` times; false after the time limit or
-    // when the program ended first.
-    bool WaitFor(const std::string& text, int count = 1, int seconds = 120)
-    {
-        for (int i = 0; i < seconds * 20; ++i) {
-            if (Count(text) >= count)
-                return true;
-            if (Ended())
-                return Count(text) >= count;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-    int Count(const std::string& text) const
-    {
-        const std::string out = Out();
-        int n = 0;
-        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
-            ++n;
-        return n;
-    }
-    bool Ended()
-    {
-        if (!ended_ && waitpid(pid_, &status_, WNOHANG) == pid_)
-            ended_ = true;
-        return ended_;
-    }
-    // The exit status, or -1 when it did not end within the limit or ended by a signal.
-    int Wait(int seconds = 120)
-    {
-        for (int i = 0; i < seconds * 20 && !Ended(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-    }
-    void Signal(int s) const { kill(pid_, s); }
-    pid_t pid() const { return pid_; }
-
-private:
-    const TempDir& dir_;
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool ended_ = false;
-};
 
 inline std::vector<std::string> GameArgv()
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/PlSystem.h"
+#include "tests/fixtures/OneCore.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/program/GameProgramRun.h"
 #include "tools/contentkit/CkAttract.h"
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,6 +75,27 @@ TEST(GameProgram, EndsInOrderOnTheTestSwitch)
     EXPECT_EQ(0, game.Wait()) << game.Out();
     EXPECT_EQ(1, game.Count("=== [9]")) << "ended in the warning screen, after the power-on: " << game.Out();
     ExpectOrderedEnd(game, dir);
+}
+
+// Started on a machine that gives it one core, with no renderer setting of the user's:
+// the renderer still draws on a thread of its own (on the calling thread llvmpipe's
+// textured drawing faults under qemu-i386), and the game powers on into its warning
+// screen and ends there in order on the test switch.
+TEST(GameProgram, RunsItsFramesOnOneCore)
+{
+    TempDir dir;
+    std::unique_ptr<Started> game;
+    {
+        PinnedToOneCore pin;
+        ASSERT_TRUE(pin.pinned());
+        game = std::make_unique<Started>(dir, GameArgv(), TestSwitchAfterPowerOn(), GameFolder(), false,
+                                         kRasterThreadsUnset);
+    }
+    ASSERT_TRUE(game->WaitFor("=== [9]", 1, 600)) << game->Out();
+    EXPECT_EQ(1, RendererDrawingThreads(game->pid())) << "one drawing thread on one core";
+    EXPECT_EQ(0, game->Wait(600)) << game->Out();
+    EXPECT_EQ(1, game->Count("=== [9]")) << game->Out();
+    ExpectOrderedEnd(*game, dir);
 }
 
 TEST(GameProgram, ClosedWindowEndsInOrderWithStatus3)

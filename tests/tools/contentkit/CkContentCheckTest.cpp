@@ -19,6 +19,7 @@
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss1.h"
 #include "tools/contentkit/CkContentCheck.h"
+#include "tools/contentkit/CkCredit.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "tools/contentkit/CkDblk.h"
 #include "tools/contentkit/CkEffect.h"
@@ -307,6 +308,9 @@ std::vector<FaultCase> Faults()
         panelDigits.families[0].faces[0].patterns[size_t(p)].second = uint16_t(CkResultCellOf(10, p - 90));
     std::vector<std::vector<CkItem>> noAtlas = ResultBank();
     noAtlas[0].pop_back();
+    // The credit panel's scene showing the credit text's glyphs.
+    std::vector<std::vector<CkItem>> creditPanelGlyphs = CkCreditBank().lists;
+    creditPanelGlyphs[0][0] = CkSceneItem(Dblk::WriteScene(CkCreditScene(3)).Bytes());
     // Player walks: motion 1 at motion 0's speed; motion 0 turning node 0 under the root.
     std::vector<CkItem> offSpeed = playerBank(13, {12, 13});
     offSpeed[3] = CkItem("HMOT", CkWalkMotionImage(41, 120, CkWalkSpeed(0), NN_MOTION_PLAY_REPEAT));
@@ -443,6 +447,8 @@ std::vector<FaultCase> Faults()
         {"result bank without its atlas", 71, noAtlas, "item 13 is not HTEX"},
         {"result bank: the digits showing the panel's cells", 71, ResultBank(panelDigits),
          "scene 9: pattern 96 does not show crop 1152 of item 12"},
+        {"credit bank: the panel showing the glyphs' cells", CK_CREDIT_BANK, creditPanelGlyphs,
+         "scene 0: pattern 0 does not show crop 0 of item 15"},
         {"collision counts past the end", 110, {{CkItem("HBCL", badCount)}}, "does not read whole (part count)"},
         {"collision cut short", 110, {{CkItem("HBCL", collision.substr(0, collision.size() - 4))}}, "does not read whole"},
         {"collision with bytes over", 110, {{CkItem("HBCL", collision + std::string(4, '\0'))}}, "its counts"},
@@ -524,7 +530,7 @@ TEST(CkContentCheck, EachFaultIsReported)
 TEST(CkContentCheck, ResidentBanksPass)
 {
     std::vector<CkBank> banks = {CkCommonTextureBank(), CkCommonVrBank(), CkCommonBank(),
-                                 CkHudSpriteBank(), CkSpriteBank(62, 15, 1, {}), CkPrimitiveBank(),
+                                 CkHudSpriteBank(), CkCreditBank(), CkPrimitiveBank(),
                                  CkStage01Bank()};
     CkStage01AddItemBoxes(&banks.back()); // as the stage01 manifest does
     for (const CkFigureBankDesc& d : CkResidentFigures())

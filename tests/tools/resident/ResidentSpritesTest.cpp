@@ -8,6 +8,9 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,10 +20,21 @@
 #include "graphics/HyTexture.h"
 #include "nn/SpkDdsImage.h"
 #include "tests/tools/resident/ReadBank.h"
+#include "tools/contentkit/CkCredit.h"
 #include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
+
+// The first quad a player draws for animation bank `bank` at its frame 0.
+const CellSprite::TDRAWQUEUE* FirstQuad(CellSprite::CSpritePlayer& player, int bank)
+{
+    player.SetAnimBankNo(bank);
+    player.SetFrame(0);
+    player.InitializeScene();
+    player.CalcScene(true);
+    return player.GetDrawQueue(0);
+}
 
 struct SpriteCase {
     int bank, file, scenes, pairs;
@@ -68,11 +82,7 @@ TEST_P(ResidentSprites, ScenesCropsAndAtlasesReadBack)
         ASSERT_EQ(1, player.GetQueueCount());
         for (int k : {0, 7, 61, 95}) {
             EXPECT_EQ(CK_SCENE_FRAMES, scene.GetAnimBank(k)->GetEndFrame());
-            player.SetAnimBankNo(k);
-            player.SetFrame(0);
-            player.InitializeScene();
-            player.CalcScene(true);
-            const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+            const CellSprite::TDRAWQUEUE* q = FirstQuad(player, k);
             ASSERT_NE(nullptr, q);
             const CkCellRect r = CkCellArea(atlas, uint32_t(k));
             EXPECT_EQ(0, q->texture) << "bank " << k;
@@ -94,8 +104,63 @@ TEST_P(ResidentSprites, ScenesCropsAndAtlasesReadBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Banks, ResidentSprites,
-                         ::testing::Values(SpriteCase{62, 62, 15, 1}, SpriteCase{62, 31, 15, 1},
-                                           SpriteCase{61, 61, 53, 3}, SpriteCase{61, 30, 53, 3}));
+                         ::testing::Values(SpriteCase{61, 61, 53, 3}, SpriteCase{61, 30, 53, 3}));
+
+// Bank 62 and its language twin as the generator writes them, read from each file:
+// every scene's bank draws the cell of what it stands for, cut as wide as its place,
+// the same cell wherever it stands for the same, and the atlas is the file's own.
+class CreditBankFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(CreditBankFile, ScenesShowTheirOwnCellsAtTheirPlaces)
+{
+    const int file = GetParam();
+    ReadBank read(CkCreditBank(), file);
+    ASSERT_TRUE(read.ok());
+    const std::vector<IzChunk*> items = read.Items();
+    ASSERT_EQ(size_t(CK_CREDIT_TEXTURE_ITEM + 1), items.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        const char* want = int(i) < CK_CREDIT_SCENES ? "HCSC" : int(i) == CK_CREDIT_CROPS_ITEM ? "HCSA" : "HTEX";
+        ASSERT_EQ(want, ItemTag(items[i])) << "item " << i;
+    }
+    const std::vector<SpkDdsImage> images = Images(items[CK_CREDIT_TEXTURE_ITEM]);
+    ASSERT_EQ(1u, images.size());
+    const CkPicture atlas = CkCreditAtlas(file);
+    ExpectPicture(images[0], atlas, "the atlas");
+
+    CellSprite::CTexCrops crops(ItemData(items[CK_CREDIT_CROPS_ITEM]), items[CK_CREDIT_CROPS_ITEM]->dataSize);
+    std::map<std::string, std::array<float, 4>> cellOf; // the texture rectangle each label is cut from
+    for (int s = 0; s < CK_CREDIT_SCENES; ++s) {
+        CellSprite::CScene scene(ItemData(items[size_t(s)]), items[size_t(s)]->dataSize);
+        CellSprite::CSpritePlayer player;
+        player.SetScene(&scene);
+        player.SetTexCrops(&crops);
+        for (int k = 0; k < CK_SCENE_BANKS; ++k) {
+            SCOPED_TRACE("scene " + std::to_string(s) + " bank " + std::to_string(k));
+            const CellSprite::TDRAWQUEUE* q = FirstQuad(player, k);
+            ASSERT_NE(nullptr, q);
+            const CkCreditPlace place = CkCreditPlaceOf(s, k);
+            EXPECT_FLOAT_EQ(place.x, q->corners[0].x);
+            EXPECT_FLOAT_EQ(place.y, q->corners[0].y);
+            EXPECT_NEAR(float(place.width), (q->rect.right - q->rect.left) * float(atlas.width), 1e-3f);
+            const std::array<float, 4> rect = {q->rect.left, q->rect.top, q->rect.right, q->rect.bottom};
+            const std::string label = CkCreditLabel(file, s, k);
+            const auto [at, added] = cellOf.emplace(label, rect);
+            EXPECT_TRUE(at->second == rect) << "\"" << label << "\" is one cell";
+        }
+    }
+    // The cells tell apart what they stand for.
+    std::set<std::array<float, 4>> rects;
+    for (const auto& [label, rect] : cellOf)
+        rects.insert(rect);
+    EXPECT_EQ(cellOf.size(), rects.size());
+    for (const char* said : {"/0 CREDIT", "/10 INSERT COIN", "/11 ADD COIN", "/14 PRESS START", "/9 FREE PLAY",
+                             "/2 START 2 CREDITS", "/1 CONTINUE 3 CREDITS"})
+        EXPECT_EQ(1u, cellOf.count(std::to_string(file) + said)) << said;
+    for (const char* glyph : {"0", "7", "/", ""})
+        EXPECT_EQ(1u, cellOf.count(glyph)) << glyph;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CreditBankFile, ::testing::Values(CK_CREDIT_BANK, CK_CREDIT_TWIN_BANK));
 
 // Bank 61 as the generator writes it: each screen element's scene puts its cell at
 // its own place, the others at the origin; the places lie inside the smallest layout,
@@ -148,7 +213,18 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
             return Box{p.x - 7 * 13.0f, p.y, p.x - 13.0f + w, p.y + h};
         return Box{p.x, p.y, p.x + w, p.y + h};
     };
-    const Box credit{0, 0, w + 8, h + 8};
+    // Where the credit display (bank 62) shows its panels, credit text and prompts in
+    // this layout: its groups' banks 0 to 4, the glyphs' 28 to 39, the costs' 24 to 35.
+    std::vector<Box> credit;
+    for (int scene = 0; scene < CK_CREDIT_SCENES; ++scene)
+        for (int bank : {0, 1, 2, 3, 4, 24, 28, 35, 39}) {
+            const bool glyphs = scene >= 3 && scene <= 8, costs = scene == 1 || scene == 2;
+            if ((bank >= 24) != (glyphs || costs) || (costs && bank > 35) || scene == 12 || scene == 13)
+                continue;
+            const CkCreditPlace c = CkCreditPlaceOf(scene, bank);
+            credit.push_back(Box{c.x, c.y, c.x + float(c.width), c.y + float(c.height)});
+        }
+    ASSERT_GT(credit.size(), 20u);
     for (const CkSpritePlace& p : CK_HUD_PLACES) {
         SCOPED_TRACE("item " + std::to_string(p.item));
         const CellSprite::TPOINTF at = corner(p.item);
@@ -156,7 +232,8 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         EXPECT_FLOAT_EQ(p.y, at.y);
         const Box b = box(p);
         EXPECT_TRUE(b.left >= 0 && b.top >= 0 && b.right <= 640 && b.bottom <= 480);
-        EXPECT_FALSE(overlap(b, credit));
+        for (const Box& c : credit)
+            EXPECT_FALSE(overlap(b, c)) << "and the credit display at " << c.left << ", " << c.top;
         for (const CkSpritePlace& q : CK_HUD_PLACES) {
             if (&q != &p) {
                 EXPECT_FALSE(overlap(b, box(q))) << "and item " << q.item;

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
+#include "tools/contentkit/CkCredit.h"
 #include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkResident.h"
 #include "tools/contentkit/CkSceneTemplate.h"
 
 namespace {
@@ -368,13 +369,12 @@ TEST_F(CreditPanelFromContent, EveryScenePlaysTheBanksCellsFromItsCropTableAndAt
         EXPECT_EQ(CK_SCENE_BANKS, scenes[i]->GetAnimBankCount()) << "scene " << i;
     }
 
-    // Shown, the panel's player draws the atlas cell of the animation it plays.
+    // Shown, each player's panel stands at its own place and reads as the panel.
     host.mode = 6;
     Configure(1, 0, 1, 1);
     for (int i = 0; i < 3; ++i)
         Step();
     ASSERT_EQ(2, mgr->m_DisplayMode);
-    const CkPictureLayout atlas = CkAtlasLayout();
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p);
         const CCsPlayer& panel = mgr->m_Group[CREDITMGR_GROUP_PANEL][p];
@@ -382,12 +382,68 @@ TEST_F(CreditPanelFromContent, EveryScenePlaysTheBanksCellsFromItsCropTableAndAt
         ASSERT_NE(nullptr, q);
         EXPECT_EQ(1, q->used);
         EXPECT_EQ(0, q->texture);
-        const CkCellRect r = CkCellArea(atlas, uint32_t(panel.GetAnimBankNo()));
-        EXPECT_FLOAT_EQ(r.left, q->rect.left);
-        EXPECT_FLOAT_EQ(r.top, q->rect.top);
-        EXPECT_FLOAT_EQ(r.right, q->rect.right);
-        EXPECT_FLOAT_EQ(r.bottom, q->rect.bottom);
+        EXPECT_EQ("62/0 CREDIT", CkCreditLabel(CK_CREDIT_BANK, 0, panel.GetAnimBankNo()));
+        const CkCreditPlace place = CkCreditPlaceOf(0, panel.GetAnimBankNo());
+        EXPECT_FLOAT_EQ(place.x, q->corners[0].x);
+        EXPECT_FLOAT_EQ(place.y, q->corners[0].y);
     }
+    EXPECT_NE(mgr->m_Group[CREDITMGR_GROUP_PANEL][0].GetDrawQueue(0)->corners[0].x,
+              mgr->m_Group[CREDITMGR_GROUP_PANEL][1].GetDrawQueue(0)->corners[0].x);
+}
+
+// What the panel says, read off the cells its players play: the prompt of player 0 and
+// the credit text, a blank glyph read as a space.
+class CreditPanelSays : public CreditPanelFromContent {
+protected:
+    std::string Prompt() const
+    {
+        constexpr int kItems[CREDITMGR_GROUP_COUNT] = {2, 1, 10, 11, 14, 0};
+        for (int g = 0; g < CREDITMGR_GROUP_COUNT; ++g)
+            if (mgr->m_PromptSlot[0] == &mgr->m_Group[g][0])
+                return CkCreditLabel(CK_CREDIT_BANK, kItems[g], mgr->m_PromptSlot[0]->GetAnimBankNo());
+        return "(none)";
+    }
+    std::string Credit() const
+    {
+        std::string text;
+        for (int k = 0; k < CREDITMGR_GLYPHS; ++k)
+            if (const CCsPlayer* glyph = mgr->m_DigitSlot[0][k]) {
+                const std::string cell = CkCreditLabel(CK_CREDIT_BANK, 3 + k, glyph->GetAnimBankNo());
+                text += cell.empty() ? " " : cell;
+            }
+        return text;
+    }
+};
+
+// A newcomer at the attract screens with the default start of two credits: the panel
+// asks for a coin, after one for another (and now and then says what a start costs),
+// after two for a start, and the credit text reads as the credit engine's.
+TEST_F(CreditPanelSays, ACoinAndAStartTellANewcomerWhatHappens)
+{
+    host.mode = 6;
+    Configure(0, 0, 2, 1);
+    Step();
+    ASSERT_EQ(1, mgr->m_DisplayMode);
+    EXPECT_EQ("62/10 INSERT COIN", Prompt());
+    EXPECT_EQ(std::string(amCreditGetCreditString(0)).substr(0, CREDITMGR_GLYPHS), Credit());
+
+    Coins(1);
+    EXPECT_EQ("62/11 ADD COIN", Prompt());
+    const std::string one = Credit();
+    EXPECT_EQ(std::string(amCreditGetCreditString(0)).substr(0, CREDITMGR_GLYPHS), one);
+    EXPECT_NE(std::string::npos, one.find('1')) << one;
+    std::set<std::string> said;
+    for (int i = 0; i < 2 * int(CREDITMGR_BLINK_PERIOD); ++i) {
+        Step();
+        said.insert(Prompt());
+    }
+    EXPECT_EQ((std::set<std::string>{"62/11 ADD COIN", "62/2 START 2 CREDITS"}), said);
+
+    Coins(1);
+    for (int i = 0; i < 2 * int(CREDITMGR_BLINK_PERIOD) && Prompt() != "62/14 PRESS START"; ++i)
+        Step();
+    EXPECT_EQ("62/14 PRESS START", Prompt());
+    EXPECT_NE(std::string::npos, Credit().find('2')) << Credit();
 }
 
 } // namespace

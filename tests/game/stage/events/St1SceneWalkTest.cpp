@@ -167,6 +167,7 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
     int dayNightModel = -1; // the day and night prop's model while it stood
     float morphFrame = 0.0f; // the second morph door's last frame
     int maxZako = 0, frames = 0;
+    std::map<int, int> carried; // zako still standing when a scene begins, by scene
     for (; frames < kFrameCap && evt->m_SceneIndex != kBossScene; ++frames) {
         // Every fourth frame drawn: the props that change by light and the morph doors
         // step as they draw.
@@ -191,10 +192,17 @@ TEST_P(St1SceneWalkTest, EachSceneEndsInItsCutAndTheRouteReachesTheBoss)
             Main().var[EVTMGR_VAR_ROUTE] = k.screenAnswer;
             Main().var[2] = 0;
         }
-        if (evt->m_SceneIndex != scenes.back())
+        if (evt->m_SceneIndex != scenes.back()) {
             scenes.push_back(evt->m_SceneIndex);
+            carried[evt->m_SceneIndex] = LiveZako();
+        }
     }
     EXPECT_EQ(k.scenes, scenes);
+    // A hard cut leaves the zako to the scripts: a scene whose fight ran out of time
+    // takes its survivors away before it cuts, so none stands over the next scene's
+    // black screen while its banks load, nor in its room.
+    for (const auto& [scene, zako] : carried)
+        EXPECT_EQ(0, zako) << "zako of the scene before stand in scene " << scene;
     // Each scene after the intro shows its area's room, the intro bank 110's.
     for (int scene : k.scenes) {
         if (scene == kBossScene)
