@@ -440,6 +440,7 @@ struct SEventTables {
 void EvtMgr_InstallTables(const SEventTables* tables);
 
 struct GameStageBankRow;
-// Queues the loads of the row's banks that share a part bit with the mask and are not
-// loaded, then a memory reclaim; the number of loads queued.
+// Queues the loads of the row's banks that share a part bit with the mask and are
+// neither loaded nor failed in their last load, then a memory reclaim; the number of
+// loads queued.
 int EvtMgr_StageBankLoad(const GameStageBankRow& row, int mask);
