@@ -66,8 +66,11 @@ int HyTexture::AllocList(int count)
     const size_t listBytes = nnEstimateTexlistSize(count);
     void* list = IzHeapAlloc(unsigned(listBytes), 0);
     if (m_units == nullptr || list == nullptr) {
-        IzHeapFree(m_units, 0);
-        IzHeapFree(list, 0);
+        // Only what was handed out goes back: the heap reports a null free as illegal.
+        if (m_units != nullptr)
+            IzHeapFree(m_units, 0);
+        if (list != nullptr)
+            IzHeapFree(list, 0);
         m_units = nullptr;
         Fail(3, 32);
         return 0;
@@ -271,7 +274,9 @@ HyTexture::~HyTexture()
         }
         IzHeapFree(m_units, 0);
     }
-    IzHeapFree(m_texList, 0);
+    // A texture whose chunk was refused before its list was made has none to free.
+    if (m_texList != nullptr)
+        IzHeapFree(m_texList, 0);
     Empty();
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1306,6 +1307,13 @@ const ByteSeed kByteSeeds[] = {
     {"rank_rows_fuzz", "zero-rows-copy-damaged", [] {
          return RankRowsSeed({0, 0, 0, 0, 0, 0xFF, 0x10, 0x40}, std::vector<std::array<int32_t, 6>>(10, {0, 0, 0, 0, 0, 0}));
      }},
+    // The name entry's shot columns (a byte of rows, then a byte a shot: bit 7 the
+    // player, bit 6 a time-out, the cell plus one; 28 delete, 29 blank, 30 end).
+    {"name_entry_fuzz", "letters-end", [] { return std::vector<uint8_t>{0x21, 1, 2, 3, 30, 0x84, 0x85, 0x9E}; }},
+    {"name_entry_fuzz", "unwanted-name", [] { return std::vector<uint8_t>{0x05, 1, 19, 19, 30}; }},
+    {"name_entry_fuzz", "edits", [] { return std::vector<uint8_t>{0x0A, 1, 28, 28, 29, 29, 29, 5, 28, 6, 7, 8, 30, 0xC0}; }},
+    {"name_entry_fuzz", "empty-name", [] { return std::vector<uint8_t>{0x31, 30, 0xC0}; }},
+    {"name_entry_fuzz", "outside", [] { return std::vector<uint8_t>{0xFF, 0, 31, 32, 63, 0x80, 0xBF, 0x9E}; }},
     {"mltext_print_fuzz", "codes", [] {
          const std::string text = "\x1D" "A@c3:B@fs48,48C\n@u3042@w0,0 2,1 FF00FF00@t1,1\x82\xA0@@@q";
          return std::vector<uint8_t>(text.begin(), text.end());
@@ -1362,9 +1370,51 @@ static void AddMovieSeeds(const std::string& target, std::vector<FuzzSeed>& out)
     }
 }
 
-// The script assembler's target: the game's stand-in script sources as they are, and
-// one script holding a record of every form of the command table (each argument a
-// value of its kind), written as its listing.
+// One record of every form of the command table, each argument a value of its kind,
+// named by its command (and the form's number when it has several).
+struct EventFormRecord {
+    std::string name;
+    std::vector<int32_t> words;
+};
+static std::vector<EventFormRecord> EventFormRecords() {
+    std::vector<EventFormRecord> out;
+    const auto add = [&](int32_t code, const EventForm& form, const std::string& name) {
+        int top = 63;
+        while ((form.counts >> top & 1) == 0) --top;
+        std::vector<int32_t> words = {code, top};
+        for (int i = 0; i < top; ++i) {
+            const char kind = EventArgKind(form, i);
+            const float f = kind == 'a' ? -0.7853982f : 1.5f + float(i);
+            int32_t w = int32_t(i);
+            switch (kind) {
+            case 'k': w = form.selector; break;
+            case 'o': w = i % 2 != 0 ? kEventKeywordOn : kEventKeywordOff; break;
+            case 'b': w = 291; break;
+            case 'z': w = 297; break;
+            case 'l': w = 268; break;
+            case 's': w = 279; break;
+            case 'd': w = 317; break;
+            case 'r': w = 318; break;
+            case 'f': case 'a': std::memcpy(&w, &f, 4); break;
+            default: break;
+            }
+            words.push_back(w);
+        }
+        out.push_back({name, words});
+    };
+    for (int32_t code = 0; code < kEventCodeCount; ++code) {
+        const EventCommandRow& row = kEventCommands[code];
+        if (row.use != EventCodeUse::Command || code == 0 || code == 3 || code == 59) continue;
+        if (row.forms == nullptr) add(code, row.form, row.name);
+        for (int i = 0; i < row.formCount; ++i) add(code, row.forms[i], std::string(row.name) + "-" + std::to_string(i));
+    }
+    return out;
+}
+
+// The script assembler's target: the game's stand-in script sources as they are, one
+// script holding a record of every form of the command table, and for each form a
+// small script of that record alone (so that the checks of one command are reached
+// without a whole file to read first), written as listings.
 static void AddEventScriptSeeds(const std::string& target, std::vector<FuzzSeed>& out) {
     const char* const name = "event_asm_fuzz";
     if (!target.empty() && target != name) return;
@@ -1382,62 +1432,80 @@ static void AddEventScriptSeeds(const std::string& target, std::vector<FuzzSeed>
     }
     CkEventScript every;
     every.name = "every_form";
-    const auto add = [&](int32_t code, const EventForm& form) {
-        int top = 63;
-        while ((form.counts >> top & 1) == 0) --top;
-        every.words.push_back(code);
-        every.words.push_back(top);
-        for (int i = 0; i < top; ++i) {
-            const char kind = EventArgKind(form, i);
-            const float f = kind == 'a' ? -0.7853982f : 1.5f + float(i);
-            int32_t w = int32_t(i);
-            switch (kind) {
-            case 'k': w = form.selector; break;
-            case 'o': w = i % 2 != 0 ? kEventKeywordOn : kEventKeywordOff; break;
-            case 'b': w = 291; break;
-            case 'z': w = 297; break;
-            case 'l': w = 268; break;
-            case 's': w = 279; break;
-            case 'd': w = 317; break;
-            case 'r': w = 318; break;
-            case 'f': case 'a': std::memcpy(&w, &f, 4); break;
-            default: break;
-            }
-            every.words.push_back(w);
-        }
-    };
     every.labels = {{0, 0}, {1, 0}, {2, 0}};
-    for (int32_t code = 0; code < kEventCodeCount; ++code) {
-        const EventCommandRow& row = kEventCommands[code];
-        if (row.use != EventCodeUse::Command || code == 0 || code == 3 || code == 59) continue;
-        if (row.forms == nullptr) add(code, row.form);
-        for (int i = 0; i < row.formCount; ++i) add(code, row.forms[i]);
+    for (const EventFormRecord& r : EventFormRecords()) {
+        every.words.insert(every.words.end(), r.words.begin(), r.words.end());
+        CkEventScript one;
+        one.name = "one";
+        one.labels = every.labels;
+        one.words = r.words;
+        one.words.insert(one.words.end(), {3, 0});
+        const std::string listing = CkEventListing(one);
+        out.push_back({name, "form-" + r.name, std::vector<uint8_t>(listing.begin(), listing.end())});
     }
     every.words.insert(every.words.end(), {3, 0});
     const std::string listing = CkEventListing(every);
     out.push_back({name, "every-form", std::vector<uint8_t>(listing.begin(), listing.end())});
 }
 
-// The interpreter's target: scripts from source as words behind the two header bytes
-// (frames and step; the record label 2 marks), each passing the script check.
+// The interpreter's target: scripts as words behind the two header bytes (frames and
+// step; the record label 2 marks, whose value also picks the stage), each passing the
+// script check: a few written here, the game's stand-in scene scripts as the build
+// assembles them, and each command form's record alone.
 static void AddEventWordsSeeds(const std::string& target, std::vector<FuzzSeed>& out, std::vector<std::string>& errors) {
     const char* const name = "event_script_fuzz";
     if (!target.empty() && target != name) return;
+    // The rig's scene tables have this many rows (every one the input's script).
+    constexpr int kRows = 16;
+    // Header bytes for a script whose label 2 is at record `label2` of `records`, on
+    // stage `stage`: the second byte picks the record by its remainder and the stage
+    // by its remainder modulo 6.
+    const auto head = [](uint8_t first, size_t label2, size_t records, int stage) {
+        int pick = int(label2);
+        for (int b = 0; b < 256; ++b)
+            if (size_t(b) % records == label2 && b % 6 == stage) {
+                pick = b;
+                break;
+            }
+        return std::vector<uint8_t>{first, uint8_t(pick)};
+    };
+    // A script the rig's check would refuse is a fault of the seeds, except for a form
+    // that stands only inside its block (ELSE, LOOPEND ...), which `optional` lets go.
+    const auto add = [&](const std::string& seed, uint8_t first, int stage, const std::vector<int32_t>& words,
+                         const std::vector<EventLabel>& labels, bool optional = false) {
+        // The rig puts labels 0 and 1 at the first record and label 2 where the script has it.
+        EventLabel rig[3] = {{0, 0}, {1, 0}, {2, 0}};
+        for (const EventLabel& l : labels)
+            if (l.id == 2) rig[2].offset = l.offset;
+        size_t records = 0, label2 = 0;
+        for (size_t at = 0; at + 2 <= words.size(); at += 2 + size_t(words[at + 1]), ++records)
+            if (int32_t(at) == rig[2].offset) label2 = records;
+        const std::vector<CkEventFault> faults = CkCheckEventWords(words.data(), words.size(), rig, 3, kRows);
+        if (!faults.empty()) {
+            if (!optional) errors.push_back(std::string(name) + "/seed-" + seed + ": " + faults[0].message);
+            return;
+        }
+        std::vector<uint8_t> bytes = head(first, label2, records, stage);
+        const uint8_t* w = reinterpret_cast<const uint8_t*>(words.data());
+        bytes.insert(bytes.end(), w, w + words.size() * 4);
+        out.push_back({name, seed, bytes});
+    };
     struct {
         const char* name;
-        uint8_t head[2];
+        uint8_t first;
+        int stage;
         const char* source;
     } scripts[] = {
-        {"advertise", {0x4F, 0}, "label 0\nlabel 1\nlabel 2\nSELECTINIT 4\nWAIT 269, 6, 1\nFINISH\n"},
-        {"flow", {0x1F, 1},
+        {"advertise", 0x4F, 0, "label 0\nlabel 1\nlabel 2\nSELECTINIT 4\nWAIT 269, 6, 1\nFINISH\n"},
+        {"flow", 0x1F, 0,
          "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nSETVAR 0, 5\nIF 270, 0, 5\nSETVAR 1, 1\nELSEIF 270, 0, 4\n"
          "SETVAR 1, 2\nELSE\nSETVAR 1, 3\nENDIF\nLOOP\nIF 270, 2, 3\nSETVAR 3, 1\nELSE\nWAIT 269, 1, 0\n"
          "SETVAR 2, 3\nLOOPEND\nENDIF\nEND\n"},
-        {"waits", {0x2F, 0},
+        {"waits", 0x2F, 0,
          "label 0\nlabel 1\nlabel 2\nSCENEINIT 0\nWAIT 261, 268\nWAIT 262, 1\nWAIT 263, 1\nWAIT 264, 0, 0.5\n"
          "WAIT 265, 0\nWAIT 267, 10, 0.5, 40.0\nWAIT 269, 2, 0\nWAIT 273, 279, 3\nWAIT 273, 280, 3\n"
          "WAIT 274\nWAIT 275\nWAIT 276, 3, 0, 0.5\nWAIT 277, 0\nWAITCAMFRAME -1\nSETVAR 4, 1\nWAIT 270, 4\nEND\n"},
-        {"conditions", {0x0F, 2},
+        {"conditions", 0x0F, 0,
          "label 0\nlabel 1\nSTAGEBANKLOAD 0, 1\nJOBFLUSH\nlabel 2\nSCENEINIT 0\nDECIDEENDINGPATTERN\nIF 316\n"
          "SETVAR 0, 1\nENDIF\nIF 319, 0\nIF 320, 0\nIF 321, 8, 4\nIF 322, 1\nIF 323, 2, 1\nIF 324, 1\n"
          "IF 325\nSETVAR 1, 1\nENDIF\nSETCREDITDISP on\nSETFRAMERATE 5, 20\nSETEXTRASERVEREXEC 0\n"
@@ -1450,10 +1518,23 @@ static void AddEventWordsSeeds(const std::string& target, std::vector<FuzzSeed>&
             errors.push_back(std::string(name) + "/seed-" + s.name + ": " + faults);
             continue;
         }
-        std::vector<uint8_t> bytes(s.head, s.head + 2);
-        const uint8_t* w = reinterpret_cast<const uint8_t*>(script.words.data());
-        bytes.insert(bytes.end(), w, w + script.words.size() * 4);
-        out.push_back({name, s.name, bytes});
+        add(s.name, s.first, s.stage, script.words, script.labels);
+    }
+    // The stand-in scenes, entered at their label 2 on their own stage (the extra
+    // scripts as extra scripts), for the frames the header gives most.
+    std::vector<std::string> readErrors;
+    for (const CkEventSourceFile& file : CkReadEventSourceDir(VARN_EVENT_SCRIPT_DIR, readErrors)) {
+        const std::string stem = std::filesystem::path(file.path).stem().string();
+        const bool extra = stem.rfind("stage", 0) != 0;
+        const int stage = extra ? 0 : std::max(0, std::atoi(stem.c_str() + 5) - 1);
+        for (const CkEventScript& s : file.scripts)
+            add(s.name, uint8_t(extra ? 0x5F : 0x1F), stage, s.words, s.labels);
+    }
+    for (const std::string& e : readErrors) errors.push_back(std::string(name) + ": " + e);
+    for (const EventFormRecord& r : EventFormRecords()) {
+        std::vector<int32_t> words = r.words;
+        words.insert(words.end(), {3, 0});
+        add("form-" + r.name, 0x13, 1, words, {{0, 0}, {1, 0}, {2, 0}}, true);
     }
 }
 

@@ -281,6 +281,16 @@ int CDataManager::DoAJob(const DATABANK_JOB* job)
     return result;
 }
 
+void CDataManager::CountRequests(int bank, int count)
+{
+    if (!BankInRange(bank))
+        return;
+    DATABANKENTRYINFO& e = DataBankEntryInfo[bank];
+    // The count is 8 bits and wraps: 256 requests count as none.
+    const uint32_t refs = ((e.state >> DATABANK_REF_SHIFT) + uint32_t(count)) & 0xFF;
+    e.state = (e.state & ~DATABANK_REF_MASK) | (refs << DATABANK_REF_SHIFT);
+}
+
 int CDataManager::DoAJob_Entry00()
 {
     const int bank = m_JobParam & 0xFFFF;
@@ -289,9 +299,7 @@ int CDataManager::DoAJob_Entry00()
         return 0;
     }
     DATABANKENTRYINFO& e = DataBankEntryInfo[bank];
-    // The count is 8 bits and wraps: 256 requests count as none.
-    const uint32_t refs = ((e.state >> DATABANK_REF_SHIFT) + 1) & 0xFF;
-    e.state = (e.state & ~DATABANK_REF_MASK) | (refs << DATABANK_REF_SHIFT);
+    CountRequests(bank, 1 + ((m_JobParam & DATABANK_JOB_MORE_MASK) >> DATABANK_JOB_MORE_SHIFT));
     if (StateOf(e) != DATABANK_STATE_NONE)
         return 0;
     IzPrint("entry : %s\n", DataBankTypeTable[bank].name);

@@ -79,6 +79,10 @@ struct DATABANK_JOB {
     int32_t param; // bank in bits 0-15; load: bind in bit 30; free: force in bits 28-29
 };
 static_assert(sizeof(DATABANK_JOB) == 8);
+// A load's further requests, made while it was queued, counted in bits 16-23 (8 bits
+// that wrap, as the bank's own count does).
+constexpr int DATABANK_JOB_MORE_SHIFT = 16;
+constexpr int32_t DATABANK_JOB_MORE_MASK = 0xFF << DATABANK_JOB_MORE_SHIFT;
 
 // Load states of a bank (low 3 bits of its state word); bits 3-10 count requests.
 enum {
@@ -158,6 +162,8 @@ public:
 
     // Job step: 0 job over (go on at once), 1 job over, 2 call again.
     int DoAJob(const DATABANK_JOB* job);
+    // Adds `count` requests to the bank's reference count (8 bits, wrapping).
+    void CountRequests(int bank, int count);
 
     int IsLoadDataBank(int bank) const;
     int IsLoadFailed(int bank) const;

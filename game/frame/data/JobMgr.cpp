@@ -145,7 +145,33 @@ int CJobManager::ReqEntryDataBank(int bank, int, unsigned bind)
             ReturnQue(e);
             return 1;
         }
+    // One load of a bank at a time: a second job would only count the request, or,
+    // when the first load failed, read and report the same file again. The request is
+    // counted on the load on its way instead.
+    const auto sameLoad = [param](const JOB_ENTRY_QUE* e) {
+        return e && IsLoad(e) && (e->job.param & ~DATABANK_JOB_MORE_MASK) == param;
+    };
+    for (JOB_ENTRY_QUE* e = m_pHead; e; e = e->next)
+        if (sameLoad(e)) {
+            const int32_t more = (e->job.param + (1 << DATABANK_JOB_MORE_SHIFT)) & DATABANK_JOB_MORE_MASK;
+            e->job.param = (e->job.param & ~DATABANK_JOB_MORE_MASK) | more;
+            return 1;
+        }
+    // The running load has counted its requests already; this one counts at once,
+    // unless a free queued behind it would then run before the request.
+    if (sameLoad(m_pCurrent) && g_pDataMgr && !_freeQueued()) {
+        g_pDataMgr->CountRequests(bank & 0xFFFF, 1);
+        return 1;
+    }
     return _add(JOB_TYPE_DATABANK, DATABANK_JOB_ENTRY, param);
+}
+
+bool CJobManager::_freeQueued() const
+{
+    for (const JOB_ENTRY_QUE* e = m_pHead; e; e = e->next)
+        if (e->type == JOB_TYPE_DATABANK && e->job.sub != DATABANK_JOB_ENTRY)
+            return true;
+    return false;
 }
 
 void CJobManager::ReqFreeDataBank(int bank, unsigned force)

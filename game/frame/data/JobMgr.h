@@ -48,7 +48,8 @@ public:
 
     int Init();
 
-    // Queues a load; a plain free of the same bank still queued is cancelled instead.
+    // Queues a load; a plain free of the same bank still queued is cancelled instead,
+    // and a load of the bank already queued or running takes the request as its own.
     int ReqEntryDataBank(int bank, int unused, unsigned bind);
     // Drops the bank's queued loads, then queues a free (force 0: one reference).
     void ReqFreeDataBank(int bank, unsigned force);
@@ -77,6 +78,8 @@ private:
     int _add(int type, int sub, int param);
     // Unlinks and returns to the pool every queued job that `drop` accepts.
     template <class Pred> void _removeIf(Pred drop);
+    // Whether any free of banks waits in the queue.
+    bool _freeQueued() const;
     void _garbageCollection();
 };
 

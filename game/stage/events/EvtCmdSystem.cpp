@@ -75,7 +75,9 @@ int EvtMgr_StageBankLoad(const GameStageBankRow& row, int mask)
     int queued = 0;
     for (int32_t i = 0; i < row.count; ++i) {
         const GameStageBankEntry& e = row.entries[i];
-        if ((e.flags & mask) && !DataMgr_IsLoadDataBank(e.bank)) {
+        // A bank whose load failed has been reported; asking again would only read
+        // the same file again (a script's own DATABANKLOAD still retries it).
+        if ((e.flags & mask) && !DataMgr_IsLoadDataBank(e.bank) && !DataMgr_IsLoadFailed(e.bank)) {
             ReqBankLoad(e.bank);
             ++queued;
         }

@@ -341,6 +341,11 @@ void CEvtMgr::RunRecords(unsigned int skipping)
     // The LOOP the skip passed last: coming back to it means a loop whose waits all
     // finish at once in their skipping form, which would spin to the record bound.
     const EventRecord* loopPassed = nullptr;
+    // The scenes entered this frame: a scene change that comes back to one of them went
+    // round scenes without a wait, and each round clears and builds a scene again up to
+    // the record bound. The frame ends there instead; the scene starts next frame.
+    const EventRecord* entered[EVTMGR_SCENES_PER_FRAME];
+    int enteredCount = 0;
     for (int run = 0; run < EVTMGR_RECORDS_PER_FRAME; ++run) {
         // A command may have replaced the context's record or the contexts' contents.
         SEventContext* c = m_pCurrent;
@@ -370,6 +375,16 @@ void CEvtMgr::RunRecords(unsigned int skipping)
         }
         if (!(this->*handler)(r->count, r->Args(), skipping))
             return;
+        // (A scene change stepped over goes on to its next record and enters nothing.)
+        const EventRecord* start = m_pCurrent->record;
+        if ((code == EVENT_SCENECHANGE || code == EVENT_NEXTSCENE) && start && start != r->Next()) {
+            if (enteredCount == EVTMGR_SCENES_PER_FRAME ||
+                std::find(entered, entered + enteredCount, start) != entered + enteredCount) {
+                ReportStop(start, "a scene entered again in one frame");
+                return;
+            }
+            entered[enteredCount++] = start;
+        }
         // HOLDEND gives the players back and ends the skip on itself: the
         // interpreter runs it once more next frame.
         if (skipping && code == EVENT_HOLDEND) {

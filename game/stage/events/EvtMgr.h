@@ -94,6 +94,8 @@ constexpr float EVTMGR_TIMER_OFF = -99.0f;
 // More records than all the scripts hold together: a frame that runs this many has
 // met a loop whose waits were all stepped over.
 constexpr int EVTMGR_RECORDS_PER_FRAME = 100000;
+// Scenes one frame may enter, each once.
+constexpr int EVTMGR_SCENES_PER_FRAME = 16;
 // A scene cross-fade lasts this many frame-step units.
 constexpr float EVTMGR_CROSSFADE_FRAMES = 120.0f;
 // The screen fades draw in this UI environment.
@@ -425,6 +427,7 @@ struct SEventTables {
 void EvtMgr_InstallTables(const SEventTables* tables);
 
 struct GameStageBankRow;
-// Queues the loads of the row's banks that share a part bit with the mask and are not
-// loaded, then a memory reclaim; the number of loads queued.
+// Queues the loads of the row's banks that share a part bit with the mask and are
+// neither loaded nor failed in their last load, then a memory reclaim; the number of
+// loads queued.
 int EvtMgr_StageBankLoad(const GameStageBankRow& row, int mask);

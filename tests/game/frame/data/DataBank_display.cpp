@@ -252,6 +252,29 @@ TEST_F(DataBankDisplay, AFailingModelUnloadsTheWholeBank)
     EXPECT_EQ(2u, (DataBankEntryInfo[110].state & DATABANK_REF_MASK) >> DATABANK_REF_SHIFT) << "the count stays";
 }
 
+TEST_F(DataBankDisplay, ADamagedTextureItemFailsWithItsOneLine)
+{
+    // The archive's first word (its "DDM " tag) overwritten in the written file: the
+    // texture gets no list at all, and its release must not free one.
+    std::string bytes = CkWriteBank({{Cube(), Archive(2, 40)}});
+    const size_t tag = bytes.find("DDM ");
+    ASSERT_NE(std::string::npos, tag);
+    const uint32_t damaged = 0x7fffffff;
+    bytes.replace(tag, 4, reinterpret_cast<const char*>(&damaged), 4);
+    host.WriteBytes(110, bytes);
+    Flush({110});
+    // The failed bank's objects are deleted by the object manager's server passes, a
+    // few frames later.
+    for (int pass = 0; pass < 10 && HyObjectManagerGetDestroyedContainerCount() > 0; ++pass)
+        _hyObjectManagerServer();
+    ASSERT_EQ(0, HyObjectManagerGetDestroyedContainerCount());
+    const std::string printed = capture.Take();
+    EXPECT_NE(std::string::npos, printed.find("couldn't init databank (stage01_00,1)")) << printed;
+    EXPECT_EQ(std::string::npos, printed.find("Illegal free")) << printed;
+    EXPECT_EQ(0, DataMgr_IsLoadDataBank(110));
+    EXPECT_EQ(1, DataMgr_IsLoadFailed(110));
+}
+
 TEST_F(DataBankDisplay, ATextureChunkWaitsForTheBusyTextureServer)
 {
     host.Write(3, {{Archive(2, 1), CkItem("HCCL", "x"), Archive(2, 7)}});

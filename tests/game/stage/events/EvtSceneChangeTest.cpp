@@ -159,6 +159,30 @@ TEST_F(EvtSceneTest, TheBranchCutAndKindDecideBetweenSteppingOverHardCutAndCross
 // camera controller's second work; the rate goes from 1 down by the frame step over
 // 120 units, and the finish comes after that frame's rate. The second context is not
 // stepped after it: what its script still held is dropped.
+// Scenes that change to each other without a wait: the frame ends when a scene comes
+// round again, said once, instead of clearing and entering scenes up to the record
+// bound; the next frame starts that scene.
+TEST_F(EvtSceneTest, AFrameEndsWhenASceneComesRoundAgain)
+{
+    IzErrorCapture capture(IZ_ERROR_OUTPUT_LEVEL_LOG);
+    const int first = Script(EvBody("SCENEINIT 0\nSCENECHANGE 290, 1, 294\nEND\n"));
+    const int second = Script(EvBody("SCENEINIT 0\nNEXTSCENE 290, 0, 294\nEND\n"));
+    game->m_Stage = 2;
+    game->m_Scene = first;
+    ASSERT_EQ(1, evt->SetEventTable(2, first));
+    // Into the second, the first, and the second again, where the frame ends.
+    frame.Frame();
+    EXPECT_EQ(3u, log.calls.size());
+    ASSERT_NE(nullptr, Main().record);
+    EXPECT_EQ(EVENT_SCENEINIT, Main().record->code);
+    EXPECT_EQ(second, game->m_Scene);
+    frame.Frame();
+    EXPECT_EQ(6u, log.calls.size());
+    const std::string text = capture.Take();
+    EXPECT_EQ(std::string::npos, text.find("too many records")) << text;
+    EXPECT_NE(std::string::npos, text.find("a scene entered again in one frame")) << text;
+}
+
 TEST_F(EvtSceneTest, TheCrossFadeStepsBothContextsAndHandsOverAfter120Units)
 {
     new_CamCtrlMgr(frame.ModeTask());

@@ -12,6 +12,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
+#include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/CkFigure.h"
 
@@ -527,6 +528,36 @@ TEST_F(EvtWaitTest, StageBankLoadQueuesTheBanksOfTheMasksParts)
     frame.data.Steps();
     EXPECT_EQ(1, Run(One("STAGEBANKLOAD 7")));
     EXPECT_EQ(0, JobMgr_GetNumQueuedJob());
+}
+
+// A damaged bank asked for again while its load is queued or running, and then by the
+// stage's row (as the first stage's intro does with 110), is read and reported once;
+// every request is still counted.
+TEST_F(EvtWaitTest, ADamagedBankIsReadAndReportedOnce)
+{
+    frame.data.WriteBytes(110, std::string(300, char(0xA5)));
+    IzErrorCapture capture;
+    const auto refs = [] { return int((DataBankEntryInfo[110].state & DATABANK_REF_MASK) >> DATABANK_REF_SHIFT); };
+    for (int stepsBetween : {0, 1}) {
+        SCOPED_TRACE(stepsBetween);
+        const int before = refs();
+        EXPECT_EQ(1, Run(One("DATABANKLOAD 110")));
+        for (int i = 0; i < stepsBetween; ++i)
+            ASSERT_EQ(2, g_pJobMgr->DoAJob()) << "the load is on its way";
+        EXPECT_EQ(1, Run(One("DATABANKLOAD 110")));
+        EXPECT_EQ(1, Run(One("DATABANKLOAD 110")));
+        frame.data.Steps();
+        EXPECT_EQ(1, Run(One("STAGEBANKLOAD 0, 1")));
+        frame.data.Steps();
+        const std::string printed = capture.Take();
+        size_t lines = 0;
+        for (size_t at = printed.find("databank stage01_00.bnk"); at != std::string::npos;
+             at = printed.find("databank stage01_00.bnk", at + 1))
+            ++lines;
+        EXPECT_EQ(1u, lines) << printed;
+        EXPECT_EQ(before + 3, refs());
+        EXPECT_EQ(1, DataMgr_IsLoadFailed(110));
+    }
 }
 
 } // namespace
