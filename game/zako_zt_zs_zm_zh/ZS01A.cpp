@@ -83,7 +83,6 @@ constexpr float kDeadRiseFloor = 0.9f;
 constexpr float kDeadRiseWall = 0.4f;
 constexpr float kCoolDown = 120.0f;
 constexpr int kSeWall = 76539;
-constexpr float kEndProbe = 6.0f;
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
 
@@ -556,15 +555,9 @@ void CZS01AAI::ZS01A_END_Init()
 
 void CZS01AAI::ZS01A_END_Exec()
 {
-    if (m_bNearEnd) {
-        // The pose holds where it is.
-        m_bStop = 1;
-        SetFrameNo(GetFrameNo());
-        if (m_SubStep == 0)
-            m_SubStep = 1;
-    }
     KfVectorNNGL root;
     GetBasePos(root);
-    if (!CrawlerSnapRootToFloor(*this, kEndProbe, COLORDER_00))
+    // Without a floor below, the root is set again where it stood.
+    if (!CrawlerEndExec(m_SubStep, COLORDER_00))
         SetBasePos(root);
 }

@@ -72,7 +72,6 @@ constexpr float kDeadHop = 0.9f;
 constexpr float kDeadSlide = 0.6f;
 constexpr float kDeadCreep = 0.12f;
 constexpr int kSeWall = 76539;
-constexpr float kEndProbe = 6.0f;
 constexpr float kPi = 3.14159265358979f;
 
 float Step() { return FrameRateMgr_GetDiffByVcntf(); }
@@ -745,12 +744,4 @@ void CZS02AAI::ZS02A_END_Init()
     m_SubStep = 0;
 }
 
-void CZS02AAI::ZS02A_END_Exec()
-{
-    if (m_bNearEnd) {
-        m_SubStep = 1;
-        m_bStop = 1;
-        SetFrameNo(GetFrameNo());
-    }
-    CrawlerSnapRootToFloor(*this, kEndProbe, COLORDER_02);
-}
+void CZS02AAI::ZS02A_END_Exec() { CrawlerEndExec(m_SubStep, COLORDER_02); }

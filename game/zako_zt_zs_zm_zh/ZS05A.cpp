@@ -77,7 +77,6 @@ constexpr float kDeadLift = 3.0f;
 constexpr float kDeadPush = 0.3f;
 constexpr float kDeadDrop = 5.0f;
 constexpr int kSeWall = 76539;
-constexpr float kEndProbe = 6.0f;
 // Which release each throw makes, as sub-step bits.
 constexpr int kReleasedA = 1, kReleasedB = 2;
 
@@ -807,12 +806,4 @@ void CZS05AAI::ZS05A_END_Init()
     m_SubStep = 0;
 }
 
-void CZS05AAI::ZS05A_END_Exec()
-{
-    if (m_bNearEnd) {
-        m_SubStep = 1;
-        m_bStop = 1;
-        SetFrameNo(GetFrameNo());
-    }
-    CrawlerSnapRootToFloor(*this, kEndProbe, COLORDER_00);
-}
+void CZS05AAI::ZS05A_END_Exec() { CrawlerEndExec(m_SubStep, COLORDER_00); }

@@ -703,31 +703,20 @@ void CZT02AAI::ZT02A_ATTACK_Init()
 {
     OwnMotion(ZT02A_MOT_BLOW, 1, false);
     TurnToPlayer(ZT_TURN, 0);
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Zt.flagA = 0;
-    m_RepelPriority = ZT_RANK_STRIKE;
+    BlowBegin(m_Zt.flagA);
 }
 
 void CZT02AAI::ZT02A_ATTACK_Exec()
 {
     TurnToPlayer(ZT_TURN, 0);
-    if (GetFrameNo() >= ZT02A_BLOW_FRAME && !m_Zt.flagA) {
-        m_Zt.flagA = 1;
-        EnemyMgr_SetPlayerDamage(-2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    }
+    BlowLands(m_Zt.flagA, ZT02A_BLOW_FRAME, -2);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
 
 void CZT02AAI::ZT02A_ATTACK_Exit()
 {
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZT_RANK_NORMAL;
+    BlowEnd();
 }
 
 void CZT02AAI::ZT02A_ATTACK_WAIT_Init()

@@ -364,10 +364,7 @@ void CZT03AAI::ZT03A_ATTACK_Init()
         OwnMotion(ZT03A_MOT_BLOW, 1, false);
         m_ReleaseFrame = ZT03A_BLOW_FRAME;
     }
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Zt.flagA = 0;
-    m_RepelPriority = ZT_RANK_STRIKE;
+    BlowBegin(m_Zt.flagA);
 }
 
 void CZT03AAI::ZT03A_ATTACK_Exec()
@@ -376,13 +373,8 @@ void CZT03AAI::ZT03A_ATTACK_Exec()
         TurnToPlayer(ZT_TURN, 0);
     const bool released = GetFrameNo() >= m_ReleaseFrame;
     if (!m_Zt.flagB) {
-        if (released && !m_Zt.flagA) {
-            m_Zt.flagA = 1;
-            // The pipe hits one of the two players at random, a bare hand the nearer.
-            EnemyMgr_SetPlayerDamage(m_bPipe ? -3 : -2, 13, this);
-            m_bAttack = 0;
-            m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-        }
+        // The pipe hits one of the two players at random, a bare hand the nearer.
+        BlowLandsIf(m_Zt.flagA, released, m_bPipe ? -3 : -2);
         if (m_bNearEnd)
             SetMode(ENEMYMODE_Walk);
         return;
@@ -415,10 +407,7 @@ void CZT03AAI::ZT03A_ATTACK_Exec()
 
 void CZT03AAI::ZT03A_ATTACK_Exit()
 {
-    m_CamWeight = 1.0f;
-    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    m_bAttack = 0;
-    m_RepelPriority = ZT_RANK_NORMAL;
+    BlowEnd();
     Guards(0, 0);
     m_bReaction = 1;
 }

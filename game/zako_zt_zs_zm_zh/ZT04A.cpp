@@ -333,33 +333,22 @@ void CZT04AAI::ZT04A_ATTACK_Init()
     m_Zt.step = int32_t(ZellRandomStep(&_zell_random_seed_int) & 1u);
     OwnMotion(ZT04A_MOT_BLOW[m_Zt.step], 1, false);
     TurnToPlayer(ZT_TURN, 0);
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Zt.flagA = 0;
-    m_RepelPriority = ZT_RANK_STRIKE;
+    BlowBegin(m_Zt.flagA);
 }
 
 void CZT04AAI::ZT04A_ATTACK_Exec()
 {
     TurnToPlayer(ZT_TURN, 0);
     const int v = m_Zt.step;
-    if (GetFrameNo() >= ZT04A_BLOW_FRAME[v] && !m_Zt.flagA) {
-        m_Zt.flagA = 1;
-        // The overhead blow falls on either player, the swing on the nearer one.
-        EnemyMgr_SetPlayerDamage(v == 0 ? -3 : -2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    }
+    // The overhead blow falls on either player, the swing on the nearer one.
+    BlowLands(m_Zt.flagA, ZT04A_BLOW_FRAME[v], v == 0 ? -3 : -2);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Back);
 }
 
 void CZT04AAI::ZT04A_ATTACK_Exit()
 {
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZT_RANK_NORMAL;
+    BlowEnd();
 }
 
 // ---- 385 TSUKAMI_JUMP, 386 TSUKAMI ----

@@ -183,11 +183,8 @@ void CZT05AAI::ZT05A_ATTACK_01_Init()
         Countdown() = ZT05A_BACK_OFF;
         Running() = 0;
     }
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    HitDone() = 0;
+    BlowBegin(HitDone());
     Swing() = 0;
-    m_bAttack = 1;
-    m_RepelPriority = ZT_RANK_STRIKE;
 }
 
 void CZT05AAI::ZT05A_ATTACK_01_Exec()
@@ -196,13 +193,8 @@ void CZT05AAI::ZT05A_ATTACK_01_Exec()
     Countdown() -= FrameRateMgr_GetDiffByVcntf();
     if (HitDone() && m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
-    if (Swing() && GetFrameNo() >= ZT05A_SWING_FRAME && !HitDone()) {
-        EnemyMgr_SetPlayerDamage(-2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-        HitDone() = 1;
+    if (Swing() && BlowLands(HitDone(), ZT05A_SWING_FRAME, -2))
         return;
-    }
     if (Running() && !Swing()) {
         if (GetDistance() < ZT05A_RUN_DISTANCE) {
             OwnMotion(ZT05A_MOT_SWING, 1, false);
@@ -222,31 +214,20 @@ void CZT05AAI::ZT05A_ATTACK_01_Exec()
 void CZT05AAI::ZT05A_ATTACK_02_Init()
 {
     OwnMotion(ZT05A_MOT_HEAVY, 1, false);
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    HitDone() = 0;
-    m_RepelPriority = ZT_RANK_STRIKE;
+    BlowBegin(HitDone());
 }
 
 void CZT05AAI::ZT05A_ATTACK_02_Exec()
 {
     TurnToPlayer(ZT_TURN, 0);
-    if (GetFrameNo() >= ZT05A_HEAVY_FRAME && !HitDone()) {
-        HitDone() = 1;
-        EnemyMgr_SetPlayerDamage(-2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    }
+    BlowLands(HitDone(), ZT05A_HEAVY_FRAME, -2);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
 
 void CZT05AAI::ZT05A_ATTACK_Exit()
 {
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZT_RANK_NORMAL;
+    BlowEnd();
 }
 
 // ---- 407 ATTACK_WAIT ----

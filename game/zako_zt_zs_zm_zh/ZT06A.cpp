@@ -158,20 +158,12 @@ void CZT06AAI::ZT06A_LYNCH_Exec()
 void CZT06AAI::ZT06A_ATTACK_01_Init()
 {
     OwnMotion(ZT06A_MOT_BLOW_01, 1, false);
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Zt.flagA = 0;
-    m_RepelPriority = ZT_RANK_STRIKE;
+    BlowBegin(m_Zt.flagA);
 }
 
 void CZT06AAI::ZT06A_ATTACK_01_Exec()
 {
-    if (GetFrameNo() >= ZT06A_BLOW_01_FRAME && !m_Zt.flagA) {
-        m_Zt.flagA = 1;
-        EnemyMgr_SetPlayerDamage(-2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    }
+    BlowLands(m_Zt.flagA, ZT06A_BLOW_01_FRAME, -2);
     if (m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
@@ -180,11 +172,8 @@ void CZT06AAI::ZT06A_ATTACK_02_Init()
 {
     ChangeMotion(ZT06A_MOT_BACK, 1, 0.99f * ZellRandomF(), ZT06A_STRIDE_SPEED, -1);
     SetHokanFrame(kStrideBlend * g_MotUnion_Hokan);
-    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
-    m_bAttack = 1;
-    m_Zt.flagA = 0;  // the blow landed
+    BlowBegin(m_Zt.flagA);
     m_Zt.flagB = 0;  // the swing began
-    m_RepelPriority = ZT_RANK_STRIKE;
 }
 
 void CZT06AAI::ZT06A_ATTACK_02_Exec()
@@ -198,23 +187,15 @@ void CZT06AAI::ZT06A_ATTACK_02_Exec()
         }
         return;
     }
-    if (GetFrameNo() >= ZT06A_SWING_FRAME && !m_Zt.flagA) {
-        m_Zt.flagA = 1;
-        EnemyMgr_SetPlayerDamage(-2, 13, this);
-        m_bAttack = 0;
-        m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
+    if (BlowLands(m_Zt.flagA, ZT06A_SWING_FRAME, -2))
         return;
-    }
     if (m_Zt.flagA && m_bNearEnd)
         SetMode(ENEMYMODE_Walk);
 }
 
 void CZT06AAI::ZT06A_ATTACK_Exit()
 {
-    m_CamWeight = 1.0f;
-    m_bAttack = 0;
-    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
-    m_RepelPriority = ZT_RANK_NORMAL;
+    BlowEnd();
 }
 
 // ---- 424 TSUKAMI_JUMP, 425 TSUKAMI ----

@@ -738,6 +738,16 @@ void CZakoCrawler::CrawlerEndInit()
     m_Main.m_nLoopCount = 1;
 }
 
+int CZakoCrawler::CrawlerEndExec(int32_t& ended, eColOrder order)
+{
+    if (m_bNearEnd) {
+        ended = 1;
+        m_bStop = 1;
+        SetFrameNo(GetFrameNo());
+    }
+    return CrawlerSnapRootToFloor(*this, kEndProbe, order);
+}
+
 int CrawlerSnapRootToFloor(CEnemyBase& enemy, float reach, eColOrder order)
 {
     KfVectorNNGL root;

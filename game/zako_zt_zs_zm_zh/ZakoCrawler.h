@@ -137,6 +137,9 @@ public:
     // The end state's start: the direct catch given up, the fade, a landing sound and a
     // light shake, the stick check below the root, the motion played once.
     void CrawlerEndInit();
+    // The end state's frame: once the motion nears its end the pose holds where it is
+    // and `ended` is set; the root snaps to the floor below (1 when it found one).
+    int CrawlerEndExec(int32_t& ended, eColOrder order);
     // The death tumble's first bounce: the thud and a landing sound, the blend into the
     // landing motion, the sphere at the root, the fade, a light shake. The caller then
     // starts its landing motion.

@@ -537,6 +537,33 @@ void CZakoHumanZT::HoldMotion(bool hold)
     }
 }
 
+void CZakoHumanZT::BlowBegin(int32_t& landed)
+{
+    m_CamWeight = ZT_ATTACK_CAMERA_WEIGHT;
+    m_bAttack = 1;
+    landed = 0;
+    m_RepelPriority = ZT_RANK_STRIKE;
+}
+
+bool CZakoHumanZT::BlowLandsIf(int32_t& landed, bool now, int target)
+{
+    if (!now || landed)
+        return false;
+    landed = 1;
+    EnemyMgr_SetPlayerDamage(target, 13, this);
+    m_bAttack = 0;
+    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
+    return true;
+}
+
+void CZakoHumanZT::BlowEnd()
+{
+    m_CamWeight = 1.0f;
+    m_bAttack = 0;
+    m_AttackCoolDown = ZT_ATTACK_COOL_DOWN;
+    m_RepelPriority = ZT_RANK_NORMAL;
+}
+
 void CZakoHumanZT::CatchOrWait(int cameraMotion, float cameraValue, int holdState)
 {
     if (EnemyMgr_GetCatchPermission(this)) {

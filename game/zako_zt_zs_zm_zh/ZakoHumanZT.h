@@ -186,6 +186,15 @@ public:
     void ReleaseUnless(int keep);
     // Holds the main motion at its current frame, or lets it run.
     void HoldMotion(bool hold);
+    // A blow's steps, shared by the fighters' attacks: the start (camera weight, attacking,
+    // `landed` cleared, the strike's push-apart rank); the landing, once, when `now` (or
+    // the motion reaching `frame`): `landed` set, `target` hurt (-2 the nearer player,
+    // -3 either) with kind 13, no longer attacking, the cool-down; answers true then;
+    // the end (the state's Exit).
+    void BlowBegin(int32_t& landed);
+    bool BlowLandsIf(int32_t& landed, bool now, int target);
+    bool BlowLands(int32_t& landed, float frame, int target) { return BlowLandsIf(landed, GetFrameNo() >= frame, target); }
+    void BlowEnd();
     // The catch of a finished jump: the catch camera (kept 60 frames) and the hold when
     // the manager grants it, else let go and Wait.
     void CatchOrWait(int cameraMotion, float cameraValue, int holdState);
