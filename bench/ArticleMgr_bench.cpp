@@ -17,8 +17,8 @@
 
 #include "bench/BenchArticleCrowd.h"
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/base/ArticlePut.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

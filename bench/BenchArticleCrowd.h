@@ -16,7 +16,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/stage/articles/ArticleBase.h"
+#include "game/stage/articles/base/ArticleBase.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

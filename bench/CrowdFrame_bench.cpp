@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench/BenchArticleCrowd.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/Crowd.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/scenery/Crowd.h"
 #include "graphics/HyObject3D.h"
 #include "system/IzHeap.h"
 

@@ -27,7 +27,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/CkFigure.h"

@@ -20,7 +20,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
 #include "system/IzHeap.h"

@@ -63,7 +63,7 @@
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "nnlib/nnTypes.h"
-#include "game/zako_zt_zs_zm_zh/ZakoHumanZT.h"
+#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
 #include "tests/game/enemy/ZnZakoKit.h"
 #include "tests/game/zako_zn/Zn02AKit.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/stage/articles/ArticleCharacter.h"
+#include "game/stage/articles/base/ArticleCharacter.h"
 
 class CClothPiece;
 

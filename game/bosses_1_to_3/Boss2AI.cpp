@@ -23,7 +23,7 @@
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "game/screen/BootSprite.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"

@@ -22,7 +22,7 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"

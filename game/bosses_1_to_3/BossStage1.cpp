@@ -9,7 +9,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 
 const St1BossStateRow St1BossStateTable[ST1BOSS_STATE_ROWS] = {

@@ -12,7 +12,7 @@
 #include "game/frame/render/GlareMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

@@ -13,7 +13,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyDraw.h"

@@ -5,7 +5,7 @@
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "system/IzError.h"
 
 namespace {

@@ -13,7 +13,7 @@
 // chunks the other way round as well (ABRS at 13, ABDA at 14).
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "task/MlTask.h"
 #include "tests/fuzz/EffectSetFuzzRig.h"
 #include "utility/mistrel/AckTrunk.h"

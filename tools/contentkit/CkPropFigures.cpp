@@ -5,8 +5,8 @@
 #include <map>
 #include <string>
 
-#include "game/stage/articles/ArticlePut.h"
-#include "game/stage/articles/DoorTable.h"
+#include "game/stage/articles/base/ArticlePut.h"
+#include "game/stage/articles/doors/DoorTable.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "tools/contentkit/CkBoss2.h"

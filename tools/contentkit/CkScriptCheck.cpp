@@ -7,7 +7,7 @@
 #include "game/enemy/EnemyTables.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/events/EventCommands.h"
 #include "tools/contentkit/CkMovie.h"

@@ -72,7 +72,7 @@ constexpr int CK_ST4_SET_DATA = 0;
 constexpr int CK_ST4_SET_RESOURCES = 5;
 constexpr int CK_ST4_SET_TRUNKS = 17;
 constexpr int CK_ST4_ARENA_MODELS = 7;
-// The broken model of the stage part of kind 19 (game/stage/articles/StageParts.cpp).
+// The broken model of the stage part of kind 19 (game/stage/articles/doors/StageParts.cpp).
 constexpr int CK_ST4_BROKEN_PART_OBJECT = 14;
 // The arena's floor, a little below the boss's lowest stand (its third area's strikes
 // sink its root 6 units).

@@ -8,7 +8,7 @@
 #include "game/frame/render/LightMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/sound/SoundMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "graphics/HyDraw.h"

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "game/player/collision/CharaColli.h"
-#include "game/stage/articles/ArticleBase.h"
-#include "game/stage/articles/ArticleMount.h"
+#include "game/stage/articles/base/ArticleBase.h"
+#include "game/stage/articles/base/ArticleMount.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 

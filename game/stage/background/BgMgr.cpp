@@ -13,7 +13,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgSetTable.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"

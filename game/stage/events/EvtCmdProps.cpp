@@ -5,7 +5,7 @@
 
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/mode/GameMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/events/EventArgs.h"
 
 using evtarg::Arg;

@@ -20,7 +20,7 @@
 #include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyPrimitive.h"
 

@@ -1,5 +1,5 @@
 // Stopping a script: what the scripts made is cleared, in the order the managers need.
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/events/EvtMgr.h"
 
 #include "game/effect/AcrPlayMgr.h"

@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/ArticleMotion.h"
-#include "game/stage/articles/Escalator.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMotion.h"
+#include "game/stage/articles/carriers/Escalator.h"
 #include "nnlib/nnMath.h"
 #include "tools/contentkit/CkPropFigures.h"
 

@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-#include "game/zako_zt_zs_zm_zh/ZS02A.h"
-#include "game/zako_zt_zs_zm_zh/ZS02ATables.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS02A.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS02ATables.h"
 
 namespace zs {
 

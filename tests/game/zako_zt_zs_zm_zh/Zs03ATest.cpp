@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/ZS03A.h"
-#include "game/zako_zt_zs_zm_zh/ZS03ATables.h"
-#include "game/zako_zt_zs_zm_zh/ZakoCrawler.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS03A.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS03ATables.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/zako_zt_zs_zm_zh/CrawlerKit.h"
 

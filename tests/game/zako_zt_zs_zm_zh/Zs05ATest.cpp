@@ -10,8 +10,8 @@
 #include <cmath>
 
 #include "game/enemy/ZakoMissiles.h"
-#include "game/zako_zt_zs_zm_zh/ZS05A.h"
-#include "game/zako_zt_zs_zm_zh/ZS05ATables.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS05A.h"
+#include "game/zako_zt_zs_zm_zh/zs/ZS05ATables.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 

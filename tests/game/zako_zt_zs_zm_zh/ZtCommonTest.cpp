@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/ZtClassTables.h"
+#include "game/zako_zt_zs_zm_zh/zt/ZtClassTables.h"
 #include "graphics/HyObject3D.h"
 
 using humankit::At;

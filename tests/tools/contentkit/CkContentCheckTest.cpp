@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/screen/TutorialRecording.h"
-#include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/base/ArticlePut.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "game/zako_zn/ZnClassTables.h"

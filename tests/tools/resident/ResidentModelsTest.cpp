@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/articles/CrowdTables.h"
+#include "game/stage/articles/scenery/CrowdTables.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyMorph.h"

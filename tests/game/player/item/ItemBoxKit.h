@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "game/player/item/Item00.h"
-#include "game/stage/articles/ArticleBase.h"
+#include "game/stage/articles/base/ArticleBase.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "utility/mistrel/AckTrunk.h"
 

@@ -4,8 +4,8 @@
 // kit figure whose root the test's own motions move.
 #include <cmath>
 
-#include "game/stage/articles/ArticleCharacter.h"
-#include "game/stage/articles/ArticleMotion.h"
+#include "game/stage/articles/base/ArticleCharacter.h"
+#include "game/stage/articles/base/ArticleMotion.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

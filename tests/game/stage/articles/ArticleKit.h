@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/MountObj.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/base/MountObj.h"
 #include "game/stage/events/EventData.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/CkFigure.h"

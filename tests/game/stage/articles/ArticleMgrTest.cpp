@@ -12,7 +12,7 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/player/item/Item00.h"
-#include "game/stage/articles/ArticleComponents.h"
+#include "game/stage/articles/base/ArticleComponents.h"
 #include "tools/contentkit/CkBgCollision.h"
 #include "nn/SpkHeap.h"
 #include "system/IzHeap.h"

@@ -6,7 +6,7 @@
 
 #include "game/player/collision/BgColliMgr.h"
 #include "game/frame/render/LightMgr.h"
-#include "game/stage/articles/ArticlePut.h"
+#include "game/stage/articles/base/ArticlePut.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyMorph.h"
 #include "graphics/HyObject3D.h"

@@ -11,7 +11,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/Car.h"
+#include "game/stage/articles/carriers/Car.h"
 #include "tests/game/stage/articles/CarrierKit.h"
 #include "tools/contentkit/CkPropFigures.h"
 #include "utility/mistrel/AckTrunk.h"

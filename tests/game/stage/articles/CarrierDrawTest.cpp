@@ -6,10 +6,10 @@
 #include <string>
 
 #include "game/frame/render/ShadowMgr.h"
-#include "game/stage/articles/Car.h"
-#include "game/stage/articles/Crane.h"
-#include "game/stage/articles/Shutter.h"
-#include "game/stage/articles/Train.h"
+#include "game/stage/articles/carriers/Car.h"
+#include "game/stage/articles/carriers/Crane.h"
+#include "game/stage/articles/doors/Shutter.h"
+#include "game/stage/articles/carriers/Train.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/stage/articles/CarrierKit.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "game/player/collision/AttackColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/ArticleMount.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMount.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"

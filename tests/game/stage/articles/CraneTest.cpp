@@ -7,7 +7,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/stage/articles/Crane.h"
+#include "game/stage/articles/carriers/Crane.h"
 #include "tests/game/frame/sound/RecordingKit.h"
 #include "tests/game/stage/articles/CarrierKit.h"
 

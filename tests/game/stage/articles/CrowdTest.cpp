@@ -9,7 +9,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
-#include "game/stage/articles/Crowd.h"
+#include "game/stage/articles/scenery/Crowd.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"

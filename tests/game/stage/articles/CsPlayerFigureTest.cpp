@@ -6,7 +6,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
-#include "game/stage/articles/CsPlayerFigure.h"
+#include "game/stage/articles/scenery/CsPlayerFigure.h"
 #include "graphics/HyDraw.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"

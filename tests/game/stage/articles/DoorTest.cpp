@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "game/stage/articles/Door.h"
+#include "game/stage/articles/doors/Door.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"

@@ -9,9 +9,9 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMotion.h"
-#include "game/stage/articles/Escalator.h"
-#include "game/stage/articles/Train.h"
+#include "game/stage/articles/base/ArticleMotion.h"
+#include "game/stage/articles/carriers/Escalator.h"
+#include "game/stage/articles/carriers/Train.h"
 #include "graphics/HyModel.h"
 #include "nn/SpkNnObject.h"
 #include "tools/contentkit/CkCarrierFigures.h"

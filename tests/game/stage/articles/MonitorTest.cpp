@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "game/frame/render/EnvMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/Monitor.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/scenery/Monitor.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyObject3D.h"

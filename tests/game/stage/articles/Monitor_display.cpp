@@ -6,8 +6,8 @@
 
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
-#include "game/stage/articles/Monitor.h"
+#include "game/stage/articles/base/ArticleMgr.h"
+#include "game/stage/articles/scenery/Monitor.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tools/contentkit/CkLabel.h"

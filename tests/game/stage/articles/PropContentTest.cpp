@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/stage/articles/Door.h"
-#include "game/stage/articles/Shutter.h"
-#include "game/stage/articles/StageParts.h"
+#include "game/stage/articles/doors/Door.h"
+#include "game/stage/articles/doors/Shutter.h"
+#include "game/stage/articles/doors/StageParts.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "graphics/HyModel.h"

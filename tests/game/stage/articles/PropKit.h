@@ -9,7 +9,7 @@
 
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"

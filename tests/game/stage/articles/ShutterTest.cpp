@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/enemy/EnemyMgr.h"
-#include "game/stage/articles/Shutter.h"
+#include "game/stage/articles/doors/Shutter.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/EnemyMgrKit.h"

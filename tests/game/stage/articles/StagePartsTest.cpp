@@ -8,7 +8,7 @@
 
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/render/LightMgr.h"
-#include "game/stage/articles/StageParts.h"
+#include "game/stage/articles/doors/StageParts.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

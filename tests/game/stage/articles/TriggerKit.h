@@ -11,7 +11,7 @@
 
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/CharaColli.h"
-#include "game/stage/articles/TriggerNeighbours.h"
+#include "game/stage/articles/doors/TriggerNeighbours.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"

@@ -10,7 +10,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
 #include "game/stage/background/LateArenaRows.h"

@@ -29,7 +29,7 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/shared/CreditMgr.h"
-#include "game/stage/articles/ArticleMgr.h"
+#include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/ui/SubTitleMgr.h"
