@@ -1,4 +1,4 @@
-// fuzz-libs: game_code contentkit_base
+// fuzz-libs: game_code contentkit_events
 // Script words that the build's script check accepts, run by the event manager on a
 // bare task tree with the camera controller and the enemy manager: entered as a stage
 // script (label 2) or as an extra script (label 0) and stepped for a bounded number of
@@ -22,7 +22,7 @@
 #include "graphics/HyObjectManager.h"
 #include "system/IzError.h"
 #include "task/MlTask.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/FakeArticleMgr.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace st3 {
 

@@ -20,7 +20,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
-#include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace st5atk03 {
 

@@ -10,7 +10,7 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 
 using namespace enemykit;
 using emgrkit::ExpectNear;

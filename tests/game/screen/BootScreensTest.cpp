@@ -25,8 +25,8 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/screen/ModeScreenRig.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 #include <vector>
 

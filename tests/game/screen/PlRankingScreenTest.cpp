@@ -18,7 +18,7 @@
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/game/screen/RankingKit.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "game/frame/mode/GameMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 
