@@ -29,7 +29,7 @@
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
-#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace {
 

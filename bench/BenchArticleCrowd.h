@@ -23,7 +23,7 @@
 #include "graphics/HySystem.h"
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 struct ArticleCrowdScene {
     std::string modelFile = CkModelImage(CkFigureDesc{4, {}, 0.6f});

@@ -27,7 +27,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkShaderPairs.h"
+#include "tools/contentkit/content/CkShaderPairs.h"
 
 namespace {
 

@@ -28,7 +28,7 @@
 #include "kf_varn/KfMath.h"
 #include "system/IzChunk.h"
 #include "task/MlTask.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 
 namespace {
 

@@ -65,11 +65,11 @@
 #include "game/frame/mode/MgrSetupHost.h"
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkDblk.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
-#include "tools/contentkit/CkStage5Boss.h"
-#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/formats/CkDblk.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
 #include "system/IzCollision.h"
 
 namespace {

@@ -46,7 +46,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

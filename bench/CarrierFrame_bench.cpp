@@ -27,7 +27,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -29,9 +29,9 @@
 #include "game/zako_zt_zs_zm_zh/zs/ZS02A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS05A.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "platform/PlCriAu.h"
 #include "platform/PlSound.h"
 #include "tests/fixtures/AdxStream.h"
-#include "tools/contentkit/CkVcue.h"
+#include "tools/contentkit/formats/CkVcue.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -23,13 +23,13 @@
 #include "graphics/HyTextureSystem.h"
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzFileServer.h"
-#include "tools/contentkit/CkDds.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkDds.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 #include "tests/fixtures/NnWhiteCube.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkTexContainers.h"
-#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnGL.h"
 #include "tests/fixtures/NnGlCounter.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

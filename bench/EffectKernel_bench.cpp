@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckMomBase.h"
 
 namespace {

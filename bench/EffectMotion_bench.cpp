@@ -21,7 +21,7 @@
 #include "tests/utility/mistrel/AckKit.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 #include "utility/mistrel/AckLeaf.h"
 #include "utility/mistrel/momentum/acm_motion.h"
 

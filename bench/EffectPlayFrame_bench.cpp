@@ -19,7 +19,7 @@
 #include "kf_varn/KfMath.h"
 #include "task/MlTask.h"
 #include "tests/utility/mistrel/AckProbes.h"
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

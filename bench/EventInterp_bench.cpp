@@ -1,4 +1,4 @@
-// bench-libs: game_code contentkit_base
+// bench-libs: game_code contentkit_events
 //
 // The event interpreter's cost per record. MainProc runs a long instantaneous stretch of
 // a script (4,096 records: variable writes and true IF blocks, then a wait on an unset
@@ -25,7 +25,7 @@
 #include "graphics/HySystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "game/zako_zt_zs_zm_zh/zh/ZH05A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS04A.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 #include "kf_varn/KfMath.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

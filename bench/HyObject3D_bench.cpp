@@ -23,7 +23,7 @@
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "graphics/HyNnObject.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/nnBinImage.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

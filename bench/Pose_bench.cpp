@@ -25,7 +25,7 @@
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 
 namespace {

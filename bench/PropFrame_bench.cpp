@@ -37,9 +37,9 @@
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkRouteFigures.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
 
 namespace {
 

@@ -65,7 +65,7 @@
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/LitQuadScene.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkShaderPairs.h"
+#include "tools/contentkit/content/CkShaderPairs.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/zako_zt_zs_zm_zh/zm/ZM01A.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "nn/SpkNnu.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnBinImage.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 #include "tests/fixtures/NnSpChunk.h"
 

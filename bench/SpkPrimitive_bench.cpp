@@ -34,7 +34,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "tests/fixtures/DblkOneCast.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnQuietGl.h"
 #include "tests/nn/SpkNnObjectFixture.h"
 

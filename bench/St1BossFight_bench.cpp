@@ -30,7 +30,7 @@
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

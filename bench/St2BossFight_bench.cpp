@@ -28,7 +28,7 @@
 #include "game/player/collision/CharaColli.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyEnv.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "kf_varn/KfMath.h"
-#include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "graphics/HyObjectManager.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
-#include "tools/contentkit/CkDds.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkDds.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>

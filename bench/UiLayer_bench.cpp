@@ -37,7 +37,7 @@
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "text/MlText.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
-#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkEnemyCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -116,11 +116,14 @@ endfunction()
 
 # A program per library that links every object of the library (not only those a test
 # reaches) with nothing but the libraries it declares: the build fails when any module
-# needs a library above it.
+# needs a library above it. Libraries outside VARN_FOLDERS's order (the content kit's)
+# take part through the global property VARN_LINK_CHECK_TARGETS.
 function(varn_add_link_checks)
   set(_main ${PROJECT_BINARY_DIR}/layer_link_main.cpp)
   file(WRITE ${_main} "int main() { return 0; }\n")
   get_property(_libs GLOBAL PROPERTY VARN_LAYER_TARGETS)
+  get_property(_more GLOBAL PROPERTY VARN_LINK_CHECK_TARGETS)
+  list(APPEND _libs ${_more})
   foreach(t ${_libs})
     get_target_property(_type ${t} TYPE)
     if(NOT _type STREQUAL "STATIC_LIBRARY")

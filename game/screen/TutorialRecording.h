@@ -3,7 +3,7 @@
 // gun x and y screen bytes, the button bits, the shake strength, the two math-library
 // random states and the two game random states (each 64-bit state as low word, high
 // word); a sixth section follows whose address is handed over but never read. The
-// content kit writes it (tools/contentkit/CkTutorialRecording) and its check holds
+// content kit writes it (tools/contentkit/content/CkTutorialRecording) and its check holds
 // these rules.
 #pragma once
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cellsprite/CellSpriteBlock.h"
-#include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 using namespace CellSprite;
 

@@ -7,7 +7,7 @@
 
 #include "cellsprite/CellSpriteScene.h"
 #include "cellsprite/CellSpriteTexCrops.h"
-#include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 using namespace CellSprite;
 

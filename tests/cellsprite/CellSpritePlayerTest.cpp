@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "cellsprite/CellSpritePlayer.h"
-#include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 using namespace CellSprite;
 

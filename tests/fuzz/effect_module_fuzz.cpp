@@ -1,5 +1,5 @@
 // fuzz-libs: game_code mistrel graphics nn system kf_varn string task hsl board nnlib platform contentkit_figure
-// fuzz-sources: tools/contentkit/CkEffect.cpp tools/contentkit/CkLabel.cpp
+// fuzz-sources: tools/contentkit/writers/CkEffect.cpp tools/contentkit/writers/CkLabel.cpp
 // One effect module on untrusted parameters: the bytes become the parameter block of
 // the one momentum record of a kit-made effect, whose trunk is started on the module
 // server and played for twelve frames of update (some frames twice), draw
@@ -63,8 +63,8 @@
 #include "tests/utility/mistrel/momentum/AcmSendKit.h"
 #include "tests/utility/mistrel/momentum/AcmTailKit.h"
 #include "tests/utility/mistrel/momentum/AcmTextureKit.h"
-#include "tools/contentkit/CkEffect.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/figure/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/AckTrunk.h"
 #include "utility/mistrel/momentum/acm_animator.h"

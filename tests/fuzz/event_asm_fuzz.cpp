@@ -1,4 +1,4 @@
-// fuzz-libs: contentkit_base
+// fuzz-libs: contentkit_events
 // Script source text: the parser, the checks and the warnings stay inside it, and every script read
 // lists as a text that reads back to the same words and labels, and lists the same
 // again. The bytes taken as words list and read back the same way.
@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

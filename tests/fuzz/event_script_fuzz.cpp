@@ -1,4 +1,4 @@
-// fuzz-libs: game_code contentkit_base
+// fuzz-libs: game_code contentkit_events
 // Script words that the build's script check accepts, run by the event manager with
 // the managers a stage has (those the game starts for a game, under a mode task of
 // their own that dies after each input, and the game manager beside the tree, on the
@@ -31,7 +31,7 @@
 #include "sofdec/MlSfdBase.h"
 #include "system/IzError.h"
 #include "task/MlTask.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "system/IzHeap.h"
 #include "tests/graphics/GraphicsKit.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/DdsRecorder.h"
-#include "tools/contentkit/CkFreeTypeFont.h"
+#include "tools/contentkit/formats/CkFreeTypeFont.h"
 #include "tests/fixtures/HyQueueFramework.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "graphics/HySystem.h"
 #include "nnlib/System/nnSystem.h"
 #include "tests/graphics/GraphicsKit.h"
-#include "tools/contentkit/CkFreeTypeFont.h"
+#include "tools/contentkit/formats/CkFreeTypeFont.h"
 #include "tests/fixtures/HyWindowFramework.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "kf_varn/KfMath.h"
 #include "system/IzHeap.h"
 #include "tests/graphics/GraphicsKit.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "graphics/HyMatrixShot.h"
 #include "nnlib/Node/nnNode.h"
 #include "system/IzHeap.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 #include "tests/graphics/GraphicsKit.h"
 

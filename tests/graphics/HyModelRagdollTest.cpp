@@ -7,7 +7,7 @@
 
 #include "graphics/HyModelRagdoll.h"
 #include "nnlib/Node/nnNode.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {

@@ -25,7 +25,7 @@
 #include "tests/graphics/GraphicsKit.h"
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnShaderManagerScope.h"
 

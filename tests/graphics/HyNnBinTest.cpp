@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "graphics/HyNnBin.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 #include <cstdint>
 #include <string>

@@ -9,7 +9,7 @@
 #include "nnlib/Shader/nnShader.h"
 #include "system/IzHeap.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 #include "tests/fixtures/NnShaderManagerScope.h"
 #include "tests/graphics/GraphicsKit.h"

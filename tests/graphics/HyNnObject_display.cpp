@@ -11,7 +11,7 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnWhiteCube.h"
 #include "tests/graphics/GraphicsKit.h"
 

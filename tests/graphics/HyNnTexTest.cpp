@@ -2,7 +2,7 @@
 
 #include "graphics/HyNnTex.h"
 #include "kf_varn/KfNotify.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "tests/fixtures/NnGlPbuffer.h"
 
 #include "graphics/HyNnTex.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/GlTexState.h"
 
 #include <GL/glext.h>

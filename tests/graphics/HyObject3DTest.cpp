@@ -31,7 +31,7 @@
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/nn/SpkArena.h"
 
 namespace {

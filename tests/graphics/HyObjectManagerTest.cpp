@@ -7,7 +7,7 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyCountingContainer.h"
 #include "tests/fixtures/HyNotifyCapture.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 #include <cstring>
 #include <vector>

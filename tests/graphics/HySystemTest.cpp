@@ -11,7 +11,7 @@
 #include "tests/fixtures/HyCountingContainer.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/HyNotifyCapture.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 #include <malloc.h>
 

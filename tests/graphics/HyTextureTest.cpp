@@ -6,10 +6,10 @@
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 #include "system/IzHeap.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/HyNotifyCapture.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

@@ -7,9 +7,9 @@
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
 #include "tests/fixtures/HyGameConfigure.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/GlTexState.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include <cstdlib>
 #include <memory>

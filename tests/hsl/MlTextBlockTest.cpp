@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "hsl/MlTextBlock.h"
-#include "tools/contentkit/CkMbun.h"
+#include "tools/contentkit/formats/CkMbun.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "kf_varn/KfGraphicsServices.h"
 #include "kf_varn/KfShape.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/kf_varn/KfFakeFramework.h"
 
 #include <cstdint>

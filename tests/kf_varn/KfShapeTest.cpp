@@ -4,7 +4,7 @@
 #include "kf_varn/KfShape.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/kf_varn/KfFakeFramework.h"
 #include "tests/kf_varn/KfRaised.h"
 

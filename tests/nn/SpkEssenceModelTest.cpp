@@ -16,7 +16,7 @@
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImageOf.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/NnStdShaderRecord.h"

@@ -13,7 +13,7 @@
 #include "nnlib/DrawObj/nnObjectCopy.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnGL.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/nn/SpkArena.h"

@@ -4,10 +4,10 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkServer.h"
 #include "tests/nn/SpkArena.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/SpkTextureEssence.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

@@ -4,9 +4,9 @@
 
 #include "nn/SpkEssenceTexture.h"
 #include "nn/SpkTexFile.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include <cstring>
 #include <vector>

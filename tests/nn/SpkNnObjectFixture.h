@@ -12,7 +12,7 @@
 #include "nn/SpkEssenceTexture.h"
 #include "nnlib/Math/nnMotion.h"
 #include "nnlib/Morph/nnMorph.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 
 inline NnObjectDesc SpkArmModel()

@@ -18,7 +18,7 @@
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnImageOf.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/NnStdShaderRecord.h"
 #include "tests/fixtures/TempDir.h"

@@ -11,10 +11,10 @@
 #include "nn/SpkNnu.h"
 #include "nn/SpkTexFile.h"
 #include "nnlib/nnBinImage.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {

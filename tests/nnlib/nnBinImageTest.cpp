@@ -3,7 +3,7 @@
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnMorphCube.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 

@@ -17,7 +17,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/NnGlProbe.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "nnlib/Light/nnLight.h"
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/nnBinImage.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -18,7 +18,7 @@
 #include "nnlib/Node/nnIK.h"
 #include "nnlib/nnBinImage.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnGlProbe.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "nnlib/Node/nnNode.h"
 #include "nnlib/Node/nnTRS.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/platform/AdxErrors.h"
-#include "tools/contentkit/CkAdx.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAdx.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 #include <algorithm>
 #include <chrono>

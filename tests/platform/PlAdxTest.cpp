@@ -4,7 +4,7 @@
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/platform/AdxErrors.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 #include <string>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "platform/PlVcue.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/MixMeasure.h"
-#include "tools/contentkit/CkVcue.h"
+#include "tools/contentkit/formats/CkVcue.h"
 
 #include <chrono>
 #include <cmath>

@@ -17,7 +17,7 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 #include <array>
 #include <vector>

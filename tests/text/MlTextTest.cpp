@@ -11,7 +11,7 @@
 #include "graphics/HyPrimitive.h"
 #include "graphics/HyTexture.h"
 #include "tests/fixtures/DdsRecorder.h"
-#include "tools/contentkit/CkFreeTypeFont.h"
+#include "tools/contentkit/formats/CkFreeTypeFont.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/HyQueuedQuads.h"
 #include "tests/text/U16Text.h"

@@ -17,7 +17,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/text/U16Text.h"
 #include "text/MlText.h"
-#include "tools/contentkit/CkFreeTypeFont.h"
+#include "tools/contentkit/formats/CkFreeTypeFont.h"
 
 namespace {
 

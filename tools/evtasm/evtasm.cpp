@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 // Writers are deterministic: fixed seeds, no time stamps, no host paths.
 #include "game/screen/GameOverRouteKeys.h"
 #include "game/stage/background/BgSetTable.h"
-#include "tools/contentkit/CkContentCheck.h"
-#include "tools/contentkit/CkGameOver.h"
-#include "tools/contentkit/CkManifest.h"
-#include "tools/contentkit/CkScriptCheck.h"
-#include "tools/contentkit/CkTree.h"
+#include "tools/contentkit/checks/CkContentCheck.h"
+#include "tools/contentkit/content/CkGameOver.h"
+#include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/checks/CkScriptCheck.h"
+#include "tools/contentkit/writers/CkTree.h"
 
 #include <cstdio>
 #include <cstring>

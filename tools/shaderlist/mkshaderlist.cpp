@@ -17,7 +17,7 @@
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // stage-4 clock), 25 (its lower ring) and 26 (the stage-6 room) hold models only, entry
 // k showing 3D object `firstObject + k` of the row's bank, in both passes, at the
 // panel's offset. The rows' entries (game/stage/background/BgSetRows.cpp) and the
-// banks' labelled panels (tools/contentkit/CkStageRooms.cpp for the room's bank,
+// banks' labelled panels (tools/contentkit/content/CkStageRooms.cpp for the room's bank,
 // CkStage4Boss.cpp and CkPropFigures.cpp for the clock's share of the fight's bank) are
 // written from this table, so an entry a row places always has its model.
 #pragma once

@@ -2,7 +2,7 @@
 // are each one straight segment of bank 128 (a labelled model and its floor mesh),
 // running from the point a row is placed at along its vector. The rows' entries
 // (game/stage/background/BgSetRows.cpp) and the bank's models and meshes
-// (tools/contentkit/CkBoss1.cpp) are both written from this table, so a segment the
+// (tools/contentkit/content/CkBoss1.cpp) are both written from this table, so a segment the
 // fight lays always has its model and mesh.
 #pragma once
 

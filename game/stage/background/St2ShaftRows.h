@@ -2,7 +2,7 @@
 // are each one segment of bank 140 (a labelled model and its wall mesh) standing up
 // from the height the lift script places the row at. The rows' entries
 // (game/stage/background/BgSetRows.cpp) and the bank's models and meshes
-// (tools/contentkit/CkBoss2.cpp) are both written from this table, so a segment the
+// (tools/contentkit/content/CkBoss2.cpp) are both written from this table, so a segment the
 // fight stacks always has its model and mesh.
 #pragma once
 

@@ -20,8 +20,8 @@
 #include "tests/fixtures/HyNullTextures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace st1b {
 

@@ -20,7 +20,7 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace st1area {
 

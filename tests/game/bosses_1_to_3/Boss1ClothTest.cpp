@@ -13,9 +13,9 @@
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace st1cloth {
 

@@ -12,8 +12,8 @@
 #include "tests/fixtures/BoxLabels.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace st1clothdraw {
 

@@ -16,7 +16,7 @@
 #include "tests/game/bosses_1_to_3/BossKit.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace st1fight {
 

@@ -42,8 +42,8 @@
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace st1fightdraw {
 

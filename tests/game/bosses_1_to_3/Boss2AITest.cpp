@@ -21,7 +21,7 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/game/bosses_1_to_3/Boss2Kit.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace st2 {

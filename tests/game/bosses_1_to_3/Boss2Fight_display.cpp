@@ -46,9 +46,9 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/ShotKit.h"
-#include "tools/contentkit/CkBoss2.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkBoss2.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace st2fight {
 

@@ -7,7 +7,7 @@
 
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/CkBoss2.h"
+#include "tools/contentkit/content/CkBoss2.h"
 
 namespace st2 {
 

@@ -9,7 +9,7 @@
 #include "game/bosses_1_to_3/Boss3Missile.h"
 #include "game/bosses_1_to_3/BossMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 using missilekit::D;
 using missilekit::Near;

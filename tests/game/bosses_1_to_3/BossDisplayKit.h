@@ -27,7 +27,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/HyWindowFramework.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 struct GaugeScreen {
     int width, height, resolutionType, ratio;

@@ -11,7 +11,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/HitKit.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace bosskit {
 

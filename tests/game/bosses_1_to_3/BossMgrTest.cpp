@@ -14,8 +14,8 @@
 #include "game/effect/AcvMgr.h"
 #include "game/frame/mode/MgrSetupHost.h"
 #include "tests/fixtures/FakeBossStage.h"
-#include "tools/contentkit/CkIzca.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/writers/CkIzca.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckDataInst.h"
 
 namespace {

@@ -22,11 +22,11 @@
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/BgSetTable.h"
 #include "game/stage/background/St1CorridorRows.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkEffect.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckDataInst.h"
 
 namespace st1 {

@@ -27,8 +27,8 @@
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/bosses_1_to_3/Boss2Kit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace st2 {
 

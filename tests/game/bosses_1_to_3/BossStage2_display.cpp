@@ -27,8 +27,8 @@
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/enemy/EnemyKit.h"
-#include "tools/contentkit/CkBoss2.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkBoss2.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace st2display {
 

@@ -23,9 +23,9 @@
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/enemy/HitKit.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkStage3Boss.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkStage3Boss.h"
 
 namespace st3scene {
 

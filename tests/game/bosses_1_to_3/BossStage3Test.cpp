@@ -21,7 +21,7 @@
 #include "graphics/HyObject3D.h"
 #include "tests/fixtures/EnvQueueFrame.h"
 #include "tests/fixtures/FakeArticleMgr.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace st3 {
 

@@ -18,8 +18,8 @@
 #include "game/bosses_1_to_3/BossStage3.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkStage3Boss.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkStage3Boss.h"
 
 namespace {
 

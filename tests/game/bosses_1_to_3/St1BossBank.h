@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/BossStepDef.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/content/CkResident.h"
 
 inline CkBank St1BossFigureBankWithoutPictures()
 {

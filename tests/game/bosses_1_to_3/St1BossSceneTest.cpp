@@ -39,8 +39,8 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/content/CkResident.h"
 // Again: the cabinet's header for the desk's aim brings Xlib's macro back.
 #undef DestroyAll
 

@@ -13,8 +13,8 @@
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/BankPictures.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace st45 {
 

@@ -30,8 +30,8 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/enemy/HitKit.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
 
 namespace st4kit {
 

@@ -7,8 +7,8 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "tests/fixtures/CsSceneBytes.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace st4sound {
 

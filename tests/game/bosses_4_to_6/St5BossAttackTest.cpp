@@ -21,7 +21,7 @@
 #include "nnlib/Math/nnMotion.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
 #include "tests/game/bosses_4_to_6/St5WaveHands.h"
-#include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace st5atk03 {
 

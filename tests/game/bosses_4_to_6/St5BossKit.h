@@ -22,7 +22,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/bosses_4_to_6/St4BossKit.h"
-#include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace st5 {
 

@@ -27,9 +27,9 @@
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/game/bosses_1_to_3/DeskFightKit.h"
 #include "tests/game/enemy/ShotKit.h"
-#include "tools/contentkit/CkEnemyCollision.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 // Xlib's close-down mode DestroyAll (from the display headers HySystem.h brings in)
 // would take the collision manager's member of that name.
 #undef DestroyAll

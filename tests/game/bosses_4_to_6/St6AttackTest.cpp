@@ -24,8 +24,8 @@
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkStage6Boss.h"
-#include "tools/contentkit/CkStage6Camera.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
+#include "tools/contentkit/content/CkStage6Camera.h"
 
 namespace st6attack {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
 
 inline CkBank St6KitBank(float trunkFrames, bool breath = true)
 {

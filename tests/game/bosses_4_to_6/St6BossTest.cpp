@@ -36,9 +36,9 @@
 #include "tests/game/bosses_4_to_6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/ShotKit.h"
-#include "tools/contentkit/CkAudio.h"
-#include "tools/contentkit/CkStage6Boss.h"
-#include "tools/contentkit/CkStage6Camera.h"
+#include "tools/contentkit/content/CkAudio.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
+#include "tools/contentkit/content/CkStage6Camera.h"
 // The display's size comes with GLX's headers, whose Xlib close-down mode DestroyAll
 // would take the collision manager's member of that name.
 #include "graphics/HySystem.h"

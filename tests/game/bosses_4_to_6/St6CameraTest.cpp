@@ -17,8 +17,8 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
-#include "tools/contentkit/CkStage6Boss.h"
-#include "tools/contentkit/CkStage6Camera.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
+#include "tools/contentkit/content/CkStage6Camera.h"
 
 using NBossStage06::CCamera;
 

@@ -16,8 +16,8 @@
 #include "tests/game/effect/EffectLeafDisplay.h"
 #include "tests/game/effect/RibbonKit.h"
 #include "tests/utility/mistrel/momentum/AcmBlurBeltKit.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/utility/mistrel/momentum/AcmLineKit.h"
 #include "tests/utility/mistrel/momentum/AcmParticleKit.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 class EffectLeafDisplay : public EffectSceneDisplay {
 protected:

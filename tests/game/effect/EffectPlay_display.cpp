@@ -40,9 +40,9 @@
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkEffect.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/AckTrunk.h"
 

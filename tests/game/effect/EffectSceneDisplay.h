@@ -26,7 +26,7 @@
 #include "graphics/HyEnv.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/utility/mistrel/AckKit.h"
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/AckTrunk.h"
 

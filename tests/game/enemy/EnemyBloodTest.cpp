@@ -12,7 +12,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/ZakoBase.h"
 #include "tests/game/enemy/HitKit.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

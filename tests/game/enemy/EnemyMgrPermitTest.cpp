@@ -11,7 +11,7 @@
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 
 using namespace enemykit;
 using emgrkit::ExpectNear;

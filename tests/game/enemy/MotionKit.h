@@ -20,8 +20,8 @@
 #include "graphics/HyObject3D.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace motionkit {
 

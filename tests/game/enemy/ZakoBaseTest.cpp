@@ -16,7 +16,7 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ZakoKit.h"
-#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 using namespace enemykit;
 using namespace zakokit;

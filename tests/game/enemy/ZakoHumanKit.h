@@ -18,9 +18,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
 #include "game/player/collision/CollisionFile.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace humankit {
 

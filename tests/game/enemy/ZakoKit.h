@@ -14,9 +14,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/enemy/EnemyKit.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace zakokit {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "game/enemy/EnemyEffect.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 using missilekit::D;
 using missilekit::Fmt;

@@ -18,7 +18,7 @@
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/LabelPixels.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/stage/StageStandIn.h"
 #include "tests/game/frame/data/DataBankHost.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkManifest.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

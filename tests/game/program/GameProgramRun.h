@@ -6,7 +6,7 @@
 #include "tests/fixtures/ProgramStarted.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/TmProgramRun.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

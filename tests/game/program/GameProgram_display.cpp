@@ -7,8 +7,8 @@
 #include "tests/fixtures/OneCore.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/program/GameProgramRun.h"
-#include "tools/contentkit/CkAttract.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/content/CkAttract.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -43,12 +43,12 @@
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/MixMeasure.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
-#include "tools/contentkit/CkAttract.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkMovie.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
-#include "tools/contentkit/CkShaderPairs.h"
+#include "tools/contentkit/content/CkAttract.h"
+#include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/content/CkMovie.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkShaderPairs.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/screen/ModeScreenRig.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 #include <vector>
 

@@ -18,8 +18,8 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

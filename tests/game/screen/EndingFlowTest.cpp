@@ -20,8 +20,8 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/screen/RankingKit.h"
-#include "tools/contentkit/CkEnding.h"
-#include "tools/contentkit/CkGameOver.h"
+#include "tools/contentkit/content/CkEnding.h"
+#include "tools/contentkit/content/CkGameOver.h"
 
 namespace {
 

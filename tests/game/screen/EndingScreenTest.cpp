@@ -9,7 +9,7 @@
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/screen/GameOverKit.h"
-#include "tools/contentkit/CkEnding.h"
+#include "tools/contentkit/content/CkEnding.h"
 
 namespace {
 

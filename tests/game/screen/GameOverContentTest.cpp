@@ -12,8 +12,8 @@
 
 #include "cellsprite/CellSpritePlayer.h"
 #include "game/screen/GameOverRouteKeys.h"
-#include "tools/contentkit/CkGameOver.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkGameOver.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

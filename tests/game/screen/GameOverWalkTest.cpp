@@ -18,7 +18,7 @@
 #include "nnlib/Math/nnMotion.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

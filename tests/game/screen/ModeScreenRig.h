@@ -24,7 +24,7 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/frame/data/DataBankHost.h"
-#include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/content/CkLogo.h"
 
 class ModeScreenRig : public ::testing::Test {
 protected:

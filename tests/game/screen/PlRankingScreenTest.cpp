@@ -19,7 +19,7 @@
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/screen/RankingKit.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 namespace {
 

@@ -32,9 +32,9 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
-#include "tools/contentkit/CkPlRanking.h"
-#include "tools/contentkit/CkRanking.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkPlRanking.h"
+#include "tools/contentkit/content/CkRanking.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/screen/ResultMeter.h"
 #include "game/screen/ResultScreen.h"
-#include "tools/contentkit/CkResult.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkResult.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

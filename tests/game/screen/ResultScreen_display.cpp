@@ -21,8 +21,8 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/screen/ScreenDisplayKit.h"
-#include "tools/contentkit/CkResult.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkResult.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/effect/EffectNeighbours.h"
 #include "game/enemy/EnemyMgr.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace zn02kit {
 

@@ -19,7 +19,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnTypes.h"
-#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace zn02b {
 

@@ -14,7 +14,7 @@
 #include "game/enemy/EnemyEffect.h"
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyObject3D.h"
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 using humankit::Stream;
 using thrower::DMat;

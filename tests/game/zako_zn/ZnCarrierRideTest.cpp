@@ -11,7 +11,7 @@
 #include "game/stage/articles/base/ArticleMotion.h"
 #include "game/stage/articles/carriers/Escalator.h"
 #include "nnlib/nnMath.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace carrierride {
 

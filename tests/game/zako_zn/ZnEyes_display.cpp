@@ -14,8 +14,8 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/EnemyKit.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 #include <cstdlib>
 

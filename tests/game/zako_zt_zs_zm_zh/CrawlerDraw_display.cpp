@@ -10,9 +10,9 @@
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace crawler {
 

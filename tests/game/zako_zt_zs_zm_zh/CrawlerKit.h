@@ -18,9 +18,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS01A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace crawler {
 

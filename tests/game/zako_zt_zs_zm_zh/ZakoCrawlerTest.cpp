@@ -8,7 +8,7 @@
 
 #include "game/enemy/EnemyHit.h"
 #include "game/player/collision/CollisionFile.h"
-#include "tools/contentkit/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace crawler {
 

@@ -11,7 +11,7 @@
 #include "tests/fixtures/NnGlMatrixReplay.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGlValueRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "nnlib/Texture/nnTexList.h"
 #include "nnlib/nnGL.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 

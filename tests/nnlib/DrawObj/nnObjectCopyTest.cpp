@@ -4,7 +4,7 @@
 #include "nnlib/Material/nnMaterial.h"
 #include "nnlib/nnBinImage.h"
 #include "tests/fixtures/NnGlRecorder.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 

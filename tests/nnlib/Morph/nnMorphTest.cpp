@@ -12,7 +12,7 @@
 #include "tests/fixtures/NnGlMemoryBuffers.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/fixtures/NnGuardedList.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnObjectCompare.h"
 #include "tests/fixtures/NnRelocatedImage.h"
 

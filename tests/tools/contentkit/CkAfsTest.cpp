@@ -9,7 +9,7 @@
 #include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 #include <cstring>
 #include <string>

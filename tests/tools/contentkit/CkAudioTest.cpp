@@ -28,9 +28,9 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkAdx.h"
-#include "tools/contentkit/CkAfs.h"
-#include "tools/contentkit/CkAudio.h"
+#include "tools/contentkit/formats/CkAdx.h"
+#include "tools/contentkit/formats/CkAfs.h"
+#include "tools/contentkit/content/CkAudio.h"
 
 #include <algorithm>
 #include <iterator>

@@ -6,8 +6,8 @@
 
 #include "nn/SpChunk.h"
 #include "tests/fixtures/EffectSample.h"
-#include "tools/contentkit/CkEffect.h"
-#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

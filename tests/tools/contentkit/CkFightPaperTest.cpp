@@ -9,15 +9,15 @@
 
 #include "game/stage/background/St2ShaftRows.h"
 #include "tests/fixtures/DeskMarkerAim.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkBoss2.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkStage3Boss.h"
-#include "tools/contentkit/CkStage4Boss.h"
-#include "tools/contentkit/CkStage5Boss.h"
-#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/content/CkBoss2.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkStage3Boss.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
 #include "tests/fixtures/PatternBytes.h"
-#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 #include <cstring>
 #include <string>

@@ -19,7 +19,7 @@
 #include "tests/fixtures/MixMeasure.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/sofdec/MlSfdGameParam.h"
-#include "tools/contentkit/CkMovie.h"
+#include "tools/contentkit/content/CkMovie.h"
 
 #include <string>
 #include <vector>

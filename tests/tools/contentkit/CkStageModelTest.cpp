@@ -14,8 +14,8 @@
 
 #include "nnlib/nnTypes.h"
 #include "tests/fixtures/NnRelocatedImage.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

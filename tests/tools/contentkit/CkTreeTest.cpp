@@ -3,10 +3,10 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkAfs.h"
-#include "tools/contentkit/CkIzca.h"
-#include "tools/contentkit/CkManifest.h"
-#include "tools/contentkit/CkTree.h"
+#include "tools/contentkit/formats/CkAfs.h"
+#include "tools/contentkit/writers/CkIzca.h"
+#include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkTree.h"
 
 #include <filesystem>
 #include <functional>

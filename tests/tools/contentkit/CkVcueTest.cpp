@@ -2,7 +2,7 @@
 
 #include "platform/PlVcue.h"
 #include "tests/fixtures/AdxStream.h"
-#include "tools/contentkit/CkVcue.h"
+#include "tools/contentkit/formats/CkVcue.h"
 
 #include <string>
 #include <vector>

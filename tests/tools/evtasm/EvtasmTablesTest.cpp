@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/stage/events/EventData.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 #include <map>
 #include <string>

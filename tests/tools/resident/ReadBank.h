@@ -14,9 +14,9 @@
 
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
-#include "tools/contentkit/CkContentCheck.h"
-#include "tools/contentkit/CkIzca.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/checks/CkContentCheck.h"
+#include "tools/contentkit/writers/CkIzca.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 class ReadBank {
 public:

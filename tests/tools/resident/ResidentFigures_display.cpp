@@ -19,7 +19,7 @@
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/tools/resident/ReadBank.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

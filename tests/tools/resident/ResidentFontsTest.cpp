@@ -12,7 +12,7 @@
 #include "hsl/MlTextBlock.h"
 #include "system/IzChunk.h"
 #include "system/IzIZCA.h"
-#include "tools/contentkit/CkFontItem.h"
+#include "tools/contentkit/writers/CkFontItem.h"
 
 namespace {
 

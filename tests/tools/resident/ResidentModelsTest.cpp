@@ -22,11 +22,11 @@
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/tools/resident/ReadBank.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkFontItem.h"
-#include "tools/contentkit/CkGameOver.h"
-#include "tools/contentkit/CkMorph.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkFontItem.h"
+#include "tools/contentkit/content/CkGameOver.h"
+#include "tools/contentkit/figure/CkMorph.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

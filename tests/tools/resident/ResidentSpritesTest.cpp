@@ -20,9 +20,9 @@
 #include "graphics/HyTexture.h"
 #include "nn/SpkDdsImage.h"
 #include "tests/tools/resident/ReadBank.h"
-#include "tools/contentkit/CkCredit.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkCredit.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "tests/nn/SpkArena.h"
 #include "tests/nn/SpkSquareScene.h"
 #include "tests/tools/resident/ReadBank.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

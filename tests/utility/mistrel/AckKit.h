@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "nn/SpChunk.h"
-#include "tools/contentkit/CkEffect.h"
-#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkIzca.h"
 #include "tests/fixtures/EffectSample.h"
 
 struct AckHeldChunk {

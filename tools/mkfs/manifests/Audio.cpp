@@ -1,7 +1,7 @@
 // The audio archives the sound manager loads at start-up, in the "bgm+" folder, and the
 // banks' sound-effect packages.
-#include "tools/contentkit/CkAudio.h"
-#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/content/CkAudio.h"
+#include "tools/contentkit/formats/CkManifest.h"
 
 #include <cstdio>
 

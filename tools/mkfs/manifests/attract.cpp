@@ -1,7 +1,7 @@
 // The attract loop's banks: each screen's banks in a function of its own.
-#include "tools/contentkit/CkAttract.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkRanking.h"
+#include "tools/contentkit/content/CkAttract.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkRanking.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ namespace {
 void AppendAdvertise(CkManifest& into) { into.banks.push_back(CkAdvertiseRoomBank()); }
 
 // Bank 180, the title's effect, and bank 181, the tutorial's captions and recording
-// (tools/contentkit/CkAttract.h), with the tutorial's room (178), which its script loads.
+// (tools/contentkit/content/CkAttract.h), with the tutorial's room (178), which its script loads.
 void AppendTitleAndTutorial(CkManifest& into)
 {
     into.banks.push_back(CkTitleBank());

@@ -1,6 +1,6 @@
-// The ending's banks (tools/contentkit/CkEnding.h): its room 63 and its telops 64,
+// The ending's banks (tools/contentkit/content/CkEnding.h): its room 63 and its telops 64,
 // with the telops' language twin 32.
-#include "tools/contentkit/CkEnding.h"
+#include "tools/contentkit/content/CkEnding.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Bank 65, the game-over screens' sprites: the game-over text and the map of the route
 // (game/screen/GameOverRouteKeys.h, which the game walks) with its labelled stage cells
 // and roads.
-#include "tools/contentkit/CkGameOver.h"
+#include "tools/contentkit/content/CkGameOver.h"
 
 namespace {
 

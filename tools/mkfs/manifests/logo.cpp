@@ -1,6 +1,6 @@
 // Bank 67, the boot and attract screens' sprites: one list of ten scenes, three crop
 // tables and four labelled atlases (two of them by language).
-#include "tools/contentkit/CkLogo.h"
+#include "tools/contentkit/content/CkLogo.h"
 
 namespace {
 

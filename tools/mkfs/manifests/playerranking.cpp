@@ -1,5 +1,5 @@
 // Bank 68, the whole-game ranking and the name entry: scenes 0-55, crops 56, atlas 57.
-#include "tools/contentkit/CkPlRanking.h"
+#include "tools/contentkit/content/CkPlRanking.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The door family's banks: door, shutter and lift motions, elevator cars, the train
-// car's fittings and the stage-4 breakable part (tools/contentkit/CkPropFigures.h),
+// car's fittings and the stage-4 breakable part (tools/contentkit/content/CkPropFigures.h),
 // with the stage-4 and stage-6 boss fights' cameras in banks 154 and 169 and the
 // stage-5 boss's hit shapes in bank 168.
 // Bank 126's share (meshes 29 to 32, broken models) joins where that bank is assembled.
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkStage4Boss.h"
-#include "tools/contentkit/CkStage5Boss.h"
-#include "tools/contentkit/CkStage6Camera.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage6Camera.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The banks loaded at power-on and kept for the whole run: common textures, the
 // common and VR banks, the credit and common sprites with their language twins, the
 // primitive textures, and the figures with their blood-colour twins.
-#include "tools/contentkit/CkCredit.h"
-#include "tools/contentkit/CkFontItem.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkCredit.h"
+#include "tools/contentkit/writers/CkFontItem.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Bank 71, the stage result screen's sprites: scenes 0-11, one crop table (12) and
 // its labelled atlas (13).
-#include "tools/contentkit/CkResult.h"
+#include "tools/contentkit/content/CkResult.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // figures, and the route selector's preview effect sets (stage 1's stage set too).
 // Their items in banks the door family's fill too go into those banks through the
 // props manifest (CkRouteSharedItems).
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkRouteFigures.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
 
 namespace {
 

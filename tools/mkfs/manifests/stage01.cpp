@@ -1,8 +1,8 @@
 // The stand-in stage's bank: its scenery as a labelled model and the collision mesh of
 // the same geometry; the last area's bank (124), which holds its room alone; and the
 // stage's sprite banks.
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkStageSprites.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkStageSprites.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stage-1 boss fight's corridor bank (128) and the boss's figure (182); its cameras
 // join bank 111 where the props' content writes that bank, its effect sets bank 126
 // with the ranking board's.
-#include "tools/contentkit/CkBoss1.h"
+#include "tools/contentkit/content/CkBoss1.h"
 
 namespace {
 

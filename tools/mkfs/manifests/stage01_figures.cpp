@@ -1,9 +1,9 @@
 // Stage 1's scenery figures: the intro's bank 113 (the cut-scene figures' motions, the
 // monitor's effect set) and the monitor of bank 115. The crowds' figures are bank 202's
 // models 4-6, written with the watching zombie's (manifests/zako_zn.cpp).
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneryFigures.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneryFigures.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stage-2 fight's own banks: the shake gauge's sprites (141) and the boss (183). Its lift and camera
 // rides share banks 140 and 129 with the door family and go in through the props
-// manifest (tools/contentkit/CkBoss2.h).
-#include "tools/contentkit/CkBoss2.h"
+// manifest (tools/contentkit/content/CkBoss2.h).
+#include "tools/contentkit/content/CkBoss2.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-// Stage 3's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
-// their zako in, and its sprite banks (tools/contentkit/CkStageSprites.h).
-#include "tools/contentkit/CkStageRooms.h"
-#include "tools/contentkit/CkStageSprites.h"
+// Stage 3's stand-in rooms (tools/contentkit/content/CkStageRooms.h), which its scenes place
+// their zako in, and its sprite banks (tools/contentkit/content/CkStageSprites.h).
+#include "tools/contentkit/content/CkStageRooms.h"
+#include "tools/contentkit/content/CkStageSprites.h"
 
 namespace {
 

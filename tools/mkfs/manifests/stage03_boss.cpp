@@ -2,8 +2,8 @@
 // break, the article manager's tunnel set) and bank 184, the fight's effect set, which
 // the stage-3 boss's figure joins. Its tunnel pieces, projectiles, meshes and motions
 // share bank 153 with the fittings and go in through the props manifest
-// (tools/contentkit/CkStage3Boss.h); its sounds are bank 79's package (manifests/Audio.cpp).
-#include "tools/contentkit/CkStage3Boss.h"
+// (tools/contentkit/content/CkStage3Boss.h); its sounds are bank 79's package (manifests/Audio.cpp).
+#include "tools/contentkit/content/CkStage3Boss.h"
 
 namespace {
 

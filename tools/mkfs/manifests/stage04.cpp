@@ -1,6 +1,6 @@
-// Stage 4's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
+// Stage 4's stand-in rooms (tools/contentkit/content/CkStageRooms.h), which its scenes place
 // their zako in.
-#include "tools/contentkit/CkStageRooms.h"
+#include "tools/contentkit/content/CkStageRooms.h"
 
 namespace {
 

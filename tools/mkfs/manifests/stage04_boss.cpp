@@ -1,6 +1,6 @@
 // The stage-4 boss's figure bank. The fight's rail cameras go into the door family's
 // bank 154 (manifests/props.cpp).
-#include "tools/contentkit/CkStage4Boss.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The stage-5 boss's figure bank with the fight's effect set, and bank 162 with the
 // fight's hall and the camera the boss turns the fight's camera to. Its hit shapes go
 // into the elevator cars' bank 168 (manifests/props.cpp).
-#include "tools/contentkit/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace {
 

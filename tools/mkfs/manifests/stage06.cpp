@@ -1,9 +1,9 @@
-// Stage 6's stand-in rooms (tools/contentkit/CkStageRooms.h), which its scenes place
-// their zako in, its sprite banks (tools/contentkit/CkStageSprites.h) and the panels of
+// Stage 6's stand-in rooms (tools/contentkit/content/CkStageRooms.h), which its scenes place
+// their zako in, its sprite banks (tools/contentkit/content/CkStageSprites.h) and the panels of
 // the room's layout row 26.
 #include "game/stage/background/LateArenaRows.h"
-#include "tools/contentkit/CkStageRooms.h"
-#include "tools/contentkit/CkStageSprites.h"
+#include "tools/contentkit/content/CkStageRooms.h"
+#include "tools/contentkit/content/CkStageSprites.h"
 
 namespace {
 

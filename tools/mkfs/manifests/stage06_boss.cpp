@@ -1,6 +1,6 @@
 // The stage-6 boss's figure bank with the fight's effect set, and bank 176 with its hit
 // shapes and the fight's hall.
-#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
 
 namespace {
 

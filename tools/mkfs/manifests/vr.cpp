@@ -1,6 +1,6 @@
 // The VR banks of stages 2 to 6 and of the bosses and zako, on their rows of the
-// loader's VR table (tools/contentkit/CkVrBanks.h).
-#include "tools/contentkit/CkVrBanks.h"
+// loader's VR table (tools/contentkit/content/CkVrBanks.h).
+#include "tools/contentkit/content/CkVrBanks.h"
 
 namespace {
 

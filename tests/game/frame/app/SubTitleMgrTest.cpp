@@ -20,7 +20,7 @@
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fixtures/UiItemHost.h"
 #include "text/MlText.h"
-#include "tools/contentkit/CkDblk.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "task/MlTask.h"
 #include "tests/fixtures/KfVec.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 constexpr double kPi = 3.14159265358979323846;
 // The game's 16-bit angle units (65536 to the turn) and radians.

@@ -15,7 +15,7 @@
 #include "graphics/HyObjectManager.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkIzca.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 class DataBankHost {
 public:

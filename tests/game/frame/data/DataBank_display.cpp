@@ -22,12 +22,12 @@
 #include "graphics/HyObject3D.h"
 #include "graphics/HyTexture.h"
 #include "graphics/HyTextureSystem.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnWhiteCube.h"
-#include "tools/contentkit/CkTexContainers.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 #include "tests/game/frame/data/DataBankHost.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "system/IzChunk.h"
 #include "tests/game/frame/data/DataBankHost.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckData.h"
 
 namespace {

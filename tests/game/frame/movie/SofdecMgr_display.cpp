@@ -37,7 +37,7 @@ extern "C" {
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/MovieFixture.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/CkShaderPairs.h"
+#include "tools/contentkit/content/CkShaderPairs.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
-#include "tools/contentkit/CkCredit.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkCredit.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 
 namespace {
 

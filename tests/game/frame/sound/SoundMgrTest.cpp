@@ -11,7 +11,7 @@
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/IzStatusBits.h"
 #include "tests/game/frame/sound/RecordingKit.h"
-#include "tools/contentkit/CkAfs.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 #include <string>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 
 inline D3 Of(const KfVectorNNGL& v) { return {v.x, v.y, v.z}; }
 inline D3 Of(const float* f) { return {f[0], f[1], f[2]}; }

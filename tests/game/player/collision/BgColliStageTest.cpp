@@ -4,7 +4,7 @@
 #include "tests/game/player/collision/BgColliKit.h"
 
 #include "game/frame/camera/CamCtrlNeighbours.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

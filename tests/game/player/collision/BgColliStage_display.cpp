@@ -20,7 +20,7 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/game/player/collision/BgColliKit.h"
 #include "tests/tools/resident/ReadBank.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

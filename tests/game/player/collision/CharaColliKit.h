@@ -23,10 +23,10 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/FakePlayerEffects.h"
 #include "tests/game/player/collision/BgColliKit.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkEnemyCollision.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 
 // One message as heard, with who heard it.
 struct Heard {

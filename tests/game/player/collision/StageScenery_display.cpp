@@ -20,9 +20,9 @@
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/stage/StageStandIn.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkIzca.h"
-#include "tools/contentkit/CkManifest.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/writers/CkIzca.h"
+#include "tools/contentkit/formats/CkManifest.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // needs a display) drive a break, its lift and an item's flight to the score.
 #include "tests/game/player/item/ItemBoxKit.h"
 
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

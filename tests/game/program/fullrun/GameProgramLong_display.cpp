@@ -19,13 +19,13 @@
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/UserEepImage.h"
 #include "tests/game/program/GameProgramRun.h"
-#include "tools/contentkit/CkAttract.h"
-#include "tools/contentkit/CkLabel.h"
-#include "tools/contentkit/CkLogo.h"
-#include "tools/contentkit/CkRanking.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneTemplate.h"
-#include "tools/contentkit/CkScreenSprites.h"
+#include "tools/contentkit/content/CkAttract.h"
+#include "tools/contentkit/writers/CkLabel.h"
+#include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/content/CkRanking.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkScreenSprites.h"
 
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>

@@ -29,12 +29,12 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
-#include "tools/contentkit/CkEventScript.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkIzca.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkSceneryFigures.h"
+#include "tools/contentkit/events/CkEventScript.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkIzca.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkSceneryFigures.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include "game/stage/articles/base/MountObj.h"
 #include "game/stage/events/EventData.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkFigure.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "nnlib/Math/nnMotion.h"
 
 namespace articlekit {

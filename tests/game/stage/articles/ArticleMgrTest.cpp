@@ -13,7 +13,7 @@
 #include "game/player/collision/CollisionFile.h"
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/base/ArticleComponents.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 #include "nn/SpkHeap.h"
 #include "system/IzHeap.h"
 #include "utility/mistrel/AckDataInst.h"

@@ -13,9 +13,9 @@
 #include "nnlib/Math/nnMotion.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "tools/contentkit/CkEventScript.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/events/CkEventScript.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
 
 // The framework's lower services (graphics/HySystem.h, whose Xlib macros the
 // collision headers do not survive).

@@ -13,7 +13,7 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/carriers/Car.h"
 #include "tests/game/stage/articles/CarrierKit.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 #include "utility/mistrel/AckTrunk.h"
 
 using articlekit::Record;

@@ -13,7 +13,7 @@
 #include "graphics/HyAttribute.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/stage/articles/CarrierKit.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 #include "tests/game/stage/articles/EntryQueues.h"
 
 using articlekit::Record;

@@ -15,7 +15,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 using articlekit::BankItems;
 using articlekit::Record;

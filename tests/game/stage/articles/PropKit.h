@@ -14,7 +14,7 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "tools/contentkit/CkPropFigures.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 namespace propkit {
 

@@ -17,7 +17,7 @@
 #include "game/stage/events/EvtMgr.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/stage/articles/TriggerKit.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 #include "utility/mistrel/AckTrunk.h"
 
 using articlekit::Record;

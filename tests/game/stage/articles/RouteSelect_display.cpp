@@ -26,8 +26,8 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
-#include "tools/contentkit/CkRouteFigures.h"
-#include "tools/contentkit/CkSceneTemplate.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/articles/PropKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 #include "utility/mistrel/AckBranch.h"
 #include "utility/mistrel/AckTrunk.h"
 

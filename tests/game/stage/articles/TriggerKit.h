@@ -16,8 +16,8 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkRouteFigures.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
 
 class RecordingTriggerNeighbours : public CTriggerNeighbours {
 public:

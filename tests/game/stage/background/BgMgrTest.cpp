@@ -18,7 +18,7 @@
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/CkBgCollision.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tests/game/stage/events/KitZakoScene.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace carrierscene {
 

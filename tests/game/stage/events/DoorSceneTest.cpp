@@ -20,9 +20,9 @@
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tests/game/stage/events/KitZakoScene.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "tests/fixtures/FakeArticleMgr.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 // A script whose three labels stand at its start.
 inline std::string EvBody(const std::string& records) { return "label 0\nlabel 1\nlabel 2\n" + records; }

@@ -13,9 +13,9 @@
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/background/BgSetTable.h"
 #include "tests/game/stage/events/EventKit.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkEnemyCollision.h"
-#include "tools/contentkit/CkResident.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/content/CkResident.h"
 
 // X11's macro of that name (through the event kit) would hide the collision files' own.
 #undef DestroyAll

@@ -16,7 +16,7 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/utility/mistrel/AckTrunkFixture.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 #include "utility/mistrel/AckDataInst.h"
 
 namespace {

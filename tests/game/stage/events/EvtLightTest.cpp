@@ -12,7 +12,7 @@
 #include "game/frame/render/GlareMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/stage/events/EvtMgr.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "tests/fixtures/BankPictures.h"
 #include "tests/game/screen/ResultKit.h"
 #include "tests/fixtures/UiItemHost.h"
-#include "tools/contentkit/CkEnding.h"
-#include "tools/contentkit/CkEventScript.h"
+#include "tools/contentkit/content/CkEnding.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 namespace {
 

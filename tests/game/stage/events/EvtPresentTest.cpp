@@ -17,7 +17,7 @@
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/fixtures/UiItemHost.h"
 #include "tests/game/stage/events/EventKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/stage/events/EventKit.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

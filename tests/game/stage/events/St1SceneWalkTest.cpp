@@ -36,14 +36,14 @@
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tests/game/stage/events/KitZakoScene.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkBoss1.h"
-#include "tools/contentkit/CkPropFigures.h"
-#include "tools/contentkit/CkRanking.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkRouteFigures.h"
-#include "tools/contentkit/CkSceneryFigures.h"
-#include "tools/contentkit/CkStageSprites.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkBoss1.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkRanking.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
+#include "tools/contentkit/content/CkSceneryFigures.h"
+#include "tools/contentkit/content/CkStageSprites.h"
 
 // X11's close-down mode of that name (from a display header of another file of this
 // unit) would take the collision files' operation.

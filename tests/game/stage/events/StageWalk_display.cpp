@@ -72,10 +72,10 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tests/game/stage/events/EventKit.h"
-#include "tools/contentkit/CkBgCollision.h"
-#include "tools/contentkit/CkStage4Boss.h"
-#include "tools/contentkit/CkStage5Boss.h"
-#include "tools/contentkit/CkStage6Boss.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/content/CkStage5Boss.h"
+#include "tools/contentkit/content/CkStage6Boss.h"
 // After the event kit: it undoes X11's DestroyAll for the collision files.
 #include "tests/fixtures/EventSceneHost.h"
 

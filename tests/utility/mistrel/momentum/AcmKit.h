@@ -2,7 +2,7 @@
 // the system registration enters them.
 #pragma once
 
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckMomBase.h"
 #include "utility/mistrel/momentum/acm_rotate.h"
 #include "utility/mistrel/momentum/acm_scale.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "tests/utility/mistrel/momentum/AcmFixture.h"
-#include "tools/contentkit/CkEffect.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckData.h"
 #include "utility/mistrel/AckMath.h"
 

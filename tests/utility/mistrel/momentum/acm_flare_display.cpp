@@ -13,7 +13,7 @@
 #include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/nn/SpkSquareScene.h"
 #include "tests/utility/mistrel/momentum/AcmFlareFixture.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

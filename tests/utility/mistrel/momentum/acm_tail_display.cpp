@@ -12,7 +12,7 @@
 #include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/nn/SpkSquareScene.h"
 #include "tests/utility/mistrel/momentum/AcmTailFixture.h"
-#include "tools/contentkit/CkDds.h"
+#include "tools/contentkit/formats/CkDds.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/nn/SpkSquareScene.h"
 #include "tests/utility/mistrel/momentum/AcmTextureFixture.h"
-#include "tools/contentkit/CkDds.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/formats/CkDds.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/fixtures/DdsRecorder.h"
 #include "tests/fixtures/SpkTextureEssence.h"
 #include "tests/utility/mistrel/momentum/AcmTextureFixture.h"
-#include "tools/contentkit/CkLabel.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

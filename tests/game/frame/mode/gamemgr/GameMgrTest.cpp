@@ -54,10 +54,10 @@
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/data/DataBankHost.h"
-#include "tools/contentkit/CkEnding.h"
-#include "tools/contentkit/CkPlRanking.h"
-#include "tools/contentkit/CkResident.h"
-#include "tools/contentkit/CkResult.h"
+#include "tools/contentkit/content/CkEnding.h"
+#include "tools/contentkit/content/CkPlRanking.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/content/CkResult.h"
 
 namespace {
 

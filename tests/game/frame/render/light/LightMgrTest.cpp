@@ -15,7 +15,7 @@
 #include "graphics/HyLight.h"
 #include "nnlib/Shader/nnShader.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
-#include "tools/contentkit/CkFigure.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 #include <cstring>
 #include <set>

@@ -16,7 +16,7 @@
 #include "nnlib/nnGL.h"
 #include "system/IzFileServer.h"
 #include "tests/fixtures/IzErrorCapture.h"
-#include "tools/contentkit/CkNnImage.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tests/fixtures/NnSpChunk.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/nn/SpkArena.h"

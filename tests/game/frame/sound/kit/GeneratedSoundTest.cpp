@@ -13,8 +13,8 @@
 #include "platform/PlAdx.h"
 #include "system/IzAdxSystem.h"
 #include "tests/fixtures/MixMeasure.h"
-#include "tools/contentkit/CkAudio.h"
-#include "tools/contentkit/CkMovie.h"
+#include "tools/contentkit/content/CkAudio.h"
+#include "tools/contentkit/content/CkMovie.h"
 
 #include <algorithm>
 #include <array>

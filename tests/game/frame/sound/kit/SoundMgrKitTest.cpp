@@ -8,8 +8,8 @@
 #include "platform/PlCriAu.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/MixMeasure.h"
-#include "tools/contentkit/CkAfs.h"
-#include "tools/contentkit/CkVcue.h"
+#include "tools/contentkit/formats/CkAfs.h"
+#include "tools/contentkit/formats/CkVcue.h"
 
 #include <cmath>
 #include <memory>
