@@ -15,9 +15,16 @@
 
 constexpr int kBenchWidth = 640, kBenchHeight = 480;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386: the
-// general path is taken, set before the first context is made.
-inline void BenchGeneralPath() { setenv("LP_PERF", "no_linear", 0); }
+// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386, and so
+// do the AVX2 gathers of its texture fetches (qemu's emulation of them faults: the bare
+// post-effect side's depth of field after its blur did, in every run): the general path
+// is taken, its code made for SSE4.1 at most, set before the first context is made. Both
+// sides of a pair draw with the same code.
+inline void BenchGeneralPath()
+{
+    setenv("LP_PERF", "no_linear", 0);
+    setenv("GALLIUM_OVERRIDE_CPU_CAPS", "sse4.1", 0);
+}
 
 struct BenchGlContext {
     Display* display;
