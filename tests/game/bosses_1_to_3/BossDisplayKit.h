@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkResident.h"
 
 struct GaugeScreen {
@@ -156,6 +158,37 @@ protected:
                 black += p[0] <= blackest && p[1] <= blackest && p[2] <= blackest;
             }
         return float(black) / float((x1 - x0) * s.height);
+    }
+
+    // How far the pixels of a cell drawn at (x, y) of the layout lie from cell `k` of
+    // bank 61's atlas, texel by texel (the layout fills the window, a texel a pixel):
+    // summed channel differences inside its frame.
+    long HudCellError(const std::vector<uint8_t>& px, float x, float y, int k) const
+    {
+        static const CkPicture atlas = CkHudAtlas(61);
+        const CkCellRect cell = CkHudCellArea(k);
+        long error = 0;
+        for (uint32_t ty = 1; ty + 1 < cell.h; ++ty)
+            for (uint32_t tx = 1; tx + 1 < cell.w; ++tx) {
+                const uint8_t* p = Pixel(px, int(x) + int(tx), int(y) + int(ty));
+                const CkRgba t = atlas.At(cell.x + tx, cell.y + ty);
+                error += std::abs(p[0] - t.r) + std::abs(p[1] - t.g) + std::abs(p[2] - t.b);
+            }
+        return error;
+    }
+    // The cell `width` texels wide of bank 61's atlas that the window at (x, y) of the
+    // layout shows: the nearest of them.
+    int ReadHudCell(const std::vector<uint8_t>& px, float x, float y, int width) const
+    {
+        int best = -1;
+        long bestError = 0;
+        for (int k = 0; k < CkHudCells(); ++k)
+            if (int(CkHudCellArea(k).w) == width) {
+                const long error = HudCellError(px, x, y, k);
+                if (best < 0 || error < bestError)
+                    best = k, bestError = error;
+            }
+        return best;
     }
 
     FakeGameFrame frame;

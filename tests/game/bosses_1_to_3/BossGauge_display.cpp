@@ -1,8 +1,9 @@
 // A boss's gauges on a real display, from bank 61 as the generator writes it, at
 // 640 x 480 (ratio class 1) and 1280 x 768 (ratio class 2), each window as large as
-// the HUD layout of its class: every gauge sprite draws the labelled cell of the bank
-// it plays at its own place, first the appear banks, then the idle ones; the point
-// marker lands where camera 5 shows its point and is not drawn for a point behind it.
+// the HUD layout of its class: every gauge sprite draws the cell of the bank it plays
+// at its own place, first the appear banks, then the idle ones, and the bars show the
+// share of the life and of the cancel gauge left as their fill; the point marker lands
+// where camera 5 shows its point and is not drawn for a point behind it.
 // In the desk player's window (640 x 480) the desk reads the life gauge shown, the
 // fight on, and not once hidden.
 #include "tests/game/bosses_1_to_3/BossDisplayKit.h"
@@ -15,6 +16,7 @@
 #include "game/bosses_1_to_3/BossBase.h"
 #include "tests/fixtures/DeskMarkerAim.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tools/contentkit/content/CkHud.h"
 
 namespace {
 
@@ -42,11 +44,11 @@ protected:
     }
 
     // The window pixels over a cell drawn with its top-left corner at (x, y) of the
-    // layout, each with where the atlas has cell `bank` of its label there.
-    LabelVerdict CellAt(const std::vector<uint8_t>& px, float x, float y, int bank) const
+    // layout, each with where the atlas has cell `k` there.
+    LabelVerdict CellAt(const std::vector<uint8_t>& px, float x, float y, int k) const
     {
-        const CkPictureLayout atlas = CkAtlasLayout();
-        const CkCellRect cell = CkCellArea(atlas, uint32_t(bank));
+        const CkPictureLayout atlas = atlas_.layout;
+        const CkCellRect cell = CkHudCellArea(k);
         const float scale = float(GetParam().width) / layoutWidth_;
         std::vector<LabelSample> samples;
         const int x0 = int(x * scale), y0 = int(y * scale);
@@ -70,45 +72,62 @@ protected:
                 n += label_pixels::Distance2(Pixel(px, x, y), CkBankColour(61)) <= 24 * 24 * 3;
         return n;
     }
-    // How far the pixels of a cell drawn at (x, y) lie from cell `bank` of the atlas,
-    // texel by texel (the layout fills the window, a texel a pixel): summed channel
-    // differences.
-    long CellError(const std::vector<uint8_t>& px, float x, float y, int bank) const
+    // The cell at (x, y) is cell `k`, and lies nearer to it than to any other cell as
+    // wide: a bar's next fill, another item's label.
+    void ExpectCell(const std::vector<uint8_t>& px, float x, float y, int k) const
     {
-        const CkCellRect cell = CkCellArea(atlas_.layout, uint32_t(bank));
-        long error = 0;
-        for (uint32_t ty = 1; ty + 1 < cell.h; ++ty)
-            for (uint32_t tx = 1; tx + 1 < cell.w; ++tx) {
-                const uint8_t* p = Pixel(px, int(x) + int(tx), int(y) + int(ty));
-                const CkRgba t = atlas_.picture.At(cell.x + tx, cell.y + ty);
-                error += std::abs(p[0] - t.r) + std::abs(p[1] - t.g) + std::abs(p[2] - t.b);
-            }
-        return error;
-    }
-    // The cell at (x, y) shows `bank`'s label, and lies nearer to it than to any other
-    // bank's: the labels differ in their last digit only.
-    void ExpectCell(const std::vector<uint8_t>& px, float x, float y, int bank) const
-    {
-        const LabelVerdict v = CellAt(px, x, y, bank);
+        const LabelVerdict v = CellAt(px, x, y, k);
         ASSERT_GT(v.points, 150);
         EXPECT_GE(v.Matched(), 0.9f) << v;
         EXPECT_GT(v.InkShownShare(), v.InkShare() - 0.1f) << v;
-        const long error = CellError(px, x, y, bank);
-        for (int other = 0; other < 10; ++other)
-            if (other != bank) {
-                EXPECT_LT(error, CellError(px, x, y, other)) << "bank " << other << " is as near";
+        const long error = HudCellError(px, x, y, k);
+        for (int other = 0; other < CkHudCells(); ++other)
+            if (other != k && CkHudCellArea(other).w == CkHudCellArea(k).w) {
+                EXPECT_LT(error, HudCellError(px, x, y, other)) << "cell " << other << " is as near";
             }
     }
-    void ExpectGauges(const std::vector<uint8_t>& px, const int (&banks)[5]) const
+    static const CkSpritePlace& PlaceOf(int item)
     {
-        const int items[5] = {4, 3, 2, 1, 0}; // life frame, cancel line, life bar, cancel frame, cancel bar
-        for (int i = 0; i < 5; ++i) {
-            SCOPED_TRACE("item " + std::to_string(items[i]) + ", bank " + std::to_string(banks[i]));
-            const auto place = std::find_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
-                                            [&](const CkSpritePlace& p) { return p.item == items[i]; });
-            ASSERT_NE(CK_HUD_PLACES.end(), place);
-            ExpectCell(px, place->x, place->y, banks[i]);
+        return *std::find_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
+                             [&](const CkSpritePlace& p) { return p.item == item; });
+    }
+    // Each gauge sprite shows the cell of its bank (at its frame: the bars').
+    void ExpectGauges(const std::vector<uint8_t>& px, const CBossBase* boss) const
+    {
+        const struct {
+            int item;
+            const CCsPlayer& sprite;
+        } gauges[] = {{4, boss->m_HpGaugeFrame},
+                      {3, boss->m_HpGaugeLine},
+                      {2, boss->m_HpGaugeBar},
+                      {1, boss->m_CancelGaugeFrame},
+                      {0, boss->m_CancelGaugeBar}};
+        for (const auto& g : gauges) {
+            const int bank = g.sprite.GetAnimBankNo();
+            SCOPED_TRACE("item " + std::to_string(g.item) + ", bank " + std::to_string(bank));
+            const CkSpritePlace& place = PlaceOf(g.item);
+            ExpectCell(px, place.x, place.y, CkHudCellOf(CkHudMeaningOf(g.item, bank, g.sprite.GetFrame())));
         }
+    }
+    // The share of a bar's length the window shows inked: the bar of item `item` along
+    // its middle row, its length that of the line under it.
+    float BarFill(const std::vector<uint8_t>& px, int item) const
+    {
+        const CkSpritePlace& place = PlaceOf(item);
+        const int x0 = int(place.x), w = CkHudItemWidth(item);
+        const CkRgba paper = CkBankColour(61);
+        auto inked = [&](int x, int y) { return label_pixels::Distance2(Pixel(px, x, y), paper) > 64 * 64 * 3; };
+        const int line = int(place.y) + 13, middle = int(place.y) + 8;
+        int right = x0 + w - 2;
+        while (right > x0 && !inked(right, line))
+            --right;
+        int left = right;
+        while (left > x0 && inked(left - 1, line))
+            --left;
+        int filled = 0;
+        for (int x = left; x <= right; ++x)
+            filled += inked(x, middle);
+        return float(filled) / float(right - left + 1);
     }
 
     // The desk player reads a boss's fight on or not, in its window's size (the HUD's
@@ -123,8 +142,8 @@ protected:
 
     CBossBase* slot_ = nullptr;
     struct Atlas {
-        CkPictureLayout layout = CkAtlasLayout();
-        CkPicture picture = CkLabelledPicture(61, 57, 0, CkAtlasLayout());
+        CkPictureLayout layout = CkHudAtlasLayout();
+        CkPicture picture = CkHudAtlas(61);
     } atlas_;
 };
 
@@ -136,8 +155,7 @@ TEST_P(BossGaugeDisplay, TheGaugesShowTheirBanksCellsAtTheirPlaces)
     const std::vector<uint8_t> appearing = Shown();
     {
         SCOPED_TRACE("appearing");
-        const int a = own ? 1 : 4, line = own ? 2 : 6;
-        ExpectGauges(appearing, {a, line, a, a, a});
+        ExpectGauges(appearing, boss);
         ExpectDeskRead(appearing, true);
     }
     // Once they have played, the idle banks (full life, full cancel gauge: the bars at
@@ -148,9 +166,28 @@ TEST_P(BossGaugeDisplay, TheGaugesShowTheirBanksCellsAtTheirPlaces)
     const std::vector<uint8_t> idle = Shown();
     {
         SCOPED_TRACE("idle");
-        const int i = own ? 0 : 3, line = own ? 1 : 5;
-        ExpectGauges(idle, {i, line, i, i, i});
+        const int i = own ? 0 : 3;
+        ASSERT_EQ(i, boss->m_HpGaugeBar.GetAnimBankNo());
+        ASSERT_EQ(i, boss->m_CancelGaugeBar.GetAnimBankNo());
+        ExpectGauges(idle, boss);
         ExpectDeskRead(idle, true);
+        EXPECT_NEAR(1.0f, BarFill(idle, 2), 0.05f);
+        EXPECT_NEAR(1.0f, BarFill(idle, 0), 0.05f);
+    }
+    // A known life and cancel gauge left: the bars show their shares.
+    const struct {
+        float life, cancel; // the shares left
+    } shares[] = {{0.5f, 0.3f}, {0.25f, 0.8f}, {0.9f, 0.5f}};
+    for (const auto& c : shares) {
+        SCOPED_TRACE("life " + std::to_string(c.life) + ", cancel " + std::to_string(c.cancel));
+        boss->m_DispHpDrop = 0;
+        boss->m_HP = boss->m_MaxHP * c.life;
+        boss->m_CancelHp = boss->m_CancelHpMax * c.cancel;
+        frame.Frame();
+        const std::vector<uint8_t> shown = Shown();
+        ExpectGauges(shown, boss);
+        EXPECT_NEAR(c.life, BarFill(shown, 2), 0.06f);
+        EXPECT_NEAR(c.cancel, BarFill(shown, 0), 0.06f);
     }
     // A cancel gauge of size 0 is not drawn; a hidden life gauge neither.
     boss->m_CancelHpMax = 0.0f;

@@ -1,6 +1,6 @@
-// The desk player's reads of the HUD on a window drawn from bank 61's labelled cells,
-// a texel a pixel as the 640 x 480 window draws its sprites: the game's continue
-// countdown (the cell the game plays for it in the 4:3 layout) is told over a floor of
+// The desk player's reads of the HUD on a window drawn from bank 61's cells, a texel a
+// pixel as the 640 x 480 window draws its sprites: the game's continue countdown (each
+// number's cell the game plays for it in the 4:3 layout) is told over a floor of
 // the HUD's paper colour (some rooms have one: stage 1's area g), with a boss's point
 // marker beneath it (the game pauses with the marker drawn where it was) and drawn a few
 // pixels off its place (the game moves the layer it is drawn in), and neither the floor
@@ -16,8 +16,9 @@
 
 namespace {
 
-// The countdown's and the idle marker's cells in the 4:3 layout.
-constexpr int kCountdownCell = kDeskCountCell, kMarkerCell = 4;
+// The countdown's first number's and the idle marker's cells in the 4:3 layout.
+const int kCountdownCell = CkHudCellOf(CkHudMeaningOf(CK_GAME_COUNT_ITEM, 3, 0.0f));
+const int kMarkerCell = CkHudCellOf(CkHudMeaningOf(6, 4, 0.0f));
 
 class DeskWindowPicture {
 public:
@@ -31,7 +32,7 @@ public:
     }
     void Draw(const CkPicture& atlas, int cell, int x, int y)
     {
-        const CkCellRect area = CkCellArea(CkAtlasLayout(), uint32_t(cell));
+        const CkCellRect area = CkHudCellArea(cell);
         for (uint32_t ty = 0; ty < area.h; ++ty)
             for (uint32_t tx = 0; tx < area.w; ++tx) {
                 const int px = x + int(tx), py = y + int(ty);
@@ -62,7 +63,7 @@ private:
 
 TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
 {
-    const CkPicture atlas = CkLabelledPicture(CK_HUD_BANK, CK_HUD_TEXTURE_ITEM, 0, CkAtlasLayout());
+    const CkPicture atlas = CkHudAtlas(CK_HUD_BANK);
     ASSERT_GT(atlas.width, 0u) << "DejaVu Sans is missing";
     const CkSpritePlace& count = DeskHudPlace(CK_GAME_COUNT_ITEM);
     const int cx = int(count.x), cy = int(count.y);
@@ -75,6 +76,18 @@ TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
         alone.Draw(atlas, kCountdownCell, cx, cy);
         EXPECT_TRUE(shows(alone));
         EXPECT_FALSE(gauge(alone));
+    }
+    // Every number of the countdown is told, and its game over is not.
+    for (int frame = 0; frame <= CK_SCENE_FRAMES; frame += 3) {
+        SCOPED_TRACE("countdown frame " + std::to_string(frame));
+        DeskWindowPicture counting;
+        counting.Draw(atlas, CkHudCellOf(CkHudMeaningOf(CK_GAME_COUNT_ITEM, 3, float(frame))), cx, cy);
+        EXPECT_TRUE(shows(counting));
+    }
+    {
+        DeskWindowPicture over;
+        over.Draw(atlas, CkHudCellOf(CkHudMeaningOf(CK_GAME_COUNT_ITEM, 4, 0.0f)), cx, cy);
+        EXPECT_FALSE(shows(over));
     }
     // A floor of the paper's colour, at its own shade and dimmer.
     const CkRgba paper = CkBankColour(CK_HUD_BANK);

@@ -1,6 +1,6 @@
 // The players' HUD on a real display, from bank 61 as the generator writes it: each
-// element of both players and of the manager draws the labelled cell of the bank it
-// plays at its own place of the 2-D layout (640 x 480 on this 320 x 240 window), and
+// element of both players and of the manager draws the cell of the bank it plays at
+// its own place of the 2-D layout (640 x 480 on this 320 x 240 window), and
 // nothing of the HUD lands in the corner the credit display covers.
 // The collision headers before the display kit's X11 ones, whose macros clash with
 // their names (the folder's display files build as one).
@@ -18,6 +18,7 @@
 #include "game/player/PlayerMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/LabelPixels.h"
+#include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkResident.h"
 
 namespace {
@@ -41,21 +42,22 @@ protected:
         frame.data.Load(hud.number);
         g_pJobMgr->Flush();
         ASSERT_EQ(1, DataMgr_IsLoadDataBank(PLMGR_BANK_HUD));
-        ASSERT_GT(CkLabelledPicture(61, 57, 0, CkAtlasLayout()).width, 0u) << "DejaVu Sans is missing";
+        ASSERT_GT(CkHudAtlas(61).width, 0u) << "DejaVu Sans is missing";
     }
     void OpenCameras() override { frame.Open(false); }
     void CloseCameras() override { frame.Close(); }
 
     // The window pixels over the cell an item of bank 61 puts at its place, each with
-    // where the atlas has cell `bank` of its label there.
+    // where the atlas has the cell of its bank `bank` there.
     static LabelVerdict CellShown(const std::vector<uint8_t>& px, int item, int bank)
     {
+        static const CkPicture picture = CkHudAtlas(61);
         const auto place = std::find_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
                                         [item](const CkSpritePlace& p) { return p.item == item; });
         if (place == CK_HUD_PLACES.end())
             return {};
-        const CkPictureLayout atlas = CkAtlasLayout();
-        const CkCellRect cell = CkCellArea(atlas, uint32_t(bank));
+        const CkPictureLayout atlas = CkHudAtlasLayout();
+        const CkCellRect cell = CkHudCellArea(CkHudCellOf(CkHudMeaningOf(item, bank, 0.0f)));
         // The 640 x 480 layout on the 320 x 240 window: a pixel is two layout units.
         const float scale = float(kWidth) / 640.0f;
         std::vector<LabelSample> samples;
@@ -68,7 +70,7 @@ protected:
                 samples.push_back({Pixel(px, x, y), (float(cell.x) + lx) / float(atlas.width),
                                    (float(cell.y) + ly) / float(atlas.height)});
             }
-        return LabelCompare(CkLabelledPicture(61, 57, 0, atlas), CkBankColour(61), samples);
+        return LabelCompare(picture, CkBankColour(61), samples);
     }
     // Pixel (x, y) of the window, y down from the top.
     static const uint8_t* Pixel(const std::vector<uint8_t>& px, int x, int y)
@@ -92,15 +94,14 @@ protected:
     static int OutsideThePlaces(const std::vector<uint8_t>& px)
     {
         const float scale = float(kWidth) / 640.0f;
-        const CkPictureLayout atlas = CkAtlasLayout();
         int n = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const float lx = (float(x) + 0.5f) / scale, ly = (float(y) + 0.5f) / scale;
                 const bool inside = std::any_of(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(), [&](const CkSpritePlace& p) {
                     const float reach = p.item == 36 || p.item == 37 ? 7 * 13.0f : 0.0f;
-                    return lx >= p.x - reach - 2 && lx < p.x + float(atlas.cellWidth) + 2 && ly >= p.y - 2 &&
-                           ly < p.y + float(atlas.cellHeight) + 2;
+                    return lx >= p.x - reach - 2 && lx < p.x + float(CkHudItemWidth(p.item)) + 2 && ly >= p.y - 2 &&
+                           ly < p.y + float(CkHudAtlasLayout().cellHeight) + 2;
                 });
                 n += !inside && label_pixels::Distance2(Pixel(px, x, y), CkBankColour(61)) <= 24 * 24 * 3;
             }
@@ -137,11 +138,13 @@ TEST_F(PlayerHudDisplay, EachElementShowsItsBankAtItsPlace)
         int item;
         const CCsPlayer& sprite;
         int bank;
+        bool inkWhole; // its ink shows whole at this half size (a life's pips and small
+                       // label blur away here: the 640 x 480 tests read them)
     } elements[] = {
-        {"player 0 life", 27, players[0]->m_SprLife, 20},
-        {"player 1 life", 28, players[1]->m_SprLife, 20},
-        {"player 0 gun state", 29, players[0]->m_SprGun, 3},
-        {"player 1 gun state", 32, players[1]->m_SprGun, 3},
+        {"player 0 life", 27, players[0]->m_SprLife, 20, false},
+        {"player 1 life", 28, players[1]->m_SprLife, 20, false},
+        {"player 0 gun state", 29, players[0]->m_SprGun, 3, true},
+        {"player 1 gun state", 32, players[1]->m_SprGun, 3, true},
     };
     for (const Element& e : elements) {
         SCOPED_TRACE(e.what);
@@ -149,7 +152,9 @@ TEST_F(PlayerHudDisplay, EachElementShowsItsBankAtItsPlace)
         const LabelVerdict v = CellShown(playing, e.item, e.bank);
         ASSERT_GT(v.points, 150);
         EXPECT_GE(v.Matched(), 0.9f) << v;
-        EXPECT_GT(v.InkShownShare(), v.InkShare() - 0.1f) << v;
+        if (e.inkWhole) {
+            EXPECT_GT(v.InkShownShare(), v.InkShare() - 0.1f) << v;
+        }
     }
     EXPECT_LT(CornerInHudColour(playing), 0.05f);
     EXPECT_LT(OutsideThePlaces(playing), 16) << "a cell is 32 x 8 pixels here";

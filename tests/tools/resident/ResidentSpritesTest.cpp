@@ -21,6 +21,7 @@
 #include "nn/SpkDdsImage.h"
 #include "tests/tools/resident/ReadBank.h"
 #include "tools/contentkit/content/CkCredit.h"
+#include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
 
@@ -199,8 +200,7 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
                                    [item](const CkSpritePlace& p) { return p.item == item; }))
             << "the boss gauge's item " << item << " has one place";
 
-    const CkPictureLayout atlas = CkAtlasLayout();
-    const float w = float(atlas.cellWidth), h = float(atlas.cellHeight);
+    const float h = float(CkHudAtlasLayout().cellHeight);
     struct Box {
         float left, top, right, bottom;
     };
@@ -209,6 +209,7 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
     };
     // The seven score digits stand 13 apart, the first 13 left of their place.
     auto box = [&](const CkSpritePlace& p) {
+        const float w = float(CkHudItemWidth(p.item));
         if (p.item == 36 || p.item == 37)
             return Box{p.x - 7 * 13.0f, p.y, p.x - 13.0f + w, p.y + h};
         return Box{p.x, p.y, p.x + w, p.y + h};
@@ -241,6 +242,88 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         }
     }
 }
+
+// Bank 61 and its language twin as the generator writes them, read from each file:
+// every scene's bank draws, frame by frame, the cell of what it stands for (a life's
+// pips, a countdown's number, a bar's fill), cut as wide as the scene's face; the atlas
+// is the file's own, and its cells tell their meanings apart.
+class HudBankFile : public ::testing::TestWithParam<int> {};
+
+TEST_P(HudBankFile, ScenesShowTheCellsOfWhatTheyStandFor)
+{
+    const int file = GetParam();
+    ReadBank read(CkHudSpriteBank(), file);
+    ASSERT_TRUE(read.ok());
+    const std::vector<IzChunk*> items = read.Items();
+    ASSERT_GT(items.size(), size_t(CK_HUD_TEXTURE_ITEM));
+    const std::vector<SpkDdsImage> images = Images(items[CK_HUD_TEXTURE_ITEM]);
+    ASSERT_EQ(1u, images.size());
+    const CkPicture atlas = CkHudAtlas(file);
+    ExpectPicture(images[0], atlas, "the atlas");
+    CellSprite::CTexCrops crops(ItemData(items[CK_HUD_CROPS_ITEM]), items[CK_HUD_CROPS_ITEM]->dataSize);
+    // The items that show what they stand for, the banks of both screen ratios.
+    const struct {
+        int item, bank;
+        float frame;
+        CkHudMeaning shows;
+    } cases[] = {
+        {27, 20, 0, {CkHudShows::kLives, 3, 27}},      {28, 2, 0, {CkHudShows::kLives, 3, 28}},
+        {27, 32, 0, {CkHudShows::kLivesLost, 3, 27}},  {27, 9, 0, {CkHudShows::kLivesLost, 8, 27}},
+        {27, 18, 0, {CkHudShows::kLives, 1, 27}},      {21, 8, 0, {CkHudShows::kGrenades, 3, 21}},
+        {22, 0, 0, {CkHudShows::kGrenades, 5, 22}},    {36, 27, 0, {CkHudShows::kDigit, 7, -1}},
+        {37, 4, 0, {CkHudShows::kDigit, 4, -1}},       {36, 30, 0, {CkHudShows::kLeadingZero, 0, -1}},
+        {18, 3, 0, {CkHudShows::kCountdown, 9, 18}},   {18, 3, 35, {CkHudShows::kCountdown, 4, 18}},
+        {19, 0, 59, {CkHudShows::kCountdown, 0, 19}},  {20, 4, 10, {CkHudShows::kGameOver, 0, 20}},
+        {31, 3, 0, {CkHudShows::kReload, 0, 31}},      {34, 1, 30, {CkHudShows::kReload, 0, 34}},
+        {4, 3, 0, {CkHudShows::kBossFrame, 0, 4}},     {1, 0, 0, {CkHudShows::kCancelFrame, 0, 1}},
+        {3, 5, 0, {CkHudShows::kCancelLine, 0, 3}},    {2, 3, 0, {CkHudShows::kBar, CK_HUD_FILL_STEPS, 2}},
+        {2, 3, 30, {CkHudShows::kBar, CK_HUD_FILL_STEPS / 2, 2}},
+        {0, 0, 59.4f, {CkHudShows::kBar, 1, 0}},      {0, 3, 60, {CkHudShows::kBar, 0, 0}},
+        {2, 4, 20, {CkHudShows::kBar, CK_HUD_FILL_STEPS, 2}},
+        {29, 3, 0, {CkHudShows::kTemplate, 3, -1}},   {6, 4, 0, {CkHudShows::kTemplate, 4, -1}},
+    };
+    std::set<std::string> texts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE("item " + std::to_string(c.item) + " bank " + std::to_string(c.bank) + " frame " +
+                     std::to_string(c.frame));
+        ASSERT_TRUE(CkHudMeaningOf(c.item, c.bank, c.frame) == c.shows);
+        CellSprite::CScene scene(ItemData(items[size_t(c.item)]), items[size_t(c.item)]->dataSize);
+        CellSprite::CSpritePlayer player;
+        player.SetScene(&scene);
+        player.SetTexCrops(&crops);
+        player.SetAnimBankNo(c.bank);
+        player.SetFrame(c.frame);
+        player.InitializeScene();
+        player.CalcScene(true);
+        const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+        ASSERT_NE(nullptr, q);
+        const int cell = CkHudCellOf(c.shows);
+        ASSERT_GE(cell, 0);
+        const CkCellRect r = CkHudCellArea(cell);
+        EXPECT_FLOAT_EQ(r.left, q->rect.left);
+        EXPECT_FLOAT_EQ(r.top, q->rect.top);
+        EXPECT_FLOAT_EQ(r.right, q->rect.right);
+        EXPECT_NEAR(float(CkHudItemWidth(c.item)), q->corners[1].x - q->corners[0].x, 1e-3f);
+        texts.insert(CkHudCellText(file, cell));
+    }
+    for (const char* said : {"CONTINUE 9", "CONTINUE 0", "GAME OVER", "RELOAD", "BOSS", "CANCEL", "7", "0"})
+        EXPECT_EQ(1u, texts.count(said)) << said;
+    EXPECT_EQ(1u, texts.count(std::to_string(file) + "/57 3"));
+    // No two cells alike.
+    std::set<std::vector<uint32_t>> looks;
+    for (int k = 0; k < CkHudCells(); ++k) {
+        const CkCellRect r = CkHudCellArea(k);
+        std::vector<uint32_t> texels = {r.w};
+        for (uint32_t y = r.y; y < r.y + r.h; ++y)
+            for (uint32_t x = r.x; x < r.x + r.w; ++x) {
+                const CkRgba t = atlas.At(x, y);
+                texels.push_back(uint32_t(t.r) << 16 | uint32_t(t.g) << 8 | t.b);
+            }
+        EXPECT_TRUE(looks.insert(texels).second) << "cell " << k << " looks like another";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HudBankFile, ::testing::Values(CK_HUD_BANK, 30));
 
 // The common and primitive banks: a texture archive first, bank 0's with two textures
 // and nothing else (bank 69's markers' boxes follow its archive).

@@ -1,5 +1,6 @@
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkRouteFigures.h"
+#include "tools/contentkit/content/CkHud.h"
 
 #include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
@@ -105,6 +106,8 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
 CkBank CkHudSpriteBank()
 {
     CkBank b = CkSpriteBank(CK_HUD_BANK, 53, 3, {30}, CK_HUD_PLACES);
+    // The elements whose cells show what they stand for.
+    CkHudPut(&b);
     // The route selector's scenes and their crop table (its twin shares them).
     CkRouteSelectPut(b.lists[0]);
     return b;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -53,9 +54,8 @@ void FramedPaper(CkPicture* p, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h,
 // The text in the picture's rectangle (x, y, w, h) from `pen` texels in, its glyph
 // cells' tops on the rectangle's, clipped a texel inside its right and bottom edges.
 void DrawText(CkPicture* p, const FreeTypeFont& font, uint32_t x0, uint32_t y0, uint32_t w, uint32_t h,
-              uint32_t pen, const std::string& text, CkRgba paper)
+              uint32_t pen, const std::string& text, CkRgba paper, CkRgba ink)
 {
-    const CkRgba ink = CkInkColour(paper);
     for (char ch : text) {
         const FtCell glyph = font.Cell(uint8_t(ch));
         for (int gy = 0; gy < font.cellHeight() && uint32_t(gy) + 1 < h; ++gy)
@@ -73,7 +73,44 @@ void DrawText(CkPicture* p, const FreeTypeFont& font, uint32_t x0, uint32_t y0, 
     }
 }
 
+// A face of `pixels` pixels, opened once per size.
+const FreeTypeFont* SizedFont(int pixels)
+{
+    if (pixels == kLabelPixels)
+        return LabelFont();
+    static std::map<int, std::unique_ptr<FreeTypeFont>> fonts;
+    std::unique_ptr<FreeTypeFont>& font = fonts[pixels];
+    if (!font)
+        font = std::make_unique<FreeTypeFont>(kFtDejaVuSans, pixels, pixels + 2, pixels + 5, nullptr);
+    return font->ok() ? font.get() : nullptr;
+}
+
 } // namespace
+
+void CkFramedCell(CkPicture* picture, const CkCellRect& cell, CkRgba paper)
+{
+    FramedPaper(picture, cell.x, cell.y, cell.w, cell.h, paper);
+}
+
+bool CkCellText(CkPicture* picture, const CkCellRect& cell, int pixels, uint32_t pen, uint32_t down,
+                const std::string& text, CkRgba paper, CkRgba ink)
+{
+    const FreeTypeFont* font = SizedFont(pixels);
+    if (!font || down >= cell.h)
+        return false;
+    // Clipped as the labelled cells' text, which starts a texel down.
+    DrawText(picture, *font, cell.x, cell.y + down, cell.w, cell.h + 1 - down, pen, text, paper, ink);
+    return true;
+}
+
+uint32_t CkTextWidth(int pixels, const std::string& text)
+{
+    const FreeTypeFont* font = SizedFont(pixels);
+    uint32_t width = 0;
+    for (char ch : text)
+        width += font ? uint32_t(font->Advance(uint8_t(ch))) : 0u;
+    return width;
+}
 
 CkPictureLayout CkAtlasLayout()
 {
@@ -157,7 +194,7 @@ CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
         const CkRgba paper = paperOf(cell);
         FramedPaper(&p, r.x, r.y, r.w, r.h, paper);
         // The text starts two texels in, a texel down.
-        DrawText(&p, *font, r.x, r.y + 1, r.w, r.h, 2, label(cell), paper);
+        DrawText(&p, *font, r.x, r.y + 1, r.w, r.h, 2, label(cell), paper, CkInkColour(paper));
     }
     return p;
 }
@@ -181,7 +218,7 @@ CkPicture CkLinesPicture(const std::vector<std::string>& lines, CkRgba paper)
         for (char ch : line)
             width += uint32_t(font->Advance(uint8_t(ch)));
         const uint32_t pen = width < p.width ? (p.width - width) / 2 : 1;
-        DrawText(&p, *font, 0, top, p.width, p.height - top, pen, line, paper);
+        DrawText(&p, *font, 0, top, p.width, p.height - top, pen, line, paper, CkInkColour(paper));
         top += kLinesPitch;
     }
     return p;

@@ -74,6 +74,15 @@ struct CkCellRect {
 };
 CkCellRect CkCellArea(const CkPictureLayout& layout, uint32_t cell);
 
+// Drawing a cell of one's own: `cell` of the picture on `paper` in a one-texel ink
+// frame; a text in a face of `pixels` pixels from `pen` texels in and `down` texels
+// down, in `ink`, clipped a texel inside the cell (false when DejaVu Sans cannot be
+// loaded); the width a text takes.
+void CkFramedCell(CkPicture* picture, const CkCellRect& cell, CkRgba paper);
+bool CkCellText(CkPicture* picture, const CkCellRect& cell, int pixels, uint32_t pen, uint32_t down,
+                const std::string& text, CkRgba paper, CkRgba ink);
+uint32_t CkTextWidth(int pixels, const std::string& text);
+
 // A DDS image in A8R8G8B8 (bytes B, G, R, A a texel) with one level.
 std::string CkDdsArgb(const CkPicture& picture);
 // A texture archive: a "DDM " head with the count, the "DSFN" names and one "DSCK"
