@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "game/bosses_1_to_3/BossBase.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tools/contentkit/content/CkHud.h"
 

@@ -24,7 +24,7 @@
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "kf_varn/KfMath.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/content/CkBoss2.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 
 namespace {
 

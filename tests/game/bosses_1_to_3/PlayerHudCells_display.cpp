@@ -9,7 +9,7 @@
 
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 
 namespace {
 

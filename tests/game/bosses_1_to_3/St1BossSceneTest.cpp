@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tests/desk/DeskFightKit.h"
 #include "tests/game/bosses_1_to_3/BossKit.h"
-#include "tests/game/bosses_1_to_3/DeskFightKit.h"
 
 #include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/bosses_1_to_3/BossMgr.h"
@@ -30,8 +30,8 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"
-#include "tests/fixtures/DeskCadence.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskCadence.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/CollisionFile.h"

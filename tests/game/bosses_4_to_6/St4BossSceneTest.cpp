@@ -19,8 +19,8 @@
 #include "graphics/HyCamera.h"
 #include "graphics/HyScreen.h"
 #include "kf_varn/KfMath.h"
-#include "tests/fixtures/DeskCadence.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskCadence.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/fixtures/EventSceneHost.h"
 #include "tests/game/enemy/ShotKit.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "tests/fixtures/DeskCadence.h"
+#include "tests/desk/DeskCadence.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/stage/background/St2ShaftRows.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkBoss2.h"

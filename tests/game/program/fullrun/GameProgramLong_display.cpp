@@ -14,7 +14,7 @@
 #include "game/screen/Advertise.h"
 #include "game/screen/Ranking.h"
 #include "tests/fixtures/GameMgrHost.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/fixtures/GameOverMapLabels.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tests/fixtures/UserEepImage.h"

@@ -10,7 +10,7 @@
 #include "game/frame/camera/CamMgr.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
-#include "tests/fixtures/DeskMarkerAim.h"
+#include "tests/desk/DeskSight.h"
 
 // The framework's display size (its header brings Xlib's macros, which break the
 // collision headers).
