@@ -164,26 +164,9 @@ std::string CellLabel(int file, int cell)
     }
 }
 
-CkPictureLayout AtlasLayout()
-{
-    CkPictureLayout l;
-    l.cellWidth = kPromptWidth;
-    l.cellHeight = kCellHeight;
-    l.columns = 4;
-    l.rows = (kCells + l.columns - 1) / l.columns;
-    l.width = l.columns * l.cellWidth;
-    l.height = l.rows * l.cellHeight;
-    return l;
-}
+CkPictureLayout AtlasLayout() { return CkGridLayout(kPromptWidth, kCellHeight, 4, kCells); }
 
-CkCellRect CropArea(int cell)
-{
-    const CkPictureLayout layout = AtlasLayout();
-    CkCellRect r = CkCellArea(layout, uint32_t(cell));
-    r.w = uint32_t(CellWidth(cell));
-    r.right = float(r.x + r.w) / float(layout.width);
-    return r;
-}
+CkCellRect CropArea(int cell) { return CkCellAreaOfWidth(AtlasLayout(), uint32_t(cell), uint32_t(CellWidth(cell))); }
 
 // Player 0's panel at the top left with the credit text right of it and the prompt
 // under both; player 1's panel and prompt at the top right. The HUD keeps clear of

@@ -171,25 +171,11 @@ int CkHudCellOf(const CkHudMeaning& m)
 
 CkHudMeaning CkHudCellMeaning(int cell) { return Cells()[size_t(cell)]; }
 
-CkPictureLayout CkHudAtlasLayout()
-{
-    CkPictureLayout l;
-    l.cellWidth = CK_HUD_WIDE_CELL;
-    l.cellHeight = 16;
-    l.columns = 8;
-    l.rows = uint32_t(CkHudCells() + int(l.columns) - 1) / l.columns;
-    l.width = l.columns * l.cellWidth;
-    l.height = l.rows * l.cellHeight;
-    return l;
-}
+CkPictureLayout CkHudAtlasLayout() { return CkGridLayout(CK_HUD_WIDE_CELL, 16, 8, uint32_t(CkHudCells())); }
 
 CkCellRect CkHudCellArea(int cell)
 {
-    const CkPictureLayout layout = CkHudAtlasLayout();
-    CkCellRect r = CkCellArea(layout, uint32_t(cell));
-    r.w = uint32_t(CellWidth(CkHudCellMeaning(cell)));
-    r.right = float(r.x + r.w) / float(layout.width);
-    return r;
+    return CkCellAreaOfWidth(CkHudAtlasLayout(), uint32_t(cell), uint32_t(CellWidth(CkHudCellMeaning(cell))));
 }
 
 std::string CkHudCellText(int file, int cell)

@@ -176,6 +176,26 @@ CkCellRect CkCellArea(const CkPictureLayout& layout, uint32_t cell)
     return r;
 }
 
+CkPictureLayout CkGridLayout(uint32_t cellWidth, uint32_t cellHeight, uint32_t columns, uint32_t cells)
+{
+    CkPictureLayout l;
+    l.cellWidth = cellWidth;
+    l.cellHeight = cellHeight;
+    l.columns = columns;
+    l.rows = (cells + columns - 1) / columns;
+    l.width = l.columns * l.cellWidth;
+    l.height = l.rows * l.cellHeight;
+    return l;
+}
+
+CkCellRect CkCellAreaOfWidth(const CkPictureLayout& layout, uint32_t cell, uint32_t width)
+{
+    CkCellRect r = CkCellArea(layout, cell);
+    r.w = width;
+    r.right = float(r.x + r.w) / float(layout.width);
+    return r;
+}
+
 CkPicture CkLabelledCells(const CkPictureLayout& layout, uint32_t cells,
                           const std::function<std::string(uint32_t)>& label,
                           const std::function<CkRgba(uint32_t)>& paperOf, CkRgba background)

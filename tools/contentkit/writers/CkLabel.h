@@ -73,6 +73,11 @@ struct CkCellRect {
     float left, top, right, bottom;
 };
 CkCellRect CkCellArea(const CkPictureLayout& layout, uint32_t cell);
+// A grid of `cells` cells of cellWidth x cellHeight in `columns` columns and as many
+// rows as they take, from the top-left corner.
+CkPictureLayout CkGridLayout(uint32_t cellWidth, uint32_t cellHeight, uint32_t columns, uint32_t cells);
+// A cell's area cut to its first `width` texels, for a cell narrower than the grid's.
+CkCellRect CkCellAreaOfWidth(const CkPictureLayout& layout, uint32_t cell, uint32_t width);
 
 // Drawing a cell of one's own: `cell` of the picture on `paper` in a one-texel ink
 // frame; a text in a face of `pixels` pixels from `pen` texels in and `down` texels
