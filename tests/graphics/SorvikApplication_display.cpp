@@ -48,6 +48,9 @@ public:
         uint8_t px[4] = {};
         glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
         pixels.push_back({px[0], px[1], px[2]});
+        // The framework only flushes its request: a round trip on its connection makes
+        // sure the server has done it before another client asks.
+        XSync(HySystemGetDisplayHandle(), False);
         repeatOn.push_back(AutoRepeatOn(observer_));
         deletedAtStart.push_back(counts.deleted);
         if (frames == 1) {
