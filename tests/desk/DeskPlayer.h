@@ -42,8 +42,8 @@
 // gauge, as a person does, for the fight's banks load ahead in the rooms) the desk
 // reads its lives off the HUD, and with no more than that it holds its fire off the
 // window until the rooms' zako have taken them and a continue gives it a full count, as
-// a person at the cabinet would; but once a game, for a second hold, late in the rooms,
-// may last into the fight before the zako have taken the lives. Else it aims in the
+// a person at the cabinet would; once it has taken a continue there it holds no more,
+// and lives lost again late in the rooms go into the fight as they are. Else it aims in the
 // rooms at the zako it sees, as a person does (a sweep brings few of them down, and they
 // strike), at their heads' cells, finding them by their figures' papers (DeskZakoAim),
 // and sweeps the whole window while none shows. In the fight the sweep keeps to the
@@ -51,6 +51,17 @@
 // (that boss shows none; its body's and its attackers' colours read like the marker's).
 // The game starts with four coins and a start in the attract play; from the ending on
 // (the test tells the desk when it begins) no start is pressed and no coin put in.
+// Where the desk is in the game is one state (DeskPhase), moved on by what it sees and
+// by the test's word.
+enum class DeskPhase {
+    kStages,    // stages 1-5: the sweep, and shots at a boss's marker
+    kLastRooms, // the last stage's rooms: shots at the zako seen, fire held when lives are few
+    kHolding,   // the last rooms, fire held off the window until a continue
+    kRenewed,   // the last rooms after a continue taken there: fire held no more
+    kLastFight, // the last boss's fight: the sweep in the middle, no marker
+    kEnding,    // the ending and the ranking: pulls go on, no start, no coin
+};
+
 class DeskPlayer {
 public:
     // `hits`: false for a desk that pulls every trigger off the window, never hitting.
@@ -65,11 +76,15 @@ public:
     // The shots aimed at zako seen on the window (in the last stage's rooms).
     int ZakoShots() const { return zakoShots_; }
     // The last stage has begun.
-    void LastStageBegan() { lastStage_ = true; }
+    void LastStageBegan()
+    {
+        DeskPhase stages = DeskPhase::kStages;
+        phase_.compare_exchange_strong(stages, DeskPhase::kLastRooms);
+    }
     // The game's ending has begun: as a person done with the game, the desk presses start
     // no more and puts in no more coins, for a start in the ranking that follows would
     // begin a new game on the credits left. Its pulls go on (they enter the name).
-    void EndingBegan() { ending_ = true; }
+    void EndingBegan() { phase_ = DeskPhase::kEnding; }
     // The lives last read off the HUD as the last boss came, and the fewest read since
     // (-1 for none read).
     int LivesAtLastBoss() const { return livesAtLastBoss_; }
@@ -99,7 +114,20 @@ public:
     }
 
 private:
-
+    static bool InLastRooms(DeskPhase p)
+    {
+        return p == DeskPhase::kLastRooms || p == DeskPhase::kHolding || p == DeskPhase::kRenewed;
+    }
+    // The sweep keeps to the middle, where the last boss stands, from its fight on.
+    static bool Middle(DeskPhase p) { return p == DeskPhase::kLastFight || p == DeskPhase::kEnding; }
+    // Moves `*p` on to `to` unless the test moved the phase meanwhile (to the ending).
+    bool Enter(DeskPhase* p, DeskPhase to)
+    {
+        if (!phase_.compare_exchange_strong(*p, to))
+            return false;
+        *p = to;
+        return true;
+    }
     void Run();
     // A cheap fingerprint of the window's picture: every eighth pixel of every eighth row.
     uint64_t Fingerprint();
@@ -115,7 +143,7 @@ private:
         int lives = -1;
         bool lastFight = false;
     };
-    Sight Look();
+    Sight Look(DeskPhase phase);
     void Key(KeySym sym, bool down) { XTestFakeKeyEvent(d_, XKeysymToKeycode(d_, sym), down, CurrentTime); }
     void Button(unsigned button, bool down)
     {
@@ -147,7 +175,8 @@ private:
 
     Display* d_ = nullptr;
     Window w_ = 0;
-    std::atomic<bool> stop_{false}, lastStage_{false}, middle_{false}, ending_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<DeskPhase> phase_{DeskPhase::kStages};
     const bool hits_;
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
@@ -197,7 +226,7 @@ inline void DeskPlayer::NextFrame(std::chrono::milliseconds limit)
     }
 }
 
-inline DeskPlayer::Sight DeskPlayer::Look()
+inline DeskPlayer::Sight DeskPlayer::Look(DeskPhase phase)
 {
     Sight s;
     const WindowPicture p = w_ ? ReadWindow(d_, w_) : WindowPicture{};
@@ -207,12 +236,12 @@ inline DeskPlayer::Sight DeskPlayer::Look()
     // One search of the window's paper serves both reads.
     const std::vector<DeskPatch> patches = DeskPaperPatches(p.width, p.height, rgb);
     s.countdown = DeskContinueShows(patches, p.width, p.height, rgb);
-    s.lastFight = lastStage_ && DeskBossGaugeShows(patches);
+    s.lastFight = InLastRooms(phase) && DeskBossGaugeShows(patches);
     // The last boss shows no marker: what reads as one there is its body or its attackers.
-    s.marker = !s.countdown && !s.lastFight && !middle_ && DeskMarkerAim(patches, &s.x, &s.y);
+    s.marker = !s.countdown && !s.lastFight && !Middle(phase) && DeskMarkerAim(patches, &s.x, &s.y);
     s.lives = DeskLives(p.width, p.height, rgb);
     // In the last stage's rooms the desk aims at the zako it sees.
-    s.zako = !s.countdown && !s.marker && lastStage_ && !middle_ && !s.lastFight &&
+    s.zako = !s.countdown && !s.marker && InLastRooms(phase) && !s.lastFight &&
              DeskZakoAim(p.width, p.height, rgb, &s.x, &s.y);
     return s;
 }
@@ -236,7 +265,6 @@ inline void DeskPlayer::Run()
     coins(4);
     Pull([&](bool down) { Key(XK_1, down); });
     int markerShots = 0, starts = 0;
-    bool holding = false, renewed = false;
     DeskErrands errands;
     using Clock = std::chrono::steady_clock;
     Clock::time_point stageFrom{}, fightFrom{};
@@ -248,32 +276,35 @@ inline void DeskPlayer::Run()
     };
     for (int shot = 0; !stop_;) {
         const Clock::time_point lookFrom = Clock::now();
-        const Sight sight = Look();
-        if (lastStage_ && stageFrom == Clock::time_point{})
+        DeskPhase phase = phase_;
+        const Sight sight = Look(phase);
+        const bool lastStage = phase != DeskPhase::kStages;
+        if (lastStage && stageFrom == Clock::time_point{})
             stageFrom = lookFrom;
         // The last boss's fight has begun: the sweep keeps to the middle from now on, and
         // the lives last read are those brought in.
-        if (sight.lastFight && !middle_.exchange(true)) {
+        if (sight.lastFight && Enter(&phase, DeskPhase::kLastFight)) {
             livesAtLastBoss_ = lives_.load();
             fightFrom = lookFrom;
             fightFrames = framesSeen_;
             note("; the fight from " + std::to_string(seconds(fightFrom - stageFrom)) + " s");
         }
-        if (middle_) {
+        if (Middle(phase)) {
             std::lock_guard<std::mutex> lock(diaryMutex_);
             fight_.looking += Clock::now() - lookFrom;
             ++fight_.looks;
         }
-        if (lastStage_ && sight.lives >= 0 && sight.lives != lives_)
+        if (lastStage && sight.lives >= 0 && sight.lives != lives_)
             note(" " + std::to_string(seconds(lookFrom - stageFrom)) + " s: " + std::to_string(sight.lives) +
                  " lives (pull " + std::to_string(shots_) + ");");
         if (sight.lives >= 0) {
             lives_ = sight.lives;
-            if (middle_ && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
+            if (Middle(phase) && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
                 fewestInLastFight_ = sight.lives;
         }
         if (sight.countdown) {
-            renewed = renewed || lastStage_;
+            if (phase == DeskPhase::kLastRooms || phase == DeskPhase::kHolding)
+                Enter(&phase, DeskPhase::kRenewed);
             countdowns_ += starts == 0;
             if (starts++ > 0)
                 coins(1);
@@ -281,22 +312,24 @@ inline void DeskPlayer::Run()
             continue;
         }
         starts = 0;
-        if (lastStage_ && !middle_ && !renewed && sight.lives > 0 && sight.lives <= kDeskLastFightLives) {
-            if (!holding)
-                offWindow(), ++heldForLives_;
-            holding = true;
-            NextFrame();
-            continue;
+        const bool fewLives = sight.lives > 0 && sight.lives <= kDeskLastFightLives;
+        if (phase == DeskPhase::kLastRooms && fewLives && Enter(&phase, DeskPhase::kHolding))
+            offWindow(), ++heldForLives_;
+        if (phase == DeskPhase::kHolding) {
+            if (fewLives) {
+                NextFrame();
+                continue;
+            }
+            Enter(&phase, DeskPhase::kLastRooms);
         }
-        holding = false;
         int x = 0, y = 0;
-        DeskSweepPoint(shot++, &x, &y, middle_);
+        DeskSweepPoint(shot++, &x, &y, Middle(phase));
         const bool boss = sight.marker;
         if (boss || sight.zako)
             x = sight.x, y = sight.y;
         bossShots_ += boss;
         zakoShots_ += sight.zako;
-        if (middle_) {
+        if (Middle(phase)) {
             std::lock_guard<std::mutex> lock(diaryMutex_);
             fight_.length = Clock::now() - fightFrom;
             ++fight_.pulls;
@@ -320,13 +353,13 @@ inline void DeskPlayer::Run()
             offWindow();
             Pull([&](bool down) {
                 Button(1, down);
-                if (!ending_)
+                if (phase_ != DeskPhase::kEnding)
                     Key(XK_1, down);
                 if (due.subWeapon)
                     Button(3, down);
             });
         }
-        if (due.coin && !ending_)
+        if (due.coin && phase_ != DeskPhase::kEnding)
             coins(1);
     }
     XCloseDisplay(d_);
