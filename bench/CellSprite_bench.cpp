@@ -16,8 +16,8 @@
 
 #include "cellsprite/CellSpritePlayer.h"
 #include "game/screen/Advertise.h"
-#include "tools/contentkit/formats/CkDblk.h"
 #include "tools/contentkit/content/CkLogo.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 using namespace CellSprite;
 

@@ -27,9 +27,9 @@
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/articles/doors/Door.h"
-#include "game/stage/articles/route/RouteSelect.h"
 #include "game/stage/articles/doors/StageParts.h"
 #include "game/stage/articles/doors/TriggerNeighbours.h"
+#include "game/stage/articles/route/RouteSelect.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
@@ -37,9 +37,9 @@
 #include "tests/fixtures/BankPictures.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectKit.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkRouteFigures.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -41,11 +41,11 @@
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/content/CkPlRanking.h"
 #include "tools/contentkit/content/CkRanking.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkResult.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

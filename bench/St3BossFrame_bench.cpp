@@ -25,9 +25,9 @@
 #include "nn/SpkBase.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/utility/mistrel/AckProbes.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage3Boss.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -26,10 +26,10 @@
 #include "system/IzHeap.h"
 #include "tests/fixtures/HyGameConfigure.h"
 #include "tests/utility/mistrel/AckProbes.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 namespace {
 

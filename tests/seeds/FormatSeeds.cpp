@@ -30,14 +30,14 @@
 #include "testmode/tools/TmBootFiles.h"
 #include "tests/fixtures/AspkPackage.h"
 #include "tests/fixtures/DiskVolumeImage.h"
+#include "tools/contentkit/content/CkAudio.h"
 #include "tools/contentkit/formats/CkAdx.h"
 #include "tools/contentkit/formats/CkAfs.h"
-#include "tools/contentkit/content/CkAudio.h"
+#include "tools/contentkit/formats/CkFreeTypeFont.h"
+#include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/writers/CkFontItem.h"
-#include "tools/contentkit/formats/CkFreeTypeFont.h"
 #include "tools/contentkit/writers/CkIzca.h"
-#include "tools/contentkit/formats/CkManifest.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "game/screen/GameOverRouteKeys.h"
 #include "game/stage/background/BgSetTable.h"
 #include "tools/contentkit/checks/CkContentCheck.h"
+#include "tools/contentkit/checks/CkScriptCheck.h"
 #include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/formats/CkManifest.h"
-#include "tools/contentkit/checks/CkScriptCheck.h"
 #include "tools/contentkit/writers/CkTree.h"
 
 #include <cstdio>

@@ -14,8 +14,8 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/content/CkBoss1.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace st1cloth {
 

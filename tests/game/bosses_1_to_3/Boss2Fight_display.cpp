@@ -47,8 +47,8 @@
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/content/CkBoss2.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace st2fight {
 

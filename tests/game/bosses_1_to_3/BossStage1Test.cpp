@@ -24,9 +24,9 @@
 #include "game/stage/background/St1CorridorRows.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkBoss1.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/AckDataInst.h"
 
 namespace st1 {

@@ -24,12 +24,12 @@
 #include "graphics/HyObject3D.h"
 #include "graphics/HySystem.h"
 #include "tests/desk/DeskCadence.h"
-#include "tests/desk/DeskSight.h"
 #include "tests/desk/DeskFightKit.h"
+#include "tests/desk/DeskSight.h"
 #include "tests/game/enemy/ShotKit.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 // Xlib's close-down mode DestroyAll (from the display headers HySystem.h brings in)
 // would take the collision manager's member of that name.
 #undef DestroyAll

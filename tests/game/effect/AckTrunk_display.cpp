@@ -30,9 +30,9 @@
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
 #include "tests/utility/mistrel/momentum/AcmPlaceKit.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/momentum/acm_motion.h"
 
 namespace {

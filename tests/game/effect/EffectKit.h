@@ -18,8 +18,8 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/utility/mistrel/AckProbes.h"
 #include "tests/utility/mistrel/AckTrunkFixture.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 // The bank of the effect data sets and their resources.
 constexpr int kEffectBank = 60;

@@ -19,9 +19,9 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/EnemyKit.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 using namespace enemykit;
 

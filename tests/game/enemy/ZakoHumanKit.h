@@ -19,8 +19,8 @@
 #include "game/player/collision/CharaColli.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace humankit {
 

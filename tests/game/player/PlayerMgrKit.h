@@ -21,8 +21,8 @@
 #include "platform/PlSimBoard.h"
 #include "system/varn/iz_arcadeserver.h"
 #include "tests/fixtures/GameMgrBoard.h"
-#include "tools/contentkit/formats/CkDblk.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/formats/CkDblk.h"
 
 // The framework's display size (its header brings Xlib's macros, which break the
 // collision headers).

@@ -18,8 +18,8 @@
 #include "graphics/HyScreen.h"
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/UiItemHost.h"
-#include "tools/contentkit/writers/CkFontItem.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkFontItem.h"
 
 namespace {
 

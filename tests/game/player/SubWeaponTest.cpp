@@ -28,9 +28,9 @@
 #include "tests/game/bosses_1_to_3/St1BossBank.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkBoss2.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 #include "utility/mistrel/AckTrunk.h"
 
 // A file compiled before this one may bring in X11's headers, whose DestroyAll macro

@@ -58,12 +58,12 @@
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/screen/ModeScreenRig.h"
-#include "tools/contentkit/formats/CkAfs.h"
 #include "tools/contentkit/content/CkAttract.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkTutorialRecording.h"
+#include "tools/contentkit/formats/CkAfs.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 namespace {
 

@@ -24,10 +24,10 @@
 #include "game/screen/Ranking.h"
 #include "platform/PlSystem.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/content/CkPlRanking.h"
 #include "tools/contentkit/content/CkRanking.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 // Bank 68 without its atlas.
 inline std::vector<CkItem> RankingKitBank68() { return CkSpriteSceneItems(CkPlRankingSheet()); }

@@ -28,9 +28,9 @@
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/screen/ResultKit.h"
-#include "tools/contentkit/formats/CkAfs.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkResult.h"
+#include "tools/contentkit/formats/CkAfs.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
 #include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 using humankit::Stream;
 using znclass::Streams;

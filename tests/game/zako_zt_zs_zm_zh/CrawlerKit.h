@@ -19,8 +19,8 @@
 #include "game/zako_zt_zs_zm_zh/zs/ZS01A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace crawler {
 

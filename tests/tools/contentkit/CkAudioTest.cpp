@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
 #include "game/bosses_1_to_3/Boss1Sound.h"
+#include "game/enemy/ZakoMissiles.h"
 #include "game/frame/sound/SoundPackages.h"
+#include "game/player/item/Item00.h"
 #include "game/stage/articles/carriers/Car.h"
 #include "game/stage/articles/carriers/Crane.h"
 #include "game/stage/articles/doors/Door.h"
-#include "game/stage/articles/route/RouteSelect.h"
 #include "game/stage/articles/doors/Shutter.h"
 #include "game/stage/articles/doors/StageParts.h"
 #include "game/stage/articles/doors/Trigger.h"
-#include "game/enemy/ZakoMissiles.h"
-#include "game/player/item/Item00.h"
+#include "game/stage/articles/route/RouteSelect.h"
 #include "game/zako_zn/ZnClassTables.h"
+#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS02A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS03A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS04ATables.h"
 #include "game/zako_zt_zs_zm_zh/zt/ZT02A.h"
 #include "game/zako_zt_zs_zm_zh/zt/ZT04A.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
 #include "platform/PlAdx.h"
 #include "platform/PlSound.h"
 #include "platform/PlVcue.h"
@@ -28,9 +28,9 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/fixtures/IzStatusBits.h"
 #include "tests/fixtures/TempDir.h"
+#include "tools/contentkit/content/CkAudio.h"
 #include "tools/contentkit/formats/CkAdx.h"
 #include "tools/contentkit/formats/CkAfs.h"
-#include "tools/contentkit/content/CkAudio.h"
 
 #include <algorithm>
 #include <iterator>

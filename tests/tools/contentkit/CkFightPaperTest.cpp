@@ -12,12 +12,12 @@
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkBoss2.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage3Boss.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
 #include "tools/contentkit/content/CkStage5Boss.h"
 #include "tools/contentkit/content/CkStage6Boss.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/stage/background/LateArenaRows.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

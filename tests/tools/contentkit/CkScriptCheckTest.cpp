@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "game/frame/data/GameStageBankTable.h"
+#include "tools/contentkit/checks/CkScriptCheck.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/events/CkEventScript.h"
 #include "tools/contentkit/formats/CkManifest.h"
-#include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/checks/CkScriptCheck.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "tests/fixtures/PatternBytes.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/formats/CkAfs.h"
-#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/writers/CkTree.h"
 
 #include <filesystem>

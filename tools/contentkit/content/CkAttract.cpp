@@ -1,11 +1,11 @@
 #include "tools/contentkit/content/CkAttract.h"
 
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
 #include "tools/contentkit/content/CkTutorialRecording.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 #include <cstdio>
 #include <vector>

@@ -15,8 +15,8 @@
 #pragma once
 
 #include "tools/contentkit/formats/CkDblk.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <string>
 

@@ -6,12 +6,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/formats/CkNnImage.h"
-#include "tools/contentkit/content/CkResident.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "game/stage/background/St1SceneryItems.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 struct CkBgcPoint {
     float x, y, z;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <iterator>
 
-#include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/content/CkResident.h"
 #include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/stage/background/St1CorridorRows.h"
+#include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <cmath>
 

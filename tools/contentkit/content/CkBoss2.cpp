@@ -7,14 +7,14 @@
 
 #include "game/bosses_1_to_3/BossStage2.h"
 #include "game/stage/background/St2ShaftRows.h"
+#include "nnlib/Camera/nnCamera.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkPropFigures.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 #include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/content/CkPropFigures.h"
-#include "tools/contentkit/formats/CkNnImage.h"
-#include "tools/contentkit/content/CkResident.h"
-#include "nnlib/Camera/nnCamera.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "game/bosses_1_to_3/Boss2AI.h"
 #include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 struct CkStagePiece;
 

@@ -1,8 +1,8 @@
 #include "tools/contentkit/content/CkGameOver.h"
 
 #include "game/screen/GameOverRouteKeys.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,8 +13,8 @@
 #pragma once
 
 #include "tools/contentkit/formats/CkDblk.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <string>
 #include <vector>

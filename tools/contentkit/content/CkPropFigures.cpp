@@ -9,16 +9,16 @@
 #include "game/stage/articles/doors/DoorTable.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkBoss2.h"
 #include "tools/contentkit/content/CkCarrierFigures.h"
-#include "tools/contentkit/content/CkBoss1.h"
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/figure/CkMorph.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkRouteFigures.h"
 #include "tools/contentkit/content/CkStage3Boss.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/figure/CkMorph.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 CkItem CkPropModelItem(int nodes) { return CkItem("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f})); }
 

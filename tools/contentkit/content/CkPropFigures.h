@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/formats/CkNnImage.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 // A box figure of `nodes` nodes as a model item (CkFigure's layout).
 CkItem CkPropModelItem(int nodes);

@@ -1,16 +1,16 @@
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/content/CkRouteFigures.h"
 #include "tools/contentkit/content/CkHud.h"
+#include "tools/contentkit/content/CkRouteFigures.h"
 
+#include "tools/contentkit/content/CkGameOver.h"
+#include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/formats/CkTexContainers.h"
 #include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkFontItem.h"
-#include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/content/CkSceneTemplate.h"
-#include "tools/contentkit/formats/CkTexContainers.h"
 
 #include "game/zako_zn/ZnClassTables.h"
 

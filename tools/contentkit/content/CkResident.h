@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 // Small model and common textures: 64 x 64, four cells of 64 x 16.
 CkPictureLayout CkSmallLayout();

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tools/contentkit/formats/CkDblk.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 // Bank 61's items: the scenes of the frame, left panel, right panel, cursor and
 // countdown, and the crop table they cut the atlas with.

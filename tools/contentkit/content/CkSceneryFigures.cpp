@@ -1,7 +1,7 @@
 #include "tools/contentkit/content/CkSceneryFigures.h"
 
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include "nnlib/Math/nnMotion.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 // Bank 202: the crowds' models are 3D objects 4 (standing) and 6 (travelling), each the
 // zako's box figure of CK_CROWD_FIGURE_NODES nodes (objects 0-3 are the watching

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <map>
 #include <string>
 
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 // ---- Bank 153 (stage03_zboss00) ----
 constexpr int CK_ST3_FIGHT_BANK = 153;

@@ -8,12 +8,12 @@
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStageRooms.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 int CkSt4BossMotionFrames(int motion)
 {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 constexpr int CK_ST4BOSS_BANK = 185;
 constexpr int CK_ST4BOSS_NODES = 91;

@@ -3,11 +3,11 @@
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 bool CkSt5BossCloakMotion(int motion)
 {

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 constexpr int CK_ST5BOSS_BANK = 186;
 constexpr int CK_ST5BOSS_BODY_NODES = 97;

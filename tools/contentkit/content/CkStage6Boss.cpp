@@ -6,10 +6,10 @@
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEffect.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage6Camera.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
 
 int CkSt6BossTurn(int motion)
 {

@@ -9,10 +9,10 @@
 #pragma once
 
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
 #include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 constexpr int CK_ST6BOSS_BANK = 187;
 constexpr int CK_ST6BOSS_NODES = 122;

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <vector>
 
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

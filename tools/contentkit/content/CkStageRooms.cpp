@@ -3,8 +3,8 @@
 #include "game/stage/background/LateArenaRows.h"
 #include "tools/contentkit/content/CkAttract.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "tools/contentkit/content/CkVrBanks.h"
 
 #include "game/frame/data/DataBankTypeTable.h"
+#include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkLabel.h"
-#include "tools/contentkit/content/CkResident.h"
 
 #include <set>
 #include <string>

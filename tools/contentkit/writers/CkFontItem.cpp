@@ -3,8 +3,8 @@
 #include "game/player/PlayerTalk.h"
 
 #include "tools/contentkit/formats/CkFreeTypeFont.h"
-#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/formats/CkMbun.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 #include <algorithm>
 #include <cinttypes>

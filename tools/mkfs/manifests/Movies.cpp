@@ -1,6 +1,6 @@
 // The attract movies the advertise and demo modes play, in the "sfd" folder.
-#include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/content/CkMovie.h"
+#include "tools/contentkit/formats/CkManifest.h"
 
 #include <cstdio>
 

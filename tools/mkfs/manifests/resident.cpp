@@ -2,8 +2,8 @@
 // common and VR banks, the credit and common sprites with their language twins, the
 // primitive textures, and the figures with their blood-colour twins.
 #include "tools/contentkit/content/CkCredit.h"
-#include "tools/contentkit/writers/CkFontItem.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/writers/CkFontItem.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The shader files of "dat": the standard pair and the game's own programs.
-#include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/content/CkShaderPairs.h"
+#include "tools/contentkit/formats/CkManifest.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "game/stage/articles/base/ArticleCharacter.h"
 
-#include "game/frame/data/DataMgr.h"
-#include "game/frame/render/EnvMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
+#include "game/frame/data/DataMgr.h"
+#include "game/frame/render/EnvMgr.h"
 #include "game/stage/articles/base/ArticleMotion.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyMatrixShot.h"

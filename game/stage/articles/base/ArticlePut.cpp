@@ -3,15 +3,15 @@
 #include <cstring>
 #include <iterator>
 
-#include "game/player/collision/BgColliMgr.h"
 #include "game/enemy/EnemyMgr.h"
+#include "game/frame/app/FrameRateMgr.h"
+#include "game/frame/app/PauseMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/render/LightMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/render/ReflectMgr.h"
 #include "game/frame/sound/SoundMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "game/stage/events/EventData.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyModel.h"

@@ -6,8 +6,8 @@
 // quads.
 #pragma once
 
-#include "game/stage/articles/base/ArticleMotion.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "game/stage/articles/base/ArticleMotion.h"
 
 // The markers' shared model: data bank 69, 3D object 5.
 constexpr int ARTICLE_MARKER_BANK = 69;

@@ -10,8 +10,8 @@
 
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
-#include "game/stage/articles/base/ArticleComponents.h"
 #include "game/stage/articles/base/ArticleBase.h"
+#include "game/stage/articles/base/ArticleComponents.h"
 #include "game/stage/articles/doors/DoorTable.h"
 
 class HyObject3D;

@@ -11,8 +11,8 @@
 #include "tests/fixtures/IzErrorCapture.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
 #include "tools/contentkit/content/CkCredit.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include "tests/fixtures/GameMgrHost.h" // the host functions of this test program
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/game/frame/shared/CreditPanelRig.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/HyDisplayProjection.h"
 #include "tests/fixtures/HyWindowFramework.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "tests/fixtures/FakePlayerEffects.h"
 #include "tests/game/player/collision/BgColliKit.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEnemyCollision.h"
 
 // One message as heard, with who heard it.
 struct Heard {

@@ -21,8 +21,8 @@
 #include "tests/fixtures/TempDir.h"
 #include "tests/fixtures/stage/StageStandIn.h"
 #include "tools/contentkit/content/CkBgCollision.h"
-#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

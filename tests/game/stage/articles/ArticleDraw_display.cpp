@@ -18,9 +18,9 @@
 #include "game/stage/articles/base/ArticleCharacter.h"
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/articles/base/ArticlePut.h"
-#include "game/stage/articles/scenery/Crowd.h"
-#include "game/stage/articles/doors/Door.h"
 #include "game/stage/articles/carriers/Train.h"
+#include "game/stage/articles/doors/Door.h"
+#include "game/stage/articles/scenery/Crowd.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
@@ -29,12 +29,12 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
-#include "tools/contentkit/events/CkEventScript.h"
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneryFigures.h"
+#include "tools/contentkit/events/CkEventScript.h"
+#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/articles/base/MountObj.h"
 #include "game/stage/events/EventData.h"
-#include "tests/fixtures/FakeGameFrame.h"
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/content/CkResident.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tests/fixtures/FakeGameFrame.h"
+#include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 namespace articlekit {
 

@@ -4,18 +4,18 @@
 #include <set>
 
 #include "game/effect/AvpDiamante.h"
-#include "kf_varn/KfMath.h"
-#include "tests/game/effect/EffectKit.h"
-#include "tests/game/stage/articles/ArticleKit.h"
-#include "tests/fixtures/stage/StageStandIn.h"
 #include "game/player/PlayerMgrNeighbours.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/player/item/Item00.h"
 #include "game/stage/articles/base/ArticleComponents.h"
-#include "tools/contentkit/content/CkBgCollision.h"
+#include "kf_varn/KfMath.h"
 #include "nn/SpkHeap.h"
 #include "system/IzHeap.h"
+#include "tests/fixtures/stage/StageStandIn.h"
+#include "tests/game/effect/EffectKit.h"
+#include "tests/game/stage/articles/ArticleKit.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 #include "utility/mistrel/AckDataInst.h"
 #include "utility/mistrel/AckTrunk.h"
 

@@ -4,8 +4,8 @@
 // records, and the day and night prop's model swaps by the ambient light.
 #include <algorithm>
 
-#include "game/player/collision/BgColliMgr.h"
 #include "game/frame/render/LightMgr.h"
+#include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/base/ArticlePut.h"
 #include "graphics/HyLight.h"
 #include "graphics/HyMorph.h"
@@ -13,9 +13,9 @@
 #include "nnlib/Math/nnMotion.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/game/stage/articles/ArticleKit.h"
-#include "tools/contentkit/events/CkEventScript.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/events/CkEventScript.h"
 
 // The framework's lower services (graphics/HySystem.h, whose Xlib macros the
 // collision headers do not survive).

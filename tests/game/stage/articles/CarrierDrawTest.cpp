@@ -8,13 +8,13 @@
 #include "game/frame/render/ShadowMgr.h"
 #include "game/stage/articles/carriers/Car.h"
 #include "game/stage/articles/carriers/Crane.h"
-#include "game/stage/articles/doors/Shutter.h"
 #include "game/stage/articles/carriers/Train.h"
+#include "game/stage/articles/doors/Shutter.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyObject3D.h"
 #include "tests/game/stage/articles/CarrierKit.h"
-#include "tools/contentkit/content/CkPropFigures.h"
 #include "tests/game/stage/articles/EntryQueues.h"
+#include "tools/contentkit/content/CkPropFigures.h"
 
 using articlekit::Record;
 

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <string>
 
-#include "game/stage/articles/doors/Door.h"
 #include "game/player/Player.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"
+#include "game/stage/articles/doors/Door.h"
 #include "game/stage/events/EvtMgr.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

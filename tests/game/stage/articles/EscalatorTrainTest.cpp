@@ -14,9 +14,9 @@
 #include "game/stage/articles/carriers/Train.h"
 #include "graphics/HyModel.h"
 #include "nn/SpkNnObject.h"
+#include "tests/game/stage/articles/CarrierKit.h"
 #include "tools/contentkit/content/CkCarrierFigures.h"
 #include "tools/contentkit/content/CkPropFigures.h"
-#include "tests/game/stage/articles/CarrierKit.h"
 #include "utility/mistrel/AckTrunk.h"
 
 using articlekit::Record;

@@ -10,8 +10,8 @@
 #include "game/stage/articles/scenery/Monitor.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/utility/mistrel/momentum/AcmKit.h"
-#include "tools/contentkit/writers/CkLabel.h"
 #include "tools/contentkit/content/CkSceneryFigures.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "game/frame/render/ReflectMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "graphics/HyTextureSystem.h"
-#include "tools/contentkit/writers/CkIzca.h"
-#include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/content/CkResident.h"
+#include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkIzca.h"
 
 namespace {
 

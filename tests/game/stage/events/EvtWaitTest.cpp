@@ -11,8 +11,8 @@
 #include "game/frame/data/GameStageBankTable.h"
 #include "game/frame/data/JobMgr.h"
 #include "game/frame/mode/GameMgr.h"
-#include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/game/stage/events/EventKit.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

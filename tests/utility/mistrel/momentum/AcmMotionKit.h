@@ -16,8 +16,8 @@
 #include "nn/SpkServer.h"
 #include "nn/SpkSpangleBase.h"
 #include "tests/utility/mistrel/AckKit.h"
-#include "tools/contentkit/writers/CkEffect.h"
 #include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/writers/CkEffect.h"
 #include "utility/mistrel/momentum/acm_motion.h"
 
 // What the modules hand a leaf's drawable.

@@ -33,8 +33,8 @@
 #include "tests/fixtures/HyWindowFramework.h"
 #include "tests/fixtures/LitQuadScene.h"
 #include "tests/fixtures/TempDir.h"
-#include "tools/contentkit/formats/CkNnImage.h"
 #include "tools/contentkit/content/CkShaderPairs.h"
+#include "tools/contentkit/formats/CkNnImage.h"
 
 namespace scene_display {
 
