@@ -2,7 +2,7 @@
 // (holding and interrupting hits, the waist-twist flag around the human zako's reaction,
 // the hit blend by region and variant at most once in 5 frames, the run at the players,
 // the turn and the releases of a kill), and the family's choice of the next attack.
-#include "tests/game/zako_zt_zs_zm_zh/ZtClassKit.h"
+#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
 
 #include <cmath>
 

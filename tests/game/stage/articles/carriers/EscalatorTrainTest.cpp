@@ -14,7 +14,7 @@
 #include "game/stage/articles/carriers/Train.h"
 #include "graphics/HyModel.h"
 #include "nn/SpkNnObject.h"
-#include "tests/game/stage/articles/CarrierKit.h"
+#include "tests/game/stage/articles/carriers/CarrierKit.h"
 #include "tools/contentkit/content/CkCarrierFigures.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "utility/mistrel/AckTrunk.h"

@@ -12,7 +12,7 @@
 #include "game/stage/articles/doors/Shutter.h"
 #include "graphics/HyAttribute.h"
 #include "graphics/HyObject3D.h"
-#include "tests/game/stage/articles/CarrierKit.h"
+#include "tests/game/stage/articles/carriers/CarrierKit.h"
 #include "tests/game/stage/articles/EntryQueues.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 

@@ -12,7 +12,7 @@
 #include "game/zako_zt_zs_zm_zh/zs/ZS03ATables.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
 #include "kf_varn/KfMath.h"
-#include "tests/game/zako_zt_zs_zm_zh/CrawlerKit.h"
+#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
 
 namespace zs03 {
 

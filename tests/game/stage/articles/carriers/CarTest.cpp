@@ -12,7 +12,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/articles/carriers/Car.h"
-#include "tests/game/stage/articles/CarrierKit.h"
+#include "tests/game/stage/articles/carriers/CarrierKit.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "utility/mistrel/AckTrunk.h"
 

@@ -5,7 +5,7 @@
 // hit points; throw speeds over the counter, the throws' motions and release frames; the kick;
 // both entrances; shots while half gone; a disc shot away in the hand and an entrance
 // effect that ends early; the discs fading after death.
-#include "tests/game/zako_zt_zs_zm_zh/CrawlerKit.h"
+#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // the short-arc band that must not keep the manager's direct catch; the grab leap and
 // return frame by frame; the strike's target fallback; the water variant's trail and
 // its one splash, and none of it on an ordinary crawler.
-#include "tests/game/zako_zt_zs_zm_zh/CrawlerKit.h"
+#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
 
 #include <cmath>
 

@@ -9,7 +9,7 @@
 
 #include "game/stage/articles/carriers/Crane.h"
 #include "tests/game/frame/sound/RecordingKit.h"
-#include "tests/game/stage/articles/CarrierKit.h"
+#include "tests/game/stage/articles/carriers/CarrierKit.h"
 
 using articlekit::Record;
 using carrierkit::D44;
