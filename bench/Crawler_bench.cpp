@@ -30,8 +30,8 @@
 #include "game/zako_zt_zs_zm_zh/zs/ZS05A.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "kf_varn/KfMath.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/content/CkResident.h"
 

@@ -23,6 +23,7 @@
 #include "graphics/HyObject3D.h"
 #include "graphics/HyObjectManager.h"
 #include "kf_varn/KfMath.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 
 namespace {

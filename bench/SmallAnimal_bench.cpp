@@ -17,6 +17,7 @@
 #include "game/zako_zt_zs_zm_zh/zm/ZM01A.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

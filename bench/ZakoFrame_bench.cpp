@@ -34,8 +34,8 @@
 #include "graphics/HyObject3D.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace {

@@ -30,6 +30,7 @@
 #include "tests/fixtures/SubtitleFontItem.h"
 #include "tests/fuzz/EffectModuleIds.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
 #include "tools/contentkit/content/CkTutorialRecording.h"
 #include "tools/contentkit/formats/CkDds.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"

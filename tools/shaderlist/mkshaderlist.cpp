@@ -17,6 +17,7 @@
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/nnTypes.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 
 #include <cstdio>

@@ -6,8 +6,8 @@
 #include "game/frame/data/JobMgr.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 using namespace enemykit;
 

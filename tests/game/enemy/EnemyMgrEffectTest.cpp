@@ -4,8 +4,8 @@
 
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyMgr.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "utility/mistrel/AckDataInst.h"
 
 class EnemyMgrEffectTest : public EffectTest {

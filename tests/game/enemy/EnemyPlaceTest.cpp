@@ -19,6 +19,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"

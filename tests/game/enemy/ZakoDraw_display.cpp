@@ -7,8 +7,8 @@
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/ZakoKit.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "game/player/collision/CharaColli.h"
 #include "game/player/collision/CollisionFile.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

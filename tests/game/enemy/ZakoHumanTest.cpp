@@ -19,7 +19,7 @@
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/stage/StageStandIn.h"
-#include "tools/contentkit/writers/CkEnemyCollision.h"
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
 
 using humankit::At;
 using humankit::Count;

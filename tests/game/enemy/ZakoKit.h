@@ -15,8 +15,8 @@
 #include "graphics/HyObject3D.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace zakokit {
 

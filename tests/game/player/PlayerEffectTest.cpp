@@ -12,8 +12,8 @@
 #include "game/player/PlayerEffect.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/BgColliMgr.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "utility/mistrel/AckTrunk.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "tests/fixtures/stage/StageStandIn.h"
 #include "tests/game/frame/data/DataBankHost.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkManifest.h"

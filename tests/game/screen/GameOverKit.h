@@ -23,9 +23,9 @@
 #include "system/IzFileServer.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkAfs.h"
 
 // Bank 65 without its atlases.

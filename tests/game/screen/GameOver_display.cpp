@@ -26,9 +26,9 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/fixtures/GameOverMapLabels.h"
 #include "tests/fixtures/HyWindowFramework.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
-#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
 
 using humankit::Stream;

@@ -11,8 +11,8 @@
 #include "game/zako_zn/ZN02A.h"
 #include "graphics/HyTextureSystem.h"
 #include "tests/game/enemy/EnemyKit.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/writers/CkLabel.h"
 

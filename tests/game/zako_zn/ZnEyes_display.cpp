@@ -14,7 +14,7 @@
 #include "kf_varn/KfMath.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tests/game/enemy/EnemyKit.h"
-#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 
 #include <cstdlib>

@@ -22,6 +22,8 @@
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkCredit.h"
 #include "tools/contentkit/content/CkEnding.h"
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkMovie.h"
 #include "tools/contentkit/content/CkPropFigures.h"

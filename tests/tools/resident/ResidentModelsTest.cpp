@@ -22,6 +22,7 @@
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/NnGlRecorder.h"
 #include "tests/tools/resident/ReadBank.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkFontItem.h"
 #include "tools/contentkit/content/CkGameOver.h"

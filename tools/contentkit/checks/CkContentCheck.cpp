@@ -36,6 +36,7 @@
 #include "tools/contentkit/content/CkBoss2.h"
 #include "tools/contentkit/content/CkCredit.h"
 #include "tools/contentkit/content/CkEnding.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkMovie.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkNnImage.h"

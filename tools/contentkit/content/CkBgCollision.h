@@ -169,7 +169,7 @@ std::vector<CkItem> CkClosedHallItems(int bank, const std::string& name, const C
 // Bank 110, laid out as game/stage/background/St1SceneryItems.h says: the intro's
 // effect (a labelled quad a language), the scenery of CkStage01IntroPieces (plain
 // labels, the intro's still camera) from ST1SCENERY_ROOM on, and the grenade's
-// collision data (tools/contentkit/writers/CkEnemyCollision.h).
+// collision data (tools/contentkit/content/CkEnemyCollisionItems.h).
 static_assert(ST1SCENERY_MODEL == ST1SCENERY_ROOM + CK_SCENERY_MODEL &&
               ST1SCENERY_ARCHIVE == ST1SCENERY_ROOM + CK_SCENERY_ARCHIVE &&
               ST1SCENERY_CAMERA == ST1SCENERY_ROOM + CK_SCENERY_CAMERA &&

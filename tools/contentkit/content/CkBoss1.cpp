@@ -6,6 +6,7 @@
 #include "game/bosses_1_to_3/Boss1AI.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"

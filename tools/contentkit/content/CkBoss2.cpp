@@ -9,6 +9,7 @@
 #include "game/stage/background/St2ShaftRows.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"

@@ -1,6 +1,7 @@
 #include "tools/contentkit/content/CkCarrierFigures.h"
 
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkNnImage.h"

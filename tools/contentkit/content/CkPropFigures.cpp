@@ -12,6 +12,7 @@
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkBoss2.h"
 #include "tools/contentkit/content/CkCarrierFigures.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkRouteFigures.h"
 #include "tools/contentkit/content/CkStage3Boss.h"

@@ -2,6 +2,7 @@
 
 #include "tools/contentkit/content/CkAttract.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkEffect.h"

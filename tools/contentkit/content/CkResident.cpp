@@ -2,6 +2,7 @@
 #include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkRouteFigures.h"
 
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkGameOver.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
 #include "tools/contentkit/figure/CkFigure.h"

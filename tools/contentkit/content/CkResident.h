@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/contentkit/figure/CkFigure.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkLabel.h"
 
@@ -46,7 +46,8 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
 // game counts a bank's objects over its model items, and draws object 5 as the prop
 // markers' model), their archive (item 7) with object k's picture, every cell
 // labelled "69/k" on a colour of its own (CkPrimitiveBoxColour), and one texture
-// table per box (the bank's numbers in CkFigure.h, whose figure list counts the boxes).
+// table per box (the bank's numbers in CkFigureBanks.h, whose figure list counts the
+// boxes).
 CkBank CkCommonTextureBank();
 CkBank CkPrimitiveBank();
 CkRgba CkPrimitiveBoxColour(int object);
@@ -107,12 +108,12 @@ bool CkLikeHudPaper(CkRgba colour);
 // Bank 7: VR models 0-6 and textures 7-43.
 CkBank CkCommonVrBank();
 
-// A figure bank, one list: a model per entry of its description (CkFigure.h), its
+// A figure bank, one list: a model per entry of its description (CkFigureBanks.h), its
 // motions, the base archive with one texture per model, then one texture table per
 // model, model k's choosing texture k. Blood variants replace the archive with their
 // own labels.
 CkBank CkFigureBank(const CkFigureBankDesc& desc);
-// The surfacing zombie's variant bank 198, 199 or 200 (CkFigure.h).
+// The surfacing zombie's variant bank 198, 199 or 200 (CkFigureBanks.h).
 CkBank CkZn02ABank(int bank);
 
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
-#include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkLabel.h"
 
 namespace {

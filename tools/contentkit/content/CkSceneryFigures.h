@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkEffect.h"

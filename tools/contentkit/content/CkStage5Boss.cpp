@@ -3,6 +3,7 @@
 #include "game/player/collision/EnemyColliData.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage4Boss.h"
 #include "tools/contentkit/figure/CkFigure.h"

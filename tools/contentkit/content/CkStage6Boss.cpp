@@ -6,6 +6,7 @@
 #include "nnlib/Material/nnMaterialMotion.h"
 #include "nnlib/Math/nnMotion.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkStage6Camera.h"
 #include "tools/contentkit/figure/CkFigure.h"

@@ -1,6 +1,7 @@
 #include "tools/contentkit/content/CkVrBanks.h"
 
 #include "game/frame/data/DataBankTypeTable.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkLabel.h"

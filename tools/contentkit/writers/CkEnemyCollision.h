@@ -1,15 +1,12 @@
 // Enemy collision items ("HCCL"): the writer of the item's bytes from a plain
 // description (shapes of the four kinds on model nodes, the nodes' hit sound kinds),
-// with the bounding spheres the game expects precomputed, and the stand-in data of
-// enemy type 0 on the 52-node zako figure.
+// with the bounding spheres the game expects precomputed. The stand-in content's
+// items: tools/contentkit/content/CkEnemyCollisionItems.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "tools/contentkit/figure/CkFigure.h"
-#include "tools/contentkit/formats/CkManifest.h"
 
 struct CkEncShape {
     int32_t kind = 1; // 1 capsule, 2 sphere, 3 triangle, 4 rectangle; others are bare records
@@ -33,20 +30,3 @@ std::string CkEnemyCollisionBytes(const CkEncItem& item);
 
 // Circumscribed sphere of a triangle (centre and radius), in double precision.
 void CkEncCircumsphere(const float a[3], const float b[3], const float c[3], float centre[3], float* radius);
-
-// Enemy type 0 on the zako figure: capsules on the body, waist and limbs, a sphere on
-// the head, one triangle and one rectangle, hit sound kinds 1 to 6 across the nodes.
-// The head, body, waist, arms and legs ride bones the zako name parts their damage
-// tables rate (the stand-in figures' bone lists put bone b on node b): the head's bone
-// 31, torso bones for the body and the waist, the arms' bones 24 and 35, the legs' 6
-// and 13. The waist's node is within the small animals' four-node figures.
-constexpr int CK_ZAKO_HEAD_NODE = 31;
-constexpr int CK_ZAKO_BODY_NODE = 20;
-constexpr int CK_ZAKO_WAIST_NODE = 3;
-constexpr int CK_ZAKO_ARM_NODES[2] = {24, 35};
-constexpr int CK_ZAKO_LEG_NODES[2] = {6, 13};
-CkEncItem CkZakoCollision();
-// The grenade's collision data (number 256), placed at the grenade's matrix without a
-// model: one sphere on node 0 of a one-node item (bank 110's ST1SCENERY_GRENADE_COLLISION).
-constexpr float CK_GRENADE_HIT_RADIUS = 1.0f;
-CkEncItem CkGrenadeCollision();

@@ -1,7 +1,7 @@
 // The zako projectiles' banks: the models and break motions the projectiles name, the
 // walks of their bank, and each enemy type's effect set as the last two items.
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

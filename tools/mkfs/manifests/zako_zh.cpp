@@ -1,6 +1,6 @@
 // The leaping zako's figure bank (188, with the mild-blood twin 39).
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The small animals' figure banks: 190 (ZM01A), 191 (ZM02A's flip-book) and 192
 // (ZM03A), each ending with its type's effect set.
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

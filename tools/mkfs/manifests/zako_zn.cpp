@@ -3,8 +3,8 @@
 // motions of the zombies ZN11A, ZN11B and ZN11X (208, 209); the surfacing zombie's
 // variant models with their material motions (198-200; 198 also its motions and type
 // 5's effect set).
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // the jumping crawler ZS01A (222, with the mild-blood twin 50), the grabbing crawler
 // ZS02A (223, twin 51) and the knife zako ZS03A (224, twin 52, ending with its effect
 // set). The laser crawler's bank 226 is written with the projectiles'.
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace {
 

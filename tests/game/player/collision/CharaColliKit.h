@@ -24,6 +24,8 @@
 #include "tests/fixtures/FakePlayerEffects.h"
 #include "tests/game/player/collision/BgColliKit.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"

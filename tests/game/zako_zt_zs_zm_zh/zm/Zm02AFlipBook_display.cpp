@@ -9,6 +9,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "game/zako_zt_zs_zm_zh/zm/ZM02A.h"
 #include "graphics/HyTextureSystem.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkIzca.h"

@@ -11,8 +11,8 @@
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tests/game/effect/EffectSceneDisplay.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
-#include "tools/contentkit/figure/CkFigure.h"
 
 namespace crawler {
 

@@ -19,6 +19,7 @@
 #include "game/zako_zt_zs_zm_zh/zs/ZS01A.h"
 #include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
 #include "tools/contentkit/content/CkBgCollision.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

@@ -8,6 +8,7 @@
 
 #include "game/enemy/EnemyHit.h"
 #include "game/player/collision/CollisionFile.h"
+#include "tools/contentkit/content/CkEnemyCollisionItems.h"
 #include "tools/contentkit/writers/CkEnemyCollision.h"
 
 namespace crawler {

@@ -10,6 +10,7 @@
 #include "graphics/HyNnBin.h"
 #include "graphics/HyNnStandardShader.h"
 #include "nnlib/Shader/nnShader.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/figure/CkFigure.h"
 
 #include <cstring>

@@ -29,6 +29,7 @@
 #include "graphics/HyTextureSystem.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/content/CkSceneryFigures.h"
