@@ -305,6 +305,9 @@ TEST_F(St6AttackTest, WithoutTheEffectSetBrokenPiecesEndByTimeAndTheAxeAtOnce)
 {
     CST6BOSSAI* boss = InPhase(0);
     ASSERT_NE(nullptr, boss);
+    // The boss's own effects hold trunks of the set: they end before the set goes.
+    for (CEffect* e : {&boss->m_BodyEffect, &boss->m_PhaseEffect1, &boss->m_PhaseEffect2, &boss->m_GachaEffect})
+        e->End();
     BossMgr_InitDiamante();
     auto* head = new CIceRockHead(boss, Straight(100.0f), 20.0f);
     CIceRock* piece = head->m_pRock[head->m_Index];
@@ -603,7 +606,8 @@ TEST_F(St6AttackTest, DragonHeadLaysSegmentsLandsAndBreaks)
     for (size_t i = 1; i < delays.size(); ++i)
         EXPECT_NEAR(33.0f / 1.5f, delays[i] - delays[i - 1], 1.01f);
     Frames(22);
-    EXPECT_TRUE(head->IsKilled() || CDragonHead::m_CreatedNumber == 0);
+    // A head the clean-up has deleted is not read.
+    EXPECT_TRUE(CDragonHead::m_CreatedNumber == 0 || head->IsKilled());
     Frames(200);
     EXPECT_EQ(0, CDragonBody::m_CreatedNumber);
     EXPECT_EQ(0, CDragonHead::m_CreatedNumber);
@@ -652,13 +656,19 @@ TEST_F(St6AttackTest, DragonDestroyAgainstKillAndTheFall)
     const KfVectorNNGL up = KfPoint(0.0f, 21.0f, 0.0f);
     KfSetMatrixTranslation(&m, &up);
     body->m_Object.SetMatrix(m);
+    // The frame that lands it kills it, and that frame's clean-up deletes it: it is read
+    // before the clean-up.
     int frames = 0;
-    while (!body->IsKilled() && frames < 60) {
-        Frames(1);
+    bool burnt = false;
+    while (!burnt && frames < 60) {
+        frame.FrameBeforeCleanUp();
+        burnt = body->IsKilled();
+        if (burnt)
+            body->m_Object.GetMatrix(m);
+        frame.CleanUp();
         ++frames;
     }
-    ASSERT_TRUE(body->IsKilled());
-    body->m_Object.GetMatrix(m);
+    ASSERT_TRUE(burnt);
     EXPECT_FLOAT_EQ(20.0f, m.m[13]);
     EXPECT_LT(frames, 60);
     Frames(2);
