@@ -37,6 +37,8 @@ TEST_F(ArSystemTest, ColdStartSetsUpTheKitsSoundAndInitChecksFollowTheState)
     EXPECT_EQ(48000, _SdSystem.outputRate);
     EXPECT_EQ(0u, ArSystemGetDirectSound());
     EXPECT_EQ(AR_ERR_NOT_INIT, ArSystemInitCheck());
+    // The cold start clears the whole record, so each start below follows a device finish.
+    ArSystemDeviceFinish();
 
     struct Case {
         uint32_t sound, adx;
@@ -55,6 +57,7 @@ TEST_F(ArSystemTest, ColdStartSetsUpTheKitsSoundAndInitChecksFollowTheState)
             EXPECT_NE(nullptr, _SdSystem.soundPorts[c.sound - 1]);
         }
         ArSystemFinish();
+        ArSystemDeviceFinish();
     }
     EXPECT_EQ(AR_ERR_INIT, ArSystemInit(nullptr));
     EXPECT_EQ(AR_ERR_INIT, ArSystemInitCheck());

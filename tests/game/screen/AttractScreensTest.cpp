@@ -54,6 +54,7 @@
 #include "task/MlTask.h"
 #include "tests/fixtures/AdxStream.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/MovieServer.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
 #include "tests/fixtures/TempDir.h"
 #include "tests/game/effect/EffectKit.h"
@@ -92,6 +93,7 @@ protected:
     void SetUp() override
     {
         ModeScreenRig::SetUp();
+        movies.Open();
         library.Open();
         sound.Open();
         banks.Write(CK_TITLE_BANK, CkTitleBank().lists);
@@ -111,6 +113,7 @@ protected:
         DeleteMainMode();
         delete tasks;
         tasks = nullptr;
+        movies.Close();
         sound.Close();
         if (streams_)
             IzFileServerUnassign("bgm+");
@@ -176,6 +179,7 @@ protected:
 
     EffectKitLibrary library;
     RecordingSoundMgr sound;
+    MovieServer movies;
 
 private:
     TempDir streamDir_;

@@ -137,7 +137,9 @@ TEST_F(MlSfd, SixteenSlotsWithIdsNeverReused)
     EXPECT_EQ(0, MlSfdIsExistInstance(16u));
 
     int deleted = 0;
-    Release(extra); // failed objects are still counted down and deleted
+    // The seventeenth holds no slot, so no server step ever reaches it: it is deleted here.
+    Release(extra);
+    delete extra;
     Release(p[5]);
     EXPECT_EQ(0, MlSfdIsExistInstance(5u));
     auto* next = new Probe(&deleted);

@@ -9,9 +9,11 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/mode/ModeCtrl.h"
 #include "game/frame/shared/ConfigMgr.h"
+#include "graphics/HyObjectManager.h"
 #include "platform/PlSystem.h"
 #include "system/iz_timer.h"
 #include "task/MlTask.h"
+#include "tests/fixtures/MovieServer.h"
 #include "tests/fixtures/TempDir.h"
 
 namespace {
@@ -22,6 +24,11 @@ protected:
     {
         PlSetRoot(dir.path().c_str());
         PlSetClock(&clock);
+        // What the game runs beneath its modes: the framework's object manager and the
+        // movie server, which delete what a mode releases when it ends.
+        ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
+        ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
+        movies.Open();
         IzTimerInitialize(nullptr);
         PlSetMemswapCollector([](int) { return 0; });
         ConfigMgr_Init(640, 480);
@@ -38,6 +45,9 @@ protected:
     {
         DeleteMainMode();
         delete tasks;
+        movies.Close();
+        _hyObjectManagerFinish();
+        _hyObjectManagerCloseLibrary();
         FrameRateMgr_Finish();
         ConfigMgr_Finish();
         PlSetMemswapCollector(nullptr);
@@ -73,6 +83,7 @@ protected:
 
     TempDir dir;
     PlManualClock clock;
+    MovieServer movies;
     MlTaskSystem* tasks = nullptr;
     CModeCtrl* ctrl = nullptr;
 };

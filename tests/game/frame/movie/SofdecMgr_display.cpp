@@ -133,7 +133,11 @@ protected:
         IzFileServerFinish();
         g_EnvMgr->m_Env[15] = savedUiEnv;
         EnvMgrExit();
-        env->Destroy();
+        // Its camera and screen are framework objects: the object manager deletes them
+        // when the window's framework ends.
+        env->m_camera->Destroy();
+        env->m_screen->Destroy();
+        delete env;
         FrameRateMgr_Finish();
         g_CPauseMgr.Init();
         SetResolutionType(RESOLUTION_INITIAL_TYPE);

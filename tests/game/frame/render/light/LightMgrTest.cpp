@@ -88,10 +88,12 @@ protected:
     void TearDown() override
     {
         LightMgrPlayers_Install(nullptr);
-        SceneFixture::TearDown();
-        EXPECT_EQ(pLightMgr, nullptr);
+        // Released while the object manager is still there to delete them: it goes with
+        // the framework, after the light manager that points at them.
         for (HyLightMotion* m : motions_)
             m->Destroy();
+        SceneFixture::TearDown();
+        EXPECT_EQ(pLightMgr, nullptr);
     }
     HyLightMotion* Motion(bool spot, float last)
     {
