@@ -84,6 +84,12 @@ protected:
     void TearDown() override
     {
         _hy_draw_trace = nullptr;
+        // Released as the game releases its containers: the framework's object manager
+        // deletes them when it finishes.
+        if (model)
+            model->Destroy();
+        if (motion)
+            motion->Destroy();
         HyQueueFramework::TearDown();
         HyNnObjectFinish();
     }
@@ -142,6 +148,7 @@ TEST_F(HyObject3DTest, ConstructionCopiesAndModelBinding)
     EXPECT_EQ(1, o.m_drawShot->nodeCount);
     EXPECT_EQ(0, o.AddCallback(1, 5));
     EXPECT_EQ(1, o.AddCallback(0, 5));
+    cube->Destroy();
 }
 
 // The game runs without a global heap, where freeing null is reported as an illegal

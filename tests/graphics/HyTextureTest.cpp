@@ -396,13 +396,17 @@ TEST(HyTextureSystemLibrary, MisuseAndHeapsAreReported)
     ASSERT_EQ(1, _hyObjectManagerOpenLibrary());
     ASSERT_EQ(1, _hyObjectManagerInit(nullptr));
     const std::vector<uint8_t> img = dds::Image(4, 4, 1, dds::MaskFormats()[7], 0);
-    HyTextureUnit* left = new HyTextureUnit(_hy_texture_current_system, const_cast<uint8_t*>(img.data()),
-                                            new _NNS_TEXINFO{}, 0, img.size());
+    _NNS_TEXINFO info{};
+    HyTextureUnit* left =
+        new HyTextureUnit(_hy_texture_current_system, const_cast<uint8_t*>(img.data()), &info, 0, img.size());
     EXPECT_EQ(left, _hyTextureSystemGetTextureUnit(0));
     EXPECT_EQ(1, _hyTextureSystemGetTextureCount());
     notes.Take();
     _hyTextureSystemFinishNNGL();
     EXPECT_EQ(Rows({{2, 25}}), notes.Take());
+    // The unit outlived its system, which is gone: it is freed as one of no system.
+    left->m_system = nullptr;
+    delete left;
     _hyObjectManagerFinish();
     _hyObjectManagerCloseLibrary();
     EXPECT_EQ(1, _hyTextureSystemCloseLibrary());

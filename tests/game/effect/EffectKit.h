@@ -12,6 +12,7 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectNeighbours.h"
 #include "kf_varn/KfMath.h"
+#include "nn/SpkBase.h"
 #include "nn/SpkEssence.h"
 #include "nn/SpkServer.h"
 #include "tests/fixtures/FakeGameFrame.h"
@@ -123,6 +124,9 @@ public:
 
     void Open()
     {
+        // Over a layer the game started already (its buffers registered in it), the kit
+        // only adds its servers: the layer, and what it holds, stay the game's to end.
+        ownsLayer_ = !_gpSpkInit;
         SpkInitCorvennaSystem(arena_, kArenaSize);
         g_effectKitEssences = 0;
         essences_ = new SpkEssenceServer;
@@ -139,10 +143,12 @@ public:
         SpkEraseDefaultEssenceServer();
         delete essences_;
         essences_ = nullptr;
-        SpkExitCorvennaSystem();
+        if (ownsLayer_)
+            SpkExitCorvennaSystem();
     }
 
 private:
+    bool ownsLayer_ = false;
     AckProbeServers servers_;
     SpkEssenceServer* essences_ = nullptr;
     alignas(32) static inline unsigned char arena_[kArenaSize];
