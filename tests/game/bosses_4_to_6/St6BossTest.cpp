@@ -1343,9 +1343,11 @@ protected:
                 ++run.shots;
             }
             Frames(1);
-            if (watch && CST6BOSSAI::m_pCurrent == boss)
+            // A boss the frame's clean-up deleted is read no more (the loop ends on it).
+            const bool there = CST6BOSSAI::m_pCurrent == boss;
+            if (watch && there)
                 watch(boss);
-            if (boss->m_HP < hp) {
+            if (there && boss->m_HP < hp) {
                 ++run.weak[phase];
                 run.deaths += boss->m_HP <= 0.0f;
             }
