@@ -5,7 +5,8 @@
  * check runs the blocks' stacks point into a module that is gone and no suppression can
  * name them. Keeping every unloaded module mapped (a dlclose that leaves the module
  * where it is: these programs end soon after) lets the report name the driver, and
- * the driver's own blocks are left out; a leak of ours anywhere in the stack is not.
+ * blocks allocated through the driver are left out; blocks our own code allocates
+ * (their stacks do not pass through the driver) are still checked.
  * C++ with C linkage, as the emulated builds' defaults (asan_under_emulation.cpp). */
 extern "C" __attribute__((visibility("default"))) int dlclose(void*) { return 0; }
 
