@@ -87,36 +87,9 @@ void CZT01AAI::ZT01A_WAIT_Exit() { ReleaseUnless(ZT01A_TSUKAMI_JUMP); }
 
 // ---- 318 LYNCH ----
 
-void CZT01AAI::ZT01A_LYNCH_Init()
-{
-    OwnMotion(ZT01A_MOT_LYNCH, 1, false);
-    m_RepelPriority = ZT_RANK_FIXED;
-    m_Zt.flagA = m_Zt.flagB = 0;
-    TurnToPlayer(32768, 0);
-}
+void CZT01AAI::ZT01A_LYNCH_Init() { LynchBegin(ZT01A_MOT_LYNCH); }
 
-void CZT01AAI::ZT01A_LYNCH_Exec()
-{
-    if (!m_Zt.flagA) {
-        // Frozen from the second frame until the players look its way.
-        if (!m_Zt.flagB && m_StateTimer > 0.0f) {
-            HoldMotion(true);
-            m_Zt.flagB = 1;
-        }
-        if (m_Zt.flagB && IsFrontCamera(ZT_NARROW_HALF_ANGLE, 0)) {
-            m_Zt.flagA = 1;
-            HoldMotion(false);
-            m_Zt.flagB = 0;
-        }
-        return;
-    }
-    if (GetFrameNo() >= ZT01A_LYNCH_FRAME && !m_Zt.flagB) {
-        m_Zt.flagB = 1;
-        EnemyMgr_SetPlayerDamage(2, 17, this);
-    }
-    if (m_bEnded)
-        m_Zt.flagB = 0;
-}
+void CZT01AAI::ZT01A_LYNCH_Exec() { LynchExec(ZT01A_LYNCH_FRAME, 17); }
 
 // ---- 319 APPROACH, 320 BACKCAMERA ----
 

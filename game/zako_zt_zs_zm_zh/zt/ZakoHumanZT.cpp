@@ -564,6 +564,37 @@ void CZakoHumanZT::BlowEnd()
     m_RepelPriority = ZT_RANK_NORMAL;
 }
 
+void CZakoHumanZT::LynchBegin(int motion)
+{
+    OwnMotion(motion, 1, false);
+    m_RepelPriority = ZT_RANK_FIXED;
+    m_Zt.flagA = m_Zt.flagB = 0;
+    TurnToPlayer(32768, 0);
+}
+
+void CZakoHumanZT::LynchExec(float frame, int kind)
+{
+    if (!m_Zt.flagA) {
+        // Frozen from the second frame until the players look its way.
+        if (!m_Zt.flagB && m_StateTimer > 0.0f) {
+            HoldMotion(true);
+            m_Zt.flagB = 1;
+        }
+        if (m_Zt.flagB && IsFrontCamera(ZT_NARROW_HALF_ANGLE, 0)) {
+            m_Zt.flagA = 1;
+            HoldMotion(false);
+            m_Zt.flagB = 0;
+        }
+        return;
+    }
+    if (GetFrameNo() >= frame && !m_Zt.flagB) {
+        m_Zt.flagB = 1;
+        EnemyMgr_SetPlayerDamage(2, kind, this);
+    }
+    if (m_bEnded)
+        m_Zt.flagB = 0;
+}
+
 void CZakoHumanZT::CatchOrWait(int cameraMotion, float cameraValue, int holdState)
 {
     if (EnemyMgr_GetCatchPermission(this)) {

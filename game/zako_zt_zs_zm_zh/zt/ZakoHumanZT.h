@@ -195,6 +195,11 @@ public:
     bool BlowLandsIf(int32_t& landed, bool now, int target);
     bool BlowLands(int32_t& landed, float frame, int target) { return BlowLandsIf(landed, GetFrameNo() >= frame, target); }
     void BlowEnd();
+    // The lynch of the fighters that hold still for it: `motion` played once, fixed in the
+    // push-apart, turned to the player; frozen from its second frame until the players look
+    // its way, then the players hurt once with `kind` when the motion reaches `frame`.
+    void LynchBegin(int motion);
+    void LynchExec(float frame, int kind);
     // The catch of a finished jump: the catch camera (kept 60 frames) and the hold when
     // the manager grants it, else let go and Wait.
     void CatchOrWait(int cameraMotion, float cameraValue, int holdState);
