@@ -1,6 +1,8 @@
 # Some kernels (virtual machines among them) are built without 32-bit execution.
 # There the i386 programs (tests, benchmarks, tools run at build time) run under
-# qemu-i386's user-mode emulation instead.
+# qemu-i386's user-mode emulation instead. VARN_EMULATE_I386=ON takes that path on a
+# kernel that could run them, to see what such a machine (a CI runner) goes through.
+option(VARN_EMULATE_I386 "Run the i386 programs under qemu-i386 even where the kernel runs them" OFF)
 set(_probe_dir ${CMAKE_BINARY_DIR}/i386-probe)
 file(WRITE ${_probe_dir}/probe.c "int main(void) { return 0; }\n")
 try_compile(_probe_built ${_probe_dir}/build SOURCES ${_probe_dir}/probe.c
@@ -8,7 +10,7 @@ try_compile(_probe_built ${_probe_dir}/build SOURCES ${_probe_dir}/probe.c
 set(VARN_NATIVE_I386 OFF)
 if(_probe_built)
   execute_process(COMMAND ${_probe_dir}/probe RESULT_VARIABLE _probe_rc OUTPUT_QUIET ERROR_QUIET)
-  if(_probe_rc EQUAL 0)
+  if(_probe_rc EQUAL 0 AND NOT VARN_EMULATE_I386)
     set(VARN_NATIVE_I386 ON)
   endif()
 endif()
