@@ -71,6 +71,9 @@ TEST(amDipsw, SwitchBitsFollowTheirLinesActiveLow)
 {
     SimBoard sim;
     uint8_t v = 0xAA;
+    // A start before the library's finds no chipset and leaves the switches unread
+    // (an end keeps them started, so an earlier test's start would otherwise show).
+    EXPECT_EQ(-1, amDipswInit());
     EXPECT_EQ(-1, amDipswGetData(&v)) << "not started";
     ASSERT_EQ(0, amLibInit(nullptr));
     ASSERT_EQ(0, amDipswInit());

@@ -4,12 +4,14 @@
 #include "nnlib/Shader/nnShader.h"
 #include "nnlib/System/nnSystem.h"
 #include "tests/fixtures/NnGlRecorder.h"
+#include "tests/fixtures/NnShaderManagerScope.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -75,11 +77,15 @@ protected:
         nngGLExtensions.textureImageUnits = 32;
         nnSetUpShaderConfigBasicGL(&config_);
         config_.maxParallelLight = config_.maxPointLight = config_.maxSpotLight = 4;
+        // The manager goes back as it was found when the test ends: it points into
+        // buffer_, which the next test of the program must not find.
+        scope_.emplace();
         Configure(64);
     }
     void TearDown() override
     {
         nnaReleaseShaderSource();
+        scope_.reset();
         nnSetGlTable(nullptr);
         nngNumParallelLight = nngNumPointLight = nngNumSpotLight = 0;
     }
@@ -110,6 +116,7 @@ protected:
 
     NnGlTable table_;
     NNS_SHADER_CONFIG config_;
+    std::optional<NnShaderManagerScope> scope_;
     std::vector<char> buffer_;
     std::vector<char> work_;
 };

@@ -57,6 +57,8 @@ protected:
     void TearDown() override
     {
         fights.clear();
+        // A test that registered no fight leaves the log here; it goes with the fixture.
+        ScriptedBossStage::sink = nullptr;
         EffectTest::TearDown();
         EXPECT_EQ(nullptr, pBossMgr) << "the manager goes with the mode's task";
     }
