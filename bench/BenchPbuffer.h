@@ -15,11 +15,10 @@
 
 constexpr int kBenchWidth = 640, kBenchHeight = 480;
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386, and so
-// do the AVX2 gathers of its texture fetches (qemu's emulation of them faults: the bare
-// post-effect side's depth of field after its blur did, in every run): the general path
-// is taken, its code made for SSE4.1 at most, set before the first context is made. Both
-// sides of a pair draw with the same code.
+// llvmpipe's general path is taken, its code made for SSE4.1 at most, set before the
+// first context is made (values given from outside win): both sides of a pair draw with
+// the same code on every machine. Under qemu-i386 the AVX2 code draws slower, and on the
+// calling thread (LP_NUM_THREADS=0) it crashes (docs/testing.md, "Mesa here").
 inline void BenchGeneralPath()
 {
     setenv("LP_PERF", "no_linear", 0);

@@ -120,7 +120,8 @@ endfunction()
 # take part through the global property VARN_LINK_CHECK_TARGETS.
 function(varn_add_link_checks)
   set(_main ${PROJECT_BINARY_DIR}/layer_link_main.cpp)
-  file(WRITE ${_main} "int main() { return 0; }\n")
+  # Written only when its text changes: a new time stamp would relink every program.
+  file(CONFIGURE OUTPUT ${_main} CONTENT "int main() { return 0; }\n")
   get_property(_libs GLOBAL PROPERTY VARN_LAYER_TARGETS)
   get_property(_more GLOBAL PROPERTY VARN_LINK_CHECK_TARGETS)
   list(APPEND _libs ${_more})

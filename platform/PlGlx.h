@@ -7,9 +7,9 @@
 
 // Settles the software renderer's setting that must be made before the first context:
 // llvmpipe starts a drawing thread per core it may run on, and with one core it draws
-// on the calling thread, where under qemu-i386 its textured drawing faults. There it
-// gets one drawing thread. A thread count the user set (LP_NUM_THREADS) is kept. Called
-// by PlGlxCreateWindowContext; a program that makes its context otherwise calls it first.
+// on the calling thread, where under qemu-i386 its AVX2 code faults. There it gets one
+// drawing thread. A thread count the user set (LP_NUM_THREADS) is kept. Called by
+// PlGlxCreateWindowContext; a program that makes its context otherwise calls it first.
 void PlGlxChooseRenderer();
 
 // A direct context on a double-buffered RGBA visual with 16 bits of depth and 8 of

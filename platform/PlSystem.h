@@ -24,7 +24,8 @@ static_assert(sizeof(void*) == 4, "the system builds for 32-bit x86 only");
 // The programs name a few fixed places ("/tmp/orvoboot/test", "/var/tmp/warning",
 // the simulators' state files). They are resolved under one state folder: the
 // environment variable VARN_ROOT, else $XDG_STATE_HOME/varn, else
-// $HOME/.local/state/varn. Relative paths are left as they are.
+// $HOME/.local/state/varn, else varn-state in the working folder. Relative paths are
+// left as they are.
 
 void PlSetRoot(const char* dir); // null returns to the environment's choice
 // The one reader of the system's settings from the environment (the VARN_ variables):

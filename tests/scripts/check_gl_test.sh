@@ -5,6 +5,7 @@ set -uo pipefail
 check="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/planted_cases.sh"
 
 cases=(
     "graphics/HyA.cpp|    glEnable(GL_BLEND);|fail"
@@ -28,18 +29,7 @@ cases=(
 )
 
 failures=0
-for c in "${cases[@]}"; do
-    IFS='|' read -r path code want <<<"$c"
-    tree="$work/t"
-    rm -rf "$tree"
-    mkdir -p "$tree/$(dirname "$path")"
-    printf '%b\n' "$code" >"$tree/$path"
-    if "$check" "$tree" >/dev/null 2>&1; then got=pass; else got=fail; fi
-    if [ "$got" != "$want" ]; then
-        echo "FAILED: $path: '$code' should $want, did $got"
-        failures=$((failures + 1))
-    fi
-done
+run_planted_cases "$check" "$work" "${cases[@]}"
 
 # The report names the file and line of each call.
 mkdir -p "$work/r/graphics"

@@ -46,9 +46,8 @@ protected:
         int argc = 1;
         char name[] = "orvodraw";
         char* argv[] = {name, nullptr};
-        // llvmpipe run under qemu-i386 mis-blends texels of alpha 0 and crashes on
-        // texturing without worker threads; softpipe draws exactly, so the checks
-        // here use it unless the caller chose a driver.
+        // llvmpipe run under qemu-i386 mis-blends texels of alpha 0; softpipe draws
+        // exactly, so the checks here use it unless the caller chose a driver.
         setenv("GALLIUM_DRIVER", "softpipe", 0);
         glutInit(&argc, argv);
         glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH);

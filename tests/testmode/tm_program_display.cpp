@@ -129,7 +129,7 @@ TEST(TestModeProgram, ScriptedOperatorLeavesThroughExit)
 // leaves without touching the folder.
 // Started as the boot script starts it on a machine that gives it one core, with no
 // renderer setting of the user's: the renderer still draws on a thread of its own (on
-// the calling thread llvmpipe's textured drawing faults under qemu-i386), and the
+// the calling thread llvmpipe's AVX2 code faults under qemu-i386), and the
 // operator's walk runs its frames to EXIT.
 TEST(TestModeProgram, RunsItsFramesOnOneCore)
 {

@@ -29,6 +29,8 @@ public:
 // The installed host, never null; installing null puts the default back.
 CMgrSetupHost* MgrSetupHost();
 void MgrSetupHost_Install(CMgrSetupHost* host);
-// A test has installed a host of its own: the factories of the managers that exist
-// then make nothing (game/player/PlayerMgr.cpp makes the player manager only without one).
+// A host is installed (by a test): the factories of the event, player, background,
+// sub-weapon, enemy, enemy-effect, article and check-point managers then make nothing
+// (game/player/PlayerMgr.cpp makes the player manager only without one); the boss
+// manager is made all the same.
 bool MgrSetupHost_IsTestHost();

@@ -112,6 +112,11 @@ void OnFault(int sig) {
 void OnSanitizerDeath() { Report(SIGABRT); }
 #endif
 
+// Inputs per target, spread over its seeds (at least kMinMutations each): a fixed
+// count rather than a time, so the check costs the same on every machine.
+constexpr uint32_t kInputsPerTarget = 1000;
+constexpr uint32_t kMinMutations = 20;
+
 void InstallHandlers() {
     static char altStack[64 * 1024];
     stack_t ss{};
@@ -134,7 +139,7 @@ std::vector<uint8_t> FuzzMutate(const std::vector<FuzzSeed>& seeds, size_t index
     std::vector<uint8_t> d = seeds[index].bytes;
     if (mutation == 0) return d;
     Rng rng{0x5EEDF022ull ^ (uint64_t(index) << 32) ^ mutation};
-    // An empty seed (a target without seeds of its own) grows from random bytes.
+    // An empty seed grows from random bytes.
     if (d.empty()) {
         d.resize(1 + rng.Below(512));
         for (uint8_t& b : d) b = uint8_t(rng.Next());
@@ -165,4 +170,20 @@ size_t FuzzReplay(const char* target, FuzzEntry entry, const std::vector<FuzzSee
         }
     }
     return runs;
+}
+
+int FuzzReplayTarget(const char* target, FuzzEntry entry, const std::vector<FuzzSeed>& seeds) {
+    if (seeds.empty()) {
+        std::fprintf(stderr,
+                     "fuzz_replay: %s has no seeds; write them with its format's writer in tests/seeds/FuzzSeeds.cpp "
+                     "or tests/seeds/FormatSeeds.cpp\n",
+                     target);
+        return 1;
+    }
+    const uint32_t spread = uint32_t(kInputsPerTarget / seeds.size());
+    const uint32_t mutations = spread > kMinMutations ? spread : kMinMutations;
+    const size_t runs = FuzzReplay(target, entry, seeds, mutations);
+    std::fprintf(stderr, "fuzz_replay: %s ran %zu inputs (%zu seeds, %u mutations each)\n", target, runs, seeds.size(),
+                 mutations);
+    return 0;
 }

@@ -25,3 +25,9 @@ std::vector<uint8_t> FuzzMutate(const std::vector<FuzzSeed>& seeds, size_t index
 // `seconds_per_input` is reported the same way (signal SIGALRM).
 size_t FuzzReplay(const char* target, FuzzEntry entry, const std::vector<FuzzSeed>& seeds, uint32_t mutations,
                   unsigned seconds_per_input = 60);
+
+// The replay test of one target (fuzz_replay NAME): about 1000 inputs spread over its
+// seeds, at least 20 mutations each, through FuzzReplay; says on stderr how many ran
+// and returns 0. A target without seeds runs nothing, says so and returns 1: mutations
+// of nothing would leave its parser unexercised past its first check.
+int FuzzReplayTarget(const char* target, FuzzEntry entry, const std::vector<FuzzSeed>& seeds);

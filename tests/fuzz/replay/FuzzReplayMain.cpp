@@ -26,20 +26,6 @@ struct FuzzTarget {
 extern "C" int __asan_address_is_poisoned(void const volatile*) { return 1; }
 #endif
 
-namespace {
-
-// Inputs per target, spread over its seeds (at least kMinMutations each): a fixed
-// count rather than a time, so the check costs the same on every machine.
-constexpr uint32_t kInputsPerTarget = 1000;
-constexpr uint32_t kMinMutations = 20;
-
-uint32_t MutationsPerSeed(size_t seeds) {
-    const uint32_t spread = seeds == 0 ? kInputsPerTarget : uint32_t(kInputsPerTarget / seeds);
-    return spread > kMinMutations ? spread : kMinMutations;
-}
-
-} // namespace
-
 int main(int argc, char** argv) {
     if (argc != 2 && argc != 5) {
         std::fprintf(stderr, "usage: fuzz_replay NAME [SEED MUTATION FILE]\n");
@@ -54,11 +40,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::string> errors;
-    std::vector<FuzzSeed> seeds = FuzzSeedsFor(target->name, errors);
+    const std::vector<FuzzSeed> seeds = FuzzSeedsFor(target->name, errors);
     for (const std::string& e : errors) std::fprintf(stderr, "fuzz_replay: %s\n", e.c_str());
     if (!errors.empty()) return 1;
-    // A target without seeds of its own starts from the empty input.
-    if (seeds.empty()) seeds.push_back({target->name, "empty", {}});
 
     if (argc == 5) {
         size_t index = seeds.size();
@@ -84,9 +68,5 @@ int main(int argc, char** argv) {
     }
 
     if (target->initialize != nullptr) target->initialize(&argc, &argv);
-    const uint32_t mutations = MutationsPerSeed(seeds.size());
-    const size_t runs = FuzzReplay(target->name, target->entry, seeds, mutations);
-    std::fprintf(stderr, "fuzz_replay: %s ran %zu inputs (%zu seeds, %u mutations each)\n", target->name, runs,
-                 seeds.size(), mutations);
-    return 0;
+    return FuzzReplayTarget(target->name, target->entry, seeds);
 }

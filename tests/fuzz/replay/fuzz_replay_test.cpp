@@ -99,6 +99,17 @@ TEST(FuzzReplay, RunsEverySeedAndEachMutationOnce) {
     EXPECT_EQ(g_calls, 52u);
 }
 
+// The replay test of a target: about a thousand inputs over its seeds, and a failure,
+// running nothing, for a target that has none.
+TEST(FuzzReplay, TargetTestSpreadsItsInputsAndFailsWithoutSeeds) {
+    g_calls = 0;
+    EXPECT_EQ(FuzzReplayTarget("probe_fuzz", CountingEntry, TwoSeeds()), 0);
+    EXPECT_EQ(g_calls, 2u * (1 + 500));
+    g_calls = 0;
+    EXPECT_EQ(FuzzReplayTarget("probe_fuzz", CountingEntry, {}), 1);
+    EXPECT_EQ(g_calls, 0u);
+}
+
 struct FaultCase {
     const char* what;
     FuzzEntry entry;

@@ -73,14 +73,14 @@ constexpr float kWeakDrain = 1.0f;
 // A pixel as dark as the clear colour shows nothing of the scenery.
 constexpr int kBlack = 16;
 // The most of the half of block 4's view on the junction's -z side (the window's right
-// half, the camera looking back along -x) that may show nothing: the x runs' rows
-// without walls left 33% of it black, with their wall 21% (the sky over the walls); the
-// roofed corridor leaves under 1%.
+// half, the camera looking back along -x) that may show nothing: the roofed corridor
+// leaves next to none, while the x runs' rows without their walls, or walls without the
+// roof, leave the sky over them black, a fifth of the half or more.
 constexpr float kFarSideBlack = 0.25f;
-// The most of each block's read frame that may show nothing. The corridor laid only
-// ahead of each block's start, 60 wide and open above, left 25% to 42% of blocks 1 to 5
-// black, 50% of block 8 and 88% to 99% of blocks 6, 7 and 9 (their cameras look back
-// past the start); laid behind those starts too, wide and roofed, under 0.5% in each.
+// The most of each block's read frame that may show nothing: the corridor, wide and
+// roofed and laid behind each block's start as well as ahead of it, leaves next to none.
+// Laid only ahead of the starts, or open above, it would leave a quarter of a frame
+// black or more (blocks 6, 7 and 9's cameras look back past their starts).
 constexpr float kMostBlack = 0.03f;
 
 // The block (1-9) a fight step belongs to, 0 before the first.

@@ -346,12 +346,12 @@ void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
     EXPECT_TRUE(f.killed) << numbers;
     // The catch (block 04, ride 10 at the wall, then up the shaft) and the last stand
     // (block 05, ride 11 up at the top) show the boss in the labelled shaft: little of
-    // the window is left black where the marker is read back (measured 3.9 to 4.1%;
-    // 96 to 97% when the rows those blocks lay stood only a step high).
+    // the window is left black where the marker is read back, while rows laid only a
+    // step high would leave nearly all of it black.
     // Block 03's ride climbs the shaft its rows stack half a step apart: little is left
-    // black where it sets off looking down the shaft nor where it has climbed (measured
-    // 0.7% at both; 72.6% and 19.4% while row 21's copies and row 20 stood only from the
-    // block's height to a step above it and the ride climbed a whole step).
+    // black where it sets off looking down the shaft nor where it has climbed, while rows
+    // standing only from the block's height up, or a ride climbing a whole step, would
+    // leave a fifth of the window black or more.
     int lastBlocks = 0, block03 = 0;
     for (const auto& [step, black] : f.looks)
         if (step >= ST02BLOCK04INIT && step <= ST02BLOCK0502) {

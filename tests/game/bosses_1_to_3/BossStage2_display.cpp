@@ -343,9 +343,9 @@ TEST_P(BossStage2Display, TheGroundBlocksRidesShowTheBossAtEveryRepeat)
 TEST_P(BossStage2Display, Block03sRideClimbsTheShaftItsRepeatsStackWithNothingBlackInView)
 {
     constexpr int kBlackest = 8;
-    // Measured 0.2% (at 640 x 480, 70.8% where the first pass set off, 8.4% where the
-    // repeat did and 19.8% where either had climbed, while the block's rows stood only
-    // from its height up and its ride climbed a whole step).
+    // The shaft fills the window but for its edges; rows standing only from the block's
+    // height up, or a ride climbing a whole step, leave more black than this in one of
+    // the looks.
     constexpr float kMostBlack = 0.05f;
     BossMgr_StartBossStage(1);
     auto* s = dynamic_cast<CBossStage_St2*>(pBossMgr->m_pScript);

@@ -235,10 +235,9 @@ St4DeskFought St4DeskFightTest::Fight(int phase)
 // eight frames (four pulls) and takes ten of those twelve shots: a reload or a coin
 // started in the frames before one of its openings leaves it unbroken in more than
 // half the phases of the cadence, and its attack reaches the players. The desk puts its
-// errands off while the marker shows (DeskErrands); measured over all 274 phases of
-// the cadence: six broken in 111, five in the other 163, one hurt at most. Running its
-// errands whenever they fall due, as the desk did before, broke six in 59 phases, five
-// in 164 and only four in 51, with two hurts.
+// errands off while the marker shows (DeskErrands), so that at every phase of the
+// cadence it breaks at least five of the six and is hurt once at most; errands run
+// whenever they fall due would leave some phases with four broken and two hurts.
 TEST_P(St4DeskFightTest, DeskShotsAtTheMarkerBreakTheWindUpsAndTheFightRunsToItsEnd)
 {
     const St4DeskFought f = Fight(GetParam());

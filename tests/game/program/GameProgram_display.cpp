@@ -79,7 +79,7 @@ TEST(GameProgram, EndsInOrderOnTheTestSwitch)
 
 // Started on a machine that gives it one core, with no renderer setting of the user's:
 // the renderer still draws on a thread of its own (on the calling thread llvmpipe's
-// textured drawing faults under qemu-i386), and the game powers on into its warning
+// AVX2 code faults under qemu-i386), and the game powers on into its warning
 // screen and ends there in order on the test switch.
 TEST(GameProgram, RunsItsFramesOnOneCore)
 {

@@ -871,40 +871,27 @@ private:
 // in play.
 //
 // A person's aim takes every zako down with a shot or two as it comes, and the rooms
-// none of its lives. The sweep of the whole window lost 9, 10 and 11 over the rooms in
-// the three draws (rooms 0 to 3: 1, 1-2, 3-4, 4): of a draw's nine zako it brought down
-// two to five, with seven or eight hits in some 350 shots; the rest stood the room's
-// whole wait (225 frames at the step). The zako come 45 units off, small on the screen,
-// and close in to strike, while the sweep's aims fall 40 pixels apart along rows 96
-// apart (each ten-pixel column of a row is shot at once in 320 shots, more than three
-// rooms' worth). A third of the lives went to the ZN11s' strikes (damage kind 14, kind 3
-// for the ZN11X), the rest to the crawler's discs (kind 17), thrown from a second after
-// it comes, two to four a room; the desk can shoot neither the crawler nor the discs in
-// flight, a person does. When only the head and two limbs of a zako took damage, zako
-// placed 15 units nearer only struck sooner (12, 13 and 11 lives, against 9, 11 and 9
-// then); the crawlers held back past their rooms' waits spared the discs, and the
-// strikes still took 5, 6 and 5. No place nor delay brought the losses near a life.
+// none of its lives (its bound: one). The sweep of the whole window cannot: the zako
+// come 45 units off, small on the screen, and close in to strike, while the sweep's aims
+// fall 40 pixels apart along rows 96 apart (each ten-pixel column of a row is shot at
+// once in 320 shots, more than three rooms' worth), so most zako stand the room's whole
+// wait (225 frames at the step). The ZN11s' strikes (damage kind 14, kind 3 for the
+// ZN11X) and the crawler's discs (kind 17), thrown from a second after it comes, two to
+// four a room, take its lives: the desk can shoot neither the crawler nor the discs in
+// flight, a person does. Where the zako stand and when the crawlers come change little
+// of that; its bound is what a blind sweep loses, with a life to spare.
 //
-// The desk's aim at the zako it sees loses 0, 0 and 2. A zako's head (a sphere a cell
-// wide) kills most at a shot; its body lies over its figure's middle, its waist over
-// the stem below the block, its arms and legs beside and under the body, all on parts
-// the damage tables rate. The desk aims at the head's cell of the figure it finds by
-// their papers (DeskZakoAim), the crawler's first: the first room's zako fall to their
-// first hit (the room cleared in 66 to 86 frames), the second room's to two or three
-// (the room cleared in 96 to 184 frames), the crawler to its first two shots, 3 to 6
-// frames after it shows, before it throws a disc. In the third draw the last room's
-// ZN11 (type 16) stands its whole wait unhit and strikes twice. The crawler's head is
-// placed by its own papers: its figure, drawn beside a ZN11's, joins it, and the head's
-// cell placed in the pair missed it by some 150 pixels; placed in its papers and the
-// white blocks joined to them (the floor's streaks among them), the aim lost 5, 4 and 5
-// (measured when only the head and two limbs took damage), the crawler down in 45 to
-// 162 frames and its discs taking the most of those lives. Aimed at the middle of the
-// figure's papers it lost 0, 3 and 1: the ZN11s fall to two or three hits there (the
-// first two rooms cleared in 19 to 72 frames), but the crawler takes four to six, in 9
-// to 47 frames, throwing discs; when the middle's shape was the spine's, rated at
-// nothing, the middle of the figure's paper and white lost 5, 9 and 7, and the head's
-// cell 0, 1 and 1. The bounds guard what was measured, the sweep's and the seen aim's
-// with a life to spare, a person's aim one.
+// The desk's aim at the zako it sees aims at the head's cell of the figure it finds by
+// their papers (DeskZakoAim), the crawler's first. A zako's head (a sphere a cell wide)
+// kills most at a shot; its body lies over its figure's middle, its waist over the stem
+// below the block, its arms and legs beside and under the body, all on parts the damage
+// tables rate. So the zako fall to their first hits and the crawler to its first two
+// shots, before it throws a disc; a ZN11 the aim leaves unhit may still strike, which
+// the bound allows, with a life to spare. The crawler's head is placed by its own
+// papers: its figure, drawn beside a ZN11's, joins it, and a head's cell placed in the
+// pair would miss it; placed in its papers with the white blocks joined to them (the
+// floor's streaks among them) the aim strays, and aimed at the middle of the papers the
+// crawler takes four to six hits, throwing discs meanwhile.
 TEST_P(St6RoomsDeskTest, LivesTakenInTheRooms)
 {
     const RoomsPlayer& p = GetParam();

@@ -16,7 +16,8 @@
 
 namespace {
 
-// llvmpipe's "linear" fast path for plain textured quads crashes under qemu-i386.
+// llvmpipe's general path, whatever the folder's display programs choose
+// (tests/fixtures/DisplayEnvironment.cpp): the tail's read-backs are written against it.
 const int kTailGeneralPath = setenv("LP_PERF", "no_linear", 0);
 
 constexpr int kTailSide = 64;
