@@ -331,7 +331,9 @@ void* HySystemGetEntryWork(unsigned int size)
 {
     HySystemBumpArea& e = _hy_system_work.entry;
     const uint64_t level = uint64_t(e.fill) + RoundStep(size);
-    if (level > e.size) {
+    // Outside a start and its finish the area lies in a block that may be freed: the
+    // taker hears what a full area says and skips its entry.
+    if (!e.enabled || level > e.size) {
         HyNotify(3, 11);
         return nullptr;
     }
@@ -347,7 +349,8 @@ unsigned int HySystemGetEntryTotalSize() { return _hy_system_work.entry.size; }
 void* HySystemVtxPoolBegin(unsigned int size)
 {
     HySystemBumpArea& v = _hy_system_work.vtxPool;
-    if (size != 0 && uint64_t(v.fill) + size > v.size)
+    // As the entry work: no pool outside a start and its finish.
+    if (!v.enabled || (size != 0 && uint64_t(v.fill) + size > v.size))
         return nullptr;
     _hy_system_work.vtxPoolWriteOpen = 1;
     return v.base + v.fill;

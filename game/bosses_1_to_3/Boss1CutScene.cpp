@@ -114,6 +114,9 @@ void CCBOSS00::DrawCloth()
         // Paused, the cloth keeps its shape and is still drawn.
         if (!paused)
             p->Calc(&attach);
+        // Drawn as the fighting boss draws its cloth, every piece casting its shadow and
+        // each ring turned by its swing, so that the boss looks the same in its cut
+        // scenes as in the fight.
         if (k >= msc_iFirstRing)
             static_cast<CCloth_Pierce00*>(p)->Draw(&attach);
         else

@@ -401,6 +401,36 @@ TEST(HySystemVtxPool, OpensWritesAndClosesInsideThePool)
     HySystemFinish();
 }
 
+// After the finish the block the frame areas lay in is the application's to free: a
+// taker of entry work or of the vertex pool hears what a full area says and skips its
+// entry, nothing is handed out of the freed block; a new start hands them out again.
+TEST(HySystemFrameAreas, NothingIsHandedOutAfterTheFinish)
+{
+    HySystemConfigure c = HyGameConfigure(640, 480);
+    c.entryWorkSize = 256;
+    c.vtxPoolSize = 256;
+    HyNotifyCapture notes;
+    {
+        Block block(c);
+        ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &c, block.get()));
+        ASSERT_NE(nullptr, HySystemGetEntryWork(64));
+        HySystemFinish();
+    }
+    notes.Take();
+    for (unsigned size : {0u, 1u, 64u}) {
+        SCOPED_TRACE(size);
+        EXPECT_EQ(nullptr, HySystemGetEntryWork(size));
+        EXPECT_EQ((Rows{{3, 11}}), notes.Take());
+        EXPECT_EQ(nullptr, HySystemVtxPoolBegin(size));
+    }
+
+    Block again(c);
+    ASSERT_EQ(1, HySystemInit(nullptr, 0, nullptr, &c, again.get()));
+    EXPECT_EQ(_hy_system_work.entry.base, HySystemGetEntryWork(64));
+    EXPECT_EQ(_hy_system_work.vtxPool.base, HySystemVtxPoolBegin(64));
+    HySystemFinish();
+}
+
 TEST(HyNotify, EveryCodeItsRowSharedTextEndRowAndUnknownCodes)
 {
     const HySystemConfigure c = HyGameConfigure(640, 480);

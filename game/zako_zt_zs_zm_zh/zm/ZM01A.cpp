@@ -56,11 +56,16 @@ CZM01AAI::CZM01AAI(MlTask* parent, SEnemyCreateParam* param, CZakoBase** slot) :
     m_SpinSpeed = 0;
     m_Speed = Difficulty_GetSmallAnimalSpeed();
     m_ForwardSpeed = m_Speed * ZM01A_FORWARD;
-    m_bBiteVariant = 0;
-    m_StuckTime = 0.0f;
+    // Zero for the first state's Init to read (a leap's Init picks its motions by the
+    // variant); the create record's values come after it.
     m_AppearRate = m_AppearDuration = m_AppearDelayLeft = 0.0f;
+    m_bBiteVariant = 0;
     Switch_Init();
+    // Cleared again: an animal created ready to attack bites with the first set of
+    // motions whatever that Init drew.
+    m_bBiteVariant = 0;
     m_OnScreenTime = m_OffScreenTime = 0.0f;
+    m_StuckTime = 0.0f;
     m_AppearDuration = m_TurnDelay;
     m_AppearRate = 0.85f + 0.3f * ZellRandomF();
     m_AppearDelayLeft = m_AppearDelay;

@@ -348,7 +348,7 @@ void CZM02AAI::ZM02A_END_Init() { m_Rot.x = kEndTilt; }
 
 void CZM02AAI::AppearInit(int motion)
 {
-    ChangeMotion(motion, 0, 0.0f, 0.0f, ZM02A_BANK, 0);
+    ChangeMotion(motion, 0, 0.0f, 0.0f, ZM02A_BANK, 1);
     m_bJump = 0;
     m_Main.m_nLoopCount = 1;
     m_Rot.y = (m_Rot.y + kQuarter) & 0xFFFF;

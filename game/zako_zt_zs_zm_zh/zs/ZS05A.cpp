@@ -543,9 +543,11 @@ void CZS05AAI::ZS05A_THROW_Exec()
             Throw(hand);
         }
     };
-    if (m_ReqState == ZS05A_ATTACK_THROW_L) {
+    // The running throw decides, not a request pending (a killing shot's): that request
+    // is committed only after this step, and a throw it cuts short draws nothing more.
+    if (m_State == ZS05A_ATTACK_THROW_L) {
         release(0, ZS05A_RELEASE_FRAME);
-    } else if (m_ReqState == ZS05A_ATTACK_THROW_R) {
+    } else if (m_State == ZS05A_ATTACK_THROW_R) {
         release(1, ZS05A_RELEASE_FRAME);
     } else {
         release(1, ZS05A_RELEASE_LR_B);

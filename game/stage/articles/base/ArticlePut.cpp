@@ -170,7 +170,9 @@ CMOT00_M::CMOT00_M(MlTask* parent, const SArticleCreateParam* record, CArticleBa
     if (!m_pInstMatrix || !m_ppInstMotion || !m_pInstFrame || !m_pInstMode)
         return;
     // The entry commands lie one after another in the script, each as long as its own
-    // argument count says; one with too few arguments places nothing.
+    // argument count says. Stepping by that length rather than a fixed one keeps a
+    // record of another length from shifting every entry after it; one with too few
+    // arguments places nothing, as its missing arguments would lie past its end.
     const EventRecord* r = static_cast<const EventRecord*>(record->instances);
     for (int i = 0; i < count && r->count >= 0; ++i, r = r->Next()) {
         if (r->count < MOT00M_ENTRY_ARGS)

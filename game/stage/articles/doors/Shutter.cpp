@@ -331,7 +331,8 @@ void CELEVATOR01::Draw()
     }
     // The door the car carries, and its second model, take the article texture bias but
     // cast no shadows. Like every draw of an article they go to the outgoing scene's
-    // environment while a cross-fade takes the elevator away, not into the new scene.
+    // environment while a cross-fade takes the elevator away: drawn into the new scene
+    // they would hang there without the car that carries them.
     DrawCore(GetObj(0), m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_BIAS);
     if (m_bCarMoving && m_DoorType != 39 && m_DoorType != 40)
         DrawCore(m_pSecond, m_EffectMatrix, ARTICLE_LIGHT_SCENE_PROP, ARTICLE_ENV_SCENE, ARTICLE_DRAW_BIAS);

@@ -1,5 +1,6 @@
 // ZM01A: the wander over the turn table and the way home against a double-precision
-// model, the attack gate, the leap, the bite's screen-time rule and the two deaths.
+// model, the attack gate, the bite variant's motions, the leap, the bite's screen-time
+// rule and the two deaths.
 #include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
 
 namespace zm {
@@ -201,6 +202,46 @@ TEST_F(Zm01ATest, LeapArcsToItsTarget)
     EXPECT_EQ(ZM01A_ATTACK_CATCHING, z->m_State);
     EXPECT_EQ(0, z->IsJumpAttack(z->m_JumpTarget)) << "no longer leaping";
     Delete(z);
+}
+
+// The bite variant the ready state's Init draws (the integer stream's draw of 50 or
+// more of 100) picks the second leap motion, 15 for 11; an animal created ready to
+// attack has it cleared after that Init and leaps with 11, from the same stream.
+TEST_F(Zm01ATest, CreatedReadyToAttackItLeapsWithTheFirstMotions)
+{
+    // A stream whose first eight draws are all 50 or more of 100, whichever of them
+    // the Init takes.
+    uint64_t seed = 1;
+    for (;; ++seed) {
+        humankit::Stream s{seed};
+        int high = 0;
+        while (high < 8 && s.Rand(100) >= 50)
+            ++high;
+        if (high == 8)
+            break;
+    }
+    const uint64_t saved = _zell_random_seed_int;
+    for (bool created : {true, false}) {
+        SCOPED_TRACE(created ? "created in the ready state" : "entering it");
+        CZM01AAI* z = nullptr;
+        if (created) {
+            ZellRandomSeedI(seed);
+            z = Make(humankit::At(0, 0, -20), ZM01A_ATTACK_READY);
+            ASSERT_NE(nullptr, z);
+        } else {
+            z = Make(humankit::At(0, 0, -20));
+            ASSERT_NE(nullptr, z);
+            ZellRandomSeedI(seed);
+            zm::Enter(z, ZM01A_ATTACK_READY, ENEMYMODE_Attack);
+        }
+        ASSERT_NE(seed, _zell_random_seed_int) << "the Init drew";
+        for (int k = 0; k < 300 && z->m_State == ZM01A_ATTACK_READY; ++k)
+            Frames(1);
+        ASSERT_EQ(ZM01A_ATTACK_JUMPING, z->m_State);
+        EXPECT_EQ(ZM01A_MOT_JUMP[created ? 0 : 1], z->m_nMotionNo);
+        Delete(z);
+    }
+    ZellRandomSeedI(saved);
 }
 
 // The bite hurts the nearer player with attack kind 14 when its motion ends, only if

@@ -1,5 +1,5 @@
 // ZM02A: the move point's choice over modelled draws, the pauses, the lift's space, the
-// leap's parameters and the flip-book's bodies.
+// leap's parameters, the flip-book's bodies and the appearances' motions.
 #include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
 
 namespace zm {
@@ -247,6 +247,28 @@ TEST_F(Zm02ATest, FlipBookBodies)
     EXPECT_NEAR(91.0f, float(f), 2.0f);
     EXPECT_EQ(180, z->m_Rot.x);
     Delete(z);
+}
+
+// The appearances play their motions (122 standing, 123 jumping) from the start,
+// held, with no node remap asked of the motion layer; the wander's motion leaves the
+// layer free to remap.
+TEST_F(Zm02ATest, TheAppearancesPlayTheirMotionsWithoutRemap)
+{
+    const struct {
+        int state, motion;
+    } cases[] = {{ZM02A_APPEAR, ZM02A_MOT_APPEAR}, {ZM02A_APPEAR_JUMP, ZM02A_MOT_APPEAR_JUMP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        CZM02AAI* z = dynamic_cast<CZM02AAI*>(Animal(31, humankit::At(0, 0.5f, -20), c.state, 0, 1e6f));
+        ASSERT_NE(nullptr, z);
+        EXPECT_EQ(c.motion, z->m_nMotionNo);
+        EXPECT_EQ(0.0f, z->m_Main.m_fSpeed);
+        EXPECT_EQ(1, z->m_Main.m_bNoRemap);
+        zm::Enter(z, ZM02A_WAIT, ENEMYMODE_Wait);
+        EXPECT_EQ(ZM02A_MOT_WAIT, z->m_nMotionNo);
+        EXPECT_EQ(0, z->m_Main.m_bNoRemap);
+        Delete(z);
+    }
 }
 
 // A flip-book model that cannot be made fails the second step of creation: the

@@ -2,9 +2,10 @@
 // cycle's fades frame by frame against a model, with the forced attack request every
 // third warp; the warp search over seeded streams against a double-precision model, in
 // the open and in a room where every try touches the background; the discs' time and
-// hit points; throw speeds over the counter, the throws' motions and release frames; the kick;
-// both entrances; shots while half gone; a disc shot away in the hand and an entrance
-// effect that ends early; the discs fading after death.
+// hit points; throw speeds over the counter, the throws' motions and release frames, a
+// throw cut short by a pending request; the kick; both entrances; shots while half
+// gone; a disc shot away in the hand and an entrance effect that ends early; the discs
+// fading after death.
 #include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
 
 #include <cmath>
@@ -438,6 +439,51 @@ TEST_F(Zs05ATest, TheThrowsPlayTheirMotionsAndLetGoAtTheirFrames)
             }
         }
         EXPECT_EQ(ZS05A_WAIT, z->m_State) << "back to the wait";
+        Delete(z);
+    }
+}
+
+// A throw whose step runs with a request pending (a killing shot's death, or another
+// state) lets go as the throw it is says, in that step, and draws once from the integer
+// stream per disc let go, nothing more: the left throw keeps both discs at 58 and lets
+// A go at 60, the right throw keeps both at 58.
+TEST_F(Zs05ATest, AThrowCutShortLetsGoAsItsRunningStateSays)
+{
+    mgr->m_bAttackLock = 1;
+    const struct {
+        int state;
+        float mark;  // the motion frame the cut-short step reaches
+        int pending, level;
+        bool keepA, keepB;
+    } cases[] = {
+        {ZS05A_ATTACK_THROW_L, 58.0f, ZS05A_DEAD, STATELV_DEAD, true, true},
+        {ZS05A_ATTACK_THROW_L, 58.0f, ZS05A_DAMAGE, STATELV_NORMAL, true, true},
+        {ZS05A_ATTACK_THROW_L, 60.0f, ZS05A_DEAD, STATELV_DEAD, false, true},
+        {ZS05A_ATTACK_THROW_R, 58.0f, ZS05A_DEAD, STATELV_DEAD, true, true},
+        {ZS05A_ATTACK_THROW_R, 58.0f, ZS05A_DAMAGE, STATELV_NORMAL, true, true},
+        {ZS05A_ATTACK_THROW_R, 60.0f, ZS05A_DAMAGE, STATELV_NORMAL, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.state << " at " << c.mark << " with " << c.pending << " pending");
+        Recorded05* z = Standing();
+        ASSERT_NE(nullptr, z);
+        Enter(z, c.state, ENEMYMODE_Attack);
+        // Up to the step before: the motion advances by one before each step.
+        for (int k = 0; k < 200 && z->GetFrameNo() + 1.0f < c.mark; ++k)
+            Frames(1);
+        ASSERT_EQ(c.state, z->m_State);
+        ASSERT_NE(nullptr, z->HeldLaser(0));
+        ASSERT_NE(nullptr, z->HeldLaser(1));
+        ASSERT_EQ(1, z->SetState(c.pending, c.level));
+        const uint64_t before = _zell_random_seed_int;
+        Frames(1);
+        ASSERT_EQ(c.pending, z->m_State) << "the request was taken in that step";
+        EXPECT_EQ(c.keepA, z->m_Laser[0].Get() != nullptr);
+        EXPECT_EQ(c.keepB, z->m_Laser[1].Get() != nullptr);
+        Lcg drawn{before};
+        for (int hand = int(c.keepA) + int(c.keepB); hand < 2; ++hand)
+            drawn.Next();
+        EXPECT_EQ(drawn.s, _zell_random_seed_int) << "one draw per disc let go";
         Delete(z);
     }
 }
