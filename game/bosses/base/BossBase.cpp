@@ -1,4 +1,4 @@
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 
 #include <algorithm>
 

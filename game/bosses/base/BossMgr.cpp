@@ -1,14 +1,15 @@
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 
 #include <new>
 #include <utility>
 
-#include "game/bosses_1_to_3/BossStage1.h"
-#include "game/bosses_1_to_3/BossStage2.h"
-#include "game/bosses_1_to_3/BossStage3.h"
-#include "game/bosses_1_to_3/BossStageBase.h"
-#include "game/bosses_4_to_6/BossStageSt45.h"
-#include "game/bosses_4_to_6/BossStageSt6.h"
+#include "game/bosses/base/BossStageBase.h"
+#include "game/bosses/stage1/BossStage1.h"
+#include "game/bosses/stage2/BossStage2.h"
+#include "game/bosses/stage3/BossStage3.h"
+#include "game/bosses/stage4/BossStageSt4.h"
+#include "game/bosses/stage5/BossStageSt5.h"
+#include "game/bosses/stage6/BossStageSt6.h"
 #include "game/effect/AcrBase.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/mode/MgrSetupHost.h"

@@ -1,8 +1,8 @@
-#include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses/base/BossStageBase.h"
 
 #include <utility>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossStepDef.h"
 #include "task/MlTask.h"
 
 // The loop ids the scripts give their scenery.

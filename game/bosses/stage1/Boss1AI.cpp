@@ -1,11 +1,11 @@
-#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses/stage1/Boss1AI.h"
 
 #include <algorithm>
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
+#include "game/bosses/stage1/Boss1Effect.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyHit.h"

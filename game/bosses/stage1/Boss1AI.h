@@ -10,9 +10,9 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/Boss1Cloth.h"
-#include "game/bosses_1_to_3/Boss1Sound.h"
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1Sound.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfTypes.h"
 

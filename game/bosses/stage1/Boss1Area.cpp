@@ -6,13 +6,13 @@
 // All timings are camera frames, so the attack lands where the ride has put the
 // players. A cancel asks the fight script for the next block and waits for its step;
 // an attack that was not cancelled is played again in its second variant.
-#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses/stage1/Boss1AI.h"
 
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
+#include "game/bosses/stage1/Boss1Effect.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/PlayerMgr.h"

@@ -1,4 +1,4 @@
-#include "game/bosses_1_to_3/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
 
 #include <cstdint>
 #include <new>

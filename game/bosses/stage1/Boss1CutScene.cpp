@@ -1,8 +1,8 @@
-#include "game/bosses_1_to_3/Boss1CutScene.h"
+#include "game/bosses/stage1/Boss1CutScene.h"
 
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ReflectMgr.h"

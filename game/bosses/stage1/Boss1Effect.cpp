@@ -1,8 +1,8 @@
-#include "game/bosses_1_to_3/Boss1Effect.h"
+#include "game/bosses/stage1/Boss1Effect.h"
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "graphics/HyModel.h"

@@ -1,11 +1,11 @@
-#include "game/bosses_1_to_3/Boss1Sound.h"
+#include "game/bosses/stage1/Boss1Sound.h"
 
 #include <iterator>
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
+#include "game/bosses/stage1/Boss1Effect.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/sound/SoundMgr.h"

@@ -1,8 +1,8 @@
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/stage1/BossStage1.h"
 
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses/base/BossStageBase.h"
 #include "kf_varn/KfTypes.h"
 
 // One row of the state table; kind 7 keeps its two step ids in the float columns.

@@ -1,4 +1,4 @@
-#include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses/stage2/Boss2AI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,9 +6,9 @@
 #include <new>
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/bosses_1_to_3/Boss2Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage2/Boss2Effect.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyHit.h"

@@ -1,6 +1,6 @@
-#include "game/bosses_1_to_3/Boss2Effect.h"
+#include "game/bosses/stage2/Boss2Effect.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "graphics/HyModel.h"

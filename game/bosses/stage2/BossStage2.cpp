@@ -1,8 +1,8 @@
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/stage2/BossStage2.h"
 
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"

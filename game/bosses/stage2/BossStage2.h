@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses/base/BossStageBase.h"
 #include "kf_varn/KfTypes.h"
 
 class CTrunk;

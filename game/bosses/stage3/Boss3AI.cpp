@@ -1,4 +1,4 @@
-#include "game/bosses_1_to_3/Boss3AI.h"
+#include "game/bosses/stage3/Boss3AI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,10 +6,10 @@
 #include <initializer_list>
 #include <new>
 
-#include "game/bosses_1_to_3/Boss3Effect.h"
-#include "game/bosses_1_to_3/Boss3Missile.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3Effect.h"
+#include "game/bosses/stage3/Boss3Missile.h"
+#include "game/bosses/stage3/BossStage3.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyHit.h"

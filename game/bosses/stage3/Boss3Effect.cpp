@@ -1,4 +1,4 @@
-#include "game/bosses_1_to_3/Boss3Effect.h"
+#include "game/bosses/stage3/Boss3Effect.h"
 
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"

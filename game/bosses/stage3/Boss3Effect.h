@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/Boss2Effect.h"
+#include "game/bosses/stage2/Boss2Effect.h"
 
 // The trunks of effect set 0 the holders start.
 enum : int {

@@ -1,9 +1,9 @@
-#include "game/bosses_1_to_3/Boss3Missile.h"
+#include "game/bosses/stage3/Boss3Missile.h"
 
 #include <cmath>
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"

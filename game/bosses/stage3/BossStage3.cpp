@@ -1,9 +1,9 @@
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/stage3/BossStage3.h"
 
 #include <new>
 #include <utility>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"

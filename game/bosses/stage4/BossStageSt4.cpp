@@ -1,10 +1,10 @@
-#include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/bosses/stage4/BossStageSt4.h"
 
 #include <initializer_list>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage4/St4Boss.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -22,8 +22,6 @@ constexpr float kRailEase = 30.0f;
 constexpr float kLockNear = 0.0f;
 constexpr float kLockFar = 10000.0f;
 constexpr float kFixedLockSpeed = 0.025f;
-constexpr float kReleaseAt = 177.0f;
-constexpr float kEndAt = 187.0f;
 
 bool AtFrame(float frame) { return CamCtrlMgr_GetCamMotionFrame() >= frame; }
 bool MotionOver() { return !(CamCtrlMgr_GetMaxCamMotionFrame() > CamCtrlMgr_GetCamMotionFrame()); }
@@ -75,9 +73,6 @@ void Tell(int message)
 } // namespace
 
 CBossStageBase* BossStage_St4_Create(MlTask* parent) { return new (std::nothrow) CBossStage_St4(parent); }
-CBossStageBase* BossStage_St5_Create(MlTask* parent) { return new (std::nothrow) CBossStage_St5(parent); }
-
-// ---- Stage 4 ----
 
 CBossStage_St4::CBossStage_St4(MlTask* parent) : CBossStageBase(parent)
 {
@@ -328,41 +323,4 @@ int CBossStage_St4::ST04BLOCK0304_func()
     BackToRail();
     ClearFightVar();
     return ChangeStep(ST04BLOCK03B);
-}
-
-// ---- Stage 5 ----
-
-CBossStage_St5::CBossStage_St5(MlTask* parent) : CBossStageBase(parent)
-{
-    m_StepID = ST05INIT;
-    m_ReqStepID = -1;
-    m_StepTimer = 0.0f;
-}
-
-int CBossStage_St5::ST05INIT_func()
-{
-    BossMgr_InitDiamante();
-    if (pBossMgr)
-        pBossMgr->SetDiamante(0, BOSSSTAGE5_EFFECT_BANK, 0, 1);
-    return ChangeStep(ST05MAIN);
-}
-
-int CBossStage_St5::ST05MAIN_func() { return EnemyMgr_GetBossNowHP() <= 0.0f ? ChangeStep(ST05ENDINIT) : 0; }
-
-int CBossStage_St5::ST05ENDINIT_func()
-{
-    if (!m_bCameraReleased && m_StepTimer >= kReleaseAt) {
-        if (pCamCtrlMgr)
-            pCamCtrlMgr->SetCamCtrlMode(CAMCTRL_MODE_NONE, 0, kLockFrames);
-        m_bCameraReleased = 1;
-    }
-    if (m_StepTimer >= kEndAt)
-        ChangeStep(ST05END);
-    return 0;
-}
-
-int CBossStage_St5::ST05END_func()
-{
-    m_bEndReq = 1;
-    return 0;
 }

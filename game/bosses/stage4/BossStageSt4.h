@@ -1,16 +1,13 @@
-// The fight scripts of stages 4 and 5. Stage 4 is a chase in four blocks: the rail
-// camera runs a chain of motions, the scenery is exchanged block by block, the boss is
-// told where to appear and which area to take, and the camera locks on it while its
-// attack may be broken off. Stage 5 loads the fight's effects, waits for the boss to
-// die, lets the camera go and ends the fight.
+// The fight script of stage 4, a chase in four blocks: the rail camera runs a chain of
+// motions, the scenery is exchanged block by block, the boss is told where to appear
+// and which area to take, and the camera locks on it while its attack may be broken off.
 #pragma once
 
-#include "game/bosses_1_to_3/BossStageBase.h"
+#include "game/bosses/base/BossStageBase.h"
 
-// The data banks the scripts read.
+// The data banks the script reads.
 constexpr int BOSSSTAGE4_CAMERA_BANK = 154;
 constexpr int BOSSSTAGE4_SCENERY_BANK = 160;
-constexpr int BOSSSTAGE5_EFFECT_BANK = 186;
 
 class CBossStage_St4 : public CBossStageBase {
 public:
@@ -59,23 +56,5 @@ private:
     void FixedLockAt(float frame);
 };
 
-class CBossStage_St5 : public CBossStageBase {
-public:
-    explicit CBossStage_St5(MlTask* parent);
-
-    void BossAttackCancel() override {}
-    void BossCatchCancel() override {}
-    int CanBossAttackCancel() override { return 0; }
-    int CanBossCatchCancel() override { return 0; }
-
-    int ST05INIT_func() override;
-    int ST05MAIN_func() override;
-    int ST05ENDINIT_func() override;
-    int ST05END_func() override;
-
-    int32_t m_bCameraReleased = 0;
-};
-
-// The boss manager's constructors of fight types 3 and 4.
+// The boss manager's constructor of fight type 3.
 CBossStageBase* BossStage_St4_Create(MlTask* parent);
-CBossStageBase* BossStage_St5_Create(MlTask* parent);

@@ -1,11 +1,11 @@
-#include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses/stage4/St4Boss.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St4BossAcr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage4/St4BossAcr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "kf_varn/KfTypes.h"
 
 class CTrunk;

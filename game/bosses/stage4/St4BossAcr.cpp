@@ -1,6 +1,6 @@
-#include "game/bosses_4_to_6/St4BossAcr.h"
+#include "game/bosses/stage4/St4BossAcr.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "graphics/HyModel.h"

@@ -1,11 +1,11 @@
 // The stage-4 boss's answer to hits: the cancel gauge drained by difficulty tables,
 // the cancel reported to the fight script and the game manager, the hit effects, the
 // body shake and the weak point's recoil (applied in the model-node callback).
-#include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses/stage4/St4Boss.h"
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/mode/GameMgr.h"

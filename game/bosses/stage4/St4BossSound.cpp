@@ -1,10 +1,10 @@
 // The stage-4 boss's per-motion sequencer: sounds, effects and camera shakes at
 // frames of each motion, one entry a frame in row order.
-#include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses/stage4/St4Boss.h"
 
 #include <new>
 
-#include "game/bosses_4_to_6/St4BossAcr.h"
+#include "game/bosses/stage4/St4BossAcr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "kf_varn/KfMath.h"

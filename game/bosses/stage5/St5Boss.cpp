@@ -1,12 +1,12 @@
-#include "game/bosses_4_to_6/St5Boss.h"
+#include "game/bosses/stage5/St5Boss.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage5/St5BossAcr.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/FrameRateMgr.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "game/enemy/EnemyStateDef.h"
 #include "game/enemy/motion/MotionUnion.h"
 #include "game/player/collision/CharaColli.h"

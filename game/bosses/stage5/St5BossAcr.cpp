@@ -1,9 +1,9 @@
-#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses/stage5/St5BossAcr.h"
 
 #include <cstdint>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/frame/app/GameMath.h"

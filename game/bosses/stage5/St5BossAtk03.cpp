@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
-#include "game/bosses_4_to_6/St5BossWave.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
+#include "game/bosses/stage5/St5BossWave.h"
 #include "game/frame/sound/SoundMgr.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <new>
 
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "kf_varn/KfMath.h"

@@ -3,9 +3,9 @@
 // cancelled attack and the boss's death. The cloak's triangles only ring.
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
 #include "game/enemy/EnemyEffect.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"

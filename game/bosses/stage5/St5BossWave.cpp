@@ -1,9 +1,9 @@
-#include "game/bosses_4_to_6/St5BossWave.h"
+#include "game/bosses/stage5/St5BossWave.h"
 
 #include <cmath>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St5Boss.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage5/St5Boss.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"

@@ -7,8 +7,8 @@
 // through the sequencer's end flag.
 #pragma once
 
-#include "game/bosses_1_to_3/BossStageBase.h"
-#include "game/bosses_4_to_6/St6Camera.h"
+#include "game/bosses/base/BossStageBase.h"
+#include "game/bosses/stage6/St6Camera.h"
 #include "game/enemy/StateUtil.h"
 
 namespace NBossStage06 {

@@ -1,8 +1,8 @@
-#include "game/bosses_4_to_6/St6Axe.h"
+#include "game/bosses/stage6/St6Axe.h"
 
 #include <algorithm>
 
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/AttackColliMgr.h"

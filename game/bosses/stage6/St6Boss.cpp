@@ -1,11 +1,11 @@
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 
 #include <algorithm>
 #include <new>
 #include <utility>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St6Camera.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage6/St6Camera.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"

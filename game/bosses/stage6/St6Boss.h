@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "game/effect/Effect.h"
 #include "game/enemy/EnemyStateDef.h"
 #include "game/enemy/StateUtil.h"

@@ -8,13 +8,13 @@
 #include <new>
 #include <utility>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St6Axe.h"
-#include "game/bosses_4_to_6/St6Boss.h"
-#include "game/bosses_4_to_6/St6Camera.h"
-#include "game/bosses_4_to_6/St6Dragon.h"
-#include "game/bosses_4_to_6/St6IceRock.h"
-#include "game/bosses_4_to_6/St6Lump.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage6/St6Axe.h"
+#include "game/bosses/stage6/St6Boss.h"
+#include "game/bosses/stage6/St6Camera.h"
+#include "game/bosses/stage6/St6Dragon.h"
+#include "game/bosses/stage6/St6IceRock.h"
+#include "game/bosses/stage6/St6Lump.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/sound/SoundMgr.h"

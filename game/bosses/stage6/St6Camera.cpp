@@ -1,4 +1,4 @@
-#include "game/bosses_4_to_6/St6Camera.h"
+#include "game/bosses/stage6/St6Camera.h"
 
 #include "game/frame/camera/CamCtrlMgr.h"
 

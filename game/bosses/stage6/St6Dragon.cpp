@@ -1,9 +1,9 @@
-#include "game/bosses_4_to_6/St6Dragon.h"
+#include "game/bosses/stage6/St6Dragon.h"
 
 #include <algorithm>
 #include <new>
 
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/sound/SoundMgr.h"

@@ -1,11 +1,11 @@
-#include "game/bosses_4_to_6/St6IceRock.h"
+#include "game/bosses/stage6/St6IceRock.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <new>
 
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/GameMath.h"
 #include "game/frame/render/LightMgr.h"

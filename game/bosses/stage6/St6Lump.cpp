@@ -1,8 +1,8 @@
-#include "game/bosses_4_to_6/St6Lump.h"
+#include "game/bosses/stage6/St6Lump.h"
 
 #include <algorithm>
 
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/frame/app/GameMath.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/AttackColliMgr.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_4_to_6/St6Object3D.h"
+#include "game/bosses/stage6/St6Object3D.h"
 #include "game/effect/Effect.h"
 #include "game/enemy/StateUtil.h"
 #include "game/player/WeaponBase.h"

@@ -1,9 +1,9 @@
-#include "game/bosses_4_to_6/St6Object3D.h"
+#include "game/bosses/stage6/St6Object3D.h"
 
 #include <cmath>
 #include <new>
 
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/data/DataMgr.h"

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zh/ZH05A.h"
+#include "game/zako/zh/ZH05A.h"
 
 #include <algorithm>
 #include <cmath>

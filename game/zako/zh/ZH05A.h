@@ -4,8 +4,8 @@
 // time runs out, and is then blown off to fight on as an ordinary one.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zh/ZakoHumanZH.h"
-#include "game/zako_zt_zs_zm_zh/zh/ZhClassTables.h"
+#include "game/zako/zh/ZakoHumanZH.h"
+#include "game/zako/zh/ZhClassTables.h"
 
 // The placed instance of the route branch.
 constexpr int ZH05A_BRANCH_EVENT_ID = 164;

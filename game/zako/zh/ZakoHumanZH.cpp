@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zh/ZakoHumanZH.h"
+#include "game/zako/zh/ZakoHumanZH.h"
 
 #include <cmath>
 

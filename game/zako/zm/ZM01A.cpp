@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zm/ZM01A.h"
+#include "game/zako/zm/ZM01A.h"
 
 #include <algorithm>
 

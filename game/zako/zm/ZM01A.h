@@ -3,8 +3,8 @@
 // it in view, turns to the player, leaps at the player's face, bites and drops back.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zm/ZakoMiniTables.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
+#include "game/zako/zm/ZakoMiniTables.h"
+#include "game/zako/zm/ZakoSmallAnimal.h"
 
 class CZM01AAI : public CZakoSmallAnimal {
 public:

@@ -4,8 +4,8 @@
 // grants it. Its body is a flip-book of sixty models, and sixty more for the hit body.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zm/ZakoMiniTables.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
+#include "game/zako/zm/ZakoMiniTables.h"
+#include "game/zako/zm/ZakoSmallAnimal.h"
 
 class CZM02AAI : public CZakoSmallAnimal {
 public:

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zm/ZM03A.h"
+#include "game/zako/zm/ZM03A.h"
 
 #include <algorithm>
 

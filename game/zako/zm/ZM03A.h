@@ -3,8 +3,8 @@
 // the players, strikes, flies on and is gone. Shot down, it tumbles to the ground.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zm/ZakoMiniTables.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
+#include "game/zako/zm/ZakoMiniTables.h"
+#include "game/zako/zm/ZakoSmallAnimal.h"
 
 class CZM03AAI : public CZakoSmallAnimal {
 public:

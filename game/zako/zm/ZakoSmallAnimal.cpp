@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zm/ZakoSmallAnimal.h"
+#include "game/zako/zm/ZakoSmallAnimal.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include <new>
 
 #include "game/enemy/ZakoBase.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZakoMiniTables.h"
+#include "game/zako/zm/ZakoMiniTables.h"
 #include "kf_varn/KfTypes.h"
 #include "system/IzCollision.h"
 

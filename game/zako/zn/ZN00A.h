@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/zako_zn/ZnCommon.h"
+#include "game/zako/zn/ZnCommon.h"
 
 // What the basic zombie's states need to know of a class that runs them.
 struct SZnBasicKit {

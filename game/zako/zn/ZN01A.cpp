@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN01A.h"
+#include "game/zako/zn/ZN01A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "game/zako_zn/ZN00A.h"
+#include "game/zako/zn/ZN00A.h"
 
 // The eyes' angles, in 16-bit angle units: each eye's current pitch and yaw and their
 // targets; the two yaw targets are always the same.

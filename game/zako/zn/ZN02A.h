@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "game/zako_zn/ZN00A.h"
+#include "game/zako/zn/ZN00A.h"
 
 class CTrunk;
 class HyModel;

@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN03A.h"
+#include "game/zako/zn/ZN03A.h"
 
 #include <algorithm>
 

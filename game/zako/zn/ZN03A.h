@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "game/enemy/Missile.h"
-#include "game/zako_zn/ZnCommon.h"
+#include "game/zako/zn/ZnCommon.h"
 
 class CMissileGasTank;
 class CTrunk;

@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN05A.h"
+#include "game/zako/zn/ZN05A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/zako_zn/ZN00A.h"
+#include "game/zako/zn/ZN00A.h"
 
 class CZN05AAI : public CZakoHumanZN {
 public:

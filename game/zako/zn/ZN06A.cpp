@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN06A.h"
+#include "game/zako/zn/ZN06A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

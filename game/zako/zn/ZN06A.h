@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/enemy/Missile.h"
-#include "game/zako_zn/ZnCommon.h"
+#include "game/zako/zn/ZnCommon.h"
 
 class CMissileAxe;
 

@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN07A.h"
+#include "game/zako/zn/ZN07A.h"
 
 #include "game/enemy/EnemyMgr.h"
 

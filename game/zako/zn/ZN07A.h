@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "game/enemy/StateUtil.h"
-#include "game/zako_zn/ZnCommon.h"
+#include "game/zako/zn/ZnCommon.h"
 
 class CZN07AAI : public CZakoHumanZN {
 public:

@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN09A.h"
+#include "game/zako/zn/ZN09A.h"
 
 #include <array>
 #include <cmath>

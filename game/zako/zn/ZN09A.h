@@ -10,7 +10,7 @@
 
 #include "game/effect/Effect.h"
 #include "game/enemy/StateUtil.h"
-#include "game/zako_zn/ZnCommon.h"
+#include "game/zako/zn/ZnCommon.h"
 
 // What the zombie asks of the screen, the guns and the camera, behind one small
 // interface tests script. The default answers from the camera manager's game camera

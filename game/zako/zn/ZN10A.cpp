@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN10A.h"
+#include "game/zako/zn/ZN10A.h"
 
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"

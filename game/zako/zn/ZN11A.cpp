@@ -1,4 +1,4 @@
-#include "game/zako_zn/ZN11A.h"
+#include "game/zako/zn/ZN11A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

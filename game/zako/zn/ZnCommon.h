@@ -12,7 +12,7 @@
 #include <new>
 
 #include "game/enemy/ZakoHumanZN.h"
-#include "game/zako_zn/ZnClassTables.h"
+#include "game/zako/zn/ZnClassTables.h"
 
 // The enemy manager's factory of a class.
 template <class T> CZakoBase* Zn_Create(MlTask* parent, SEnemyCreateParam* record, CZakoBase** slot)

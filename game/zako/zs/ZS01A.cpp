@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZS01A.h"
+#include "game/zako/zs/ZS01A.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
+#include "game/zako/zs/ZS01ATables.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

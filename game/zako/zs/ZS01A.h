@@ -5,7 +5,7 @@
 // Killed, it drops off its surface and tumbles down.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZakoCrawler.h"
 
 class CZS01AAI : public CZakoCrawler {
 public:

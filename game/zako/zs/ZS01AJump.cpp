@@ -7,8 +7,8 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS01A.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
+#include "game/zako/zs/ZS01A.h"
+#include "game/zako/zs/ZS01ATables.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

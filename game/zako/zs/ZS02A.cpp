@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZS02A.h"
+#include "game/zako/zs/ZS02A.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "game/enemy/EnemyNeighbours.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS02ATables.h"
+#include "game/zako/zs/ZS02ATables.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

@@ -10,7 +10,7 @@
 // grab from far off and slows the dead body's slide.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZakoCrawler.h"
 
 class CZS02AAI : public CZakoCrawler {
 public:

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZS03A.h"
+#include "game/zako/zs/ZS03A.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "game/frame/app/ZellRandom.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/player/collision/CharaColli.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS03ATables.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZS03ATables.h"
+#include "game/zako/zs/ZakoCrawler.h"
 #include "kf_varn/KfMath.h"
 
 namespace {

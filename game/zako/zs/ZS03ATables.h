@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game/enemy/ZnAllTables.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
+#include "game/zako/zs/ZS01ATables.h"
 
 constexpr int32_t ZS03A_BANK = 224;
 constexpr int32_t ZS03A_MILD_BANK = 52;

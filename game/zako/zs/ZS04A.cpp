@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZS04A.h"
+#include "game/zako/zs/ZS04A.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "game/enemy/StateUtil.h"
 #include "game/enemy/ZakoHumanZN.h"
 #include "game/enemy/motion/SwingJoint.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS04ATables.h"
+#include "game/zako/zs/ZS04ATables.h"
 
 constexpr int ZS04A_INFO_COUNT = 40;
 constexpr int ZS04A_ROUTE_POINTS = 10;

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZS05A.h"
+#include "game/zako/zs/ZS05A.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS05ATables.h"
+#include "game/zako/zs/ZS05ATables.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "game/enemy/Missile.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZakoCrawler.h"
 
 class CMissileLaser;
 

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZakoCrawler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +20,7 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS01ATables.h"
+#include "game/zako/zs/ZS01ATables.h"
 #include "graphics/HyCamera.h"
 #include "graphics/HyObject3D.h"
 #include "graphics/HyScreen.h"

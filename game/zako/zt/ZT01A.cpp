@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT01A.h"
+#include "game/zako/zt/ZT01A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

@@ -4,7 +4,7 @@
 // or without a short dash), from behind a shutter, from an ambush or standing still.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 class CZT01AAI : public CZakoHumanZT {
 public:

@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT02A.h"
+#include "game/zako/zt/ZT02A.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,7 +11,7 @@
 #pragma once
 
 #include "game/enemy/Missile.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 #include "kf_varn/KfTypes.h"
 
 class CMissileDrum;

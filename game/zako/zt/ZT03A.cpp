@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT03A.h"
+#include "game/zako/zt/ZT03A.h"
 
 #include <new>
 
@@ -8,7 +8,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/frame/render/EnvMgr.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT02A.h"
+#include "game/zako/zt/ZT02A.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"

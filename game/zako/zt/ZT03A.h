@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "game/enemy/Missile.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 class CMissileRock;
 class HyObject3D;

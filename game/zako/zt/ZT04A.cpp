@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT04A.h"
+#include "game/zako/zt/ZT04A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

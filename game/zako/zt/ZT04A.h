@@ -10,7 +10,7 @@
 // motions and grab (SZtFighterKit).
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 // The motions (of the type's own bank) and the jump grab of a class that runs the
 // shared states.

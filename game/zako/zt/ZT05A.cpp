@@ -1,9 +1,9 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT05A.h"
+#include "game/zako/zt/ZT05A.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT04A.h"
+#include "game/zako/zt/ZT04A.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // camera: it strikes with the heavy blow and only asks for an attack within reach.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 class CZT05AAI : public CZakoHumanZT {
 public:

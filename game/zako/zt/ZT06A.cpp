@@ -1,4 +1,4 @@
-#include "game/zako_zt_zs_zm_zh/zt/ZT06A.h"
+#include "game/zako/zt/ZT06A.h"
 
 #include <algorithm>
 
@@ -7,7 +7,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/player/collision/CharaColli.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT04A.h"
+#include "game/zako/zt/ZT04A.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // then fading in over 90 frames, once with its warp effect.
 #pragma once
 
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 class CZT06AAI : public CZakoHumanZT {
 public:

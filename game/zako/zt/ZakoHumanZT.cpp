@@ -1,7 +1,7 @@
 // The ZT zako base: creation, the family's shot reaction with its hit blends, its choice
 // of the next attack, the ZTALL states (failed grab, deaths, knock-over, acrylic-panel
 // climbs) and the decisions its members' states share.
-#include "game/zako_zt_zs_zm_zh/zt/ZakoHumanZT.h"
+#include "game/zako/zt/ZakoHumanZT.h"
 
 #include <array>
 

@@ -14,7 +14,7 @@
 #include <new>
 
 #include "game/enemy/ZakoHuman.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZtClassTables.h"
+#include "game/zako/zt/ZtClassTables.h"
 
 // What the family asks of the camera work and the event script, in one small interface
 // that tests record. The default set writes the active camera work (skipped without a

@@ -31,6 +31,10 @@
 #include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkResident.h"
 
+// Xlib's close-down mode DestroyAll (from the display headers above) would take the
+// collision manager's member of that name in a file, or a unit, that holds both.
+#undef DestroyAll
+
 struct GaugeScreen {
     int width, height, resolutionType, ratio;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/HitKit.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St4Boss.h"
-#include "game/bosses_4_to_6/St4BossAcr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage4/St4Boss.h"
+#include "game/bosses/stage4/St4BossAcr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"

@@ -1,7 +1,7 @@
 // The desk player's read of its lives off the HUD, on a real display at the whole-game
 // run's 640 x 480: player 1's life gauge as the player draws it, from a full gauge
 // through each hurt, its dying cell fading to its dimmest shade, to the last life.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <string>
 #include <vector>

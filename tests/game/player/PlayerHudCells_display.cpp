@@ -2,7 +2,7 @@
 // 61 as the generator writes it: after a known life, grenade count and score, the
 // life gauge's cell shows a pip a life, the grenades' a square a grenade and the score's
 // seven digit cells the score's digits, the leading zeros from their own cells.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <string>
 #include <vector>

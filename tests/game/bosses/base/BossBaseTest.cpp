@@ -2,7 +2,7 @@
 // level, its life by the operator's difficulty, what a direct hit sends the players
 // and in which order, the shown life's drain, the bars' frames and the gauges' banks by
 // the screen's ratio class.
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/mode/GameMgr.h"

@@ -6,14 +6,14 @@
 // where camera 5 shows its point and is not drawn for a point behind it.
 // In the desk player's window (640 x 480) the desk reads the life gauge shown, the
 // fight on, and not once hidden.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "tests/desk/DeskSight.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tools/contentkit/content/CkHud.h"

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrBase.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/AcvMgr.h"

@@ -2,7 +2,7 @@
 // a waiting step and its timer, requested steps, the end request turned into the end
 // flag in Post, the loop ids and the scenery that goes with them, a step that never
 // moves on, ids outside the table and a stage whose steps are another stage's.
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 
 #include <algorithm>
 

@@ -5,10 +5,10 @@
 // return; the probes it queues and removes; the slaver's slot; the death scene.
 #include <cmath>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/Boss1Effect.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -19,7 +19,7 @@
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/HyNullTextures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

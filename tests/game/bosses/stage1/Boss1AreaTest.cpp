@@ -8,17 +8,17 @@
 #include <array>
 #include <cmath>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/Boss1Effect.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "graphics/HyObject3D.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/HyNullTextures.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

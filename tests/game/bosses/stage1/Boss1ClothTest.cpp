@@ -6,13 +6,13 @@
 #include <cmath>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/data/DataMgr.h"
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"

@@ -2,8 +2,8 @@
 // game scene: read back, the pieces show where the boss's nodes hang them, and follow
 // the boss when it moves; without the bank nothing is drawn. The boss's own boxes and
 // each piece's show their model's label.
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
 #include "graphics/HyTextureSystem.h"

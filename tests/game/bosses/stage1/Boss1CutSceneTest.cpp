@@ -8,13 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss1Cloth.h"
-#include "game/bosses_1_to_3/Boss1CutScene.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1CutScene.h"
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "tests/fixtures/EnvQueueFrame.h"
 #include "kf_varn/KfMath.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 // Xlib's close-down mode of this name (from the environment's header) would take the
 // collision manager's member in the other tests of this unit.
 #undef DestroyAll

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1Effect.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "utility/mistrel/AckTrunk.h"
 

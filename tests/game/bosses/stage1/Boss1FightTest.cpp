@@ -6,15 +6,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/BossKit.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/figure/CkFigure.h"
 

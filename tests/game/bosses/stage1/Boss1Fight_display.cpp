@@ -11,7 +11,7 @@
 // blocks to the boss's death and the scene to its FINISH.
 // Xlib's close-down mode DestroyAll (from a display header of this unit) would take the
 // collision manager's member of that name.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 #undef DestroyAll
 
 #include <algorithm>
@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
@@ -41,7 +41,7 @@
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/HitKit.h"
 #include "tests/game/enemy/ShotKit.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/writers/CkLabel.h"
 

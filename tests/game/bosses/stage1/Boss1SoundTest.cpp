@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss1Effect.h"
-#include "game/bosses_1_to_3/Boss1Sound.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1Effect.h"
+#include "game/bosses/stage1/Boss1Sound.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "kf_varn/KfMath.h"

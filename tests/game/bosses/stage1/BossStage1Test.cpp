@@ -3,7 +3,7 @@
 // table's kinds, the cancel queries, each block's layout rows, loop ids and camera,
 // the props' messages, step 9's mirror, the end, Kill, and whole routes down both
 // sides of the coin.
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 #include <map>
 #include <set>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossStepDef.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkResident.h"
 

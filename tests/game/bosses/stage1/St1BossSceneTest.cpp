@@ -12,11 +12,11 @@
 #include <cmath>
 
 #include "tests/desk/DeskFightKit.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/Resolution.h"
@@ -38,7 +38,7 @@
 #include "game/stage/events/CheckPointMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tools/contentkit/content/CkBoss1.h"
 #include "tools/contentkit/content/CkResident.h"
 // Again: the cabinet's header for the desk's aim brings Xlib's macro back.

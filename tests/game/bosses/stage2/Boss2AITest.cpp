@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "game/bosses_1_to_3/Boss2AI.h"
-#include "game/bosses_1_to_3/Boss2Effect.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage2/Boss2AI.h"
+#include "game/bosses/stage2/Boss2Effect.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
@@ -19,8 +19,8 @@
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"
-#include "tests/game/bosses_1_to_3/Boss2Kit.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
+#include "tests/game/bosses/stage2/Boss2Kit.h"
 #include "tools/contentkit/content/CkResident.h"
 #include "utility/mistrel/AckTrunk.h"
 

@@ -17,7 +17,7 @@
 // passes of the ground blocks, which then repeat a segment higher while the boss keeps
 // its ground place. The shaft fills the window where the marker is read back in the
 // last blocks and along block 03's ride.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <algorithm>
 #include <array>
@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss2AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage2.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
+#include "game/bosses/stage2/Boss2AI.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/GunMgr.h"

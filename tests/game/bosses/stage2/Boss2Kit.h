@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tools/contentkit/content/CkBoss2.h"
 

@@ -8,8 +8,8 @@
 #include <set>
 #include <tuple>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -25,7 +25,7 @@
 #include "graphics/HyObject3D.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/BankPictures.h"
-#include "tests/game/bosses_1_to_3/Boss2Kit.h"
+#include "tests/game/bosses/stage2/Boss2Kit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tools/contentkit/content/CkPropFigures.h"
 #include "tools/contentkit/content/CkResident.h"

@@ -9,16 +9,16 @@
 // ground blocks' rides keep the boss and its marker in view, in the line of fire, when
 // the blocks repeat. Block 03's ride climbs on through its repeats with nothing black
 // in view.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss2AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage2/Boss2AI.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_1_to_3/Boss3Effect.h"
-#include "game/bosses_1_to_3/Boss3Missile.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/stage3/Boss3AI.h"
+#include "game/bosses/stage3/Boss3Effect.h"
+#include "game/bosses/stage3/Boss3Missile.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"
@@ -23,7 +23,7 @@
 #include "game/frame/render/EnvMgr.h"
 #include "game/stage/events/EvtMgr.h"
 #include "game/enemy/EnemyStateDef.h"
-#include "tests/game/bosses_1_to_3/BossKit.h"
+#include "tests/game/bosses/BossKit.h"
 #include "tests/game/effect/EffectKit.h"
 #include "tests/game/enemy/EnemyMgrKit.h"
 #include "tests/fixtures/FakeBossStage.h"

@@ -20,7 +20,7 @@
 // point.
 // Xlib's close-down mode DestroyAll (from a display header of this unit) would take the
 // collision manager's member of that name.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 #undef DestroyAll
 
 #include <algorithm>
@@ -29,10 +29,10 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_1_to_3/Boss3Missile.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3AI.h"
+#include "game/bosses/stage3/Boss3Missile.h"
+#include "game/bosses/stage3/BossStage3.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/camera/CamCtrlMgr.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "game/bosses_1_to_3/Boss3Missile.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3Missile.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "tools/contentkit/content/CkSceneTemplate.h"
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3AI.h"
+#include "game/bosses/stage3/BossStage3.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/shared/ConfigMgr.h"

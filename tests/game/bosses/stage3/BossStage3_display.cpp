@@ -6,16 +6,16 @@
 // projection, following it as it comes nearer; the boss shows its labelled figure in
 // its material motion's phase, the saw in its own where node 44 is, in the saw cells
 // only, and nothing in a hidden cell.
-#include "tests/game/bosses_1_to_3/BossDisplayKit.h"
+#include "tests/game/bosses/BossDisplayKit.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_1_to_3/Boss3Missile.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3AI.h"
+#include "game/bosses/stage3/Boss3Missile.h"
+#include "game/bosses/stage3/BossStage3.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/LabelPixels.h"
 #include "tools/contentkit/content/CkPropFigures.h"

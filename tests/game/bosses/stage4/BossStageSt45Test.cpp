@@ -4,11 +4,12 @@
 // the next-block requests, the cancel window by step and the clean-up at Kill; stage
 // 5's wait for the boss's death, the camera released at 177 and the end at 187, with
 // and without camera controller.
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 
 #include <algorithm>
 
-#include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/bosses/stage4/BossStageSt4.h"
+#include "game/bosses/stage5/BossStageSt5.h"
 #include "game/player/collision/BgColliMgr.h"
 #include "game/stage/background/BgMgr.h"
 #include "game/stage/events/EvtMgr.h"

@@ -3,7 +3,7 @@
 // along the shot, the shake and the recoil with their draws and hold-offs; the life
 // never lowered; the callback against a double-precision model of the shake; effects
 // dropped when all twenty slots are busy.
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 
 #include <cmath>
 

@@ -6,13 +6,16 @@
 // point the player aims at beside it, from the camera through the attack scan; the
 // pulls along the sweep are left out (they meet no weak point). The fight runs
 // through its three blocks to its end from every phase of the desk's cadence tried.
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+// Xlib's close-down mode DestroyAll (from a display header of another file of this
+// unit) would take the collision manager's member of that name.
+#undef DestroyAll
+#include "tests/game/bosses/St4BossKit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/bosses/stage4/BossStageSt4.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"

@@ -2,7 +2,7 @@
 // entries on consecutive frames, the row again after a loop wraps, effects and camera
 // shakes of the entries), its sound handle (the loop cue of AREA02 on it, freed once),
 // and the weak-point marker and cancel gauge with their timer.
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 
 #include "game/frame/sound/SoundMgr.h"
 #include "game/player/collision/BgColliMgr.h"

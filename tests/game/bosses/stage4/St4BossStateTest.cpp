@@ -4,7 +4,7 @@
 // frame by frame: AREA01 to its attack, the fall after a late cancel, AREA02's
 // attacks on the third pass, AREA03's rows by the integer stream, AREA04 against its
 // loop, and AREA04_DMG's score.
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 
 #include <cmath>
 

@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
-#include "game/bosses_4_to_6/St5BossWave.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
+#include "game/bosses/stage5/St5BossWave.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/Math/nnMotion.h"
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
-#include "tests/game/bosses_4_to_6/St5WaveHands.h"
+#include "tests/game/bosses/St4BossKit.h"
+#include "tests/game/bosses/stage5/St5WaveHands.h"
 #include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace st5atk03 {

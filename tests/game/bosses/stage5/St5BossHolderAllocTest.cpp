@@ -6,7 +6,7 @@
 #include <new>
 
 #include "tests/fixtures/MallocDeletes.h"
-#include "tests/game/bosses_4_to_6/St5BossKit.h"
+#include "tests/game/bosses/stage5/St5BossKit.h"
 
 namespace {
 

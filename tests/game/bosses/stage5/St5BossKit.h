@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "kf_varn/KfMath.h"
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 #include "tools/contentkit/content/CkStage5Boss.h"
 
 namespace st5 {

@@ -4,9 +4,9 @@
 // collision manager's scan: a shot on the cloak only rings, shots on the body bleed the
 // boss down, and once it is dead the fight and the scene end. Then the whole fight as
 // the player at the desk of the long runs plays it, through the fight's own camera.
-#include "tests/game/bosses_4_to_6/St5BossKit.h"
+#include "tests/game/bosses/stage5/St5BossKit.h"
 
-#include "game/bosses_4_to_6/BossStageSt45.h"
+#include "game/bosses/stage5/BossStageSt5.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/mode/GameMgr.h"

@@ -1,7 +1,7 @@
 // The stage-5 boss's core over the real enemy manager, boss manager, camera controller
 // and attack collision manager, with the figure bank the content kit writes (the fight's
 // effect set in its items 0 and 1) and the recording sound manager.
-#include "tests/game/bosses_4_to_6/St5BossKit.h"
+#include "tests/game/bosses/stage5/St5BossKit.h"
 
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"

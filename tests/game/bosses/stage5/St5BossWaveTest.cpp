@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St5BossWave.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage5/St5BossWave.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "nnlib/nnMath.h"
-#include "tests/game/bosses_4_to_6/St5WaveHands.h"
+#include "tests/game/bosses/stage5/St5WaveHands.h"
 
 using missilekit::Near;
 using missilekit::P;

@@ -2,7 +2,7 @@
 // what it found and puts it back.
 #pragma once
 
-#include "game/bosses_4_to_6/St5BossWave.h"
+#include "game/bosses/stage5/St5BossWave.h"
 
 class St5WaveHands {
 public:

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_4_to_6/BossStageSt6.h"
-#include "game/bosses_4_to_6/St6Axe.h"
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/stage6/BossStageSt6.h"
+#include "game/bosses/stage6/St6Axe.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/enemy/Difficulty.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/frame/data/DataMgr.h"
@@ -29,11 +29,11 @@
 #include "game/player/Player.h"
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
-#include "tests/game/bosses_4_to_6/St4BossKit.h"
+#include "tests/game/bosses/St4BossKit.h"
 #include "tests/desk/DeskCadence.h"
 #include "tests/desk/DeskSight.h"
 #include "tests/desk/DeskFightKit.h"
-#include "tests/game/bosses_4_to_6/St6BossKit.h"
+#include "tests/game/bosses/stage6/St6BossKit.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tests/game/enemy/ShotKit.h"
 #include "tools/contentkit/content/CkAudio.h"

@@ -10,8 +10,8 @@
 #include <numbers>
 #include <string>
 
-#include "game/bosses_4_to_6/St6Boss.h"
-#include "game/bosses_4_to_6/St6Camera.h"
+#include "game/bosses/stage6/St6Boss.h"
+#include "game/bosses/stage6/St6Camera.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/camera/CamMgr.h"
 #include "game/frame/data/DataMgr.h"

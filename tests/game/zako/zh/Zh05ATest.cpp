@@ -12,7 +12,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/zh/ZH05A.h"
+#include "game/zako/zh/ZH05A.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 
 namespace zh {

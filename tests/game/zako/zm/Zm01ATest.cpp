@@ -1,6 +1,6 @@
 // ZM01A: the wander over the turn table and the way home against a double-precision
 // model, the attack gate, the leap, the bite's screen-time rule and the two deaths.
-#include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
+#include "tests/game/zako/zm/ZmKit.h"
 
 namespace zm {
 

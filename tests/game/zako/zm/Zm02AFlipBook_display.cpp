@@ -7,7 +7,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZM02A.h"
+#include "game/zako/zm/ZM02A.h"
 #include "graphics/HyTextureSystem.h"
 #include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkResident.h"

@@ -1,6 +1,6 @@
 // ZM02A: the move point's choice over modelled draws, the pauses, the lift's space, the
 // leap's parameters and the flip-book's bodies.
-#include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
+#include "tests/game/zako/zm/ZmKit.h"
 
 namespace zm {
 

@@ -1,6 +1,6 @@
 // ZM03A: the hover's spring, the swoop's bowed path against the formula per bend flag
 // and speed, its strikes and its passing, the drift after an end, and the fall.
-#include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
+#include "tests/game/zako/zm/ZmKit.h"
 
 class Zm03ATest : public ZmTest {
 protected:

@@ -1,7 +1,7 @@
 // The small animals' base: the push-out of the wall sphere by the contact's normal and
 // depth, the lift's bounds, the floor snap window, the per-frame floor cache, the
 // timers that run through a pause, and the blast and wall flights with their cries.
-#include "tests/game/zako_zt_zs_zm_zh/zm/ZmKit.h"
+#include "tests/game/zako/zm/ZmKit.h"
 
 #include "game/enemy/ZakoHuman.h"
 

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZM01A.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZM02A.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZM03A.h"
+#include "game/zako/zm/ZM01A.h"
+#include "game/zako/zm/ZM02A.h"
+#include "game/zako/zm/ZM03A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 

@@ -5,7 +5,7 @@
 // its states running its Exit and leaving no catch behind; the surprise grab frozen
 // until the camera looks its way; the request words' one jump grab and plain attacks
 // after it; the variants' own rows; and riders getting off their mounts.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include "game/enemy/EnemyMgr.h"
 #include "game/enemy/EnemyNeighbours.h"

@@ -6,7 +6,7 @@
 // types' own rows and figures; ZN05A's strike kinds by the draw, and its attack wait's
 // own drawn choice (backing off out of view before the throw test, staying when nothing
 // is granted).
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <array>
 #include <cmath>

@@ -3,7 +3,7 @@
 // open and type 5's effect set loaded from bank 198.
 #pragma once
 
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 #include "tests/game/effect/EffectKit.h"
 
 #include "game/effect/EffectNeighbours.h"

@@ -5,7 +5,7 @@
 // motion its Init asked for, the draws it took of each stream and the words it set;
 // then, at a state timer and a motion frame, runs one Exec and checks the request it
 // left, the motion and the draws it took, the damage it dealt and the sounds it played.
-#include "tests/game/zako_zn/Zn02AKit.h"
+#include "tests/game/zako/zn/Zn02AKit.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // the attack-kind choice's draws; the far water attack wait's rate; the trunks and the
 // body effect; riding a mount that reports arrival and end in either order; the deaths;
 // destruction in every state.
-#include "tests/game/zako_zn/Zn02AKit.h"
+#include "tests/game/zako/zn/Zn02AKit.h"
 
 #include <cmath>
 #include <string>

@@ -8,7 +8,7 @@
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/frame/data/JobMgr.h"
-#include "game/zako_zn/ZN02A.h"
+#include "game/zako/zn/ZN02A.h"
 #include "graphics/HyTextureSystem.h"
 #include "tests/game/enemy/EnemyKit.h"
 #include "tools/contentkit/content/CkFigureBanks.h"

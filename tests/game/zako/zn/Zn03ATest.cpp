@@ -4,7 +4,7 @@
 // permission before they test the view, and the attack waits after); the mode table
 // over its flags; the part that two shots break; the fire wait over seeded draws; the
 // fire ball's aim; the tank placed frame by frame against a double-precision model.
-#include "tests/game/zako_zn/ZnThrowerKit.h"
+#include "tests/game/zako/zn/ZnThrowerKit.h"
 
 #include "tests/game/effect/EffectKit.h"
 

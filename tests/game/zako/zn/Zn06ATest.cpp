@@ -2,7 +2,7 @@
 // the hands frame by frame against a double-precision model; the throw's aim; the
 // release frames after an extra wait; End and death; and the enemy manager removing
 // every projectile while a gas tank and two axes are held.
-#include "tests/game/zako_zn/ZnThrowerKit.h"
+#include "tests/game/zako/zn/ZnThrowerKit.h"
 
 #include <cstring>
 #include <sstream>

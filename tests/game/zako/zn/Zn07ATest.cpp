@@ -1,13 +1,13 @@
 // The grabbing zombie (type 12): its strike patterns and wait picks by the draws; the
 // grab, lynch and push-down start chains frame by frame on the enemy manager's rig; the
 // lynch handler sending the leader and the followers to different states.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <string>
 #include <vector>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zn/ZN07A.h"
+#include "game/zako/zn/ZN07A.h"
 
 using humankit::Stream;
 using znkit::Front;

@@ -2,7 +2,7 @@
 // and aim tests; the cut-off into the busy wait, kept as it is; the move, the jump and
 // the seat slide against double precision; the ride on a test mount 276; the side
 // step's hidden frames and effect.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 #include "tests/game/effect/EffectKit.h"
 
 #include <algorithm>
@@ -16,7 +16,7 @@
 #include "game/frame/data/DataMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/articles/base/MountObj.h"
-#include "game/zako_zn/ZN09A.h"
+#include "game/zako/zn/ZN09A.h"
 #include "graphics/HyScreen.h"
 #include "utility/mistrel/AckTrunk.h"
 

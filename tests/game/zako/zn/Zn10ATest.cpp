@@ -5,7 +5,7 @@
 // type's effect set and not without, stepped and closed each frame, queued with light
 // scene 4 only while the zombie lives, and gone when it ends, when the zombie is killed
 // and when it is destroyed in any state.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 #include "tests/game/effect/EffectKit.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // motions without loop counts and bites once, ZN11X's strike of bank 196 with its two
 // hit frames, the rule that a type-17 zombie made in the strike runs ZN11A's Init and
 // ZN11X's Exec, and the classes' own words zeroed whatever the memory held.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <cstring>
 #include <memory>

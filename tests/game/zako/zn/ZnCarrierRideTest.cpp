@@ -2,7 +2,7 @@
 // created on its steps by request number, they stand where their step stood every
 // frame as it climbs, and the one whose step reaches the top gets off there and walks
 // on, while the one further down still rides.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <cmath>
 

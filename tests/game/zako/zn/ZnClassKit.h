@@ -22,12 +22,12 @@
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectNeighbours.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zn/ZN00A.h"
-#include "game/zako_zn/ZN01A.h"
-#include "game/zako_zn/ZN02A.h"
-#include "game/zako_zn/ZN05A.h"
-#include "game/zako_zn/ZN10A.h"
-#include "game/zako_zn/ZN11A.h"
+#include "game/zako/zn/ZN00A.h"
+#include "game/zako/zn/ZN01A.h"
+#include "game/zako/zn/ZN02A.h"
+#include "game/zako/zn/ZN05A.h"
+#include "game/zako/zn/ZN10A.h"
+#include "game/zako/zn/ZN11A.h"
 
 namespace znclass {
 

@@ -4,7 +4,7 @@
 // state, the drawn attack choice's branches against a model of the float stream, the
 // idle and run picks against both streams, and the release of a catch unless the zako
 // goes on to its jump grab.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <functional>
 

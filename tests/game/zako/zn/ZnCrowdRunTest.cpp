@@ -2,7 +2,7 @@
 // streams gives the same log of states, modes, motions and stream states frame by frame,
 // as the tutorial's replay needs; a third run from another seed of the float stream
 // gives another log, so the log does follow the draws.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <cstdio>
 #include <set>

@@ -7,7 +7,7 @@
 // and switches; then, at a state timer and a motion frame, runs one Exec and checks the
 // request it left (state and level), the motion and the draws it took, and the damage it
 // dealt the players. The random picks are checked against a model of the streams.
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -4,15 +4,15 @@
 // the players' positions scripted, and double-precision models of the placements.
 #pragma once
 
-#include "tests/game/zako_zn/ZnClassKit.h"
+#include "tests/game/zako/zn/ZnClassKit.h"
 
 #include <cmath>
 #include <functional>
 #include <sstream>
 
 #include "game/enemy/ZakoMissiles.h"
-#include "game/zako_zn/ZN03A.h"
-#include "game/zako_zn/ZN06A.h"
+#include "game/zako/zn/ZN03A.h"
+#include "game/zako/zn/ZN06A.h"
 #include "kf_varn/KfMath.h"
 
 namespace thrower {

@@ -2,7 +2,7 @@
 // slopes (against double precision), keeping the first surface's orientation and
 // leaving all alone on a miss, the special surface; the stick directions; the heading's
 // stepwise turn; the wall push-out's band and speeds; the hit handling and part names.
-#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
+#include "tests/game/zako/zs/CrawlerKit.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // against the formulas in double precision, on a floor and on a ceiling; the strike's
 // fallback; the bite before a short struggle limit; the tumble from a floor, a wall
 // and a ceiling and its time limit; the scripted return; the damage motions.
-#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
+#include "tests/game/zako/zs/CrawlerKit.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,12 +3,12 @@
 // the short-arc band that must not keep the manager's direct catch; the grab leap and
 // return frame by frame; the strike's target fallback; the water variant's trail and
 // its one splash, and none of it on an ordinary crawler.
-#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
+#include "tests/game/zako/zs/CrawlerKit.h"
 
 #include <cmath>
 
-#include "game/zako_zt_zs_zm_zh/zs/ZS02A.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS02ATables.h"
+#include "game/zako/zs/ZS02A.h"
+#include "game/zako/zs/ZS02ATables.h"
 
 namespace zs {
 

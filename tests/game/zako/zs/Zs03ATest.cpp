@@ -8,11 +8,11 @@
 #include <cmath>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS03A.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS03ATables.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZakoCrawler.h"
+#include "game/zako/zs/ZS03A.h"
+#include "game/zako/zs/ZS03ATables.h"
+#include "game/zako/zs/ZakoCrawler.h"
 #include "kf_varn/KfMath.h"
-#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
+#include "tests/game/zako/zs/CrawlerKit.h"
 
 namespace zs03 {
 

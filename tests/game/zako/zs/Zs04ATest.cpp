@@ -11,7 +11,7 @@
 #include "game/frame/app/FrameRateMgr.h"
 #include "game/frame/app/ZellRandom.h"
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS04A.h"
+#include "game/zako/zs/ZS04A.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 

@@ -5,13 +5,13 @@
 // hit points; throw speeds over the counter, the throws' motions and release frames; the kick;
 // both entrances; shots while half gone; a disc shot away in the hand and an entrance
 // effect that ends early; the discs fading after death.
-#include "tests/game/zako_zt_zs_zm_zh/zs/CrawlerKit.h"
+#include "tests/game/zako/zs/CrawlerKit.h"
 
 #include <cmath>
 
 #include "game/enemy/ZakoMissiles.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS05A.h"
-#include "game/zako_zt_zs_zm_zh/zs/ZS05ATables.h"
+#include "game/zako/zs/ZS05A.h"
+#include "game/zako/zs/ZS05ATables.h"
 #include "kf_varn/KfMath.h"
 #include "tests/game/enemy/ZakoHumanKit.h"
 

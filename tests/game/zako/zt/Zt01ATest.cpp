@@ -2,7 +2,7 @@
 // one blow; the throw into a lynch of kind 2; the lynch held until the narrow view that
 // strikes once per loop at frame 120; the doors (the left one keeps the mode); the
 // standing zako without a wait; the idle kept from waiting to attack.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include "game/frame/data/DataMgr.h"
 

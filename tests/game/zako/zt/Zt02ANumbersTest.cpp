@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "game/zako_zt_zs_zm_zh/zt/ZT02A.h"
+#include "game/zako/zt/ZT02A.h"
 #include "tests/fixtures/DoubleVec.h"
 
 namespace zt2 {

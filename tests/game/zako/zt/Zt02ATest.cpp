@@ -5,7 +5,7 @@
 // projectile's own flight, the drum held at death broken 27 frames later, a broken
 // drum making the zako stagger, and a drum shot to pieces and removed while its zako
 // does not look at it.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 // The carrier's create flags and the hit points of what it carries.
 #include <gtest/gtest.h>
 
-#include "game/zako_zt_zs_zm_zh/zt/ZT03A.h"
+#include "game/zako/zt/ZT03A.h"
 
 TEST(Zt03ANumbers, CreateFlagsMakeTheKind)
 {

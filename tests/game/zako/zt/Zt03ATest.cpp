@@ -3,7 +3,7 @@
 // thrown at its release frame, the drum dropped on its own motion, the back-away and
 // the vanish, the stay after the throw, an object shot before its release, and the
 // escalator ride.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // the shutter and sounds in order, interrupted and resumed by hits or ended by a death;
 // the door states that ignore shots or restart; the lynch that strikes once per motion
 // 23; the throw that ends in a lynch.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include "game/frame/data/DataMgr.h"
 

@@ -2,7 +2,7 @@
 // (messages to article 276 in order) for as long as zako wait before the shutter, lets
 // it go from the Exit when shot dead, and then counts as waiting itself; the running
 // strike begun close backs off before it runs and swings.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include "game/frame/data/DataMgr.h"
 

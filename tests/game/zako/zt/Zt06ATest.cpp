@@ -2,7 +2,7 @@
 // created once and killed on the way out (an effect that ended first is left alone);
 // shots during the warp that cost HP only; the kill's finish type; the second blow's
 // stride; the throw that goes from motion 7 straight to 9.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include "game/frame/data/DataMgr.h"
 

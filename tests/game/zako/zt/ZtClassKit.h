@@ -15,12 +15,12 @@
 #include <string>
 #include <vector>
 
-#include "game/zako_zt_zs_zm_zh/zt/ZT01A.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT02A.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT03A.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT04A.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT05A.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZT06A.h"
+#include "game/zako/zt/ZT01A.h"
+#include "game/zako/zt/ZT02A.h"
+#include "game/zako/zt/ZT03A.h"
+#include "game/zako/zt/ZT04A.h"
+#include "game/zako/zt/ZT05A.h"
+#include "game/zako/zt/ZT06A.h"
 #include "tests/fixtures/FakeArticleMgr.h"
 
 namespace ztkit {

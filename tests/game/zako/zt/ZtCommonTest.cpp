@@ -2,12 +2,12 @@
 // (holding and interrupting hits, the waist-twist flag around the human zako's reaction,
 // the hit blend by region and variant at most once in 5 frames, the run at the players,
 // the turn and the releases of a kill), and the family's choice of the next attack.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include <cmath>
 
 #include "game/frame/data/DataMgr.h"
-#include "game/zako_zt_zs_zm_zh/zt/ZtClassTables.h"
+#include "game/zako/zt/ZtClassTables.h"
 #include "graphics/HyObject3D.h"
 
 using humankit::At;

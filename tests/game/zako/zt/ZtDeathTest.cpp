@@ -3,7 +3,7 @@
 // formula in double precision with the family's landings; the screen, which stops a body
 // within 9 of the camera; the time-outs; the failed grab and the knock-over; and the
 // acrylic-panel climbs, held by the extra wait.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include "game/frame/data/DataMgr.h"
 

@@ -4,7 +4,7 @@
 // state timer and a motion frame, with the end flags as given, runs one Exec and checks
 // the request it left (state and level), the motion it changed to and the damage it dealt
 // the players.
-#include "tests/game/zako_zt_zs_zm_zh/zt/ZtClassKit.h"
+#include "tests/game/zako/zt/ZtClassKit.h"
 
 #include <sstream>
 
