@@ -294,8 +294,10 @@ int HySystemFinish()
     }
     StopOverHeap(w.objectManager, _hyObjectManagerFinish, _hyObjectManagerCloseLibrary);
     StopOverHeap(w.texture, s.textureFinish, s.textureCloseLibrary);
-    w.entry.enabled = 0;
-    w.vtxPool.enabled = 0;
+    // The areas lie in the caller's block, which is the caller's again: nothing more is
+    // handed out of them (a draw after the finish gets no entry work).
+    w.entry = {};
+    w.vtxPool = {};
     delete w.systemHeap.heap;
     w.systemHeap.heap = nullptr;
     w.systemHeap.started = 0;

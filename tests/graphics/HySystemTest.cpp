@@ -242,6 +242,12 @@ TEST(HySystemInit, LaysOutTheBlockAndStartsWithEitherConfiguration)
         EXPECT_EQ(nullptr, HySystemHeapGet());
         EXPECT_EQ(nullptr, HyNotify(3, 11)) << "the buckets are emptied";
         EXPECT_EQ((Rows{{3, 11}}), notes.Take());
+        // The work areas lay in the caller's block, which it may free now.
+        EXPECT_EQ(nullptr, HySystemGetEntryWork(16));
+        EXPECT_EQ(0u, HySystemGetEntryTotalSize());
+        EXPECT_EQ(nullptr, HySystemVtxPoolBegin(16));
+        EXPECT_EQ(0u, HySystemGetVtxPoolTotalSize());
+        EXPECT_EQ((Rows{{3, 11}}), notes.Take()) << "the entry work refused";
     }
 }
 
