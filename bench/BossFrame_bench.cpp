@@ -43,21 +43,21 @@
 #include <btBulletCollisionCommon.h>
 
 // Before X11's headers, whose macros clash with the test library's names.
-#include "tests/game/bosses_4_to_6/St6BossKit.h"
+#include "tests/game/bosses/stage6/St6BossKit.h"
 
 #include <memory>
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
 #include "cellsprite/CellSpriteScene.h"
-#include "game/bosses_1_to_3/BossBase.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossBase.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/enemy/EnemyHit.h"
-#include "game/bosses_1_to_3/BossStageBase.h"
-#include "game/bosses_4_to_6/St5Boss.h"
-#include "game/bosses_4_to_6/St5BossAcr.h"
-#include "game/bosses_4_to_6/St6Boss.h"
-#include "game/bosses_4_to_6/St6Dragon.h"
+#include "game/bosses/base/BossStageBase.h"
+#include "game/bosses/stage5/St5Boss.h"
+#include "game/bosses/stage5/St5BossAcr.h"
+#include "game/bosses/stage6/St6Boss.h"
+#include "game/bosses/stage6/St6Dragon.h"
 #include "game/player/collision/CollisionFile.h"
 #include "kf_varn/KfMath.h"
 #include "game/enemy/StateUtil.h"

@@ -14,7 +14,7 @@
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/zako_zt_zs_zm_zh/zm/ZM01A.h"
+#include "game/zako/zm/ZM01A.h"
 #include "tests/fixtures/FakeGameFrame.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkFigureBanks.h"

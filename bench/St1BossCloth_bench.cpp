@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/Boss1Cloth.h"
+#include "game/bosses/stage1/Boss1Cloth.h"
 #include "kf_varn/KfMath.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 
 namespace {
 

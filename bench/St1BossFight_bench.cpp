@@ -19,17 +19,17 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/Boss1CutScene.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage1.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/Boss1CutScene.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/enemy/EnemyHit.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "tests/fixtures/FakeGameFrame.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tools/contentkit/figure/CkFigure.h"
 
 namespace {

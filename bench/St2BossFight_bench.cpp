@@ -14,13 +14,13 @@
 #include <benchmark/benchmark.h>
 
 // Before X11's headers, whose macros clash with the test library's names.
-#include "tests/game/bosses_1_to_3/Boss2Kit.h"
+#include "tests/game/bosses/stage2/Boss2Kit.h"
 
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/Boss2AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage2/Boss2AI.h"
 #include "game/effect/EffectCommon.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/EnvMgr.h"

@@ -17,8 +17,8 @@
 #include <cmath>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/Boss3AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/Boss3AI.h"
 #include "game/effect/EffectCommon.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "kf_varn/KfMath.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage3.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage3/BossStage3.h"
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/player/collision/BgColliMgr.h"

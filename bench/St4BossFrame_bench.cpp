@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "bench/BenchFrameBudget.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_4_to_6/St4Boss.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/stage4/St4Boss.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/camera/CamCtrlMgr.h"

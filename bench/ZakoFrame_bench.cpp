@@ -28,7 +28,7 @@
 #include "game/frame/camera/CamCtrlMgr.h"
 #include "game/frame/data/DataMgr.h"
 #include "game/player/collision/BgColliMgr.h"
-#include "game/zako_zn/ZN01A.h"
+#include "game/zako/zn/ZN01A.h"
 #include "graphics/HyMatrixShot.h"
 #include "graphics/HyModel.h"
 #include "graphics/HyObject3D.h"

@@ -1,6 +1,6 @@
 #include "game/effect/AcrBase.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"

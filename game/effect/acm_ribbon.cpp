@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "kf_varn/KfMath.h"
 #include "nn/SpkSpangleBase.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "game/enemy/ZakoBase.h"
 #include "kf_varn/KfTypes.h"
 #include "task/MlTask.h"

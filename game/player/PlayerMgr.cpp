@@ -1,7 +1,7 @@
 #include "game/player/PlayerMgr.h"
 
 #include "cellsprite/CellSpriteScene.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/enemy/Difficulty.h"
 #include "game/frame/app/FrameRateMgr.h"

@@ -1,11 +1,11 @@
-#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses/stage1/Boss1AI.h"
 #include "game/player/SubWeapon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <new>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/effect/EffectCommon.h"
 #include "game/effect/EffectNeighbours.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "game/bosses_1_to_3/BossBase.h"
+#include "game/bosses/base/BossBase.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamMgr.h"
 #include "graphics/HyObject3D.h"

@@ -1,6 +1,6 @@
 #include "game/frame/mode/GameMgr.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/effect/PEffectMgr.h"
 #include "game/enemy/EnemyEffect.h"

@@ -3,7 +3,7 @@
 // are.
 #include "game/stage/events/EvtMgr.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/stage/articles/base/ArticleMgr.h"
 #include "game/stage/events/EventArgs.h"

@@ -21,7 +21,7 @@
 #include "game/frame/shared/ConfigMgr.h"
 #include "game/frame/shared/CreditMgr.h"
 #include "game/stage/background/BgMgr.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/frame/ui/TelopMgr.h"
 #include "game/player/PlayerMgr.h"

@@ -13,7 +13,7 @@
 #include "game/frame/render/ShadowMgr.h"
 #include "game/frame/sound/SoundMgr.h"
 #include "game/stage/background/BgMgr.h"
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/AttackColliMgr.h"

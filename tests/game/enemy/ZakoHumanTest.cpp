@@ -15,7 +15,7 @@
 #include "game/player/collision/AttackColliMgr.h"
 #include "game/player/collision/CollisionFile.h"
 #include "game/stage/events/EvtMgr.h"
-#include "game/zako_zn/ZN00A.h"
+#include "game/zako/zn/ZN00A.h"
 #include "kf_varn/KfMath.h"
 #include "nnlib/nnMath.h"
 #include "tests/fixtures/stage/StageStandIn.h"

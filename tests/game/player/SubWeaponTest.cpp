@@ -12,10 +12,10 @@
 #include <array>
 #include <cstring>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
-#include "game/bosses_1_to_3/BossMgr.h"
-#include "game/bosses_1_to_3/BossStage2.h"
-#include "game/bosses_1_to_3/BossStepDef.h"
+#include "game/bosses/base/BossMgr.h"
+#include "game/bosses/base/BossStepDef.h"
+#include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/player/SubWeapon.h"
 #include "game/player/collision/BgColliMgr.h"
@@ -25,7 +25,7 @@
 #include "tests/fixtures/DoubleVec.h"
 #include "tests/fixtures/FakeBossStage.h"
 #include "tests/fixtures/RecordingSoundMgr.h"
-#include "tests/game/bosses_1_to_3/St1BossBank.h"
+#include "tests/game/bosses/stage1/St1BossBank.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkBoss2.h"
 #include "tools/contentkit/content/CkPropFigures.h"

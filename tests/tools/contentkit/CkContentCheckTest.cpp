@@ -13,7 +13,7 @@
 #include "game/stage/articles/base/ArticlePut.h"
 #include "game/stage/background/LateArenaRows.h"
 #include "game/stage/background/St2ShaftRows.h"
-#include "game/zako_zn/ZnClassTables.h"
+#include "game/zako/zn/ZnClassTables.h"
 #include "system/IzIZCA.h"
 #include "tools/contentkit/checks/CkContentCheck.h"
 #include "tools/contentkit/content/CkAttract.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/bosses_1_to_3/Boss1AI.h"
+#include "game/bosses/stage1/Boss1AI.h"
 #include "game/stage/background/St1CorridorRows.h"
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/content/CkFigureBanks.h"

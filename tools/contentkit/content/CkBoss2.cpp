@@ -5,7 +5,7 @@
 #include <bit>
 #include <cmath>
 
-#include "game/bosses_1_to_3/BossStage2.h"
+#include "game/bosses/stage2/BossStage2.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "nnlib/Camera/nnCamera.h"
 #include "tools/contentkit/content/CkBgCollision.h"

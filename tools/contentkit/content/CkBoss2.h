@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/Boss2AI.h"
+#include "game/bosses/stage2/Boss2AI.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkLabel.h"

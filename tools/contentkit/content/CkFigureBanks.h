@@ -164,7 +164,7 @@ std::vector<CkMotionNeed> CkZakoStateMotions();
 
 // ---- The ZN family's state motions ----
 // The figure banks hold every motion the ZN family's states and behaviour classes name
-// (game/enemy/ZnAllTables.h, game/zako_zn/ZnClassTables.h), each at least as long as
+// (game/enemy/ZnAllTables.h, game/zako/zn/ZnClassTables.h), each at least as long as
 // the frames the states reach in it: the descriptions grow their motion counts and
 // lengths to fit.
 void CkAddZnAllMotions(std::vector<CkFigureBankDesc>& figures);
@@ -204,7 +204,7 @@ constexpr int CK_ZN02A_BANKS[] = {198, 199, 200};
 // display models, mild twin 54), 231 (type 22's five models, mild twin 57), 232 (type 23's
 // four models, mild twin 58) and 233
 // (type 24's model, ending with its enemy effect set). Each holds every motion the
-// states name (game/zako_zt_zs_zm_zh/zt/ZtClassTables.h), at least as long as the frames
+// states name (game/zako/zt/ZtClassTables.h), at least as long as the frames
 // the states reach in it.
 std::vector<CkFigureBankDesc> CkZtClassFigures();
 // The nodes of a zako type's figure: type 19's carries its four plate meshes past the
@@ -214,13 +214,13 @@ int CkZakoFigureNodes(int type);
 // ---- The crawlers' figures and state motions ----
 // The crawlers' resident bank 227 (item 0 the extra shadow's model) and type 25's bank
 // 222 (its motion object and two more display models, then every motion its states
-// name, game/zako_zt_zs_zm_zh/zs/ZS01ATables.h, each at least as long as the frames the
+// name, game/zako/zs/ZS01ATables.h, each at least as long as the frames the
 // states reach in it; mild twin 50), and the hovering attacker's bank 225 (type 28: its
-// three models, then motions 4-30, game/zako_zt_zs_zm_zh/zs/ZS04ATables.h; mild twin 53).
+// three models, then motions 4-30, game/zako/zs/ZS04ATables.h; mild twin 53).
 std::vector<CkFigureBankDesc> CkZsClassFigures();
 // ---- The leaping zako's figure ----
 // Type 18's bank 188: its four models (3 also its motion object), then every motion
-// its states play (game/zako_zt_zs_zm_zh/zh/ZhClassTables.h), each at least as long as
+// its states play (game/zako/zh/ZhClassTables.h), each at least as long as
 // the frames the states reach in it; mild twin 39.
 std::vector<CkFigureBankDesc> CkZhClassFigures();
 // ---- The small animals' figures ----

@@ -13,7 +13,7 @@
 #include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/writers/CkLabel.h"
 
-#include "game/zako_zn/ZnClassTables.h"
+#include "game/zako/zn/ZnClassTables.h"
 
 #include <algorithm>
 #include <cmath>

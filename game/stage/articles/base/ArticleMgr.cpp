@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "game/bosses_1_to_3/Boss1CutScene.h"
+#include "game/bosses/stage1/Boss1CutScene.h"
 #include "game/effect/AvpDiamante.h"
 #include "game/frame/mode/MgrSetupHost.h"
 #include "game/frame/render/EnvMgr.h"

@@ -1,6 +1,6 @@
 #include "game/stage/articles/doors/Shutter.h"
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/EffectCommon.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/data/DataMgr.h"

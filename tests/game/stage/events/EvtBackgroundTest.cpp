@@ -4,7 +4,7 @@
 // made and destroyed; effect plays, check points, collision shapes and the sub-weapon;
 // props with their multi-instance template and the boss fight scripts.
 // A skipped scene runs them all the same.
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/effect/AcrPlayMgr.h"
 #include "game/frame/mode/GameMgr.h"
 #include "game/player/SubWeapon.h"

@@ -39,8 +39,8 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/BossBase.h"
-#include "game/bosses_4_to_6/St6Boss.h"
+#include "game/bosses/base/BossBase.h"
+#include "game/bosses/stage6/St6Boss.h"
 #include "game/enemy/EnemyMgr.h"
 #include "game/frame/data/DataBankTypeTable.h"
 #include "game/frame/data/GameStageBankTable.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/bosses_1_to_3/BossMgr.h"
+#include "game/bosses/base/BossMgr.h"
 #include "game/frame/render/LightMgr.h"
 #include "game/stage/articles/doors/StageParts.h"
 #include "graphics/HyLight.h"
