@@ -195,19 +195,6 @@ protected:
         return best;
     }
 
-    // The texels of the HUD's paper in the target mark of point marker `item`: the rest
-    // of its cell is clear.
-    static int MarkPaperTexels(int item)
-    {
-        static const CkPicture atlas = CkHudAtlas(61);
-        const CkCellRect r = CkHudCellArea(CkHudCellOf(CkHudMeaningOf(item, 0, 0.0f)));
-        int n = 0;
-        for (uint32_t y = 0; y < r.h; ++y)
-            for (uint32_t x = 0; x < r.w; ++x)
-                n += atlas.At(r.x + x, r.y + y) == CkBankColour(61);
-        return n;
-    }
-
     FakeGameFrame frame;
     float layoutWidth_ = 640.0f;
 

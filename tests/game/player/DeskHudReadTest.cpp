@@ -39,11 +39,9 @@ public:
                 const int px = x + int(tx), py = y + int(ty);
                 if (px < 0 || py < 0 || px >= kDeskWidth || py >= kDeskHeight)
                     continue;
-                // Blended by the texel's alpha, as the HUD layer draws it.
                 const CkRgba& t = atlas.At(area.x + tx, area.y + ty);
                 uint8_t* q = &rgb_[(size_t(py) * kDeskWidth + size_t(px)) * 3];
-                auto over = [&](uint8_t c, uint8_t below) { return uint8_t((c * t.a + below * (255 - t.a)) / 255); };
-                q[0] = over(t.r, q[0]), q[1] = over(t.g, q[1]), q[2] = over(t.b, q[2]);
+                q[0] = t.r, q[1] = t.g, q[2] = t.b;
             }
     }
     // A block of one colour.

@@ -761,8 +761,7 @@ void CheckHudBank(const std::vector<IzChunk*>& items, const char* path, std::vec
                                    std::fabs(q->corners[3].y - q->corners[0].y - float(r.h)) < 1e-3f;
                 if (!shows) {
                     problems->push_back(CkLine("%s: item %d, bank %d, frame %d does not draw HUD cell %d (\"%s\")",
-                                               path, item, bank, frame, cell,
-                                               CkHudCellText(CK_HUD_BANK, cell).c_str()));
+                                               path, item, bank, frame, cell, CkHudCellText(61, cell).c_str()));
                     return;
                 }
             }

@@ -206,9 +206,8 @@ CkHudMeaning Meaning(int item, int bank, float frame)
                                   : CkHudMeaning{CkHudShows::kShake, 0, item};
             case 1:
             case 5: // the gauge's frame: the share shaken off
-                return item == 40
-                           ? CkHudMeaning{CkHudShows::kEscape, std::clamp(f / kBarFrames, 0, CK_HUD_FILL_STEPS), item}
-                           : CkHudMeaning{CkHudShows::kShake, 0, item};
+                return item == 40 ? CkHudMeaning{CkHudShows::kEscape, std::clamp(f / kBarFrames, 0, CK_HUD_FILL_STEPS), item}
+                                  : CkHudMeaning{CkHudShows::kShake, 0, item};
             case 2:
             case 6:
                 return {CkHudShows::kEscaped, 0, item};
@@ -349,44 +348,34 @@ uint32_t Pips(CkPicture* p, const CkCellRect& r, uint32_t left, int filled, int 
     return left + uint32_t(filled + hollow) * (w + 1);
 }
 
-// A point marker's target mark about the cell's middle, the rest of the cell clear (so
-// that the boss shows through round and inside it): a band of paper, a ring (look
-// `item` 6) or a diamond (7), between ink edges, reaching CK_HUD_MARKER_PAPER / 2 texels
-// from the middle along both axes; ticks out from it along them and a dot in the
-// middle, so that the middle reads as the point to shoot at; the small label in ink (a
-// face of `face` pixels) in the corner.
-bool TargetMark(CkPicture* p, const CkCellRect& r, const std::string& label, int face, int item, CkRgba paper,
-                CkRgba ink)
+// A point marker's target mark about the cell's middle: a ring (look `item` 6) or a
+// diamond (7), two texels thick, a dot in its middle and ticks out from it along both
+// axes, so that its middle reads as the point to shoot at.
+void TargetMark(CkPicture* p, const CkCellRect& r, int item, CkRgba ink)
 {
-    // A band thin enough to hide little of a boss seen from afar.
-    constexpr float kOuter = CK_HUD_MARKER_PAPER / 2.0f, kBand = 3.0f;
+    constexpr float kRadius = 11.0f;
     const int cx = int(r.w) / 2, cy = int(r.h) / 2;
-    auto put = [&](int x, int y, CkRgba c) {
-        if (x >= 0 && y >= 0 && x < int(r.w) && y < int(r.h))
-            p->texels[size_t(int(r.y) + y) * p->width + size_t(int(r.x) + x)] = c;
+    auto put = [&](int x, int y) {
+        if (x > 0 && y > 0 && x + 1 < int(r.w) && y + 1 < int(r.h))
+            p->texels[size_t(int(r.y) + y) * p->width + size_t(int(r.x) + x)] = ink;
     };
-    const CkRgba clear = {paper.r, paper.g, paper.b, 0};
-    for (int y = 0; y < int(r.h); ++y)
-        for (int x = 0; x < int(r.w); ++x) {
-            // Measured from the texel's middle, so that the mark is even about the
-            // cell's middle, which lies between texels.
+    for (int y = 1; y + 1 < int(r.h); ++y)
+        for (int x = 1; x + 1 < int(r.w); ++x) {
             const float dx = float(x - cx) + 0.5f, dy = float(y - cy) + 0.5f;
-            // The diamond's tips are two texels high, as wide as the ring's.
-            const float d = item == CK_HUD_MARKER_ITEMS[0] ? std::sqrt(dx * dx + dy * dy)
-                                                           : std::fabs(dx) + std::fabs(dy) - 0.5f;
-            const bool band = d >= kOuter - kBand && d < kOuter;
-            const bool edge = (d >= kOuter - kBand - 1.0f && d < kOuter - kBand) || (d >= kOuter && d < kOuter + 1.0f);
-            put(x, y, band ? paper : edge ? ink : clear);
+            const float d = item == CK_HUD_MARKER_ITEMS[0] ? std::sqrt(dx * dx + dy * dy) : std::fabs(dx) + std::fabs(dy);
+            if (std::fabs(d - kRadius) <= 1.0f)
+                put(x, y);
         }
+    for (int k = -2; k <= 1; ++k)
+        for (int t = -2; t <= 1; ++t)
+            put(cx + k, cy + t); // the dot
     for (int k = -1; k <= 0; ++k) {
-        for (int t = -1; t <= 0; ++t)
-            put(cx + k, cy + t, ink); // the dot
-        for (int t = int(kOuter) + 2; t <= int(kOuter) + 3; ++t) {
-            put(cx - t, cy + k, ink), put(cx + t - 1, cy + k, ink); // the ticks
-            put(cx + k, cy - t, ink), put(cx + k, cy + t - 1, ink);
+        // Short of the frame: paper all round keeps the paper outside the mark one patch.
+        for (int t = int(kRadius) + 2; t <= int(kRadius) + 3; ++t) {
+            put(cx - t, cy + k), put(cx + t - 1, cy + k); // the ticks
+            put(cx + k, cy - t), put(cx + k, cy + t - 1);
         }
     }
-    return CkCellText(p, r, face, 1, 0, label, ink, ink);
 }
 
 } // namespace
@@ -526,13 +515,10 @@ CkPicture CkHudAtlas(int file)
                 return CkPicture();
             continue;
         }
+        // The label; a marker's in its corner, the rest's along the middle.
         const std::string label = Label(file, m);
-        if (m.shows == CkHudShows::kMarker) {
-            if (!TargetMark(&p, r, label, kSmall, m.value, paper, ink))
-                return CkPicture();
-            continue;
-        }
-        drawn = CkCellText(&p, r, kSmall, 2, 4, label, paper, ink);
+        const bool marker = m.shows == CkHudShows::kMarker;
+        drawn = CkCellText(&p, r, kSmall, 2, marker ? 1 : 4, label, paper, ink);
         uint32_t after = 2 + CkTextWidth(kSmall, label) + 3;
         if (!text.empty()) {
             drawn = drawn && CkCellText(&p, r, kWords, after, 2, text, paper, ink);
@@ -559,6 +545,9 @@ CkPicture CkHudAtlas(int file)
             end = after + length;
             break;
         }
+        case CkHudShows::kMarker:
+            TargetMark(&p, r, m.value, ink);
+            break;
         default:
             break;
         }

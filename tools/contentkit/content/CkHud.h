@@ -30,9 +30,8 @@
 //            "LINE"
 //   2, 0     a boss's life bar and cancel bar: a bar filled by the share left that
 //            the idle bank's frame stands for (full at frame 0, empty at the end)
-//   6, 7     a boss's point marker, its two looks: a target mark (a band of paper
-//            shaped as a ring, or a diamond, on a clear cell) whose middle stands on
-//            the point the boss marks, 32 texels high
+//   6, 7     a boss's point marker, its two looks: a target mark (a ring, or a
+//            diamond) whose middle stands on the point the boss marks, 32 texels high
 // Every other item's banks show "<file>/57 <bank>" as every sprite bank's template
 // does, as do those items' other banks (the wide ones "<file>/<item>", the digits' paper).
 #pragma once
@@ -53,10 +52,8 @@ constexpr int CK_HUD_FILL_STEPS = 30;
 constexpr int CK_HUD_WIDE_CELL = 96;
 constexpr int CK_HUD_WIDEST_CELL = 128;
 constexpr int CK_HUD_DIGIT_WIDTH = 13;
-// A point marker's cells: their size, the scene's pivot at their middle; the mark's
-// paper, a band about that middle (the rest of the cell is clear, so that the boss shows
-// through), spans CK_HUD_MARKER_PAPER texels across and down.
-constexpr int CK_HUD_MARKER_WIDTH = 64, CK_HUD_MARKER_HEIGHT = 32, CK_HUD_MARKER_PAPER = 26;
+// A point marker's cells: their size, the scene's pivot at their middle.
+constexpr int CK_HUD_MARKER_WIDTH = 64, CK_HUD_MARKER_HEIGHT = 32;
 constexpr int CK_HUD_MARKER_ITEMS[2] = {6, 7};
 
 // What a cell pictures.

@@ -220,14 +220,11 @@ TEST_P(BossGaugeDisplay, ThePointMarkerFollowsItsPointOnScreenAndNotBehindTheCam
     boss->m_PointMarkerOffset = KfPoint(0.0f, 0.0f, -10.0f);
     const std::vector<uint8_t> front = Shown();
     // The layout fills the window: its middle is the window's, where the mark's middle
-    // stands, its paper about it and nowhere else; in the desk's window the desk aims
-    // there.
+    // stands; in the desk's window the desk aims there.
     const float cx = float(GetParam().width) / 2.0f, cy = float(GetParam().height) / 2.0f;
     const float w = float(CK_HUD_MARKER_WIDTH), h = float(CK_HUD_MARKER_HEIGHT);
-    const float half = float(CK_HUD_MARKER_PAPER) / 2.0f;
-    const int paper = InBankColour(front, cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1);
-    EXPECT_GT(paper, MarkPaperTexels(6) * 8 / 10);
-    EXPECT_EQ(paper, InBankColour(front, 0, 0, layoutWidth_, 4096)) << "nothing else drawn";
+    ExpectCell(front, cx - w / 2.0f, cy - h / 2.0f, CkHudCellOf(CkHudMeaningOf(6, idle, 0.0f)));
+    EXPECT_EQ(0, InBankColour(front, 0, 0, layoutWidth_, cy - h / 2.0f - 2)) << "nothing else drawn above it";
     if (GetParam().width == kDeskWidth && GetParam().height == kDeskHeight) {
         int ax = 0, ay = 0;
         ASSERT_TRUE(DeskMarkerAim(kDeskWidth, kDeskHeight, [&](int x, int y) { return Pixel(front, x, y); }, &ax, &ay));

@@ -7,8 +7,7 @@
 // shakes in a long run of pulls at the marker (while the boss holds the players, a full
 // swing of the gun), pulls pressed while a reload runs or the players are held firing
 // nothing. While the boss's point marker shows, the shot goes where the desk player
-// aims: the middle of the marker's target mark read back from a drawn frame; otherwise
-// along the desk player's sweep of the window. Each shot goes from
+// aims: the middle of the marker's target mark read back from a drawn frame; otherwise along the desk player's sweep of the window. Each shot goes from
 // the camera through the gun's byte of that pixel (the cabinet's gun value under the
 // default calibration) through the attack scan. Every shot at the marker while the
 // cancel gauge has room strikes the weak point; the boss is broken off in each of its

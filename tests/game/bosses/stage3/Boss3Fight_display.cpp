@@ -169,8 +169,8 @@ protected:
 
     // The desk player's aim worked out from the markers on show: the boss's at its
     // node's projection, a projectile's at its place's at 0.6 of the size; each mark's
-    // middle stands on its point, its paper reaches half its span about it, and the
-    // desk aims at the middle of the first patch in reading order.
+    // middle stands on its point, its paper starts a pixel (of its cell) inside the
+    // cell, and the desk aims at the middle of the first patch in reading order.
     // `target`: the projectile aimed at, null for the boss.
     bool MarkerAim(CST3BOSSAI* boss, const std::vector<CMissileSt3Boss*>& missiles, int* ax, int* ay,
                    CMissileSt3Boss** target) const
@@ -185,8 +185,8 @@ protected:
             float x = 0, y = 0;
             if (!Project(at, &x, &y))
                 return;
-            const float left = x - scale * float(CK_HUD_MARKER_PAPER) / 2.0f;
-            const float top = y - scale * float(CK_HUD_MARKER_PAPER) / 2.0f;
+            const float left = x - scale * (float(CK_HUD_MARKER_WIDTH) / 2.0f - 1.0f);
+            const float top = y - scale * (float(CK_HUD_MARKER_HEIGHT) / 2.0f - 1.0f);
             if (x >= 0 && y >= 0 && x < float(w) && y < float(h))
                 patches.push_back({std::max(left, 0.0f), std::max(top, 0.0f), x, y, missile});
         };
