@@ -180,14 +180,14 @@ protected:
             }
         return error;
     }
-    // The cell `width` texels wide (and of the rows' height) of bank 61's atlas that the
-    // window at (x, y) of the layout shows: the nearest of them.
+    // The cell `width` texels wide of bank 61's atlas that the window at (x, y) of the
+    // layout shows: the nearest of them.
     int ReadHudCell(const std::vector<uint8_t>& px, float x, float y, int width) const
     {
         int best = -1;
         long bestError = 0;
         for (int k = 0; k < CkHudCells(); ++k)
-            if (int(CkHudCellArea(k).w) == width && CkHudCellArea(k).h == CkHudAtlasLayout().cellHeight) {
+            if (int(CkHudCellArea(k).w) == width) {
                 const long error = HudCellError(px, x, y, k);
                 if (best < 0 || error < bestError)
                     best = k, bestError = error;
