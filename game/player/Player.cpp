@@ -19,6 +19,7 @@
 #include "game/frame/sound/SoundMgr.h"
 #include "game/frame/ui/SubTitleMgr.h"
 #include "game/player/GunMgr.h"
+#include "game/player/PlayerHudBanks.h"
 #include "game/player/PlayerMgr.h"
 #include "game/player/PlayerTalk.h"
 #include "game/player/SubWeapon.h"
@@ -47,7 +48,6 @@ constexpr int kModeTutorial = MAINMODE_TUTORIAL;
 constexpr int kModeDemo = MAINMODE_DEMO;
 constexpr int kModeGame = MAINMODE_GAME;
 constexpr int kTalkKinds = 11;
-constexpr int kDamageKinds = 39;
 constexpr int kDamageKindLowShake = 14;
 constexpr int kInitialGrenades = 3;
 constexpr int kCounterCap = 999;
@@ -119,51 +119,14 @@ const int LifeDieAnimBankTbl_VGA[2][10] = {{35, 34, 33, 32, 31, 30, 29, 28, 27, 
 const int SWAnimBankTbl[2][6] = {{5, 4, 3, 2, 1, 0}, {5, 4, 3, 2, 1, 0}};
 const int SWAnimBankTbl_VGA[2][6] = {{11, 10, 9, 8, 7, 6}, {11, 10, 9, 8, 7, 6}};
 
-struct ItemEntry {
-    int score;
-    int bank;
-    int bankVga;
-};
-const ItemEntry ItemTable[PLAYER_ITEM_KINDS] = {
-    {200, 1, 13}, {400, 3, 15}, {600, 5, 17}, {800, 7, 19}, {100, 0, 12},
-    {1000, 9, 21}, {2000, 10, 22}, {3000, 11, 23}, {0, 0, 12},
-};
+static_assert(std::size(ItemTable) == PLAYER_ITEM_KINDS);
 
-const int HeadshotScoreTable[6] = {0, 0, 120, 150, 200, 280};
-const int HeadshotTable[6] = {0, 0, 0, 1, 2, 3};
-const int HeadshotTable_VGA[6] = {0, 0, 4, 5, 6, 7};
-
-// Damage presentation: texture kind and the banks for player 0 of two, player 1 of
-// two and one player; then the sound and the damage effect (0 none).
-struct DamageScreen {
-    int texKind;
-    int bank[3];
-};
+// The damage's sound and effect trunk (0 none), by damage kind.
 struct DamageExtra {
     int se;
     int effect;
 };
-const DamageScreen PDS_S_Table_VGA[kDamageKinds] = {
-    {0, {55, 55, 38}}, {0, {56, 56, 39}}, {0, {54, 54, 37}}, {0, {53, 53, 36}}, {0, {57, 57, 40}},
-    {0, {58, 58, 41}}, {0, {59, 59, 42}}, {0, {61, 61, 44}}, {0, {60, 60, 43}}, {0, {63, 63, 46}},
-    {0, {62, 62, 45}}, {0, {65, 65, 48}}, {0, {64, 64, 47}}, {0, {66, 66, 49}}, {0, {51, 51, 34}},
-    {0, {52, 52, 35}}, {0, {66, 66, 49}}, {0, {66, 66, 49}}, {0, {66, 66, 49}}, {0, {67, 67, 50}},
-    {0, {71, 71, 70}}, {1, {3, 3, 2}},    {1, {15, 15, 10}}, {1, {16, 16, 11}}, {1, {17, 17, 12}},
-    {1, {18, 18, 13}}, {1, {19, 19, 14}}, {1, {15, 15, 10}}, {1, {16, 16, 11}}, {1, {17, 17, 12}},
-    {1, {18, 18, 13}}, {1, {19, 19, 14}}, {1, {15, 15, 10}}, {1, {16, 16, 11}}, {1, {17, 17, 12}},
-    {1, {18, 18, 13}}, {1, {19, 19, 14}}, {1, {6, 6, 4}},    {1, {7, 7, 5}},
-};
-const DamageScreen PDS_S_Table[kDamageKinds] = {
-    {0, {21, 21, 4}},  {0, {22, 22, 5}},  {0, {20, 20, 3}},  {0, {19, 19, 2}},  {0, {23, 23, 6}},
-    {0, {24, 24, 7}},  {0, {25, 25, 8}},  {0, {27, 27, 10}}, {0, {26, 26, 9}},  {0, {29, 29, 12}},
-    {0, {28, 28, 11}}, {0, {31, 31, 14}}, {0, {30, 30, 13}}, {0, {32, 32, 15}}, {0, {17, 17, 0}},
-    {0, {18, 18, 1}},  {0, {32, 32, 15}}, {0, {32, 32, 15}}, {0, {32, 32, 15}}, {0, {33, 33, 16}},
-    {0, {69, 69, 68}}, {1, {1, 1, 0}},    {1, {5, 5, 0}},    {1, {6, 6, 1}},    {1, {7, 7, 2}},
-    {1, {8, 8, 3}},    {1, {9, 9, 4}},    {1, {5, 5, 0}},    {1, {6, 6, 1}},    {1, {7, 7, 2}},
-    {1, {8, 8, 3}},    {1, {9, 9, 4}},    {1, {5, 5, 0}},    {1, {6, 6, 1}},    {1, {7, 7, 2}},
-    {1, {8, 8, 3}},    {1, {9, 9, 4}},    {1, {2, 2, 0}},    {1, {3, 3, 1}},
-};
-const DamageExtra PDS_E_Table[kDamageKinds] = {
+const DamageExtra PDS_E_Table[PLAYER_DAMAGE_KINDS] = {
     {75584, 0}, {75584, 0}, {75584, 0}, {75585, 0}, {75585, 0}, {75592, 0}, {75592, 0}, {75593, 0},
     {75593, 0}, {75592, 0}, {75592, 0}, {75592, 0}, {75593, 0}, {75590, 0}, {75582, 0}, {75583, 0},
     {75596, 0}, {75604, 0}, {75588, 0}, {75599, 24}, {75599, 24}, {75587, 0}, {75584, 0}, {75584, 0},
@@ -1086,7 +1049,7 @@ void CPlayer::StopDamageScreens()
 
 int CPlayer::DamagePlayer(int kind, unsigned int both)
 {
-    if (kind < 0 || kind >= kDamageKinds || !CanDamagePlayer())
+    if (kind < 0 || kind >= PLAYER_DAMAGE_KINDS || !CanDamagePlayer())
         return 0;
     int& score = m_Counter[kCounterScore][Stage()];
     score = std::max(score - 700, 0);
@@ -1115,7 +1078,8 @@ int CPlayer::DamagePlayer(int kind, unsigned int both)
                 m_pDamageA->SetAnim(bank);
         }
         if (m_pDamageB)
-            m_pDamageB->SetAnim(two ? Bank(33, 67) : Bank(16, 50));
+            m_pDamageB->SetAnim(two ? Bank(PLHUD_HURT_BANK_TWO, PLHUD_HURT_BANK_TWO_VGA)
+                                     : Bank(PLHUD_HURT_BANK_ONE, PLHUD_HURT_BANK_ONE_VGA));
     }
     if (PDS_E_Table[kind].se)
         SoundMgr_SePlay(PDS_E_Table[kind].se, 1.0f);

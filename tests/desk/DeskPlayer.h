@@ -238,7 +238,8 @@ inline DeskPlayer::Sight DeskPlayer::Look(DeskPhase phase)
     s.countdown = DeskContinueShows(patches, p.width, p.height, rgb);
     s.lastFight = InLastRooms(phase) && DeskBossGaugeShows(patches);
     // The last boss shows no marker: what reads as one there is its body or its attackers.
-    s.marker = !s.countdown && !s.lastFight && !Middle(phase) && DeskMarkerAim(patches, &s.x, &s.y);
+    s.marker = !s.countdown && !s.lastFight && !Middle(phase) &&
+               DeskMarkerAim(patches, p.width, p.height, &s.x, &s.y);
     s.lives = DeskLives(p.width, p.height, rgb);
     // In the last stage's rooms the desk aims at the zako it sees.
     s.zako = !s.countdown && !s.marker && InLastRooms(phase) && !s.lastFight &&

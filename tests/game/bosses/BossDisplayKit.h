@@ -180,19 +180,32 @@ protected:
             }
         return error;
     }
-    // The cell `width` texels wide of bank 61's atlas that the window at (x, y) of the
-    // layout shows: the nearest of them.
+    // The cell `width` texels wide (and of the rows' height) of bank 61's atlas that the
+    // window at (x, y) of the layout shows: the nearest of them.
     int ReadHudCell(const std::vector<uint8_t>& px, float x, float y, int width) const
     {
         int best = -1;
         long bestError = 0;
         for (int k = 0; k < CkHudCells(); ++k)
-            if (int(CkHudCellArea(k).w) == width) {
+            if (int(CkHudCellArea(k).w) == width && CkHudCellArea(k).h == CkHudAtlasLayout().cellHeight) {
                 const long error = HudCellError(px, x, y, k);
                 if (best < 0 || error < bestError)
                     best = k, bestError = error;
             }
         return best;
+    }
+
+    // The texels of the HUD's paper in the target mark of point marker `item`: the rest
+    // of its cell is clear.
+    static int MarkPaperTexels(int item)
+    {
+        static const CkPicture atlas = CkHudAtlas(61);
+        const CkCellRect r = CkHudCellArea(CkHudCellOf(CkHudMeaningOf(item, 0, 0.0f)));
+        int n = 0;
+        for (uint32_t y = 0; y < r.h; ++y)
+            for (uint32_t x = 0; x < r.w; ++x)
+                n += atlas.At(r.x + x, r.y + y) == CkBankColour(61);
+        return n;
     }
 
     FakeGameFrame frame;

@@ -4,8 +4,9 @@
 // the HUD's paper colour (some rooms have one: stage 1's area g), with a boss's point
 // marker beneath it (the game pauses with the marker drawn where it was) and drawn a few
 // pixels off its place (the game moves the layer it is drawn in), and neither the floor
-// nor the marker alone is taken for it; the marker is aimed at. And the desk's aim at
-// the zako it sees by their figures' papers.
+// nor the marker alone is taken for it; the marker is aimed at its middle, where the
+// boss's point is, also cut off by the window's edges. And the desk's aim at the zako
+// it sees by their figures' papers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,9 +39,11 @@ public:
                 const int px = x + int(tx), py = y + int(ty);
                 if (px < 0 || py < 0 || px >= kDeskWidth || py >= kDeskHeight)
                     continue;
+                // Blended by the texel's alpha, as the HUD layer draws it.
                 const CkRgba& t = atlas.At(area.x + tx, area.y + ty);
                 uint8_t* q = &rgb_[(size_t(py) * kDeskWidth + size_t(px)) * 3];
-                q[0] = t.r, q[1] = t.g, q[2] = t.b;
+                auto over = [&](uint8_t c, uint8_t below) { return uint8_t((c * t.a + below * (255 - t.a)) / 255); };
+                q[0] = over(t.r, q[0]), q[1] = over(t.g, q[1]), q[2] = over(t.b, q[2]);
             }
     }
     // A block of one colour.
@@ -117,9 +120,9 @@ TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
         EXPECT_FALSE(shows(marker));
         int ax = 0, ay = 0;
         ASSERT_TRUE(DeskMarkerAim(kDeskWidth, kDeskHeight, marker.Pixels(), &ax, &ay));
-        // A pixel inside the paper, which starts a texel inside the cell.
-        EXPECT_EQ(cx + o.dx + 2, ax);
-        EXPECT_EQ(cy + o.dy + 2, ay);
+        // The middle of the mark, which stands on the point the boss marks.
+        EXPECT_EQ(cx + o.dx + CK_HUD_MARKER_WIDTH / 2, ax);
+        EXPECT_EQ(cy + o.dy + CK_HUD_MARKER_HEIGHT / 2, ay);
     }
     // The countdown drawn off its place as the game's moves of its top UI layer put it
     // (four pixels up, right, or both), and a few pixels farther, is told by its label,
@@ -139,6 +142,33 @@ TEST(DeskHudRead, TheCountdownIsToldOverALikeFloorAndAMarkerAndNeitherAloneIs)
             EXPECT_FALSE(shows(marker));
         }
     }
+}
+
+// Each look of a boss's point marker is aimed at its middle, the point it marks, also
+// where the window's edges cut the marker off, and as a fight's tests model that aim.
+TEST(DeskHudRead, TheMarkerIsAimedAtItsMiddleAlsoCutOffByTheWindowsEdges)
+{
+    const CkPicture atlas = CkHudAtlas(CK_HUD_BANK);
+    ASSERT_GT(atlas.width, 0u) << "DejaVu Sans is missing";
+    const struct {
+        int x, y; // the marked point
+    } points[] = {{320, 240}, {5, 200}, {300, 3}, {636, 100}, {200, 478}, {2, 2}, {637, 476}};
+    for (int item : CK_HUD_MARKER_ITEMS)
+        for (const auto& at : points) {
+            SCOPED_TRACE("item " + std::to_string(item) + " at " + std::to_string(at.x) + ", " + std::to_string(at.y));
+            DeskWindowPicture room;
+            room.Draw(atlas, CkHudCellOf(CkHudMeaningOf(item, 4, 0.0f)), at.x - CK_HUD_MARKER_WIDTH / 2,
+                      at.y - CK_HUD_MARKER_HEIGHT / 2);
+            int ax = -1, ay = -1;
+            ASSERT_TRUE(DeskMarkerAim(kDeskWidth, kDeskHeight, room.Pixels(), &ax, &ay));
+            EXPECT_EQ(at.x, ax);
+            EXPECT_EQ(at.y, ay);
+            // A point inside the pixel's left half, as the layer draws the mark there.
+            int mx = -1, my = -1;
+            DeskMarkerPixel(float(at.x) - 0.7f, float(at.y) - 0.7f, &mx, &my);
+            EXPECT_EQ(at.x, mx);
+            EXPECT_EQ(at.y, my);
+        }
 }
 
 // The zako figures as blocks of their papers on a dark room: the aim goes to the head's

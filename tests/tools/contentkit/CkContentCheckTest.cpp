@@ -24,6 +24,7 @@
 #include "tools/contentkit/content/CkEnding.h"
 #include "tools/contentkit/content/CkEnemyCollisionItems.h"
 #include "tools/contentkit/content/CkFigureBanks.h"
+#include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkMovie.h"
 #include "tools/contentkit/content/CkPropFigures.h"
@@ -172,6 +173,15 @@ std::vector<FaultCase> Faults()
     // Bank 61 with a crop table where the HUD's banner scene stands.
     std::vector<std::vector<CkItem>> hudCropsAsBanner = CkBankLists(CkHudSpriteBank(), 61);
     hudCropsAsBanner[0][17] = hudCropsAsBanner[0][53];
+    // Bank 61 with player 0's gun state showing player 1's cells, and with a point
+    // marker's scene the template's; its twin with the template's atlas.
+    std::vector<std::vector<CkItem>> hudGunOfPlayer1 = CkBankLists(CkHudSpriteBank(), 61);
+    hudGunOfPlayer1[0][29] = hudGunOfPlayer1[0][32];
+    std::vector<std::vector<CkItem>> hudTemplateMarker = CkBankLists(CkHudSpriteBank(), 61);
+    hudTemplateMarker[0][size_t(CK_HUD_MARKER_ITEMS[0])] = CkSceneItem(CkSceneBlock());
+    std::vector<std::vector<CkItem>> hudTwinTemplateAtlas = CkBankLists(CkHudSpriteBank(), CK_HUD_TWIN_BANK);
+    hudTwinTemplateAtlas[0][CK_HUD_TEXTURE_ITEM] =
+        CkTextureItem("HTEX", CK_HUD_TWIN_BANK, CK_HUD_TEXTURE_ITEM, 1, CkAtlasLayout());
     // Bank 60 with the models from its tenth on and their texture tables gone: mark
     // object 9 is the tenth model.
     std::vector<std::vector<CkItem>> nineModels = CkBankLists(CkCommonBank(), 60);
@@ -489,6 +499,12 @@ std::vector<FaultCase> Faults()
          bigSetShort.c_str()},
         {"players' trunks showing one picture", 60, {playersSet}, "trunk 1 shows no picture of its own"},
         {"HUD banner scene replaced by crops", 61, hudCropsAsBanner, "the HUD's item 17 is not HCSC"},
+        {"HUD gun state showing player 1's cells", 61, hudGunOfPlayer1,
+         "item 29, bank 0, frame 0 does not draw HUD cell"},
+        {"HUD point marker showing the template", 61, hudTemplateMarker,
+         "item 6, bank 0, frame 0 does not draw HUD cell"},
+        {"HUD twin with the template's atlas", CK_HUD_TWIN_BANK, hudTwinTemplateAtlas,
+         "the HUD's texture is not one picture of"},
         {"a bullet mark past the models", 60, nineModels, "bullet mark object 9 is no model (9 model items)"},
         {"a stage-1 fight camera too short", CK_ST1BOSS_CAMERA_BANK, st1ShortCamera,
          "item 33: no fight camera of 1200 frames"},

@@ -164,7 +164,7 @@ TEST_P(CreditBankFile, ScenesShowTheirOwnCellsAtTheirPlaces)
 INSTANTIATE_TEST_SUITE_P(Files, CreditBankFile, ::testing::Values(CK_CREDIT_BANK, CK_CREDIT_TWIN_BANK));
 
 // Bank 61 as the generator writes it: each screen element's scene puts its cell at
-// its own place, the others at the origin; the places lie inside the smallest layout,
+// its own place, the others at the origin (a point marker its middle); the places lie inside the smallest layout,
 // clear of the credit display's corner (drawn over the HUD) and of each other.
 TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
 {
@@ -184,9 +184,14 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
         player.CalcScene(true);
         return player.GetDrawQueue(0)->corners[0];
     };
-    for (int item : {5, 6, 7, 52}) {
+    for (int item : {5, 52}) {
         EXPECT_FLOAT_EQ(0.0f, corner(item).x) << "item " << item;
         EXPECT_FLOAT_EQ(0.0f, corner(item).y) << "item " << item;
+    }
+    // A boss moves its point marker's origin onto the point it marks: the mark's middle.
+    for (int item : CK_HUD_MARKER_ITEMS) {
+        EXPECT_FLOAT_EQ(-CK_HUD_MARKER_WIDTH / 2.0f, corner(item).x) << "item " << item;
+        EXPECT_FLOAT_EQ(-CK_HUD_MARKER_HEIGHT / 2.0f, corner(item).y) << "item " << item;
     }
     for (int item : CK_HUD_SCENE_ITEMS)
         EXPECT_EQ(1, std::count_if(CK_HUD_PLACES.begin(), CK_HUD_PLACES.end(),
@@ -245,8 +250,9 @@ TEST(ResidentHudSprites, ScreenElementsHaveCellsOfTheirOwn)
 
 // Bank 61 and its language twin as the generator writes them, read from each file:
 // every scene's bank draws, frame by frame, the cell of what it stands for (a life's
-// pips, a countdown's number, a bar's fill), cut as wide as the scene's face; the atlas
-// is the file's own, and its cells tell their meanings apart.
+// pips, a countdown's number, a bar's fill, a marker's look, a pop-up's score, a damage
+// screen's kinds), cut as large as the scene's face; the atlas is the file's own, and
+// its cells tell their meanings apart.
 class HudBankFile : public ::testing::TestWithParam<int> {};
 
 TEST_P(HudBankFile, ScenesShowTheCellsOfWhatTheyStandFor)
@@ -280,7 +286,27 @@ TEST_P(HudBankFile, ScenesShowTheCellsOfWhatTheyStandFor)
         {2, 3, 30, {CkHudShows::kBar, CK_HUD_FILL_STEPS / 2, 2}},
         {0, 0, 59.4f, {CkHudShows::kBar, 1, 0}},      {0, 3, 60, {CkHudShows::kBar, 0, 0}},
         {2, 4, 20, {CkHudShows::kBar, CK_HUD_FILL_STEPS, 2}},
-        {29, 3, 0, {CkHudShows::kTemplate, 3, -1}},   {6, 4, 0, {CkHudShows::kTemplate, 4, -1}},
+        {5, 3, 0, {CkHudShows::kTemplate, 3, -1}},    {15, 2, 0, {CkHudShows::kTemplate, 0, 15}},
+        {27, 40, 0, {CkHudShows::kTemplate, 0, 27}},  {6, 4, 0, {CkHudShows::kMarker, 6, 6}},
+        {7, 0, 0, {CkHudShows::kMarker, 7, 7}},       {6, 30, 0, {CkHudShows::kTemplate, 0, 6}},
+        {29, 3, 0, {CkHudShows::kGun, 0, 29}},        {32, 1, 0, {CkHudShows::kGun, 1, 32}},
+        {29, 5, 0, {CkHudShows::kGun, 2, 29}},        {23, 4, 0, {CkHudShows::kHeadshot, 120, 23}},
+        {24, 3, 0, {CkHudShows::kHeadshot, 280, 24}}, {15, 12, 0, {CkHudShows::kItemScore, 100, 15}},
+        {16, 11, 0, {CkHudShows::kItemScore, 3000, 16}},
+        {11, 1, 0, {CkHudShows::kLifeUp, 0, 11}},     {10, 0, 0, {CkHudShows::kGrenadeUp, 0, 10}},
+        {13, 0, 0, {CkHudShows::kBonus, 2, 13}},      {14, 37, 0, {CkHudShows::kBonus, 20, 14}},
+        {30, 38, 0, {CkHudShows::kHit, 1, 30}},
+        {33, 66, 0, {CkHudShows::kHit, 1 << 13 | 1 << 16 | 1 << 17 | 1 << 18, 33}},
+        {30, 16, 0, {CkHudShows::kHurt, 0, 30}},      {33, 67, 0, {CkHudShows::kHurt, 0, 33}},
+        {17, 2, 0, {CkHudShows::kStandBy, 0, 17}},    {25, 4, 0, {CkHudShows::kHoldFire, 0, 25}},
+        {35, 9, 0, {CkHudShows::kSkip, 0, 35}},       {35, 7, 0, {CkHudShows::kWait, 0, 35}},
+        {38, 10, 0, {CkHudShows::kDanger, 0, 38}},    {39, 21, 0, {CkHudShows::kGrabbed, 1, 39}},
+        {39, 0, 0, {CkHudShows::kGrabbed, 7, 39}},    {39, 20, 0, {CkHudShows::kGrabbed, 0, 39}},
+        {39, 33, 0, {CkHudShows::kReleased, 0, 39}},  {40, 10, 30, {CkHudShows::kEscape, 15, 40}},
+        {40, 13, 0, {CkHudShows::kEscape, 0, 40}},    {40, 15, 0, {CkHudShows::kEscaped, 0, 40}},
+        {41, 16, 0, {CkHudShows::kPushedDown, 0, 41}}, {41, 1, 0, {CkHudShows::kShake, 0, 41}},
+        {41, 12, 0, {CkHudShows::kReleased, 0, 41}},  {42, 7, 0, {CkHudShows::kTimeShort, 0, 42}},
+        {42, 9, 0, {CkHudShows::kTimeLeft, 0, 42}},
     };
     std::set<std::string> texts;
     for (const auto& c : cases) {
@@ -303,10 +329,18 @@ TEST_P(HudBankFile, ScenesShowTheCellsOfWhatTheyStandFor)
         EXPECT_FLOAT_EQ(r.left, q->rect.left);
         EXPECT_FLOAT_EQ(r.top, q->rect.top);
         EXPECT_FLOAT_EQ(r.right, q->rect.right);
-        EXPECT_NEAR(float(CkHudItemWidth(c.item)), q->corners[1].x - q->corners[0].x, 1e-3f);
+        EXPECT_FLOAT_EQ(r.bottom, q->rect.bottom);
+        EXPECT_NEAR(float(r.w), q->corners[1].x - q->corners[0].x, 1e-3f);
+        EXPECT_NEAR(float(r.h), q->corners[2].y - q->corners[0].y, 1e-3f);
+        EXPECT_EQ(CkHudItemWidth(c.item), int(r.w));
         texts.insert(CkHudCellText(file, cell));
     }
-    for (const char* said : {"CONTINUE 9", "CONTINUE 0", "GAME OVER", "RELOAD", "BOSS", "CANCEL", "7", "0"})
+    for (const char* said :
+         {"CONTINUE 9", "CONTINUE 0", "GAME OVER", "RELOAD", "BOSS", "CANCEL", "7", "0", "LIFE", "GRENADE",
+          "GUN READY", "GUN LOCKED", "GUN FREE", "HEADSHOT +120", "HEADSHOT +280", "ITEM +100", "ITEM +3000",
+          "LIFE +1", "GRENADE +1", "BONUS x2", "BONUS x20", "HIT 0", "HIT 13 16-18", "HURT", "STAND BY",
+          "HOLD FIRE", "START: SKIP", "PLEASE WAIT", "DANGER", "GRABBED 1", "GRABBED 7", "GRABBED 0", "RELEASED",
+          "ESCAPE", "ESCAPED", "PUSHED DOWN", "SHAKE THE GUN", "TIME SHORT", "TIME LEFT"})
         EXPECT_EQ(1u, texts.count(said)) << said;
     EXPECT_EQ(1u, texts.count(std::to_string(file) + "/57 3"));
     // No two cells alike.

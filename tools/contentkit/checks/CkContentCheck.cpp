@@ -38,6 +38,7 @@
 #include "tools/contentkit/content/CkEnding.h"
 #include "tools/contentkit/content/CkFigureBanks.h"
 #include "tools/contentkit/content/CkGameOver.h"
+#include "tools/contentkit/content/CkHud.h"
 #include "tools/contentkit/content/CkLogo.h"
 #include "tools/contentkit/content/CkMovie.h"
 #include "tools/contentkit/content/CkPlRanking.h"
@@ -698,19 +699,74 @@ void CheckMarkModels(const std::vector<IzChunk*>& items, const char* path, std::
             problems->push_back(CkLine("%s: grenade object %d is no model (%d model items)", path, object, models));
 }
 
-// Bank 61 as the player manager's HUD reads it: its sprites' scenes, the crop table
-// and its texture.
+// Bank 61 (and its twin) as the player manager's HUD reads it: its sprites' scenes, the
+// crop table and its texture; and as the HUD plays it: every bank of each scene the kit
+// draws a meaning for, at its first and last frames and about each change, draws the
+// cell of what it stands for, as large as the cell, cut from a texture of the atlas's
+// size.
 void CheckHudBank(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
 {
     auto expect = [&](int item, const char* tag) {
-        if (item >= int(items.size()) || !items[size_t(item)] || !TagIs(items[size_t(item)], tag))
+        if (item >= int(items.size()) || !items[size_t(item)] || !TagIs(items[size_t(item)], tag)) {
             problems->push_back(CkLine("%s: the HUD's item %d is not %s", path, item, tag));
+            return false;
+        }
+        return true;
     };
-    for (int item : CK_HUD_SCENE_ITEMS)
-        expect(item, "HCSC");
-    expect(CK_HUD_CROPS_ITEM, "HCSA");
-    expect(CK_HUD_TEXTURE_ITEM, "HTEX");
+    std::vector<int> scenes = CkHudShownItems();
+    scenes.insert(scenes.end(), std::begin(CK_HUD_SCENE_ITEMS), std::end(CK_HUD_SCENE_ITEMS));
+    std::sort(scenes.begin(), scenes.end());
+    scenes.erase(std::unique(scenes.begin(), scenes.end()), scenes.end());
+    bool whole = true;
+    for (int item : scenes)
+        whole = expect(item, "HCSC") && whole;
+    whole = expect(CK_HUD_CROPS_ITEM, "HCSA") && whole;
+    whole = expect(CK_HUD_TEXTURE_ITEM, "HTEX") && whole;
     static_assert(CK_HUD_LAST_ANIM_BANK < CK_SCENE_BANKS, "every scene has the banks the HUD plays");
+    if (!whole)
+        return;
+    IzChunk* texture = items[CK_HUD_TEXTURE_ITEM];
+    const std::vector<SpkDdsImage> images = CkArchiveImages(Data(texture), texture->dataSize);
+    const CkPictureLayout atlas = CkHudAtlasLayout();
+    if (images.size() != 1 || images[0].width != atlas.width || images[0].height != atlas.height) {
+        problems->push_back(CkLine("%s: the HUD's texture is not one picture of %u x %u", path, atlas.width,
+                                   atlas.height));
+        return;
+    }
+    IzChunk* cropItem = items[CK_HUD_CROPS_ITEM];
+    CellSprite::CTexCrops crops(Data(cropItem), cropItem->dataSize);
+    for (int item : CkHudShownItems()) {
+        IzChunk* sceneItem = items[size_t(item)];
+        CellSprite::CScene scene(Data(sceneItem), sceneItem->dataSize);
+        CellSprite::CSpritePlayer player;
+        player.SetScene(&scene);
+        player.SetTexCrops(&crops);
+        for (int bank = 0; bank < CK_SCENE_BANKS && bank < scene.GetAnimBankCount(); ++bank)
+            for (int frame = 0; frame <= CK_SCENE_FRAMES; ++frame) {
+                // The first and last frames, and each side of a change of what it stands
+                // for: the pattern track steps there.
+                auto at = [&](int f) { return CkHudMeaningOf(item, bank, float(f)); };
+                if (frame > 0 && frame < CK_SCENE_FRAMES && at(frame) == at(frame - 1) && at(frame) == at(frame + 1))
+                    continue;
+                player.SetAnimBankNo(bank);
+                player.SetFrame(float(frame));
+                player.InitializeScene();
+                player.CalcScene(true);
+                const CellSprite::TDRAWQUEUE* q = player.GetDrawQueue(0);
+                const int cell = CkHudCellOf(CkHudMeaningOf(item, bank, float(frame)));
+                const CkCellRect r = CkHudCellArea(cell);
+                const bool shows = q && q->used && q->rect.left == r.left && q->rect.top == r.top &&
+                                   q->rect.right == r.right && q->rect.bottom == r.bottom &&
+                                   std::fabs(q->corners[3].x - q->corners[0].x - float(r.w)) < 1e-3f &&
+                                   std::fabs(q->corners[3].y - q->corners[0].y - float(r.h)) < 1e-3f;
+                if (!shows) {
+                    problems->push_back(CkLine("%s: item %d, bank %d, frame %d does not draw HUD cell %d (\"%s\")",
+                                               path, item, bank, frame, cell,
+                                               CkHudCellText(CK_HUD_BANK, cell).c_str()));
+                    return;
+                }
+            }
+    }
 }
 
 // A labelled sprite bank's shape: its tags by item, and each scene's face pattern n
@@ -1229,7 +1285,7 @@ void CkCheckBankContent(int bank, const void* container, const char* path, std::
     if (bank == 60 && int(items.size()) > CK_BANK60_MODELS[std::size(CK_BANK60_MODELS) - 1])
         CheckMarkModels(items, path, problems);
     // A bank long enough to hold the HUD's texture is read by the player manager.
-    if (bank == 61 && int(items.size()) > CK_HUD_TEXTURE_ITEM)
+    if ((bank == CK_HUD_BANK || bank == CK_HUD_TWIN_BANK) && int(items.size()) > CK_HUD_TEXTURE_ITEM)
         CheckHudBank(items, path, problems);
 
     CheckProjectileBank(bank, items, path, problems);

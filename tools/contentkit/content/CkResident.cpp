@@ -76,25 +76,27 @@ CkBank CkSpriteBank(int bank, int scenes, int pairs, const std::vector<int>& var
 }
 
 const std::vector<CkSpritePlace> CK_HUD_PLACES = {
-    // Player 0, then player 1: life, grenades, gun state at the bottom corners; the
-    // score digits above them; damage screen, pop-ups, reload prompt and continue
-    // countdown up the sides.
-    {CK_HUD_LIFE_ITEMS[0], 16, 440}, {CK_HUD_LIFE_ITEMS[1], 560, 440}, // life gauge
-    {21, 16, 416}, {22, 560, 416}, // grenades
-    {29, 16, 392}, {32, 560, 392}, // gun state
+    // Player 0, then player 1: life, grenades, gun state at the bottom corners (player
+    // 1's as far in from the right edge as player 0's from the left); the score digits
+    // above them; damage screen, pop-ups, reload prompt and continue countdown up the
+    // sides.
+    {CK_HUD_LIFE_ITEMS[0], 16, 440}, {CK_HUD_LIFE_ITEMS[1], 528, 440}, // life gauge
+    {21, 16, 416}, {22, 496, 416}, // grenades
+    {29, 16, 392}, {32, 528, 392}, // gun state
     {CK_HUD_SCORE_ITEMS[0], 232, 368}, {CK_HUD_SCORE_ITEMS[1], 584, 368}, // score digits
-    {30, 16, 200}, {33, 560, 200}, // damage screen
+    {30, 16, 200}, {33, 496, 200}, // damage screen
     {31, 96, 320}, {34, 480, 320}, // reload prompt
     {19, 96, 296}, {20, 480, 296}, // continue countdown
-    {23, 96, 104}, {24, 480, 104}, // headshot
-    {11, 96, 128}, {12, 480, 128}, // life-up
-    {9, 96, 152},  {10, 480, 152}, // grenade-up
-    {15, 96, 176}, {16, 480, 176}, // item
-    {13, 96, 80},  {14, 480, 80},  // bonus
-    {25, 16, 56},  {26, 560, 56},  // hold sprites
-    // Shared: the information caption, banners, the catch gauge and its prompts.
-    {8, 288, 32}, {17, 288, 56}, {38, 288, 80}, {39, 288, 176}, {40, 288, 200},
-    {41, 288, 224}, {42, 288, 248}, {35, 288, 440},
+    {23, 40, 104}, {24, 480, 104}, // headshot
+    {11, 40, 128}, {12, 480, 128}, // life-up
+    {9, 40, 152},  {10, 480, 152}, // grenade-up
+    {15, 40, 176}, {16, 480, 176}, // item
+    {13, 40, 80},  {14, 480, 80},  // bonus
+    {25, 16, 56},  {26, 528, 56},  // hold sprites
+    // Shared, about the middle: the information caption, banners, the catch HUD and the
+    // skip prompt.
+    {8, 288, 32}, {17, 272, 56}, {38, 272, 80}, {39, 256, 176}, {40, 256, 200},
+    {41, 256, 224}, {42, 256, 248}, {35, 272, 440},
     // The game's continue countdown, offered when every player is out, mid-screen
     // beside the players' own: at the origin the credit display would hide it.
     {CK_GAME_COUNT_ITEM, 288, 296},
@@ -106,7 +108,7 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
 
 CkBank CkHudSpriteBank()
 {
-    CkBank b = CkSpriteBank(CK_HUD_BANK, 53, 3, {30}, CK_HUD_PLACES);
+    CkBank b = CkSpriteBank(CK_HUD_BANK, 53, 3, {CK_HUD_TWIN_BANK}, CK_HUD_PLACES);
     // The elements whose cells show what they stand for.
     CkHudPut(&b);
     // The route selector's scenes and their crop table (its twin shares them).

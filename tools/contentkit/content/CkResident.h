@@ -100,7 +100,7 @@ extern const std::vector<CkSpritePlace> CK_HUD_PLACES;
 constexpr int CK_HUD_SCORE_ITEMS[2] = {36, 37};
 constexpr int CK_HUD_LIFE_ITEMS[2] = {27, 28};
 // Bank 61, the common sprites, with CK_HUD_PLACES; language 1 reads bank 30.
-constexpr int CK_HUD_BANK = 61;
+constexpr int CK_HUD_BANK = 61, CK_HUD_TWIN_BANK = 30;
 CkBank CkHudSpriteBank();
 // Whether a colour is a shade of the common sprites' paper, or near one: scenery that
 // fills a fight's view keeps off it, for the boss's point marker is found by that paper.

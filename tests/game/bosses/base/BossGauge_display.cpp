@@ -2,8 +2,9 @@
 // 640 x 480 (ratio class 1) and 1280 x 768 (ratio class 2), each window as large as
 // the HUD layout of its class: every gauge sprite draws the cell of the bank it plays
 // at its own place, first the appear banks, then the idle ones, and the bars show the
-// share of the life and of the cancel gauge left as their fill; the point marker lands
-// where camera 5 shows its point and is not drawn for a point behind it.
+// share of the life and of the cancel gauge left as their fill; the point marker's
+// target mark lands with its middle where camera 5 shows its point (where the desk
+// aims) and is not drawn for a point behind it.
 // In the desk player's window (640 x 480) the desk reads the life gauge shown, the
 // fight on, and not once hidden.
 #include "tests/game/bosses/BossDisplayKit.h"
@@ -73,7 +74,7 @@ protected:
         return n;
     }
     // The cell at (x, y) is cell `k`, and lies nearer to it than to any other cell as
-    // wide: a bar's next fill, another item's label.
+    // large: a bar's next fill, another item's label.
     void ExpectCell(const std::vector<uint8_t>& px, float x, float y, int k) const
     {
         const LabelVerdict v = CellAt(px, x, y, k);
@@ -82,7 +83,8 @@ protected:
         EXPECT_GT(v.InkShownShare(), v.InkShare() - 0.1f) << v;
         const long error = HudCellError(px, x, y, k);
         for (int other = 0; other < CkHudCells(); ++other)
-            if (other != k && CkHudCellArea(other).w == CkHudCellArea(k).w) {
+            if (other != k && CkHudCellArea(other).w == CkHudCellArea(k).w &&
+                CkHudCellArea(other).h == CkHudCellArea(k).h) {
                 EXPECT_LT(error, HudCellError(px, x, y, other)) << "cell " << other << " is as near";
             }
     }
@@ -217,17 +219,27 @@ TEST_P(BossGaugeDisplay, ThePointMarkerFollowsItsPointOnScreenAndNotBehindTheCam
     // Ten units in front of camera 5: the middle of the screen.
     boss->m_PointMarkerOffset = KfPoint(0.0f, 0.0f, -10.0f);
     const std::vector<uint8_t> front = Shown();
-    // The layout fills the window: its middle is the window's.
+    // The layout fills the window: its middle is the window's, where the mark's middle
+    // stands, its paper about it and nowhere else; in the desk's window the desk aims
+    // there.
     const float cx = float(GetParam().width) / 2.0f, cy = float(GetParam().height) / 2.0f;
-    ExpectCell(front, cx, cy, idle);
-    const float w = float(CkAtlasLayout().cellWidth), h = float(CkAtlasLayout().cellHeight);
-    EXPECT_EQ(0, InBankColour(front, 0, 0, layoutWidth_, cy - 2)) << "nothing else drawn above it";
+    const float w = float(CK_HUD_MARKER_WIDTH), h = float(CK_HUD_MARKER_HEIGHT);
+    const float half = float(CK_HUD_MARKER_PAPER) / 2.0f;
+    const int paper = InBankColour(front, cx - half - 1, cy - half - 1, cx + half + 1, cy + half + 1);
+    EXPECT_GT(paper, MarkPaperTexels(6) * 8 / 10);
+    EXPECT_EQ(paper, InBankColour(front, 0, 0, layoutWidth_, 4096)) << "nothing else drawn";
+    if (GetParam().width == kDeskWidth && GetParam().height == kDeskHeight) {
+        int ax = 0, ay = 0;
+        ASSERT_TRUE(DeskMarkerAim(kDeskWidth, kDeskHeight, [&](int x, int y) { return Pixel(front, x, y); }, &ax, &ay));
+        EXPECT_NEAR(cx, float(ax), 1.0f);
+        EXPECT_NEAR(cy, float(ay), 1.0f);
+    }
 
     // Behind the camera: nothing anywhere.
     boss->m_PointMarkerOffset = KfPoint(0.0f, 0.0f, 10.0f);
     const std::vector<uint8_t> behind = Shown();
     EXPECT_EQ(0, InBankColour(behind, 0, 0, layoutWidth_, 4096)) << "the marker is not drawn";
-    EXPECT_EQ(0, InBankColour(behind, cx, cy, cx + w, cy + h));
+    EXPECT_EQ(0, InBankColour(behind, cx - w / 2.0f, cy - h / 2.0f, cx + w / 2.0f, cy + h / 2.0f));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, BossGaugeDisplay, BossDisplayScreens(), BossDisplayName);

@@ -159,8 +159,8 @@ TEST_F(St1BossSceneTest, TheSceneMakesTheBossAndAsksForItsDeathAfterTheKillingSh
 // The whole-game run's desk player against the boss, on the scene's own script,
 // cameras and hit shapes and the corridor's collision as the fight lays its rows, at
 // the emulated game's frame step in the desk's 640 x 480 window: its cadence
-// (DeskCadence), its shots through the cabinet's aim (ShootDeskPixel), one pixel into
-// the point marker's place whenever the marker shows, else along its sweep. Shots
+// (DeskCadence), its shots through the cabinet's aim (ShootDeskPixel), at the middle of
+// the point marker whenever the marker shows (DeskMarkerPixel), else along its sweep. Shots
 // only drain the cancel gauge, so the boss dies of five cancelled blocks; the
 // corridor must not stand between the camera and the boss wading below the fight's
 // ground, or the fight goes on until grenades the desk no longer has end its blocks.
@@ -228,8 +228,7 @@ TEST_F(St1DeskFightTest, TheDeskPlayerShootingAtTheMarkerKillsTheBossThroughTheC
             int x = 0, y = 0;
             DeskSweepPoint(desk.Pulls() - 1, &x, &y);
             if (marker) {
-                x = int(std::ceil(mx + 0.5f)) + 1;
-                y = int(std::ceil(my + 0.5f)) + 1;
+                DeskMarkerPixel(mx, my, &x, &y);
                 ++markerShots;
             }
             ASSERT_TRUE(ShootDeskPixel(attack, gun, x, y, kDeskWidth, kDeskHeight));

@@ -7,8 +7,8 @@
 // shakes in a long run of pulls at the marker (while the boss holds the players, a full
 // swing of the gun), pulls pressed while a reload runs or the players are held firing
 // nothing. While the boss's point marker shows, the shot goes where the desk player
-// aims: the marker sprite's top left corner read back from a drawn frame, plus a pixel
-// each way; otherwise along the desk player's sweep of the window. Each shot goes from
+// aims: the middle of the marker's target mark read back from a drawn frame; otherwise
+// along the desk player's sweep of the window. Each shot goes from
 // the camera through the gun's byte of that pixel (the cabinet's gun value under the
 // default calibration) through the attack scan. Every shot at the marker while the
 // cancel gauge has room strikes the weak point; the boss is broken off in each of its
@@ -81,8 +81,8 @@ struct Fought {
     // The cancels (gauge emptied) by the boss's state, and the markers read back.
     std::vector<int> cancels;
     int markersRead = 0;
-    // Where each marker read back had its top left corner from its node's projection.
-    std::vector<std::array<int, 2>> corners;
+    // Where the desk aimed at each marker read back, from its node's projection.
+    std::vector<std::array<int, 2>> aims;
     // The repeats of blocks 01A and 01B the script had counted at each marker read back.
     std::vector<std::array<int, 2>> readInRepeats;
     bool killed = false, ended = false, finished = false;
@@ -160,15 +160,11 @@ protected:
         b->GetNodePos(at, b->m_PointMarkerNode);
         return at;
     }
-    // The top left corner of the marker's paper in a read-back frame, as the desk
-    // player finds it; false when none shows.
-    bool ReadMarker(const std::vector<uint8_t>& px, int* left, int* top) const
+    // Where the desk player aims at the marker in a read-back frame; false when none
+    // shows.
+    bool ReadMarker(const std::vector<uint8_t>& px, int* ax, int* ay) const
     {
-        int ax = 0, ay = 0;
-        if (!DeskMarkerAim(kDeskWidth, kDeskHeight, [&](int x, int y) { return Pixel(px, x, y); }, &ax, &ay))
-            return false;
-        *left = ax - 1, *top = ay - 1;
-        return true;
+        return DeskMarkerAim(kDeskWidth, kDeskHeight, [&](int x, int y) { return Pixel(px, x, y); }, ax, ay);
     }
     static constexpr int kBlackest = 8;
     static constexpr float kMostBlack = 0.15f;
@@ -205,9 +201,9 @@ Fought Boss2FightDisplay::Fight(Held held)
         if (desk.Next() == DeskAct::kPull)
             desk.Aimed(false);
     EXPECT_EQ(1, scene.evt->SetEventTable(kStage, kBossScene));
-    // The marker's corner from its node's projection, as read back where it last
-    // appeared; the read is due when it appears.
-    int cornerX = 0, cornerY = 0;
+    // The desk's aim at the marker from its node's projection, as read back where it
+    // last appeared; the read is due when it appears.
+    int aimX = 0, aimY = 0;
     bool readDue = true;
     // The shot at the marker queued last frame, scanned in this one.
     bool pending = false;
@@ -284,20 +280,20 @@ Fought Boss2FightDisplay::Fight(Held held)
                 HyTextureSystemLoadBackGroundFlush();
                 const std::vector<uint8_t> px = Shown();
                 Project(MarkerPoint(b), &mx, &my);
-                int left = 0, top = 0;
-                if (ReadMarker(px, &left, &top)) {
+                int ax = 0, ay = 0;
+                if (ReadMarker(px, &ax, &ay)) {
                     ++out.markersRead;
                     out.looks.emplace_back(script ? script->m_StepID : -1, BlackShare(px, kBlackest));
-                    cornerX = left - int(std::lround(mx));
-                    cornerY = top - int(std::lround(my));
-                    out.corners.push_back({cornerX, cornerY});
+                    aimX = ax - int(std::lround(mx));
+                    aimY = ay - int(std::lround(my));
+                    out.aims.push_back({aimX, aimY});
                     if (script)
                         out.readInRepeats.push_back({script->m_Count01A, script->m_Count01B});
                     readDue = false;
                 }
             }
-            x = int(std::lround(mx)) + cornerX + 1;
-            y = int(std::lround(my)) + cornerY + 1;
+            x = int(std::lround(mx)) + aimX;
+            y = int(std::lround(my)) + aimY;
             out.markerOff += std::abs(x - mx) > 2.5f || std::abs(y - my) > 2.5f;
             before = b->m_CancelHp;
             room = b->m_bDamageOff ? 0.0f : b->m_CancelHp - b->m_CancelFloor * b->m_CancelHpMax;
@@ -330,11 +326,11 @@ void Boss2FightDisplay::ExpectBrokenAndKilled(const Fought& f)
                                 " shots, " + std::to_string(f.markerShots) + " at the marker, " +
                                 std::to_string(f.weakHits) + " weak-point hits, " + std::to_string(f.swings) +
                                 " swings while caught; the desk's " + f.told;
-    // Each time it showed the marker stood at its node, a sprite whose corner the aim's
+    // Each time it showed the marker stood at its node, a mark whose middle the aim's
     // pixel lies within a couple of pixels of.
     EXPECT_EQ(4, f.markersRead) << "read back in each phase it is fought in: both ground places, the catch, the last stand";
-    for (const std::array<int, 2>& c : f.corners)
-        EXPECT_TRUE(std::abs(c[0] + 1) <= 2 && std::abs(c[1] + 1) <= 2) << c[0] << ", " << c[1];
+    for (const std::array<int, 2>& a : f.aims)
+        EXPECT_TRUE(std::abs(a[0]) <= 2 && std::abs(a[1]) <= 2) << a[0] << ", " << a[1];
     EXPECT_EQ(0, f.markerOff);
     // Every shot at it struck the weak point while the gauge had room.
     EXPECT_EQ(0, f.misses) << numbers;

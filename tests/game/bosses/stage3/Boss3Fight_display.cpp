@@ -6,8 +6,8 @@
 // tunnel's collision meshes, at the hardest game difficulty (the weak point's least
 // damage a shot). The players are recorded, never hurt. Every second frame the desk
 // player looks at the picture: where a patch of the common sprites' paper shows outside
-// the HUD's fixed places, it aims one pixel inside the first one's top-left corner,
-// through the cabinet's gun bytes and the player's aim, and the shot goes from the
+// the HUD's fixed places, it aims at the middle of the first one, a marker's target
+// mark, through the cabinet's gun bytes and the player's aim, and the shot goes from the
 // camera through the attack scan in the next frame; otherwise it sweeps, which is left
 // out here. It reloads off the window every 24 pulls, adds coins every 40 and, in a long
 // run of pulls at the markers, shakes the gun, which starts a reload it waits out, as it
@@ -168,15 +168,15 @@ protected:
     }
 
     // The desk player's aim worked out from the markers on show: the boss's at its
-    // node's projection, a projectile's at its place's at 0.6 of the size; each sprite's
-    // paper starts a pixel (of its cell) inside its corner, and the desk aims a pixel
-    // inside the first patch in reading order. `target`: the projectile aimed at, null
-    // for the boss.
+    // node's projection, a projectile's at its place's at 0.6 of the size; each mark's
+    // middle stands on its point, its paper reaches half its span about it, and the
+    // desk aims at the middle of the first patch in reading order.
+    // `target`: the projectile aimed at, null for the boss.
     bool MarkerAim(CST3BOSSAI* boss, const std::vector<CMissileSt3Boss*>& missiles, int* ax, int* ay,
                    CMissileSt3Boss** target) const
     {
         struct Patch {
-            float x, y;
+            float left, top, x, y;
             CMissileSt3Boss* missile;
         };
         std::vector<Patch> patches;
@@ -185,9 +185,10 @@ protected:
             float x = 0, y = 0;
             if (!Project(at, &x, &y))
                 return;
-            const float left = x + scale, top = y + scale;
-            if (left >= 0 && top >= 0 && left < float(w) && top < float(h))
-                patches.push_back({left, top, missile});
+            const float left = x - scale * float(CK_HUD_MARKER_PAPER) / 2.0f;
+            const float top = y - scale * float(CK_HUD_MARKER_PAPER) / 2.0f;
+            if (x >= 0 && y >= 0 && x < float(w) && y < float(h))
+                patches.push_back({std::max(left, 0.0f), std::max(top, 0.0f), x, y, missile});
         };
         if (boss && boss->m_PointMarkerFlag) {
             KfVectorNNGL at;
@@ -201,11 +202,10 @@ protected:
             return false;
         // A patch's first pixel: its top row, then its left column.
         const Patch first = *std::min_element(patches.begin(), patches.end(), [](const Patch& a, const Patch& b) {
-            const int ta = int(std::ceil(a.y)), tb = int(std::ceil(b.y));
-            return ta != tb ? ta < tb : a.x < b.x;
+            const int ta = int(std::ceil(a.top)), tb = int(std::ceil(b.top));
+            return ta != tb ? ta < tb : a.left < b.left;
         });
-        *ax = int(std::ceil(first.x)) + 1;
-        *ay = int(std::ceil(first.y)) + 1;
+        DeskMarkerPixel(first.x, first.y, ax, ay);
         *target = first.missile;
         return true;
     }

@@ -114,7 +114,8 @@ TEST_P(BossStage3Display, AnExtinguisherInFlightCarriesItsMarker)
     m->m_FlightTimeLeft = 999.9f;
     const CkRgba paper = CkSt3FightColour(CK_ST3_EXTINGUISHER_OBJECT);
     const CkRgba marker = CkBankColour(BOSS3MISSILE_MARKER_BANK);
-    const float cellW = 64.0f * BOSS3MISSILE_MARKER_SCALE, cellH = 16.0f * BOSS3MISSILE_MARKER_SCALE;
+    const float cellW = float(CK_HUD_MARKER_WIDTH) * BOSS3MISSILE_MARKER_SCALE;
+    const float cellH = float(CK_HUD_MARKER_HEIGHT) * BOSS3MISSILE_MARKER_SCALE;
     const float scale = float(GetParam().width) / layoutWidth_;
     int before = 0;
     for (int wait : {0, 60}) {
@@ -134,11 +135,14 @@ TEST_P(BossStage3Display, AnExtinguisherInFlightCarriesItsMarker)
             << "all of it around (" << mx << ", " << my << ")";
         EXPECT_GT(model, before) << "nearer, larger";
         before = model;
-        // The marker's cell hangs from the projection at 0.6 of its size.
-        const Box cell = {px0, py0, px0 + cellW * scale, py0 + cellH * scale};
-        const int area = int((cell.x1 - cell.x0) * (cell.y1 - cell.y0));
-        const int onCell = Count(px, marker, {cell.x0 + 1, cell.y0 + 1, cell.x1 - 1, cell.y1 - 1});
-        EXPECT_GT(onCell, area / 3) << "its paper over the cell at (" << px0 << ", " << py0 << ")";
+        // The marker's cell stands with its middle on the projection at 0.6 of its size.
+        const float halfW = cellW * scale / 2.0f, halfH = cellH * scale / 2.0f;
+        const Box cell = {px0 - halfW, py0 - halfH, px0 + halfW, py0 + halfH};
+        // Its mark's paper, at that size, a little of it blended away at its edges.
+        const float shown = float(MarkPaperTexels(BOSS3MISSILE_MARKER_ITEM)) * BOSS3MISSILE_MARKER_SCALE *
+                            BOSS3MISSILE_MARKER_SCALE * scale * scale;
+        const int onCell = Count(px, marker, {cell.x0, cell.y0, cell.x1, cell.y1});
+        EXPECT_GT(float(onCell), shown * 0.6f) << "its mark's paper in the cell at (" << px0 << ", " << py0 << ")";
         EXPECT_EQ(Count(px, marker), Count(px, marker, {cell.x0 - 2, cell.y0 - 2, cell.x1 + 2, cell.y1 + 2}))
             << "nowhere else";
     }

@@ -63,9 +63,9 @@ KfVectorNNGL MarkerNode(CST4BOSSAI* b)
     return node;
 }
 
-// Where the desk player aims while the marker shows: the marker sprite's place is its
-// node's projection, its paper starts a pixel inside the place, and the player aims a
-// pixel into the paper. Answers the world point on the node's plane facing the camera
+// Where the desk player aims while the marker shows: the marker's middle stands on its
+// node's projection, and the player aims at the middle of its paper (DeskMarkerPixel).
+// Answers the world point on the node's plane facing the camera
 // that the game's shot through that pixel passes, or false when the marker is not in
 // the window.
 bool DeskAim(CST4BOSSAI* b, HyScreen* window, KfVectorNNGL* out)
@@ -77,12 +77,13 @@ bool DeskAim(CST4BOSSAI* b, HyScreen* window, KfVectorNNGL* out)
     float x = 0.0f, y = 0.0f;
     if (!camera->CalculateProjection(nullptr, &node, &x, &y, window))
         return false;
-    // Enough of the sprite's paper in the window for the player to find it.
-    constexpr int kPaperSeen = 8;
-    if (x + kPaperSeen > kDeskWidth || y + kPaperSeen > kDeskHeight)
+    // The marker's middle in the window for the player to aim at.
+    int px = 0, py = 0;
+    DeskMarkerPixel(x, y, &px, &py);
+    if (px < 0 || py < 0 || px >= kDeskWidth || py >= kDeskHeight)
         return false;
-    const float aimX = ThroughCabinet(int(std::ceil(x + 0.5f)) + 1, kDeskWidth);
-    const float aimY = ThroughCabinet(int(std::ceil(y + 0.5f)) + 1, kDeskHeight);
+    const float aimX = ThroughCabinet(px, kDeskWidth);
+    const float aimY = ThroughCabinet(py, kDeskHeight);
     // The plane through the node facing the camera maps to the window linearly: the
     // camera's right and up axes there, by how the projection moves along them.
     KfVectorNNGL eye, target;

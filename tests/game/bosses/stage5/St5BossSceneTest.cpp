@@ -304,8 +304,8 @@ private:
 // The desk player of the long runs against the boss, on the fight's own scene script and
 // camera, with its cadence (reloads, coins, and shakes in a long run of pulls at the
 // marker; pulls pressed while a reload runs fire nothing): while the marker shows, each
-// shot goes one pixel inside the marker's paper (the sprite's corner stands on the
-// marker's point, its paper a pixel in), as found in the last frame shown; otherwise
+// shot goes at the middle of the marker's paper (the mark's middle stands on the
+// marker's point, DeskMarkerPixel), as found in the last frame shown; otherwise
 // along the sweep. The easiest operator difficulty (as the long runs set it) and the
 // hardest game difficulty (the least damage a shot); the players are not in the fight
 // (its attacks hurt no one), so none dies. The shots at the marker in an open window
@@ -339,8 +339,7 @@ TEST_F(St5BossDeskTest, TheDeskPlayerShootingAtTheMarkerKillsTheBoss)
             int x = 0, y = 0;
             DeskSweepPoint(desk.Pulls() - 1, &x, &y);
             if (marker) {
-                x = int(std::ceil(mx + 0.5f)) + 1;
-                y = int(std::ceil(my + 0.5f)) + 1;
+                DeskMarkerPixel(mx, my, &x, &y);
             }
             ShootAtPixel(x, y);
             ++shots;
