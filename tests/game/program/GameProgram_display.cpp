@@ -143,11 +143,13 @@ TEST(GameProgram, SecondProgramOnAHeldStateFolderExits)
 
 // The boot loop hands over once: the game's TEST starts the test program, whose EXIT
 // (the same switch, its cursor starting on EXIT) starts the game again, which SIGTERM
-// to the loop ends.
+// to the loop ends. The state folder is given relative to the folder the loop is
+// started from, while each program runs in its own build folder: both share it.
 TEST(GameProgram, BootLoopHandsOverToTheTestProgramAndBack)
 {
     TempDir dir;
-    Started boot(dir, {GAME_BOOT_SCRIPT, GAME_BUILD_DIR}, TestSwitchAfterPowerOn());
+    Started boot(dir, {GAME_BOOT_SCRIPT, GAME_BUILD_DIR}, TestSwitchAfterPowerOn(), dir.path(), false, 0,
+                 {"VARN_ROOT=state"});
     ASSERT_TRUE(boot.WaitFor("MODECTRL::OnRender MD_EXIT")) << boot.Out();
     ASSERT_TRUE(boot.WaitFor("MyApp::Initialize()", 2)) << boot.Out();
     boot.Signal(SIGTERM);
