@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/player/PlayerHudBanks.h"
 #include "tests/desk/DeskSight.h"
 
 namespace {
@@ -169,6 +170,42 @@ TEST(DeskHudRead, TheMarkerIsAimedAtItsMiddleAlsoCutOffByTheWindowsEdges)
             EXPECT_EQ(at.x, mx);
             EXPECT_EQ(at.y, my);
         }
+}
+
+// A player's damage screens, the hit's at the damage screen's place and the hurt screen
+// where its scene puts it, a row below, are not taken for a boss's point marker; a
+// marker below them in the window is still aimed at.
+TEST(DeskHudRead, TheDamageScreensAreNotTakenForAMarker)
+{
+    const CkPicture atlas = CkHudAtlas(CK_HUD_BANK);
+    ASSERT_GT(atlas.width, 0u) << "DejaVu Sans is missing";
+    // The 4:3 layout's banks: a kind whose hit screen is the HUD's, the one-player
+    // column for player 0 and player 1's own column when two play, and the hurt screens.
+    const auto kind = std::find_if(std::begin(PDS_S_Table_VGA), std::end(PDS_S_Table_VGA),
+                                   [](const DamageScreen& d) { return d.texKind == 0; });
+    ASSERT_NE(std::end(PDS_S_Table_VGA), kind);
+    const struct {
+        int item, hit, hurt;
+    } screens[] = {{CK_HUD_DAMAGE_ITEMS[0], kind->bank[2], PLHUD_HURT_BANK_ONE_VGA},
+                   {CK_HUD_DAMAGE_ITEMS[1], kind->bank[1], PLHUD_HURT_BANK_TWO_VGA}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE("item " + std::to_string(s.item));
+        const CkSpritePlace& place = DeskHudPlace(s.item);
+        const Dblk::Scene scene = CkHudScene(s.item);
+        const Dblk::Motion& hurt = scene.banks[size_t(s.hurt)].motions[0];
+        ASSERT_EQ(1u, hurt.x.keys.size());
+        ASSERT_EQ(1u, hurt.y.keys.size());
+        DeskWindowPicture window;
+        window.Draw(atlas, CkHudCellOf(CkHudMeaningOf(s.item, s.hit, 0.0f)), int(place.x), int(place.y));
+        window.Draw(atlas, CkHudCellOf(CkHudMeaningOf(s.item, s.hurt, 0.0f)), int(hurt.x.keys[0].value),
+                 int(hurt.y.keys[0].value));
+        int ax = -1, ay = -1;
+        EXPECT_FALSE(DeskMarkerAim(kDeskWidth, kDeskHeight, window.Pixels(), &ax, &ay)) << ax << ", " << ay;
+        window.Draw(atlas, kMarkerCell, 320 - CK_HUD_MARKER_WIDTH / 2, 300 - CK_HUD_MARKER_HEIGHT / 2);
+        ASSERT_TRUE(DeskMarkerAim(kDeskWidth, kDeskHeight, window.Pixels(), &ax, &ay));
+        EXPECT_EQ(320, ax);
+        EXPECT_EQ(300, ay);
+    }
 }
 
 // The zako figures as blocks of their papers on a dark room: the aim goes to the head's

@@ -18,6 +18,7 @@ constexpr int kCountdownFrames = 6;
 constexpr int kBarFrames = 2;
 constexpr int kLastFrame = CK_SCENE_FRAMES;
 constexpr int kCellHeight = 16;
+static_assert(CK_HUD_HURT_DROP == kCellHeight, "the hurt screen a row below the hit's");
 
 // The items whose scenes show what they stand for, and their cells' width and height.
 struct SceneItem {
@@ -588,7 +589,7 @@ Dblk::Scene CkHudScene(int item)
             // The hurt screen plays with the hit's screen over it: a row below, so that
             // both show.
             m.x.keys = {{2, place->x, 0}};
-            m.y.keys = {{2, place->y + float(kCellHeight), 0}};
+            m.y.keys = {{2, place->y + float(CK_HUD_HURT_DROP), 0}};
         }
         m.pattern.keys.clear();
         int last = -1;

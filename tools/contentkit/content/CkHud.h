@@ -58,6 +58,10 @@ constexpr int CK_HUD_DIGIT_WIDTH = 13;
 // through), spans CK_HUD_MARKER_PAPER texels across and down.
 constexpr int CK_HUD_MARKER_WIDTH = 64, CK_HUD_MARKER_HEIGHT = 32, CK_HUD_MARKER_PAPER = 26;
 constexpr int CK_HUD_MARKER_ITEMS[2] = {6, 7};
+// The players' damage screens; the hurt screen, which every hit shows with the hit's
+// screen over it, stands a row (CK_HUD_HURT_DROP texels) below the item's place.
+constexpr int CK_HUD_DAMAGE_ITEMS[2] = {30, 33};
+constexpr int CK_HUD_HURT_DROP = 16;
 
 // What a cell pictures.
 enum class CkHudShows {

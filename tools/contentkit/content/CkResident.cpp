@@ -84,7 +84,7 @@ const std::vector<CkSpritePlace> CK_HUD_PLACES = {
     {21, 16, 416}, {22, 496, 416}, // grenades
     {29, 16, 392}, {32, 528, 392}, // gun state
     {CK_HUD_SCORE_ITEMS[0], 232, 368}, {CK_HUD_SCORE_ITEMS[1], 584, 368}, // score digits
-    {30, 16, 200}, {33, 496, 200}, // damage screen
+    {CK_HUD_DAMAGE_ITEMS[0], 16, 200}, {CK_HUD_DAMAGE_ITEMS[1], 496, 200}, // damage screen
     {31, 96, 320}, {34, 480, 320}, // reload prompt
     {19, 96, 296}, {20, 480, 296}, // continue countdown
     {23, 40, 104}, {24, 480, 104}, // headshot
