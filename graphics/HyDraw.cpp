@@ -591,10 +591,10 @@ int HyMistrelDraw(AckTrunk* trunk, const KfMatrixNNGL* matrix, unsigned int valu
     entry->work->data = work;
     entry->work->bounds = 0;
     work->attribute = env->m_attribute;
-    env->m_attributeShared = 1;
+    env->_keepAttribute();
     if (env->m_lightPack) env->m_lightPack->_updateLightSlot();
     work->lightPack = env->m_lightPack;
-    env->m_lightShared = 1;
+    env->_keepLight();
     if (matrix)
         work->matrix = *matrix;
     else

@@ -170,6 +170,7 @@ HyEnv::~HyEnv()
     if (_hy_env_top == this) _hy_env_top = m_next;
     delete m_spkEnv;
     m_spkEnv = nullptr;
+    _hyEnvForgetKeptStates(this);
     m_tag = IZ_TAG_DEAD;
 }
 
@@ -476,6 +477,7 @@ void HyEnv::_cleanupEntry()
     m_main.used = 0;
     m_spk.used = 0;
     std::memset(m_volume, 0, sizeof(m_volume));
+    _hyEnvForgetKeptStates(this);
 }
 
 // ---------------------------------------------------------------------------

@@ -124,6 +124,10 @@ public:
     // Make the current attribute or light pack private before the caller changes it.
     void _stackAttribute();
     void _stackLight();
+    // A draw command that keeps a pointer to the current attribute or light pack in its
+    // record says so here: the next change then works on a copy.
+    void _keepAttribute();
+    void _keepLight();
 
     int SetSpkCamera();
     void SetSpkDrawShadowMap(int on);
@@ -227,6 +231,25 @@ private:
 
 extern HyEnv* _hy_env_current;
 extern HyEnv* _hy_env_top;
+
+// What a queued entry keeps is what is drawn: a change written into a kept attribute or
+// light pack between the draw call and the render (in place, without `_stackAttribute`
+// or `_stackLight`) would reach every entry queued from it. With the check on, each
+// kept state is copied when it is first kept and compared when its environment
+// renders; a difference is reported, by default as a line on the error stream and an
+// abort. on: 1 or 0, or -1 for the setting VARN_CHECK_QUEUED_STATE (non-empty and not
+// "0": on), which the tests set; report: null for the default. Off in the shipped
+// program, where it costs one test per kept state.
+using HyEnvKeptStateReport = void (*)(const HyEnv* env, const char* message);
+void HyEnvSetKeptStateCheck(int on, HyEnvKeptStateReport report);
+// Compares the environment's kept states with their copies; the number that changed,
+// each reported. Render runs it; 0 when the check is off.
+int _hyEnvCheckKeptStates(const HyEnv* env);
+// A draw that keeps a state and then writes into it itself, as the immediate
+// primitives write their blend and clamp modes into their attribute: the copy follows.
+void _hyEnvKeptStateFollows(const void* state);
+// Forgets the environment's kept states (its queues were emptied, or it dies).
+void _hyEnvForgetKeptStates(const HyEnv* env);
 
 int _hyEnvSystemOpenLibrary();
 int _hyEnvSystemCloseLibrary();

@@ -299,6 +299,7 @@ int HyEnv::_pass(int pass, int* mainCursor, int* spkCursor, float zFar)
 
 int HyEnv::_renderMain(unsigned depthClear, int colorClear)
 {
+    _hyEnvCheckKeptStates(this);
     const NnGlTable& gl = nnGetGlTable();
     // Spangle camera link.
     if (m_spkEnv) {

@@ -639,10 +639,10 @@ HyEnvEntryModel* HyObject3D::_setEntryTree(HyEnv* env, HyEnvEntryModel* parent, 
     auto* e = static_cast<HyEnvEntryModel*>(HySystemGetEntryWork(sizeof(HyEnvEntryModel)));
     if (!e) return nullptr;
     e->attribute = env->m_attribute;
-    env->m_attributeShared = 1;
+    env->_keepAttribute();
     if (env->m_lightPack) env->m_lightPack->_updateLightSlot();
     e->lightPack = env->m_lightPack;
-    env->m_lightShared = 1;
+    env->_keepLight();
     e->lightMask = m_lightMask;
     e->model = m_model;
     e->texture = m_texture;

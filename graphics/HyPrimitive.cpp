@@ -40,7 +40,19 @@ bool Open() { return _hy_prim_begin && _hy_prim_current_work; }
 
 // The clamp mode sits in bits 3 to 5 of the attribute's texture byte.
 int ClampOf(const HyAttribute* a) { return (a->textureByte >> 3) & 7; }
-void SetClamp(HyAttribute* a, int clamp) { a->textureByte = uint8_t((a->textureByte & ~0x38) | ((clamp & 7) << 3)); }
+// The primitive's blend and clamp modes go into the attribute its entry keeps, where
+// the next unit reads them.
+void SetClamp(HyAttribute* a, int clamp)
+{
+    a->textureByte = uint8_t((a->textureByte & ~0x38) | ((clamp & 7) << 3));
+    _hyEnvKeptStateFollows(a);
+}
+
+void SetBlend(HyAttribute* a, KfBlendMode mode)
+{
+    a->blendMode = uint8_t(mode);
+    _hyEnvKeptStateFollows(a);
+}
 
 int _addPrimitiveUnit(int type, unsigned translucent, int blend, int clamp, const HyPrimitiveShader* shader)
 {
@@ -302,10 +314,10 @@ int HyPrimitiveBegin()
     e->work->callback = _hyDrawPrimitive;
     e->work->bounds = 0;
     w->attribute = env->m_attribute;
-    env->m_attributeShared = 1;
-    env->m_lightShared = 1;
+    env->_keepAttribute();
     if (env->m_lightPack) env->m_lightPack->_updateLightSlot();
     w->lightPack = env->m_lightPack;
+    env->_keepLight();
     w->complete = 0;
     w->first = nullptr;
     w->texture.main = nullptr;
@@ -384,13 +396,13 @@ int HyPrimitiveSetBlendMode(KfBlendMode mode)
     HyPrimitiveWork* w = _hy_prim_current_work;
     if (!_hy_prim_last_unit) {
         w->blendMode = mode;
-        w->attribute->blendMode = uint8_t(mode);
+        SetBlend(w->attribute, mode);
         return 1;
     }
     if (_hy_prim_last_unit->blendMode == mode) return 1;
     const HyPrimitiveEntryUnit* l = _hy_prim_last_unit;
     if (!_addPrimitiveUnit(l->type, l->translucent, mode, l->clampMode, &l->shader)) return 0;
-    w->attribute->blendMode = uint8_t(mode);
+    SetBlend(w->attribute, mode);
     return 1;
 }
 

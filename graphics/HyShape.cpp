@@ -106,7 +106,7 @@ template <class V> int Queue(int kind, const V* v, int count, int stripLength, u
     w->color = FirstColor(v[0], env->m_attribute);
     w->depth = Is2D(kind) ? Depth(v[0]) : 0.0f;
     w->attribute = env->m_attribute;
-    env->m_attributeShared = 1;
+    env->_keepAttribute();
     w->textureUnit = Textured(kind) ? env->m_textureUnit : nullptr;
     w->lightPack = nullptr;
     w->kind = kind;

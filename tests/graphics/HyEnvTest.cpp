@@ -362,6 +362,66 @@ TEST_F(HyEnvTest, CopyOnWriteKeepsWhatEntriesCaptured)
     EXPECT_EQ(env->m_lightA.mask, 1u);
 }
 
+namespace {
+
+std::vector<std::string> g_keptReports;
+
+void CaptureKeptReport(const HyEnv*, const char* message) { g_keptReports.push_back(message); }
+
+} // namespace
+
+// A draw keeps the attribute and light pack it was queued with; a write into either
+// between the draw and the render (instead of into a copy) is reported when the
+// environment renders, once, and only while the check is on.
+TEST_F(HyEnvTest, AChangeToAKeptStateIsReportedWhenItsEnvironmentRenders)
+{
+    struct Case {
+        const char* what;
+        int check;
+        bool light;
+        bool copyFirst;
+        const char* report; // part of the one report expected, or null for none
+    };
+    const Case cases[] = {
+        {"attribute written in place", 1, false, false, "alpha 0 -> 0.5"},
+        {"attribute written to its copy", 1, false, true, nullptr},
+        {"light pack written in place", 1, true, false, "light pack"},
+        {"light pack written to its copy", 1, true, true, nullptr},
+        {"check off", 0, false, false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HyEnvSetKeptStateCheck(c.check, CaptureKeptReport);
+        g_keptReports.clear();
+        Queue("kept", -2.0f);
+        if (c.light)
+            env->_keepLight();
+        else
+            env->_keepAttribute();
+        if (c.copyFirst)
+            c.light ? env->_stackLight() : env->_stackAttribute();
+        if (c.light)
+            env->GetLightPack()->mask = 1;
+        else
+            env->GetAttribute()->alpha = 0.5f;
+        env->Render(1);
+        env->Render(1);
+        if (c.report) {
+            ASSERT_EQ(1u, g_keptReports.size());
+            EXPECT_NE(std::string::npos, g_keptReports[0].find(c.report)) << g_keptReports[0];
+        } else {
+            EXPECT_TRUE(g_keptReports.empty()) << g_keptReports[0];
+        }
+        // The frame's end forgets what was kept: the state is the environment's again.
+        EndFrame();
+        env->GetAttribute()->alpha = 1.0f;
+        env->GetLightPack()->mask = 0x3FF;
+        env->Render(1);
+        EXPECT_EQ(c.report ? 1u : 0u, g_keptReports.size());
+    }
+    HyEnvSetKeptStateCheck(-1, nullptr);
+}
+
 TEST_F(HyEnvTest, StacksAndTheirMessages)
 {
     IzErrorCapture errors;

@@ -149,6 +149,39 @@ TEST_F(HyPrimitiveTest, TypeSetAfterUnitTakesBlendAndClampFromTheAttribute)
     EXPECT_EQ(KF_PRIMITIVE_TEXTURE_2D, _hy_prim_last_unit->type);
 }
 
+namespace {
+
+std::vector<std::string> g_primitiveKeptReports;
+
+void CapturePrimitiveKeptReport(const HyEnv*, const char* message) { g_primitiveKeptReports.push_back(message); }
+
+} // namespace
+
+// A primitive writes its blend and clamp modes into the attribute its entry keeps (the
+// next unit reads them there): that is its own doing, not a change behind its back; a
+// caller's write into that attribute before the render is.
+TEST_F(HyPrimitiveTest, ItsOwnBlendAndClampWritesAreNoChangeToWhatItKeeps)
+{
+    HyEnvSetKeptStateCheck(1, CapturePrimitiveKeptReport);
+    g_primitiveKeptReports.clear();
+    const auto q = Quad(0, 0, 10, 10, 0xFFFFFFFF);
+    ASSERT_EQ(1, HyPrimitiveBegin());
+    HyPrimitiveSetType(KF_PRIMITIVE_POLYGON_2D, 1);
+    HyPrimitiveSetBlendMode(KfBlendMode(4));
+    HyPrimitiveSetTextureClampMode(KF_TEXTURE_CLAMP_ST);
+    HyPrimitiveSetPolygonVertex(q.data(), 4, 4);
+    HyPrimitiveSetBlendMode(KfBlendMode(3));
+    HyPrimitiveEnd();
+    env->Render(1);
+    EXPECT_TRUE(g_primitiveKeptReports.empty()) << g_primitiveKeptReports[0];
+
+    env->m_attribute->layer = 3;
+    env->Render(1);
+    ASSERT_EQ(1u, g_primitiveKeptReports.size());
+    EXPECT_NE(std::string::npos, g_primitiveKeptReports[0].find("layer")) << g_primitiveKeptReports[0];
+    HyEnvSetKeptStateCheck(-1, nullptr);
+}
+
 TEST_F(HyPrimitiveTest, CallsWithoutAnOpenEntryAndBadStagesAreRefused)
 {
     const auto q = Quad(0, 0, 1, 1, 0);
