@@ -488,12 +488,15 @@ void CEnemyBase::DrawBefore()
 
 void CEnemyBase::DrawAfter()
 {
-    if (HyEnv* env = _hy_env_current)
+    // The body's entries keep the attribute DrawBefore set: the reset goes to a copy.
+    if (HyEnv* env = _hy_env_current) {
+        env->_stackAttribute();
         if (HyAttribute* a = env->GetAttribute()) {
             a->alpha = 1.0f;
             a->color[0] = a->color[1] = a->color[2] = 0.0f;
             a->_setControl(~(HY_ATTR_ALPHA_MULTIPLY | HY_ATTR_DIFFUSE_ADD), 0);
         }
+    }
     EnemyNeighbours()->SetEnemyTextureLODBias(0);
 }
 

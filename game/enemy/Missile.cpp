@@ -150,13 +150,17 @@ void Missile_DrawTrunk(CTrunk* trunk, bool highLayer)
     HyEnv* env = Effect_SetEnvUnit(kGameEnv);
     if (!env)
         return;
-    HyAttribute* a = env->GetAttribute();
-    if (highLayer && a)
-        a->layer = kHighLayer;
+    if (highLayer) {
+        env->_stackAttribute();
+        env->GetAttribute()->layer = kHighLayer;
+    }
     LightMgr_SetLightScene(kEffectLightScene);
     Effect_Queue(trunk);
-    if (highLayer && a)
-        a->layer = kLowLayer;
+    // The trunk's entry keeps the attribute above: the reset goes to a copy.
+    if (highLayer) {
+        env->_stackAttribute();
+        env->GetAttribute()->layer = kLowLayer;
+    }
 }
 
 void Missile_PostTrunk(CTrunk* trunk)
@@ -416,6 +420,8 @@ void CMissile::DrawAfter()
     HyEnv* env = EnvMgr_SetEnv(m_bGameScene ? kGameEnv : kFadingSceneEnv);
     if (!env)
         return;
+    // The projectile's entries keep the attribute DrawBefore set: the reset goes to a copy.
+    env->_stackAttribute();
     if (HyAttribute* a = env->GetAttribute()) {
         a->alpha = 1.0f;
         a->color[0] = a->color[1] = a->color[2] = 0.0f;

@@ -452,20 +452,26 @@ void DrawShadowModel(HyObject3D* model, const KfMatrixNNGL* matrix, float alpha,
     HyEnv* env = EnvMgr_SetEnv(gameScene ? kGameEnv : kFadingSceneEnv);
     if (!env || !model)
         return;
+    env->_stackAttribute();
     HyAttribute* a = env->GetAttribute();
-    const bool raise = a && !a->depthMask[2];
+    if (!a)
+        return;
+    const bool raise = !a->depthMask[2];
     if (raise) {
         a->depthMask[2] = 1;
         a->depthMask[0] = a->depthMask[1] = a->depthMask[0] ? 1 : 0;
     }
     env->SetCurrentMatrix(matrix);
-    const bool faded = a && alpha != 1.0f;
+    const bool faded = alpha != 1.0f;
     if (faded) {
         a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
         a->alpha = alpha;
     }
     LightMgr_SetLightScene(kShadowLightScene);
     model->Draw();
+    // The shadow's entries keep the attribute above: the reset goes to a copy.
+    env->_stackAttribute();
+    a = env->GetAttribute();
     if (faded) {
         a->alpha = 0.0f;
         a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
@@ -641,6 +647,7 @@ void CZakoBase::Draw()
                     a->alpha = m_DrawFade + 1.0f;
                 }
                 m_pReflectObj->Draw();
+                e->_stackAttribute();
                 if (HyAttribute* a = e->GetAttribute()) {
                     a->alpha = 1.0f;
                     a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);

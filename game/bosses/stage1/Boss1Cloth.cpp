@@ -100,7 +100,8 @@ void DrawIntoShadowMaps(HyObject3D* obj, const KfMatrixNNGL* m)
             a->_setControl(~0u, kShadowMapControl);
         e->SetCurrentMatrix(m);
         obj->Draw();
-        if (a)
+        e->_stackAttribute();
+        if ((a = e->GetAttribute()))
             a->_setControl(~kShadowMapControl, 0);
     }
 }

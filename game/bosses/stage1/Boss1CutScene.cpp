@@ -86,6 +86,7 @@ void CCBOSS00::Draw()
             e->_stackAttribute();
             e->GetAttribute()->_setControl(~0u, CCBOSS00_SHADOW_PASS);
             CArticleCharacter::Draw(CCBOSS00_SHADOW_ENV + map);
+            e->_stackAttribute();
             e->GetAttribute()->_setControl(~CCBOSS00_SHADOW_PASS, 0u);
         }
     CArticleCharacter::Draw(ARTICLE_ENV_SCENE);

@@ -345,16 +345,21 @@ void CZakoSmallAnimal::Draw()
             if (!e)
                 continue;
             e->SetCurrentMatrix(&m_DrawMatrix);
-            HyAttribute* a = e->GetAttribute();
-            const bool fading = a && m_DrawFade != 0.0f;
+            const bool fading = m_DrawFade != 0.0f;
             if (fading) {
-                a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
-                a->alpha = 1.0f + m_DrawFade;
+                e->_stackAttribute();
+                if (HyAttribute* a = e->GetAttribute()) {
+                    a->_setControl(~0u, HY_ATTR_ALPHA_MULTIPLY);
+                    a->alpha = 1.0f + m_DrawFade;
+                }
             }
             m_pReflectObj->Draw();
             if (fading) {
-                a->alpha = 1.0f;
-                a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
+                e->_stackAttribute();
+                if (HyAttribute* a = e->GetAttribute()) {
+                    a->alpha = 1.0f;
+                    a->_setControl(~HY_ATTR_ALPHA_MULTIPLY, 0);
+                }
             }
         }
     DrawBefore();

@@ -471,6 +471,7 @@ void CACRTRIGGER01::Draw_ST3_STARTBREAKDOOR()
             ArticleEffect_Queue(*this, 0, SceneEnv());
         else
             CArticleBase::Draw();
+        env->_stackAttribute();
         env->GetAttribute()->layer = kArticleLayer;
     }
     if (m_Num > 1)
