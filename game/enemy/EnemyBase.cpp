@@ -117,6 +117,8 @@ CEnemyBase::CEnemyBase(MlTask* parent, const SEnemyCreateParam* param)
     m_ModeAccepted = -1;
 
     PatAnimInitialize();
+    // Cleared before the ride request below, which fills it: cleared after, the
+    // enemy would be created riding nothing.
     MountInit();
     KfUnitMatrix(&m_Mount.m_Matrix);
     m_Mount.m_RelPos = m_Pos;
@@ -241,6 +243,8 @@ int CEnemyBase::CreateDispObj()
 
 int CEnemyBase::SetMode(int mode)
 {
+    if (mode < ENEMYMODE_Wait || mode > ENEMYMODE_None)
+        mode = ENEMYMODE_Wait;
     const int remembered = m_PrevMode;
     const bool changed = mode != m_Mode;
     if (changed) {
@@ -267,7 +271,7 @@ int CEnemyBase::SetMode(int mode)
     case ENEMYMODE_Dead_wall: result = Change_Dead_wallMode(); break;
     case ENEMYMODE_End: result = Change_EndMode(); break;
     case ENEMYMODE_None: result = 1; break;
-    default: result = Change_WaitMode(); break; // 0 and any number outside the modes
+    default: result = Change_WaitMode(); break;
     }
     if (result) {
         m_ModeAccepted = -1;

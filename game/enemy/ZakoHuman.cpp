@@ -424,8 +424,13 @@ void CZakoHuman::MoveWaistCalc()
     const int row = GetNodeName(m_LastHitPart);
     if (row < 0 || row > 4)
         return;
+    // The waist node's own translation in the model's pose, not its offset from the
+    // root bone: the root's height is part of where the waist stands.
+    KfMatrixNNGL waist;
+    KfUnitMatrix(&waist);
+    CMotionUnion::GetNodeMatrix(waist, kWaistNode);
     KfVectorNNGL w, base;
-    CMotionUnion::GetNodePos(w, kWaistNode);
+    w.Set(waist.m[12], waist.m[13], waist.m[14]);
     GetBasePos(base);
     KfVectorNNGL d = w + base - m_ShooterPos;
     d.w = 0.0f;

@@ -420,15 +420,15 @@ void CMissileAxe::DeadMove()
 
 namespace {
 
-// Carried axes and discs take shots without breaking; a shot that counted plays
-// the hit or the broken sound and makes blood where it struck.
+// Carried axes and discs take shots without breaking; every shot plays the hit or
+// the broken sound and makes blood where it struck, also one that comes after the
+// break in the same scan.
 void HitWhileCarryable(CMissile& m, HitMsgParam* msg, int packageBroken, int cueBroken)
 {
-    const bool wasDead = m.IsDead();
     if (m.m_bHeld && msg->m_MsgKind == HITMSG_SHOT)
         m.m_HitPoint += 1.0f;
     m.CMissile::ColliHitMsg(msg);
-    if (wasDead || !IsShot(msg))
+    if (!IsShot(msg))
         return;
     CMissileNeighbours* n = MissileNeighbours();
     if (m.m_HitPoint > 0.0f)

@@ -51,7 +51,8 @@ TEST_F(EnemyTest, SetModeRollsBackARefusedChange)
         {"refused same mode keeps both", 3, 1, 3, 0, 0, 3, 1, {"mode 3"}},
         {"accepted same mode keeps both", 3, 1, 3, 1, 1, 3, 1, {"mode 3"}},
         {"mode 18 calls nothing", 2, 0, 18, -1, 1, 18, 2, {}},
-        {"outside the modes runs the wait change", 2, 0, 25, 1, 1, 25, 2, {"mode 0"}},
+        {"outside the modes is the wait mode", 2, 0, 25, 1, 1, 0, 2, {"mode 0"}},
+        {"outside the modes while waiting changes nothing", 0, 3, 19, 1, 1, 0, 3, {"mode 0"}},
         {"negative runs the wait change, refused", 2, 0, -1, 0, 0, 2, 0, {"mode 0"}},
     };
     for (const Row& r : rows) {

@@ -476,10 +476,13 @@ TEST_F(ZakoHumanStateTest, WaistTwistRisesAndFades)
     z->ColliHitMsg(&shot);
     ASSERT_EQ(1, z->m_bTwist);
 
-    KfVectorNNGL w, base;
-    z->CMotionUnion::GetNodePos(w, 19);
+    // The waist: model node 19's translation in the pose just built, over the feet.
+    ASSERT_GT(z->m_pMatShot->nodeCount, 19);
+    const float* w = z->m_pMatShot->nodes[19].m;
+    ASSERT_GT(z->m_pMatShot->nodes[1].m[13], 0.5f) << "the root bone stands above the feet";
+    KfVectorNNGL base;
     z->GetBasePos(base);
-    double D[3] = {w.x + base.x - (-3.0), w.y + base.y - 1.0, w.z + base.z};
+    double D[3] = {w[12] + base.x - (-3.0), w[13] + base.y - 1.0, w[14] + base.z};
     const double len = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
     for (double& c : D)
         c /= len;

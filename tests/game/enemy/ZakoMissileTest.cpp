@@ -334,6 +334,12 @@ TEST_F(ZakoMissileTest, CarriedAxeAndDiscTakeShotsWithoutBreaking)
         EXPECT_EQ((std::vector<std::string>{"msg 1 9 0 0", "msg 1 0 20 0", c.brokenSe, "blood 13 at 1 2 3 scale 1"}),
                   side.Take())
             << c.what;
+        // A second shot of the scan that broke it still sounds and bleeds, without
+        // a message; a blast report does neither.
+        Hit(c.m, Shot(0));
+        EXPECT_EQ((std::vector<std::string>{c.brokenSe, "blood 13 at 1 2 3 scale 1"}), side.Take()) << c.what;
+        Hit(c.m, Shot(0, -1));
+        EXPECT_TRUE(side.Take().empty()) << c.what;
     }
 }
 
