@@ -67,7 +67,7 @@ public:
         for (int c = 0; c < 4; ++c) {
             chains_.emplace_back(Entries(p.id == 204 ? p.goals[c] : std::vector<CkScalarGoalEntry>{},
                                          p.id == 205 ? p.randomGoals[c] : std::vector<CkScalarRandomGoalEntry>{}),
-                                 1.0, false, p.id == 205);
+                                 1.0, false, p.id == 205, p.id == 205 && (p.randomMode == 2 || p.randomMode == 3));
         }
     }
     void Construct(double branch)
