@@ -2,8 +2,7 @@
 // coordinate object). It keeps a short history of where that point has been, runs a
 // key spline or straight lines through it, widens the curve into a camera-facing
 // strip (tapering from head to end when each point faces on its own), colours and
-// fades it, and queues the strip on
-// the leaf's primitive drawable in world space.
+// fades it, and queues the strip on the leaf's primitive drawable in world space.
 #pragma once
 
 #include <cstddef>
