@@ -1346,12 +1346,17 @@ void PlainBolt64(benchmark::State& state)
                                        tangents[k] * (s3 - 2 * s2 + s) + tangents[k + 1] * (s3 - s2);
         }
         glm::vec4 current[3];
-        for (int r = 0; r < 3; ++r) current[r] = base[r] + glm::vec4(0.3f * spread(), 0.3f * spread(), 0.3f * spread(), 0);
+        // One draw a statement: the arguments of one call draw in no set order.
+        for (int r = 0; r < 3; ++r) {
+            const float x = spread(), y = spread(), z = spread();
+            current[r] = base[r] + glm::vec4(0.3f * x, 0.3f * y, 0.3f * z, 0);
+        }
         glm::vec4 running = current[0];
         for (int j = 0; j < kBoltPoints; ++j) {
             Point& p = points[size_t(j)];
             p.width = spread() * 0.1f + 0.5f;
-            p.jitter = glm::vec3(spread() * 0.3f, spread() * 0.3f, spread() * 0.3f);
+            const float x = spread(), y = spread(), z = spread();
+            p.jitter = glm::vec3(x * 0.3f, y * 0.3f, z * 0.3f);
             p.color = running;
             if (j < 8) running = glm::clamp(running + (current[1] - current[0]) / 8.0f, 0.0f, 1.0f);
             if (j >= kBoltPoints - 9) running = glm::clamp(running + (current[2] - current[1]) / 8.0f, 0.0f, 1.0f);

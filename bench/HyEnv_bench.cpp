@@ -24,7 +24,10 @@ std::vector<HyEnvEntry> Scrambled(int count)
     std::mt19937 random(11);
     std::vector<HyEnvEntry> e(static_cast<size_t>(count));
     for (HyEnvEntry& x : e) {
-        x.keyHigh = 7u << 28 | (random() % 256) << 12 | 2u << 8 | (random() & 0xFF);
+        // One draw a statement: the operands of one expression draw in no set order.
+        const uint32_t middle = random() % 256;
+        const uint32_t low = random() & 0xFF;
+        x.keyHigh = 7u << 28 | middle << 12 | 2u << 8 | low;
         x.keyLow = uint32_t(random());
         x.work = nullptr;
         x.matrix = nullptr;

@@ -9,6 +9,11 @@
 namespace {
 
 constexpr float kAnglePerDegree = 182.04445f;
+// Passes through a goal list within one update that a chain drawing its entries
+// again may take before the rest fold, and passes in a row that take none of the step
+// before it ends.
+constexpr int kAcmGoalPassLimit = 1 << 16;
+constexpr int kAcmGoalIdlePassLimit = 64;
 
 } // namespace
 
@@ -227,8 +232,13 @@ void _acmGoalAnimator::ExecCallingNow(SpMatrix*, float dt)
     }
     const int first = m_goalIndex;
     const int count = int(m_goalList->num);
+    // The rand modes draw every entry afresh each time it is loaded; the other chains
+    // load the same durations on every pass through the list.
+    const bool drawsEachPass = m_randomMode == ACM_RANDOM_RAND || m_randomMode == ACM_RANDOM_RAND_EACH;
     bool hasDuration = false;
     float cycle = 0.0f;
+    float passStart = m_goalStep;
+    int passes = 0, idlePasses = 0;
     while (m_goalStep >= m_goalRemaining) {
         if (EntryWord(m_goalLayout.continueAt) == 0) {
             _GoalHold(dt);
@@ -237,17 +247,37 @@ void _acmGoalAnimator::ExecCallingNow(SpMatrix*, float dt)
         m_goalStep -= m_goalRemaining;
         Load(m_goalIndex + 1 < count ? m_goalIndex + 1 : 0, true, &hasDuration);
         cycle += m_goalRemaining;
-        if (m_goalIndex == first) {
-            // Back where this update began. Without a duration on the way the chain can
-            // never move on; with one, every further cycle is the same, so whole cycles
-            // are skipped at once (a huge step would otherwise never run down).
-            if (m_addGoal || !hasDuration || !(cycle > 0.0f)) {
+        if (m_goalIndex != first) {
+            continue;
+        }
+        // Back where this update began. Without a duration on the way the chain can
+        // never move on.
+        if (m_addGoal || !hasDuration) {
+            SetFlag(ACM_DISABLED);
+            return;
+        }
+        // A chain that draws again goes round with its new draws. Bounds keep a bad
+        // block from holding the frame: passes whose draws take none of the step
+        // (lengths drawn at 0 every time, or too short to count against the step) end
+        // the chain, and a step that would take very many passes folds the rest of
+        // them as if each drew like the last.
+        if (drawsEachPass && ++passes < kAcmGoalPassLimit) {
+            idlePasses = m_goalStep < passStart ? 0 : idlePasses + 1;
+            if (idlePasses >= kAcmGoalIdlePassLimit) {
+                SetFlag(ACM_DISABLED);
+                return;
+            }
+        } else {
+            // Every further cycle is the same: whole cycles are skipped at once (a huge
+            // step would otherwise never run down).
+            if (!(cycle > 0.0f)) {
                 SetFlag(ACM_DISABLED);
                 return;
             }
             m_goalStep = std::fmod(m_goalStep, cycle);
-            cycle = 0.0f;
         }
+        cycle = 0.0f;
+        passStart = m_goalStep;
     }
     m_goalRemaining -= m_goalStep;
     m_goalStep = m_addGoal ? 1.0f : dt;

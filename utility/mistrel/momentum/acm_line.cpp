@@ -8,6 +8,21 @@
 #include "nn/SpkEnv.h"
 #include "utility/mistrel/momentum/acm_particle_list.h"
 
+namespace {
+
+// One percent draw from each of the x, y and z ranges, in that order: each draw is
+// a statement of its own, since the arguments of one call would be drawn in
+// whatever order the compiler picks.
+SpVector RangesInTurn(const float range[3][2])
+{
+    const float x = SpkRandomRange(range[0][0], range[0][1]);
+    const float y = SpkRandomRange(range[1][0], range[1][1]);
+    const float z = SpkRandomRange(range[2][0], range[2][1]);
+    return AcmVec(x, y, z);
+}
+
+} // namespace
+
 void AcmCameraViewIn(SpVector* out, const SpMatrix* inverse)
 {
     *out = AcmVec(0.0f, 0.0f, 0.0f);
@@ -158,13 +173,9 @@ int _acmLineEx::_create()
     if (p.velocityMode == 1) {
         AcmRadialVelocity(&velocity, start, origin, SpkRandomRange(p.speed[0], p.speed[1]));
     } else {
-        velocity = AcmVec(SpkRandomRange(p.velocity[0][0], p.velocity[0][1]),
-                          SpkRandomRange(p.velocity[1][0], p.velocity[1][1]),
-                          SpkRandomRange(p.velocity[2][0], p.velocity[2][1]));
+        velocity = RangesInTurn(p.velocity);
     }
-    const SpVector accel = AcmVec(SpkRandomRange(p.accel[0][0], p.accel[0][1]),
-                                  SpkRandomRange(p.accel[1][0], p.accel[1][1]),
-                                  SpkRandomRange(p.accel[2][0], p.accel[2][1]));
+    const SpVector accel = RangesInTurn(p.accel);
     auto* points = static_cast<SpVector*>(_spkAlloc(unsigned(p.points) * sizeof(SpVector)));
     auto* line = points ? static_cast<_line*>(_spkAlloc(sizeof(_line))) : nullptr;
     if (!line) {

@@ -367,10 +367,8 @@ void _acmMaterialColorTable::LookUp(float k)
         m_color = stop(n - 1)->color;
         return;
     }
-    // At a key that several stops share, the last of them holds.
-    while (i + 1 < n && stop(i)->key == k && stop(i + 1)->key == k) {
-        ++i;
-    }
+    // The walk stops at the first stop not below the key: at a key that several
+    // stops share the first of them holds, and the others only lead on above it.
     const float span = i > 0 ? stop(i)->key - stop(i - 1)->key : 0.0f;
     if (i == 0 || span == 0.0f) {
         m_color = stop(i)->color;

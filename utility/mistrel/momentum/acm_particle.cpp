@@ -152,13 +152,13 @@ bool _acmParticleBase::_CreateSplineObject(const Common& c)
     return true;
 }
 
-bool _acmParticleBase::StartCurves(const Common& c)
+bool _acmParticleBase::StartCurves(const Common& c, bool colorKeysNeeded)
 {
     if (c.sizeMode != 0 && !_CreateSplineObject(c)) {
         return false;
     }
     const uint32_t n = KeyNum(c.colorKeys);
-    if (n == 0) {
+    if (n == 0 && colorKeysNeeded) {
         Fail();
         return false;
     }

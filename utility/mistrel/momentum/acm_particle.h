@@ -213,7 +213,9 @@ protected:
     // resource list), the texture by leaf type, the size curve and the colour curve.
     bool StartSheet(const Common& c, int direction);
     bool StartTexture(int32_t index);
-    bool StartCurves(const Common& c);
+    // Without `colorKeysNeeded` (a module that never reads them) an empty colour key
+    // list is no failure.
+    bool StartCurves(const Common& c, bool colorKeysNeeded = true);
     // The size curve: two slopes for two keys, a key spline for more (the sparkling
     // tail's _CreateScaleSplineObject).
     bool _CreateSplineObject(const Common& c);

@@ -60,8 +60,10 @@ void _acmSparklingTail::ExecCalling1st(SpMatrix*, float)
     // Path modes the data does not name run straight, as mode 0.
     m_pathNum = p.pathMode == 1 ? 3 : p.pathMode == 2 ? kMaxPath : 2;
     _CreatePointSplineObject();
-    // The scale curve (_CreateScaleSplineObject) and the colour curve.
-    if (!StartCurves(m_common)) {
+    // The scale curve (_CreateScaleSplineObject) and the colour curve. The material
+    // colour mode reads no key, so it runs without any; the key modes would read a
+    // first key that is not there.
+    if (!StartCurves(m_common, p.colorMode != 1)) {
         _Release();
         return;
     }
@@ -111,6 +113,9 @@ void _acmSparklingTail::ExecCallingNow(SpMatrix* matrix, float dt)
             newest.z += matrix->m[14];
         }
     }
+    // Only a real step adds a position: a zero step wrote over the newest without
+    // moving the others back, so counting it would let the line and the curves reach
+    // back to a place the leaf never was (the still unwritten slot the first time).
     if ((real || m_recorded == 0) && m_recorded < m_pathNum) {
         ++m_recorded;
     }

@@ -400,9 +400,14 @@ void _acmBillboardTail::BuildStrip()
             SpVector w = Vec(pt.x - camera.x, pt.y - camera.y, pt.z - camera.z);
             SpkVectorOuterProduct(&side, &e, &w);
             SpkVectorUnit(&side);
+            // Taken with this point's half width: a strip that keeps the head's side
+            // keeps the head's width too.
+            side.x *= half;
+            side.y *= half;
+            side.z *= half;
         }
-        SpVector a = Vec(pt.x - side.x * half, pt.y - side.y * half, pt.z - side.z * half);
-        SpVector b = Vec(pt.x + side.x * half, pt.y + side.y * half, pt.z + side.z * half);
+        SpVector a = Vec(pt.x - side.x, pt.y - side.y, pt.z - side.z);
+        SpVector b = Vec(pt.x + side.x, pt.y + side.y, pt.z + side.z);
         // Untwisted: the first vertex stays on the side of the previous pair's first.
         if (p.facing == 1 && t > 0) {
             const _spkPrimitivePolygon& previous = m_vertices[2 * (i - 1)];

@@ -1,8 +1,8 @@
 // The billboard tail: a ribbon trailing behind its leaf (or a node of the branch's
 // coordinate object). It keeps a short history of where that point has been, runs a
 // key spline or straight lines through it, widens the curve into a camera-facing
-// strip that tapers from head to end, colours and fades it, and queues the strip on
-// the leaf's primitive drawable in world space.
+// strip (tapering from head to end when each point faces on its own), colours and
+// fades it, and queues the strip on the leaf's primitive drawable in world space.
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,8 @@ struct _acmBillboardTailParam {
     int32_t node;          // below 0: the leaf's own position
     float headWidth;
     float endWidth;
-    uint32_t facing;       // 1: side direction at every point, pairs kept untwisted
+    uint32_t facing;       // 1: side and width at every point, pairs kept untwisted;
+                           // else the head's side and width for every point
     uint32_t curve;        // 0 key spline through the history, else straight lines
     float offset[3];       // from the node, in node space
     float color[3];

@@ -118,8 +118,10 @@ protected:
     bool started_ = false, applying_ = false, disabled_ = false;
 };
 
-// One goal chain of a number, as the Part's goal engine runs it: segments from the
-// previous goal, holds, zero-length goals, a full cycle within one update.
+// One goal chain of a number, as the goal engine runs it: segments from the
+// previous goal, holds, zero-length goals, a full cycle within one update (whole
+// cycles skipped at once, unless `drawsEachPass`: a chain in the rand modes draws its
+// entries again on every pass).
 class AcmChainModel {
 public:
     struct Entry {
@@ -129,8 +131,9 @@ public:
         float power[2];
         int curve, cont, jump;
     };
-    AcmChainModel(std::vector<Entry> entries, double start, bool add, bool random)
-        : e_(std::move(entries)), add_(add), random_(random), target_(start), value_(start)
+    AcmChainModel(std::vector<Entry> entries, double start, bool add, bool random, bool drawsEachPass = false)
+        : e_(std::move(entries)), add_(add), random_(random), drawsEachPass_(drawsEachPass), target_(start),
+          value_(start)
     {
     }
     // `draw(min, max, offset)` draws with the owner's seed plus offset.
@@ -172,13 +175,16 @@ public:
             index_ = index_ + 1 < int(e_.size()) ? index_ + 1 : 0;
             hasDuration |= Load(index_, true, draw);
             cycle += remaining_;
-            if (index_ == first) {
+            if (index_ == first && !drawsEachPass_) {
                 if (add_ || !hasDuration || !(cycle > 0)) {
                     stopped_ = true;
                     return;
                 }
                 step_ = std::fmod(step_, cycle);
                 cycle = 0;
+            } else if (index_ == first && (add_ || !hasDuration)) {
+                stopped_ = true;
+                return;
             }
         }
         remaining_ -= step_;
@@ -242,7 +248,7 @@ private:
     }
 
     std::vector<Entry> e_;
-    bool add_, random_;
+    bool add_, random_, drawsEachPass_;
     double start_ = 0, target_, value_, speed_ = 0;
     double duration_ = 0, remaining_ = 0, step_ = 0, power_ = 1;
     int index_ = 0;

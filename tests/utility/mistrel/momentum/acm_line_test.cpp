@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/utility/mistrel/momentum/AcmLineFixture.h"
@@ -153,6 +154,50 @@ TEST_F(LineTest, PointsTrailTheHeadAndRibbonsFaceTheCamera)
                 AcmExpectNear(want[i] - side, AcmD(strips[0]->vertices[2 * i + 1]), 1e-3);
             }
         }
+    }
+}
+
+// A new line draws its velocity's ranges x, y, z and then its acceleration's, from
+// the one stream after the start position's draws: with ranges of different sizes
+// the order shows in where the head goes.
+TEST_F(LineTest, VelocityAndAccelerationDrawXThenYThenZ)
+{
+    CkLineEmitter l;
+    l.shape = 2; // a box of size 0: three draws, the start at the origin
+    l.interval = 1000.0f;
+    l.life = 1000.0f;
+    l.width = 0.0f; // both vertices of a point on the point
+    const float span[3] = {100.0f, 10.0f, 1.0f};
+    for (int a = 0; a < 3; ++a) {
+        l.velocity[a][0] = -span[a];
+        l.velocity[a][1] = span[a];
+        l.accel[a][0] = 0.0f;
+        l.accel[a][1] = span[a] * 0.5f;
+    }
+    ASSERT_NE(nullptr, MakeLine(l));
+    constexpr unsigned kSeed = 2024;
+    // The draws as the stream gives them: three for the box, then the six ranges.
+    const auto draws = [&](const int order[3]) {
+        std::srand(kSeed);
+        for (int a = 0; a < 3; ++a) SpkRandom(0.0f);
+        double v[3], acc[3];
+        for (int a = 0; a < 3; ++a) v[order[a]] = SpkRandomRange(l.velocity[order[a]][0], l.velocity[order[a]][1]);
+        for (int a = 0; a < 3; ++a) acc[order[a]] = SpkRandomRange(l.accel[order[a]][0], l.accel[order[a]][1]);
+        return std::vector<AcmD3>{{v[0], v[1], v[2]}, {acc[0], acc[1], acc[2]}};
+    };
+    const int xyz[3] = {0, 1, 2}, zyx[3] = {2, 1, 0};
+    const auto want = draws(xyz);
+    const auto other = draws(zyx);
+    ASSERT_GT(std::fabs(want[0].x - other[0].x) + std::fabs(want[1].x - other[1].x), 1.0) << "the seed shows no order";
+
+    std::srand(kSeed);
+    // Age 1: the head moves by a + v; age 2 by 2a + v more.
+    const AcmD3 heads[2] = {want[1] + want[0], want[1] * 3 + want[0] * 2};
+    for (const AcmD3& head : heads) {
+        const auto strips = Strips(Frame(1.0f));
+        ASSERT_EQ(1u, strips.size());
+        AcmExpectNear(head, AcmD(strips[0]->vertices[0]), 1e-3);
+        AcmExpectNear(head, AcmD(strips[0]->vertices[1]), 1e-3);
     }
 }
 

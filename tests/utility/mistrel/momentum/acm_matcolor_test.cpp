@@ -67,7 +67,7 @@ public:
         for (int c = 0; c < 4; ++c) {
             chains_.emplace_back(Entries(p.id == 204 ? p.goals[c] : std::vector<CkScalarGoalEntry>{},
                                          p.id == 205 ? p.randomGoals[c] : std::vector<CkScalarRandomGoalEntry>{}),
-                                 1.0, false, p.id == 205);
+                                 1.0, false, p.id == 205, p.id == 205 && (p.randomMode == 2 || p.randomMode == 3));
         }
     }
     void Construct(double branch)
@@ -437,7 +437,8 @@ TEST_F(AcmColorTest, CameraTables)
 {
     SpkCamera* camera = _gpCurrentEnv->m_camera;
     ASSERT_NE(nullptr, camera);
-    const CkMaterialColor::Stop black{10, {0, 0, 0, 1}}, white{20, {1, 1, 1, 1}}, red{20, {1, 0, 0, 1}};
+    const CkMaterialColor::Stop black{10, {0, 0, 0, 1}}, white{20, {1, 1, 1, 1}}, red{20, {1, 0, 0, 1}},
+        blue{30, {0, 0, 1, 1}};
     struct Case {
         const char* name;
         uint32_t id;
@@ -450,9 +451,12 @@ TEST_F(AcmColorTest, CameraTables)
         {"distance 15 between", 206, {black, white}, V(0, 0, 0), V(0, 0, 1), V(0, 15, 0), {0.5, 0.5, 0.5, 1}},
         {"distance 5 below", 206, {black, white}, V(0, 0, 0), V(0, 0, 1), V(3, 4, 0), {0, 0, 0, 1}},
         {"distance 30 above", 206, {black, white}, V(0, 0, 0), V(0, 0, 1), V(0, 0, 30), {1, 1, 1, 1}},
-        // Two stops at one key: the later one's colour there, the earlier's just below.
-        {"equal keys, at the key", 206, {black, white, red}, V(0, 0, 0), V(0, 0, 1), V(20, 0, 0), {1, 0, 0, 1}},
+        // Two stops at one key: the first of them holds at the key and below it, the
+        // last above it.
+        {"equal keys, at the key", 206, {black, white, red}, V(0, 0, 0), V(0, 0, 1), V(20, 0, 0), {1, 1, 1, 1}},
         {"equal keys, below", 206, {black, white, red}, V(0, 0, 0), V(0, 0, 1), V(15, 0, 0), {0.5, 0.5, 0.5, 1}},
+        {"equal keys, above", 206, {black, white, red, blue}, V(0, 0, 0), V(0, 0, 1), V(25, 0, 0),
+         {0.5, 0, 0.5, 1}},
         // The reference is +Z (0 degrees: the first stop), 90 and 180 degrees away.
         {"looking along", 207, {{0, {1, 0, 0, 1}}, {180, {0, 0, 1, 1}}}, V(0, 0, 0), V(0, 0, 5), V(0, 0, 0),
          {1, 0, 0, 1}},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,43 @@ TEST_F(AcmScaleTest, UniformDrawsScaleAllAxesAlike)
         EXPECT_NEAR(2 + 2.0 * effrndtable[1] / 256, s.x, 1e-4);
         EXPECT_NEAR(uniform ? s.x : 9, s.y, 1e-4) << uniform;
     }
+}
+
+// In the rand modes a chain that goes round within one update draws every entry it
+// loads afresh: a first call at branch time 10.5 over two entries of length 1 loads
+// ten more entries, each drawing its duration, target and power from the stream, and
+// ends half way from the ninth drawn target to the tenth. A chain whose draws never
+// give a length stops instead of going round for ever.
+TEST_F(AcmScaleTest, RandGoalChainsDrawOnEveryPass)
+{
+    CkRandomGoalEntry e;
+    e.goal[0][0] = 0;
+    e.goal[0][1] = 100;
+    e.duration[0] = e.duration[1] = 1;
+    constexpr unsigned kSeed = 77;
+    for (int mode : {2, 3}) {
+        SCOPED_TRACE(mode);
+        std::srand(kSeed);
+        Load({AcmRecord(49, CkRandomGoalBlock({e, e}, mode, 1, 1))});
+        branch_.timer = 10.5f;
+        const SpVector s = ScaleOf(Frame(parent_, 1.0f), parent_);
+        std::srand(kSeed);
+        double targets[11];
+        for (double& t : targets) {
+            SpkRandom(0.0f); // the duration
+            t = SpkRandom(100.0f);
+            SpkRandom(0.0f); // the power
+        }
+        ASSERT_GT(std::fabs(targets[9] + targets[10] - targets[1] - targets[2]), 1e-3) << "the seed shows no pass";
+        EXPECT_NEAR((targets[9] + targets[10]) / 2, s.x, 1e-3);
+        EXPECT_NEAR(s.x, s.z, 1e-4);
+    }
+    e.duration[0] = -5.0f; // every draw below 0: no length, though the bound has one
+    e.duration[1] = 0.001f;
+    Load({AcmRecord(49, CkRandomGoalBlock({e, e}, 2, 1, 1))});
+    branch_.timer = 10.5f;
+    const SpMatrix m = Frame(parent_, 1.0f);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(parent_.m[i], m.m[i]);
 }
 
 // Sin swings between its ends whichever comes first; Normal is a factor per step.

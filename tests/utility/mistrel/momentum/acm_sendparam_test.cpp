@@ -51,7 +51,8 @@ public:
                                             ? p.randomMode
                                             : -1,
                          kAcmEmitStart, kAcmEmitIndex),
-          p_(p), chain_(Entries(p), 0, p.id == 709, p.id == 711)
+          p_(p),
+          chain_(Entries(p), 0, p.id == 709, p.id == 711, p.id == 711 && (p.randomMode == 2 || p.randomMode == 3))
     {
         if (p.id == 710) {
             std::vector<IzInterpolationKBSpline::Key> keys(p.keys.size());

@@ -200,18 +200,20 @@ TEST_F(AcmSparkleTailTest, RemovalRules)
 }
 
 // Keys (0, white) and (10, black): the particle greys over 10 time units and then
-// holds black; looping starts again from white. Mode 1 takes the material colour.
+// holds black; looping starts again from white. Mode 1 takes the material colour and
+// reads no key, so it needs none.
 TEST_F(AcmSparkleTailTest, ColourWalksItsKeys)
 {
     spangle_->m_materialColor = {0.25f, 0.5f, 0.75f, 1.0f};
-    for (int variant = 0; variant < 3; ++variant) {
+    for (int variant = 0; variant < 4; ++variant) {
         SCOPED_TRACE(variant);
         CkSparklingTail s = Still(1);
         s.limitMode = 1;
         s.limitValue = 1.0f;
         s.colorKeys = {CkColorKey{0, 1, 1, 1, 1}, CkColorKey{10, 0, 0, 0, 1}};
+        if (variant == 3) s.colorKeys.clear();
         s.colorLoop = variant == 1;
-        s.colorMode = variant == 2 ? 1 : 0;
+        s.colorMode = variant >= 2 ? 1 : 0;
         _acmSparklingTail* m = MakeSparkle(s);
         ASSERT_NE(nullptr, m);
         for (int f = 1; f <= 14; ++f) {
@@ -221,7 +223,7 @@ TEST_F(AcmSparkleTailTest, ColourWalksItsKeys)
             double t = f;
             if (variant == 1) t = std::fmod(t, 10.0);
             const double g = t >= 10 ? 0.0 : 1.0 - t / 10.0;
-            AcmExpectColour(variant == 2 ? AcmPack(0.25, 0.5, 0.75, 1) : AcmPack(g, g, g, 1), records[0].color);
+            AcmExpectColour(variant >= 2 ? AcmPack(0.25, 0.5, 0.75, 1) : AcmPack(g, g, g, 1), records[0].color);
         }
     }
 }
@@ -382,6 +384,7 @@ TEST_F(AcmSparkleTailTest, UnusableDataDisablesTheTail)
         {"no pool", 0, 0, 0, 0, 0, 1.0f},
         {"end cell outside the sheet", 0, 0, 16, 0, 4, 1.0f},
         {"negative colour time", 0, 0, 16, 0, 0, -1.0f},
+        {"key colours without keys", 0, 0, 16, 0, 0, NAN},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -394,6 +397,7 @@ TEST_F(AcmSparkleTailTest, UnusableDataDisablesTheTail)
         s.startPattern = c.start;
         s.endPattern = c.end;
         s.colorKeys = {CkColorKey{0, 1, 1, 1, 1}, CkColorKey{c.keyTime, 0, 0, 0, 1}};
+        if (std::isnan(c.keyTime)) s.colorKeys.clear();
         _acmSparklingTail* m = MakeSparkle(s);
         ASSERT_NE(nullptr, m);
         for (int f = 0; f < 3; ++f) EXPECT_TRUE(Frame().empty());

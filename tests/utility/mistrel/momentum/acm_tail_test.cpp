@@ -17,9 +17,10 @@ namespace {
 using TailPair = std::pair<AcmD3, AcmD3>;
 
 // The strip through `points` as the tail lays it: half widths falling by `step`
-// before each point, the side across the segment and the view of the camera (the
-// head's side for every point unless `facing`), a repeated pair after every S-th
-// point, and with `facing` each pair's first vertex on the previous first's side.
+// before each point, the side across the segment and the view of the camera, a
+// repeated pair after every S-th point, and with `facing` each pair's first vertex
+// on the previous first's side. Without `facing` the head's side, taken with the
+// head's half width, serves every point: the strip keeps the head's width.
 std::vector<TailPair> TailStripRef(const std::vector<AcmD3>& pts, const AcmD3& camera, double halfHead, double step,
                                    size_t perRepeat, size_t pairs, bool facing)
 {
@@ -31,9 +32,9 @@ std::vector<TailPair> TailStripRef(const std::vector<AcmD3>& pts, const AcmD3& c
         half -= step;
         if (t == 0 || facing) {
             const AcmD3 e = t + 1 < n ? pts[t] - pts[t + 1] : pts[t - 1] - pts[t];
-            side = e.Cross(pts[t] - camera).Unit();
+            side = e.Cross(pts[t] - camera).Unit() * half;
         }
-        TailPair p{pts[t] - side * half, pts[t] + side * half};
+        TailPair p{pts[t] - side, pts[t] + side};
         if (facing && t > 0 && !(AcmDistance2(out[i - 1].first, p.first) < AcmDistance2(out[i - 1].first, p.second))) {
             std::swap(p.first, p.second);
         }
@@ -206,15 +207,19 @@ TEST_F(AcmBillboardTailTest, HistoryFillsSlidesAndAZeroStepOverwrites)
     }
 }
 
-// Straight lines through the history, widened across the camera's view by half
-// widths 4, 3, 2, 1, 0 (head 10, end 2, four intervals); with the curve, the points
-// are the landed spline's over the same keys, each moved toward the camera.
-TEST_F(AcmBillboardTailTest, StraightAndSplinePointsWidenIntoATaperingStrip)
+// Straight lines through the history, widened across the camera's view; with the
+// curve, the points are the landed spline's over the same keys, each moved toward
+// the camera. Facing each point, the half widths fall 4, 3, 2, 1, 0 (head 10, end 2,
+// four intervals); otherwise the head's side and half width 4 serve every point.
+TEST_F(AcmBillboardTailTest, StraightAndSplinePointsWidenIntoAStrip)
 {
     Camera(V3(2, 3, 10), V3(0, 0, 0));
-    for (uint32_t curve : {1u, 0u}) {
-        SCOPED_TRACE(curve);
+    const uint32_t runs[][2] = {{1, 1}, {1, 0}, {0, 1}, {0, 0}}; // facing, curve
+    for (const auto& run : runs) {
+        const uint32_t facing = run[0], curve = run[1];
+        SCOPED_TRACE(testing::Message() << "facing " << facing << ", curve " << curve);
         CkBillboardTail t;
+        t.facing = facing;
         t.curve = curve;
         t.history = 5;
         t.intervals = 4;
@@ -252,11 +257,12 @@ TEST_F(AcmBillboardTailTest, StraightAndSplinePointsWidenIntoATaperingStrip)
                     points.push_back(p + (CameraAt() - p).Unit() * 0.5);
                 }
             }
-            const auto want = TailStripRef(points, CameraAt(), 5.0, 1.0, 5, 5, false);
+            const auto want = TailStripRef(points, CameraAt(), 5.0, 1.0, 5, 5, facing == 1);
             const auto got = Pairs(entries);
             ExpectPairs(want, got, 2e-4);
             for (size_t j = 0; j < got.size(); ++j) {
-                EXPECT_NEAR(4.0 - double(j), std::sqrt(AcmDistance2(got[j].first, got[j].second)) / 2, 1e-4);
+                const double half = facing == 1 ? 4.0 - double(j) : 4.0;
+                EXPECT_NEAR(half, std::sqrt(AcmDistance2(got[j].first, got[j].second)) / 2, 1e-4);
             }
         }
     }
