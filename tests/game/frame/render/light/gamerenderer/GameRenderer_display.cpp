@@ -1,0 +1,59 @@
+// The feedback blur drawn as the game draws it: every display test program starts with
+// renderer settings of its own (tests/fixtures/DisplayEnvironment.cpp, scripts/test);
+// here they are taken away before the first GL context and the programs' own choice
+// (PlGlxChooseRenderer) is made instead, as the game makes it on a machine where nobody
+// set anything.
+#include "tests/game/frame/render/light/SceneDisplayKit.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "game/frame/render/BlurMgr.h"
+#include "platform/PlGlx.h"
+
+namespace {
+
+using namespace scene_display;
+
+class GameRendererDisplay : public SceneDisplay {
+protected:
+    void SetUp() override
+    {
+        unsetenv("LP_PERF");
+        unsetenv("GALLIUM_OVERRIDE_CPU_CAPS");
+#if !defined(__SANITIZE_ADDRESS__)
+        // The sanitizer build keeps drawing on the calling thread: AddressSanitizer cannot
+        // place the drawing threads' stacks under emulation.
+        unsetenv("LP_NUM_THREADS");
+#endif
+        PlGlxChooseRenderer();
+        SceneDisplay::SetUp();
+    }
+};
+
+// A red frame, then a blue one with the blur at 0.5: every pixel of the window is half
+// of each, and opaque.
+TEST_F(GameRendererDisplay, BlurMixesEveryPixelWithThePreviousFrame)
+{
+    new_BlurMgr(root);
+    ASSERT_NE(pBlurMgr, nullptr);
+    Square(5, 0, 0, kWidth, kHeight, 0xFFFF0000u);
+    Frame();
+    pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.5f;
+    Square(5, 0, 0, kWidth, kHeight, 0xFF0000FFu);
+    const std::vector<uint8_t> px = Frame();
+    int wrong = 0;
+    std::ostringstream first;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const uint8_t* p = At(px, x, y);
+            if (std::abs(p[0] - 128) <= 3 && p[1] == 0 && std::abs(p[2] - 127) <= 3 && p[3] == 255)
+                continue;
+            if (wrong++ < 4)
+                first << " (" << x << ", " << y << ") = " << int(p[0]) << " " << int(p[1]) << " " << int(p[2]) << " "
+                      << int(p[3]) << ";";
+        }
+    EXPECT_EQ(0, wrong) << "pixels not blended, the first:" << first.str();
+}
+
+} // namespace
