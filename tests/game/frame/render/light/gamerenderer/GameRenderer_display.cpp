@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "game/frame/render/BlurMgr.h"
 #include "platform/PlGlx.h"
 
 namespace {
@@ -22,8 +21,8 @@ protected:
         unsetenv("LP_PERF");
         unsetenv("GALLIUM_OVERRIDE_CPU_CAPS");
 #if !defined(__SANITIZE_ADDRESS__)
-        // The sanitizer build keeps drawing on the calling thread: AddressSanitizer cannot
-        // place the drawing threads' stacks under emulation.
+        // The sanitizer build keeps the display tests' count, no drawing threads:
+        // AddressSanitizer cannot place their stacks under emulation.
         unsetenv("LP_NUM_THREADS");
 #endif
         PlGlxChooseRenderer();
@@ -37,11 +36,7 @@ TEST_F(GameRendererDisplay, BlurMixesEveryPixelWithThePreviousFrame)
 {
     new_BlurMgr(root);
     ASSERT_NE(pBlurMgr, nullptr);
-    Square(5, 0, 0, kWidth, kHeight, 0xFFFF0000u);
-    Frame();
-    pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.5f;
-    Square(5, 0, 0, kWidth, kHeight, 0xFF0000FFu);
-    const std::vector<uint8_t> px = Frame();
+    const std::vector<uint8_t> px = BlueFrameOverRed(0.5f);
     int wrong = 0;
     std::ostringstream first;
     for (int y = 0; y < kHeight; ++y)
