@@ -24,7 +24,7 @@ GLXFBConfig ChooseConfig(Display* display, int depthBits)
 // Whether the processor is one qemu emulates (qemu-i386 on a kernel without 32-bit
 // execution): qemu names itself in the brand string, read with the instruction through
 // which llvmpipe learns the processor's features (AVX2 among them, which qemu offers).
-bool ProcessorIsQemus()
+bool ProcessorIsQemu()
 {
     if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004)
         return false;
@@ -38,7 +38,7 @@ bool ProcessorIsQemus()
 
 void PlGlxChooseRenderer()
 {
-    if (ProcessorIsQemus()) {
+    if (ProcessorIsQemu()) {
         setenv("LP_PERF", "no_linear", 0);
         setenv("GALLIUM_OVERRIDE_CPU_CAPS", "sse4.1", 0);
     }
