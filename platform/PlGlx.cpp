@@ -1,7 +1,9 @@
 #include "platform/PlGlx.h"
 
+#include <cpuid.h>
 #include <sched.h>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -19,10 +21,27 @@ GLXFBConfig ChooseConfig(Display* display, int depthBits)
     return config;
 }
 
+// Whether the processor is one qemu emulates (qemu-i386 on a kernel without 32-bit
+// execution): qemu names itself in the brand string, read with the instruction through
+// which llvmpipe learns the processor's features (AVX2 among them, which qemu offers).
+bool ProcessorIsQemu()
+{
+    if (__get_cpuid_max(0x80000000, nullptr) < 0x80000004)
+        return false;
+    unsigned brand[12] = {};
+    for (unsigned i = 0; i < 3; ++i)
+        __get_cpuid(0x80000002 + i, &brand[4 * i], &brand[4 * i + 1], &brand[4 * i + 2], &brand[4 * i + 3]);
+    return std::strncmp(reinterpret_cast<const char*>(brand), "QEMU ", 5) == 0;
+}
+
 } // namespace
 
 void PlGlxChooseRenderer()
 {
+    if (ProcessorIsQemu()) {
+        setenv("LP_PERF", "no_linear", 0);
+        setenv("GALLIUM_OVERRIDE_CPU_CAPS", "sse4.1", 0);
+    }
     if (getenv("LP_NUM_THREADS"))
         return;
     cpu_set_t cores;

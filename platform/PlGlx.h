@@ -5,10 +5,14 @@
 
 #include <GL/glx.h>
 
-// Settles the software renderer's setting that must be made before the first context:
+// Settles the software renderer's settings that must be made before the first context.
+// On a processor qemu emulates (qemu-i386), llvmpipe's linear path with its AVX2 code
+// draws wrongly and crashes: there it takes its general path (LP_PERF=no_linear) and
+// makes code for SSE4.1 at most (GALLIUM_OVERRIDE_CPU_CAPS=sse4.1), as the display
+// tests draw.
 // llvmpipe starts a drawing thread per core it may run on, and with one core it draws
-// on the calling thread, where under qemu-i386 its AVX2 code faults. There it gets one
-// drawing thread. A thread count the user set (LP_NUM_THREADS) is kept. Called by
+// on the calling thread, where its AVX2 code crashes under qemu-i386: there it gets one
+// drawing thread. Each setting the user made is kept. Called by
 // PlGlxCreateWindowContext; a program that makes its context otherwise calls it first.
 void PlGlxChooseRenderer();
 

@@ -17,6 +17,7 @@
 #include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/camera/CamMgr.h"
+#include "game/frame/render/BlurMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/shared/ConfigMgr.h"
 #include "graphics/HyCamera.h"
@@ -127,6 +128,16 @@ protected:
         HySystemEndFrame();
         HySystemBeginFrame();
         return px;
+    }
+    // A red frame, then a blue one with the feedback blur (made already) at `amount`:
+    // the blue frame's pixels.
+    std::vector<uint8_t> BlueFrameOverRed(float amount)
+    {
+        Square(5, 0, 0, kWidth, kHeight, 0xFFFF0000u);
+        Frame();
+        pBlurMgr->m_Amount = pBlurMgr->m_Target = amount;
+        Square(5, 0, 0, kWidth, kHeight, 0xFF0000FFu);
+        return Frame();
     }
     // Pixel (x, y) with y down from the top, as the screen coordinates run.
     static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y)

@@ -99,11 +99,7 @@ TEST_F(SceneEffectsDisplay, BlurMixesThePreviousFrameByItsAmount)
 {
     new_BlurMgr(root);
     ASSERT_NE(pBlurMgr, nullptr);
-    Square(5, 0, 0, kWidth, kHeight, 0xFFFF0000u);
-    Frame();
-    pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.5f;
-    Square(5, 0, 0, kWidth, kHeight, 0xFF0000FFu);
-    std::vector<uint8_t> px = Frame();
+    std::vector<uint8_t> px = BlueFrameOverRed(0.5f);
     EXPECT_NEAR(At(px, 160, 120)[0], 128, 3);
     EXPECT_NEAR(At(px, 160, 120)[2], 127, 3);
     EXPECT_NEAR(At(px, 5, 5)[0], 128, 3) << "over the whole scene";
