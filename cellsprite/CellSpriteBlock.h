@@ -97,7 +97,7 @@ public:
     // it and the declared size.
     int Attach(const void* block, size_t byteLength);
     int Detach();
-    // Kept for callers of the old unbounded form; it obeys the same bound as Read.
+    // The interface's unbounded read (nothing here calls it), bounded here like Read.
     int ReadEx(void* out, unsigned size, unsigned count);
 
 private:

@@ -1,17 +1,31 @@
 # Fails the configure step on a .cpp that no target builds: the folders' globs pick up
 # new files by themselves, but only in the places they look (a test folder needs a
-# CMakeLists.txt of its own or a parent's ROOMS; testmode/ globs its top and tools/),
-# and a file elsewhere would otherwise go unbuilt and untested without a word.
+# CMakeLists.txt of its own or a parent's ROOMS; testmode/ globs its top and names its
+# tools; tools/ names its programs' sources; bench/ takes NAME_bench.cpp), and a file
+# elsewhere would otherwise go unbuilt and untested without a word.
 
-# varn_check_built_sources(FOLDER...): every .cpp below each FOLDER (relative to the
-# project's top) is a source of some target of the project.
+# Where a folder's files are built from, said beside the files it leaves unbuilt.
+set(_varn_built_hint_tests "a test folder needs a CMakeLists.txt of its own calling varn_test, or a place in its parent's ROOMS")
+set(_varn_built_hint_testmode "testmode/CMakeLists.txt builds the .cpp files at its top and the programs it names")
+set(_varn_built_hint_tools "tools/CMakeLists.txt builds the content kit's rooms, the manifests and the programs it names")
+set(_varn_built_hint_bench "a bench is one file, bench/NAME_bench.cpp; what benches share lives in headers")
+
+# varn_check_built_sources(): every .cpp below each top folder the project configures
+# (each top folder of a directory added with add_subdirectory) is a source of some
+# target of the project.
 function(varn_check_built_sources)
   # One variable per source of any target (a list searched per file would be slow).
   set(_dirs ${PROJECT_SOURCE_DIR})
+  set(_folders)
   while(_dirs)
     list(POP_FRONT _dirs d)
     get_property(_sub DIRECTORY ${d} PROPERTY SUBDIRECTORIES)
     list(APPEND _dirs ${_sub})
+    file(RELATIVE_PATH _rel ${PROJECT_SOURCE_DIR} ${d})
+    if(_rel AND NOT _rel MATCHES "^\\.\\.")
+      string(REGEX REPLACE "/.*" "" _top ${_rel})
+      list(APPEND _folders ${_top})
+    endif()
     get_property(_targets DIRECTORY ${d} PROPERTY BUILDSYSTEM_TARGETS)
     foreach(t ${_targets})
       get_target_property(_base ${t} SOURCE_DIR)
@@ -29,19 +43,27 @@ function(varn_check_built_sources)
       endforeach()
     endforeach()
   endwhile()
-  set(_missing)
-  foreach(folder ${ARGN})
+  list(REMOVE_DUPLICATES _folders)
+  set(_text)
+  foreach(folder ${_folders})
     file(GLOB_RECURSE _present CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+    set(_missing)
     foreach(f ${_present})
       if(NOT DEFINED "_built:${f}")
         file(RELATIVE_PATH r ${PROJECT_SOURCE_DIR} ${f})
-        list(APPEND _missing ${r})
+        string(APPEND _missing "\n    ${r}")
       endif()
     endforeach()
+    if(_missing)
+      if(DEFINED _varn_built_hint_${folder})
+        set(_hint "${_varn_built_hint_${folder}}")
+      else()
+        set(_hint "no target of ${folder}/ names or globs them")
+      endif()
+      string(APPEND _text "\n  In ${folder}/ (${_hint}):${_missing}")
+    endif()
   endforeach()
-  if(_missing)
-    list(JOIN _missing "\n  " _text)
-    message(FATAL_ERROR "No target builds these files (a test folder needs a CMakeLists.txt of its own "
-                        "calling varn_test, or a place in its parent's ROOMS):\n  ${_text}")
+  if(_text)
+    message(FATAL_ERROR "No target builds these files:${_text}")
   endif()
 endfunction()

@@ -18,6 +18,10 @@ cases=(
     "tests/nnlib/b.cpp|#include \"graphics/HySystem.h\"|fail"
     "tools/contentkit/formats/CkA.cpp|#include <tools/contentkit/writers/CkB.h>|fail"
     "tools/contentkit/formats/CkC.cpp|#include \"tools/contentkit/content/CkD.h\"|fail"
+    "graphics/HyC.cpp|#include \"../game/frame/app/App.h\"|fail"
+    "graphics/sub/HyD.cpp|#include \"./../../game/frame/app/App.h\"|fail"
+    "tests/nnlib/d.cpp|#include \"../../graphics/HySystem.h\"|fail"
+    "tools/contentkit/formats/CkG.cpp|#include \"../writers/CkB.h\"|fail"
     "graphics/HyB.cpp|#include <nn/SpkEnv.h>|pass"
     "game/a.cpp|#include <utility/mistrel/MsA.h>|pass"
     "string/MlA.cpp|#include <hsl/MlHslTree.h>|pass"
@@ -27,17 +31,23 @@ cases=(
     "platform/PlE.cpp|// #include <game/x.h>|pass"
     "tests/nnlib/c.cpp|#include <tools/contentkit/formats/CkDds.h>|pass"
     "tools/contentkit/writers/CkE.cpp|#include <tools/contentkit/formats/CkF.h>|pass"
+    "graphics/sub/HyE.cpp|#include \"../HyEnv.h\"|pass"
+    "game/stage/a.cpp|#include \"../../utility/mistrel/MsA.h\"|pass"
+    "tools/contentkit/writers/CkH.cpp|#include \"../formats/CkF.h\"|pass"
 )
 
 failures=0
 planted_extra="$lists" run_planted_cases "$check" "$work" "${cases[@]}"
 
-# The report names the file and line of each include, in both forms.
+# The report names the file and line of each include, in every form, by its path from
+# the top.
 mkdir -p "$work/r/nn"
 cp "$lists" "$work/r/CMakeLists.txt"
-printf '#pragma once\n#include "nnlib/nnGL.h"\n#include <graphics/HyA.h>\n#include "text/MlText.h"\n' >"$work/r/nn/SpkR.h"
+printf '#pragma once\n#include "nnlib/nnGL.h"\n#include <graphics/HyA.h>\n#include "text/MlText.h"\n#include "../audio/ArA.h"\n' \
+    >"$work/r/nn/SpkR.h"
 report=$("$check" "$work/r" 2>&1)
-for want in 'nn/SpkR.h:3: nn includes graphics/HyA.h' 'nn/SpkR.h:4: nn includes text/MlText.h'; do
+for want in 'nn/SpkR.h:3: nn includes graphics/HyA.h' 'nn/SpkR.h:4: nn includes text/MlText.h' \
+            'nn/SpkR.h:5: nn includes audio/ArA.h'; do
     if ! grep -qF "$want" <<<"$report"; then
         echo "FAILED: no '$want' in the report: $report"
         failures=$((failures + 1))

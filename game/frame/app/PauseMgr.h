@@ -1,8 +1,8 @@
 // The pause level: the top of a small stack of 16-bit levels. 0 runs, 1 is the
 // tutorial's caption pause, 2 the continue countdown, 3 a full pause. The game's
 // tasks skip their frame work while it is not 0 (the game manager and the players
-// only from 3). The game writes the level at the top directly; nothing raises the
-// toggle request.
+// only from 3; the fog's easing, the blur and the glare run on). The game writes the
+// level at the top directly; nothing raises the toggle request.
 #pragma once
 
 #include <cstdint>

@@ -3,7 +3,6 @@
 #include <new>
 
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
@@ -58,10 +57,9 @@ CBlurMgr::~CBlurMgr()
         pBlurMgr = nullptr;
 }
 
+// Runs through a pause as well: a blur fading out goes on fading.
 void CBlurMgr::Main()
 {
-    if (g_CPauseMgr.GetLevel() != 0)
-        return;
     const float step = m_Speed * FrameRateMgr_GetDiffByVcntf();
     if (m_Amount > m_Target) {
         m_Amount -= step;

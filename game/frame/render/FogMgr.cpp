@@ -4,7 +4,6 @@
 #include <new>
 
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/render/EnvMgr.h"
 #include "graphics/HyEnv.h"
 #include "graphics/HySystem.h"
@@ -89,10 +88,12 @@ int CFogMgr::FogSet(float r, float g, float b, float start, float end, unsigned 
     return 1;
 }
 
+// Eases on through a pause as well: the scene keeps its atmosphere moving under the
+// tutorial's captions and the continue countdown.
 void CFogMgr::Main()
 {
     HyEnv* env = GameEnv();
-    if (!m_Active || !env || !(env->m_attribute->control & HY_ATTR_FOG) || g_CPauseMgr.GetLevel() != 0)
+    if (!m_Active || !env || !(env->m_attribute->control & HY_ATTR_FOG))
         return;
     m_Remaining -= FrameRateMgr_GetDiffByVcntf();
     float c = m_Duration > 0.0f ? m_Remaining / m_Duration : 0.0f;

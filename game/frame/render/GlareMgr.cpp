@@ -7,7 +7,6 @@
 #include <new>
 
 #include "game/frame/app/FrameRateMgr.h"
-#include "game/frame/app/PauseMgr.h"
 #include "game/frame/app/Resolution.h"
 #include "game/frame/render/EnvMgr.h"
 #include "game/frame/render/ShaderMgr.h"
@@ -183,10 +182,10 @@ void CGlareMgr::CalcCommonParam()
     compose.floatValue[1] = height;
 }
 
+// Runs through a pause as well: a change goes on, and a glare whose intensity reached 0
+// switches off then too.
 void CGlareMgr::Main()
 {
-    if (g_CPauseMgr.GetLevel() != 0)
-        return;
     if (m_Changing) {
         m_ChangeTime += FrameRateMgr_GetDiffByVcntf();
         if (m_ChangeTime >= m_ChangeDuration) {

@@ -70,9 +70,10 @@ TEST_F(FogTest, SetAtOnceWritesBothAttributesAndTheBackColour)
     EXPECT_FALSE(Fog().control & HY_ATTR_FOG);
 }
 
-// An eased change from (1, 0, 0) at 10..100 to (0, 0, 1) at 20..200 over 10 frames;
-// with fog off the same call applies at once.
-TEST_F(FogTest, EasedChangeRunsWithTheFrameStep)
+// An eased change from (1, 0, 0) at 10..100 to (0, 0, 1) at 20..200 over 10 frames,
+// on through a pause (the continue countdown); with fog off the same call applies at
+// once.
+TEST_F(FogTest, EasedChangeRunsWithTheFrameStepThroughAPause)
 {
     fog->FogSet(0.0f, 1.0f, 0.0f, 50.0f, 60.0f, 1, 10.0f);
     EXPECT_EQ(fog->m_Active, 0) << "fog was off";
@@ -89,11 +90,12 @@ TEST_F(FogTest, EasedChangeRunsWithTheFrameStep)
     EXPECT_EQ(Fog().fogFar, 150.0f);
     EXPECT_EQ(Fog().fogColor, 0x7F007F);
     EXPECT_NEAR(HySystemGetBackColor().b, 0.5f, 1e-6) << "the back colour follows";
-    SetPause(1);
+    SetPause(2);
     fog->Main();
-    EXPECT_EQ(Fog().fogNear, 15.0f);
-    SetPause(0);
-    fog->Main();
+    EXPECT_EQ(Fog().fogNear, 17.5f) << "paused";
+    EXPECT_EQ(Fog().fogFar, 175.0f);
+    EXPECT_EQ(Fog().fogColor, 0x3F00BF);
+    EXPECT_NEAR(HySystemGetBackColor().b, 0.75f, 1e-6);
     fog->Main();
     EXPECT_EQ(fog->m_Active, 0);
     EXPECT_EQ(Fog().fogNear, 20.0f);

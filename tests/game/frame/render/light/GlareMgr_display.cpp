@@ -299,4 +299,37 @@ TEST_F(GlareDisplay, BrightSquareHaloMatchesTheProcessorsGaussianAndGoesAtIntens
     EXPECT_EQ(At(plain, 160, 120)[0], 255);
 }
 
+// Under a pause (the continue countdown) the glare goes on: a change to intensity 0
+// over 10 frames dims the halo frame by frame and takes it away by frame 10, when the
+// glare switches off; the intensity set back (still paused) brings no halo back.
+TEST_F(GlareDisplay, FadesAndSwitchesOffThroughAPause)
+{
+    GlareMgr_CalcCommonParam();
+    GlareParam p = {6.0f, 1.0f, 0.5f};
+    GlareMgr_On(&p);
+    // The halo just right of a white square of 24 x 24 in the middle.
+    auto halo = [&] {
+        Square(5, 148, 108, 172, 132, 0xFFFFFFFFu);
+        const std::vector<uint8_t> px = Frame();
+        EXPECT_EQ(At(px, 160, 120)[0], 255) << "the square";
+        return int(At(px, 172, 120)[0]);
+    };
+    const int full = halo();
+    ASSERT_GT(full, 50);
+    SetPause(2);
+    GlareParam dark = {6.0f, 0.0f, 0.5f};
+    GlareMgr_SetSmoothChange(&dark, 10);
+    int last = full;
+    for (int i = 1; i < 10; ++i) {
+        const int now = halo();
+        EXPECT_TRUE(now < last || now == 0) << "frame " << i << ": " << now << " after " << last;
+        last = now;
+    }
+    EXPECT_EQ(halo(), 0) << "frame 10";
+    GlareMgr_SetParam(&p);
+    EXPECT_EQ(halo(), 0) << "off until switched on again";
+    GlareMgr_On(nullptr);
+    EXPECT_EQ(halo(), full);
+}
+
 } // namespace

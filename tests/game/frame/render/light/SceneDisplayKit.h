@@ -150,6 +150,7 @@ protected:
         return &px[(size_t(height_ - 1 - y) * size_t(width_) + size_t(x)) * 4];
     }
     void SetStep(float step) { rate_.m_StepF = step; }
+    void SetPause(uint16_t level) { g_CPauseMgr.m_Level[g_CPauseMgr.m_Top & 3] = level; }
 
     MlTaskSystem* tasks = nullptr;
     MlTask* root = nullptr;

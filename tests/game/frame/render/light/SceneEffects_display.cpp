@@ -94,24 +94,32 @@ TEST_F(SceneEffectsDisplay, FoggedQuadsAtTwoDepths)
 }
 
 // The blur lays the previous frame's scene over the new one by its amount: a red frame
-// then a blue one with amount 0.5 gives half of each; the amount falls to its target.
+// then a blue one with amount 0.5 gives half of each; the amount falls to its target,
+// running or paused (the continue countdown) alike.
 TEST_F(SceneEffectsDisplay, BlurMixesThePreviousFrameByItsAmount)
 {
     new_BlurMgr(root);
     ASSERT_NE(pBlurMgr, nullptr);
-    std::vector<uint8_t> px = BlueFrameOverRed(0.5f);
-    EXPECT_NEAR(At(px, 160, 120)[0], 128, 3);
-    EXPECT_NEAR(At(px, 160, 120)[2], 127, 3);
-    EXPECT_NEAR(At(px, 5, 5)[0], 128, 3) << "over the whole scene";
-    // Amount 0.8 falling at 0.1 a frame toward 0 is gone after 8 frames.
-    pBlurMgr->m_Amount = 0.8f, pBlurMgr->m_Target = 0.0f, pBlurMgr->m_Speed = 0.1f;
-    for (int i = 0; i < 8; ++i) {
-        Square(5, 0, 0, kWidth, kHeight, 0xFF00FF00u);
-        px = Frame();
+    for (uint16_t pause : {0, 2}) {
+        pBlurMgr->m_Amount = pBlurMgr->m_Target = 0.0f;
+        std::vector<uint8_t> px = BlueFrameOverRed(0.5f);
+        EXPECT_NEAR(At(px, 160, 120)[0], 128, 3);
+        EXPECT_NEAR(At(px, 160, 120)[2], 127, 3);
+        EXPECT_NEAR(At(px, 5, 5)[0], 128, 3) << "over the whole scene";
+        // Amount 0.8 falling at 0.1 a frame toward 0 is gone after 8 frames: no trace of
+        // the red and blue is left.
+        pBlurMgr->m_Amount = 0.8f, pBlurMgr->m_Target = 0.0f, pBlurMgr->m_Speed = 0.1f;
+        SetPause(pause);
+        for (int i = 0; i < 8; ++i) {
+            Square(5, 0, 0, kWidth, kHeight, 0xFF00FF00u);
+            px = Frame();
+        }
+        SetPause(0);
+        EXPECT_EQ(pBlurMgr->m_Amount, 0.0f) << pause;
+        EXPECT_EQ(At(px, 160, 120)[1], 255) << pause;
+        EXPECT_EQ(At(px, 160, 120)[0], 0) << pause;
+        EXPECT_EQ(At(px, 160, 120)[2], 0) << pause;
     }
-    EXPECT_EQ(pBlurMgr->m_Amount, 0.0f);
-    EXPECT_EQ(At(px, 160, 120)[1], 255);
-    EXPECT_EQ(At(px, 160, 120)[0], 0);
     // A rise stops at its target.
     pBlurMgr->m_Target = 0.25f;
     for (int i = 0; i < 5; ++i)
