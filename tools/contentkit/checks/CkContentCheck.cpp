@@ -616,8 +616,7 @@ bool Level(const CkStagePiece& piece, float x, float z, LevelFace* face)
 void CkCheckLevelOverlaps(const std::vector<CkPlacedPieces>& placed, const char* what,
                           std::vector<std::string>* problems)
 {
-    // Closer than this in height the depth buffer cannot tell the planes apart; less
-    // than this across, faces only meet.
+    // Heights closer than this are one plane; less than this across, faces only meet.
     constexpr float kSame = 1e-3f;
     for (size_t a = 0; a < placed.size(); ++a)
         for (size_t b = a + 1; b < placed.size(); ++b)

@@ -97,6 +97,18 @@ protected:
         BossTest::TearDown();
     }
 
+    // Runs a block's setup, every counter at 1 but the block's own (-1: none) at `c`,
+    // with its rows logged afresh.
+    void LayBlock(int setup, int counter, int c)
+    {
+        for (int32_t& k : script->m_Counter)
+            k = 1;
+        if (counter >= 0)
+            script->m_Counter[counter] = c;
+        script->placed.clear();
+        ASSERT_EQ(1, script->CallStep(setup));
+    }
+
     // Starts camera motion `item` of the bank at a frame (the end: kMotionEnd).
     void Camera(int item, float at)
     {
@@ -590,12 +602,8 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
     for (const auto& b : blocks) {
         for (int c : {0, 2}) {
             SCOPED_TRACE(testing::Message() << "setup " << b.setup << ", counter at " << c);
-            for (int32_t& k : script->m_Counter)
-                k = 1;
-            if (b.counter >= 0)
-                script->m_Counter[b.counter] = c;
-            script->placed.clear();
-            ASSERT_EQ(1, script->CallStep(b.setup));
+            LayBlock(b.setup, b.counter, c);
+            ASSERT_FALSE(HasFatalFailure());
             std::map<int, std::vector<const Placed*>> byRow;
             for (const Placed& p : script->placed)
                 byRow[p.row].push_back(&p);
@@ -690,12 +698,8 @@ TEST_F(St1ScriptTest, TheContentsCorridorLayoutsAreTheScriptsOwn)
     for (const auto& b : blocks)
         for (int c : {0, 1, 2}) {
             SCOPED_TRACE(testing::Message() << "setup " << b.setup << ", counter at " << c);
-            for (int32_t& k : script->m_Counter)
-                k = 1;
-            if (b.counter >= 0)
-                script->m_Counter[b.counter] = c;
-            script->placed.clear();
-            ASSERT_EQ(1, script->CallStep(b.setup));
+            LayBlock(b.setup, b.counter, c);
+            ASSERT_FALSE(HasFatalFailure());
             match(script->m_CamOffset);
         }
     for (size_t k = 0; k < kit.size(); ++k)
