@@ -622,6 +622,48 @@ TEST(CkContentCheck, StageSpriteAndVrBanksPass)
     }
 }
 
+// Rows laid at once: a floor or ceiling of one row over an area of another's in one
+// plane is named with both rows; faces that only meet at an edge, lie apart in height
+// or stand across the floor pass. The corridor's rows, as the fight lays them, pass.
+TEST(CkContentCheck, RowsLaidAtOnceLayNoTwoFloorsInOnePlane)
+{
+    const CkStagePiece floor = {"floor", 0, {{0, -60, 100}, {100, -60, 100}, {0, -60, 0}, {100, -60, 0}}};
+    const CkStagePiece ceiling = {"ceiling", 0, {{100, -60, 100}, {0, -60, 100}, {100, -60, 0}, {0, -60, 0}}};
+    const CkStagePiece lower = {"floor", 0, {{0, -60.0625f, 100}, {100, -60.0625f, 100}, {0, -60.0625f, 0},
+                                            {100, -60.0625f, 0}}};
+    const CkStagePiece wall = {"wall", 0, {{0, -60, 0}, {0, -60, 100}, {0, 40, 0}, {0, 40, 100}}};
+    const struct {
+        const char* what;
+        CkStagePiece second;
+        float x, z;
+        const char* line; // empty: passes
+    } cases[] = {
+        {"half over it", floor, 50, 0, "row 1 at (0, 0) lays its floor over row 2's floor (at (50, 0)) in one plane"},
+        {"in its place", floor, 0, 0, "row 1 at (0, 0) lays its floor over row 2's floor (at (0, 0))"},
+        {"a corner over it", ceiling, 99, -99, "lays its floor over row 2's ceiling (at (99, -99))"},
+        {"meeting it end to end", floor, 100, 0, ""},
+        {"meeting it at a corner", floor, 100, 100, ""},
+        {"a sixteenth below it", lower, 0, 0, ""},
+        {"a wall across it", wall, 50, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> problems;
+        CkCheckLevelOverlaps({{1, 0, 0, {wall, floor}}, {2, c.x, c.z, {c.second}}}, "test/128.bnk: a layout",
+                             &problems);
+        if (!*c.line) {
+            EXPECT_TRUE(problems.empty()) << problems[0];
+            continue;
+        }
+        ASSERT_EQ(1u, problems.size());
+        EXPECT_NE(std::string::npos, problems[0].find("test/128.bnk: a layout: ")) << problems[0];
+        EXPECT_NE(std::string::npos, problems[0].find(c.line)) << problems[0];
+    }
+    const CkBank corridor = CkSt1BossCorridorBank();
+    for (const std::string& line : Check(corridor.number, corridor.lists))
+        ADD_FAILURE() << line;
+}
+
 TEST(CkContentCheck, MoviesAreWholeAndAsDescribed)
 {
     const CkMovieDesc desc = CK_ATTRACT_MOVIES[0];

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/stage/background/St1CorridorRows.h"
 #include "game/stage/background/St2ShaftRows.h"
 #include "tests/desk/DeskSight.h"
 #include "tools/contentkit/content/CkBgCollision.h"
@@ -28,7 +29,9 @@ struct FightPaper {
 
 std::vector<FightPaper> FightPapers()
 {
-    std::vector<FightPaper> all = {{"stage-1 corridor", CkBankColour(CK_ST1BOSS_CORRIDOR_BANK)}};
+    std::vector<FightPaper> all;
+    for (int s = 0; s < ST1CORRIDOR_SEGMENTS; ++s)
+        all.push_back({"stage-1 corridor segment " + std::to_string(s), CkSt1CorridorColour(s)});
     for (int s = 0; s < ST2SHAFT_SEGMENTS; ++s)
         all.push_back({"stage-2 shaft segment " + std::to_string(s), CkLiftColour(St2ShaftObject(s))});
     // The stage-3 tunnel: its straights and bends round the camera, the gates in them.

@@ -593,6 +593,51 @@ void CheckSt1BossFigure(const std::vector<IzChunk*>& items, const char* path, st
     }
 }
 
+// A level quad's height and its extent on the ground; false for any other face.
+struct LevelFace {
+    float y, x0, x1, z0, z1;
+};
+bool Level(const CkStagePiece& piece, float x, float z, LevelFace* face)
+{
+    if (piece.strip.size() != 4)
+        return false;
+    *face = {piece.strip[0].y, 1e30f, -1e30f, 1e30f, -1e30f};
+    for (const CkBgcPoint& q : piece.strip) {
+        if (std::fabs(q.y - face->y) > 1e-4f)
+            return false;
+        face->x0 = std::min(face->x0, q.x + x), face->x1 = std::max(face->x1, q.x + x);
+        face->z0 = std::min(face->z0, q.z + z), face->z1 = std::max(face->z1, q.z + z);
+    }
+    return true;
+}
+
+} // namespace
+
+void CkCheckLevelOverlaps(const std::vector<CkPlacedPieces>& placed, const char* what,
+                          std::vector<std::string>* problems)
+{
+    // Heights closer than this are one plane; less than this across, faces only meet.
+    constexpr float kSame = 1e-3f;
+    for (size_t a = 0; a < placed.size(); ++a)
+        for (size_t b = a + 1; b < placed.size(); ++b)
+            for (const CkStagePiece& pa : placed[a].pieces)
+                for (const CkStagePiece& pb : placed[b].pieces) {
+                    LevelFace fa, fb;
+                    if (!Level(pa, placed[a].x, placed[a].z, &fa) || !Level(pb, placed[b].x, placed[b].z, &fb) ||
+                        std::fabs(fa.y - fb.y) > kSame)
+                        continue;
+                    if (std::min(fa.x1, fb.x1) - std::max(fa.x0, fb.x0) > kSame &&
+                        std::min(fa.z1, fb.z1) - std::max(fa.z0, fb.z0) > kSame)
+                        problems->push_back(CkLine("%s: row %d at (%g, %g) lays its %s over row %d's %s (at (%g, "
+                                                   "%g)) in one plane, at height %g",
+                                                   what, placed[a].row, double(placed[a].x), double(placed[a].z),
+                                                   pa.name, placed[b].row, pb.name, double(placed[b].x),
+                                                   double(placed[b].z), double(fa.y)));
+                }
+}
+
+namespace {
+
 // The stage-1 corridor's segments in bank 128, where its layout rows look for them: a
 // model (the k-th, so 3D object k) with its texture table, and a floor mesh a segment.
 void CheckSt1Corridor(const std::vector<IzChunk*>& items, const char* path, std::vector<std::string>* problems)
@@ -609,6 +654,13 @@ void CheckSt1Corridor(const std::vector<IzChunk*>& items, const char* path, std:
     }
     if (!is(ST1CORRIDOR_ARCHIVE_ITEM, "HTEX"))
         problems->push_back(CkLine("%s: item %d: no corridor pictures", path, ST1CORRIDOR_ARCHIVE_ITEM));
+    for (const CkSt1CorridorLayout& layout : CkSt1CorridorLayouts()) {
+        std::vector<CkPlacedPieces> placed;
+        for (const auto& [row, steps] : layout.rows)
+            placed.push_back({row, float(steps) * layout.dx, float(steps) * layout.dz,
+                              CkSt1CorridorPieces(row - ST1CORRIDOR_FIRST_ROW)});
+        CkCheckLevelOverlaps(placed, (std::string(path) + ": " + layout.what).c_str(), problems);
+    }
 }
 
 // The stage-1 fight's rail cameras in bank 111, each lasting past every frame the

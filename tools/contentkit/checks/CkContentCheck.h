@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "nn/SpkDdsImage.h"
+#include "tools/contentkit/content/CkBgCollision.h"
 
 // The images of a texture archive payload ("DDM " head, names, one "DSCK" a texture)
 // found as the framework's loader walks it, each read by the DDS reader; empty when
@@ -61,10 +62,25 @@ std::vector<SpkDdsImage> CkArchiveImages(uint8_t* data, uint32_t size);
 // - the stage-1 fight: bank 111's rail cameras (CkBoss1.h) of 1200 frames, bank 126's
 //   set 0 of 17 trunks, and bank 75's package with the boss's cues 51001-51014, only
 //   51010 looping;
+// - bank 128's corridor: no two rows the fight lays at once (CkSt1CorridorLayouts)
+//   lay floors or ceilings over one area in one plane (CkCheckLevelOverlaps);
 // - background collision items ("HBCL") read whole, their counts ending exactly at
 //   the chunk's size; none in bank 69 and none as item 0 of bank 0.
 // Appends one line per fault.
 void CkCheckBankContent(int bank, const void* container, const char* path, std::vector<std::string>* problems);
+
+// Rows laid at once, each at (x, z) with its pieces. Two level faces (floors and
+// ceilings: quads whose points share a height, laid along the axes) of different rows
+// over one area in one plane are drawn into each other, the depth test picking a
+// winner pixel row by pixel row: one line a pair, naming `what`, the rows and the
+// pieces. Faces that only meet at an edge, or lie apart in height, pass.
+struct CkPlacedPieces {
+    int row;
+    float x, z;
+    std::vector<CkStagePiece> pieces;
+};
+void CkCheckLevelOverlaps(const std::vector<CkPlacedPieces>& placed, const char* what,
+                          std::vector<std::string>* problems);
 
 struct CkMovieDesc;
 // A movie file as the movie player reads it: a program stream that reaches its end

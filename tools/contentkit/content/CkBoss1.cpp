@@ -92,7 +92,7 @@ namespace {
 // and 09 along -z; 03 and 07 along +z), and block 02 looks ahead over 04's. Wherever a
 // row is laid, its end stands behind the boss.
 constexpr int kTailRows[] = {2, 4, 6, 8, 10, 12, 14};
-constexpr float kTailSteps = 2.0f;
+constexpr int kTailSteps = 2;
 
 // Where the boss breaks through the wall ahead and aside in block 02, and block 03 opens
 // looking back at it there: the rows blocks 02 and 03 lay over it (02's, and the
@@ -102,9 +102,16 @@ constexpr int kBreakRows[] = {3, 4, 6};
 constexpr float kBreakFrom = 200.0f;
 constexpr float kBreakOut = 300.0f;
 
-// How far outside its row's own floor, walls and ceiling a stretch behind lies, so that
-// where it runs through another row's corridor that row's faces show.
+// How far outside its row's own floor, walls and ceiling a stretch lies. Several rows
+// start at one placing point and lay their runs over one another, and a row's copies a
+// block lays a step apart lay their stretches behind over each other's: each row lies
+// outside by its own fraction of a unit, so that no two rows share a plane, and each
+// step of a stretch behind a whole kTailSink further out, so that neither do a row's
+// copies, and where a stretch behind runs through another row's corridor that row's
+// faces show.
 constexpr float kTailSink = 1.0f;
+constexpr float kRowSink = 0.0625f;
+static_assert(kRowSink * (ST1CORRIDOR_FIRST_ROW + ST1CORRIDOR_SEGMENTS - 1) < kTailSink);
 
 // The faces of the corridor in the run's own frame (s across the run, a along it, y
 // up), each strip starting at a wall's foot or a floor's near edge: a floor facing up
@@ -147,7 +154,8 @@ std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
     // corridor is wide enough to hold the boss wherever it wades beside the cameras'
     // line, so that no wall stands between them: out of a run along x into the z runs
     // and back, and to the side in the drop kicks. The rows along x start in a junction
-    // with a z run as wide as they are and lay their walls past it.
+    // with a z run as wide as they are and lay their walls, floor and ceiling past it:
+    // the z run's own floor and ceiling cover the junction.
     const float half = ST1CORRIDOR_WIDTH / 2, foot = -CK_ST1CORRIDOR_CHANNEL_DEPTH, top = ST1CORRIDOR_HEIGHT;
     const float from = seg.dx != 0.0f ? half : 0.0f;
     // On a row with the break: the side toward +x, and where along the run the break
@@ -159,9 +167,11 @@ std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
     auto stretch = [&](const char* floor, const char* left, const char* right, const char* ceiling, float a0,
                        float a1, float sink) {
         const float s = half + sink, low = foot - sink, high = top + sink;
-        pieces.push_back(Floor(floor, low, -s, s, a0, a1));
-        // The side walls, from past the junction a run along x starts in.
+        // Past the junction a run along x starts in.
         const float w0 = a0 < 0.0f ? a0 : std::max(a0, from), w1 = a1 > 0.0f ? a1 : std::min(a1, -from);
+        if (w1 <= w0)
+            return;
+        pieces.push_back(Floor(floor, low, -s, s, w0, w1));
         for (float side : {-s, s}) {
             float b0 = w0, b1 = w1;
             // Short of the break on its +x side.
@@ -173,10 +183,10 @@ std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
                 pieces.push_back(Side(side < 0.0f ? left : right, side, low, high, b0, b1));
         }
         if (withCeilings)
-            pieces.push_back(Ceiling(ceiling, high, -s, s, a0, a1));
+            pieces.push_back(Ceiling(ceiling, high, -s, s, w0, w1));
         // Past the break, the room out to the +x side: its floor, ceiling and outer wall,
-        // and the wall across at the break.
-        const float c0 = fz > 0.0f ? std::max(a0, breakAt) : a0, c1 = fz > 0.0f ? a1 : std::min(a1, breakAt);
+        // and the wall across at the break where the stretch reaches it.
+        const float c0 = fz > 0.0f ? std::max(w0, breakAt) : w0, c1 = fz > 0.0f ? w1 : std::min(w1, breakAt);
         if (!breaks || c1 <= c0)
             return;
         const float out = kBreakOut + sink, s0 = east > 0.0f ? s : -out, s1 = east > 0.0f ? out : -s;
@@ -184,16 +194,20 @@ std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
         pieces.push_back(Side("break wall", east * out, low, high, c0, c1));
         if (withCeilings)
             pieces.push_back(Ceiling("break ceiling", high, s0, s1, c0, c1));
-        pieces.push_back(Across("break side", s0, s1, low, high, breakAt, fz < 0.0f));
+        if (breakAt >= w0 && breakAt <= w1)
+            pieces.push_back(Across("break side", s0, s1, low, high, breakAt, fz < 0.0f));
     };
-    stretch("floor", "left wall", "right wall", "ceiling", 0.0f, length, 0.0f);
+    stretch("floor", "left wall", "right wall", "ceiling", 0.0f, length, CkSt1CorridorSink(seg.row, 0));
     if (Lists(kTailRows, seg.row)) {
-        const float end = -kTailSteps * length;
-        stretch("floor behind", "left wall behind", "right wall behind", "ceiling behind", end, 0.0f, kTailSink);
-        // The end wall, across the stretch and the break's room where that reaches it.
-        const float s = half + kTailSink, out = breaks ? kBreakOut + kTailSink : s;
-        pieces.push_back(Across("end behind", east > 0.0f ? -s : -out, east > 0.0f ? out : s, foot - kTailSink,
-                                top + kTailSink, end, true));
+        // Step by step, each further out than the one before.
+        for (int step = 1; step <= kTailSteps; ++step)
+            stretch("floor behind", "left wall behind", "right wall behind", "ceiling behind",
+                    -float(step) * length, -float(step - 1) * length, CkSt1CorridorSink(seg.row, step));
+        // The end wall, across the last step and the break's room where that reaches it.
+        const float sink = CkSt1CorridorSink(seg.row, kTailSteps), end = -float(kTailSteps) * length;
+        const float s = half + sink, out = breaks ? kBreakOut + sink : s;
+        pieces.push_back(Across("end behind", east > 0.0f ? -s : -out, east > 0.0f ? out : s, foot - sink, top + sink,
+                                end, true));
     }
     // Turned about y onto the run (a turn keeps the faces pointing inward).
     for (CkStagePiece& p : pieces)
@@ -205,9 +219,14 @@ std::vector<CkStagePiece> CorridorPieces(int segment, bool withCeilings)
 // Room for a segment's pieces, each its own labelled cell.
 CkPictureLayout CorridorLayout()
 {
+    size_t most = 0;
+    for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k)
+        most = std::max(most, CorridorPieces(k, true).size());
     CkPictureLayout layout = CkSceneryLayout();
-    layout.rows *= 2;
-    layout.height *= 2;
+    while (layout.Cells() < most) {
+        layout.rows *= 2;
+        layout.height *= 2;
+    }
     return layout;
 }
 
@@ -217,10 +236,51 @@ std::vector<CkStagePiece> CkSt1CorridorPieces(int segment) { return CorridorPiec
 
 std::vector<CkStagePiece> CkSt1CorridorSolidPieces(int segment) { return CorridorPieces(segment, false); }
 
+float CkSt1CorridorSink(int row, int stepsBehind) { return float(stepsBehind) * kTailSink + float(row) * kRowSink; }
+
+const std::vector<CkSt1CorridorLayout>& CkSt1CorridorLayouts()
+{
+    constexpr float kS = ST1CORRIDOR_STEP_SHORT, kL = ST1CORRIDOR_STEP_LONG;
+    static const std::vector<CkSt1CorridorLayout> layouts = {
+        {"the opening scene", 0, 0, {{1, 0}, {2, 0}}},
+        {"block 01, first", 0, kS, {{1, 0}, {2, 0}, {2, 1}}},
+        {"block 01, again", 0, kS, {{2, -1}, {2, 0}, {2, 1}}},
+        {"block 02", 0, 0, {{2, 0}, {3, 0}, {4, 0}}},
+        {"block 03, first", 0, -kL, {{3, 0}, {4, 0}, {5, 0}, {6, 0}, {8, 0}}},
+        {"block 03, again", 0, -kL, {{4, -1}, {4, 0}, {5, 0}, {6, 0}, {8, 0}}},
+        {"block 04, first", kS, 0, {{5, 0}, {6, 0}, {7, 0}, {8, 0}, {12, 0}}},
+        {"block 04, again", kS, 0, {{7, -1}, {7, 0}, {12, 0}}},
+        {"block 05, first", 0, kS, {{7, 0}, {12, 0}, {13, 0}, {14, 0}, {15, 0}}},
+        {"block 05, again", 0, kS, {{13, -1}, {13, 0}, {14, 0}, {15, 0}}},
+        {"block 06, first", 0, kL, {{13, 0}, {14, 0}, {15, 0}, {15, 1}}},
+        {"block 06, again", 0, kL, {{15, -1}, {15, 0}, {15, 1}}},
+        {"block 07, first", 0, -kL, {{4, 0}, {5, 0}, {6, 0}, {8, 0}}},
+        {"block 07, again", 0, -kL, {{6, -1}, {6, 0}, {8, 0}}},
+        {"block 08, first", kS, 0, {{8, 0}, {9, 0}, {10, 0}}},
+        {"block 08, again", kS, 0, {{9, -1}, {9, 0}, {10, 0}}},
+        {"block 09, first", 0, kL, {{9, 0}, {10, 0}, {11, 0}, {11, 1}}},
+        {"block 09, again", 0, kL, {{11, -1}, {11, 0}, {11, 1}}},
+    };
+    return layouts;
+}
+
+CkRgba CkSt1CorridorColour(int segment)
+{
+    // The runs along z in blues and violets, those along x in reds and oranges, so that
+    // a read-back frame tells a junction's runs apart by their paper; none near the
+    // common sprites' paper (CkLikeHudPaper) nor the boss's green, and all dark enough
+    // for white ink, whose labels do not read as the black behind the scenery.
+    static const CkRgba papers[ST1CORRIDOR_SEGMENTS] = {
+        {60, 80, 220, 255},  {30, 130, 150, 255}, {140, 60, 220, 255}, {60, 110, 220, 255}, {220, 60, 60, 255},
+        {100, 100, 180, 255}, {200, 90, 30, 255}, {200, 50, 160, 255}, {170, 70, 60, 255},  {40, 120, 140, 255},
+        {130, 80, 200, 255}, {50, 110, 160, 255}, {90, 100, 240, 255}, {90, 60, 150, 255},  {20, 100, 200, 255},
+    };
+    return papers[segment];
+}
+
 CkBank CkSt1BossCorridorBank()
 {
     const CkPictureLayout layout = CorridorLayout();
-    const CkRgba colour = CkBankColour(CK_ST1BOSS_CORRIDOR_BANK);
     std::vector<CkItem> list;
     std::vector<CkPicture> pictures;
     std::vector<CkItem> meshes;
@@ -230,7 +290,7 @@ CkBank CkSt1BossCorridorBank()
         pictures.push_back(CkPiecesPicture(std::to_string(CK_ST1BOSS_CORRIDOR_BANK) + "/" +
                                                std::to_string(St1CorridorModelItem(k)) + " row " +
                                                std::to_string(seg.row) + " " + seg.name,
-                                           pieces, colour, layout));
+                                           pieces, CkSt1CorridorColour(k), layout));
         list.emplace_back("HMDL", CkStageModelImage(pieces, layout));
         meshes.emplace_back("HBCL", CkBgCollisionBytes(CkStageCollision(CkSt1CorridorSolidPieces(k))));
     }

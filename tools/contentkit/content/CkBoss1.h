@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tools/contentkit/writers/CkLabel.h"
 
 constexpr int CK_ST1BOSS_CAMERA_BANK = 111;
 constexpr int CK_ST1BOSS_CAMERA_FRAMES = 1200;
@@ -29,10 +30,12 @@ std::vector<std::pair<int, CkItem>> CkSt1BossCameraItems();
 
 // Bank 128 (stage01_zboss03): the corridor's segments of
 // game/stage/background/St1CorridorRows.h, segment k a floor, walls and a ceiling from
-// the placing point along its run (a run along x walls only past the junction it starts
-// in), and for some rows a stretch behind the placing point as well, written once as
-// labelled model k (each piece reading "128/<k> row <row> <name> <piece>") and, without
-// the ceilings, once as mesh St1CorridorMeshItem(k).
+// the placing point along its run (a run along x lays them only past the junction it
+// starts in), and for some rows a stretch behind the placing point as well, written
+// once as labelled model k (each piece reading "128/<k> row <row> <name> <piece>", on
+// paper CkSt1CorridorColour(k)) and, without the ceilings, once as mesh
+// St1CorridorMeshItem(k). Each row's faces lie a little outside the corridor's own
+// (CkSt1CorridorSink), so that rows laid over one another never share a plane.
 constexpr int CK_ST1BOSS_CORRIDOR_BANK = 128;
 // How far below the fight's ground (y 0, the cameras 15 above it) the corridor's floor
 // lies: the boss wades 35 below it.
@@ -41,7 +44,21 @@ struct CkStagePiece;
 // Segment k's model's pieces, and its mesh's (the floors and walls).
 std::vector<CkStagePiece> CkSt1CorridorPieces(int segment);
 std::vector<CkStagePiece> CkSt1CorridorSolidPieces(int segment);
+// How far below the corridor's floor (and above its ceiling, and out past its walls) a
+// row lays the stretch `stepsBehind` whole steps behind its placing point (0: its run).
+float CkSt1CorridorSink(int row, int stepsBehind);
+CkRgba CkSt1CorridorColour(int segment);
 CkBank CkSt1BossCorridorBank();
+
+// The ways the fight lays the corridor's rows at once: a block's setup, the first time
+// or again, each row placed `steps` of the block's step (dx, dz) from the camera's
+// start. The fight script's tests hold these to what it places.
+struct CkSt1CorridorLayout {
+    const char* what;
+    float dx, dz;
+    std::vector<std::pair<int, int>> rows; // (row, steps)
+};
+const std::vector<CkSt1CorridorLayout>& CkSt1CorridorLayouts();
 
 // The stage-1 boss's figure bank 182: the cloth pieces (items 0 to 5, each with the
 // nodes its joints reach) and the ear ring (6), the labelled boss figure (7) with every

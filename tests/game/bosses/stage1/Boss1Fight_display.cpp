@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "game/bosses/stage1/Boss1AI.h"
+#include "game/bosses/stage1/BossStage1.h"
 #include "game/bosses/base/BossMgr.h"
 #include "game/bosses/base/BossStepDef.h"
 #include "game/enemy/EnemyHit.h"
@@ -82,6 +83,11 @@ constexpr float kFarSideBlack = 0.25f;
 // Laid only ahead of the starts, or open above, it would leave a quarter of a frame
 // black or more (blocks 6, 7 and 9's cameras look back past their starts).
 constexpr float kMostBlack = 0.03f;
+// The blocks that start where a run along x meets a z run, and the least share of the
+// square's points in view that show the z run's paper (the rest its labels' ink, their
+// blend with the paper, and the boss).
+constexpr int kJunctionBlocks[] = {3, 4, 5, 7, 8};
+constexpr float kJunctionShown = 0.5f;
 
 // The block (1-9) a fight step belongs to, 0 before the first.
 int BlockOf(int step)
@@ -205,6 +211,29 @@ protected:
         return out;
     }
 
+    // The pixels the floor and ceiling of the corridor's square about the block's
+    // start fall on, a grid of points short of the square's edges.
+    std::vector<std::pair<int, int>> StartSquare() const
+    {
+        const auto* script = dynamic_cast<const CBossStage_St1a*>(pBossMgr->m_pScript);
+        std::vector<std::pair<int, int>> pixels;
+        if (!script)
+            return pixels;
+        constexpr float kInside = ST1CORRIDOR_WIDTH / 2 - 5.0f, kGrid = 10.0f;
+        for (float y : {-CK_ST1CORRIDOR_CHANNEL_DEPTH, ST1CORRIDOR_HEIGHT})
+            for (float dx = -kInside; dx <= kInside; dx += kGrid)
+                for (float dz = -kInside; dz <= kInside; dz += kGrid) {
+                    KfVectorNNGL p{};
+                    p.x = script->m_CamOffset.x + dx;
+                    p.y = y;
+                    p.z = script->m_CamOffset.z + dz;
+                    int x = 0, iy = 0;
+                    if (OnScreen(p, &x, &iy))
+                        pixels.emplace_back(x, iy);
+                }
+        return pixels;
+    }
+
     RecordingEnemyMgr neighbours;
     FakeArticleMgr articles;
     RecordingPlayerMessages players;
@@ -222,6 +251,9 @@ protected:
     struct BlockView {
         std::vector<uint8_t> px;
         Centres boss;
+        // Where the floor and ceiling of the square about the block's start fall in the
+        // window: the junction a run along x starts in, in the blocks that lay one.
+        std::vector<std::pair<int, int>> start;
     };
     std::map<int, BlockView>* shown = nullptr;
 
@@ -274,7 +306,7 @@ std::vector<int> Boss1FightDisplay::Fight(bool routeA, std::vector<int>* marked)
             read.push_back(block);
             const Centres v = ReadBoss(px, b);
             if (shown)
-                (*shown)[block] = {px, v};
+                (*shown)[block] = {px, v, StartSquare()};
             else
                 EXPECT_GE(v.Share(), kShare) << v.shown << " of " << v.inView
                                              << " boxes in view show the figure's colours";
@@ -358,6 +390,32 @@ protected:
         Boss1FightDisplay::TearDown();
     }
 
+    // Where a run along x starts in a z run's junction, the square shows the z run's
+    // floor and ceiling alone: none of the run along x's paper (a second floor in the
+    // junction's plane shows through the first in streaks).
+    void ReadJunction(const BlockView& view) const
+    {
+        auto paperOf = [&](const uint8_t* p, bool alongX) {
+            for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
+                const CkRgba c = CkSt1CorridorColour(k);
+                if ((St1CorridorSegments[k].dx != 0.0f) == alongX && std::abs(p[0] - c.r) <= kTolerance &&
+                    std::abs(p[1] - c.g) <= kTolerance && std::abs(p[2] - c.b) <= kTolerance)
+                    return true;
+            }
+            return false;
+        };
+        int zRun = 0, xRun = 0;
+        for (const auto& [x, y] : view.start) {
+            const uint8_t* p = Pixel(view.px, x, y);
+            zRun += paperOf(p, false);
+            xRun += paperOf(p, true);
+        }
+        EXPECT_GE(float(zRun), kJunctionShown * float(view.start.size()))
+            << zRun << " of the junction's " << view.start.size() << " points in view show the z run's paper";
+        EXPECT_EQ(0, xRun) << "of the junction's " << view.start.size() << " points in view, " << xRun
+                           << " show the paper of the run along x";
+    }
+
     // Runs the route, its frames kept; the blocks whose frame was read back, each
     // checked against its bound of black and for the boss it shows.
     std::map<int, BlockView> Route(bool routeA, const std::vector<int>& blocks)
@@ -374,6 +432,8 @@ protected:
             EXPECT_LE(BlackShare(view.px, kBlack), kMostBlack);
             EXPECT_GE(view.boss.Share(), kShare) << view.boss.shown << " of " << view.boss.inView
                                                  << " boxes in view show the figure's colours";
+            if (std::find(std::begin(kJunctionBlocks), std::end(kJunctionBlocks), block) != std::end(kJunctionBlocks))
+                ReadJunction(view);
         }
         shown = nullptr;
         return views;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "game/bosses/base/BossMgr.h"
 #include "game/bosses/stage1/BossStage1.h"
@@ -94,6 +95,18 @@ protected:
     {
         _zell_random_seed_int = savedInt_;
         BossTest::TearDown();
+    }
+
+    // Runs a block's setup, every counter at 1 but the block's own (-1: none) at `c`,
+    // with its rows logged afresh.
+    void LayBlock(int setup, int counter, int c)
+    {
+        for (int32_t& k : script->m_Counter)
+            k = 1;
+        if (counter >= 0)
+            script->m_Counter[counter] = c;
+        script->placed.clear();
+        ASSERT_EQ(1, script->CallStep(setup));
     }
 
     // Starts camera motion `item` of the bank at a frame (the end: kMotionEnd).
@@ -589,12 +602,8 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
     for (const auto& b : blocks) {
         for (int c : {0, 2}) {
             SCOPED_TRACE(testing::Message() << "setup " << b.setup << ", counter at " << c);
-            for (int32_t& k : script->m_Counter)
-                k = 1;
-            if (b.counter >= 0)
-                script->m_Counter[b.counter] = c;
-            script->placed.clear();
-            ASSERT_EQ(1, script->CallStep(b.setup));
+            LayBlock(b.setup, b.counter, c);
+            ASSERT_FALSE(HasFatalFailure());
             std::map<int, std::vector<const Placed*>> byRow;
             for (const Placed& p : script->placed)
                 byRow[p.row].push_back(&p);
@@ -645,13 +654,66 @@ TEST_F(St1ScriptTest, TheCorridorRowsLayEachBlocksSegmentsEndToEnd)
         EXPECT_EQ(1u, rowsSeen.count(row)) << "row " << row;
 }
 
+// The ways the content kit holds the corridor's rows to be laid at once (its check of
+// overlapping floors goes by them) are the ways the script lays them: each block's
+// setup, the first time and again, its rows from the camera's start, and the opening
+// scene's.
+TEST_F(St1ScriptTest, TheContentsCorridorLayoutsAreTheScriptsOwn)
+{
+    using Row = std::tuple<int, float, float>;
+    auto near = [](const std::vector<Row>& a, const std::vector<Row>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Row& p, const Row& q) {
+                   return std::get<0>(p) == std::get<0>(q) && std::fabs(std::get<1>(p) - std::get<1>(q)) < 1e-2f &&
+                          std::fabs(std::get<2>(p) - std::get<2>(q)) < 1e-2f;
+               });
+    };
+    std::vector<std::vector<Row>> kit;
+    for (const CkSt1CorridorLayout& l : CkSt1CorridorLayouts()) {
+        kit.emplace_back();
+        for (const auto& [row, steps] : l.rows)
+            kit.back().emplace_back(row, float(steps) * l.dx, float(steps) * l.dz);
+        std::sort(kit.back().begin(), kit.back().end());
+    }
+    std::vector<bool> used(kit.size());
+    auto match = [&](const KfVectorNNGL& from) {
+        std::vector<Row> laid;
+        for (const Placed& p : script->placed)
+            laid.emplace_back(p.row, p.x - from.x, p.z - from.z);
+        std::sort(laid.begin(), laid.end());
+        const auto at = std::find_if(kit.begin(), kit.end(), [&](const std::vector<Row>& k) { return near(k, laid); });
+        EXPECT_NE(kit.end(), at) << testing::PrintToString(script->placed);
+        if (at != kit.end())
+            used[size_t(at - kit.begin())] = true;
+    };
+    script->placed.clear();
+    ASSERT_EQ(1, script->CallStep(ST01AEVENTINIT));
+    match(KfVectorNNGL{});
+    const struct {
+        int setup, counter;
+    } blocks[] = {
+        {ST01ABLOCK01INIT, ST1BOSS_C1}, {ST01ABLOCK02INIT, -1},         {ST01ABLOCK03INIT, ST1BOSS_C3},
+        {ST01ABLOCK04INIT, ST1BOSS_C4}, {ST01ABLOCK05INIT, ST1BOSS_C5}, {ST01ABLOCK06INIT, ST1BOSS_C6},
+        {ST01ABLOCK07INIT, ST1BOSS_C7}, {ST01ABLOCK08INIT, ST1BOSS_C8}, {ST01ABLOCK09INIT, ST1BOSS_C9},
+    };
+    for (const auto& b : blocks)
+        for (int c : {0, 1, 2}) {
+            SCOPED_TRACE(testing::Message() << "setup " << b.setup << ", counter at " << c);
+            LayBlock(b.setup, b.counter, c);
+            ASSERT_FALSE(HasFatalFailure());
+            match(script->m_CamOffset);
+        }
+    for (size_t k = 0; k < kit.size(); ++k)
+        EXPECT_TRUE(used[k]) << CkSt1CorridorLayouts()[k].what << " is laid by no setup";
+}
+
 // A segment's floor runs from its placing point along its run, as wide as the
-// corridor, in a channel below the boss's wading depth. Floors face up, ceilings down
-// and every wall toward the inside of its row (a mirrored turn would leave faces
-// pointing away, invisible and not solid from inside). A run along x lays no wall in the
-// junction it starts in, within the corridor's half width of its placing point, where
-// the boss wades between the runs. The mesh is the model without its ceilings. The row
-// keeps the two authored entries of the arena's first row.
+// corridor, in a channel below the boss's wading depth, the row's own sink lower and
+// wider. Floors face up, ceilings down and every wall toward the inside of its row (a
+// mirrored turn would leave faces pointing away, invisible and not solid from inside).
+// A run along x lays nothing in the junction it starts in, within the corridor's half
+// width of its placing point, where the boss wades between the runs and the z run's
+// floor and ceiling lie. The mesh is the model without its ceilings. The row keeps the
+// two authored entries of the arena's first row.
 TEST(St1CorridorContent, SegmentsRunTheirStepFaceInwardAndRowOneKeepsItsPart)
 {
     for (int k = 0; k < ST1CORRIDOR_SEGMENTS; ++k) {
@@ -661,16 +723,17 @@ TEST(St1CorridorContent, SegmentsRunTheirStepFaceInwardAndRowOneKeepsItsPart)
         auto along = [&](const CkBgcPoint& q) { return (q.x * seg.dx + q.z * seg.dz) / length; };
         const std::vector<CkStagePiece> pieces = CkSt1CorridorPieces(k);
         ASSERT_FALSE(pieces.empty());
+        const double sink = CkSt1CorridorSink(seg.row, 0);
         double lo = 1e9, hi = -1e9, side = 0;
         for (const CkBgcPoint& q : pieces[0].strip) {
             lo = std::min(lo, along(q));
             hi = std::max(hi, along(q));
             side = std::max(side, std::fabs((q.x * seg.dz - q.z * seg.dx) / length));
-            EXPECT_EQ(-CK_ST1CORRIDOR_CHANNEL_DEPTH, q.y);
+            EXPECT_NEAR(-CK_ST1CORRIDOR_CHANNEL_DEPTH - sink, q.y, 1e-4);
         }
-        EXPECT_NEAR(0.0, lo, 1e-3);
+        EXPECT_NEAR(seg.dx != 0.0f ? ST1CORRIDOR_WIDTH / 2 : 0.0, lo, 1e-3);
         EXPECT_NEAR(length, hi, 1e-3);
-        EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2, side, 1e-3);
+        EXPECT_NEAR(ST1CORRIDOR_WIDTH / 2 + sink, side, 1e-3);
         const double midX = seg.dx / 2.0, midZ = seg.dz / 2.0;
         size_t ceilings = 0;
         for (const CkStagePiece& p : pieces) {
@@ -680,6 +743,12 @@ TEST(St1CorridorContent, SegmentsRunTheirStepFaceInwardAndRowOneKeepsItsPart)
             const double ax = q[1].x - q[0].x, ay = q[1].y - q[0].y, az = q[1].z - q[0].z;
             const double bx = q[2].x - q[0].x, by = q[2].y - q[0].y, bz = q[2].z - q[0].z;
             const double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+            double nearest = 1e9;
+            for (const CkBgcPoint& c : q)
+                nearest = std::min(nearest, std::fabs(along(c)));
+            if (seg.dx != 0.0f) {
+                EXPECT_GE(nearest, ST1CORRIDOR_WIDTH / 2 - 1e-3) << "a face in the junction";
+            }
             if (std::fabs(ny) > std::fabs(nx) + std::fabs(nz)) {
                 const bool ceiling = q[0].y > 0.0f;
                 ceilings += ceiling;
@@ -687,12 +756,6 @@ TEST(St1CorridorContent, SegmentsRunTheirStepFaceInwardAndRowOneKeepsItsPart)
                 continue;
             }
             EXPECT_GT(nx * (midX - q[0].x) + nz * (midZ - q[0].z), 0.0) << "faces the row's inside";
-            double nearest = 1e9;
-            for (const CkBgcPoint& c : q)
-                nearest = std::min(nearest, std::fabs(along(c)));
-            if (seg.dx != 0.0f) {
-                EXPECT_GE(nearest, ST1CORRIDOR_WIDTH / 2 - 1e-3) << "a wall in the junction";
-            }
         }
         EXPECT_GT(ceilings, 0u);
         const std::vector<CkStagePiece> solid = CkSt1CorridorSolidPieces(k);
