@@ -187,10 +187,9 @@ TEST_F(EnemyDrawDisplay, TheModelShowsWhereTheEnemyStands)
     }
 }
 
-// A fading enemy's body is drawn with the fade's alpha, and a colour add changes the
-// body's channel alone: both only if the reset after the body was queued does not reach
-// the attribute the body's entries keep. (The fade is read where the renderer takes it:
-// this renderer draws the figure's opaque subobjects unblended.)
+// A fading enemy's body is drawn with the fade's alpha, gone at the end of the fade,
+// and a colour add changes the body's channel alone: all only if the reset after the
+// body was queued does not reach the attribute the body's entries keep.
 TEST_F(EnemyDrawDisplay, ItsFadeAndColourAddReachTheBody)
 {
     const std::vector<uint8_t> plain = Standing(0.0f, -1.0f, -kDistance);
@@ -204,6 +203,8 @@ TEST_F(EnemyDrawDisplay, ItsFadeAndColourAddReachTheBody)
     ASSERT_GT(body.size(), 50u) << "the model is on screen";
     const std::array<double, 3> was = Mean(plain, body);
 
+    // Half way, read where the renderer takes it: the figure's boxes lie over one
+    // another many deep, so half a fade shows little on screen.
     Look half;
     half.fade = -0.5f;
     Standing(0.0f, -1.0f, -kDistance, 0, half);
@@ -213,6 +214,12 @@ TEST_F(EnemyDrawDisplay, ItsFadeAndColourAddReachTheBody)
                   a.control & (HY_ATTR_ALPHA_MULTIPLY | HY_ATTR_DIFFUSE_ADD));
         EXPECT_FLOAT_EQ(0.5f, a.alpha);
     }
+    // Faded out: the black behind shows where the body stood.
+    Look gone;
+    gone.fade = -1.0f;
+    const std::array<double, 3> faded = Mean(Standing(0.0f, -1.0f, -kDistance, 0, gone), body);
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_LT(faded[c], 0.1 * was[c] + 2.0) << c;
 
     // A darkening add, on the channel the figure's picture has most of.
     const size_t high = size_t(std::max_element(was.begin(), was.end()) - was.begin());

@@ -120,6 +120,10 @@ TEST_F(Zm02AFlipBookDisplay, ShowsTheTablesItemRunningAndHit)
     Frame();
     ASSERT_EQ(ZM02A_DEAD, z->m_State);
     z->m_Rot.y = 0;  // leaving the appearance turned it back
+    // Its death fade held off: a fading body is drawn in the translucent sub-pass alone,
+    // which builds no node status list, so a model first drawn there shows nothing.
+    z->m_bDeadFade = 0;
+    z->m_DrawFade = 0.0f;
     for (int frame : {9, 37}) {
         SCOPED_TRACE(frame);
         ExpectShown(z, 1, frame);
