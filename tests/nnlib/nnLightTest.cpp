@@ -401,7 +401,31 @@ TEST(nnLightMotion, ParallelLightsAnimateTheirDirection)
 // ---------------------------------------------------------------------------
 // Fog.
 
-TEST(nnFog, SwitchSendsTheStoredRangeOrPushesFogAway)
+namespace {
+
+// The fog's range and density and the clip distances are global: the test puts back
+// what it found.
+class nnFog : public ::testing::Test {
+protected:
+    nnFog() { std::memcpy(clipWas, nngClip3d, sizeof clipWas); }
+    void TearDown() override
+    {
+        nngFogStart = startWas;
+        nngFogEnd = endWas;
+        nngFogDensity = densityWas;
+        std::memcpy(nngClip3d, clipWas, sizeof clipWas);
+    }
+
+private:
+    const float startWas = nngFogStart;
+    const float endWas = nngFogEnd;
+    const float densityWas = nngFogDensity;
+    float clipWas[6];
+};
+
+} // namespace
+
+TEST_F(nnFog, SwitchSendsTheStoredRangeOrPushesFogAway)
 {
     NnGlValueRecorder gl;
     EXPECT_EQ(0, nnGetFogSwitch());

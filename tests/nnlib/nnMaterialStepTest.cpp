@@ -82,7 +82,12 @@ protected:
         nnInitPreviousMaterialValueGL();
         ResetOverrides();
     }
-    void TearDown() override { ResetOverrides(); }
+    // The fog switch is global: a test that turns it on leaves it off again.
+    void TearDown() override
+    {
+        ResetOverrides();
+        nnSetFogSwitch(0);
+    }
 
     static void ResetOverrides()
     {
