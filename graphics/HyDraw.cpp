@@ -72,10 +72,20 @@ private:
     const NNS_OBJECT* m_object;
 };
 
-// In the sub-pass that calculates palettes, the shot's hide flags become the status list.
-void HideFromFlags(HyNnMatrixShot* shot)
+// Whether the object's palette and status list are made in this sub-pass: in the opaque
+// one, and in the translucent one for an object that sub-pass draws whole (a fading
+// model is drawn there alone, and would otherwise show the palette and status list of
+// whatever frame last drew it opaque, or none).
+bool CalculatesHere(const NNS_OBJECT* object)
 {
-    if (!shot || !shot->nodeStatus || !HyNnObjectGetCalcMtxFlag()) return;
+    return HyNnObjectGetCalcMtxFlag() ||
+           HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned(reinterpret_cast<uintptr_t>(object))) != 0;
+}
+
+// In the sub-pass that calculates palettes, the shot's hide flags become the status list.
+void HideFromFlags(const NNS_OBJECT* object, HyNnMatrixShot* shot)
+{
+    if (!shot || !shot->nodeStatus || !CalculatesHere(object)) return;
     for (int i = 0; i < shot->nodeCount; ++i)
         shot->nodeStatus[i] = (shot->nodeFlags && (shot->nodeFlags[i] & HY_SHOT_NODE_HIDDEN)) ? 1u : 0u;
 }
@@ -101,7 +111,7 @@ int HyDrawModel(HyModel* model, const KfMatrixNNGL* mv, HyNnMatrixShot* shot, NN
     DrawScope scope(model);
     HyNnObject* nn = model->GetNnObjectWrapper();
     nn->Calc(nullptr, mv, shot);
-    HideFromFlags(shot);
+    HideFromFlags(scope.object(), shot);
     InitialPoseStatus(scope.object(), shot, mv, 17);
     nn->DrawInitialPose(shot, mv);
     return 1;
@@ -115,7 +125,7 @@ int HyDrawMotion(HyModel* model, HyMotion* motion, float frame, const KfMatrixNN
     HyNnObject* nn = model->GetNnObjectWrapper();
     nn->CalcMotion(nullptr, mv, Wrap(motion), frame, shot);
     if (pliable) nn->CalcPliable(shot, pliable);
-    HideFromFlags(shot);
+    HideFromFlags(scope.object(), shot);
     nn->DrawCalculated(shot, pliable);
     return 1;
 }
@@ -128,7 +138,7 @@ int HyDrawMotionLink(HyModel* model, HyMotion* link, float linkFrame, HyMotion* 
     HyNnObject* nn = model->GetNnObjectWrapper();
     nn->CalcMotionLink(nullptr, mv, Wrap(link), linkFrame, Wrap(motion), frame, 1.0f - rate, shot);
     if (pliable) nn->CalcPliable(shot, pliable);
-    HideFromFlags(shot);
+    HideFromFlags(scope.object(), shot);
     nn->DrawCalculated(shot, pliable);
     return 1;
 }
@@ -225,8 +235,8 @@ int HyDrawMatrixShot(HyModel* model, HyNnMatrixShot* nodeShot, const KfMatrixNNG
     HyNnObject* nn = model->GetNnObjectWrapper();
     const NNS_OBJECT* object = model->GetNnObject();
     DrawScope scope(model);
-    if (HyNnObjectGetCalcMtxFlag()) {
-        HideFromFlags(nodeShot);
+    if (CalculatesHere(object)) {
+        HideFromFlags(object, nodeShot);
         nnCalcMatrixPaletteMatrixList(nodeShot->palette, object, nodeShot->nodes, mv);
         if (nodeShot->nodeStatus && nn->m_nodeStatusFirst >= 0) {
             for (int i = nn->m_nodeStatusFirst; i <= nn->m_nodeStatusLast && i < nodeShot->nodeCount; ++i)
@@ -259,7 +269,7 @@ int MorphDraw(HyModel* model, HyMorphBase* morph, bool isMotion, float morphFram
     else
         nn->CalcMorph(static_cast<HyMorph*>(morph), shot);
     if (pliable) nn->CalcPliable(shot, pliable);
-    HideFromFlags(shot);
+    HideFromFlags(scope.object(), shot);
     if (pose == 0) InitialPoseStatus(scope.object(), shot, mv, 49);
     if (isMotion)
         nn->DrawCalculatedMorphMotion(static_cast<HyMorphMotion*>(morph), shot, pliable);
@@ -309,7 +319,7 @@ int HyDrawMatrixShotMorphMotion(HyModel* model, HyNnMatrixShot* nodeShot, HyMorp
     HyNnObject* nn = model->GetNnObjectWrapper();
     nnCalcMatrixPaletteMatrixList(nodeShot->palette, model->GetNnObject(), nodeShot->nodes, mv);
     nn->CalcMorphMotion(morphMotion, morphFrame, nodeShot);
-    HideFromFlags(nodeShot);
+    HideFromFlags(scope.object(), nodeShot);
     nn->DrawCalculatedMorphMotion(morphMotion, nodeShot, pliable);
     (void)shot;
     return 1;

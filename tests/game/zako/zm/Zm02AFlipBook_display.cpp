@@ -1,7 +1,8 @@
 // The lift animal's flip-book on screen, over its generated bank with the pictures: the
 // body drawn is the bank-191 item its table names for the current frame, read back by
 // the picture's colour (each model of the bank shows a texture of its own, coloured by
-// its number), running and once hit.
+// its number), running and once hit, when its death fade has begun: a model first drawn
+// while fading is drawn in the translucent sub-pass alone and shows all the same.
 #include "tests/game/frame/render/light/SceneDisplayKit.h"
 
 #include "game/frame/data/DataBankTypeTable.h"
@@ -120,10 +121,6 @@ TEST_F(Zm02AFlipBookDisplay, ShowsTheTablesItemRunningAndHit)
     Frame();
     ASSERT_EQ(ZM02A_DEAD, z->m_State);
     z->m_Rot.y = 0;  // leaving the appearance turned it back
-    // Its death fade held off: a fading body is drawn in the translucent sub-pass alone,
-    // which builds no node status list, so a model first drawn there shows nothing.
-    z->m_bDeadFade = 0;
-    z->m_DrawFade = 0.0f;
     for (int frame : {9, 37}) {
         SCOPED_TRACE(frame);
         ExpectShown(z, 1, frame);
