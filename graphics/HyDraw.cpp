@@ -72,14 +72,14 @@ private:
     const NNS_OBJECT* m_object;
 };
 
-// Whether the object's palette and status list are made in this sub-pass: in the opaque
-// one, and in the translucent one for an object that sub-pass draws whole (a fading
-// model is drawn there alone, and would otherwise show the palette and status list of
-// whatever frame last drew it opaque, or none).
+// Whether the object's palette and status list are made in this sub-pass: by the
+// object's own rule, in every sub-pass but for a duplicate in the translucent one that
+// has a kind this sub-pass does not draw (the opaque sub-pass drew it and made them this
+// frame). So a model drawn in the translucent sub-pass alone, a fading one among them,
+// makes its own rather than showing those of whatever frame last drew it opaque, or none.
 bool CalculatesHere(const NNS_OBJECT* object)
 {
-    return HyNnObjectGetCalcMtxFlag() ||
-           HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned(reinterpret_cast<uintptr_t>(object))) != 0;
+    return HyNnObject::_hyNnGetModelCalcMtxFlag(unsigned(reinterpret_cast<uintptr_t>(object))) != 0;
 }
 
 // In the sub-pass that calculates palettes, the shot's hide flags become the status list.

@@ -7,6 +7,7 @@
 
 #include <GL/glx.h>
 
+#include <cstddef>
 #include <cstdint>
 
 #include "graphics/HyAttribute.h"
@@ -235,9 +236,9 @@ extern HyEnv* _hy_env_top;
 // What a queued entry keeps is what is drawn: a change written into a kept attribute or
 // light pack between the draw call and the render (in place, without `_stackAttribute`
 // or `_stackLight`) would reach every entry queued from it. With the check on, each
-// kept state is copied when it is first kept and compared when its environment
-// renders; a difference is reported, by default as a line on the error stream and an
-// abort. on: 1 or 0, or -1 for the setting VARN_CHECK_QUEUED_STATE (non-empty and not
+// kept state is copied when it is first kept and compared whenever a later draw keeps it
+// again and when its environment renders; a difference is reported, by default as a
+// line on the error stream and an abort. on: 1 or 0, or -1 for the setting VARN_CHECK_QUEUED_STATE (non-empty and not
 // "0": on), which the tests set; report: null for the default. Off in the shipped
 // program, where it costs one test per kept state.
 using HyEnvKeptStateReport = void (*)(const HyEnv* env, const char* message);
@@ -246,8 +247,9 @@ void HyEnvSetKeptStateCheck(int on, HyEnvKeptStateReport report);
 // each reported. Render runs it; 0 when the check is off.
 int _hyEnvCheckKeptStates(const HyEnv* env);
 // A draw that keeps a state and then writes into it itself, as the immediate
-// primitives write their blend and clamp modes into their attribute: the copy follows.
-void _hyEnvKeptStateFollows(const void* state);
+// primitives write their blend and clamp modes into their attribute: the copy follows
+// the bits `mask` of the byte at `offset`, and only those.
+void _hyEnvKeptStateFollows(const void* state, size_t offset, unsigned mask);
 // Forgets the environment's kept states (its queues were emptied, or it dies).
 void _hyEnvForgetKeptStates(const HyEnv* env);
 

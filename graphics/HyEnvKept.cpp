@@ -19,10 +19,16 @@ struct Kept {
     unsigned char copy[std::max(sizeof(HyAttribute), sizeof(HyLightPack))];
 };
 
+// An environment's kept states in the order first kept, found by address.
+struct KeptList {
+    std::vector<Kept> states;
+    std::unordered_map<const void*, size_t> at;
+};
+
 struct Check {
     int on = -1; // -1: not yet read from the setting
     HyEnvKeptStateReport report = nullptr;
-    std::unordered_map<const HyEnv*, std::vector<Kept>> kept;
+    std::unordered_map<const HyEnv*, KeptList> kept;
 };
 
 Check& TheCheck()
@@ -77,11 +83,11 @@ const Field kLightFields[] = {
 #undef HY_KEPT_FIELD
 
 // Which fields changed, and the blend inputs a player sees as they were and are.
-void Describe(const Kept& k, char* out, size_t size)
+void Describe(const Kept& k, const char* seen, char* out, size_t size)
 {
     const auto* now = static_cast<const unsigned char*>(k.state);
-    int used = std::snprintf(out, size, "the %s a queued draw keeps was changed before it was drawn:",
-                             k.light ? "light pack" : "attribute");
+    int used = std::snprintf(out, size, "the %s a queued draw keeps was changed before it was drawn (seen %s):",
+                             k.light ? "light pack" : "attribute", seen);
     const Field* fields = k.light ? kLightFields : kAttributeFields;
     const size_t count = k.light ? std::size(kLightFields) : std::size(kAttributeFields);
     for (size_t i = 0; i < count && used > 0 && size_t(used) < size; ++i)
@@ -100,20 +106,35 @@ void Describe(const Kept& k, char* out, size_t size)
 
 size_t SizeOf(const Kept& k) { return k.light ? sizeof(HyLightPack) : sizeof(HyAttribute); }
 
-// Copies the state the first time an entry keeps it; while it stays kept, later
-// draws keep the same bytes.
+// Reports a kept state whose bytes are no longer its copy's, once: the copy takes the
+// new bytes, which later comparisons go by. 1 when it was reported.
+int Compare(const HyEnv* env, Kept& k, const char* seen)
+{
+    if (std::memcmp(k.copy, k.state, SizeOf(k)) == 0) return 0;
+    char message[640];
+    Describe(k, seen, message, sizeof(message));
+    const HyEnvKeptStateReport report = TheCheck().report;
+    (report ? report : DefaultReport)(env, message);
+    std::memcpy(k.copy, k.state, SizeOf(k));
+    return 1;
+}
+
+// Copies the state the first time an entry keeps it. Each later keep compares: the
+// entries queued before draw whatever the state holds at the render, so a change since
+// the first keep is a fault even when it is written back before the render.
 void Keep(const HyEnv* env, const void* state, bool light)
 {
     if (!state || !CheckOn()) return;
-    std::vector<Kept>& list = TheCheck().kept[env];
-    for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->light == light) {
-            if (it->state == state) return;
-            break;
-        }
+    KeptList& list = TheCheck().kept[env];
+    const auto found = list.at.find(state);
+    if (found != list.at.end() && list.states[found->second].light == light) {
+        Compare(env, list.states[found->second], "when a later draw kept it again");
+        return;
+    }
     Kept k{state, light, {}};
     std::memcpy(k.copy, state, SizeOf(k));
-    list.push_back(k);
+    list.at[state] = list.states.size();
+    list.states.push_back(k);
 }
 
 } // namespace
@@ -145,25 +166,23 @@ int _hyEnvCheckKeptStates(const HyEnv* env)
     const auto found = c.kept.find(env);
     if (found == c.kept.end()) return 0;
     int changed = 0;
-    for (Kept& k : found->second) {
-        if (std::memcmp(k.copy, k.state, SizeOf(k)) == 0) continue;
-        ++changed;
-        char message[600];
-        Describe(k, message, sizeof(message));
-        (c.report ? c.report : DefaultReport)(env, message);
-        // Reported once: the changed bytes are what later renders compare with.
-        std::memcpy(k.copy, k.state, SizeOf(k));
-    }
+    for (Kept& k : found->second.states)
+        changed += Compare(env, k, "when its environment rendered");
     return changed;
 }
 
-void _hyEnvKeptStateFollows(const void* state)
+void _hyEnvKeptStateFollows(const void* state, size_t offset, unsigned mask)
 {
     Check& c = TheCheck();
     if (c.on == 0 || !state) return;
-    for (auto& [env, list] : c.kept)
-        for (Kept& k : list)
-            if (k.state == state) std::memcpy(k.copy, state, SizeOf(k));
+    const auto* now = static_cast<const unsigned char*>(state);
+    for (auto& [env, list] : c.kept) {
+        const auto found = list.at.find(state);
+        if (found == list.at.end()) continue;
+        Kept& k = list.states[found->second];
+        if (offset >= SizeOf(k)) continue;
+        k.copy[offset] = static_cast<unsigned char>((k.copy[offset] & ~mask) | (now[offset] & mask));
+    }
 }
 
 void _hyEnvForgetKeptStates(const HyEnv* env)

@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "graphics/HyAttribute.h"
@@ -45,13 +46,13 @@ int ClampOf(const HyAttribute* a) { return (a->textureByte >> 3) & 7; }
 void SetClamp(HyAttribute* a, int clamp)
 {
     a->textureByte = uint8_t((a->textureByte & ~0x38) | ((clamp & 7) << 3));
-    _hyEnvKeptStateFollows(a);
+    _hyEnvKeptStateFollows(a, offsetof(HyAttribute, textureByte), 0x38);
 }
 
 void SetBlend(HyAttribute* a, KfBlendMode mode)
 {
     a->blendMode = uint8_t(mode);
-    _hyEnvKeptStateFollows(a);
+    _hyEnvKeptStateFollows(a, offsetof(HyAttribute, blendMode), 0xFF);
 }
 
 int _addPrimitiveUnit(int type, unsigned translucent, int blend, int clamp, const HyPrimitiveShader* shader)

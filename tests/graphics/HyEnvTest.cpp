@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "graphics/HyAttribute.h"
 #include "graphics/HyCamera.h"
@@ -28,6 +32,8 @@
 #include "tests/fixtures/HyNotifyCapture.h"
 #include "tests/fixtures/HyQueueFramework.h"
 #include "tests/fixtures/IzErrorCapture.h"
+#include "tests/fixtures/ProgramStarted.h"
+#include "tests/fixtures/TempDir.h"
 #include "tests/nn/SpkArena.h"
 
 namespace {
@@ -371,55 +377,151 @@ void CaptureKeptReport(const HyEnv*, const char* message) { g_keptReports.push_b
 } // namespace
 
 // A draw keeps the attribute and light pack it was queued with; a write into either
-// between the draw and the render (instead of into a copy) is reported when the
-// environment renders, once, and only while the check is on.
-TEST_F(HyEnvTest, AChangeToAKeptStateIsReportedWhenItsEnvironmentRenders)
+// after it was kept (instead of into a copy) is reported once, at the next draw that
+// keeps the same state or at the render, and only while the check is on. A draw's own
+// write into what it keeps (a primitive's blend and clamp modes) is carried along, and
+// nothing else with it.
+TEST_F(HyEnvTest, AChangeToAKeptStateIsReported)
 {
     struct Case {
         const char* what;
         int check;
         bool light;
-        bool copyFirst;
-        const char* report; // part of the one report expected, or null for none
+        // What happens between the draw that keeps the state and the renders.
+        void (*between)(HyEnv* env);
+        const char* report; // part of the first report expected, or null for none
+        unsigned reports = 1; // how many, when one is expected
     };
     const Case cases[] = {
-        {"attribute written in place", 1, false, false, "alpha 0 -> 0.5"},
-        {"attribute written to its copy", 1, false, true, nullptr},
-        {"light pack written in place", 1, true, false, "light pack"},
-        {"light pack written to its copy", 1, true, true, nullptr},
-        {"check off", 0, false, false, nullptr},
+        {"attribute written in place", 1, false, [](HyEnv* env) { env->GetAttribute()->alpha = 0.5f; },
+         "alpha 0 -> 0.5"},
+        {"attribute written to its copy", 1, false,
+         [](HyEnv* env) {
+             env->_stackAttribute();
+             env->GetAttribute()->alpha = 0.5f;
+         },
+         nullptr},
+        {"light pack written in place", 1, true, [](HyEnv* env) { env->GetLightPack()->mask = 1; }, "light pack"},
+        {"light pack written to its copy", 1, true,
+         [](HyEnv* env) {
+             env->_stackLight();
+             env->GetLightPack()->mask = 1;
+         },
+         nullptr},
+        {"check off", 0, false, [](HyEnv* env) { env->GetAttribute()->alpha = 0.5f; }, nullptr},
+        // Both draws render with the bytes written back: the second one's change is
+        // reported when it is kept, the write back at the render.
+        {"attribute written in place, kept again, written back", 1, false,
+         [](HyEnv* env) {
+             env->GetAttribute()->alpha = 0.5f;
+             env->_keepAttribute();
+             env->GetAttribute()->alpha = 0.0f;
+         },
+         "kept it again", 2},
+        {"light pack written in place, kept again, written back", 1, true,
+         [](HyEnv* env) {
+             env->GetLightPack()->mask ^= 1;
+             env->_keepLight();
+             env->GetLightPack()->mask ^= 1;
+         },
+         "kept it again", 2},
+        {"the keeping draw's own blend write", 1, false,
+         [](HyEnv* env) {
+             env->GetAttribute()->blendMode = 3;
+             _hyEnvKeptStateFollows(env->GetAttribute(), offsetof(HyAttribute, blendMode), 0xFF);
+         },
+         nullptr},
+        {"the keeping draw's own blend write after a write in place", 1, false,
+         [](HyEnv* env) {
+             env->GetAttribute()->alpha = 0.5f;
+             env->GetAttribute()->blendMode = 3;
+             _hyEnvKeptStateFollows(env->GetAttribute(), offsetof(HyAttribute, blendMode), 0xFF);
+         },
+         "alpha 0 -> 0.5"},
+        // The clamp mode shares its byte: the draw carries its own three bits only.
+        {"the keeping draw's clamp write beside a write in place to the same byte", 1, false,
+         [](HyEnv* env) {
+             HyAttribute* a = env->GetAttribute();
+             a->textureByte = uint8_t((a->textureByte ^ 1) | 0x18);
+             _hyEnvKeptStateFollows(a, offsetof(HyAttribute, textureByte), 0x38);
+         },
+         "textureByte"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HyEnvSetKeptStateCheck(c.check, CaptureKeptReport);
         g_keptReports.clear();
+        const HyAttribute attribute = *env->GetAttribute();
+        const HyLightPack pack = *env->GetLightPack();
         Queue("kept", -2.0f);
         if (c.light)
             env->_keepLight();
         else
             env->_keepAttribute();
-        if (c.copyFirst)
-            c.light ? env->_stackLight() : env->_stackAttribute();
-        if (c.light)
-            env->GetLightPack()->mask = 1;
-        else
-            env->GetAttribute()->alpha = 0.5f;
+        c.between(env);
         env->Render(1);
         env->Render(1);
-        if (c.report) {
-            ASSERT_EQ(1u, g_keptReports.size());
-            EXPECT_NE(std::string::npos, g_keptReports[0].find(c.report)) << g_keptReports[0];
-        } else {
-            EXPECT_TRUE(g_keptReports.empty()) << g_keptReports[0];
+        const unsigned expected = c.report ? c.reports : 0;
+        EXPECT_EQ(expected, g_keptReports.size());
+        if (!g_keptReports.empty()) {
+            if (c.report)
+                EXPECT_NE(std::string::npos, g_keptReports[0].find(c.report)) << g_keptReports[0];
+            else
+                ADD_FAILURE() << g_keptReports[0];
         }
         // The frame's end forgets what was kept: the state is the environment's again.
         EndFrame();
-        env->GetAttribute()->alpha = 1.0f;
-        env->GetLightPack()->mask = 0x3FF;
+        *env->GetAttribute() = attribute;
+        *env->GetLightPack() = pack;
         env->Render(1);
-        EXPECT_EQ(c.report ? 1u : 0u, g_keptReports.size());
+        EXPECT_EQ(expected, g_keptReports.size());
     }
     HyEnvSetKeptStateCheck(-1, nullptr);
+}
+
+// A program a test starts (the game's and the test program's whole runs) is checked as
+// the test is: this test program, started the way those are, writes into what a queued
+// draw keeps, and stops on it while the setting is on.
+TEST_F(HyEnvTest, AProgramATestStartsRunsChecked)
+{
+    if (std::getenv("HY_ENV_STARTED_CHILD")) {
+        HyEnvSetKeptStateCheck(-1, nullptr); // as the started program finds it: by the setting
+        Queue("kept", -2.0f);
+        env->_keepAttribute();
+        env->GetAttribute()->alpha = 0.5f;
+        env->Render(1);
+        return;
+    }
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    std::vector<std::string> argv;
+    if (std::string(VARN_TEST_EMULATOR).size())
+        argv.push_back(VARN_TEST_EMULATOR);
+    argv.push_back(self);
+    argv.push_back("--gtest_filter=HyEnvTest.AProgramATestStartsRunsChecked");
+    // The child runs this one test, whatever shard of the program its parent is.
+    const std::vector<std::string> settings = {"HY_ENV_STARTED_CHILD=1", "GTEST_SHARD_INDEX=0",
+                                               "GTEST_TOTAL_SHARDS=1"};
+    const char* was = std::getenv("VARN_CHECK_QUEUED_STATE");
+    const std::string saved = was ? was : "";
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "check on" : "check off");
+        TempDir dir;
+        setenv("VARN_CHECK_QUEUED_STATE", on ? "1" : "0", 1);
+        Started child(dir, argv, "", "", false, 0, settings);
+        if (was)
+            setenv("VARN_CHECK_QUEUED_STATE", saved.c_str(), 1);
+        else
+            unsetenv("VARN_CHECK_QUEUED_STATE");
+        const int status = child.Wait(300);
+        ASSERT_TRUE(child.Ended()) << child.Out();
+        if (on) {
+            EXPECT_EQ(-1, status) << "ended by a signal";
+            EXPECT_NE(std::string::npos, child.Out().find("alpha 0 -> 0.5")) << child.Out();
+        } else {
+            EXPECT_EQ(0, status) << child.Out();
+        }
+    }
 }
 
 TEST_F(HyEnvTest, StacksAndTheirMessages)
