@@ -50,8 +50,8 @@ std::vector<NNS_SHADER_NAME> ModelMaterialKeys()
         static_cast<std::vector<NNS_SHADER_NAME>*>(out)->push_back(nnGetShaderName(p));
         return int32_t(0);
     };
-    for (const auto& [bank, nodes] : CkGeneratedFigures()) {
-        const std::string image = CkModelImage(CkFigureDesc{nodes, {}, 0.6f});
+    for (const auto& [bank, figure] : CkGeneratedFigures()) {
+        const std::string image = CkModelImage(figure);
         std::vector<uint64_t> words(image.size() / 8 + 1);
         memcpy(words.data(), image.data(), image.size());
         NNS_OBJECT* object = nullptr;
@@ -65,7 +65,7 @@ std::vector<NNS_SHADER_NAME> ModelMaterialKeys()
                                              collect, &keys) < 0)
                 object = nullptr;
         if (!object) {
-            fprintf(stderr, "mkshaderlist: bank %d: a figure of %d nodes gives no profiles\n", bank, nodes);
+            fprintf(stderr, "mkshaderlist: bank %d: a figure of %d nodes gives no profiles\n", bank, figure.nodes);
             return {};
         }
     }

@@ -22,8 +22,9 @@ namespace {
 constexpr int kZakoFigureBank = 193;
 constexpr int kGameEnv = 5;
 
-// The zako figure bank with its models lit and blending, as a figure made to fade and
-// take a tint is: the stand-in figures are unlit and opaque, which shows neither.
+// The zako figure bank with its models lit by their diffuse colour and blending, as a
+// figure made to fade and take a tint is: the stand-in figures fade, but their colour is
+// all emission, which no light changes and a tint darkens only as far as a light reaches.
 CkBank LitFigures(const CkFigureBankDesc& desc)
 {
     CkBank bank = CkFigureBank(desc);

@@ -46,6 +46,15 @@ void FitMotions(std::vector<CkFigureBankDesc>& figures, const std::vector<SZnMot
     }
 }
 
+// The zako's figures fade as they die; `except` holds the banks whose models are not a
+// zako's body (the families' extra shadows).
+std::vector<CkFigureBankDesc> Fading(std::vector<CkFigureBankDesc> figures, std::vector<int> except = {})
+{
+    for (CkFigureBankDesc& d : figures)
+        d.fades = std::find(except.begin(), except.end(), d.bank) == except.end();
+    return figures;
+}
+
 } // namespace
 
 std::vector<CkFigureBankDesc> CkResidentFigures()
@@ -64,6 +73,9 @@ std::vector<CkFigureBankDesc> CkResidentFigures()
         {213, {kPlayer, kHair}, 40, {}, {}, {std::begin(CK_GAME_OVER_FALLS_213), std::end(CK_GAME_OVER_FALLS_213)}},
         {221, {kPlayer, kPlayer, kPlayer, kPlayer}, 0, {}, {}, {}},
     };
+    // The zako's banks fade; the players' figures do not.
+    for (CkFigureBankDesc& d : figures)
+        d.fades = d.bank == 193 || d.bank == 196 || d.bank == 210;
     CkAddZnAllMotions(figures);
     // The scenery crowds' walks start partway in (CZOMBIE01): each runs a whole walk past
     // that frame, so a walker wraps after a cycle rather than on every frame.
@@ -99,7 +111,7 @@ std::vector<CkFigureBankDesc> CkZnClassFigures()
          CK_ZN09A_EFFECT_BRANCHES},
     };
     CkAddZnAllMotions(figures);
-    return figures;
+    return Fading(figures);
 }
 
 int CkZakoFigureNodes(int type) { return type == 19 ? 57 : CK_ZAKO_FIGURE_NODES; }
@@ -117,7 +129,7 @@ std::vector<CkFigureBankDesc> CkZtClassFigures()
         {ZT06A_BANK, {zako}, 0, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
     };
     FitMotions(figures, ZnNeeds(&ZtClass_MotionNeeds));
-    return figures;
+    return Fading(figures, {ZTALL_BANK});
 }
 
 std::vector<CkFigureBankDesc> CkZsClassFigures()
@@ -138,7 +150,7 @@ std::vector<CkFigureBankDesc> CkZsClassFigures()
     FitMotions(figures, ZnNeeds(&Zs03A_MotionNeeds));
     // Bank 226 is a projectile bank (CkProjectileBanks); 227 takes type 29's deaths.
     FitMotions(figures, ZnNeeds(&Zs05A_MotionNeeds));
-    return figures;
+    return Fading(figures, {ZSALL_BANK});
 }
 
 std::vector<CkFigureBankDesc> CkZhClassFigures()
@@ -148,53 +160,57 @@ std::vector<CkFigureBankDesc> CkZhClassFigures()
         {ZH05A_BANK, std::vector<int>(4, CK_ZAKO_FIGURE_NODES), 0, {}, {ZH05A_MILD_BANK}, {}, NN_MOTION_PLAY_CLAMP},
     };
     FitMotions(figures, ZnNeeds(&Zh05A_MotionNeeds));
-    return figures;
+    return Fading(figures);
 }
 
 std::vector<CkFigureBankDesc> CkZmClassFigures()
 {
     const int nodes = CK_COMMON_FIGURE_NODES;
     // Each bank's motions fill the items from its last model up to its last motion.
-    return {
+    return Fading({
         {ZM01A_BANK, {nodes, nodes}, ZM01A_LAST_MOTION + 1 - 2, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
         {ZM02A_BANK, std::vector<int>(ZM02A_MODEL_ITEMS, nodes), ZM02A_MOT_WAIT + 1 - ZM02A_MODEL_ITEMS, {}, {}, {},
          NN_MOTION_PLAY_CLAMP, 1},
         {ZM03A_BANK, {nodes, nodes}, ZM03A_MOT_END + 1 - 2, {}, {}, {}, NN_MOTION_PLAY_CLAMP, 1},
-    };
+    });
 }
 
-std::vector<std::pair<int, int>> CkGeneratedFigures()
+std::vector<std::pair<int, CkFigureDesc>> CkGeneratedFigures()
 {
-    std::vector<std::pair<int, int>> out;
+    std::vector<std::pair<int, CkFigureDesc>> out;
+    const auto add = [&out](int bank, int nodes, bool fades = false) {
+        out.emplace_back(bank, CkFigureDesc{nodes, {}, 0.6f, CK_BOX_HALF, {}, fades});
+    };
     for (int i = 0; i < CK_BANK7_VR_MODELS; ++i)
-        out.emplace_back(7, CK_COMMON_FIGURE_NODES);
+        add(7, CK_COMMON_FIGURE_NODES);
     for (size_t i = 0; i < std::size(CK_BANK60_MODELS); ++i)
-        out.emplace_back(60, CK_COMMON_FIGURE_NODES);
+        add(60, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < ST1SCENERY_SHELL_KINDS; ++i)
-        out.emplace_back(ST1SCENERY_BANK, CK_COMMON_FIGURE_NODES);
+        add(ST1SCENERY_BANK, CK_COMMON_FIGURE_NODES);
     for (int i = 0; i < CK_PRIMITIVE_BOXES; ++i)
-        out.emplace_back(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
+        add(CK_PRIMITIVE_BANK, CK_PRIMITIVE_BOX_NODES);
+    std::vector<CkFigureBankDesc> banks;
     for (const std::vector<CkFigureBankDesc>& set :
          {CkResidentFigures(), CkZnClassFigures(), CkZtClassFigures(), CkZsClassFigures(), CkZmClassFigures(),
           CkZhClassFigures()})
-        for (const CkFigureBankDesc& d : set)
-            for (int nodes : d.nodesPerModel)
-                out.emplace_back(d.bank, nodes);
+        banks.insert(banks.end(), set.begin(), set.end());
     for (const CkProjectileBankDesc& d : CkProjectileBanks())
-        for (int nodes : CkProjectileFigure(d).nodesPerModel)
-            out.emplace_back(d.bank, nodes);
+        banks.push_back(CkProjectileFigure(d));
+    for (const CkFigureBankDesc& d : banks)
+        for (int nodes : d.nodesPerModel)
+            add(d.bank, nodes, d.fades);
     for (const CkPropModelSet& set : CK_PROP_MODEL_SETS)
         for (int i = 0; i < set.models; ++i)
-            out.emplace_back(set.bank, set.nodes);
+            add(set.bank, set.nodes);
     for (const CkPropModelSet& set : CK_CARRIER_MODEL_SETS)
         for (int i = 0; i < set.models; ++i)
-            out.emplace_back(set.bank, set.nodes);
+            add(set.bank, set.nodes);
     for (int bank : CK_ZN02A_BANKS)
         for (int k = 0; k < CK_ZN02A_MODELS; ++k)
-            out.emplace_back(bank, CK_ZAKO_FIGURE_NODES);
-    out.emplace_back(CK_ST2BOSS_BANK, CK_ST2BOSS_NODES);
-    out.emplace_back(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_FIGURE_NODES);
-    out.emplace_back(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_SAW_NODES);
+            add(bank, CK_ZAKO_FIGURE_NODES, true);
+    add(CK_ST2BOSS_BANK, CK_ST2BOSS_NODES);
+    add(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_FIGURE_NODES);
+    add(CK_ST3BOSS_FIGURE_BANK, CK_ST3BOSS_SAW_NODES);
     std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     return out;
 }
@@ -602,6 +618,8 @@ CkFigureBankDesc CkProjectileFigure(const CkProjectileBankDesc& desc)
     figure.walkPlay = NN_MOTION_PLAY_CLAMP;
     figure.effectTrunks = desc.effectTrunks;
     figure.variants = desc.variants;
+    // Each bank holds zako figures, and the projectiles they carry fade with them.
+    figure.fades = true;
     // The banks that are a zako's own bank too grow the motions its states play.
     std::vector<CkFigureBankDesc> grown{figure};
     CkAddZnAllMotions(grown);

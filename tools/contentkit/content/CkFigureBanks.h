@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nnlib/Math/nnMotion.h"
+#include "tools/contentkit/figure/CkFigure.h"
 
 // The primitive bank's one-node boxes, 3D objects 0 to CK_PRIMITIVE_MARKER_OBJECT from
 // item CK_PRIMITIVE_BOX_ITEM on (CkResident.h writes the bank).
@@ -63,6 +64,9 @@ struct CkFigureBankDesc {
     // With ids here the effect set is one trunk of these branches (each a labelled
     // quad) instead of `effectTrunks` trunks of one.
     std::vector<int> effectBranches = {};
+    // The models fade (CkFigureDesc::fades): the zako's figures, which fade out as
+    // they die.
+    bool fades = false;
 };
 
 // The resident figure banks: zako 193 (blood variant 40; items 54 and 55 the effect
@@ -122,9 +126,9 @@ constexpr int CK_ST3BOSS_SAW_NODES = 2;
 // escalator (147), the train (152) and the stage-5 cars with their glass (161), at the
 // items their banks' meshes and motions leave free.
 inline constexpr CkPropModelSet CK_CARRIER_MODEL_SETS[] = {{137, 4, 2}, {147, 1, 48}, {152, 1, 2}, {161, 10, 2}};
-// Every generated figure model as (bank, nodes), in bank order: what the standard
+// Every generated figure model as (bank, figure), in bank order: what the standard
 // shader-profile list registers the materials of.
-std::vector<std::pair<int, int>> CkGeneratedFigures();
+std::vector<std::pair<int, CkFigureDesc>> CkGeneratedFigures();
 
 // ---- The zako families' state motions ----
 // A motion a family's states play: its bank and item, the last frame the states wait

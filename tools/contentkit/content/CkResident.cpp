@@ -276,7 +276,7 @@ CkBank CkFigureBank(const CkFigureBankDesc& desc)
     auto lists = [&](int file) {
         std::vector<CkItem> list;
         for (int nodes : desc.nodesPerModel)
-            list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f}));
+            list.emplace_back("HMDL", CkModelImage(CkFigureDesc{nodes, {}, 0.6f, CK_BOX_HALF, {}, desc.fades}));
         for (int m = 0; m < desc.motions; ++m) {
             const bool longer = std::count(desc.longMotions.begin(), desc.longMotions.end(), m) != 0;
             int frames = longer ? 360 : CK_FIGURE_MOTION_FRAMES;
@@ -313,6 +313,7 @@ CkBank CkZn02ABank(int bank)
     const bool own = bank == CK_ZN02A_BANKS[0];
     CkFigureBankDesc desc{bank, std::vector<int>(CK_ZN02A_MODELS, CK_ZAKO_FIGURE_NODES), 0, {}, {}, {},
                           NN_MOTION_PLAY_CLAMP};
+    desc.fades = true;
     if (own) {
         desc.effectTrunks = ZN02A_TRUNKS;
         std::vector<CkFigureBankDesc> grown = {desc};

@@ -41,6 +41,22 @@ void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap)
     o.materials = {m};
 }
 
+void CkFadingPictureMaterial(NnObjectDesc& o, uint32_t wrap)
+{
+    CkUnlitPictureMaterial(o, wrap);
+    // Black but for its emission and the diffuse alpha: a light (per vertex or per
+    // fragment) adds nothing to the white the picture is modulated by.
+    NNS_MATERIAL_COLOR c{};
+    c.diffuse[3] = 1.0f;
+    for (int i = 0; i < 4; ++i)
+        c.emission[i] = 1.0f;
+    c.shininess = 8;
+    o.colors = {c};
+    o.materials[0].flags &= ~NND_MATFLAG_UNLIT;
+    o.logics[0].flags |= NND_LOGIC_BLEND;
+    o.logics[0].blendEquation = 0x8006; // GL_FUNC_ADD
+}
+
 namespace {
 
 // A node's own box: 24 corners, four a face, each face spanning the whole picture
@@ -157,7 +173,7 @@ NnObjectDesc CkBoxFigure(const CkFigureDesc& figure)
         o.radius = std::max(o.radius, std::hypot(at.x, at.y, at.z) +
                                           std::hypot(node.center.x, node.center.y, node.center.z) + node.radius);
     }
-    CkUnlitPictureMaterial(o, 0x2901 /* GL_REPEAT */);
+    (figure.fades ? CkFadingPictureMaterial : CkUnlitPictureMaterial)(o, 0x2901 /* GL_REPEAT */);
 
     // The box: eight corners, each with the texture coordinates of its x and y, so the
     // labelled picture spans the front and back faces.

@@ -41,11 +41,19 @@ struct CkFigureDesc {
     // nodes lie close together (where its hit shapes and motions put them) still shows
     // as large as the game's cameras need to see it.
     std::vector<CkNodeBox> boxes = {};
+    // A figure that fades (a dying zako): drawn with a draw's alpha, over what lies
+    // behind it (CkFadingPictureMaterial).
+    bool fades = false;
 };
 
 // One unlit kind-1 material on texture 0 (white, opaque), with the texture's wrap mode
 // for both axes: the object's only material.
 void CkUnlitPictureMaterial(NnObjectDesc& o, uint32_t wrap);
+// The same picture shown at the same colours, lit so that a draw's alpha (the diffuse
+// alpha it multiplies) reaches it, blending by that alpha. Its colour is all emission:
+// lights add nothing, so it shows its picture as the unlit one does, and at alpha 1 it
+// covers what lies behind as the opaque one does.
+void CkFadingPictureMaterial(NnObjectDesc& o, uint32_t wrap);
 
 // Where the figure's nodes stand in its bind pose (model space), by node.
 std::vector<NNS_VECTOR> CkFigurePlaces(const CkFigureDesc& figure);

@@ -121,6 +121,10 @@ TEST_F(Zm02AFlipBookDisplay, ShowsTheTablesItemRunningAndHit)
     Frame();
     ASSERT_EQ(ZM02A_DEAD, z->m_State);
     z->m_Rot.y = 0;  // leaving the appearance turned it back
+    // Its death fade held just begun: the body is drawn fading (in the translucent
+    // sub-pass alone), at an alpha at which the picture still reads at its colour.
+    z->m_bDeadFade = 0;
+    z->m_DrawFade = -0.01f;
     for (int frame : {9, 37}) {
         SCOPED_TRACE(frame);
         ExpectShown(z, 1, frame);

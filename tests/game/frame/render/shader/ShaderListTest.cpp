@@ -104,9 +104,9 @@ TEST(InitialShaderList, HoldsEveryKeyTheGeneratedFiguresRegister)
         ASSERT_GE(nnRegistShaderNameGL(initialShaderListTable[row][0], initialShaderListTable[row][1]), 0);
     const int32_t listed = nnGetCurrentShaderProfileNumberGL();
     int figures = 0;
-    for (const auto& [bank, nodes] : CkGeneratedFigures()) {
-        SCOPED_TRACE(testing::Message() << "bank " << bank << ", a figure of " << nodes << " nodes");
-        const std::string image = CkModelImage(CkFigureDesc{nodes, {}, 0.6f});
+    for (const auto& [bank, figure] : CkGeneratedFigures()) {
+        SCOPED_TRACE(testing::Message() << "bank " << bank << ", a figure of " << figure.nodes << " nodes");
+        const std::string image = CkModelImage(figure);
         std::vector<uint64_t> words(image.size() / 8 + 1);
         std::memcpy(words.data(), image.data(), image.size());
         NNS_OBJECT* object = nullptr;
