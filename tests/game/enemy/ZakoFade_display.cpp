@@ -11,6 +11,7 @@
 #include "graphics/HyLight.h"
 #include "graphics/HyTextureSystem.h"
 #include "tests/game/enemy/ZakoKit.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -35,13 +36,9 @@ protected:
         if (HasFatalFailure())
             return;
         EnemyNeighbours_Install(&mgr);
-        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, VARN_FS_DIR "/test/", IZFS_ACCESS_STDIO));
-        JobMgr_Init();
-        DataMgr_Init();
-        g_pJobMgr->ReqEntryDataBank(zakokit::kZakoBank, 0, unsigned(DataMgr_GetDataBankBind(zakokit::kZakoBank)));
-        g_pJobMgr->Flush();
-        ASSERT_EQ(1, DataMgr_IsLoadDataBank(zakokit::kZakoBank));
-        HyTextureSystemLoadBackGroundFlush();
+        SceneBanksLoad(VARN_FS_DIR "/test/", {zakokit::kZakoBank});
+        if (HasFatalFailure())
+            return;
         HyCamera* camera = CamMgr_GetCameraPtr(kSceneEnv);
         camera->SetPosition(0, 0, 0);
         camera->SetTarget(0, 0, -1);
@@ -52,13 +49,7 @@ protected:
         Light(false);
         delete tasks; // the zako lets its models go before the bank does
         tasks = nullptr;
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         EnemyNeighbours_Install(nullptr);
         SceneDisplay::TearDown();
     }

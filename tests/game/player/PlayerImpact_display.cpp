@@ -26,6 +26,7 @@
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/formats/CkManifest.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ protected:
         delete tasks; // the stage and the impacts let go of their models before the banks
         tasks = nullptr;
         CBgColliMgr::DestroyBgCollisionAll();
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         SceneDisplay::TearDown();
     }
 

@@ -14,6 +14,7 @@
 #include "game/frame/data/JobMgr.h"
 #include "graphics/HyObjectManager.h"
 #include "system/IzFileServer.h"
+#include "tests/fixtures/SceneBanks.h"
 #include "tests/fixtures/TempDir.h"
 #include "tools/contentkit/writers/CkIzca.h"
 
@@ -38,13 +39,7 @@ public:
     }
     void Close()
     {
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         IzFileServerFinish();
         if (objects) {
             _hyObjectManagerFinish();

@@ -23,6 +23,7 @@
 #include "tools/contentkit/content/CkBgCollision.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkIzca.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -57,13 +58,7 @@ protected:
         delete tasks; // the managers go before the bank
         tasks = nullptr;
         CBgColliMgr::DestroyBgCollisionAll();
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         SceneDisplay::TearDown();
     }
 

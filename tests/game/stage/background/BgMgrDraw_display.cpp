@@ -13,6 +13,7 @@
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/formats/CkManifest.h"
 #include "tools/contentkit/writers/CkIzca.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -32,13 +33,9 @@ protected:
             return;
         const CkBank bank = CkPrimitiveBank();
         data_.Write(std::string(DataBankTypeTable[bank.number].name) + ".bnk", CkWriteBank(CkBankLists(bank, bank.number)));
-        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.path() + "/").c_str(), IZFS_ACCESS_STDIO));
-        JobMgr_Init();
-        DataMgr_Init();
-        g_pJobMgr->ReqEntryDataBank(CK_PRIMITIVE_BANK, 0, unsigned(DataMgr_GetDataBankBind(CK_PRIMITIVE_BANK)));
-        g_pJobMgr->Flush();
-        ASSERT_EQ(1, DataMgr_IsLoadDataBank(CK_PRIMITIVE_BANK));
-        HyTextureSystemLoadBackGroundFlush();
+        SceneBanksLoad(data_.path() + "/", {CK_PRIMITIVE_BANK});
+        if (HasFatalFailure())
+            return;
         // The reflection's camera sees what the scene's sees.
         for (int c : {BGMGR_ENV_SCENE, kMirrorEnv}) {
             HyCamera* camera = CamMgr_GetCameraPtr(c);
@@ -60,13 +57,7 @@ protected:
                 w = CReflectMgr::REFLECT_WORK{};
         delete tasks; // the models go before the banks do
         tasks = nullptr;
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         SceneDisplay::TearDown();
     }
     // Reflection slot 0 drawing into the mirror environment with the flags, or off.

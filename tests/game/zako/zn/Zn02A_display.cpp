@@ -15,6 +15,7 @@
 #include "tools/contentkit/content/CkResident.h"
 #include "tools/contentkit/writers/CkIzca.h"
 #include "tools/contentkit/writers/CkLabel.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -38,15 +39,12 @@ protected:
         for (const CkBank& bank : banks)
             data_.Write(std::string(DataBankTypeTable[bank.number].name) + ".bnk",
                         CkWriteBank(CkBankLists(bank, bank.number)));
-        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.path() + "/").c_str(), IZFS_ACCESS_STDIO));
-        JobMgr_Init();
-        DataMgr_Init();
-        for (const CkBank& bank : banks) {
-            g_pJobMgr->ReqEntryDataBank(bank.number, 0, unsigned(DataMgr_GetDataBankBind(bank.number)));
-            g_pJobMgr->Flush();
-            ASSERT_EQ(1, DataMgr_IsLoadDataBank(bank.number)) << bank.number;
-        }
-        HyTextureSystemLoadBackGroundFlush();
+        std::vector<int> numbers;
+        for (const CkBank& bank : banks)
+            numbers.push_back(bank.number);
+        SceneBanksLoad(data_.path() + "/", numbers);
+        if (HasFatalFailure())
+            return;
         HyCamera* camera = CamMgr_GetCameraPtr(kSceneEnv);
         camera->SetPosition(0, 0, 0);
         camera->SetTarget(0, 0, -1);
@@ -56,13 +54,7 @@ protected:
     {
         delete tasks;  // the zombies let their models go before the banks do
         tasks = nullptr;
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         EnemyNeighbours_Install(nullptr);
         SceneDisplay::TearDown();
     }

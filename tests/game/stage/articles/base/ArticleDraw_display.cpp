@@ -36,6 +36,7 @@
 #include "tools/contentkit/events/CkEventScript.h"
 #include "tools/contentkit/figure/CkFigure.h"
 #include "tools/contentkit/writers/CkIzca.h"
+#include "tests/fixtures/SceneBanks.h"
 
 namespace {
 
@@ -63,15 +64,9 @@ protected:
         for (const CkBank& bank : {CkPrimitiveBank(), motions})
             data_.Write(std::string(DataBankTypeTable[bank.number].name) + ".bnk",
                         CkWriteBank(CkBankLists(bank, bank.number)));
-        ASSERT_EQ(1, IzFileServerAssign("data+", IZFS_DEVICE_HOST, (data_.path() + "/").c_str(), IZFS_ACCESS_STDIO));
-        JobMgr_Init();
-        DataMgr_Init();
-        for (int bank : {CK_PRIMITIVE_BANK, kMotionBank}) {
-            g_pJobMgr->ReqEntryDataBank(bank, 0, unsigned(DataMgr_GetDataBankBind(bank)));
-            g_pJobMgr->Flush();
-            ASSERT_EQ(1, DataMgr_IsLoadDataBank(bank)) << bank;
-        }
-        HyTextureSystemLoadBackGroundFlush();
+        SceneBanksLoad(data_.path() + "/", {CK_PRIMITIVE_BANK, kMotionBank});
+        if (HasFatalFailure())
+            return;
         HyCamera* camera = CamMgr_GetCameraPtr(ARTICLE_ENV_SCENE);
         camera->SetPosition(0, 0, 0);
         camera->SetTarget(0, 0, -1);
@@ -82,13 +77,7 @@ protected:
     {
         delete tasks; // the articles let their models go before the banks do
         tasks = nullptr;
-        if (g_pJobMgr) {
-            g_pJobMgr->ReqFreeAllDataBank();
-            g_pJobMgr->Flush();
-        }
-        DataMgr_Finish();
-        JobMgr_Finish();
-        IzFileServerUnassign("data+");
+        SceneBanksFree();
         SceneDisplay::TearDown();
     }
 
