@@ -91,8 +91,9 @@ public:
     int FewestLivesInTheLastFight() const { return fewestInLastFight_; }
     // The times the desk began to hold its fire in the last stage's rooms for a full count.
     int HeldForLives() const { return heldForLives_; }
-    // The times the continue countdown came up.
+    // The times the continue countdown came up, and whether it shows at the last look.
     int Countdowns() const { return countdowns_; }
+    bool CountdownShows() const { return countdownShows_; }
     // The trigger pulls, on the window and off it.
     int Triggers() const { return triggers_; }
     // The last stage as the desk saw it, for the failure message: each change of the
@@ -181,6 +182,7 @@ private:
     std::atomic<int> shots_{0}, bossShots_{0}, zakoShots_{0}, lives_{-1}, livesAtLastBoss_{-1},
         fewestInLastFight_{-1}, heldForLives_{0}, countdowns_{0};
     std::atomic<int> triggers_{0};
+    std::atomic<bool> countdownShows_{false};
     // The last stage's lives read, a change at a time, and the last fight's tally.
     mutable std::mutex diaryMutex_;
     std::string diary_;
@@ -303,6 +305,7 @@ inline void DeskPlayer::Run()
             if (Middle(phase) && (fewestInLastFight_ < 0 || sight.lives < fewestInLastFight_))
                 fewestInLastFight_ = sight.lives;
         }
+        countdownShows_ = sight.countdown;
         if (sight.countdown) {
             if (phase == DeskPhase::kLastRooms || phase == DeskPhase::kHolding)
                 Enter(&phase, DeskPhase::kRenewed);

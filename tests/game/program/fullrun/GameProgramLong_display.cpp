@@ -534,7 +534,9 @@ TEST(GameProgram, LeftAloneEndsInTheGameOverWalkAndTheRanking)
 // The desk's continues: a desk whose every pull goes off the window, on a board of one
 // life, so the zako take each life it is given and the continue countdown comes up
 // again and again; each time the desk must take the continue (a start, with a coin
-// before each start after the first), and the game go on.
+// before each start after the first), and the game go on. The bookkeeping counts a
+// continue when the play it began ends, at the next continue taken: the run stops once
+// the last countdown has gone again, its continue taken.
 TEST(GameProgram, TheDeskTakesTheContinuesItIsOffered)
 {
     constexpr int kCountdowns = 4;
@@ -547,7 +549,7 @@ TEST(GameProgram, TheDeskTakesTheContinuesItIsOffered)
         DeskPlayer player(false);
         WaitLong(game, std::chrono::minutes(30), [&](const std::string& out) {
             countdowns = player.Countdowns();
-            return countdowns >= kCountdowns || out.find(over) != std::string::npos;
+            return (countdowns >= kCountdowns && !player.CountdownShows()) || out.find(over) != std::string::npos;
         });
     }
     game.Signal(SIGTERM);
